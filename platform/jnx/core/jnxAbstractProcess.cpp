@@ -1,0 +1,28 @@
+#include "jnxAbstractProcess.h"
+
+jnxAbstractProcessPrivate::jnxAbstractProcessPrivate(jnxAbstractProcess *q) : jnxAbstractObjectPrivate(q) {}
+
+jnxAbstractProcessPrivate::jnxAbstractProcessPrivate(const jnxAbstractProcessPrivate &other) : jnxAbstractObjectPrivate(other) {}
+
+jnxAbstractProcessPrivate::~jnxAbstractProcessPrivate() = default;
+
+jnxAbstractProcess::jnxAbstractProcess(QObject *parent) : jnxAbstractObject(*new jnxAbstractProcessPrivate(this), parent) {}
+
+jnxAbstractProcess::jnxAbstractProcess(const jnxAbstractProcess &other) : jnxAbstractObject(*new jnxAbstractProcessPrivate(*other.d_func()), other) {}
+
+jnxAbstractProcess::jnxAbstractProcess(jnxAbstractProcessPrivate &dd, QObject *parent) : jnxAbstractObject(dd, parent) {}
+
+jnxAbstractProcess::jnxAbstractProcess(jnxAbstractProcessPrivate &dd, const jnxAbstractProcess &other) : jnxAbstractObject(dd, other) {}
+
+jnxAbstractProcess::~jnxAbstractProcess() = default;
+
+jnxAbstractProcess &jnxAbstractProcess::operator=(const jnxAbstractProcess &other)
+{
+    jnxAbstractObject::operator=(other);
+    return *this;
+}
+
+int jnxAbstractProcess::update()
+{
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "jnxAbstractObject.h"
+
+class jnxAbstractProcess;
+
+class jnxAbstractProcessPrivate : public jnxAbstractObjectPrivate
+{
+public:
+    explicit jnxAbstractProcessPrivate(jnxAbstractProcess *q = nullptr);
+    jnxAbstractProcessPrivate(const jnxAbstractProcessPrivate &other);
+    ~jnxAbstractProcessPrivate() override;
+};
+
+// Base of the framework's processes: configured by setters, run by update().
+class jnxAbstractProcess : public jnxAbstractObject
+{
+    Q_OBJECT
+
+public:
+    explicit jnxAbstractProcess(QObject *parent = nullptr);
+    jnxAbstractProcess(const jnxAbstractProcess &other);
+    ~jnxAbstractProcess() override;
+
+    jnxAbstractProcess &operator=(const jnxAbstractProcess &other);
+
+public slots:
+    // Runs the process; 0 on success. The default has nothing to run.
+    virtual int update();
+
+protected:
+    jnxAbstractProcess(jnxAbstractProcessPrivate &dd, QObject *parent);
+    jnxAbstractProcess(jnxAbstractProcessPrivate &dd, const jnxAbstractProcess &other);
+
+private:
+    JNX_DECLARE_PRIVATE(jnxAbstractProcess)
+};

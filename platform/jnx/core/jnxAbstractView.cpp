@@ -1,0 +1,37 @@
+#include "jnxAbstractView.h"
+
+jnxAbstractViewPrivate::jnxAbstractViewPrivate(jnxAbstractView *q) : jnxAbstractObjectPrivate(q) {}
+
+jnxAbstractViewPrivate::jnxAbstractViewPrivate(const jnxAbstractViewPrivate &other) : jnxAbstractObjectPrivate(other) {}
+
+jnxAbstractViewPrivate::~jnxAbstractViewPrivate() = default;
+
+jnxAbstractView::jnxAbstractView(QObject *parent) : jnxAbstractObject(*new jnxAbstractViewPrivate(this), parent) {}
+
+jnxAbstractView::jnxAbstractView(const jnxAbstractView &other) : jnxAbstractObject(*new jnxAbstractViewPrivate(*other.d_func()), other) {}
+
+jnxAbstractView::jnxAbstractView(jnxAbstractViewPrivate &dd, QObject *parent) : jnxAbstractObject(dd, parent) {}
+
+jnxAbstractView::jnxAbstractView(jnxAbstractViewPrivate &dd, const jnxAbstractView &other) : jnxAbstractObject(dd, other) {}
+
+jnxAbstractView::~jnxAbstractView() = default;
+
+jnxAbstractView &jnxAbstractView::operator=(const jnxAbstractView &other)
+{
+    jnxAbstractObject::operator=(other);
+    return *this;
+}
+
+QString jnxAbstractView::content() const
+{
+    return QString();
+}
+
+void jnxAbstractView::clear() {}
+
+QWidget *jnxAbstractView::widget()
+{
+    return nullptr;
+}
+
+void jnxAbstractView::update() {}

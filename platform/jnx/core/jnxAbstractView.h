@@ -1,0 +1,44 @@
+#pragma once
+
+#include "jnxAbstractObject.h"
+
+class jnxAbstractView;
+
+class jnxAbstractViewPrivate : public jnxAbstractObjectPrivate
+{
+public:
+    explicit jnxAbstractViewPrivate(jnxAbstractView *q = nullptr);
+    jnxAbstractViewPrivate(const jnxAbstractViewPrivate &other);
+    ~jnxAbstractViewPrivate() override;
+};
+
+class QWidget;
+
+// Base of the framework's views. A view shows itself in widget().
+class jnxAbstractView : public jnxAbstractObject
+{
+    Q_OBJECT
+
+public:
+    explicit jnxAbstractView(QObject *parent = nullptr);
+    jnxAbstractView(const jnxAbstractView &other);
+    ~jnxAbstractView() override;
+
+    jnxAbstractView &operator=(const jnxAbstractView &other);
+
+    // A text form of what the view shows; empty by default.
+    virtual QString content() const;
+    virtual void clear();
+    virtual QWidget *widget();
+
+public slots:
+    // Redraws the view; nothing by default.
+    virtual void update();
+
+protected:
+    jnxAbstractView(jnxAbstractViewPrivate &dd, QObject *parent);
+    jnxAbstractView(jnxAbstractViewPrivate &dd, const jnxAbstractView &other);
+
+private:
+    JNX_DECLARE_PRIVATE(jnxAbstractView)
+};

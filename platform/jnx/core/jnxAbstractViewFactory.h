@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class jnxAbstractView;
+
+// The one view factory. View types are registered by identifier; create()
+// makes a view of a type and files it under a name (its object name), view()
+// finds it again. The factory does not own views: a destroyed view leaves the
+// filing by itself. Creating a view under a name already in use files the new
+// view under it (the older view lives on, unfiled). Thread-safe.
+class jnxAbstractViewFactory
+{
+public:
+    typedef jnxAbstractView *(*jnxViewCreator)();
+
+    static jnxAbstractViewFactory *instance();
+
+    // False when the identifier is already registered or the function is null.
+    bool registerViewType(const QString &identifier, jnxViewCreator creator, const QString &type);
+
+    // A new view of the registered identifier, named and filed under name;
+    // null for an unknown identifier. The caller owns the view.
+    jnxAbstractView *create(const QString &identifier, const QString &name = QString());
+    // The view filed under name, or null.
+    jnxAbstractView *view(const QString &name) const;
+    // Unfiles the view of that name (the view itself is left alone).
+    void remove(const QString &name);
+
+    QStringList viewTypes() const;
+    // Names of the filed views, sorted.
+    QStringList viewNames() const;
+    QList<jnxAbstractView *> views() const;
+
+private:
+    jnxAbstractViewFactory();
+    ~jnxAbstractViewFactory();
+    class jnxAbstractViewFactoryPrivate *d;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDebug>
+
+// The framework's logger. A message of level L is written only when
+// level() <= L. Levels in use: 1 (notices), 17 (warnings), 256 (errors).
+// Messages go through Qt's message handler (debug, warning and critical
+// messages for the three ranges), so an installed handler captures them.
+class jnxLogger
+{
+public:
+    static jnxLogger *instance();
+
+    int level() const;
+    void setLevel(int level);
+
+private:
+    jnxLogger();
+    int m_level;
+};
+
+// One message: jnxLogEngine(17).stream() << "Unable to read file" << name;
+// Items are joined by single blanks and never quoted. The message is written
+// when the engine is destroyed, if the logger's level allows it.
+class jnxLogEngine
+{
+public:
+    explicit jnxLogEngine(int level);
+    ~jnxLogEngine();
+
+    jnxLogEngine(const jnxLogEngine &) = delete;
+    jnxLogEngine &operator=(const jnxLogEngine &) = delete;
+
+    QDebug &stream();
+
+private:
+    int m_level;
+    QString m_text;
+    QDebug m_stream;
+};
+
+// Writes one message of the given level when the logger's level allows it.
+void jnxLog(int level, const QString &message);
