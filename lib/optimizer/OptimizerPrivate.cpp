@@ -1,0 +1,73 @@
+#include "OptimizerPrivate.h"
+
+#include <fstream>
+#include <iostream>
+#include <utility>
+
+void OptimizerPrivate::init()
+{
+    n = 0;
+    optContinue = true;
+    iteration = 0;
+    totalEvaluations = 0;
+    bestFit.assign(nbObj, 1e15);
+    outputFiles = false;
+    outputScreen = false;
+}
+
+void OptimizerPrivate::writeTraceRow(const std::string& fileName, const std::string& problemName, bool append,
+                                     int first, int second, const std::vector<double>& values)
+{
+    std::ofstream file(fileName, append ? std::ios::app : std::ios::trunc);
+    if (!file) {
+        std::cerr << "Problem with file " << problemName << std::endl;
+        return;
+    }
+    file << first << '\t' << second;
+    file.setf(std::ios::scientific, std::ios::floatfield);
+    file.precision(14);
+    for (double value : values)
+        file << '\t' << value;
+    file << '\n';
+}
+
+void OptimizerPrivate::writeOptimisationRow(bool append, const std::vector<double>& x,
+                                            const std::vector<double>& tail) const
+{
+    std::vector<double> values(x.begin(), x.begin() + n);
+    values.insert(values.end(), tail.begin(), tail.end());
+    writeTraceRow("optimisation.dat", "optimization.dat", append,
+                  append ? iteration : 0, append ? totalEvaluations : 0, values);
+}
+
+void OptimizerPrivate::sortByFitness(std::vector<std::vector<double> >& population,
+                                     std::vector<std::vector<double> >& fitness, int count,
+                                     std::vector<double>* companion)
+{
+    for (int i = 0; i + 1 < count; ++i) {
+        int k = i;
+        for (int j = i + 1; j < count; ++j) {
+            if (fitness[k][0] > fitness[j][0])
+                k = j;
+        }
+        if (k == i)
+            continue;
+        std::swap(fitness[i], fitness[k]);
+        std::swap(population[i], population[k]);
+        if (companion)
+            std::swap((*companion)[i], (*companion)[k]);
+    }
+}
+
+bool OptimizerPrivate::acceptTables(const std::vector<std::vector<double> >& population,
+                                    const std::vector<std::vector<double> >& fitness, int count)
+{
+    bool match = static_cast<int>(population.size()) == count && static_cast<int>(fitness.size()) == count;
+    for (int k = 0; match && k < count; ++k)
+        match = static_cast<int>(population[k].size()) == n && static_cast<int>(fitness[k].size()) >= nbObj;
+    if (!match) {
+        std::cerr << "population or fitness table does not match the last ask, optimisation stopped" << std::endl;
+        optContinue = false;
+    }
+    return match;
+}

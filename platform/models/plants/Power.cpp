@@ -1,0 +1,9 @@
+#include "Power.h"
+
+Power::Power() = default;
+
+Power::Power(const Power&) = default;
+
+Power& Power::operator=(const Power&) = default;
+
+Power::~Power() = default;

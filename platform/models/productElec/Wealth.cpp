@@ -1,0 +1,68 @@
+#include "Wealth.h"
+
+#include "Power.h"
+
+#include <algorithm>
+
+class WealthPrivate
+{
+public:
+    const Power* plants = nullptr;
+    double otcProduction = 0.0;
+    double otcPrice = 0.0;
+    double initialWealth = 0.0;
+    double spot = 0.0;
+    std::vector<double> control;
+};
+
+Wealth::Wealth()
+    : d(new WealthPrivate)
+{
+}
+
+Wealth::Wealth(const Power* plants, double const& otcProduction, double const& otcPrice,
+               double const& initialWealth)
+    : d(new WealthPrivate{plants, otcProduction, otcPrice, initialWealth, 0.0, {}})
+{
+}
+
+Wealth::Wealth(const Wealth& other)
+    : d(new WealthPrivate(*other.d))
+{
+}
+
+Wealth& Wealth::operator=(const Wealth& other)
+{
+    *d = *other.d;
+    return *this;
+}
+
+Wealth::~Wealth() = default;
+
+void Wealth::setSpotState(std::vector<double> const& state)
+{
+    d->spot = state.empty() ? 0.0 : state[0];
+}
+
+void Wealth::setControl(std::vector<double> const& control)
+{
+    d->control = control;
+}
+
+double Wealth::drift() const
+{
+    const double s = d->spot;
+    double rate = d->otcProduction * (d->otcPrice - s);
+    const int n = d->plants ? d->plants->number_of_plants() : 0;
+    const int controlled = std::min(n, static_cast<int>(d->control.size()));
+    for (int i = 0; i < controlled; ++i)
+        rate += d->control[static_cast<std::size_t>(i)] * (s - d->plants->plant_cost(i));
+    return rate;
+}
+
+double Wealth::getOtcProduction() const { return d->otcProduction; }
+double Wealth::getOtcPrice() const { return d->otcPrice; }
+double Wealth::getInitialWealth() const { return d->initialWealth; }
+void Wealth::setOtcProduction(double const& otcProduction) { d->otcProduction = otcProduction; }
+void Wealth::setOtcPrice(double const& otcPrice) { d->otcPrice = otcPrice; }
+void Wealth::setInitialWealth(double const& initialWealth) { d->initialWealth = initialWealth; }
