@@ -69,3 +69,19 @@ function(velorin_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# velorin_add_plugin(<ProcessClass> SOURCES ... [LINK ...])
+# The process plug-in lib<ProcessClass>Plugin, a Qt plug-in module written to
+# <build>/plugins and installed to plugins/ beside bin/.
+function(velorin_add_plugin process)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  set(target lib${process}Plugin)
+  add_library(${target} MODULE ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${VELORIN_PLUGIN_OUTPUT_DIRECTORY}
+    INSTALL_RPATH "$ORIGIN/../lib")
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE velorinPluginFrame ${ARG_LINK})
+  install(TARGETS ${target} LIBRARY DESTINATION plugins)
+endfunction()

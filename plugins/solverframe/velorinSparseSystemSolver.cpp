@@ -1,0 +1,198 @@
+#include "velorinSparseSystemSolver.h"
+
+#include "jnxLogger.h"
+#include "velorinSparseMatrix.h"
+
+#include <cmath>
+#include <vector>
+
+extern "C" void amux_(int *n, double *x, double *y, double *a, int *ja, int *ia);
+
+velorinSparseSystemSolverPrivate::velorinSparseSystemSolverPrivate(velorinSparseSystemSolver *q)
+    : velorinAbstractSparseSystemSolverPrivate(q), matrix(nullptr), rightHandSide(nullptr), leftHandSide(nullptr),
+      maximumNumberOfIterations(velorinSparseSystemSolver::defaultMaximumNumberOfIterations),
+      minimumResidualReduction(velorinSparseSystemSolver::defaultMinimumResidualReduction), tolerance(0.00001)
+{
+}
+
+// A copy starts with the defaults: only the framework part is copied.
+velorinSparseSystemSolverPrivate::velorinSparseSystemSolverPrivate(const velorinSparseSystemSolverPrivate &other)
+    : velorinAbstractSparseSystemSolverPrivate(other), matrix(nullptr), rightHandSide(nullptr), leftHandSide(nullptr),
+      maximumNumberOfIterations(velorinSparseSystemSolver::defaultMaximumNumberOfIterations),
+      minimumResidualReduction(velorinSparseSystemSolver::defaultMinimumResidualReduction), tolerance(0.00001)
+{
+}
+
+velorinSparseSystemSolverPrivate::~velorinSparseSystemSolverPrivate() = default;
+
+velorinSparseSystemSolver::velorinSparseSystemSolver(velorinSparseSystemSolverPrivate &dd, QObject *parent)
+    : velorinAbstractSparseSystemSolver(dd, parent)
+{
+}
+
+velorinSparseSystemSolver::velorinSparseSystemSolver(velorinSparseSystemSolverPrivate &dd,
+                                                     const velorinSparseSystemSolver &other)
+    : velorinAbstractSparseSystemSolver(dd, other)
+{
+}
+
+velorinSparseSystemSolver::~velorinSparseSystemSolver() = default;
+
+void velorinSparseSystemSolver::setMatrix(velorinSparseMatrix *matrix)
+{
+    d_func()->matrix = matrix;
+}
+
+void velorinSparseSystemSolver::setLeftHandSide(jnxContainerVector<double> *x)
+{
+    d_func()->leftHandSide = x;
+}
+
+void velorinSparseSystemSolver::setRightHandSide(jnxContainerVector<double> *b)
+{
+    d_func()->rightHandSide = b;
+}
+
+void velorinSparseSystemSolver::setMaxIterationNumber(qlonglong maximum)
+{
+    const int truncated = static_cast<int>(maximum);
+    d_func()->maximumNumberOfIterations = truncated > 0 ? truncated : defaultMaximumNumberOfIterations;
+}
+
+void velorinSparseSystemSolver::setMinResidualReduction(qlonglong reduction)
+{
+    JNX_D(velorinSparseSystemSolver);
+    d->minimumResidualReduction = static_cast<int>(reduction);
+    d->tolerance = 10.0 * std::pow(10.0, -static_cast<double>(reduction));
+}
+
+jnxContainerVector<double> *velorinSparseSystemSolver::solutionVector()
+{
+    return d_func()->leftHandSide;
+}
+
+int velorinSparseSystemSolver::maximumNumberOfIterations() const
+{
+    return d_func()->maximumNumberOfIterations;
+}
+
+int velorinSparseSystemSolver::minimumResidualReduction() const
+{
+    return d_func()->minimumResidualReduction;
+}
+
+double velorinSparseSystemSolver::tolerance() const
+{
+    return d_func()->tolerance;
+}
+
+bool velorinSparseSystemSolver::checkSystem() const
+{
+    const velorinSparseSystemSolverPrivate *d = d_func();
+    if (!d->matrix || !d->rightHandSide || !d->leftHandSide) {
+        reportFailure(QStringLiteral("matrix, right-hand side or left-hand side not set"));
+        return false;
+    }
+    const int n = d->matrix->lineNumber();
+    if (d->rightHandSide->count() < n || d->leftHandSide->count() < n) {
+        reportFailure(QStringLiteral("vectors of %1 and %2 entries for a matrix of %3 rows")
+                          .arg(d->rightHandSide->count())
+                          .arg(d->leftHandSide->count())
+                          .arg(n));
+        return false;
+    }
+    return true;
+}
+
+void velorinSparseSystemSolver::reportFailure(const QString &reason) const
+{
+    if (jnxLogger::instance()->level() <= 17)
+        jnxLogEngine(17).stream() << identifier() + ":" << reason;
+}
+
+namespace {
+QString sparskitFailure(int code)
+{
+    switch (code) {
+    case -1:
+        return QStringLiteral("iteration limit reached without convergence");
+    case -2:
+        return QStringLiteral("work space too small");
+    case -3:
+        return QStringLiteral("break-down");
+    case -4:
+        return QStringLiteral("invalid tolerances");
+    case -9:
+        return QStringLiteral("abnormal number detected");
+    default:
+        return QStringLiteral("stopped with code %1").arg(code);
+    }
+}
+}
+
+int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n))
+{
+    if (!checkSystem())
+        return 1;
+    JNX_D(velorinSparseSystemSolver);
+    velorinSparseMatrix *matrix = d->matrix;
+    int n = matrix->lineNumber();
+    if (n == 0)
+        return 0;
+
+    const long long w = workSize(n);
+    std::vector<double> work(static_cast<size_t>(w), 0.0);
+    int ipar[16] = {0};
+    double fpar[16] = {0.0};
+    ipar[0] = 0;
+    ipar[1] = 0;
+    ipar[2] = 1;
+    ipar[3] = static_cast<int>(w);
+    ipar[4] = 5;
+    ipar[5] = d->maximumNumberOfIterations;
+    fpar[0] = std::pow(10.0, -d->minimumResidualReduction);
+    fpar[1] = std::pow(10.0, -2 * d->minimumResidualReduction);
+
+    matrix->startAtOneArrays();
+    double *values = matrix->pointerCoefficientVector();
+    int *columns = matrix->pointerColumnVector();
+    int *rows = matrix->pointerLineVector();
+    double *rhs = d->rightHandSide->array();
+    double *sol = d->leftHandSide->array();
+    for (;;) {
+        routine(&n, rhs, sol, ipar, fpar, work.data());
+        if (ipar[0] != 1)
+            break;
+        amux_(&n, work.data() + ipar[7] - 1, work.data() + ipar[8] - 1, values, columns, rows);
+    }
+    matrix->startAtZeroArrays();
+
+    if (ipar[0] < 0) {
+        reportFailure(sparskitFailure(ipar[0]));
+        return 1;
+    }
+    return 0;
+}
+
+int velorinSparseSystemSolver::iterateSweeps(double (*sweep)(velorinSparseSystemSolverPrivate *d))
+{
+    if (!checkSystem())
+        return 1;
+    JNX_D(velorinSparseSystemSolver);
+    double reference = 1.0;
+    for (int index = 0;; ++index) {
+        const double change = sweep(d);
+        if (!std::isfinite(change)) {
+            reportFailure(QStringLiteral("diverged (non-finite iterate)"));
+            return 1;
+        }
+        if (index == 0 && change > 0.0)
+            reference = change;
+        if (change / reference < d->tolerance)
+            return 0;
+        if (index >= d->maximumNumberOfIterations) {
+            reportFailure(QStringLiteral("iteration limit reached without convergence"));
+            return 1;
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "jnxContainerVector.h"
+#include "velorinAbstractSparseSystemSolver.h"
+
+class velorinSparseSystemSolver;
+
+// Settings shared by the five sparse solvers; each solver's own record
+// derives from this one.
+class velorinSparseSystemSolverPrivate : public velorinAbstractSparseSystemSolverPrivate
+{
+public:
+    explicit velorinSparseSystemSolverPrivate(velorinSparseSystemSolver *q = nullptr);
+    velorinSparseSystemSolverPrivate(const velorinSparseSystemSolverPrivate &other);
+    ~velorinSparseSystemSolverPrivate() override;
+
+    velorinSparseMatrix *matrix;
+    jnxContainerVector<double> *rightHandSide;
+    jnxContainerVector<double> *leftHandSide;
+    int maximumNumberOfIterations;
+    int minimumResidualReduction;
+    double tolerance;
+};
+
+// Common base of the sparse solvers: stores the system and the two limits.
+// An iteration maximum of 0 or below (also 2^32, truncated to 0) would mean
+// "no limit" or a single sweep: the default of 50 is used instead.
+class velorinSparseSystemSolver : public velorinAbstractSparseSystemSolver
+{
+    Q_OBJECT
+
+public:
+    static const int defaultMaximumNumberOfIterations = 50;
+    static const int defaultMinimumResidualReduction = 6;
+
+    ~velorinSparseSystemSolver() override;
+
+    void setMatrix(velorinSparseMatrix *matrix) override;
+    void setLeftHandSide(jnxContainerVector<double> *x) override;
+    void setRightHandSide(jnxContainerVector<double> *b) override;
+    void setMaxIterationNumber(qlonglong maximum) override;
+    // Stores r and sets the stationary solvers' tolerance to 10 x 10^(-r).
+    void setMinResidualReduction(qlonglong reduction) override;
+    jnxContainerVector<double> *solutionVector() override;
+
+    int maximumNumberOfIterations() const;
+    int minimumResidualReduction() const;
+    double tolerance() const;
+
+protected:
+    velorinSparseSystemSolver(velorinSparseSystemSolverPrivate &dd, QObject *parent);
+    velorinSparseSystemSolver(velorinSparseSystemSolverPrivate &dd, const velorinSparseSystemSolver &other);
+
+    // True when matrix and both vectors are set and sized alike; otherwise
+    // logs a level-17 message naming the solver.
+    bool checkSystem() const;
+    // Logs the level-17 failure message "<solver>: <reason>".
+    void reportFailure(const QString &reason) const;
+
+    // A reverse-communication Krylov routine with the argument list
+    // (n, rhs, sol, ipar, fpar, w).
+    typedef void (*SparskitRoutine)(int *, double *, double *, int *, double *, double *);
+    // Solves with the routine and a work array of workSize(n) doubles:
+    // 0 on convergence; otherwise a level-17 message with the reason and 1.
+    // The matrix is 1-based only inside the call.
+    int solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n));
+
+    // Runs sweeps 0, 1, ... until the change of a sweep relative to the
+    // change of sweep 0 drops below the tolerance (0) or the sweep index
+    // reaches the maximum with the criterion unmet (level-17 message, 1).
+    // A sweep returns the L1 norm of its update of x.
+    int iterateSweeps(double (*sweep)(velorinSparseSystemSolverPrivate *d));
+
+private:
+    JNX_DECLARE_PRIVATE(velorinSparseSystemSolver)
+};

@@ -1,0 +1,10 @@
+#include "velorinSparseSystemSolverJacobiPlugin.h"
+
+#include "velorinSparseSystemSolverJacobi.h"
+
+velorinSparseSystemSolverJacobiPlugin::velorinSparseSystemSolverJacobiPlugin(QObject *parent)
+    : velorinProcessPlugin(parent, &velorinSparseSystemSolverJacobi::registered, QStringLiteral("velorinSparseSystemSolverJacobi"), {QStringLiteral("velorinSparseSystemSolverJacobi"), QStringLiteral("jnxAbstractProcess")})
+{
+}
+
+velorinSparseSystemSolverJacobiPlugin::~velorinSparseSystemSolverJacobiPlugin() = default;

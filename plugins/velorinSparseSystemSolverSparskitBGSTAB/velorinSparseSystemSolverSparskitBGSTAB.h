@@ -1,0 +1,39 @@
+#pragma once
+
+#include "velorinSparseSystemSolver.h"
+
+class velorinSparseSystemSolverSparskitBGSTAB;
+
+class velorinSparseSystemSolverSparskitBGSTABPrivate : public velorinSparseSystemSolverPrivate
+{
+public:
+    explicit velorinSparseSystemSolverSparskitBGSTABPrivate(velorinSparseSystemSolverSparskitBGSTAB *q = nullptr);
+    velorinSparseSystemSolverSparskitBGSTABPrivate(const velorinSparseSystemSolverSparskitBGSTABPrivate &other);
+    ~velorinSparseSystemSolverSparskitBGSTABPrivate() override;
+};
+
+// BiCGSTAB over SPARSKIT.
+class velorinSparseSystemSolverSparskitBGSTAB : public velorinSparseSystemSolver
+{
+    Q_OBJECT
+    JNX_CLONEABLE(velorinSparseSystemSolverSparskitBGSTAB)
+
+public:
+    velorinSparseSystemSolverSparskitBGSTAB();
+    velorinSparseSystemSolverSparskitBGSTAB(const velorinSparseSystemSolverSparskitBGSTAB &other);
+    ~velorinSparseSystemSolverSparskitBGSTAB() override;
+
+    velorinSparseSystemSolverSparskitBGSTAB &operator=(const velorinSparseSystemSolverSparskitBGSTAB &other);
+
+    QString identifier() const override;
+
+    static bool registered();
+
+public slots:
+    int update() override;
+
+private:
+    JNX_DECLARE_PRIVATE(velorinSparseSystemSolverSparskitBGSTAB)
+};
+
+jnxAbstractProcess *createVelorinSystemSolverSparskitBGSTAB();

@@ -1,0 +1,277 @@
+#include "jnxAbstractProcessFactory.h"
+#include "jnxContainerVector.h"
+#include "jnxLogger.h"
+#include "jnxPlugin.h"
+#include "jnxPluginManager.h"
+#include "velorinAbstractSparseSystemSolver.h"
+#include "velorinSparseMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QStringList solverNames = {
+    "velorinSparseSystemSolverGaussSeidel", "velorinSparseSystemSolverJacobi",
+    "velorinSparseSystemSolverSparskitBGSTAB", "velorinSparseSystemSolverSparskitCG",
+    "velorinSparseSystemSolverSparskitGMRES"};
+
+QStringList captured;
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    captured << message;
+}
+
+class SolverEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 0;
+        app.reset(new QCoreApplication(argc, nullptr));
+        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+        jnxPluginManager::instance()->initialize();
+    }
+    void TearDown() override
+    {
+        jnxPluginManager::instance()->uninitialize();
+        app.reset();
+    }
+    std::unique_ptr<QCoreApplication> app;
+};
+
+::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new SolverEnvironment);
+
+// A dense copy of the system, solved by Gaussian elimination with partial
+// pivoting: the independent reference.
+std::vector<double> denseSolve(const velorinSparseMatrix &a, const std::vector<double> &b)
+{
+    const int n = a.lineNumber();
+    std::vector<double> m(size_t(n) * n, 0.0), x(b);
+    for (int i = 0; i < n; ++i)
+        for (int k = a.lineId(i); k < a.lineId(i + 1); ++k)
+            m[size_t(i) * n + a.columnId(k)] += a.coefficient(k);
+    for (int c = 0; c < n; ++c) {
+        int p = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::fabs(m[size_t(r) * n + c]) > std::fabs(m[size_t(p) * n + c]))
+                p = r;
+        for (int k = 0; k < n; ++k)
+            std::swap(m[size_t(c) * n + k], m[size_t(p) * n + k]);
+        std::swap(x[c], x[p]);
+        for (int r = c + 1; r < n; ++r) {
+            const double f = m[size_t(r) * n + c] / m[size_t(c) * n + c];
+            for (int k = c; k < n; ++k)
+                m[size_t(r) * n + k] -= f * m[size_t(c) * n + k];
+            x[r] -= f * x[c];
+        }
+    }
+    for (int r = n - 1; r >= 0; --r) {
+        double s = x[r];
+        for (int k = r + 1; k < n; ++k)
+            s -= m[size_t(r) * n + k] * x[k];
+        x[r] = s / m[size_t(r) * n + r];
+    }
+    return x;
+}
+
+// The 5-point operator on an m x m grid: shift*I + diffusion*(-Laplacian)
+// + first-order upwind convection of velocity (vx, vy), unit spacing.
+void buildOperator(velorinSparseMatrix &a, int m, double shift, double diffusion, double vx, double vy)
+{
+    const int n = m * m;
+    QVector<qlonglong> counts, columns;
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) {
+            qlonglong count = 0;
+            const int p = j * m + i;
+            for (int q : {p - m, p - 1, p, p + 1, p + m}) {
+                const bool inside = (q == p - 1 && i > 0) || (q == p + 1 && i < m - 1) ||
+                                    (q == p - m && j > 0) || (q == p + m && j < m - 1) || q == p;
+                if (inside) {
+                    columns << q;
+                    ++count;
+                }
+            }
+            counts << count;
+        }
+    a.initialize(n, columns.count());
+    a.setNonZeroCoefficientLineByLine(counts, columns);
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) {
+            const int p = j * m + i;
+            double west = diffusion + std::max(vx, 0.0), east = diffusion + std::max(-vx, 0.0);
+            double south = diffusion + std::max(vy, 0.0), north = diffusion + std::max(-vy, 0.0);
+            a.setCoefficient(shift + west + east + south + north, p, p);
+            if (i > 0)
+                a.setCoefficient(-west, p, p - 1);
+            if (i < m - 1)
+                a.setCoefficient(-east, p, p + 1);
+            if (j > 0)
+                a.setCoefficient(-south, p, p - m);
+            if (j < m - 1)
+                a.setCoefficient(-north, p, p + m);
+        }
+}
+
+double norm(const std::vector<double> &v)
+{
+    double s = 0.0;
+    for (double x : v)
+        s += x * x;
+    return std::sqrt(s);
+}
+
+struct SolveResult
+{
+    int status;
+    double relativeResidual;
+    double relativeError;
+};
+
+SolveResult solve(const QString &name, velorinSparseMatrix &a, int maxIterations, int reduction)
+{
+    const int n = a.lineNumber();
+    jnxContainerVector<double> b(n), x(n, 0.0);
+    std::vector<double> bv(n);
+    for (int i = 0; i < n; ++i)
+        bv[i] = b[i] = 1.0 + std::sin(0.37 * i);
+    const std::vector<double> reference = denseSolve(a, bv);
+    velorinSparseMatrix before(a);
+    const jnxContainerVector<double> bBefore(b);
+
+    std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
+    auto *solver = qobject_cast<velorinAbstractSparseSystemSolver *>(process.get());
+    EXPECT_NE(solver, nullptr);
+    solver->setMatrix(&a);
+    solver->setLeftHandSide(&x);
+    solver->setRightHandSide(&b);
+    solver->setMaxIterationNumber(maxIterations);
+    solver->setMinResidualReduction(reduction);
+    const int status = solver->update();
+
+    EXPECT_EQ(solver->solutionVector(), &x);
+    EXPECT_TRUE(a.isEqual(before)) << name.toStdString() << ": matrix changed";
+    EXPECT_TRUE(b == bBefore) << name.toStdString() << ": right-hand side changed";
+
+    jnxContainerVector<double> ax(n);
+    a.productVector(x, ax);
+    std::vector<double> r(n), e(n);
+    for (int i = 0; i < n; ++i) {
+        r[i] = ax[i] - bv[i];
+        e[i] = x[i] - reference[i];
+    }
+    return {status, norm(r) / norm(bv), norm(e) / norm(reference)};
+}
+
+} // namespace
+
+TEST(velorinSparseSystemSolverPlugins, registerTheirProcesses)
+{
+    QMap<QString, jnxPlugin *> byProcess;
+    for (jnxPlugin *plugin : jnxPluginManager::instance()->plugins())
+        if (plugin->name().startsWith("velorinSparseSystemSolver"))
+            byProcess.insert(plugin->types().value(0), plugin);
+    ASSERT_EQ(byProcess.keys().join(' ').toStdString(), solverNames.join(' ').toStdString());
+    for (const QString &name : solverNames) {
+        jnxPlugin *plugin = byProcess.value(name);
+        EXPECT_EQ(plugin->name(), name + "Plugin");
+        EXPECT_EQ(plugin->types(), (QStringList{name, "jnxAbstractProcess"}));
+        EXPECT_EQ(plugin->description(), "");
+        EXPECT_TRUE(plugin->tags().isEmpty());
+        EXPECT_EQ(jnxAbstractProcessFactory::instance()->abstractType(name), "velorinAbstractSparseSystemSolver");
+        std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
+        ASSERT_NE(process, nullptr);
+        EXPECT_EQ(process->identifier(), name);
+        EXPECT_NE(qobject_cast<velorinAbstractSparseSystemSolver *>(process.get()), nullptr);
+
+        // A second initialisation is refused by the factory and logged once.
+        const int level = jnxLogger::instance()->level();
+        jnxLogger::instance()->setLevel(17);
+        captured.clear();
+        QtMessageHandler previous = qInstallMessageHandler(capture);
+        EXPECT_TRUE(plugin->initialize());
+        qInstallMessageHandler(previous);
+        jnxLogger::instance()->setLevel(level);
+        EXPECT_EQ(captured, QStringList{"Unable to register " + name + " type"});
+    }
+}
+
+TEST(velorinSparseSystemSolvers, agreeWithDirectSolveOnSymmetricLaplacian)
+{
+    for (const QString &name : solverNames) {
+        velorinSparseMatrix a;
+        buildOperator(a, 12, 0.0, 1.0, 0.0, 0.0);
+        const bool stationary = !name.contains("Sparskit");
+        const SolveResult result = solve(name, a, stationary ? 20000 : 500, stationary ? 10 : 8);
+        EXPECT_EQ(result.status, 0) << name.toStdString();
+        EXPECT_LT(result.relativeResidual, 1e-6) << name.toStdString();
+        EXPECT_LT(result.relativeError, 1e-5) << name.toStdString();
+        EXPECT_EQ(a.lineId(0), 0) << "index arrays back to 0-based";
+    }
+}
+
+TEST(velorinSparseSystemSolvers, nonSymmetricConvectionDiffusion)
+{
+    for (const QString &name : solverNames) {
+        velorinSparseMatrix a;
+        buildOperator(a, 12, 0.5, 1.0, 3.0, -2.0);
+        const bool stationary = !name.contains("Sparskit");
+        const SolveResult result = solve(name, a, stationary ? 5000 : 500, 9);
+        if (name.endsWith("CG") && result.status != 0)
+            continue; // CG may honestly report failure on a non-symmetric matrix.
+        EXPECT_EQ(result.status, 0) << name.toStdString();
+        EXPECT_LT(result.relativeResidual, 1e-7) << name.toStdString();
+        EXPECT_LT(result.relativeError, 1e-6) << name.toStdString();
+    }
+}
+
+TEST(velorinSparseSystemSolvers, reportNonConvergenceAndKeepIndexBase)
+{
+    for (const QString &name : solverNames) {
+        velorinSparseMatrix a;
+        buildOperator(a, 12, 0.0, 1.0, 0.0, 0.0);
+        captured.clear();
+        QtMessageHandler previous = qInstallMessageHandler(capture);
+        const SolveResult result = solve(name, a, 2, 12);
+        qInstallMessageHandler(previous);
+        EXPECT_NE(result.status, 0) << name.toStdString();
+        ASSERT_EQ(captured.count(), 1) << name.toStdString();
+        EXPECT_TRUE(captured.first().startsWith(name + ":")) << captured.first().toStdString();
+        EXPECT_EQ(a.lineId(0), 0);
+        EXPECT_EQ(a.columnId(0), 0);
+    }
+}
+
+TEST(velorinSparseSystemSolvers, stationarySweepsAndSettings)
+{
+    // Rows (4, 1) and (1, 3), b = (1, 2): the solution is (1/11, 7/11). A
+    // maximum of 0 (or 2^32, truncated to 0) means the default of 50 sweeps.
+    for (const QString &name : {solverNames[0], solverNames[1]}) {
+        velorinSparseMatrix a;
+        a.initialize(2, 4);
+        a.setNonZeroCoefficientLineByLine({2, 2}, {0, 1, 0, 1});
+        a.setCoefficient(4.0, 0, 0);
+        a.setCoefficient(1.0, 0, 1);
+        a.setCoefficient(1.0, 1, 0);
+        a.setCoefficient(3.0, 1, 1);
+        jnxContainerVector<double> b(2), x(2, 0.0);
+        b[0] = 1.0;
+        b[1] = 2.0;
+        std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
+        auto *solver = qobject_cast<velorinAbstractSparseSystemSolver *>(process.get());
+        solver->setMatrix(&a);
+        solver->setLeftHandSide(&x);
+        solver->setRightHandSide(&b);
+        solver->setMaxIterationNumber(qlonglong(1) << 32);
+        solver->setMinResidualReduction(12);
+        EXPECT_EQ(solver->update(), 0);
+        EXPECT_NEAR(x[0], 1.0 / 11.0, 1e-10);
+        EXPECT_NEAR(x[1], 7.0 / 11.0, 1e-10);
+    }
+}
