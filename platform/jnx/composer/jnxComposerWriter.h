@@ -1,6 +1,18 @@
 #pragma once
 
-// Writes compositions to files in ascii or binary form.
+#include <QDomDocument>
+#include <QString>
+
+class jnxComposerScene;
+class jnxComposerSceneNodeComposite;
+
+// Writes a scene as a composition document (see jnxComposerReader): one
+// line, nodes of a scope before its edges, in the scene's order, every
+// attribute in the dialect's order. Text is escaped (&, <, " and every
+// character above 127 or below 32 as a character reference), so the ascii
+// form is pure ASCII. The binary form is the magic header "\x89JNX\r\n\x1A\n"
+// (first byte above 127, so jnxIsBinary() recognises it) followed by the
+// qCompress'ed ascii form.
 class jnxComposerWriter
 {
 public:
@@ -8,4 +20,22 @@ public:
         Ascii = 0,
         Binary = 1
     };
+
+    jnxComposerWriter();
+    ~jnxComposerWriter();
+
+    void setScene(jnxComposerScene *scene);
+
+    // False (with a level-256 message) when the file cannot be written.
+    bool write(const QString &fileName, Type type = Ascii);
+    // The document text of a composite's contents (the root when null).
+    QString toString(jnxComposerSceneNodeComposite *composite = nullptr) const;
+    // The document of a composite: its contents when contentsOnly, else its
+    // own node element with them.
+    QDomDocument toXML(jnxComposerSceneNodeComposite *composite, bool contentsOnly = true) const;
+
+    static QByteArray binaryMagic();
+
+private:
+    jnxComposerScene *m_scene = nullptr;
 };

@@ -1,0 +1,110 @@
+// Evaluator overhead per node run, and the cost of a loop's feedback copy.
+#include "jnxComposerEvaluator.h"
+#include "jnxComposerFactory.h"
+#include "jnxComposerGraph.h"
+#include "jnxComposerPortType.h"
+#include "jnxComposerReader.h"
+#include "jnxComposerScene.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+QString leaf(int id, const char *type, const QString &value = QString())
+{
+    return QStringLiteral("<node x=\"0\" y=\"0\"  type=\"%1\" title=\"n%2\" id=\"%2\">%3</node>")
+        .arg(QLatin1String(type)).arg(id).arg(value.isEmpty() ? QString() : "<value>" + value + "</value>");
+}
+
+QString edge(int s, int sp, int d, int dp, const char *st = "output", const char *dt = "input")
+{
+    return QStringLiteral("<edge> <source node=\"%1\" type=\"%2\" id=\"%3\"/> <destination node=\"%4\" type=\"%5\" "
+                          "id=\"%6\"/> </edge>").arg(s).arg(QLatin1String(st)).arg(sp).arg(d).arg(QLatin1String(dt)).arg(dp);
+}
+
+// Iteration counts to max; the body also makes an array of `size` reals
+// that becomes loop variable 2 (one feedback copy of it per pass).
+QString loop(long long passes, int size)
+{
+    const QString condition = leaf(8, "lt") + edge(4, 0, 8, 0, "input", "input") + edge(4, 1, 8, 1, "input", "input")
+        + edge(8, 0, 4, 0, "output", "output");
+    QString body = leaf(9, "incr") + edge(3, 0, 9, 0, "input", "input") + edge(9, 0, 3, 0, "output", "output");
+    if (size > 0)
+        body += leaf(10, "array_scalar") + edge(3, 2, 10, 1, "input", "input") + edge(10, 0, 3, 1, "output", "output");
+    const QString ports =
+        "    <port loop=\"1\" kind=\"proxy\" type=\"input\" id=\"0\" label=\"I\"/>"
+        "    <port kind=\"proxy\" type=\"input\" id=\"1\" label=\"M*\"/>";
+    const QString bodyPorts =
+        "    <port loop=\"1\" kind=\"variant\" type=\"input\" id=\"0\" label=\"I\"/>"
+        "    <port loop=\"2\" kind=\"variant\" type=\"input\" id=\"1\" label=\"U\"/>"
+        "    <port kind=\"proxy\" type=\"input\" id=\"2\" label=\"S*\"/>"
+        "    <port loop=\"1\" kind=\"variant\" twin=\"0\" type=\"output\" id=\"0\" label=\"I\"/>"
+        "    <port loop=\"2\" kind=\"variant\" twin=\"1\" type=\"output\" id=\"1\" label=\"U\"/>";
+    return "<!DOCTYPE jnx><jnx>" + leaf(1, "integer", "0") + leaf(2, "integer", QString::number(passes))
+        + leaf(11, "integer", QString::number(size))
+        + "<node x=\"0\" y=\"0\" w=\"1600\" h=\"600\" type=\"while\" title=\"loop\" id=\"5\">"
+          "  <block w=\"1600\" x=\"0\" title=\"Conditional\" y=\"30\" h=\"148\" blockid=\"0\" type=\"composite\" id=\"4\">"
+        + ports + condition
+        + "  </block>  <block w=\"1600\" x=\"0\" title=\"Body\" y=\"174\" h=\"396\" blockid=\"1\" type=\"composite\" id=\"3\">"
+        + bodyPorts + body + "  </block></node>" + edge(1, 0, 3, 0) + edge(2, 0, 4, 1) + edge(11, 0, 3, 2) + "</jnx>";
+}
+
+struct Composition
+{
+    explicit Composition(const QString &text)
+    {
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        reader.readString(text);
+        evaluator.setGraph(&graph);
+    }
+    jnxComposerFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    jnxComposerReader reader;
+    jnxComposerEvaluator evaluator;
+};
+}
+
+// 10^5 passes of two trivial nodes ("lt" in the condition, "incr" in the
+// body): the time per item is the evaluator's cost of one node run,
+// including the loop's per-pass bookkeeping.
+static void BM_NodeRunOverhead(benchmark::State &state)
+{
+    const long long passes = 100000;
+    Composition composition(loop(passes, 0));
+    for (auto _ : state)
+        composition.evaluator.run();
+    state.SetItemsProcessed(state.iterations() * passes * 2);
+}
+BENCHMARK(BM_NodeRunOverhead)->Unit(benchmark::kMillisecond);
+
+// The feedback copy of a 40,000-element vector into the loop's storage, as
+// done once per pass for a vector loop variable.
+static void BM_FeedbackCopy40000(benchmark::State &state)
+{
+    QVector<double> produced(40000, 1.5);
+    const QVariant source = jnxComposerToVariant(&produced);
+    QVariant owned;
+    for (auto _ : state) {
+        produced[0] += 1.0;
+        jnxComposerValueCopier::copy(source, owned);
+        benchmark::DoNotOptimize(owned.constData());
+    }
+    jnxComposerValueCopier::release(owned);
+    state.SetBytesProcessed(state.iterations() * 40000 * qint64(sizeof(double)));
+}
+BENCHMARK(BM_FeedbackCopy40000);
+
+// A whole pass with a 40,000-element vector loop variable (produce, copy).
+static void BM_LoopPassWithVector40000(benchmark::State &state)
+{
+    const long long passes = 1000;
+    Composition composition(loop(passes, 40000));
+    for (auto _ : state)
+        composition.evaluator.run();
+    state.SetItemsProcessed(state.iterations() * passes);
+}
+BENCHMARK(BM_LoopPassWithVector40000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,634 @@
+#include "Calibration.h"
+#include "CalibrationPrivate.h"
+
+#include "Optimizer.h"
+#include "Spot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+const double outOfBounds = 1e30;
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+const int cdfPoints = 1000;
+const double cdfMin = -6.0;
+const double cdfMax = 6.0;
+
+void writeTable(const std::string& fileName, const std::vector<std::vector<double> >& columns)
+{
+    std::ofstream file(fileName, std::ios::trunc);
+    const std::size_t rows = columns.empty() ? 0 : columns[0].size();
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            file << (c ? " " : "") << columns[c][i];
+        file << "\n";
+    }
+}
+
+bool validHour(int hour)
+{
+    return hour >= 0 && hour < 24;
+}
+
+} // namespace
+
+Calibration::Calibration(double shift)
+    : d_ptr(new CalibrationPrivate(shift))
+{
+}
+
+Calibration::Calibration(CalibrationPrivate& dd)
+    : d_ptr(&dd)
+{
+}
+
+Calibration::~Calibration() = default;
+
+CalibrationPrivate* Calibration::d_func()
+{
+    return d_ptr.get();
+}
+
+const CalibrationPrivate* Calibration::d_func() const
+{
+    return d_ptr.get();
+}
+
+void Calibration::init()
+{
+}
+
+void Calibration::initParametersFromSpot(const Spot* spot, const std::map<std::string, double>& bounds,
+                                         const std::vector<double>& obs, const double& dt, const double& scale)
+{
+    d_ptr->model_param = {spot->get_mean_reversion(), spot->get_mean(), spot->get_volatility()};
+    prepareObservations(bounds,
+                        {"minMeanReversion", "maxMeanReversion", "minMeanParameter", "maxMeanParameter",
+                         "minVolatility", "maxVolatility"},
+                        obs, dt, scale);
+    init();
+}
+
+void Calibration::prepareObservations(const std::map<std::string, double>& bounds,
+                                      const std::vector<std::string>& boundKeys, const std::vector<double>& obs,
+                                      const double& dt, const double& scale)
+{
+    CalibrationPrivate* d = d_ptr.get();
+    d->lowerBoundModelParam.clear();
+    d->upperBoundModelParam.clear();
+    for (std::size_t k = 0; k < boundKeys.size(); ++k) {
+        const auto found = bounds.find(boundKeys[k]);
+        if (found != bounds.end())
+            (k % 2 == 0 ? d->lowerBoundModelParam : d->upperBoundModelParam).push_back(found->second);
+    }
+    d->spot_obs = obs;
+    d->dt = dt;
+    d->spot_scale = scale;
+    normalize_spot_obs();
+
+    std::ostringstream error;
+    if (obs.size() < 3) {
+        error << "the price series holds " << obs.size() << " prices, at least 3 are needed";
+    } else if (!(scale > 0.0) || !std::isfinite(scale)) {
+        error << "the price scale " << scale << " is not a positive number";
+    } else {
+        const std::size_t n = obs.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!std::isfinite(d->rentability_obs[i])) {
+                error << "the price " << obs[n - 1 - i] << " (position " << n - 1 - i
+                      << ", newest first) has no finite log price; this model needs prices above "
+                      << 0.0 - d->shift * scale;
+                break;
+            }
+        }
+    }
+    d->seriesError = error.str().empty() ? std::string()
+                                         : "Unable to calibrate the " + name_of_model() + " model: " + error.str();
+    d->errorMessage = d->seriesError;
+}
+
+void Calibration::initSpotFromParameters(Spot* spot)
+{
+    const std::vector<double>& best = d_ptr->best_model_param;
+    if (best.size() < 3)
+        return;
+    spot->set_mean_reversion(best[0]);
+    spot->set_mean(best[1]);
+    spot->set_volatility(best[2]);
+}
+
+bool Calibration::compute(Optimizer* optimizer)
+{
+    if (!readyToCompute(optimizer))
+        return false;
+    return acceptBestModelParam(velorin_solver_ES(*this, optimizer, 0));
+}
+
+bool Calibration::readyToCompute(const Optimizer* optimizer)
+{
+    CalibrationPrivate* d = d_ptr.get();
+    if (!optimizer) {
+        d->errorMessage = "No optimizer: the " + name_of_model() + " calibration is not run";
+        std::cerr << d->errorMessage << std::endl;
+        return false;
+    }
+    if (!d->seriesError.empty()) {
+        d->errorMessage = d->seriesError;
+        std::cerr << d->errorMessage << std::endl;
+        d->best_model_param.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Calibration::acceptBestModelParam(const std::vector<double>& best)
+{
+    CalibrationPrivate* d = d_ptr.get();
+    const double value = best.empty() ? notANumber : f(best)[0];
+    d->errorMessage.clear();
+    if (value >= outOfBounds)
+        d->errorMessage = "Unable to calibrate the " + name_of_model()
+                          + " model: no point inside the parameter bounds was reached";
+    else if (!std::isfinite(value))
+        d->errorMessage = "Unable to calibrate the " + name_of_model()
+                          + " model: the objective is not finite at the best point found";
+    if (!d->errorMessage.empty()) {
+        std::cerr << d->errorMessage << std::endl;
+        d->best_model_param.clear();
+        return false;
+    }
+    d->best_model_param = best;
+    return true;
+}
+
+std::vector<double> Calibration::get_model_param() const
+{
+    return d_ptr->model_param;
+}
+
+std::vector<double> Calibration::get_best_model_param() const
+{
+    return d_ptr->best_model_param;
+}
+
+std::string Calibration::get_error_message() const
+{
+    return d_ptr->errorMessage;
+}
+
+void Calibration::setLowerBoundModelParam(const std::vector<double>& bounds)
+{
+    d_ptr->lowerBoundModelParam = bounds;
+}
+
+void Calibration::setUpperBoundModelParam(const std::vector<double>& bounds)
+{
+    d_ptr->upperBoundModelParam = bounds;
+}
+
+bool Calibration::check_point(const std::vector<double>& x) const
+{
+    const std::vector<double>& lower = d_ptr->lowerBoundModelParam;
+    const std::vector<double>& upper = d_ptr->upperBoundModelParam;
+    if (lower.size() != upper.size())
+        return true;
+    for (std::size_t i = 0; i < lower.size() && i < x.size(); ++i) {
+        if (x[i] < lower[i] || x[i] > upper[i])
+            return false;
+    }
+    return true;
+}
+
+std::vector<double> Calibration::compute_rentability_obs(const double& scale) const
+{
+    const std::vector<double>& obs = d_ptr->spot_obs;
+    const std::size_t n = obs.size();
+    std::vector<double> result(n);
+    for (std::size_t i = 0; i < n; ++i)
+        result[i] = std::log(d_ptr->shift + obs[n - 1 - i] / scale);
+    return result;
+}
+
+void Calibration::normalize_spot_obs()
+{
+    d_ptr->rentability_obs = compute_rentability_obs(d_ptr->spot_scale);
+}
+
+double Calibration::compute_spot_scale(const std::vector<double>& obs, const int& type)
+{
+    if (type < 0 || type > 2) {
+        std::cout << "Wrong choice for the spot scale: 0 (S0), 1(mean of S_t)." << std::endl;
+        return notANumber;
+    }
+    if (obs.empty()) {
+        std::cerr << "The price series is empty: it has no price scale" << std::endl;
+        return notANumber;
+    }
+    if (type == 0)
+        return obs.back();
+    if (type == 1) {
+        double sum = 0.0;
+        for (double price : obs)
+            sum += price;
+        return sum / static_cast<double>(obs.size());
+    }
+    return 0.0;
+}
+
+std::vector<double> velorin_solver_ES(const Calibration& calibration, Optimizer* optimizer, const int& nbParam)
+{
+    if (!optimizer)
+        return std::vector<double>();
+    const std::vector<double> p = calibration.get_model_param();
+    const std::size_t n = nbParam == 0 ? p.size() : std::min<std::size_t>(nbParam, p.size());
+    const std::vector<double> x0(p.begin(), p.begin() + n);
+
+    optimizer->init();
+    optimizer->setStartPoint(x0);
+    optimizer->updateBestFit(calibration.f(x0));
+    do {
+        std::vector<std::vector<double> > population = optimizer->ask();
+        const int evaluations = optimizer->getEvalNumber();
+        if (evaluations <= 0 || population.size() < static_cast<std::size_t>(evaluations)) {
+            std::cerr << "The optimizer asks for no evaluation: optimisation stopped" << std::endl;
+            break;
+        }
+        std::vector<std::vector<double> > fitness(evaluations);
+        for (int j = 0; j < evaluations; ++j)
+            fitness[j] = calibration.f(population[j]);
+        optimizer->tell(population, fitness);
+    } while (optimizer->getOptContinue());
+    return optimizer->getBestVect();
+}
+
+// Diagnostics
+
+bool Calibration::hasParameters(const std::vector<double>& p) const
+{
+    return !d_ptr->model_param.empty() && p.size() >= d_ptr->model_param.size();
+}
+
+std::vector<double> Calibration::grid(const double& min, const double& max, const int& n)
+{
+    std::vector<double> points(std::max(n, 0));
+    const double step = (max - min) / (n - 1);
+    double x = min;
+    for (double& point : points) {
+        point = x;
+        x += step;
+    }
+    return points;
+}
+
+std::vector<double> Calibration::delta_rentability_obs() const
+{
+    const std::vector<double>& r = d_ptr->rentability_obs;
+    if (r.size() < 2)
+        return std::vector<double>();
+    std::vector<double> residuals(r.size() - 1);
+    for (std::size_t i = 0; i + 1 < r.size(); ++i)
+        residuals[i] = delta_rentability_obs(r[i], r[i + 1], d_ptr->best_model_param);
+    std::sort(residuals.begin(), residuals.end());
+    const std::string model = name_of_model();
+    if ((model == "OU2" || model == "CIR") && residuals.size() >= 2) {
+        residuals.erase(residuals.begin());
+        residuals.pop_back();
+    }
+    return residuals;
+}
+
+std::vector<double> Calibration::rentability_model() const
+{
+    const std::vector<double>& r = d_ptr->rentability_obs;
+    std::vector<double> path(r.size());
+    if (r.empty())
+        return path;
+    path[0] = r[0];
+    for (std::size_t i = 1; i < path.size(); ++i)
+        path[i] = rentability_model(path[i - 1], d_ptr->best_model_param);
+    return path;
+}
+
+std::vector<double> Calibration::cdf_obs(const double& min, const double& max, const int& n,
+                                         const std::vector<double>& sample) const
+{
+    std::vector<double> values = grid(min, max, n);
+    const std::size_t size = sample.size();
+    std::size_t count = 0;
+    for (double& x : values) {
+        while (count < size && x >= sample[count])
+            ++count;
+        x = size ? static_cast<double>(count) / size : 0.0;
+    }
+    return values;
+}
+
+std::vector<double> Calibration::cdf_model(const double& min, const double& max, const int& n) const
+{
+    std::vector<double> values = grid(min, max, n);
+    for (double& x : values)
+        x = cdf_nor(x);
+    return values;
+}
+
+std::vector<double> Calibration::cdf_model_day_night(const double& min, const double& max, const int& n,
+                                                     const std::vector<double>&, const std::vector<double>&) const
+{
+    return cdf_model(min, max, n);
+}
+
+void Calibration::set_spot_obs_day_night(const std::vector<double>& obs, const std::vector<int>& hours,
+                                         const int& h0, std::vector<double>& day, std::vector<double>& night,
+                                         std::map<int, std::string>& regimes, double& mean)
+{
+    regimes.clear();
+    if (hours.size() < 4 || !validHour(h0) || !std::all_of(hours.begin(), hours.begin() + 4, validHour)) {
+        std::cerr << "Day/night split: four hours of the day (0 to 23) and an initial hour are needed"
+                  << std::endl;
+        mean = notANumber;
+        return;
+    }
+
+    std::vector<std::string> label(24);
+    auto labelRange = [&label](int first, int last, const std::string& name) {
+        for (int h = 0; h < 24; ++h) {
+            const bool inside = last < first ? (h <= last || h >= first) : (h >= first && h <= last);
+            if (inside)
+                label[h] += name;
+        }
+    };
+    labelRange(hours[2], hours[3], "day");
+    labelRange(hours[0], hours[1], "night");
+
+    const std::size_t n = obs.size();
+    std::vector<std::string> labels(n);
+    int h = h0;
+    for (std::size_t i = 0; i < n; ++i) {
+        labels[i] = label[h];
+        if (labels[i] == "day" || labels[i] == "daynight")
+            day.push_back(obs[i]);
+        if (labels[i] == "night" || labels[i] == "daynight")
+            night.push_back(obs[i]);
+        h = (h + 23) % 24;
+    }
+
+    double sum = 0.0;
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        std::string cur = labels[i];
+        std::string nxt = labels[i + 1];
+        if (cur == "daynight")
+            cur = nxt;
+        else if (nxt == "daynight")
+            nxt = cur;
+        if (cur == nxt && !cur.empty()) {
+            sum += obs[i];
+            ++count;
+            regimes[static_cast<int>(i) + 1] = cur;
+        }
+    }
+    if (count > 0) {
+        mean = sum / count;
+    } else {
+        std::cerr << "Day/night split: no transition lies inside the day or the night hours; "
+                     "the mean price of the whole series is used"
+                  << std::endl;
+        mean = compute_spot_scale(obs, 1);
+    }
+}
+
+std::vector<double> Calibration::delta_rentability_obs_day_night(const std::vector<double>& s,
+                                                                 const std::vector<double>& day,
+                                                                 const std::vector<double>& night,
+                                                                 const std::map<int, std::string>& regimes) const
+{
+    const int n = static_cast<int>(s.size());
+    std::vector<double> residuals(regimes.size(), 0.0);
+    std::size_t k = 0;
+    for (const auto& entry : regimes) {
+        const int idx = n - entry.first;
+        if (idx >= 1 && idx < n) {
+            if (entry.second == "day")
+                residuals[k] = delta_rentability_obs(s[idx - 1], s[idx], day);
+            else if (entry.second == "night")
+                residuals[k] = delta_rentability_obs(s[idx - 1], s[idx], night);
+        }
+        ++k;
+    }
+    std::sort(residuals.begin(), residuals.end());
+    return residuals;
+}
+
+std::vector<double> Calibration::rentability_model_day_night(const std::vector<double>& s,
+                                                             const std::vector<double>& day,
+                                                             const std::vector<double>& night,
+                                                             const std::map<int, std::string>& regimes) const
+{
+    std::vector<double> path(regimes.size(), 0.0);
+    if (regimes.empty())
+        return path;
+    const int first = static_cast<int>(s.size()) - regimes.begin()->first;
+    if (first >= 0 && first < static_cast<int>(s.size()))
+        path[0] = s[first];
+    std::size_t k = 0;
+    for (const auto& entry : regimes) {
+        if (k > 0) {
+            if (entry.second == "day")
+                path[k] = rentability_model(path[k - 1], day);
+            else if (entry.second == "night")
+                path[k] = rentability_model(path[k - 1], night);
+        }
+        ++k;
+    }
+    return path;
+}
+
+std::vector<std::vector<double> > Calibration::cdf_data(std::vector<double> day, std::vector<double> night,
+                                                        std::map<int, std::string> regimes, double scale) const
+{
+    const bool split = !day.empty();
+    if (split ? !(hasParameters(day) && hasParameters(night)) : !hasParameters(d_ptr->best_model_param)) {
+        std::cerr << "The " << name_of_model() << " calibration has no parameters to describe" << std::endl;
+        return std::vector<std::vector<double> >(3);
+    }
+    std::vector<double> residuals;
+    std::vector<double> model;
+    if (split) {
+        residuals = delta_rentability_obs_day_night(compute_rentability_obs(scale), day, night, regimes);
+        model = cdf_model_day_night(cdfMin, cdfMax, cdfPoints, day, night);
+    } else {
+        residuals = delta_rentability_obs();
+        model = cdf_model(cdfMin, cdfMax, cdfPoints);
+    }
+    return {grid(cdfMin, cdfMax, cdfPoints), cdf_obs(cdfMin, cdfMax, cdfPoints, residuals), model};
+}
+
+std::vector<std::vector<double> > Calibration::trajectory_data(std::vector<double> day, std::vector<double> night,
+                                                               std::map<int, std::string> regimes,
+                                                               double scale) const
+{
+    const CalibrationPrivate* d = d_ptr.get();
+    const bool split = !day.empty();
+    std::vector<std::vector<double> > columns(5);
+    if (split ? !(hasParameters(day) && hasParameters(night)) : !hasParameters(d->best_model_param)) {
+        std::cerr << "The " << name_of_model() << " calibration has no parameters to describe" << std::endl;
+        return columns;
+    }
+    auto addRow = [&columns, d](double time, double observed, double model, double priceScale) {
+        columns[0].push_back(time);
+        columns[1].push_back(observed);
+        columns[2].push_back(model);
+        columns[3].push_back((std::exp(observed) - d->shift) * priceScale);
+        columns[4].push_back((std::exp(model) - d->shift) * priceScale);
+    };
+    if (!split) {
+        const std::vector<double> model = rentability_model();
+        for (std::size_t i = 0; i < model.size(); ++i)
+            addRow(d->dt * i, d->rentability_obs[i], model[i], d->spot_scale);
+        return columns;
+    }
+    const std::vector<double> s = compute_rentability_obs(scale);
+    const std::vector<double> model = rentability_model_day_night(s, day, night, regimes);
+    const int n = static_cast<int>(s.size());
+    std::size_t k = 0;
+    for (const auto& entry : regimes) {
+        const int idx = n - entry.first;
+        const double observed = idx >= 0 && idx < n ? s[idx] : 0.0;
+        addRow(d->dt * k, observed, model[k], scale);
+        ++k;
+    }
+    return columns;
+}
+
+void Calibration::create_data(std::string prefix, std::vector<double> day, std::vector<double> night,
+                              std::map<int, std::string> regimes, double scale) const
+{
+    const std::string name = prefix + name_of_model();
+    writeTable(name + "_path.txt", trajectory_data(day, night, regimes, scale));
+    writeTable(name + "_cdf.txt", cdf_data(day, night, regimes, scale));
+}
+
+// Statistical functions
+
+double Calibration::cdf_nor(const double& x) const
+{
+    const double t = 1.0 / (1.0 + 0.2316419 * std::fabs(x));
+    const double poly =
+        t * (0.31938153 + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + t * 1.330274429))));
+    const double phi = 0.39894228 * std::exp(-x * x / 2.0);
+    return x >= 0.0 ? 1.0 - phi * poly : phi * poly;
+}
+
+double Calibration::pdf_normal(const double& x, const double& mean, const double& sd) const
+{
+    if (sd == 0.0)
+        std::cout << "Function pdf_normal: sigma must not be 0" << std::endl;
+    const double pi = std::acos(-1.0);
+    return std::exp(-(x - mean) * (x - mean) / (2.0 * sd * sd)) / (std::sqrt(2.0 * pi) * sd);
+}
+
+double Calibration::gamma_fct(const double& x) const
+{
+    // Power series of 1/Gamma(z) (Abramowitz and Stegun 6.1.34), c1 to c25.
+    static const double c[25] = {
+        1.0,
+        0.5772156649015329,
+        -0.6558780715202538,
+        -0.420026350340952e-1,
+        0.1665386113822915,
+        -0.421977345555443e-1,
+        -0.96219715278770e-2,
+        0.72189432466630e-2,
+        -0.11651675918591e-2,
+        -0.2152416741149e-3,
+        0.1280502823882e-3,
+        -0.201348547807e-4,
+        -0.12504934821e-5,
+        0.11330272320e-5,
+        -0.2056338417e-6,
+        0.61160950e-8,
+        0.50020075e-8,
+        -0.11812746e-8,
+        0.1043427e-9,
+        0.77823e-11,
+        -0.36968e-11,
+        0.51e-12,
+        -0.206e-13,
+        -0.54e-14,
+        0.14e-14,
+    };
+    if (x > 171.0)
+        return 1e308;
+    if (x == std::trunc(x)) {
+        if (x <= 0.0)
+            return 1e308;
+        double factorial = 1.0;
+        for (int k = 2; k < static_cast<int>(x); ++k)
+            factorial *= k;
+        return factorial;
+    }
+    const double ax = std::fabs(x);
+    double z = x;
+    double r = 1.0;
+    if (ax > 1.0) {
+        const int m = static_cast<int>(ax);
+        for (int k = 1; k <= m; ++k)
+            r *= ax - k;
+        z = ax - m;
+    }
+    double g = c[24];
+    for (int k = 23; k >= 0; --k)
+        g = c[k] + z * g;
+    double gamma = 1.0 / (g * z);
+    if (ax > 1.0) {
+        gamma *= r;
+        if (x < 0.0) {
+            const double pi = std::acos(-1.0);
+            gamma = -pi / (x * gamma * std::sin(pi * x));
+        }
+    }
+    return gamma;
+}
+
+double Calibration::Cnp(const int& n, const int& p) const
+{
+    if (n - p < 0 || n < 0 || p < 0)
+        return 0.0;
+    if (p == 0)
+        return 1.0;
+    double c = 1.0;
+    for (int i = 0; i < p; ++i)
+        c = (n - i) * c / (p - i);
+    const double whole = std::floor(c);
+    return c - whole >= 0.5 ? whole + 1.0 : whole;
+}
+
+double Calibration::moment_normal(const int& l) const
+{
+    if (l < 0) {
+        std::cout << "Function: moment_normal(), argument 1 must be positive" << std::endl;
+        return 1.0;
+    }
+    if (l % 2 == 1)
+        return 0.0;
+    const int m = l / 2;
+    double moment = 1.0;
+    for (int k = m + 1; k <= 2 * m; ++k)
+        moment *= k;
+    return moment * std::pow(0.5, m);
+}
+
+double Calibration::moment_gamma(const double& a, const double& b, const double& p) const
+{
+    if (p < 0.0) {
+        std::cout << "Function: moment_gamma(double,double,double), argument 3 must be positive" << std::endl;
+        return 1.0;
+    }
+    return std::pow(b, p) * gamma_fct(a + p) / gamma_fct(a);
+}

@@ -1,0 +1,159 @@
+#ifndef VELORIN_CALIBRATION_H
+#define VELORIN_CALIBRATION_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CalibrationPrivate;
+class Optimizer;
+class Spot;
+
+// Fits the parameters of an exponential spot-price model to an hourly price
+// series. Observations are passed newest first; the log-price series
+// rentability_obs holds ln(shift + price / scale), oldest first, and every
+// objective, residual and trajectory works on it.
+//
+// Use: initParametersFromSpot() prepares the series, the start point (the
+// spot's parameters) and the bounds; compute() runs an optimizer over f();
+// initSpotFromParameters() writes the result back into a spot model. A series
+// that the model cannot take (too short, a scale that is not positive, a
+// price without a finite log price) makes compute() fail with
+// get_error_message() saying why; a failed compute() leaves no result.
+//
+// Three-parameter models: x = (mean reversion, mean parameter, volatility).
+class Calibration
+{
+public:
+    explicit Calibration(double shift);
+    Calibration(const Calibration&) = delete;
+    Calibration& operator=(const Calibration&) = delete;
+    virtual ~Calibration();
+
+    // Hook called at the end of initParametersFromSpot().
+    virtual void init();
+    // Reads the start point from the spot and the bounds by key
+    // ("minMeanReversion", "maxMeanReversion", "minMeanParameter",
+    // "maxMeanParameter", "minVolatility", "maxVolatility"; a missing key
+    // shifts the later bounds down one position), stores the observations,
+    // the time step and the scale, builds the log-price series and checks it.
+    virtual void initParametersFromSpot(const Spot* spot, const std::map<std::string, double>& bounds,
+                                        const std::vector<double>& obs, const double& dt, const double& scale);
+    // Writes the best parameters into the spot; does nothing without a result.
+    virtual void initSpotFromParameters(Spot* spot);
+    // Objective at x, a vector of one value; 1e30 outside the bounds.
+    virtual std::vector<double> f(const std::vector<double>& x) const = 0;
+    // Model distribution function of the residuals on the grid min..max of n points.
+    virtual std::vector<double> cdf_model(const double& min, const double& max, const int& n) const;
+    virtual std::vector<double> cdf_model_day_night(const double& min, const double& max, const int& n,
+                                                    const std::vector<double>& day,
+                                                    const std::vector<double>& night) const;
+    // Residual of the transition from log price a to log price b under x.
+    virtual double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const = 0;
+    // One random model step from log price a under x.
+    virtual double rentability_model(const double& a, const std::vector<double>& x) const = 0;
+    // Runs the optimizer from the start point; true when best parameters were
+    // found. False, with a message on the error stream, for a null optimizer
+    // (the previous result is kept), a series that cannot be calibrated, or a
+    // run that reached no point inside the bounds with a finite objective
+    // (no result is kept).
+    virtual bool compute(Optimizer* optimizer);
+    virtual std::string name_of_model() const = 0;
+
+    std::vector<double> get_model_param() const;
+    std::vector<double> get_best_model_param() const;
+    // Why the prepared series or the last run failed; empty when nothing failed.
+    std::string get_error_message() const;
+    void setLowerBoundModelParam(const std::vector<double>& bounds);
+    void setUpperBoundModelParam(const std::vector<double>& bounds);
+    // True when x lies within the bounds (ends included) or when the two
+    // bound lists differ in length.
+    bool check_point(const std::vector<double>& x) const;
+
+    // Log prices of the observations for the scale, oldest first.
+    std::vector<double> compute_rentability_obs(const double& scale) const;
+    void normalize_spot_obs();
+    // Price scale of a newest-first series: 0 the oldest price, 1 the mean,
+    // 2 zero (the caller uses the day/night mean instead). NaN, with a
+    // message, for another type or an empty series.
+    static double compute_spot_scale(const std::vector<double>& obs, const int& type);
+
+    // Diagnostics, after a successful compute().
+    // Sorted residuals of the observed transitions (OU2 and CIR drop the
+    // smallest and the largest).
+    std::vector<double> delta_rentability_obs() const;
+    // Model log-price path from the first observed log price.
+    std::vector<double> rentability_model() const;
+    // Empirical distribution function of a sorted sample on the grid.
+    std::vector<double> cdf_obs(const double& min, const double& max, const int& n,
+                                const std::vector<double>& sample) const;
+    // Splits a newest-first series into day and night prices (appended,
+    // newest first) and maps each transition inside one regime (key: index of
+    // its newer price plus one) to "day" or "night". hours: first and last
+    // night hour, first and last day hour (0 to 23, ends included, wrapping
+    // around midnight); h0: hour of obs[0]. mean: mean of the newer prices of
+    // the mapped transitions, or of the whole series when none is mapped;
+    // NaN, with a message, when the hours are out of range.
+    static void set_spot_obs_day_night(const std::vector<double>& obs, const std::vector<int>& hours,
+                                       const int& h0, std::vector<double>& day, std::vector<double>& night,
+                                       std::map<int, std::string>& regimes, double& mean);
+    std::vector<double> delta_rentability_obs_day_night(const std::vector<double>& s,
+                                                        const std::vector<double>& day,
+                                                        const std::vector<double>& night,
+                                                        const std::map<int, std::string>& regimes) const;
+    std::vector<double> rentability_model_day_night(const std::vector<double>& s,
+                                                    const std::vector<double>& day,
+                                                    const std::vector<double>& night,
+                                                    const std::map<int, std::string>& regimes) const;
+    // Columns: grid, empirical and model distribution functions (1000 points
+    // on -6..6). An empty day vector describes the whole series.
+    std::vector<std::vector<double> > cdf_data(std::vector<double> day, std::vector<double> night,
+                                               std::map<int, std::string> regimes, double scale) const;
+    // Columns: time, observed and model log prices, observed and model prices.
+    std::vector<std::vector<double> > trajectory_data(std::vector<double> day, std::vector<double> night,
+                                                      std::map<int, std::string> regimes, double scale) const;
+    // Writes <prefix><model>_path.txt and <prefix><model>_cdf.txt.
+    void create_data(std::string prefix, std::vector<double> day, std::vector<double> night,
+                     std::map<int, std::string> regimes, double scale) const;
+
+    // Statistical functions.
+    double cdf_nor(const double& x) const;
+    double pdf_normal(const double& x, const double& mean, const double& sd) const;
+    double gamma_fct(const double& x) const;
+    double Cnp(const int& n, const int& p) const;
+    double moment_normal(const int& l) const;
+    double moment_gamma(const double& a, const double& b, const double& p) const;
+
+protected:
+    explicit Calibration(CalibrationPrivate& dd);
+
+    CalibrationPrivate* d_func();
+    const CalibrationPrivate* d_func() const;
+
+    // Stores the bounds read by key (even positions of boundKeys are lower
+    // bounds, odd ones upper), the observations, the time step and the scale,
+    // builds the log-price series and records why it cannot be calibrated.
+    void prepareObservations(const std::map<std::string, double>& bounds, const std::vector<std::string>& boundKeys,
+                             const std::vector<double>& obs, const double& dt, const double& scale);
+    // True when a run may start; otherwise reports why.
+    bool readyToCompute(const Optimizer* optimizer);
+    // Keeps best as the result when its objective is finite and inside the bounds.
+    bool acceptBestModelParam(const std::vector<double>& best);
+    // The points min, min + step, ... (accumulated) of a grid of n points.
+    static std::vector<double> grid(const double& min, const double& max, const int& n);
+
+    std::unique_ptr<CalibrationPrivate> d_ptr;
+
+private:
+    // True when p holds a value for every model parameter.
+    bool hasParameters(const std::vector<double>& p) const;
+};
+
+// Minimises the calibration's objective with the optimizer through ask and
+// tell, from the first nbParam start parameters (all of them when 0), until
+// the optimizer stops; returns its best point. An optimizer that asks for no
+// evaluation ends the loop.
+std::vector<double> velorin_solver_ES(const Calibration& calibration, Optimizer* optimizer, const int& nbParam);
+
+#endif // VELORIN_CALIBRATION_H

@@ -1,0 +1,24 @@
+#ifndef VELORIN_CALIBRATIONEXP_CIR_H
+#define VELORIN_CALIBRATIONEXP_CIR_H
+
+#include "Calibration.h"
+
+// CIR model: the log price ln(1 + S / scale) follows a square-root process,
+// fitted by the likelihood of its Euler discretisation.
+// x = (mean reversion, mean parameter, volatility).
+class CalibrationEXP_CIR : public Calibration
+{
+public:
+    CalibrationEXP_CIR();
+    ~CalibrationEXP_CIR() override;
+
+    using Calibration::delta_rentability_obs;
+    using Calibration::rentability_model;
+
+    std::vector<double> f(const std::vector<double>& x) const override;
+    double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const override;
+    double rentability_model(const double& a, const std::vector<double>& x) const override;
+    std::string name_of_model() const override;
+};
+
+#endif // VELORIN_CALIBRATIONEXP_CIR_H

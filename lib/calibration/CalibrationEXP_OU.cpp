@@ -1,0 +1,58 @@
+#include "CalibrationEXP_OU.h"
+#include "CalibrationPrivate.h"
+
+#include "RandomStuff.h"
+
+#include <cmath>
+
+CalibrationEXP_OU::CalibrationEXP_OU()
+    : Calibration(0.0)
+{
+}
+
+CalibrationEXP_OU::~CalibrationEXP_OU() = default;
+
+std::vector<double> CalibrationEXP_OU::f(const std::vector<double>& x) const
+{
+    if (!check_point(x))
+        return {1e30};
+    const std::vector<double>& r = d_func()->rentability_obs;
+    const double dt = d_func()->dt;
+    const double kappa = x[0];
+    const double mu = x[1];
+    const double sigma = x[2];
+    const double e = std::exp(-kappa * dt);
+    const double v = sigma * sigma * (1.0 - std::exp(-2.0 * kappa * dt)) / (2.0 * kappa);
+    double ss = 0.0;
+    for (std::size_t i = 1; i < r.size(); ++i) {
+        const double residual = r[i] - (e * (r[i - 1] - mu) + mu);
+        ss += residual * residual;
+    }
+    const double pi = std::acos(-1.0);
+    const double transitions = r.empty() ? 0.0 : static_cast<double>(r.size() - 1);
+    return {ss / (2.0 * v) + transitions * (0.5 * std::log(2.0 * pi) + 0.5 * std::log(v))};
+}
+
+double CalibrationEXP_OU::delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const
+{
+    const double dt = d_func()->dt;
+    const double kappa = x[0];
+    const double mu = x[1];
+    const double e = std::exp(-kappa * dt);
+    const double sd = x[2] * std::sqrt((1.0 - std::exp(-2.0 * kappa * dt)) / (2.0 * kappa));
+    return (b - e * a - (1.0 - e) * mu) / sd;
+}
+
+double CalibrationEXP_OU::rentability_model(const double& a, const std::vector<double>& x) const
+{
+    const double dt = d_func()->dt;
+    const double kappa = x[0];
+    const double mu = x[1];
+    const double sd = x[2] * std::sqrt((1.0 - std::exp(-2.0 * kappa * dt)) / (2.0 * kappa));
+    return randomStuff::normal_distribution_by_rejection(0.0, sd) + std::exp(-kappa * dt) * (a - mu) + mu;
+}
+
+std::string CalibrationEXP_OU::name_of_model() const
+{
+    return "OU";
+}

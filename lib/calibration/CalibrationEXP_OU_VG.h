@@ -1,0 +1,61 @@
+#ifndef VELORIN_CALIBRATIONEXP_OU_VG_H
+#define VELORIN_CALIBRATIONEXP_OU_VG_H
+
+#include "Calibration.h"
+
+class CalibrationEXP_OU_VGPrivate;
+
+// Ornstein-Uhlenbeck drift plus a variance-gamma increment on the log price
+// ln(S / scale). Over one step of length dt the increment left after the
+// Euler step of the mean-reverting drift is X = M dt + theta g + sigma sqrt(g) z,
+// g a gamma draw of shape k dt and scale 1/k, z standard normal. The four
+// parameters theta, sigma, k, M are fitted by matching the raw moments of
+// orders 1 to 4 of the observed increments; the mean reversion and the mean
+// parameter are the spot's, held fixed.
+// x = (theta, sigma, k, M, mean reversion, mean parameter).
+class CalibrationEXP_OU_VG : public Calibration
+{
+public:
+    CalibrationEXP_OU_VG();
+    ~CalibrationEXP_OU_VG() override;
+
+    using Calibration::delta_rentability_obs;
+    using Calibration::rentability_model;
+
+    // Computes the observed moments and the binomial table.
+    void init() override;
+    // Bound keys, in lookup order: "minVgBrownianDriftCoefTheta",
+    // "maxVgBrownianDriftCoefTheta", "minVolatility", "maxVolatility",
+    // "minVgGammaShapeKappa", "maxVgGammaShapeKappa", "minVgAdditionalDriftM",
+    // "maxVgAdditionalDriftM".
+    void initParametersFromSpot(const Spot* spot, const std::map<std::string, double>& bounds,
+                                const std::vector<double>& obs, const double& dt, const double& scale) override;
+    void initSpotFromParameters(Spot* spot) override;
+    // Mean absolute error of the model's raw moments of orders 1 to 4.
+    std::vector<double> f(const std::vector<double>& x) const override;
+    std::vector<double> cdf_model(const double& min, const double& max, const int& n) const override;
+    // Mixture: the day law weighs 2/3, the night law 1/3.
+    std::vector<double> cdf_model_day_night(const double& min, const double& max, const int& n,
+                                            const std::vector<double>& day,
+                                            const std::vector<double>& night) const override;
+    // The increment after the drift's Euler step, not standardised; x is not used.
+    double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const override;
+    double rentability_model(const double& a, const std::vector<double>& x) const override;
+    // Optimises the first four parameters only.
+    bool compute(Optimizer* optimizer) override;
+    std::string name_of_model() const override;
+
+    // Monte-Carlo distribution function of one increment at x from n gamma
+    // draws, divided by nb_draws.
+    double cdf_model(const double& x, const int& n, const std::vector<double>& p) const;
+    // Raw moments 1 to K of the observed increments (index 0 holds 0).
+    void compute_moments_obs(const int& K);
+    // Rows 0 to K of binomial coefficients.
+    void compute_Cnp_mat(const int& K);
+
+protected:
+    CalibrationEXP_OU_VGPrivate* d_func();
+    const CalibrationEXP_OU_VGPrivate* d_func() const;
+};
+
+#endif // VELORIN_CALIBRATIONEXP_OU_VG_H

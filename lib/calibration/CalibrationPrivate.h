@@ -1,0 +1,33 @@
+#ifndef VELORIN_CALIBRATIONPRIVATE_H
+#define VELORIN_CALIBRATIONPRIVATE_H
+
+#include <string>
+#include <vector>
+
+// State of Calibration; the private class of CalibrationEXP_OU_VG derives from it.
+class CalibrationPrivate
+{
+public:
+    explicit CalibrationPrivate(double shiftValue)
+        : shift(shiftValue)
+    {
+    }
+    virtual ~CalibrationPrivate() = default;
+
+    std::vector<double> spot_obs;
+    std::vector<double> rentability_obs;
+    std::vector<double> model_param;
+    std::vector<double> best_model_param;
+    std::vector<double> lowerBoundModelParam;
+    std::vector<double> upperBoundModelParam;
+    double dt = 0.0;
+    double spot_scale = 0.0;
+    double shift = 0.0;
+
+    // Why the prepared series cannot be calibrated; empty when it can.
+    std::string seriesError;
+    // Why the preparation or the last run failed; empty when nothing failed.
+    std::string errorMessage;
+};
+
+#endif // VELORIN_CALIBRATIONPRIVATE_H

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "jnxContainerVector.h"
+
+#include <jnxAbstractData.h>
+
+#include <QDebug>
+#include <QVector>
+
+class velorinSparseMatrixPrivate;
+
+// Square compressed-sparse-row matrix with a fixed capacity of entry slots.
+// Row i's entries are the slots k with lineId(i) <= k < lineId(i + 1), in the
+// order they were added; lineId(n) is the number of slots in use.
+//
+// The index arrays are 0-based, except between startAtOneArrays() and
+// startAtZeroArrays(), when only the raw-array accessors may be used.
+//
+// An insertion needing a slot beyond the capacity, or a row or column outside
+// the matrix, is refused with a warning and leaves the matrix unchanged. The
+// read accessors (lineId, columnId, coefficient) do not check their index.
+class velorinSparseMatrix : public jnxAbstractData
+{
+    Q_OBJECT
+
+public:
+    velorinSparseMatrix();
+    velorinSparseMatrix(const velorinSparseMatrix &other);
+    ~velorinSparseMatrix() override;
+
+    velorinSparseMatrix *clone() const override;
+    // Copies everything when other is a sparse matrix, else the framework part only.
+    void copy(const jnxAbstractObject &other) override;
+    bool isEqual(const jnxAbstractObject &other) const override;
+    QString identifier() const override;
+
+    velorinSparseMatrix &operator=(const velorinSparseMatrix &other);
+    bool operator==(const velorinSparseMatrix &other) const;
+
+    // n rows, nnz zero entry slots, n + 1 zero row starts.
+    void initialize(int n, int nnz);
+    int lineNumber() const;
+    // The capacity, not the number of slots in use.
+    int nonZeroCoefficientsNumber() const;
+
+    // The whole pattern: counts[i] entries in row i, their columns in order.
+    void setNonZeroCoefficientLineByLine(const QVector<qlonglong> &counts, const QVector<qlonglong> &columns);
+    // Appends columns column .. column + count - 1 to the row being built
+    // (rows are built in increasing order); nothing when column is already there.
+    void setNonZeroCoefficientByBlockLineByLine(int line, int column, int count);
+    // Adds (line, column) to the pattern when absent; values stay in place.
+    void setNonZeroCoefficient(int line, int column);
+
+    int lineId(int i) const;
+    int columnId(int k) const;
+    double coefficient(int k) const;
+    const jnxContainerVector<double> &coefficients() const;
+    // Slot k gets c[k] for every slot; c holds at least nnz values.
+    void setCoefficients(const jnxContainerVector<double> &c);
+    void setCoefficient(double value, int line, int column);
+    void addCoefficient(double value, int line, int column);
+    void addCoefficientDiagonal(double value);
+    // Row entries 0.0, the stored diagonal 1.0 (none is inserted).
+    void setLineToIdentity(int line);
+    void setZeroAllCoefficients();
+
+    velorinSparseMatrix &operator+=(const double &s);
+    velorinSparseMatrix &operator-=(const double &s);
+    velorinSparseMatrix &operator*=(const double &s);
+    // Division by 0.0 is refused with a warning.
+    velorinSparseMatrix &operator/=(const double &s);
+
+    // y = A x; y is resized to n when needed, x holds at least n values.
+    void productVector(const jnxContainerVector<double> &x, jnxContainerVector<double> &y) const;
+
+    double *pointerCoefficientVector();
+    int *pointerColumnVector();
+    int *pointerLineVector();
+    void startAtOneArrays();
+    void startAtZeroArrays();
+
+private:
+    JNX_DECLARE_PRIVATE(velorinSparseMatrix)
+};
+
+// Dense dump of the rows, one line each.
+QDebug operator<<(QDebug debug, velorinSparseMatrix &matrix);
+QDebug operator<<(QDebug debug, velorinSparseMatrix *matrix);

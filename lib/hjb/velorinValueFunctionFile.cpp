@@ -1,0 +1,186 @@
+#include "velorinValueFunctionFile.h"
+
+#include "velorinStructuredGrid.h"
+
+#include <jnxLogger.h>
+
+#include <QFile>
+
+#include <limits>
+
+namespace {
+
+bool fail(const char *text, const QString &fileName)
+{
+    if (jnxLogger::instance()->level() <= 17)
+        jnxLogEngine(17).stream() << text << fileName;
+    return false;
+}
+
+template <typename T>
+bool readValue(QFile &file, T &value)
+{
+    return file.read(reinterpret_cast<char *>(&value), sizeof(T)) == qint64(sizeof(T));
+}
+
+bool readDoubles(QFile &file, double *values, qint64 count)
+{
+    const qint64 bytes = count * qint64(sizeof(double));
+    return file.read(reinterpret_cast<char *>(values), bytes) == bytes;
+}
+
+template <typename T>
+bool writeValues(QFile &file, const T *values, qint64 count)
+{
+    const qint64 bytes = count * qint64(sizeof(T));
+    return file.write(reinterpret_cast<const char *>(values), bytes) == bytes;
+}
+
+// nx and ny of a file whose header fits in it; false otherwise.
+bool readDimensions(QFile &file, qint32 &nx, qint32 &ny)
+{
+    const qint64 size = file.size();
+    if (!file.seek(0) || !readValue(file, nx) || nx < 1 || 4 + 8 * qint64(nx) + 4 > size)
+        return false;
+    if (!file.seek(4 + 8 * qint64(nx)) || !readValue(file, ny) || ny < 1)
+        return false;
+    return velorinValueFunctionFile::headerSize(nx, ny) <= size;
+}
+
+} // namespace
+
+velorinValueFunctionFile::velorinValueFunctionFile() : m_nx(0), m_ny(0), m_numberOfSlices(0) {}
+
+qint64 velorinValueFunctionFile::headerSize(qint64 nx, qint64 ny)
+{
+    return 12 + 8 * (nx + ny);
+}
+
+qint64 velorinValueFunctionFile::expectedFileSize(qint64 nx, qint64 ny, qint64 numberOfSlices)
+{
+    return headerSize(nx, ny) + 8 * nx * ny * numberOfSlices;
+}
+
+bool velorinValueFunctionFile::writeHeader(const QString &fileName, const velorinStructuredGrid &grid,
+                                           qint32 numberOfSlices)
+{
+    if (grid.numberOfDimensions() < 2 || grid.coordinates(0).isEmpty() || grid.coordinates(1).isEmpty())
+        return fail("Value function file needs a grid of two dimensions with coordinates, nothing is written:",
+                    fileName);
+    if (numberOfSlices < 0)
+        return fail("Negative number of slices for value function file, nothing is written:", fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail("Unable to write file", fileName);
+    long long nx = 0, ny = 0;
+    const double *x = grid.coordinates(0).toArray(nx);
+    const double *y = grid.coordinates(1).toArray(ny);
+    const qint32 header[2] = {qint32(nx), qint32(ny)};
+    if (!writeValues(file, &header[0], 1) || !writeValues(file, x, nx) || !writeValues(file, &header[1], 1)
+        || !writeValues(file, y, ny) || !writeValues(file, &numberOfSlices, 1))
+        return fail("Unable to write file", fileName);
+    return true;
+}
+
+bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxContainerVector<double> &values)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return fail("Unable to write file", fileName);
+    qint32 nx = 0, ny = 0;
+    if (!readDimensions(file, nx, ny))
+        return fail("Invalid value function file, nothing is written:", fileName);
+    const qint64 count = qint64(nx) * ny;
+    if (values.count() < count) {
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream() << "Value function slice needs" << count << "values, got" << values.count()
+                                      << ", nothing is written:" << fileName;
+        return false;
+    }
+    long long n = 0;
+    if (!file.seek(file.size()) || !writeValues(file, values.toArray(n), count))
+        return fail("Unable to write file", fileName);
+    return true;
+}
+
+bool velorinValueFunctionFile::readHeader(const QString &fileName)
+{
+    *this = velorinValueFunctionFile();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail("Unable to read file", fileName);
+    const qint64 size = file.size();
+    qint32 nx = 0, ny = 0, slices = 0;
+    jnxContainerVector<double> x, y;
+    bool valid = readDimensions(file, nx, ny);
+    if (valid) {
+        x.resize(nx);
+        y.resize(ny);
+        valid = file.seek(4) && readDoubles(file, x.array(), nx) && file.seek(8 + 8 * qint64(nx))
+                && readDoubles(file, y.array(), ny) && readValue(file, slices) && slices >= 0;
+    }
+    if (valid) {
+        // Compared without overflow: the slices must fill the rest exactly.
+        const qint64 rest = size - headerSize(nx, ny);
+        const qint64 slice = qint64(nx) * ny;
+        valid = slice <= std::numeric_limits<int>::max() // a slice must fit one container
+                && (slices == 0 ? rest == 0 : (slice <= rest / 8 / slices && rest == 8 * slice * slices));
+    }
+    if (!valid)
+        return fail("Invalid value function file, size does not match its header:", fileName);
+    m_fileName = fileName;
+    m_nx = nx;
+    m_ny = ny;
+    m_numberOfSlices = slices;
+    m_x = x;
+    m_y = y;
+    return true;
+}
+
+const QString &velorinValueFunctionFile::fileName() const
+{
+    return m_fileName;
+}
+
+qint32 velorinValueFunctionFile::nx() const
+{
+    return m_nx;
+}
+
+qint32 velorinValueFunctionFile::ny() const
+{
+    return m_ny;
+}
+
+qint32 velorinValueFunctionFile::numberOfSlices() const
+{
+    return m_numberOfSlices;
+}
+
+const jnxContainerVector<double> &velorinValueFunctionFile::xCoordinates() const
+{
+    return m_x;
+}
+
+const jnxContainerVector<double> &velorinValueFunctionFile::yCoordinates() const
+{
+    return m_y;
+}
+
+bool velorinValueFunctionFile::readSlice(qint32 k, jnxContainerVector<double> &values) const
+{
+    if (k < 0 || k >= m_numberOfSlices) {
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream() << "Value function slice" << k << "out of range 0 to" << m_numberOfSlices - 1
+                                      << "in file" << m_fileName;
+        return false;
+    }
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail("Unable to read file", m_fileName);
+    const qint64 count = qint64(m_nx) * m_ny;
+    values.resize(count);
+    if (!file.seek(headerSize(m_nx, m_ny) + 8 * count * k) || !readDoubles(file, values.array(), count))
+        return fail("Unable to read file", m_fileName);
+    return true;
+}

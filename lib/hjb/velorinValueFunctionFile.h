@@ -1,0 +1,51 @@
+#pragma once
+
+#include "jnxContainerVector.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class velorinStructuredGrid;
+
+// The value-function file of an HJB run: binary, host byte order, no padding.
+// Header: int32 nx, nx float64 coordinates of grid dimension 0 (emission),
+// int32 ny, ny float64 coordinates of dimension 1 (spot), int32 nT, the number
+// of slices. Then nT slices of nx * ny float64, point (i, j) at i + nx * j,
+// in the order they were appended.
+//
+// Writing: writeHeader() once (truncating), then appendSlice() per time step.
+// Reading: readHeader() validates the whole file (nx, ny >= 1, nT >= 0 and a
+// size of exactly expectedFileSize()); readSlice() then reads slice k.
+// Failures are logged at level 17 and reported by a false result.
+class velorinValueFunctionFile
+{
+public:
+    velorinValueFunctionFile();
+
+    static qint64 headerSize(qint64 nx, qint64 ny);
+    static qint64 expectedFileSize(qint64 nx, qint64 ny, qint64 numberOfSlices);
+
+    // Creates (or truncates) the file and writes the header from the
+    // coordinates of the grid's first two dimensions.
+    static bool writeHeader(const QString &fileName, const velorinStructuredGrid &grid, qint32 numberOfSlices);
+    // Appends the first nx * ny values (nx and ny from the file's header).
+    static bool appendSlice(const QString &fileName, const jnxContainerVector<double> &values);
+
+    bool readHeader(const QString &fileName);
+    const QString &fileName() const;
+    qint32 nx() const;
+    qint32 ny() const;
+    qint32 numberOfSlices() const;
+    const jnxContainerVector<double> &xCoordinates() const;
+    const jnxContainerVector<double> &yCoordinates() const;
+    // Slice k (0 .. numberOfSlices() - 1 after the header) into values, resized to nx * ny.
+    bool readSlice(qint32 k, jnxContainerVector<double> &values) const;
+
+private:
+    QString m_fileName;
+    qint32 m_nx;
+    qint32 m_ny;
+    qint32 m_numberOfSlices;
+    jnxContainerVector<double> m_x;
+    jnxContainerVector<double> m_y;
+};

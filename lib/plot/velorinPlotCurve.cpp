@@ -1,0 +1,130 @@
+#include "velorinPlotCurve.h"
+
+#include <qwt_plot_curve.h>
+#include <qwt_symbol.h>
+
+class velorinPlotCurvePrivate : public QwtPlotCurve
+{
+public:
+    explicit velorinPlotCurvePrivate(const QString &title) : QwtPlotCurve(title) {}
+
+    QwtInterval intervalX;
+    QwtInterval intervalY;
+};
+
+velorinPlotCurve::velorinPlotCurve(const QString &title)
+    : QObject(nullptr), d(new velorinPlotCurvePrivate(title))
+{
+    setColor(Qt::blue);
+    setAntialiased(true);
+    d->setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
+}
+
+velorinPlotCurve::~velorinPlotCurve()
+{
+    delete d;
+}
+
+void velorinPlotCurve::setData(const QVector<QPointF> &samples)
+{
+    d->setSamples(samples);
+}
+
+int velorinPlotCurve::dataSize() const
+{
+    return static_cast<int>(d->dataSize());
+}
+
+double velorinPlotCurve::sampleX(const int &i) const
+{
+    return d->sample(i).x();
+}
+
+double velorinPlotCurve::sampleY(const int &i) const
+{
+    return d->sample(i).y();
+}
+
+void velorinPlotCurve::setInterval(const double &xmin, const double &xmax, const double &ymin, const double &ymax)
+{
+    d->intervalX = QwtInterval(xmin, xmax);
+    d->intervalY = QwtInterval(ymin, ymax);
+}
+
+const QwtInterval &velorinPlotCurve::intervalAxisX() const
+{
+    return d->intervalX;
+}
+
+const QwtInterval &velorinPlotCurve::intervalAxisY() const
+{
+    return d->intervalY;
+}
+
+QColor velorinPlotCurve::color() const
+{
+    return d->pen().color();
+}
+
+void velorinPlotCurve::setColor(const QColor &color)
+{
+    d->setPen(QPen(color, 0.0));
+}
+
+void velorinPlotCurve::setColorArea(const QColor &color)
+{
+    d->setBrush(QBrush(color, Qt::SolidPattern));
+}
+
+QString velorinPlotCurve::title() const
+{
+    return d->title().text();
+}
+
+void velorinPlotCurve::setTitle(const QString &title)
+{
+    QwtText text = d->title();
+    QFont font(QStringLiteral("verdana"));
+    font.setPointSize(text.font().pointSize());
+    font.setBold(false);
+    text.setText(title);
+    text.setFont(font);
+    d->setTitle(text);
+}
+
+// The cross symbol stays once set: later styles draw on top of it.
+void velorinPlotCurve::setStyle(Style style)
+{
+    switch (style) {
+    case CurveDots:
+        d->setStyle(QwtPlotCurve::Dots);
+        break;
+    case CurveCrosses:
+        d->setStyle(QwtPlotCurve::NoCurve);
+        d->setSymbol(new QwtSymbol(QwtSymbol::XCross, QBrush(Qt::NoBrush), d->pen(), QSize(5, 5)));
+        break;
+    default:
+        d->setStyle(QwtPlotCurve::Lines);
+        break;
+    }
+}
+
+void velorinPlotCurve::setAntialiased(bool on)
+{
+    d->setRenderHint(QwtPlotItem::RenderAntialiased, on);
+}
+
+void velorinPlotCurve::showLegend(bool on)
+{
+    d->setLegendAttribute(QwtPlotCurve::LegendShowLine, on);
+}
+
+QwtPlotItem *velorinPlotCurve::plotItem() const
+{
+    return d;
+}
+
+void velorinPlotCurve::detach()
+{
+    d->detach();
+}

@@ -1,0 +1,638 @@
+#include "velorinPlotView.h"
+
+#include "velorinColorMap.h"
+#include "velorinPlotHistogram.h"
+#include "velorinPlotRenderer.h"
+#include "velorinTimeScaleDraw.h"
+
+#include <jnxAbstractViewFactory.h>
+
+#include <qwt_color_map.h>
+#include <qwt_legend.h>
+#include <qwt_legend_label.h>
+#include <qwt_plot.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
+#include <qwt_plot_zoomer.h>
+#include <qwt_scale_engine.h>
+#include <qwt_scale_widget.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImageWriter>
+#include <QRegularExpression>
+
+class velorinPlotViewPrivate : public QwtPlot
+{
+public:
+    explicit velorinPlotViewPrivate(QWidget *parent, QWidget *holder)
+        : QwtPlot(parent), zoomer(nullptr), legend(nullptr), legendSize(10), grid(nullptr), alpha(0),
+          background(Qt::white), foreground(Qt::black), holder(holder)
+    {
+    }
+
+    // Curves and histograms belong to their owners: they are taken off the
+    // plot, never deleted with it. The grid is deleted even when detached.
+    ~velorinPlotViewPrivate() override
+    {
+        delete grid;
+        detachItems(QwtPlotItem::Rtti_PlotItem, false);
+        if (holder != parentWidget())
+            delete holder;
+    }
+
+    QwtPlotZoomer *zoomer;
+    QwtLegend *legend;
+    int legendSize;
+    QwtPlotGrid *grid;
+    int alpha;
+    QColor background;
+    QColor foreground;
+    QList<velorinPlotCurve *> curves;
+    // The hidden widget made to parent a plot created without parent.
+    QWidget *holder;
+};
+
+namespace {
+
+QFont verdana(int pointSize)
+{
+    QFont font(QStringLiteral("verdana"));
+    font.setPointSize(pointSize);
+    font.setBold(false);
+    return font;
+}
+
+} // namespace
+
+velorinPlotView::velorinPlotView(QWidget *parent) : jnxAbstractView(nullptr)
+{
+    QWidget *holder = parent ? nullptr : new QWidget;
+    d = new velorinPlotViewPrivate(parent ? parent : holder, holder);
+
+    if (QFrame *frame = qobject_cast<QFrame *>(d->canvas()))
+        frame->setFrameStyle(QFrame::NoFrame);
+    d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+
+    d->zoomer = new QwtPlotZoomer(QwtPlot::xBottom, QwtPlot::yLeft, d->canvas(), true);
+    d->zoomer->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
+    d->zoomer->setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton);
+
+    setLegendVisible(false);
+
+    d->grid = new QwtPlotGrid;
+    d->grid->setPen(QPen(Qt::black, 0.0, Qt::DotLine));
+    d->grid->setMajorPen(QPen(Qt::gray, 0.0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    d->grid->attach(d);
+    setGridVisible(false);
+
+    setTitle(QString());
+    setTitleSize(17);
+    setAxisTitleSizeX(15);
+    setAxisTitleSizeY(15);
+
+    setAxisScaleX(0, 0);
+    setAxisScaleY(0, 0);
+
+    updateColors();
+}
+
+velorinPlotView::~velorinPlotView()
+{
+    emit detach();
+    if (d) {
+        QWidget *holder = d->parentWidget() == d->holder ? d->holder : nullptr;
+        delete d;
+        delete holder;
+    }
+}
+
+jnxAbstractView *createPlotView()
+{
+    return new velorinPlotView(nullptr);
+}
+
+bool velorinPlotView::registered()
+{
+    return jnxAbstractViewFactory::instance()->registerViewType(QStringLiteral("velorinPlotView"), createPlotView,
+                                                                QStringLiteral("velorinPlotView"));
+}
+
+QString velorinPlotView::identifier() const
+{
+    return QStringLiteral("velorinPlotView");
+}
+
+QWidget *velorinPlotView::widget()
+{
+    return d;
+}
+
+// Per curve: the sample count, then "x y" per sample with x as %.12f and y as
+// %.6g, in the C locale; every line ends with a line feed.
+QString velorinPlotView::content() const
+{
+    QByteArray text;
+    for (const velorinPlotCurve *curve : d->curves) {
+        const int size = curve->dataSize();
+        text += QByteArray::number(size);
+        text += '\n';
+        for (int i = 0; i < size; ++i) {
+            text += QByteArray::number(curve->sampleX(i), 'f', 12);
+            text += ' ';
+            text += QByteArray::number(curve->sampleY(i), 'g', 6);
+            text += '\n';
+        }
+    }
+    return QString::fromLatin1(text);
+}
+
+void velorinPlotView::clear()
+{
+    d->curves.clear();
+    d->detachItems(QwtPlotItem::Rtti_PlotItem, false);
+    d->replot();
+}
+
+velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
+{
+    curve->plotItem()->attach(d);
+
+    QStringList freeColors = velorinColorMap::colorsPanel();
+    for (const velorinPlotCurve *other : qAsConst(d->curves))
+        freeColors.removeAll(other->color().name());
+    QColor color = curve->color();
+    if (!freeColors.contains(color.name())) {
+        // Once the panel is used up, colours repeat in panel order.
+        const QStringList panel = velorinColorMap::colorsPanel();
+        color = QColor(freeColors.isEmpty() ? panel.at(d->curves.size() % panel.size()) : freeColors.first());
+    }
+    curve->setColor(color);
+
+    d->curves.append(curve);
+    connect(this, &velorinPlotView::detach, curve, &velorinPlotCurve::detach, Qt::UniqueConnection);
+    return *this;
+}
+
+velorinPlotView &velorinPlotView::operator<<(velorinPlotHistogram *histogram)
+{
+    histogram->plotItem()->attach(d);
+    connect(this, &velorinPlotView::detach, histogram, &velorinPlotHistogram::detach, Qt::UniqueConnection);
+    return *this;
+}
+
+QList<velorinPlotCurve *> velorinPlotView::plotCurveList() const
+{
+    return d->curves;
+}
+
+velorinPlotCurve *velorinPlotView::plotCurve(const QString &title) const
+{
+    if (d->curves.isEmpty())
+        return nullptr;
+    if (title.isEmpty())
+        return d->curves.first();
+    for (velorinPlotCurve *curve : qAsConst(d->curves)) {
+        if (curve->title() == title)
+            return curve;
+    }
+    return nullptr;
+}
+
+void velorinPlotView::setCurveStyle(velorinPlotCurve::Style style)
+{
+    for (velorinPlotCurve *curve : qAsConst(d->curves))
+        curve->setStyle(style);
+}
+
+void velorinPlotView::setAlphaCurveAreaColor(int alpha)
+{
+    d->alpha = qBound(0, alpha, 255);
+    fillCurveArea();
+}
+
+double velorinPlotView::alphaCurveAreaColor() const
+{
+    return d->alpha;
+}
+
+void velorinPlotView::fillCurveArea()
+{
+    for (velorinPlotCurve *curve : qAsConst(d->curves)) {
+        QColor color = curve->color();
+        color.setAlphaF(d->alpha / 255.0);
+        curve->setColorArea(color);
+    }
+}
+
+void velorinPlotView::setAxisRange(int axis, double min, double max)
+{
+    if (min >= max)
+        d->setAxisScale(axis, max - 0.5, max + 0.5);
+    else
+        d->setAxisScale(axis, min, max);
+}
+
+void velorinPlotView::setAxisScaleX(const double &min, const double &max)
+{
+    setAxisRange(QwtPlot::xBottom, min, max);
+}
+
+void velorinPlotView::setAxisScaleY(const double &min, const double &max)
+{
+    setAxisRange(QwtPlot::yLeft, min, max);
+}
+
+void velorinPlotView::setAxisScaleX(const QwtInterval &interval)
+{
+    setAxisRange(QwtPlot::xBottom, interval.minValue(), interval.maxValue());
+}
+
+void velorinPlotView::setAxisScaleY(const QwtInterval &interval)
+{
+    setAxisRange(QwtPlot::yLeft, interval.minValue(), interval.maxValue());
+}
+
+namespace {
+
+QwtScaleEngine *scaleEngine(velorinPlotView::Scale scale)
+{
+    switch (scale) {
+    case velorinPlotView::LinearScale:
+        return new QwtLinearScaleEngine;
+    case velorinPlotView::LogScale:
+        return new QwtLogScaleEngine(10);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void velorinPlotView::setAxisScaleX(Scale scale)
+{
+    if (QwtScaleEngine *engine = scaleEngine(scale))
+        d->setAxisScaleEngine(QwtPlot::xBottom, engine);
+    updateAxes();
+    update();
+}
+
+void velorinPlotView::setAxisScaleY(Scale scale)
+{
+    if (QwtScaleEngine *engine = scaleEngine(scale))
+        d->setAxisScaleEngine(QwtPlot::yLeft, engine);
+    updateAxes();
+    update();
+}
+
+void velorinPlotView::setAxisScaleDrawDateX()
+{
+    d->setAxisScaleDraw(QwtPlot::xBottom, new velorinTimeScaleDraw);
+    updateAxes();
+}
+
+void velorinPlotView::updateAxes()
+{
+    QwtInterval x;
+    QwtInterval y;
+    for (const velorinPlotCurve *curve : qAsConst(d->curves)) {
+        if (curve->plotItem()->isVisible()) {
+            x |= curve->intervalAxisX();
+            y |= curve->intervalAxisY();
+        }
+    }
+    if (x.maxValue() > x.minValue()) {
+        setAxisScaleX(x);
+        setAxisScaleY(y);
+    }
+    d->updateAxes();
+    updateZoom();
+}
+
+void velorinPlotView::updateZoom()
+{
+    d->updateAxes();
+    const QwtScaleDiv &x = d->axisScaleDiv(QwtPlot::xBottom);
+    const QwtScaleDiv &y = d->axisScaleDiv(QwtPlot::yLeft);
+    d->zoomer->setZoomBase(QRectF(x.lowerBound(), y.lowerBound(), x.range(), y.range()));
+}
+
+void velorinPlotView::setAxisMaxMajor(const int &n, const int &axis)
+{
+    d->setAxisMaxMajor(axis, n);
+}
+
+void velorinPlotView::setAxisMaxMajorX(const int &n)
+{
+    setAxisMaxMajor(n, QwtPlot::xBottom);
+}
+
+void velorinPlotView::setAxisMaxMajorY(const int &n)
+{
+    setAxisMaxMajor(n, QwtPlot::yLeft);
+}
+
+void velorinPlotView::setAxisMaxMinor(const int &n, const int &axis)
+{
+    d->setAxisMaxMinor(axis, n);
+}
+
+void velorinPlotView::setAxisMaxMinorX(const int &n)
+{
+    setAxisMaxMinor(n, QwtPlot::xBottom);
+}
+
+void velorinPlotView::setAxisMaxMinorY(const int &n)
+{
+    setAxisMaxMinor(n, QwtPlot::yLeft);
+}
+
+void velorinPlotView::enableAxisYright(bool on)
+{
+    d->enableAxis(QwtPlot::yRight, on);
+}
+
+void velorinPlotView::setAxisColorBarEnabled(const bool &on, const int &axis)
+{
+    if (QwtScaleWidget *scale = d->axisWidget(axis))
+        scale->setColorBarEnabled(on);
+}
+
+void velorinPlotView::setAxisColorMap(const QwtInterval &interval, QwtColorMap *map, const int &axis)
+{
+    QwtScaleWidget *scale = d->axisWidget(axis);
+    if (!scale) {
+        delete map;
+        return;
+    }
+    scale->setColorMap(interval, map);
+    d->setAxisScale(axis, interval.minValue(), interval.maxValue());
+}
+
+void velorinPlotView::setTitle(const QString &title)
+{
+    QwtText text = d->title();
+    text.setText(title);
+    d->setTitle(text);
+}
+
+QString velorinPlotView::title() const
+{
+    return d->title().text();
+}
+
+void velorinPlotView::setTitleSize(const int &size)
+{
+    QwtText text = d->title();
+    text.setFont(verdana(size));
+    d->setTitle(text);
+}
+
+int velorinPlotView::titleSize() const
+{
+    return d->title().font().pointSize();
+}
+
+void velorinPlotView::setAxisTitleX(const QString &title)
+{
+    setAxisTitle(title, QwtPlot::xBottom);
+}
+
+void velorinPlotView::setAxisTitleY(const QString &title)
+{
+    setAxisTitle(title, QwtPlot::yLeft);
+}
+
+void velorinPlotView::setAxisTitle(const QString &title, const int &axis)
+{
+    QwtText text = d->axisTitle(axis);
+    text.setText(title);
+    d->setAxisTitle(axis, text);
+}
+
+QString velorinPlotView::axisTitleX() const
+{
+    return d->axisTitle(QwtPlot::xBottom).text();
+}
+
+QString velorinPlotView::axisTitleY() const
+{
+    return d->axisTitle(QwtPlot::yLeft).text();
+}
+
+void velorinPlotView::setAxisTitleSizeX(const int &size)
+{
+    setAxisTitleSize(size, QwtPlot::xBottom);
+}
+
+void velorinPlotView::setAxisTitleSizeY(const int &size)
+{
+    setAxisTitleSize(size, QwtPlot::yLeft);
+}
+
+void velorinPlotView::setAxisTitleSize(const int &size, const int &axis)
+{
+    QwtText text = d->axisTitle(axis);
+    QFont font = d->title().font();
+    font.setPointSize(size);
+    text.setFont(font);
+    d->setAxisTitle(axis, text);
+}
+
+int velorinPlotView::axisTitleSize(const int &axis) const
+{
+    return d->axisTitle(axis).font().pointSize();
+}
+
+void velorinPlotView::setLegendVisible(bool visible)
+{
+    if (d->legend) {
+        d->insertLegend(nullptr); // deletes the legend and updates the layout
+        d->legend = nullptr;
+    }
+    if (visible)
+        insertLegend(LegendRight);
+}
+
+bool velorinPlotView::isLegendVisible() const
+{
+    return d->legend != nullptr;
+}
+
+void velorinPlotView::insertLegend(LegendPosition position)
+{
+    d->legend = new QwtLegend;
+    d->legend->setDefaultItemMode(QwtLegendData::Checkable);
+    d->insertLegend(d->legend, QwtPlot::RightLegend, -1);
+    setLegendPosition(position);
+    setLegendSize(d->legendSize);
+
+    connect(d->legend, &QwtLegend::checked, this,
+            [this](const QVariant &itemInfo, bool on, int) { showItem(d->infoToItem(itemInfo), on); });
+
+    for (QwtPlotItem *item : d->itemList()) {
+        if (!item->testItemAttribute(QwtPlotItem::Legend) || !item->isVisible())
+            continue;
+        if (QwtLegendLabel *label = qobject_cast<QwtLegendLabel *>(d->legend->legendWidget(d->itemToInfo(item))))
+            label->setChecked(true);
+    }
+}
+
+void velorinPlotView::setLegendPosition(LegendPosition position)
+{
+    if (!d->legend)
+        return;
+    QwtPlot::LegendPosition place = QwtPlot::RightLegend;
+    switch (position) {
+    case LegendLeft:
+        place = QwtPlot::LeftLegend;
+        break;
+    case LegendTop:
+        place = QwtPlot::TopLegend;
+        break;
+    case LegendBottom:
+        place = QwtPlot::BottomLegend;
+        break;
+    default:
+        break;
+    }
+    d->plotLayout()->setLegendPosition(place);
+}
+
+velorinPlotView::LegendPosition velorinPlotView::legendPosition() const
+{
+    if (!d->legend)
+        return LegendRight;
+    switch (d->plotLayout()->legendPosition()) {
+    case QwtPlot::BottomLegend:
+        return LegendBottom;
+    case QwtPlot::TopLegend:
+        return LegendTop;
+    case QwtPlot::LeftLegend:
+        return LegendLeft;
+    default:
+        return LegendRight;
+    }
+}
+
+void velorinPlotView::setLegendSize(const int &size)
+{
+    d->legendSize = size;
+    if (!d->legend)
+        return;
+    for (QwtPlotItem *item : d->itemList()) {
+        if (!item->testItemAttribute(QwtPlotItem::Legend))
+            continue;
+        QwtText text = item->title();
+        text.setFont(verdana(size));
+        item->setTitle(text);
+    }
+}
+
+int velorinPlotView::legendSize() const
+{
+    return d->legendSize;
+}
+
+void velorinPlotView::setGridVisible(bool visible)
+{
+    d->grid->attach(d);
+    d->grid->setVisible(visible);
+    update();
+}
+
+bool velorinPlotView::isGridVisible() const
+{
+    return d->grid->isVisible();
+}
+
+void velorinPlotView::setBackgroundColor(const QColor &color)
+{
+    d->setCanvasBackground(QBrush(color));
+    d->zoomer->setRubberBandPen(QPen(color.value() < 128 ? Qt::white : Qt::black));
+    d->background = color;
+    updateColors();
+}
+
+const QColor &velorinPlotView::backgroundColor() const
+{
+    return d->background;
+}
+
+void velorinPlotView::setForegroundColor(const QColor &color)
+{
+    d->foreground = color;
+    updateColors();
+}
+
+const QColor &velorinPlotView::foregroundColor() const
+{
+    return d->foreground;
+}
+
+void velorinPlotView::updateColors()
+{
+    d->setStyleSheet(QStringLiteral("background: ") + d->background.name() + QStringLiteral("; color: ") +
+                     d->foreground.name() + QStringLiteral(";"));
+    update();
+}
+
+void velorinPlotView::setStyleSheet(const QString &styleSheet)
+{
+    d->setStyleSheet(styleSheet);
+}
+
+void velorinPlotView::update()
+{
+    d->replot();
+}
+
+void velorinPlotView::showItem(QwtPlotItem *item, bool on)
+{
+    if (item)
+        item->setVisible(on);
+    updateAxes();
+    update();
+}
+
+void velorinPlotView::onExport()
+{
+    if (d->isHidden())
+        return;
+
+    QStringList filters;
+    filters << QStringLiteral("PDF Documents (*.pdf)") << QStringLiteral("SVG Documents (*.svg)")
+            << QStringLiteral("Postscript Documents (*.ps)");
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        const QString name = QString::fromLatin1(format);
+        filters << name.toUpper() + QStringLiteral(" (*.") + name + QStringLiteral(")");
+    }
+
+    QFileDialog dialog(d, title(), QDir::homePath(), filters.join(QStringLiteral(";;")));
+    dialog.setStyleSheet(QStringLiteral("background-color: none ; color: none; background: none;"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+
+    QString name = dialog.selectedFiles().first();
+    const QString filter = dialog.selectedNameFilter();
+    if (QFileInfo(name).suffix().isEmpty() && !filter.isEmpty()) {
+        static const QRegularExpression suffix(QStringLiteral("(?:^\\*\\.(?!.*\\()|\\(\\*\\.)(\\w+)"));
+        const QRegularExpressionMatch match = suffix.match(filter);
+        if (match.hasMatch())
+            name += QLatin1Char('.') + match.captured(1);
+    }
+    onRenderer(name);
+}
+
+void velorinPlotView::onRenderer(const QString &path)
+{
+    velorinPlotRenderer renderer;
+    renderer.setView(this);
+    renderer.setPath(path);
+    renderer.setSize(QSize(300, 200));
+    renderer.render();
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "velorinPlotCurve.h"
+
+#include <jnxAbstractView.h>
+
+#include <qwt_interval.h>
+#include <qwt_plot_item.h>
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class velorinPlotHistogram;
+class velorinPlotViewPrivate;
+class QwtColorMap;
+
+// The 2-D plot view: curves and histograms on a Qwt plot with titles, axis
+// scales, an optional checkable legend, an optional grid and rubber-band zoom.
+// The view owns neither its curves nor its histograms; widget() is the plot.
+class velorinPlotView : public jnxAbstractView
+{
+    Q_OBJECT
+
+public:
+    enum LegendPosition { LegendRight = 0, LegendBottom = 1, LegendLeft = 2, LegendTop = 3 };
+    enum Scale { LinearScale = 0, LogScale = 1 };
+
+    explicit velorinPlotView(QWidget *parent = nullptr);
+    ~velorinPlotView() override;
+
+    static bool registered();
+
+    QString identifier() const override;
+    // The curves as text: per curve its sample count, then one "x y" line per sample.
+    QString content() const override;
+    // Takes every item (curves, histograms, grid) off the plot; nothing is deleted.
+    void clear() override;
+    QWidget *widget() override;
+
+    // Attaches the curve and gives it the first panel colour no other curve uses.
+    velorinPlotView &operator<<(velorinPlotCurve *curve);
+    velorinPlotView &operator<<(velorinPlotHistogram *histogram);
+
+    QList<velorinPlotCurve *> plotCurveList() const;
+    // The first curve when title is empty, else the first curve of that title, else null.
+    velorinPlotCurve *plotCurve(const QString &title) const;
+
+    void setCurveStyle(velorinPlotCurve::Style style);
+    void setAlphaCurveAreaColor(int alpha);
+    double alphaCurveAreaColor() const;
+    void fillCurveArea();
+
+    // Axis range min..max; when min >= max, max - 0.5..max + 0.5.
+    void setAxisScaleX(const double &min, const double &max);
+    void setAxisScaleY(const double &min, const double &max);
+    void setAxisScaleX(const QwtInterval &interval);
+    void setAxisScaleY(const QwtInterval &interval);
+    void setAxisScaleX(Scale scale);
+    void setAxisScaleY(Scale scale);
+    // x values become seconds since 1970 labelled as dates.
+    void setAxisScaleDrawDateX();
+    // Axis ranges from the intervals of the visible curves.
+    void updateAxes();
+    // The current axes become the zoom base.
+    void updateZoom();
+
+    void setAxisMaxMajor(const int &n, const int &axis);
+    void setAxisMaxMajorX(const int &n);
+    void setAxisMaxMajorY(const int &n);
+    void setAxisMaxMinor(const int &n, const int &axis);
+    void setAxisMaxMinorX(const int &n);
+    void setAxisMaxMinorY(const int &n);
+    void enableAxisYright(bool on);
+    void setAxisColorBarEnabled(const bool &on, const int &axis);
+    // The axis shows map over interval (the axis takes the map) and gets exactly that range.
+    void setAxisColorMap(const QwtInterval &interval, QwtColorMap *map, const int &axis);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    void setTitleSize(const int &size);
+    int titleSize() const;
+    void setAxisTitleX(const QString &title);
+    void setAxisTitleY(const QString &title);
+    void setAxisTitle(const QString &title, const int &axis);
+    QString axisTitleX() const;
+    QString axisTitleY() const;
+    void setAxisTitleSizeX(const int &size);
+    void setAxisTitleSizeY(const int &size);
+    void setAxisTitleSize(const int &size, const int &axis);
+    int axisTitleSize(const int &axis) const;
+
+    // Removes any legend; true then inserts one at the right.
+    void setLegendVisible(bool visible);
+    bool isLegendVisible() const;
+    void insertLegend(LegendPosition position);
+    void setLegendPosition(LegendPosition position);
+    LegendPosition legendPosition() const;
+    void setLegendSize(const int &size);
+    int legendSize() const;
+
+    void setGridVisible(bool visible);
+    bool isGridVisible() const;
+
+    void setBackgroundColor(const QColor &color);
+    const QColor &backgroundColor() const;
+    void setForegroundColor(const QColor &color);
+    const QColor &foregroundColor() const;
+    void updateColors();
+    void setStyleSheet(const QString &styleSheet);
+
+    // Writes the plot to path (format by suffix) on a 300 x 200 mm page.
+    void onRenderer(const QString &path);
+
+signals:
+    void detach();
+
+public slots:
+    void update() override;
+    // Asks for a file and writes the plot to it.
+    void onExport();
+
+protected slots:
+    // Legend check box: shows or hides the item and rescales the axes.
+    void showItem(QwtPlotItem *item, bool on);
+
+private:
+    Q_DISABLE_COPY(velorinPlotView)
+
+    // The range rule shared by both axes.
+    void setAxisRange(int axis, double min, double max);
+    void setAxisTitleFontSize(int axis, int size);
+
+    // Guarded: a parent widget may destroy the plot before the view.
+    QPointer<velorinPlotViewPrivate> d;
+};
+
+jnxAbstractView *createPlotView();

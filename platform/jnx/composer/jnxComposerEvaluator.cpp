@@ -1,0 +1,291 @@
+#include "jnxComposerEvaluator.h"
+
+#include "jnxComposerGraph.h"
+#include "jnxComposerNodeControl.h"
+#include "jnxComposerNodeLeafView.h"
+#include "jnxComposerSceneNodeComposite.h"
+#include "jnxComposerSceneNodeControl.h"
+#include "jnxComposerSceneNodeLeaf.h"
+#include "jnxLogger.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QThread>
+#include <QVector>
+#include <QWaitCondition>
+
+#include <atomic>
+
+namespace {
+// Fences queued behind view nodes' GUI work, shared with the queued calls.
+struct ViewBarrier
+{
+    QMutex mutex;
+    QWaitCondition released;
+    QHash<const void *, int> pending;
+};
+
+struct Frame
+{
+    enum Phase { Enter, Test, Check, Feedback };
+
+    jnxComposerSceneNodeComposite *scope = nullptr;
+    int index = 0;
+    jnxComposerSceneNodeControl *loop = nullptr;
+    Phase phase = Enter;
+};
+}
+
+class jnxComposerEvaluatorPrivate
+{
+public:
+    enum Mode { Run, Step, Next, Continue };
+
+    bool execute(jnxComposerEvaluator *q, Mode mode, bool logRuns);
+    // One unit of work; ran tells whether a node run (or a whole loop) ended.
+    void advance(bool logRuns, bool &ran);
+    void pushScope(jnxComposerSceneNodeComposite *scope);
+    jnxComposerSceneNodeComposite *sceneBlock(jnxComposerSceneNodeControl *loop, jnxComposerNodeComposite *block) const;
+    void postFence(jnxComposerNodeLeafView *view);
+    void waitForViews(jnxComposerSceneNode *node);
+
+    QPointer<jnxComposerGraph> graph;
+    QVector<Frame> stack;
+    QAtomicInt busy;
+    std::atomic<bool> stopRequested{false};
+    QSharedPointer<ViewBarrier> barrier{new ViewBarrier};
+};
+
+void jnxComposerEvaluatorPrivate::pushScope(jnxComposerSceneNodeComposite *scope)
+{
+    Frame frame;
+    frame.scope = scope;
+    stack.append(frame);
+}
+
+jnxComposerSceneNodeComposite *jnxComposerEvaluatorPrivate::sceneBlock(jnxComposerSceneNodeControl *loop,
+                                                                       jnxComposerNodeComposite *block) const
+{
+    for (jnxComposerSceneNodeComposite *candidate : loop->blocks())
+        if (candidate->composite() == block)
+            return candidate;
+    return nullptr;
+}
+
+void jnxComposerEvaluatorPrivate::postFence(jnxComposerNodeLeafView *view)
+{
+    QObject *target = dynamic_cast<QObject *>(view);
+    if (!target)
+        return;
+    {
+        QMutexLocker locker(&barrier->mutex);
+        ++barrier->pending[view];
+    }
+    QSharedPointer<ViewBarrier> shared = barrier;
+    QMetaObject::invokeMethod(
+        target,
+        [shared, view] {
+            QMutexLocker locker(&shared->mutex);
+            if (--shared->pending[view] <= 0)
+                shared->pending.remove(view);
+            shared->released.wakeAll();
+        },
+        Qt::QueuedConnection);
+}
+
+void jnxComposerEvaluatorPrivate::waitForViews(jnxComposerSceneNode *node)
+{
+    for (jnxComposerNodeLeafView *view : graph->viewSources(node)) {
+        QObject *target = dynamic_cast<QObject *>(view);
+        const bool sameThread = target && target->thread() == QThread::currentThread();
+        QMutexLocker locker(&barrier->mutex);
+        while (barrier->pending.contains(view) && !stopRequested) {
+            if (sameThread) {
+                locker.unlock();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                QThread::msleep(1);
+                locker.relock();
+            } else {
+                barrier->released.wait(&barrier->mutex);
+            }
+        }
+    }
+}
+
+void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
+{
+    Frame &frame = stack.last();
+    if (frame.loop) {
+        jnxComposerSceneNodeControl *loop = frame.loop;
+        jnxComposerNodeControl *control = loop->control();
+        switch (frame.phase) {
+        case Frame::Enter:
+            control->enter();
+            frame.phase = Frame::Test;
+            return;
+        case Frame::Test:
+            frame.phase = Frame::Check;
+            if (jnxComposerNodeComposite *condition = control->conditionBlock())
+                if (jnxComposerSceneNodeComposite *block = sceneBlock(loop, condition))
+                    pushScope(block);
+            return;
+        case Frame::Check: {
+            jnxComposerNodeComposite *body = control->bodyBlock();
+            jnxComposerSceneNodeComposite *block = body ? sceneBlock(loop, body) : nullptr;
+            if (!block || !control->test()) {
+                stack.removeLast();
+                ran = true;
+                return;
+            }
+            frame.phase = Frame::Feedback;
+            pushScope(block);
+            return;
+        }
+        case Frame::Feedback:
+            control->feedback();
+            frame.phase = Frame::Test;
+            return;
+        }
+        return;
+    }
+
+    const QList<jnxComposerSceneNode *> order = graph->order(frame.scope);
+    if (frame.index >= order.size()) {
+        stack.removeLast();
+        return;
+    }
+    jnxComposerSceneNode *node = order.at(frame.index++);
+    waitForViews(node);
+    if (stopRequested)
+        return;
+    if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node)) {
+        Frame loopFrame;
+        loopFrame.loop = loop;
+        stack.append(loopFrame);
+        return;
+    }
+    if (auto *composite = dynamic_cast<jnxComposerSceneNodeComposite *>(node)) {
+        pushScope(composite);
+        return;
+    }
+    if (logRuns && jnxLogger::instance()->level() <= 1)
+        jnxLogEngine(1).stream() << "run" << node->wrapee()->type() << "node" << node->title();
+    jnxComposerNode *wrapee = node->wrapee();
+    wrapee->setInputs();
+    wrapee->run();
+    ran = true;
+    if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(wrapee))
+        postFence(view);
+}
+
+bool jnxComposerEvaluatorPrivate::execute(jnxComposerEvaluator *q, Mode mode, bool logRuns)
+{
+    if (!busy.testAndSetAcquire(0, 1)) {
+        jnxLog(256, QStringLiteral("An evaluation is already running: request refused"));
+        return false;
+    }
+    if (!graph) {
+        busy.storeRelease(0);
+        jnxLog(256, QStringLiteral("No graph to evaluate"));
+        return false;
+    }
+    if (mode == Run || stack.isEmpty()) {
+        stack.clear();
+        stopRequested = false;
+        if (graph->root())
+            pushScope(graph->root());
+    }
+    const int depth = stack.size();
+    while (!stack.isEmpty()) {
+        if (stopRequested) {
+            stack.clear();
+            break;
+        }
+        bool ran = false;
+        advance(logRuns, ran);
+        if (ran && (mode == Step || (mode == Next && stack.size() <= depth)))
+            break;
+    }
+    const bool ended = stack.isEmpty();
+    busy.storeRelease(0);
+    if (ended)
+        emit q->evaluationStopped();
+    return true;
+}
+
+jnxComposerEvaluator::jnxComposerEvaluator(QObject *parent) : QObject(parent), d(new jnxComposerEvaluatorPrivate) {}
+
+jnxComposerEvaluator::~jnxComposerEvaluator()
+{
+    stop();
+    delete d;
+}
+
+void jnxComposerEvaluator::setGraph(jnxComposerGraph *graph)
+{
+    d->graph = graph;
+}
+
+jnxComposerGraph *jnxComposerEvaluator::graph() const
+{
+    return d->graph;
+}
+
+bool jnxComposerEvaluator::isRunning() const
+{
+    return d->busy.loadAcquire() != 0;
+}
+
+bool jnxComposerEvaluator::run(bool logRuns)
+{
+    return d->execute(this, jnxComposerEvaluatorPrivate::Run, logRuns);
+}
+
+bool jnxComposerEvaluator::step(bool logRuns)
+{
+    return d->execute(this, jnxComposerEvaluatorPrivate::Step, logRuns);
+}
+
+bool jnxComposerEvaluator::next(bool logRuns)
+{
+    return d->execute(this, jnxComposerEvaluatorPrivate::Next, logRuns);
+}
+
+bool jnxComposerEvaluator::cont(bool logRuns)
+{
+    return d->execute(this, jnxComposerEvaluatorPrivate::Continue, logRuns);
+}
+
+void jnxComposerEvaluator::stop()
+{
+    d->stopRequested = true;
+    {
+        QMutexLocker locker(&d->barrier->mutex);
+        d->barrier->released.wakeAll();
+    }
+    // A paused evaluation (nothing running) ends here.
+    if (d->busy.testAndSetAcquire(0, 1)) {
+        const bool paused = !d->stack.isEmpty();
+        d->stack.clear();
+        d->busy.storeRelease(0);
+        if (paused)
+            emit evaluationStopped();
+    }
+}
+
+void jnxComposerEvaluator::logStack() const
+{
+    if (jnxLogger::instance()->level() > 1)
+        return;
+    for (int i = d->stack.size() - 1; i >= 0; --i) {
+        const Frame &frame = d->stack.at(i);
+        if (frame.loop)
+            jnxLogEngine(1).stream() << "loop" << frame.loop->title() << "phase" << int(frame.phase);
+        else
+            jnxLogEngine(1).stream() << "scope" << frame.scope->title() << "next node" << frame.index;
+    }
+}

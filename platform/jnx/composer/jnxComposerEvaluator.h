@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+class jnxComposerEvaluatorPrivate;
+class jnxComposerGraph;
+
+// Evaluates a composition graph, one node run at a time, with an explicit
+// stack of scope and loop frames (so an evaluation can pause and resume).
+//
+// - run(): a whole new evaluation; returns when it has ended or was stopped.
+// - step(): the next node run of the current evaluation (starting one when
+//   none is under way), then pauses; next(): like step(), but a loop met on
+//   the way runs to its end; cont(): the rest of the current evaluation.
+// - stop(): thread-safe; the running evaluation ends before its next node
+//   run or loop test, a paused one is dropped.
+// - evaluationStopped() is emitted at the end of every evaluation (finished
+//   or stopped), from the evaluating thread. While an evaluation runs, a
+//   second run/step/next/cont is refused (false, level-256 message).
+// - The flag of run/step/next/cont logs every node run at level 1.
+//
+// A node that fails leaves its outputs as they were; the evaluation goes on.
+// View nodes: after a view node's run() the evaluator queues a fence behind
+// what run() queued to the node's thread; before a node that consumes the
+// view node's outputs runs, it waits for the fence (processing events itself
+// when it runs on that thread). stop() releases the wait at once.
+class jnxComposerEvaluator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit jnxComposerEvaluator(QObject *parent = nullptr);
+    ~jnxComposerEvaluator() override;
+
+    void setGraph(jnxComposerGraph *graph);
+    jnxComposerGraph *graph() const;
+    bool isRunning() const;
+
+public slots:
+    bool run(bool logRuns = false);
+    bool step(bool logRuns = false);
+    bool next(bool logRuns = false);
+    bool cont(bool logRuns = false);
+    void stop();
+    // Writes the frames of the current evaluation at level 1.
+    void logStack() const;
+
+signals:
+    void evaluationStopped();
+
+private:
+    jnxComposerEvaluatorPrivate *d;
+};

@@ -1,0 +1,5 @@
+#include "jnxComposerMachine.h"
+
+jnxComposerMachine::jnxComposerMachine(QObject *parent) : QObject(parent) {}
+
+jnxComposerMachine::~jnxComposerMachine() = default;

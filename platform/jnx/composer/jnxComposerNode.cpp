@@ -1,0 +1,69 @@
+#include "jnxComposerNode.h"
+
+#include "jnxComposerTransmitter.h"
+
+class jnxComposerNodePrivate
+{
+public:
+    QList<jnxComposerTransmitter *> receivers;
+    QList<jnxComposerTransmitter *> emitters;
+    QStringList values;
+};
+
+jnxComposerNode::jnxComposerNode() : d(new jnxComposerNodePrivate) {}
+
+jnxComposerNode::~jnxComposerNode()
+{
+    delete d;
+}
+
+QString jnxComposerNode::titleHint() const
+{
+    return type();
+}
+
+QString jnxComposerNode::inputLabelHint(int port) const
+{
+    return QStringLiteral("input %1").arg(port);
+}
+
+QString jnxComposerNode::outputLabelHint(int port) const
+{
+    return QStringLiteral("output %1").arg(port);
+}
+
+void jnxComposerNode::setInputs() {}
+
+void jnxComposerNode::run() {}
+
+void jnxComposerNode::appendReceiver(jnxComposerTransmitter *receiver)
+{
+    receiver->setParentNode(this);
+    d->receivers.append(receiver);
+}
+
+void jnxComposerNode::appendEmitter(jnxComposerTransmitter *emitter)
+{
+    emitter->setParentNode(this);
+    d->emitters.append(emitter);
+}
+
+QList<jnxComposerTransmitter *> jnxComposerNode::receivers() const
+{
+    return d->receivers;
+}
+
+QList<jnxComposerTransmitter *> jnxComposerNode::emitters() const
+{
+    return d->emitters;
+}
+
+QStringList jnxComposerNode::values() const
+{
+    return d->values;
+}
+
+void jnxComposerNode::setValues(const QStringList &values)
+{
+    d->values = values;
+}

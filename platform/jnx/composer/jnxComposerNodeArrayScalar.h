@@ -1,0 +1,23 @@
+#pragma once
+
+#include "jnxComposerNodeLeaf.h"
+
+class jnxComposerNodeArrayScalarPrivate;
+
+// "array_scalar": output 0 an array of reals. The array is the one linked to
+// input 0 (changed in place) or else the node's own; input 1 resizes it
+// (new entries 0) and input 2 sets every entry to its value.
+class jnxComposerNodeArrayScalar : public jnxComposerNodeLeaf
+{
+public:
+    jnxComposerNodeArrayScalar();
+    ~jnxComposerNodeArrayScalar() override;
+
+    QString type() const override;
+    QString inputLabelHint(int port) const override;
+    QString outputLabelHint(int port) const override;
+    void run() override;
+
+private:
+    jnxComposerNodeArrayScalarPrivate *d;
+};

@@ -1,0 +1,140 @@
+#include "jnxComposerNodeControl.h"
+
+#include "jnxComposerNodeComposite.h"
+#include "jnxComposerTransmitterVariant.h"
+#include "jnxComposerValueCopier.h"
+#include "jnxLogger.h"
+
+#include <QHash>
+#include <QMap>
+
+class jnxComposerNodeControlPrivate
+{
+public:
+    ~jnxComposerNodeControlPrivate()
+    {
+        for (QVariant &v : owned)
+            jnxComposerValueCopier::release(v);
+        qDeleteAll(exits);
+    }
+
+    // Keeps v as loop variable loop: a copy in owned storage when possible.
+    void store(int loop, const QVariant &v)
+    {
+        if (jnxComposerValueCopier::copy(v, owned[loop])) {
+            values[loop] = owned[loop];
+            return;
+        }
+        if (v.isValid() && !jnxComposerValueCopier::isRegistered(v.userType()))
+            jnxLog(17, QStringLiteral("Loop variable %1 of type %2 is handed on without a copy").arg(loop).arg(v.typeName()));
+        values[loop] = v;
+    }
+
+    QList<jnxComposerNodeComposite *> blocks;
+    QMap<int, QVariant> owned;
+    QMap<int, QVariant> values;
+    QHash<int, QVariant> lastOutputs;
+    QHash<int, jnxComposerTransmitterVariant *> exits;
+};
+
+namespace {
+bool isLoopVariable(const jnxComposerNodeComposite::Port &port)
+{
+    return port.loop > 0 && port.kind != QLatin1String("proxy");
+}
+
+// Loop number of the input that output port's twin names, 0 when none.
+int twinLoop(const jnxComposerNodeComposite *body, const jnxComposerNodeComposite::Port &output)
+{
+    if (output.twin < 0)
+        return 0;
+    for (const auto &input : body->inputPorts())
+        if (input.id == output.twin && isLoopVariable(input))
+            return input.loop;
+    return 0;
+}
+}
+
+jnxComposerNodeControl::jnxComposerNodeControl() : d(new jnxComposerNodeControlPrivate) {}
+
+jnxComposerNodeControl::~jnxComposerNodeControl()
+{
+    delete d;
+}
+
+void jnxComposerNodeControl::appendBlock(jnxComposerNodeComposite *block)
+{
+    d->blocks.append(block);
+}
+
+QList<jnxComposerNodeComposite *> jnxComposerNodeControl::blocks() const
+{
+    return d->blocks;
+}
+
+void jnxComposerNodeControl::setupPorts() {}
+
+jnxComposerNodeComposite *jnxComposerNodeControl::conditionBlock() const
+{
+    return nullptr;
+}
+
+void jnxComposerNodeControl::enter()
+{
+    jnxComposerNodeComposite *body = bodyBlock();
+    if (!body)
+        return;
+    d->lastOutputs.clear();
+    for (const auto &port : body->inputPorts()) {
+        if (!isLoopVariable(port))
+            continue;
+        port.transmitter->clearValue();
+        d->store(port.loop, port.transmitter->variant());
+    }
+    publish();
+}
+
+void jnxComposerNodeControl::feedback()
+{
+    jnxComposerNodeComposite *body = bodyBlock();
+    if (!body)
+        return;
+    for (const auto &port : body->outputPorts()) {
+        const int loop = twinLoop(body, port);
+        if (loop > 0)
+            d->store(loop, port.transmitter->variant());
+        else
+            d->lastOutputs[port.id] = port.transmitter->variant();
+    }
+    publish();
+}
+
+jnxComposerTransmitter *jnxComposerNodeControl::exitPort(jnxComposerNodeComposite *block, int id)
+{
+    if (block != bodyBlock())
+        return block->outputPort(id);
+    if (!block->outputPort(id))
+        return nullptr;
+    if (!d->exits.contains(id))
+        d->exits.insert(id, new jnxComposerTransmitterVariant(this));
+    return d->exits.value(id);
+}
+
+void jnxComposerNodeControl::publish()
+{
+    jnxComposerNodeComposite *body = bodyBlock();
+    for (const auto &port : body->inputPorts())
+        if (isLoopVariable(port))
+            port.transmitter->setValue(d->values.value(port.loop));
+    if (jnxComposerNodeComposite *condition = conditionBlock())
+        for (const auto &port : condition->inputPorts())
+            if (port.loop > 0 && d->values.contains(port.loop))
+                port.transmitter->setValue(d->values.value(port.loop));
+    for (const auto &port : body->outputPorts()) {
+        jnxComposerTransmitterVariant *exit = d->exits.value(port.id);
+        if (!exit)
+            continue;
+        const int loop = twinLoop(body, port);
+        exit->setValue(loop > 0 ? d->values.value(loop) : d->lastOutputs.value(port.id));
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "jnxComposerNode.h"
+
+#include <QVariant>
+
+class jnxComposerNodeComposite;
+class jnxComposerNodeControlPrivate;
+class jnxComposerTransmitter;
+class jnxComposerTransmitterVariant;
+
+// Base of the loops. A loop has blocks (composites owned by its scene node)
+// and loop variables: a non-proxy input port of the body with loop number L
+// holds variable L. The evaluator drives a loop through enter(), then, before
+// each pass, runs conditionBlock() (when there is one) and asks test(); a
+// pass runs bodyBlock() and ends with feedback().
+//
+// enter() sets every loop variable to its outside value; feedback() sets
+// variable L to the body output whose twin is the input of variable L. Both
+// copy the value into storage the loop owns (jnxComposerValueCopier: objects
+// cloned once then assigned, vectors element-wise, scalars by value), so a
+// producer that refills its own result object never makes the previous and
+// the next value one object. Values of types without copy functions are
+// handed on by reference. Proxy ports pass their outside source through
+// unchanged. exitPort() is the body output as seen after the loop: it holds
+// the final loop variable (the entry value when no pass ran).
+class jnxComposerNodeControl : public jnxComposerNode
+{
+public:
+    jnxComposerNodeControl();
+    ~jnxComposerNodeControl() override;
+
+    void appendBlock(jnxComposerNodeComposite *block);
+    QList<jnxComposerNodeComposite *> blocks() const;
+
+    // Adds the implicit ports once the document's ports are read.
+    virtual void setupPorts();
+    virtual jnxComposerNodeComposite *conditionBlock() const;
+    virtual jnxComposerNodeComposite *bodyBlock() const = 0;
+    virtual void enter();
+    virtual bool test() = 0;
+    virtual void feedback();
+
+    // The port consumers outside the loop read for body output id; for other
+    // blocks, their output port itself.
+    jnxComposerTransmitter *exitPort(jnxComposerNodeComposite *block, int id);
+
+protected:
+    // Publishes the loop variables on the body and condition ports.
+    void publish();
+
+private:
+    jnxComposerNodeControlPrivate *d;
+};

@@ -1,0 +1,71 @@
+#include "jnxComposerNodeControlForEach.h"
+
+#include "jnxComposerNodeComposite.h"
+#include "jnxComposerPortType.h"
+#include "jnxComposerTransmitterVariant.h"
+
+class jnxComposerNodeControlForEachPrivate
+{
+public:
+    QVector<double> items;
+    long long index = -1;
+    double element = 0.0;
+};
+
+namespace {
+enum { VectorPort = 1, ElementPort = 2, IndexPort = 3 };
+}
+
+jnxComposerNodeControlForEach::jnxComposerNodeControlForEach() : d(new jnxComposerNodeControlForEachPrivate) {}
+
+jnxComposerNodeControlForEach::~jnxComposerNodeControlForEach()
+{
+    delete d;
+}
+
+QString jnxComposerNodeControlForEach::type() const
+{
+    return QStringLiteral("foreach");
+}
+
+void jnxComposerNodeControlForEach::setupPorts()
+{
+    jnxComposerNodeComposite *body = bodyBlock();
+    if (!body)
+        return;
+    const char *labels[] = {"vector", "element", "index"};
+    for (int id = VectorPort; id <= IndexPort; ++id) {
+        if (body->inputPort(id))
+            continue;
+        jnxComposerNodeComposite::Port port;
+        port.id = id;
+        port.label = QLatin1String(labels[id - VectorPort]);
+        port.implicit = true;
+        body->addInputPort(port);
+    }
+}
+
+jnxComposerNodeComposite *jnxComposerNodeControlForEach::bodyBlock() const
+{
+    return blocks().value(0);
+}
+
+void jnxComposerNodeControlForEach::enter()
+{
+    jnxComposerNodeControl::enter();
+    jnxComposerNodeComposite *body = bodyBlock();
+    const QVector<double> *items = body ? jnxComposerFromVariant<QVector<double>>(body->inputPort(VectorPort)->variant()) : nullptr;
+    d->items = items ? *items : QVector<double>();
+    d->index = -1;
+}
+
+bool jnxComposerNodeControlForEach::test()
+{
+    if (++d->index >= d->items.size())
+        return false;
+    d->element = d->items.at(int(d->index));
+    jnxComposerNodeComposite *body = bodyBlock();
+    body->inputPort(ElementPort)->setValue(jnxComposerToVariant(&d->element));
+    body->inputPort(IndexPort)->setValue(jnxComposerToVariant(&d->index));
+    return true;
+}

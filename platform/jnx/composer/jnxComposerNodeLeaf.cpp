@@ -1,0 +1,5 @@
+#include "jnxComposerNodeLeaf.h"
+
+jnxComposerNodeLeaf::jnxComposerNodeLeaf() = default;
+
+jnxComposerNodeLeaf::~jnxComposerNodeLeaf() = default;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "jnxComposerNodeLeaf.h"
+
+class jnxAbstractView;
+class jnxComposerNodeLeafViewPrivate;
+
+// A leaf that feeds a view. View node classes derive from QObject first and
+// from this class second: run() (evaluation thread) emits a signal queued to
+// the node's own thread (the GUI thread), whose slot feeds the view. The
+// evaluator lets no consumer of a view node's outputs run before the GUI
+// thread has handled what run() queued (see jnxComposerEvaluator).
+// view() is the view of the chosen implementation, created through the view
+// factory and owned by this node, the same while the choice stays.
+class jnxComposerNodeLeafView : public jnxComposerNodeLeaf
+{
+public:
+    jnxComposerNodeLeafView();
+    ~jnxComposerNodeLeafView() override;
+
+    virtual bool isAbstractView() const;
+    virtual QString abstractViewType() const;
+
+    QString implementation() const;
+    void setImplementation(const QString &implementation);
+    bool implementationHasChanged() const;
+    jnxAbstractView *view();
+
+private:
+    jnxComposerNodeLeafViewPrivate *d;
+};

@@ -1,0 +1,332 @@
+#include "jnxComposerReader.h"
+
+#include "jnxComposerFactory.h"
+#include "jnxComposerGraph.h"
+#include "jnxComposerNodeComposite.h"
+#include "jnxComposerNodeControl.h"
+#include "jnxComposerNodeLeafProcess.h"
+#include "jnxComposerNodeLeafView.h"
+#include "jnxComposerScene.h"
+#include "jnxComposerSceneEdge.h"
+#include "jnxComposerSceneNodeComposite.h"
+#include "jnxComposerSceneNodeControl.h"
+#include "jnxComposerSceneNodeLeaf.h"
+#include "jnxComposerTransmitterVariant.h"
+#include "jnxComposerWriter.h"
+#include "jnxLogger.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QHash>
+
+class jnxComposerReaderPrivate
+{
+public:
+    struct PendingEdge
+    {
+        QDomElement element;
+        jnxComposerSceneNodeComposite *scope;
+    };
+
+    void readScope(const QDomElement &parent, jnxComposerSceneNodeComposite *scope);
+    jnxComposerSceneNode *readNode(const QDomElement &e);
+    void readLoop(const QDomElement &e, jnxComposerSceneNodeControl *loop);
+    void readPorts(const QDomElement &block, jnxComposerNodeComposite *composite);
+    void readEdge(const PendingEdge &pending);
+    jnxComposerTransmitter *sourcePort(jnxComposerSceneNode *node, const QString &type, int port) const;
+    jnxComposerTransmitter *destinationPort(jnxComposerSceneNode *node, const QString &type, int port) const;
+    void remember(jnxComposerSceneNode *node);
+    unsigned int id(const QDomElement &e, const char *name = "id") const;
+
+    jnxComposerFactory *factory = nullptr;
+    jnxComposerScene *scene = nullptr;
+    jnxComposerGraph *graph = nullptr;
+
+    bool ok = true;
+    unsigned int idOffset = 0;
+    QHash<unsigned int, jnxComposerSceneNode *> nodes;
+    QHash<jnxComposerSceneNodeComposite *, jnxComposerSceneNodeControl *> loops;
+    QList<PendingEdge> edges;
+};
+
+namespace {
+void error(const QString &text)
+{
+    jnxLog(256, text);
+}
+
+double real(const QDomElement &e, const char *name)
+{
+    return e.attribute(QLatin1String(name)).toDouble();
+}
+
+unsigned int largestId(const jnxComposerSceneNodeComposite *scope)
+{
+    unsigned int largest = 0;
+    for (const jnxComposerSceneNode *node : scope->nodes()) {
+        largest = qMax(largest, node->id());
+        if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
+            largest = qMax(largest, largestId(composite));
+        if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node)) {
+            largest = qMax(largest, qMax(loop->headerId(), loop->footerId()));
+            for (const jnxComposerSceneNodeComposite *block : loop->blocks())
+                largest = qMax(largest, qMax(block->id(), largestId(block)));
+        }
+    }
+    return largest;
+}
+}
+
+unsigned int jnxComposerReaderPrivate::id(const QDomElement &e, const char *name) const
+{
+    return e.attribute(QLatin1String(name)).toUInt() + idOffset;
+}
+
+void jnxComposerReaderPrivate::remember(jnxComposerSceneNode *node)
+{
+    if (nodes.contains(node->id())) {
+        if (jnxLogger::instance()->level() <= 256)
+            jnxLogEngine(256).stream() << "Duplicate node id" << node->id() << "in composition, node" << node->title();
+        return;
+    }
+    nodes.insert(node->id(), node);
+}
+
+void jnxComposerReaderPrivate::readScope(const QDomElement &parent, jnxComposerSceneNodeComposite *scope)
+{
+    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("node")) {
+            if (jnxComposerSceneNode *node = readNode(e))
+                scope->addNode(node);
+        } else if (e.tagName() == QLatin1String("edge")) {
+            edges.append({e, scope});
+        }
+    }
+}
+
+jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(const QDomElement &e)
+{
+    const QString type = e.attribute(QStringLiteral("type"));
+    jnxComposerNode *node = factory ? factory->create(type) : nullptr;
+    if (!node) {
+        if (jnxLogger::instance()->level() <= 256)
+            jnxLogEngine(256).stream() << "Unknown node type" << type << "of node" << e.attribute(QStringLiteral("title"));
+        ok = false;
+        return nullptr;
+    }
+    jnxComposerSceneNode *sceneNode = nullptr;
+    if (auto *control = dynamic_cast<jnxComposerNodeControl *>(node)) {
+        auto *loop = new jnxComposerSceneNodeControl(control);
+        loop->setSize(QSizeF(real(e, "w"), real(e, "h")));
+        sceneNode = loop;
+    } else if (auto *composite = dynamic_cast<jnxComposerNodeComposite *>(node)) {
+        sceneNode = new jnxComposerSceneNodeComposite(composite);
+    } else {
+        sceneNode = new jnxComposerSceneNodeLeaf(node);
+        const QString implementation = e.firstChildElement(QStringLiteral("implementation")).text();
+        if (auto *process = dynamic_cast<jnxComposerNodeLeafProcess *>(node))
+            process->setImplementation(implementation);
+        else if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(node))
+            view->setImplementation(implementation);
+        QStringList values;
+        for (QDomElement v = e.firstChildElement(QStringLiteral("value")); !v.isNull();
+             v = v.nextSiblingElement(QStringLiteral("value")))
+            values.append(v.text());
+        node->setValues(values);
+    }
+    sceneNode->setTitle(e.attribute(QStringLiteral("title")));
+    sceneNode->setId(id(e));
+    sceneNode->setPosition(QPointF(real(e, "x"), real(e, "y")));
+    remember(sceneNode);
+    if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(sceneNode))
+        readLoop(e, loop);
+    else if (auto *composite = dynamic_cast<jnxComposerSceneNodeComposite *>(sceneNode))
+        readScope(e, composite);
+    return sceneNode;
+}
+
+void jnxComposerReaderPrivate::readLoop(const QDomElement &e, jnxComposerSceneNodeControl *loop)
+{
+    for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("header")) {
+            loop->setHeaderId(id(child));
+        } else if (tag == QLatin1String("footer")) {
+            loop->setFooterId(id(child));
+            loop->setFooterY(real(child, "y"));
+        } else if (tag == QLatin1String("block")) {
+            auto *block = new jnxComposerSceneNodeComposite(new jnxComposerNodeComposite);
+            block->setTitle(child.attribute(QStringLiteral("title")));
+            block->setId(id(child));
+            block->setPosition(QPointF(real(child, "x"), real(child, "y")));
+            block->setSize(QSizeF(real(child, "w"), real(child, "h")));
+            block->setBlockId(child.attribute(QStringLiteral("blockid")).toInt());
+            loops.insert(block, loop);
+            readPorts(child, block->composite());
+            loop->addBlock(block);
+            remember(block);
+            readScope(child, block);
+        }
+    }
+    loop->control()->setupPorts();
+}
+
+void jnxComposerReaderPrivate::readPorts(const QDomElement &block, jnxComposerNodeComposite *composite)
+{
+    for (QDomElement p = block.firstChildElement(QStringLiteral("port")); !p.isNull();
+         p = p.nextSiblingElement(QStringLiteral("port"))) {
+        jnxComposerNodeComposite::Port port;
+        port.id = p.attribute(QStringLiteral("id")).toInt();
+        port.label = p.attribute(QStringLiteral("label"));
+        port.loop = p.attribute(QStringLiteral("loop"), QStringLiteral("0")).toInt();
+        port.twin = p.attribute(QStringLiteral("twin"), QStringLiteral("-1")).toInt();
+        port.kind = p.attribute(QStringLiteral("kind"));
+        if (p.attribute(QStringLiteral("type")) == QLatin1String("output"))
+            composite->addOutputPort(port);
+        else
+            composite->addInputPort(port);
+    }
+}
+
+jnxComposerTransmitter *jnxComposerReaderPrivate::sourcePort(jnxComposerSceneNode *node, const QString &type, int port) const
+{
+    if (auto *block = dynamic_cast<jnxComposerSceneNodeComposite *>(node)) {
+        if (type == QLatin1String("input"))
+            return block->composite()->inputPort(port);
+        if (jnxComposerSceneNodeControl *loop = loops.value(block))
+            return loop->control()->exitPort(block->composite(), port);
+        return block->composite()->outputPort(port);
+    }
+    if (dynamic_cast<jnxComposerSceneNodeLeaf *>(node) && type == QLatin1String("output"))
+        return node->wrapee()->emitters().value(port);
+    return nullptr;
+}
+
+jnxComposerTransmitter *jnxComposerReaderPrivate::destinationPort(jnxComposerSceneNode *node, const QString &type, int port) const
+{
+    if (auto *block = dynamic_cast<jnxComposerSceneNodeComposite *>(node)) {
+        if (type == QLatin1String("output"))
+            return block->composite()->outputPort(port);
+        return block->composite()->inputPort(port);
+    }
+    if (dynamic_cast<jnxComposerSceneNodeLeaf *>(node) && type == QLatin1String("input"))
+        return node->wrapee()->receivers().value(port);
+    return nullptr;
+}
+
+void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
+{
+    const QDomElement s = pending.element.firstChildElement(QStringLiteral("source"));
+    const QDomElement t = pending.element.firstChildElement(QStringLiteral("destination"));
+    jnxComposerSceneEdge::End source, destination;
+    source.port = s.attribute(QStringLiteral("id")).toInt();
+    source.type = s.attribute(QStringLiteral("type"), QStringLiteral("output"));
+    destination.port = t.attribute(QStringLiteral("id")).toInt();
+    destination.type = t.attribute(QStringLiteral("type"), QStringLiteral("input"));
+    const unsigned int sourceId = id(s, "node");
+    const unsigned int destinationId = id(t, "node");
+    source.node = nodes.value(sourceId);
+    destination.node = nodes.value(destinationId);
+    if (s.isNull() || t.isNull() || !source.node || !destination.node) {
+        if (jnxLogger::instance()->level() <= 256)
+            jnxLogEngine(256).stream() << "Edge skipped: unknown node id"
+                                       << (source.node ? destinationId : sourceId) << "in scope"
+                                       << pending.scope->title();
+        return;
+    }
+    source.transmitter = sourcePort(source.node, source.type, source.port);
+    destination.transmitter = destinationPort(destination.node, destination.type, destination.port);
+    if (!source.transmitter || !destination.transmitter) {
+        if (jnxLogger::instance()->level() <= 256) {
+            const bool sourceMissing = !source.transmitter;
+            const auto &end = sourceMissing ? source : destination;
+            jnxLogEngine(256).stream() << "Edge skipped: node" << end.node->title() << "(id" << end.node->id()
+                                       << ") has no" << end.type << "port" << end.port;
+        }
+        return;
+    }
+    if (!destination.transmitter->connect(source.transmitter)) {
+        if (jnxLogger::instance()->level() <= 256)
+            jnxLogEngine(256).stream() << "Edge skipped: port" << destination.port << "of node"
+                                       << destination.node->title() << "cannot receive from port" << source.port
+                                       << "of node" << source.node->title();
+        return;
+    }
+    pending.scope->addEdge(new jnxComposerSceneEdge(source, destination));
+}
+
+jnxComposerReader::jnxComposerReader() : d(new jnxComposerReaderPrivate) {}
+
+jnxComposerReader::~jnxComposerReader()
+{
+    delete d;
+}
+
+void jnxComposerReader::setFactory(jnxComposerFactory *factory)
+{
+    d->factory = factory;
+}
+
+void jnxComposerReader::setScene(jnxComposerScene *scene)
+{
+    d->scene = scene;
+}
+
+void jnxComposerReader::setGraph(jnxComposerGraph *graph)
+{
+    d->graph = graph;
+}
+
+bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
+{
+    if (!d->scene) {
+        error(QStringLiteral("No scene to read the composition into"));
+        return false;
+    }
+    QDomDocument doc;
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(xml, &message, &line, &column) || doc.documentElement().tagName() != QLatin1String("jnx")) {
+        if (jnxLogger::instance()->level() <= 256)
+            jnxLogEngine(256).stream() << "Not a composition document:" << message << "line" << line << "column" << column;
+        return false;
+    }
+    jnxComposerSceneNodeComposite *root = d->scene->root();
+    if (!append)
+        d->scene->clear();
+    d->ok = true;
+    d->nodes.clear();
+    d->edges.clear();
+    d->idOffset = append && !root->nodes().isEmpty() ? largestId(root) + 1 : 0;
+    d->readScope(doc.documentElement(), root);
+    for (const auto &pending : qAsConst(d->edges))
+        d->readEdge(pending);
+    d->nodes.clear();
+    d->loops.clear();
+    d->edges.clear();
+    if (d->graph && !d->graph->build(root))
+        d->ok = false;
+    d->scene->setModified(markModified);
+    return d->ok;
+}
+
+bool jnxComposerReader::read(const QString &fileName, bool append)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (jnxLogger::instance()->level() <= 256)
+            jnxLogEngine(256).stream() << "Unable to read file" << fileName;
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    const QByteArray magic = jnxComposerWriter::binaryMagic();
+    if (bytes.startsWith(magic)) {
+        bytes = qUncompress(bytes.mid(magic.size()));
+        if (bytes.isEmpty()) {
+            if (jnxLogger::instance()->level() <= 256)
+                jnxLogEngine(256).stream() << "Damaged binary composition file" << fileName;
+            return false;
+        }
+    }
+    return readString(QString::fromUtf8(bytes), append);
+}

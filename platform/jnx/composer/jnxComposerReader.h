@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class jnxComposerFactory;
+class jnxComposerGraph;
+class jnxComposerReaderPrivate;
+class jnxComposerScene;
+
+// Reads a composition document into a scene and builds the graph.
+//
+// The document: <!DOCTYPE jnx><jnx> then node elements (attributes x, y,
+// [w, h for loops,] type, title, id) and edge elements of the root scope. A
+// leaf node holds an optional implementation element (process and view
+// nodes) and value elements (one item each). A loop ("while", "foreach")
+// holds a header, its block elements (ports, then the block's own nodes and
+// edges) and a footer. An edge holds a source and a destination element
+// (node id, end type, port number). Positions may be real numbers.
+//
+// Nodes are created by the factory's create(type) and linked port by port
+// with the receiving port's connect(). An edge naming an unknown id or port,
+// or ports that refuse each other, is skipped with a level-256 message.
+class jnxComposerReader
+{
+public:
+    jnxComposerReader();
+    ~jnxComposerReader();
+
+    jnxComposerReader(const jnxComposerReader &) = delete;
+    jnxComposerReader &operator=(const jnxComposerReader &) = delete;
+
+    void setFactory(jnxComposerFactory *factory);
+    void setScene(jnxComposerScene *scene);
+    void setGraph(jnxComposerGraph *graph);
+
+    // Reads the document text. append keeps the scene's nodes and adds the
+    // document's (its ids shifted past the scene's); otherwise the scene is
+    // cleared first. markModified leaves the scene flagged modified. False
+    // when the text is not a composition document, a node kind is unknown
+    // or a scope holds a cycle (what could be read stays in the scene).
+    bool readString(const QString &xml, bool append = false, bool markModified = false);
+    // Reads an ascii or binary composition file (see jnxComposerWriter).
+    bool read(const QString &fileName, bool append = false);
+
+private:
+    jnxComposerReaderPrivate *d;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+class jnxComposerFactory;
+class jnxComposerGraph;
+class jnxComposerMachine;
+class jnxComposerScenePrivate;
+class jnxComposerSceneNodeComposite;
+class jnxComposerStack;
+
+// The editable composition: a tree of scene nodes under root(), with the
+// factory that creates nodes, the graph that evaluates them, the undo stack
+// and the machine. The scene owns its nodes, not its collaborators. It is a
+// plain model: a graphics view draws it through the scene node accessors.
+class jnxComposerScene : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit jnxComposerScene(QObject *parent = nullptr);
+    ~jnxComposerScene() override;
+
+    void setFactory(jnxComposerFactory *factory);
+    jnxComposerFactory *factory() const;
+    void setMachine(jnxComposerMachine *machine);
+    jnxComposerMachine *machine() const;
+    void setStack(jnxComposerStack *stack);
+    jnxComposerStack *stack() const;
+    void setGraph(jnxComposerGraph *graph);
+    jnxComposerGraph *graph() const;
+
+    jnxComposerSceneNodeComposite *root() const;
+    // Deletes every node and edge (the graph forgets them first).
+    void clear();
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+signals:
+    void modified(bool modified);
+
+private:
+    jnxComposerScenePrivate *d;
+};

@@ -1,0 +1,5 @@
+#include "jnxComposerSceneNodeLeaf.h"
+
+jnxComposerSceneNodeLeaf::jnxComposerSceneNodeLeaf(jnxComposerNode *wrapee) : jnxComposerSceneNode(wrapee) {}
+
+jnxComposerSceneNodeLeaf::~jnxComposerSceneNodeLeaf() = default;

@@ -1,0 +1,5 @@
+#include "jnxComposerStack.h"
+
+jnxComposerStack::jnxComposerStack(QObject *parent) : QUndoStack(parent) {}
+
+jnxComposerStack::~jnxComposerStack() = default;

@@ -1,0 +1,8 @@
+#include "jnxComposerTransmitterAbstractEmitter.h"
+
+jnxComposerTransmitterAbstractEmitter::jnxComposerTransmitterAbstractEmitter(jnxComposerNode *node)
+    : jnxComposerTransmitter(node)
+{
+}
+
+jnxComposerTransmitterAbstractEmitter::~jnxComposerTransmitterAbstractEmitter() = default;

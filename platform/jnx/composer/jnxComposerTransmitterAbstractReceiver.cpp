@@ -1,0 +1,8 @@
+#include "jnxComposerTransmitterAbstractReceiver.h"
+
+jnxComposerTransmitterAbstractReceiver::jnxComposerTransmitterAbstractReceiver(jnxComposerNode *node)
+    : jnxComposerTransmitter(node)
+{
+}
+
+jnxComposerTransmitterAbstractReceiver::~jnxComposerTransmitterAbstractReceiver() = default;

@@ -1,0 +1,86 @@
+#include "jnxComposerValueCopier.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+struct Functions
+{
+    jnxComposerValueCopier::Create create = nullptr;
+    jnxComposerValueCopier::Assign assign = nullptr;
+    jnxComposerValueCopier::Destroy destroy = nullptr;
+    jnxComposerValueCopier::Object object = nullptr;
+};
+
+QMutex registryMutex;
+
+QHash<int, Functions> &registry()
+{
+    static QHash<int, Functions> functions;
+    return functions;
+}
+
+bool lookup(int typeId, Functions &functions)
+{
+    QMutexLocker locker(&registryMutex);
+    auto it = registry().constFind(typeId);
+    if (it == registry().constEnd())
+        return false;
+    functions = it.value();
+    return true;
+}
+
+void *pointer(const QVariant &v)
+{
+    return *static_cast<void *const *>(v.constData());
+}
+}
+
+void jnxComposerValueCopier::registerType(int pointerTypeId, Create create, Assign assign, Destroy destroy, Object object)
+{
+    QMutexLocker locker(&registryMutex);
+    registry().insert(pointerTypeId, Functions{create, assign, destroy, object});
+}
+
+bool jnxComposerValueCopier::isRegistered(int pointerTypeId)
+{
+    Functions functions;
+    return lookup(pointerTypeId, functions);
+}
+
+bool jnxComposerValueCopier::copy(const QVariant &source, QVariant &owned)
+{
+    Functions functions;
+    if (!source.isValid() || !lookup(source.userType(), functions))
+        return false;
+    const void *from = pointer(source);
+    if (!from)
+        return false;
+    if (owned.isValid() && owned.userType() == source.userType()) {
+        void *to = pointer(owned);
+        if (to != from)
+            functions.assign(to, from);
+        return true;
+    }
+    release(owned);
+    void *made = functions.create(from);
+    owned = QVariant(source.userType(), &made);
+    return true;
+}
+
+void jnxComposerValueCopier::release(QVariant &owned)
+{
+    Functions functions;
+    if (owned.isValid() && lookup(owned.userType(), functions))
+        functions.destroy(pointer(owned));
+    owned = QVariant();
+}
+
+jnxAbstractObject *jnxComposerValueCopier::object(const QVariant &value)
+{
+    Functions functions;
+    if (!value.isValid() || !lookup(value.userType(), functions))
+        return nullptr;
+    return functions.object(pointer(value));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QVariant>
+
+class jnxAbstractObject;
+
+// Type-erased copies of port values, keyed by the metatype id of a pointer
+// form. Port types register their copy functions here (jnxComposerPortType);
+// loops use them to keep the values handed back into their loop variables in
+// storage they own. Thread-safe.
+class jnxComposerValueCopier
+{
+public:
+    typedef void *(*Create)(const void *source);
+    typedef void (*Assign)(void *target, const void *source);
+    typedef void (*Destroy)(void *value);
+    typedef jnxAbstractObject *(*Object)(void *value);
+
+    static void registerType(int pointerTypeId, Create create, Assign assign, Destroy destroy, Object object);
+    static bool isRegistered(int pointerTypeId);
+
+    // Copies the value that source points at into owned: the first call makes
+    // a new value (owned then holds a pointer of the same type), later calls
+    // with an owned value of that type assign onto it, so owned keeps its
+    // address. False (owned unchanged) when source holds no registered
+    // pointer or a null pointer.
+    static bool copy(const QVariant &source, QVariant &owned);
+    // Deletes the value owned points at and clears owned.
+    static void release(QVariant &owned);
+    // The value as a framework object, or null for other types.
+    static jnxAbstractObject *object(const QVariant &value);
+};

@@ -1,0 +1,203 @@
+#include "jnxComposerWriter.h"
+
+#include "jnxComposerNodeComposite.h"
+#include "jnxComposerNodeLeafProcess.h"
+#include "jnxComposerNodeLeafView.h"
+#include "jnxComposerScene.h"
+#include "jnxComposerSceneEdge.h"
+#include "jnxComposerSceneNodeComposite.h"
+#include "jnxComposerSceneNodeControl.h"
+#include "jnxLogger.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace {
+QString escaped(const QString &text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    const QVector<uint> codes = text.toUcs4();
+    for (uint c : codes) {
+        if (c == '&')
+            out += QLatin1String("&amp;");
+        else if (c == '<')
+            out += QLatin1String("&lt;");
+        else if (c == '"' && attribute)
+            out += QLatin1String("&quot;");
+        else if (c > 127 || (c < 32 && (attribute || c == '\r')))
+            out += QStringLiteral("&#%1;").arg(c);
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QString attribute(const char *name, const QString &value)
+{
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), escaped(value, true));
+}
+
+QString element(const char *name, const QString &text)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), escaped(text, false));
+}
+
+void writeScope(const jnxComposerSceneNodeComposite *scope, QString &out);
+
+void writePorts(const jnxComposerNodeComposite *block, QString &out)
+{
+    auto write = [&out](const jnxComposerNodeComposite::Port &p, const char *type) {
+        if (p.implicit)
+            return;
+        out += QLatin1String("    <port");
+        if (p.loop > 0)
+            out += attribute("loop", QString::number(p.loop));
+        out += attribute("kind", p.kind);
+        if (p.twin >= 0)
+            out += attribute("twin", QString::number(p.twin));
+        out += attribute("type", QLatin1String(type)) + attribute("id", QString::number(p.id))
+            + attribute("label", p.label) + QLatin1String("/>");
+    };
+    for (const auto &p : block->inputPorts())
+        write(p, "input");
+    for (const auto &p : block->outputPorts())
+        write(p, "output");
+}
+
+void writeLoop(const jnxComposerSceneNodeControl *loop, QString &out)
+{
+    out += QLatin1String("<node") + attribute("x", number(loop->position().x()))
+        + attribute("y", number(loop->position().y())) + attribute("w", number(loop->size().width()))
+        + attribute("h", number(loop->size().height())) + attribute("type", loop->wrapee()->type())
+        + attribute("title", loop->title()) + attribute("id", QString::number(loop->id())) + QLatin1String(">");
+    if (!loop->blocks().isEmpty()) {
+        out += QLatin1String("  <header") + attribute("x", QStringLiteral("0")) + attribute("title", loop->title())
+            + attribute("y", QStringLiteral("0")) + attribute("type", QStringLiteral("proxy"))
+            + attribute("id", QString::number(loop->headerId())) + QLatin1String("/>");
+        for (const jnxComposerSceneNodeComposite *block : loop->blocks()) {
+            out += QLatin1String("  <block") + attribute("w", number(block->size().width()))
+                + attribute("x", number(block->position().x())) + attribute("title", block->title())
+                + attribute("y", number(block->position().y())) + attribute("h", number(block->size().height()))
+                + attribute("blockid", QString::number(block->blockId()))
+                + attribute("type", QStringLiteral("composite")) + attribute("id", QString::number(block->id()))
+                + QLatin1String(">");
+            writePorts(block->composite(), out);
+            writeScope(block, out);
+            out += QLatin1String("  </block>");
+        }
+        out += QLatin1String("  <footer") + attribute("x", QStringLiteral("0")) + attribute("title", QString())
+            + attribute("y", number(loop->footerY())) + attribute("type", QStringLiteral("proxy"))
+            + attribute("id", QString::number(loop->footerId())) + QLatin1String("/>");
+    }
+    out += QLatin1String("</node>");
+}
+
+void writeNode(const jnxComposerSceneNode *node, QString &out)
+{
+    if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node)) {
+        writeLoop(loop, out);
+        return;
+    }
+    const jnxComposerNode *wrapee = node->wrapee();
+    out += QLatin1String("<node") + attribute("x", number(node->position().x()))
+        + attribute("y", number(node->position().y())) + QLatin1Char(' ') + attribute("type", wrapee->type())
+        + attribute("title", node->title()) + attribute("id", QString::number(node->id())) + QLatin1String(">");
+    QString implementation;
+    if (auto *process = dynamic_cast<const jnxComposerNodeLeafProcess *>(wrapee))
+        implementation = process->implementation();
+    else if (auto *view = dynamic_cast<const jnxComposerNodeLeafView *>(wrapee))
+        implementation = view->implementation();
+    if (!implementation.isEmpty()) {
+        out += element("implementation", implementation);
+    } else {
+        for (const QString &value : wrapee->values())
+            out += element("value", value);
+    }
+    if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
+        writeScope(composite, out);
+    out += QLatin1String("</node>");
+}
+
+void writeEdge(const jnxComposerSceneEdge *edge, QString &out)
+{
+    const auto source = edge->source();
+    const auto destination = edge->destination();
+    out += QLatin1String("<edge> <source") + attribute("node", QString::number(source.node->id()))
+        + attribute("type", source.type) + attribute("id", QString::number(source.port))
+        + QLatin1String("/> <destination") + attribute("node", QString::number(destination.node->id()))
+        + attribute("type", destination.type) + attribute("id", QString::number(destination.port))
+        + QLatin1String("/> </edge>");
+}
+
+void writeScope(const jnxComposerSceneNodeComposite *scope, QString &out)
+{
+    for (const jnxComposerSceneNode *node : scope->nodes())
+        writeNode(node, out);
+    for (const jnxComposerSceneEdge *edge : scope->edges())
+        writeEdge(edge, out);
+}
+
+QString document(const QString &content)
+{
+    return QLatin1String("<!DOCTYPE jnx><jnx>") + content + QLatin1String("</jnx>");
+}
+}
+
+jnxComposerWriter::jnxComposerWriter() = default;
+
+jnxComposerWriter::~jnxComposerWriter() = default;
+
+void jnxComposerWriter::setScene(jnxComposerScene *scene)
+{
+    m_scene = scene;
+}
+
+QByteArray jnxComposerWriter::binaryMagic()
+{
+    return QByteArray("\x89JNX\r\n\x1A\n", 8);
+}
+
+QString jnxComposerWriter::toString(jnxComposerSceneNodeComposite *composite) const
+{
+    if (!composite && m_scene)
+        composite = m_scene->root();
+    QString content;
+    if (composite)
+        writeScope(composite, content);
+    return document(content);
+}
+
+QDomDocument jnxComposerWriter::toXML(jnxComposerSceneNodeComposite *composite, bool contentsOnly) const
+{
+    QString text;
+    if (composite && !contentsOnly) {
+        QString content;
+        writeNode(composite, content);
+        text = document(content);
+    } else {
+        text = toString(composite);
+    }
+    QDomDocument doc;
+    doc.setContent(text);
+    return doc;
+}
+
+bool jnxComposerWriter::write(const QString &fileName, Type type)
+{
+    QByteArray bytes = toString().toLatin1();
+    if (type == Binary)
+        bytes = binaryMagic() + qCompress(bytes);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        if (jnxLogger::instance()->level() <= 256)
+            jnxLogEngine(256).stream() << "Unable to write file" << fileName;
+        return false;
+    }
+    return true;
+}

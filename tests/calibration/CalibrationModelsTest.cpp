@@ -1,0 +1,206 @@
+// Objectives of the four models and the factory.
+#include "Calibration.h"
+#include "CalibrationEXP_CIR.h"
+#include "CalibrationEXP_OU.h"
+#include "CalibrationEXP_OU2.h"
+#include "CalibrationEXP_OU_VG.h"
+#include "CalibrationFactory.h"
+#include "Optimizer_ES_CMA.h"
+#include "Spot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::map<std::string, double> Bounds;
+
+const double pi = std::acos(-1.0);
+
+std::unique_ptr<Calibration> prepared(Spot::Model model, const std::vector<double>& obs, double dt, double scale,
+                                      const Bounds& bounds = Bounds())
+{
+    std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
+    Spot spot(model);
+    calibration->initParametersFromSpot(&spot, bounds, obs, dt, scale);
+    return calibration;
+}
+
+TEST(CalibrationFactory, createsEachModelAndRejectsOthers)
+{
+    const struct
+    {
+        Spot::Model model;
+        const char* name;
+        double shift;
+    } cases[] = {{Spot::OU, "OU", 0.0}, {Spot::OU2, "OU2", 1.0}, {Spot::CIR, "CIR", 1.0}, {Spot::OU_VG, "OU_VG", 0.0}};
+    for (const auto& c : cases) {
+        std::unique_ptr<Calibration> calibration = prepared(c.model, {20.0, 10.0, 10.0}, 1.0, 10.0);
+        EXPECT_EQ(calibration->name_of_model(), c.name);
+        // The oldest log price is ln(shift + 1).
+        EXPECT_DOUBLE_EQ(calibration->compute_rentability_obs(10.0)[0], std::log(c.shift + 1.0)) << c.name;
+    }
+    for (Spot::Model model : {Spot::BLACK_SCHOLES, Spot::ORNSTEIN_UHLENBECK, Spot::MODIFIED_OU, Spot::DAY_NIGHT}) {
+        try {
+            CalibrationFactory::createCalibration(model);
+            ADD_FAILURE() << "no exception for model " << model;
+        } catch (const char* message) {
+            EXPECT_STREQ(message, "Invalid spot model");
+        }
+    }
+}
+
+TEST(CalibrationObjectives, outsideTheBoundsEveryObjectiveIs1e30)
+{
+    const Bounds bounds = {{"minMeanReversion", 1.0},     {"maxMeanReversion", 2.0},
+                           {"minVgBrownianDriftCoefTheta", 1.0}, {"maxVgBrownianDriftCoefTheta", 2.0}};
+    for (Spot::Model model : {Spot::OU, Spot::OU2, Spot::CIR, Spot::OU_VG}) {
+        std::unique_ptr<Calibration> calibration = prepared(model, {40.0, 41.0, 42.0}, 1.0, 40.0, bounds);
+        EXPECT_EQ(calibration->f({3.0, 1.0, 1.0, 1.0}), std::vector<double>({1e30}))
+            << calibration->name_of_model();
+    }
+}
+
+TEST(CalibrationObjectives, ouConstantSeriesAtTheMeanHasNoResidual)
+{
+    const double kappa = 3.0, sigma = 0.4, dt = 0.1;
+    std::unique_ptr<Calibration> ou = prepared(Spot::OU, std::vector<double>(6, 50.0 * std::exp(0.3)), dt, 50.0);
+    const double v = sigma * sigma * (1.0 - std::exp(-2.0 * kappa * dt)) / (2.0 * kappa);
+    EXPECT_NEAR(ou->f({kappa, 0.3, sigma})[0], 5.0 * (0.5 * std::log(2.0 * pi) + 0.5 * std::log(v)), 1e-12);
+}
+
+// For a two-price series the likelihood objective is minus the log density of
+// the one transition, so exp(-f) integrates to one over the newer log price.
+struct DensityCase
+{
+    Spot::Model model;
+    std::vector<double> x;
+    double lowest;
+};
+
+class TransitionDensity : public testing::TestWithParam<DensityCase>
+{
+};
+
+TEST_P(TransitionDensity, integratesToOne)
+{
+    const DensityCase c = GetParam();
+    const double dt = 0.05, scale = 10.0, from = 0.2, shift = c.model == Spot::OU ? 0.0 : 1.0;
+    auto density = [&](double y) {
+        const double olderPrice = scale * (std::exp(from) - shift);
+        return std::exp(-prepared(c.model, {scale * (std::exp(y) - shift), olderPrice}, dt, scale)->f(c.x)[0]);
+    };
+    // OU2 lives on y >= 0 with a 1/sqrt(y) edge: integrate in u = sqrt(y).
+    const bool squared = c.model == Spot::OU2;
+    const double low = squared ? 0.0 : c.lowest, high = squared ? 2.0 : 2.0;
+    const int steps = 4000;
+    const double h = (high - low) / steps;
+    double integral = 0.0;
+    for (int i = 0; i <= steps; ++i) {
+        const double u = low + i * h;
+        const double value = squared ? (u > 0.0 ? density(u * u) * 2.0 * u : 0.0) : density(u);
+        integral += (i == 0 || i == steps ? 0.5 : 1.0) * value * h;
+    }
+    EXPECT_NEAR(integral, 1.0, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, TransitionDensity,
+                         testing::Values(DensityCase{Spot::OU, {2.0, 0.1, 0.8}, -1.6},
+                                         // A mean near 0 gives weight to both roots.
+                                         DensityCase{Spot::OU2, {2.0, 0.05, 0.8}, 0.0},
+                                         DensityCase{Spot::CIR, {2.0, 0.3, 0.8}, -1.6}));
+
+TEST(CalibrationObjectives, zeroLogPriceContributesNothingAndTinyDensitiesAreFloored)
+{
+    // Log prices (ln 2, 0, 0): both transitions end at 0 and count ln 1.
+    for (Spot::Model model : {Spot::OU2, Spot::CIR}) {
+        std::unique_ptr<Calibration> calibration = prepared(model, {0.0, 0.0, 10.0}, 0.1, 10.0);
+        EXPECT_EQ(calibration->f({1.0, 0.5, 0.3})[0], 0.0) << calibration->name_of_model();
+    }
+    // CIR: an sd of 1e-40 makes the density exceed 1e30; it counts as 1e-16.
+    const double y = std::log(2.0);
+    std::unique_ptr<Calibration> cir = prepared(Spot::CIR, {10.0, 10.0, 10.0}, 0.1, 10.0);
+    EXPECT_NEAR(cir->f({1.0, y, 1e-40})[0], -2.0 * std::log(1e-16), 1e-9);
+}
+
+// Raw moments 1 to 4 of M dt + theta g + sigma sqrt(g) z from the cumulants of
+// the variance-gamma law.
+std::vector<double> varianceGammaMoments(double theta, double sigma, double k, double M, double dt)
+{
+    const double k1 = (M + theta) * dt;
+    const double k2 = (sigma * sigma + theta * theta / k) * dt;
+    const double k3 = (3.0 * sigma * sigma * theta / k + 2.0 * std::pow(theta, 3) / (k * k)) * dt;
+    const double k4 = (3.0 * std::pow(sigma, 4) / k + 12.0 * sigma * sigma * theta * theta / (k * k)
+                       + 6.0 * std::pow(theta, 4) / std::pow(k, 3)) * dt;
+    return {0.0, k1, k2 + k1 * k1, k3 + 3.0 * k2 * k1 + std::pow(k1, 3),
+            k4 + 4.0 * k3 * k1 + 3.0 * k2 * k2 + 6.0 * k2 * k1 * k1 + std::pow(k1, 4)};
+}
+
+TEST(CalibrationObjectives, ouVgMatchesRawMomentsOfTheIncrements)
+{
+    // Mean reversion 0.5 and mean 0.1 held fixed; increments are taken after
+    // the drift's Euler step.
+    const double dt = 0.25, kappa = 0.5, mu = 0.1;
+    const std::vector<double> logPrices = {0.0, 0.3, -0.2, 0.1, 0.5, 0.2};
+    std::vector<double> obs;
+    for (auto it = logPrices.rbegin(); it != logPrices.rend(); ++it)
+        obs.push_back(20.0 * std::exp(*it));
+    Spot spot(Spot::OU_VG);
+    spot.set_mean_reversion(kappa);
+    spot.set_mean(mu);
+    CalibrationEXP_OU_VG vg;
+    vg.initParametersFromSpot(&spot, Bounds(), obs, dt, 20.0);
+
+    std::vector<double> observed(5, 0.0);
+    for (std::size_t i = 1; i < logPrices.size(); ++i) {
+        const double increment = logPrices[i] - logPrices[i - 1] - dt * kappa * (mu - logPrices[i - 1]);
+        EXPECT_NEAR(vg.delta_rentability_obs(logPrices[i - 1], logPrices[i], {}), increment, 1e-14);
+        for (int n = 1; n <= 4; ++n)
+            observed[n] += std::pow(increment, n) / 5.0;
+    }
+    const std::vector<std::vector<double> > points = {
+        {0.0, 1.0, 2.0, 0.0}, {0.3, 0.5, 1.5, -0.2}, {-0.4, 0.8, 7.0, 0.6}, {0.1, 0.2, 0.7, 0.05}};
+    for (const std::vector<double>& x : points) {
+        const std::vector<double> model = varianceGammaMoments(x[0], x[1], x[2], x[3], dt);
+        double expected = 0.0;
+        for (int n = 1; n <= 4; ++n)
+            expected += std::fabs(model[n] - observed[n]) / 4.0;
+        EXPECT_NEAR(vg.f(x)[0], expected, 1e-10 * (1.0 + expected)) << x[0] << " " << x[1] << " " << x[2];
+    }
+}
+
+TEST(CalibrationObjectives, ouVgOptimisesFourParametersAndWritesBackSix)
+{
+    Spot spot(Spot::OU_VG);
+    spot.set_mean_reversion(0.5);
+    spot.set_mean(0.1);
+    spot.set_brownian_coefficient(0.1);
+    spot.set_volatility(0.5);
+    spot.set_gamma_coefficient(2.0);
+    const Bounds bounds = {{"minVgGammaShapeKappa", 0.1}, {"maxVgGammaShapeKappa", 100.0}};
+    CalibrationEXP_OU_VG vg;
+    vg.initParametersFromSpot(&spot, bounds, {20.0, 21.0, 19.0, 20.0, 22.0}, 0.25, 20.0);
+    std::srand(5);
+    Optimizer_ES_CMA optimizer(0.1, 0.0, 30);
+    ASSERT_TRUE(vg.compute(&optimizer)) << vg.get_error_message();
+    const std::vector<double> best = vg.get_best_model_param();
+    ASSERT_EQ(best.size(), 6u);
+    EXPECT_EQ(best[4], 0.5);
+    EXPECT_EQ(best[5], 0.1);
+    EXPECT_LT(vg.f(best)[0], vg.f(vg.get_model_param())[0]);
+
+    Spot written(Spot::OU_VG);
+    vg.initSpotFromParameters(&written);
+    EXPECT_EQ(std::vector<double>({written.get_brownian_coefficient(), written.get_volatility(),
+                                   written.get_gamma_coefficient(), written.get_vg_drift(),
+                                   written.get_mean_reversion(), written.get_mean()}),
+              best);
+}
+
+} // namespace

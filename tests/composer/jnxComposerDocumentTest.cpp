@@ -1,0 +1,206 @@
+#include "jnxComposerTestDocuments.h"
+#include "jnxComposerTestNodes.h"
+
+#include "jnxComposerGraph.h"
+#include "jnxComposerNodeComposite.h"
+#include "jnxComposerNodeInteger.h"
+#include "jnxComposerNodeReal.h"
+#include "jnxComposerNodeString.h"
+#include "jnxComposerNodeStringList.h"
+#include "jnxComposerReader.h"
+#include "jnxComposerScene.h"
+#include "jnxComposerSceneNodeComposite.h"
+#include "jnxComposerSceneNodeControl.h"
+#include "jnxComposerSceneNodeLeaf.h"
+#include "jnxComposerWriter.h"
+#include "jnxFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << text.toStdString();
+}
+
+namespace {
+QStringList criticals;
+
+void capture(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg)
+        criticals.append(message);
+}
+
+class Document : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        criticals.clear();
+        previous = qInstallMessageHandler(capture);
+        scene.setFactory(&factory);
+        scene.setGraph(&graph);
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        writer.setScene(&scene);
+    }
+    void TearDown() override { qInstallMessageHandler(previous); }
+
+    jnxComposerSceneNode *child(int i) const { return scene.root()->nodes().value(i); }
+
+    QtMessageHandler previous = nullptr;
+    TestFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    jnxComposerReader reader;
+    jnxComposerWriter writer;
+};
+
+// The policy-iteration-shaped loop of the dialect description: counter at
+// 20, so Body 20, Conditional 21, node 22, header 23, footer 24.
+QString whileExample()
+{
+    const QString condition = docLeaf(25, "lower", "lt") + docEdge(21, 0, 25, 0, "input", "input")
+        + docEdge(21, 1, 25, 1, "input", "input") + docEdge(25, 0, 21, 0, "output", "output");
+    const QString body = docLeaf(26, "increment", "incr") + docEdge(20, 0, 26, 0, "input", "input")
+        + docEdge(26, 0, 20, 0, "output", "output");
+    return docLeaf(19, "max", "integer", {"3"}, "4544.44", "-50")
+        + docWhile(22, "loop", {"Iteration", "Max*"}, {"Iteration", "A", "B*"}, {"Iteration", "A"}, condition, body,
+                   1600, 600, "4500", "600")
+        + docEdge(19, 0, 21, 1);
+}
+}
+
+TEST_F(Document, RoundTripsTheDialectCases)
+{
+    const struct
+    {
+        const char *name;
+        QString content;
+    } cases[] = {
+        {"empty", QString()},
+        {"real", docLeaf(12, "theta", "real", {"0.5"}, "1600", "300")},
+        {"empty values", docLeaf(1, "s", "string") + docLeaf(2, "r", "real") + docLeaf(3, "l", "stringList")},
+        {"string list", docLeaf(4, "colors", "stringList", {"a", "b", "c"})},
+        {"implementation", "<node x=\"0\" y=\"0\"  type=\"testAbstractProcess\" title=\"p\" id=\"7\">"
+                           "<implementation>someProcess</implementation></node>"},
+        {"escaping", docLeaf(5, "a&amp;b&lt;c&quot;d&#233;", "string", {"x &amp; y &lt; z \" &#8364;"})},
+        {"while", whileExample()},
+        {"edges", docLeaf(1, "a", "integer", {"1"}) + docLeaf(2, "b", "integer", {"2"}) + docLeaf(3, "m", "mult")
+                      + docEdge(2, 0, 3, 1) + docEdge(1, 0, 3, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = docWrap(c.content);
+        ASSERT_TRUE(reader.readString(text));
+        EXPECT_EQ(writer.toString(), text);
+        EXPECT_TRUE(criticals.isEmpty()) << criticals.join('\n').toStdString();
+    }
+}
+
+TEST_F(Document, ReadsValuesTitlesAndPositions)
+{
+    const QString text = docWrap(docLeaf(12, "theta", "real", {"0.5"}, "1600", "300")
+                                 + docLeaf(5, "a&amp;b&lt;&#233;", "string", {" two  blanks "})
+                                 + docLeaf(4, "list", "stringList", {"a", "b", "c"})
+                                 + docLeaf(6, "n", "integer", {"-42"}, "4544.44", "-7"));
+    ASSERT_TRUE(reader.readString(text));
+    ASSERT_EQ(scene.root()->nodes().size(), 4);
+    EXPECT_EQ(child(0)->title(), "theta");
+    EXPECT_EQ(child(0)->id(), 12u);
+    EXPECT_DOUBLE_EQ(static_cast<jnxComposerNodeReal *>(child(0)->wrapee())->value(), 0.5);
+    EXPECT_EQ(child(1)->title(), QString::fromUtf8("a&b<\xc3\xa9"));
+    EXPECT_EQ(static_cast<jnxComposerNodeString *>(child(1)->wrapee())->value(), " two  blanks ");
+    EXPECT_EQ(static_cast<jnxComposerNodeStringList *>(child(2)->wrapee())->value(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(static_cast<jnxComposerNodeInteger *>(child(3)->wrapee())->value(), -42);
+    EXPECT_DOUBLE_EQ(child(3)->position().x(), 4544.44);
+    EXPECT_TRUE(dynamic_cast<jnxComposerSceneNodeLeaf *>(child(3)));
+}
+
+TEST_F(Document, ReadsTheWhileLoopStructure)
+{
+    ASSERT_TRUE(reader.readString(docWrap(whileExample())));
+    auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(child(1));
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(loop->id(), 22u);
+    EXPECT_EQ(loop->headerId(), 23u);
+    EXPECT_EQ(loop->footerId(), 24u);
+    EXPECT_DOUBLE_EQ(loop->footerY(), 576.0);
+    ASSERT_EQ(loop->blocks().size(), 2);
+    jnxComposerSceneNodeComposite *condition = loop->blocks()[0];
+    jnxComposerSceneNodeComposite *body = loop->blocks()[1];
+    EXPECT_EQ(condition->id(), 21u);
+    EXPECT_EQ(body->id(), 20u);
+    EXPECT_DOUBLE_EQ(body->size().height(), 396.0);
+    EXPECT_EQ(condition->nodes().size(), 1);
+    EXPECT_EQ(condition->edges().size(), 3);
+    EXPECT_EQ(body->edges().size(), 2);
+    const auto inputs = body->composite()->inputPorts();
+    ASSERT_EQ(inputs.size(), 3);
+    EXPECT_EQ(inputs[1].loop, 2);
+    EXPECT_EQ(inputs[2].kind, "proxy");
+    EXPECT_EQ(inputs[2].loop, 0);
+    EXPECT_EQ(body->composite()->outputPorts()[1].twin, 1);
+    EXPECT_EQ(scene.root()->edges().size(), 1);
+}
+
+TEST_F(Document, SkipsDanglingEdgesWithAMessage)
+{
+    const QString text = docWrap(docLeaf(1, "a", "integer", {"1"}) + docLeaf(2, "b", "incr") + docEdge(99, 0, 2, 0)
+                                 + docEdge(1, 0, 98, 0) + docEdge(1, 5, 2, 0) + docEdge(1, 0, 2, 3)
+                                 + docEdge(1, 0, 2, 0));
+    EXPECT_TRUE(reader.readString(text));
+    EXPECT_EQ(criticals.size(), 4);
+    EXPECT_TRUE(criticals.first().contains("99"));
+    EXPECT_EQ(scene.root()->edges().size(), 1);
+}
+
+TEST_F(Document, RefusesWhatIsNotAComposition)
+{
+    EXPECT_FALSE(reader.readString("<jnx><node"));
+    EXPECT_FALSE(reader.readString("<!DOCTYPE other><other/>"));
+    EXPECT_FALSE(reader.readString(docWrap(docLeaf(1, "x", "noSuchKind"))));
+    EXPECT_TRUE(criticals.last().contains("noSuchKind"));
+}
+
+TEST_F(Document, ReportsACycleNamingAnEdge)
+{
+    const QString text = docWrap(docLeaf(1, "a", "incr") + docLeaf(2, "b", "incr") + docEdge(1, 0, 2, 0)
+                                 + docEdge(2, 0, 1, 0));
+    EXPECT_FALSE(reader.readString(text));
+    ASSERT_FALSE(criticals.isEmpty());
+    EXPECT_TRUE(criticals.last().contains("Cycle")) << criticals.last().toStdString();
+    EXPECT_EQ(graph.order(scene.root()).size(), 2);
+}
+
+TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
+{
+    QTemporaryDir dir;
+    const QString text = docWrap(docLeaf(40, "caf&#233;", "string", {"&#8364;"}) + whileExample());
+    ASSERT_TRUE(reader.readString(text));
+    const QString ascii = dir.filePath("a.vmq");
+    const QString binary = dir.filePath("b.vmq");
+    ASSERT_TRUE(writer.write(ascii, jnxComposerWriter::Ascii));
+    ASSERT_TRUE(writer.write(binary, jnxComposerWriter::Binary));
+    EXPECT_FALSE(jnxIsBinary(ascii));
+    EXPECT_TRUE(jnxIsBinary(binary));
+    for (const QString &file : {ascii, binary}) {
+        scene.clear();
+        ASSERT_TRUE(reader.read(file));
+        EXPECT_EQ(writer.toString(), text);
+    }
+    EXPECT_FALSE(writer.write(dir.filePath("missing/x.vmq")));
+}
+
+TEST_F(Document, AppendShiftsTheIdsOfTheAddedDocument)
+{
+    const QString text = docWrap(docLeaf(1, "a", "integer", {"1"}) + docLeaf(2, "b", "incr") + docEdge(1, 0, 2, 0));
+    ASSERT_TRUE(reader.readString(text));
+    ASSERT_TRUE(reader.readString(text, true));
+    ASSERT_EQ(scene.root()->nodes().size(), 4);
+    EXPECT_EQ(child(2)->id(), 4u);
+    EXPECT_EQ(scene.root()->edges().size(), 2);
+}

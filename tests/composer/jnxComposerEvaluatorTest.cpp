@@ -1,0 +1,214 @@
+#include "jnxComposerTestDocuments.h"
+#include "jnxComposerTestNodes.h"
+
+#include "jnxComposerEvaluator.h"
+#include "jnxComposerGraph.h"
+#include "jnxComposerReader.h"
+#include "jnxComposerScene.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+class Evaluation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        clearTestLog();
+        scene.setGraph(&graph);
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        evaluator.setGraph(&graph);
+        QObject::connect(&evaluator, &jnxComposerEvaluator::evaluationStopped, [this] { ++stopped; });
+    }
+
+    void load(const QString &content) { ASSERT_TRUE(reader.readString(docWrap(content))); }
+
+    TestFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    jnxComposerReader reader;
+    jnxComposerEvaluator evaluator;
+    std::atomic<int> stopped{0};
+};
+
+// Counts Iteration from "start" while it stays below "max"; a probe in the
+// body logs each pass, "result" reads the loop's output after it.
+QString countingLoop(int passes)
+{
+    const QString condition = docLeaf(8, "lower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString body = docLeaf(9, "incr", "incr") + docLeaf(10, "pass", "probe", {"pass"})
+        + docEdge(3, 0, 9, 0, "input", "input") + docEdge(9, 0, 3, 0, "output", "output")
+        + docEdge(3, 0, 10, 0, "input", "input");
+    return docLeaf(1, "start", "integer", {"0"}) + docLeaf(2, "max", "integer", {QString::number(passes)})
+        + docWhile(5, "count", {"Iteration", "Max*"}, {"Iteration"}, {"Iteration"}, condition, body)
+        + docLeaf(11, "result", "probe", {"result"}) + docLeaf(99, "writer", "probe", {"writer"})
+        + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(3, 0, 11, 0);
+}
+}
+
+TEST_F(Evaluation, CountingLoopRunsItsPassesAfterTheRootWriter)
+{
+    const struct
+    {
+        int passes;
+        QStringList log;
+    } cases[] = {
+        {3, {"writer", "pass:0", "pass:1", "pass:2", "result:3"}},
+        {0, {"writer", "result:0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.passes);
+        clearTestLog();
+        load(countingLoop(c.passes));
+        ASSERT_TRUE(evaluator.run());
+        EXPECT_EQ(testLog(), c.log);
+        // A second evaluation starts from scratch.
+        clearTestLog();
+        ASSERT_TRUE(evaluator.run());
+        EXPECT_EQ(testLog(), c.log);
+    }
+    EXPECT_EQ(stopped, 4);
+}
+
+TEST_F(Evaluation, NestedLoopRestartsOnEveryOuterPass)
+{
+    const QString innerCondition = docLeaf(16, "innerLower", "lt") + docEdge(12, 0, 16, 0, "input", "input")
+        + docEdge(12, 1, 16, 1, "input", "input") + docEdge(16, 0, 12, 0, "output", "output");
+    const QString innerBody = docLeaf(17, "innerIncr", "incr") + docLeaf(18, "inner", "probe", {"inner"})
+        + docEdge(11, 0, 17, 0, "input", "input") + docEdge(17, 0, 11, 0, "output", "output")
+        + docEdge(11, 0, 18, 0, "input", "input");
+    const QString outerCondition = docLeaf(8, "outerLower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString outerBody = docLeaf(9, "outerIncr", "incr") + docLeaf(10, "innerStart", "integer", {"0"})
+        + docWhile(13, "inner", {"Ii", "Mi*"}, {"Ii"}, {"Ii"}, innerCondition, innerBody)
+        + docLeaf(19, "innerDone", "probe", {"innerDone"}) + docEdge(3, 0, 9, 0, "input", "input")
+        + docEdge(9, 0, 3, 0, "output", "output") + docEdge(10, 0, 11, 0) + docEdge(3, 1, 12, 1, "input", "input")
+        + docEdge(11, 0, 19, 0);
+    load(docLeaf(1, "zero", "integer", {"0"}) + docLeaf(2, "outerMax", "integer", {"3"})
+         + docLeaf(21, "innerMax", "integer", {"4"})
+         + docWhile(5, "outer", {"Io", "Mo*"}, {"Io", "Mi*"}, {"Io"}, outerCondition, outerBody, 2500, 1100)
+         + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(21, 0, 3, 1));
+    ASSERT_TRUE(evaluator.run());
+    const QStringList one = {"inner:0", "inner:1", "inner:2", "inner:3", "innerDone:4"};
+    EXPECT_EQ(testLog(), one + one + one);
+}
+
+TEST_F(Evaluation, PolicyIterationStopsOnItsToleranceNotAfterOnePass)
+{
+    // Continue while Iteration < Max and (Iteration == 0 or Crit >= Tol);
+    // a pass halves U into the halving node's one result vector and sets
+    // Crit = max |new U - old U| = 0.5^k after pass k: 7 passes for 0.01.
+    const QString condition = docLeaf(8, "zero", "integer", {"0"}) + docLeaf(9, "isFirst", "equal")
+        + docLeaf(10, "notConverged", "gte") + docLeaf(11, "either", "or") + docLeaf(12, "below", "lt")
+        + docLeaf(13, "both", "and") + docEdge(4, 0, 9, 0, "input", "input") + docEdge(8, 0, 9, 1)
+        + docEdge(4, 1, 10, 0, "input", "input") + docEdge(4, 2, 10, 1, "input", "input") + docEdge(9, 0, 11, 0)
+        + docEdge(10, 0, 11, 1) + docEdge(4, 0, 12, 0, "input", "input") + docEdge(4, 3, 12, 1, "input", "input")
+        + docEdge(12, 0, 13, 0) + docEdge(11, 0, 13, 1) + docEdge(13, 0, 4, 0, "output", "output");
+    const QString body = docLeaf(14, "incr", "incr") + docLeaf(15, "solve", "halve") + docLeaf(16, "crit", "criterion")
+        + docEdge(3, 0, 14, 0, "input", "input") + docEdge(14, 0, 3, 0, "output", "output")
+        + docEdge(3, 2, 15, 0, "input", "input") + docEdge(15, 0, 3, 2, "output", "output")
+        + docEdge(3, 2, 16, 0, "input", "input") + docEdge(15, 0, 16, 1) + docEdge(16, 0, 3, 1, "output", "output");
+    load(docLeaf(1, "it0", "integer", {"0"}) + docLeaf(2, "crit0", "real", {"1"})
+         + docLeaf(30, "u0", "array_scalar") + docLeaf(31, "size", "integer", {"1"}) + docLeaf(32, "one", "real", {"1"})
+         + docLeaf(33, "tol", "real", {"0.01"}) + docLeaf(34, "max", "integer", {"100"})
+         + docWhile(5, "policy", {"Iteration", "Crit", "Tol*", "Max*"}, {"Iteration", "Crit", "U"},
+                    {"Iteration", "Crit", "U"}, condition, body)
+         + docLeaf(40, "passes", "probe", {"passes"}) + docLeaf(41, "final", "probe", {"crit"})
+         + docEdge(31, 0, 30, 1) + docEdge(32, 0, 30, 2) + docEdge(1, 0, 3, 0) + docEdge(2, 0, 3, 1)
+         + docEdge(30, 0, 3, 2) + docEdge(33, 0, 4, 2) + docEdge(34, 0, 4, 3) + docEdge(3, 0, 40, 0)
+         + docEdge(3, 1, 41, 0));
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"passes:7", "crit:0.0078125"}));
+}
+
+TEST_F(Evaluation, AFailingNodeDoesNotStopTheEvaluation)
+{
+    load(docLeaf(1, "unfed", "incr") + docLeaf(2, "after", "probe", {"after"}) + docEdge(1, 0, 2, 0));
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"after"}));
+}
+
+TEST_F(Evaluation, StepAndContinueGoThroughTheSameRuns)
+{
+    load(countingLoop(2));
+    ASSERT_TRUE(evaluator.step());
+    EXPECT_EQ(testLog().size(), 0);
+    while (testLog().size() < 2)
+        ASSERT_TRUE(evaluator.step());
+    EXPECT_EQ(stopped, 0);
+    ASSERT_TRUE(evaluator.cont());
+    EXPECT_EQ(testLog(), QStringList({"writer", "pass:0", "pass:1", "result:2"}));
+    EXPECT_EQ(stopped, 1);
+}
+
+TEST_F(Evaluation, StopEndsALongLoopPromptly)
+{
+    const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");
+    load(docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"})));
+    std::atomic<bool> result{false};
+    std::thread worker([&] { result = evaluator.run(); });
+    while (!evaluator.isRunning())
+        QThread::msleep(1);
+    QThread::msleep(50);
+    QElapsedTimer timer;
+    timer.start();
+    evaluator.stop();
+    worker.join();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(stopped, 1);
+}
+
+TEST_F(Evaluation, ViewConsumersWaitForTheGuiThread)
+{
+    load(docLeaf(1, "view", "testView") + docLeaf(2, "consumer", "probe", {"consumer"}) + docEdge(1, 0, 2, 0));
+    TestViewNode::handled = 0;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        evaluator.run();
+        done = true;
+    });
+    while (!evaluator.isRunning())
+        QThread::msleep(1);
+    EXPECT_FALSE(evaluator.run());
+    while (!done)
+        QCoreApplication::processEvents();
+    worker.join();
+    EXPECT_EQ(TestViewNode::handled, 1);
+    EXPECT_EQ(testLog(), QStringList({"consumer:7"}));
+}
+
+TEST_F(Evaluation, StopReleasesTheViewBarrier)
+{
+    load(docLeaf(1, "view", "testView") + docLeaf(2, "consumer", "probe", {"consumer"}) + docEdge(1, 0, 2, 0));
+    std::thread worker([&] { evaluator.run(); });
+    while (!evaluator.isRunning())
+        QThread::msleep(1);
+    QThread::msleep(100);
+    QElapsedTimer timer;
+    timer.start();
+    evaluator.stop();
+    worker.join();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(testLog().isEmpty());
+    EXPECT_EQ(stopped, 1);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Evaluation, ViewBarrierOnTheViewThreadItself)
+{
+    load(docLeaf(1, "view", "testView") + docLeaf(2, "consumer", "probe", {"consumer"}) + docEdge(1, 0, 2, 0));
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"consumer:7"}));
+}

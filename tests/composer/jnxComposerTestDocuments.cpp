@@ -1,0 +1,61 @@
+#include "jnxComposerTestDocuments.h"
+
+QString docLeaf(unsigned id, const QString &title, const QString &type, const QStringList &values, const QString &x,
+                const QString &y)
+{
+    QString text = QStringLiteral("<node x=\"%1\" y=\"%2\"  type=\"%3\" title=\"%4\" id=\"%5\">")
+                       .arg(x, y, type, title).arg(id);
+    for (const QString &v : values)
+        text += QStringLiteral("<value>%1</value>").arg(v);
+    return text + QStringLiteral("</node>");
+}
+
+QString docEdge(unsigned source, int sourcePort, unsigned destination, int destinationPort, const QString &sourceType,
+                const QString &destinationType)
+{
+    return QStringLiteral("<edge> <source node=\"%1\" type=\"%2\" id=\"%3\"/> <destination node=\"%4\" type=\"%5\" "
+                          "id=\"%6\"/> </edge>")
+        .arg(source).arg(sourceType).arg(sourcePort).arg(destination).arg(destinationType).arg(destinationPort);
+}
+
+namespace {
+QString port(const QString &label, int n, bool body, bool output)
+{
+    const bool proxy = label.endsWith(QLatin1Char('*'));
+    QString text = QStringLiteral("    <port");
+    if (!proxy)
+        text += QStringLiteral(" loop=\"%1\"").arg(n + 1);
+    text += QStringLiteral(" kind=\"%1\"").arg(!body || proxy ? "proxy" : "variant");
+    if (output)
+        text += QStringLiteral(" twin=\"%1\"").arg(n);
+    return text + QStringLiteral(" type=\"%1\" id=\"%2\" label=\"%3\"/>").arg(output ? "output" : "input").arg(n).arg(label);
+}
+}
+
+QString docWhile(unsigned id, const QString &title, const QStringList &condition, const QStringList &bodyIn,
+                 const QStringList &bodyOut, const QString &conditionContent, const QString &bodyContent, int w, int h,
+                 const QString &x, const QString &y)
+{
+    QString text = QStringLiteral("<node x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" type=\"while\" title=\"%5\" id=\"%6\">")
+                       .arg(x, y).arg(w).arg(h).arg(title).arg(id);
+    text += QStringLiteral("  <header x=\"0\" title=\"%1\" y=\"0\" type=\"proxy\" id=\"%2\"/>").arg(title).arg(id + 1);
+    text += QStringLiteral("  <block w=\"%1\" x=\"0\" title=\"Conditional\" y=\"30\" h=\"148\" blockid=\"0\" "
+                           "type=\"composite\" id=\"%2\">").arg(w).arg(id - 1);
+    for (int n = 0; n < condition.size(); ++n)
+        text += port(condition[n], n, false, false);
+    text += conditionContent + QStringLiteral("  </block>");
+    text += QStringLiteral("  <block w=\"%1\" x=\"0\" title=\"Body\" y=\"174\" h=\"%2\" blockid=\"1\" "
+                           "type=\"composite\" id=\"%3\">").arg(w).arg(h - 204).arg(id - 2);
+    for (int n = 0; n < bodyIn.size(); ++n)
+        text += port(bodyIn[n], n, true, false);
+    for (int n = 0; n < bodyOut.size(); ++n)
+        text += port(bodyOut[n], n, true, true);
+    text += bodyContent + QStringLiteral("  </block>");
+    text += QStringLiteral("  <footer x=\"0\" title=\"\" y=\"%1\" type=\"proxy\" id=\"%2\"/>").arg(h - 24).arg(id + 2);
+    return text + QStringLiteral("</node>");
+}
+
+QString docWrap(const QString &content)
+{
+    return QStringLiteral("<!DOCTYPE jnx><jnx>") + content + QStringLiteral("</jnx>");
+}

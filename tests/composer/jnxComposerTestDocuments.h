@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Builders of composition document text in the exact dialect, for tests.
+QString docLeaf(unsigned id, const QString &title, const QString &type, const QStringList &values = {},
+                const QString &x = "0", const QString &y = "0");
+QString docEdge(unsigned source, int sourcePort, unsigned destination, int destinationPort,
+                const QString &sourceType = "output", const QString &destinationType = "input");
+// A "while" node with id; its Body block is id - 2, Conditional id - 1,
+// header id + 1, footer id + 2. Labels ending in "*" are proxies.
+QString docWhile(unsigned id, const QString &title, const QStringList &condition, const QStringList &bodyIn,
+                 const QStringList &bodyOut, const QString &conditionContent, const QString &bodyContent,
+                 int w = 1600, int h = 600, const QString &x = "0", const QString &y = "0");
+QString docWrap(const QString &content);

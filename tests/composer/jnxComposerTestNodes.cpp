@@ -1,0 +1,133 @@
+#include "jnxComposerTestNodes.h"
+
+#include "jnxComposerScalar.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+QMutex logMutex;
+QStringList &log()
+{
+    static QStringList entries;
+    return entries;
+}
+}
+
+QStringList testLog()
+{
+    QMutexLocker locker(&logMutex);
+    return log();
+}
+
+void clearTestLog()
+{
+    QMutexLocker locker(&logMutex);
+    log().clear();
+}
+
+void appendTestLog(const QString &entry)
+{
+    QMutexLocker locker(&logMutex);
+    log().append(entry);
+}
+
+TestProbeNode::TestProbeNode()
+{
+    appendReceiver(&m_input);
+}
+
+void TestProbeNode::run()
+{
+    double value = 0.0;
+    if (jnxComposerScalar::read(m_input.variant(), value))
+        appendTestLog(values().value(0) + QLatin1Char(':') + QString::number(value));
+    else
+        appendTestLog(values().value(0));
+}
+
+TestHalveNode::TestHalveNode()
+{
+    appendReceiver(&m_input);
+    m_input.setDataTransmission(jnxComposerTransmitter::ByReference);
+    appendEmitter(&m_output);
+}
+
+void TestHalveNode::run()
+{
+    const QVector<double> *input = m_input.data();
+    if (!input)
+        return;
+    m_result.resize(input->size());
+    for (int i = 0; i < input->size(); ++i)
+        m_result[i] = 0.5 * input->at(i);
+    m_output.setData(&m_result);
+}
+
+TestCriterionNode::TestCriterionNode()
+{
+    appendReceiver(&m_old);
+    appendReceiver(&m_new);
+    m_old.setDataTransmission(jnxComposerTransmitter::ByReference);
+    m_new.setDataTransmission(jnxComposerTransmitter::ByReference);
+    appendEmitter(&m_output);
+}
+
+void TestCriterionNode::run()
+{
+    const QVector<double> *a = m_old.data();
+    const QVector<double> *b = m_new.data();
+    if (!a || !b || a->size() != b->size())
+        return;
+    m_result = 0.0;
+    for (int i = 0; i < a->size(); ++i)
+        m_result = std::max(m_result, std::fabs(b->at(i) - a->at(i)));
+    m_output.setData(&m_result);
+}
+
+std::atomic<int> TestViewNode::handled{0};
+
+TestViewNode::TestViewNode()
+{
+    appendEmitter(&m_output);
+    QObject::connect(this, &TestViewNode::runned, this, &TestViewNode::onRun);
+}
+
+void TestViewNode::run()
+{
+    emit runned();
+}
+
+void TestViewNode::onRun()
+{
+    QThread::msleep(50);
+    m_value = 7;
+    m_output.setData(&m_value);
+    ++handled;
+}
+
+jnxComposerNode *TestFactory::create(const QString &type) const
+{
+    if (type == QLatin1String("probe"))
+        return new TestProbeNode;
+    if (type == QLatin1String("halve"))
+        return new TestHalveNode;
+    if (type == QLatin1String("criterion"))
+        return new TestCriterionNode;
+    if (type == QLatin1String("testAbstractProcess"))
+        return new TestProcessNode;
+    if (type == QLatin1String("testView"))
+        return new TestViewNode;
+    return jnxComposerFactory::create(type);
+}
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "jnxComposerTest";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}

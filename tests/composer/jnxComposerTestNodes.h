@@ -1,0 +1,100 @@
+#pragma once
+
+#include "jnxComposerFactory.h"
+#include "jnxComposerNodeLeaf.h"
+#include "jnxComposerNodeLeafProcess.h"
+#include "jnxComposerNodeLeafView.h"
+#include "jnxComposerTransmitterEmitter.h"
+#include "jnxComposerTransmitterReceiver.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+
+// Shared log of the test nodes' runs, in run order.
+QStringList testLog();
+void clearTestLog();
+void appendTestLog(const QString &entry);
+
+// "probe": logs "<tag>" or "<tag>:<number of input 0>" (tag = its value).
+class TestProbeNode : public jnxComposerNodeLeaf
+{
+public:
+    TestProbeNode();
+    QString type() const override { return QStringLiteral("probe"); }
+    void run() override;
+
+private:
+    jnxComposerTransmitterVariant m_input;
+};
+
+// "halve": output 0 = input 0 x 0.5, refilled into one owned result vector.
+class TestHalveNode : public jnxComposerNodeLeaf
+{
+public:
+    TestHalveNode();
+    QString type() const override { return QStringLiteral("halve"); }
+    void run() override;
+
+private:
+    QVector<double> m_result;
+    jnxComposerTransmitterReceiver<QVector<double>> m_input;
+    jnxComposerTransmitterEmitter<QVector<double>> m_output;
+};
+
+// "criterion": output 0 = max |input 1 - input 0| (old, new vectors).
+class TestCriterionNode : public jnxComposerNodeLeaf
+{
+public:
+    TestCriterionNode();
+    QString type() const override { return QStringLiteral("criterion"); }
+    void run() override;
+
+private:
+    double m_result = 0.0;
+    jnxComposerTransmitterReceiver<QVector<double>> m_old;
+    jnxComposerTransmitterReceiver<QVector<double>> m_new;
+    jnxComposerTransmitterEmitter<double> m_output;
+};
+
+// "testAbstractProcess": a process node for implementation round trips.
+class TestProcessNode : public jnxComposerNodeLeafProcess
+{
+public:
+    QString type() const override { return QStringLiteral("testAbstractProcess"); }
+};
+
+// "testView": run() queues onRun() to the node's thread; onRun() takes a
+// while, then publishes the integer 7 on output 0.
+class TestViewNode : public QObject, public jnxComposerNodeLeafView
+{
+    Q_OBJECT
+
+public:
+    TestViewNode();
+    QString type() const override { return QStringLiteral("testView"); }
+    void run() override;
+
+    static std::atomic<int> handled;
+
+signals:
+    void runned();
+
+public slots:
+    void onRun();
+
+private:
+    long long m_value = 0;
+    jnxComposerTransmitterEmitter<long long> m_output;
+};
+
+class TestFactory : public jnxComposerFactory
+{
+public:
+    jnxComposerNode *create(const QString &type) const override;
+};
+
+// A QCoreApplication for tests that need an event loop.
+void ensureApplication();

@@ -1,0 +1,145 @@
+#include "velorinReferencePeriod.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLocale>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+// Qt's text date form with the C locale's names, as the market tab writes it.
+QString text(const QDate &date)
+{
+    return QLocale::c().toString(date, "ddd MMM d yyyy");
+}
+
+class ZoneGuard
+{
+public:
+    explicit ZoneGuard(const char *zone)
+    {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+};
+
+void setPeriod(velorinReferencePeriod &p, const QString &startDate, const QString &startHour, const QString &endDate,
+               const QString &endHour, const QString &unit)
+{
+    p.setStartDate(startDate);
+    p.setStartHour(startHour);
+    p.setEndDate(endDate);
+    p.setEndHour(endHour);
+    p.setUnitOfTime(unit);
+}
+
+const double invalidHours = 4294967295.0 / 3600.0;
+
+} // namespace
+
+TEST(ReferencePeriod, UnitScales)
+{
+    struct Case { const char *unit; double scale; };
+    const Case cases[] = {{"Hour", 1.0},
+                          {"Day", 0.041666666666666664},
+                          {"Week", 0.005956330707762557},
+                          {"Month", 0.0013698630136986301},
+                          {"Year", 0.00011415525114155251},
+                          {"hour", 0.00011415525114155251},
+                          {"", 0.00011415525114155251}};
+    velorinReferencePeriod p;
+    for (const Case &c : cases) {
+        p.setUnitOfTime(c.unit);
+        EXPECT_DOUBLE_EQ(p.scaleHour(), c.scale) << c.unit;
+    }
+}
+
+TEST(ReferencePeriod, HourCounts)
+{
+    const QDate day(2000, 3, 26);
+    struct Case {
+        const char *zone;
+        QString startDate, startHour, endDate, endHour;
+        double minimum, duration;
+    };
+    const double day2000 = 10957.0 * 24.0 + 85.0 * 24.0; // 2000-03-26 00:00 UTC in hours
+    const Case cases[] = {
+        {"UTC", text(day), "00:00:00", text(day.addDays(1)), "00:00:00", day2000, 24.0},
+        {"UTC", text(day), "06:30:00", text(day), "18:00:00", day2000 + 6.5, 11.5},
+        {"UTC", text(day.addDays(1)), "00:00:00", text(day), "00:00:00", day2000 + 24.0, -24.0},
+        {"UTC", text(day), "not an hour", text(day), "01:00:00", day2000, 1.0},
+        {"UTC", "Sun Mar 26", "00:00:00", text(day), "00:00:00", invalidHours, day2000 - invalidHours},
+        {"UTC", text(QDate(1969, 12, 31)), "00:00:00", text(day), "00:00:00", invalidHours, day2000 - invalidHours},
+        // Daylight-saving changes: the spring day is 23 hours, the autumn day 25.
+        {"Europe/Paris", text(day), "00:00:00", text(day.addDays(1)), "00:00:00", day2000 - 1.0, 23.0},
+        {"Europe/Paris", text(QDate(2000, 10, 29)), "00:00:00", text(QDate(2000, 10, 30)), "00:00:00",
+         day2000 + 217 * 24.0 - 2.0, 25.0},
+    };
+    for (const Case &c : cases) {
+        ZoneGuard zone(c.zone);
+        velorinReferencePeriod p;
+        setPeriod(p, c.startDate, c.startHour, c.endDate, c.endHour, "Hour");
+        EXPECT_DOUBLE_EQ(p.timeMinimum(), c.minimum) << qPrintable(c.startDate) << " " << c.zone;
+        EXPECT_DOUBLE_EQ(p.duration(), c.duration) << qPrintable(c.startDate) << " " << c.zone;
+        EXPECT_DOUBLE_EQ(p.timeMaximum(), c.minimum + c.duration) << qPrintable(c.startDate) << " " << c.zone;
+    }
+}
+
+TEST(ReferencePeriod, EnglishNamesWhateverTheSystemLocale)
+{
+    velorinReferencePeriod p;
+    p.setStartDate("Sat Jan 1 2000");
+    EXPECT_DOUBLE_EQ(p.timeMinimum(), 10957.0 * 24.0);
+    p.setStartDate("sam. janv. 1 2000");
+    EXPECT_DOUBLE_EQ(p.timeMinimum(), invalidHours);
+}
+
+TEST(ReferencePeriod, UnitAloneAndCopies)
+{
+    velorinReferencePeriod p;
+    setPeriod(p, "Sat Jan 1 2000", "00:00:00", "Sun Jan 2 2000", "12:00:00", "Hour");
+    const double minimum = p.timeMinimum();
+    p.setUnitOfTime("Day");
+    EXPECT_DOUBLE_EQ(p.timeMinimum(), minimum);
+    EXPECT_DOUBLE_EQ(p.duration(), 36.0);
+    EXPECT_DOUBLE_EQ(p.scaleHour(), 1.0 / 24.0);
+
+    velorinReferencePeriod copy(p);
+    velorinReferencePeriod assigned;
+    assigned = p;
+    assigned = assigned;
+    std::unique_ptr<jnxAbstractObject> cloned(p.clone());
+    const velorinReferencePeriod *clone = qobject_cast<velorinReferencePeriod *>(cloned.get());
+    ASSERT_NE(clone, nullptr);
+    const velorinReferencePeriod *copies[] = {&copy, &assigned, clone};
+    for (const velorinReferencePeriod *q : copies) {
+        EXPECT_DOUBLE_EQ(q->timeMinimum(), p.timeMinimum());
+        EXPECT_DOUBLE_EQ(q->timeMaximum(), p.timeMaximum());
+        EXPECT_DOUBLE_EQ(q->duration(), p.duration());
+        EXPECT_DOUBLE_EQ(q->scaleHour(), p.scaleHour());
+        EXPECT_EQ(q->identifier(), "velorinReferencePeriod");
+    }
+    // The copy recomputes from the dates it carries.
+    copy.setEndHour("00:00:00");
+    EXPECT_DOUBLE_EQ(copy.duration(), 24.0);
+    EXPECT_DOUBLE_EQ(p.duration(), 36.0);
+    EXPECT_TRUE(p == p);
+}
+
+int main(int argc, char **argv)
+{
+    setenv("LC_ALL", "C", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

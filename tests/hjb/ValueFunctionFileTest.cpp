@@ -1,0 +1,162 @@
+#include "velorinStructuredGrid.h"
+#include "velorinValueFunctionFile.h"
+
+#include "MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+jnxContainerVector<double> vector(std::initializer_list<double> values)
+{
+    jnxContainerVector<double> v;
+    for (double x : values)
+        v << x;
+    return v;
+}
+
+// A 3 x 2 grid: emission 0, 5, 10; spot 20, 40.
+void makeGrid(velorinStructuredGrid &grid)
+{
+    grid.setNumberOfDimensions(2);
+    grid.setNumberOfPoints(0, 3);
+    grid.setNumberOfPoints(1, 2);
+    grid.setCoordinates(0, vector({0, 5, 10}));
+    grid.setCoordinates(1, vector({20, 40}));
+}
+
+// Slice t holds 100 t + i + nx j at point (i, j).
+jnxContainerVector<double> slice(int t)
+{
+    jnxContainerVector<double> v;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i)
+            v << 100.0 * t + i + 3 * j;
+    return v;
+}
+
+QByteArray bytesOf(const QString &fileName)
+{
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+template <typename T>
+QByteArray raw(T value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof(T));
+}
+
+} // namespace
+
+TEST(ValueFunctionFile, RoundTripInTheDocumentedLayout)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("value.bin");
+    velorinStructuredGrid grid;
+    makeGrid(grid);
+    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(name, grid, 3));
+    for (int t = 0; t < 3; ++t)
+        ASSERT_TRUE(velorinValueFunctionFile::appendSlice(name, slice(t)));
+
+    // The layout, built independently byte by byte.
+    QByteArray expected = raw<qint32>(3) + raw(0.0) + raw(5.0) + raw(10.0) + raw<qint32>(2) + raw(20.0) + raw(40.0)
+                          + raw<qint32>(3);
+    for (int t = 0; t < 3; ++t)
+        for (int k = 0; k < 6; ++k)
+            expected += raw(slice(t).at(k));
+    EXPECT_EQ(bytesOf(name), expected);
+    EXPECT_EQ(velorinValueFunctionFile::expectedFileSize(3, 2, 3), expected.size());
+    EXPECT_EQ(velorinValueFunctionFile::headerSize(3, 2), 12 + 8 * 5);
+
+    velorinValueFunctionFile file;
+    ASSERT_TRUE(file.readHeader(name));
+    EXPECT_EQ(file.nx(), 3);
+    EXPECT_EQ(file.ny(), 2);
+    EXPECT_EQ(file.numberOfSlices(), 3);
+    EXPECT_TRUE(file.xCoordinates() == grid.coordinates(0));
+    EXPECT_TRUE(file.yCoordinates() == grid.coordinates(1));
+    jnxContainerVector<double> values;
+    for (int t = 2; t >= 0; --t) {
+        ASSERT_TRUE(file.readSlice(t, values));
+        EXPECT_TRUE(values == slice(t)) << t;
+    }
+    MessageCapture capture;
+    EXPECT_FALSE(file.readSlice(3, values));
+    EXPECT_FALSE(file.readSlice(-1, values));
+    EXPECT_EQ(MessageCapture::messages().count(), 2);
+}
+
+TEST(ValueFunctionFile, RefusesFilesThatDoNotMatchTheirHeader)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("value.bin");
+    const QByteArray header = raw<qint32>(2) + raw(0.0) + raw(1.0) + raw<qint32>(1) + raw(7.0);
+    const QByteArray slice4 = raw(1.0) + raw(2.0);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"twoSlices", header + raw<qint32>(2) + slice4 + slice4, true},
+        {"noSlice", header + raw<qint32>(0), true},
+        {"missingSliceBytes", header + raw<qint32>(2) + slice4, false},
+        {"extraBytes", header + raw<qint32>(1) + slice4 + raw<qint32>(0), false},
+        {"negativeSlices", header + raw<qint32>(-1), false},
+        {"hugeSliceCount", header + raw<qint32>(0x7fffffff) + slice4, false},
+        {"noDimension", raw<qint32>(0) + raw<qint32>(1) + raw(7.0) + raw<qint32>(0), false},
+        {"hugeNx", raw<qint32>(0x7fffffff) + raw(0.0) + raw<qint32>(1) + raw(7.0) + raw<qint32>(0), false},
+        {"truncatedHeader", header, false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Case &c : cases) {
+        writeBytes(name, c.bytes);
+        velorinValueFunctionFile file;
+        MessageCapture capture;
+        EXPECT_EQ(file.readHeader(name), c.valid) << c.name;
+        EXPECT_EQ(MessageCapture::messages().count(), c.valid ? 0 : 1) << c.name;
+        if (!c.valid) {
+            EXPECT_EQ(file.numberOfSlices(), 0) << c.name;
+        }
+    }
+    MessageCapture capture;
+    velorinValueFunctionFile file;
+    EXPECT_FALSE(file.readHeader(dir.filePath("missing.bin")));
+    EXPECT_EQ(MessageCapture::messages().count(), 1);
+}
+
+TEST(ValueFunctionFile, WriterRefusals)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("value.bin");
+    MessageCapture capture;
+    velorinStructuredGrid line;
+    line.setNumberOfDimensions(1);
+    line.setCoordinates(0, vector({0, 1}));
+    EXPECT_FALSE(velorinValueFunctionFile::writeHeader(name, line, 1));
+    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_FALSE(velorinValueFunctionFile::appendSlice(name, slice(0))); // no file yet
+
+    velorinStructuredGrid grid;
+    makeGrid(grid);
+    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(name, grid, 1));
+    EXPECT_FALSE(velorinValueFunctionFile::appendSlice(name, vector({1, 2, 3})));
+    EXPECT_EQ(bytesOf(name).size(), velorinValueFunctionFile::headerSize(3, 2));
+    EXPECT_FALSE(velorinValueFunctionFile::writeHeader(dir.filePath("no/such/dir.bin"), grid, 1));
+    EXPECT_EQ(MessageCapture::messages().count(), 4);
+}

@@ -1,0 +1,241 @@
+#include "velorinExporter.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotRenderer.h"
+#include "velorinPlotView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+QByteArray head(const QString &path, int size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(size);
+}
+
+// Number of pixels that are neither white nor transparent, and of the curve's blue.
+struct PixelCount {
+    int inked = 0;
+    int blue = 0;
+};
+
+PixelCount countPixels(const QImage &image)
+{
+    PixelCount count;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            if (p != qRgb(255, 255, 255))
+                ++count.inked;
+            if (qBlue(p) > 200 && qRed(p) < 80 && qGreen(p) < 80)
+                ++count.blue;
+        }
+    }
+    return count;
+}
+
+// Accepts the next modal file dialog with the given file and filter.
+// Returns a flag that tells whether a dialog was seen.
+std::shared_ptr<bool> acceptNextFileDialog(const QString &path, const QString &filter)
+{
+    auto seen = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=]() {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog) {
+            *seen = true;
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+        if (dialog || ++*ticks > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+    return seen;
+}
+
+// A shown plot of one hourly curve over a year (8760 samples).
+class PlotExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QVector<QPointF> samples;
+        for (int h = 0; h < 8760; ++h)
+            samples << QPointF(h, 40.0 + 15.0 * std::sin(h * 2.0 * M_PI / 24.0) + 10.0 * std::sin(h * 2.0 * M_PI / 8760.0));
+        curve.setData(samples);
+        curve.setInterval(0, 8759, 0, 80);
+        view << &curve;
+        view.setTitle("Spot price");
+        view.setAxisTitleX("hour");
+        view.updateAxes();
+        view.widget()->resize(800, 500);
+        view.widget()->show();
+    }
+
+    QString file(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    velorinPlotCurve curve{"spot"};
+    velorinPlotView view;
+};
+
+} // namespace
+
+TEST_F(PlotExportTest, RendererWritesEveryDocumentFormat)
+{
+    const struct {
+        const char *name;
+        QByteArray signature;
+    } cases[] = {{"plot.pdf", "%PDF-"}, {"plot.svg", "<?xml"}, {"plot.png", "\x89PNG"},
+                 {"plot.ps", "%!PS-Adobe-3.0"}, {"plot.JPG", "\xff\xd8"}};
+    for (const auto &c : cases) {
+        view.onRenderer(file(c.name));
+        EXPECT_EQ(head(file(c.name), c.signature.size()), c.signature) << c.name;
+    }
+    EXPECT_TRUE(head(file("plot.svg"), 4096).contains("<svg"));
+
+    const QImage png(file("plot.png"));
+    EXPECT_EQ(png.size(), QSize(1004, 669));
+    const PixelCount pixels = countPixels(png);
+    EXPECT_GT(pixels.inked, 5000);
+    EXPECT_GT(pixels.blue, 500);
+
+    const QByteArray ps = head(file("plot.ps"), 1024);
+    EXPECT_TRUE(ps.contains("%%BoundingBox: 0 0 851 567\n")); // 300 x 200 mm in points
+
+    view.onRenderer(file("plot.txt"));
+    EXPECT_FALSE(QFile::exists(file("plot.txt")));
+}
+
+TEST_F(PlotExportTest, PostScriptPageShowsThePlot)
+{
+    const QString gs = QStandardPaths::findExecutable("gs");
+    if (gs.isEmpty())
+        GTEST_SKIP() << "ghostscript is not installed";
+    view.onRenderer(file("plot.ps"));
+    QProcess process;
+    process.start(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r85",
+                       "-sOutputFile=" + file("ps.png"), file("plot.ps")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QImage page(file("ps.png"));
+    EXPECT_NEAR(page.width(), 1004, 2);
+    EXPECT_NEAR(page.height(), 669, 2);
+    const PixelCount pixels = countPixels(page);
+    EXPECT_GT(pixels.inked, 5000);
+    EXPECT_GT(pixels.blue, 500);
+}
+
+TEST_F(PlotExportTest, RendererNeedsAViewAndASize)
+{
+    velorinPlotRenderer renderer;
+    renderer.setPath(file("none.png"));
+    renderer.setSize(QSize(300, 200));
+    renderer.render();
+    EXPECT_FALSE(QFile::exists(file("none.png")));
+
+    for (const char *name : {"unsized.png", "unsized.ps", "unsized.pdf"}) {
+        velorinPlotRenderer unsized;
+        unsized.setView(&view);
+        unsized.setPath(file(name));
+        unsized.render();
+        EXPECT_FALSE(QFile::exists(file(name))) << name;
+    }
+}
+
+TEST_F(PlotExportTest, ExporterWritesWidgetsByFormat)
+{
+    const struct {
+        const char *name;
+        const char *format;
+        QByteArray signature;
+    } cases[] = {{"w.pdf", "PDF", "%PDF-"}, {"w.svg", "SVG", "<?xml"}, {"w.png", "PNG", "\x89PNG"},
+                 {"w.bmp", "BMP", "BM"},    {"w.jpeg", "JPEG", "\xff\xd8"}};
+    for (const auto &c : cases) {
+        velorinExporter::exportWidgetAsImage(file(c.name), view.widget(), c.format);
+        EXPECT_EQ(head(file(c.name), c.signature.size()), c.signature) << c.name;
+    }
+    EXPECT_GT(countPixels(QImage(file("w.png"))).blue, 100);
+    velorinExporter::exportWidgetAsImage(file("w.xyz"), view.widget(), "XYZ");
+    EXPECT_FALSE(QFile::exists(file("w.xyz")));
+}
+
+TEST_F(PlotExportTest, ExporterDialogSuffixFollowsTheFilter)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("shots.png.d"));
+    const struct {
+        const char *typed;
+        const char *filter;
+        const char *written;
+        QByteArray signature;
+    } cases[] = {
+        {"graph.png", "Portable Document Format (*.pdf)", "graph.pdf", "%PDF-"},
+        {"a.png.png", "Portable Network Graphics file (*.png)", "a.png", "\x89PNG"},
+        {"graph", "Bitmap file (*.bmp)", "graph.bmp", "BM"},
+        {"pic.svg", "JPEG file (*.jpeg)", "pic.jpeg", "\xff\xd8"},
+        {"shots.png.d/graph", "Portable Network Graphics file (*.png)", "shots.png.d/graph.png", "\x89PNG"},
+    };
+    for (const auto &c : cases) {
+        const auto seen = acceptNextFileDialog(file(c.typed), c.filter);
+        velorinExporter::exportWidgetAsImagWithDialog(view.widget());
+        EXPECT_TRUE(*seen) << c.typed;
+        EXPECT_EQ(head(file(c.written), c.signature.size()), c.signature) << c.typed;
+    }
+    EXPECT_FALSE(QFile::exists(file("a.png.png")));
+    EXPECT_FALSE(QFile::exists(file("shots.d/graph.png")));
+}
+
+TEST_F(PlotExportTest, ViewExportAddsTheFilterSuffixToBareNames)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("v1.2"));
+    const struct {
+        const char *typed;
+        const char *filter;
+        const char *written;
+        QByteArray signature;
+    } cases[] = {
+        {"plot", "SVG Documents (*.svg)", "plot.svg", "<?xml"},
+        {"plot.pdf", "SVG Documents (*.svg)", "plot.pdf", "%PDF-"},
+        {"page", "Postscript Documents (*.ps)", "page.ps", "%!PS-Adobe"},
+        {"image", "PNG (*.png)", "image.png", "\x89PNG"},
+        {"v1.2/plot", "SVG Documents (*.svg)", "v1.2/plot.svg", "<?xml"},
+    };
+    for (const auto &c : cases) {
+        const auto seen = acceptNextFileDialog(file(c.typed), c.filter);
+        view.onExport();
+        EXPECT_TRUE(*seen) << c.typed;
+        EXPECT_EQ(head(file(c.written), c.signature.size()), c.signature) << c.typed;
+    }
+}
+
+TEST_F(PlotExportTest, HiddenViewExportsNothing)
+{
+    view.widget()->hide();
+    const auto seen = acceptNextFileDialog(file("hidden"), "SVG Documents (*.svg)");
+    view.onExport();
+    QApplication::processEvents();
+    EXPECT_FALSE(*seen);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}

@@ -1,0 +1,361 @@
+#include "velorinColorMap.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotHistogram.h"
+#include "velorinPlotView.h"
+#include "velorinTimeScaleDraw.h"
+
+#include <jnxAbstractViewFactory.h>
+
+#include <gtest/gtest.h>
+
+#include <qwt_legend.h>
+#include <qwt_legend_label.h>
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+
+#include <QLocale>
+#include <QPointer>
+#include <QTest>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+#include <limits>
+#include <memory>
+
+namespace {
+
+QwtPlot *plotOf(velorinPlotView &view)
+{
+    return static_cast<QwtPlot *>(view.widget());
+}
+
+// The axis range once the plot has recomputed its scales.
+QwtInterval axis(velorinPlotView &view, int id)
+{
+    plotOf(view)->updateAxes();
+    return plotOf(view)->axisInterval(id);
+}
+
+// Curves owned by the test, added to one view.
+class PlotViewTest : public ::testing::Test
+{
+protected:
+    velorinPlotCurve *addCurve(const QString &title, const QColor &color = QColor())
+    {
+        curves.emplace_back(new velorinPlotCurve(title));
+        if (color.isValid())
+            curves.back()->setColor(color);
+        view << curves.back().get();
+        return curves.back().get();
+    }
+
+    // Declared first: the view goes before the curves it shows.
+    std::vector<std::unique_ptr<velorinPlotCurve>> curves;
+    velorinPlotView view;
+};
+
+} // namespace
+
+TEST_F(PlotViewTest, NewViewHasTheDocumentedDefaults)
+{
+    QwtPlot *plot = plotOf(view);
+    EXPECT_EQ(view.identifier(), "velorinPlotView");
+    EXPECT_EQ(view.title(), "");
+    EXPECT_EQ(view.titleSize(), 17);
+    EXPECT_EQ(plot->title().font().family(), "verdana");
+    EXPECT_FALSE(plot->title().font().bold());
+    EXPECT_EQ(view.axisTitleSize(QwtPlot::xBottom), 15);
+    EXPECT_EQ(view.axisTitleSize(QwtPlot::yLeft), 15);
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(-0.5, 0.5));
+    EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(-0.5, 0.5));
+    EXPECT_FALSE(view.isLegendVisible());
+    EXPECT_EQ(plot->legend(), nullptr);
+    EXPECT_EQ(view.legendPosition(), velorinPlotView::LegendRight);
+    EXPECT_EQ(view.legendSize(), 10);
+    EXPECT_FALSE(view.isGridVisible());
+    EXPECT_EQ(view.alphaCurveAreaColor(), 0.0);
+    EXPECT_EQ(view.backgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(view.foregroundColor(), QColor(Qt::black));
+    EXPECT_EQ(plot->styleSheet(), "background: #ffffff; color: #000000;");
+    EXPECT_EQ(view.content(), "");
+    EXPECT_TRUE(view.plotCurveList().isEmpty());
+    EXPECT_EQ(view.plotCurve(""), nullptr);
+    EXPECT_TRUE(plot->windowFlags() & Qt::Tool);
+}
+
+TEST(PlotViewRegistration, FactoryCreatesTheViewByIdentifier)
+{
+    velorinPlotView::registered();
+    EXPECT_FALSE(velorinPlotView::registered()); // a second registration is refused
+    std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("velorinPlotView", "prices"));
+    ASSERT_NE(dynamic_cast<velorinPlotView *>(view.get()), nullptr);
+    EXPECT_EQ(jnxAbstractViewFactory::instance()->view("prices"), view.get());
+    EXPECT_NE(view->widget(), nullptr);
+}
+
+TEST_F(PlotViewTest, CurvesGetTheFirstFreePanelColour)
+{
+    struct Case {
+        QColor given;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {QColor(), "#0000ff"},        {QColor(), "#ff0000"},          {QColor("#00ff00"), "#00ff00"},
+        {QColor("#00ff00"), "#ffff00"}, {QColor("#ff00ff"), "#ff00ff"}, {QColor(), "#00ffff"},
+        {QColor(10, 20, 30), "#80c0a0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(addCurve("c", c.given)->color().name(), c.expected);
+    // The panel is used up after fifteen curves; later curves still get panel colours.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(velorinColorMap::colorsPanel().contains(addCurve("more")->color().name()));
+    EXPECT_EQ(view.plotCurveList().size(), 17);
+    EXPECT_EQ(view.plotCurveList().first(), curves.front().get());
+}
+
+TEST_F(PlotViewTest, ContentWritesCurvesInTheCLocale)
+{
+    std::setlocale(LC_NUMERIC, "C");
+    const double xs[] = {0.0, 1.0 / 3.0, -2.5e10, 123456.789, 1e-13};
+    const double ys[] = {1.0, 0.5, 1e-7, 123456789.0, -2.0 / 3.0, 1e21, 100000.0, 0.0001234565};
+    QVector<QPointF> samples;
+    QString expected = QString::number(std::size(xs) * std::size(ys)) + "\n";
+    char buffer[128];
+    for (double x : xs) {
+        for (double y : ys) {
+            samples << QPointF(x, y);
+            std::snprintf(buffer, sizeof buffer, "%.12f %.6g\n", x, y);
+            expected += QString::fromLatin1(buffer);
+        }
+    }
+    velorinPlotCurve *first = addCurve("first");
+    first->setData(samples);
+    addCurve("empty");
+    velorinPlotHistogram histogram("histogram");
+    histogram.setData({QwtIntervalSample(2.0, 0.0, 1.0)});
+    view << &histogram;
+
+    QLocale::setDefault(QLocale(QLocale::French));
+    EXPECT_EQ(view.content(), expected + "0\n");
+    QLocale::setDefault(QLocale::c());
+
+    first->setData({QPointF(0, 1), QPointF(2.5, 0.5)});
+    EXPECT_EQ(view.content(), "2\n0.000000000000 1\n2.500000000000 0.5\n0\n");
+    view.clear();
+}
+
+TEST_F(PlotViewTest, AxisRangeRule)
+{
+    struct Case {
+        bool xAxis;
+        double min, max, low, high;
+    };
+    const Case cases[] = {
+        {true, 3, 3, 2.5, 3.5}, {true, 5, 1, 0.5, 1.5}, {false, 1, 2, 1, 2}, {false, -4, -4, -4.5, -3.5},
+        {true, -1e6, 1e6, -1e6, 1e6},
+    };
+    for (const Case &c : cases) {
+        if (c.xAxis)
+            view.setAxisScaleX(c.min, c.max);
+        else
+            view.setAxisScaleY(QwtInterval(c.min, c.max));
+        const QwtInterval range = axis(view, c.xAxis ? QwtPlot::xBottom : QwtPlot::yLeft);
+        EXPECT_DOUBLE_EQ(range.minValue(), c.low) << c.min << " " << c.max;
+        EXPECT_DOUBLE_EQ(range.maxValue(), c.high) << c.min << " " << c.max;
+    }
+}
+
+TEST_F(PlotViewTest, UpdateAxesUnitesTheVisibleCurves)
+{
+    velorinPlotCurve *a = addCurve("a");
+    velorinPlotCurve *b = addCurve("b");
+    a->setInterval(0, 10, -1, 1);
+    b->setInterval(5, 20, 0, 3);
+    view.updateAxes();
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(0, 20));
+    EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(-1, 3));
+
+    b->plotItem()->setVisible(false);
+    view.updateAxes();
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(0, 10));
+
+    a->plotItem()->setVisible(false); // nothing visible: ranges stay
+    view.updateAxes();
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(0, 10));
+    EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(-1, 1));
+
+    velorinPlotCurve *noY = addCurve("no y");
+    noY->setInterval(1, 2, 0, -1);
+    view.updateAxes();
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(1, 2));
+    EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(-1.5, -0.5));
+}
+
+TEST_F(PlotViewTest, AlphaIsClampedAndFillsCurveAreas)
+{
+    velorinPlotCurve *curve = addCurve("c");
+    const QwtPlotCurve *item = static_cast<const QwtPlotCurve *>(curve->plotItem());
+    const struct {
+        int given;
+        int stored;
+    } cases[] = {{300, 255}, {-4, 0}, {128, 128}, {255, 255}, {0, 0}};
+    for (const auto &c : cases) {
+        view.setAlphaCurveAreaColor(c.given);
+        EXPECT_EQ(view.alphaCurveAreaColor(), c.stored);
+        EXPECT_EQ(item->brush().style(), Qt::SolidPattern);
+        EXPECT_EQ(item->brush().color().rgb(), curve->color().rgb());
+        EXPECT_NEAR(item->brush().color().alphaF(), c.stored / 255.0, 1e-3);
+    }
+}
+
+TEST_F(PlotViewTest, LegendPositionRule)
+{
+    view.setLegendPosition(velorinPlotView::LegendTop); // no legend: nothing happens
+    EXPECT_EQ(view.legendPosition(), velorinPlotView::LegendRight);
+    EXPECT_FALSE(view.isLegendVisible());
+
+    view.setLegendVisible(true);
+    EXPECT_TRUE(view.isLegendVisible());
+    EXPECT_EQ(view.legendPosition(), velorinPlotView::LegendRight);
+    const struct {
+        int given;
+        velorinPlotView::LegendPosition read;
+    } cases[] = {{3, velorinPlotView::LegendTop},    {2, velorinPlotView::LegendLeft},
+                 {1, velorinPlotView::LegendBottom}, {0, velorinPlotView::LegendRight},
+                 {1, velorinPlotView::LegendBottom}, {9, velorinPlotView::LegendRight}};
+    for (const auto &c : cases) {
+        view.setLegendPosition(static_cast<velorinPlotView::LegendPosition>(c.given));
+        EXPECT_EQ(view.legendPosition(), c.read) << c.given;
+    }
+    view.setLegendPosition(velorinPlotView::LegendTop);
+    view.setLegendVisible(true); // a shown legend always starts at the right
+    EXPECT_EQ(view.legendPosition(), velorinPlotView::LegendRight);
+    view.setLegendVisible(false);
+    EXPECT_FALSE(view.isLegendVisible());
+    EXPECT_EQ(plotOf(view)->legend(), nullptr);
+    EXPECT_EQ(view.legendPosition(), velorinPlotView::LegendRight);
+}
+
+TEST_F(PlotViewTest, LegendEntriesShowAndHideTheirCurves)
+{
+    velorinPlotCurve *a = addCurve("a");
+    velorinPlotCurve *b = addCurve("b");
+    a->setInterval(0, 1, 0, 1);
+    b->setInterval(0, 8, 0, 4);
+    view.setLegendSize(13);
+    view.setLegendVisible(true);
+    EXPECT_EQ(a->plotItem()->title().font().pointSize(), 13);
+    EXPECT_EQ(a->plotItem()->title().font().family(), "verdana");
+
+    QwtPlot *plot = plotOf(view);
+    auto *legend = qobject_cast<QwtLegend *>(plot->legend());
+    ASSERT_NE(legend, nullptr);
+    auto *label = qobject_cast<QwtLegendLabel *>(legend->legendWidget(plot->itemToInfo(b->plotItem())));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isChecked());
+
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_FALSE(b->plotItem()->isVisible());
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(0, 1));
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_TRUE(b->plotItem()->isVisible());
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(0, 8));
+}
+
+TEST_F(PlotViewTest, ClearDetachesEverythingAndTheGridComesBack)
+{
+    velorinPlotCurve *curve = addCurve("kept");
+    velorinPlotHistogram histogram("h");
+    view << &histogram;
+    view.setGridVisible(true);
+    view.setTitle("title");
+    view.clear();
+
+    QwtPlot *plot = plotOf(view);
+    EXPECT_TRUE(view.plotCurveList().isEmpty());
+    EXPECT_TRUE(plot->itemList().isEmpty());
+    EXPECT_TRUE(view.isGridVisible());
+    EXPECT_EQ(view.title(), "title");
+    EXPECT_EQ(curve->plotItem()->plot(), nullptr);
+
+    view.setGridVisible(true);
+    ASSERT_EQ(plot->itemList(QwtPlotItem::Rtti_PlotGrid).size(), 1);
+    EXPECT_TRUE(plot->itemList(QwtPlotItem::Rtti_PlotGrid).first()->isVisible());
+}
+
+TEST_F(PlotViewTest, PlotCurveFindsByTitle)
+{
+    velorinPlotCurve *a = addCurve("a");
+    velorinPlotCurve *b = addCurve("b");
+    addCurve("b");
+    EXPECT_EQ(view.plotCurve(""), a);
+    EXPECT_EQ(view.plotCurve("b"), b);
+    EXPECT_EQ(view.plotCurve("none"), nullptr);
+}
+
+TEST(PlotViewLifetime, ItemsOutliveTheViewAndItsWidget)
+{
+    velorinPlotCurve curve("c");
+    velorinPlotHistogram histogram("h");
+    {
+        velorinPlotView view;
+        view << &curve << &histogram;
+        view.setGridVisible(true);
+        view.clear();
+        view << &curve;
+    }
+    EXPECT_EQ(curve.plotItem()->plot(), nullptr);
+    EXPECT_EQ(histogram.plotItem()->plot(), nullptr);
+
+    // A frame that deletes the plot widget before the view is deleted.
+    auto *frame = new QWidget;
+    auto *view = new velorinPlotView(frame);
+    *view << &curve;
+    delete frame;
+    EXPECT_EQ(view->widget(), nullptr);
+    EXPECT_EQ(curve.plotItem()->plot(), nullptr);
+    delete view;
+
+    // A parentless view whose widget moved into another widget.
+    auto *other = new QWidget;
+    view = new velorinPlotView;
+    QPointer<QWidget> holder = view->widget()->parentWidget();
+    ASSERT_FALSE(holder.isNull());
+    view->widget()->setParent(other);
+    delete view;
+    EXPECT_TRUE(holder.isNull());
+    EXPECT_TRUE(other->children().isEmpty());
+    delete other;
+}
+
+TEST(TimeScaleDraw, LabelsAreLocalDatesOfWrappedSeconds)
+{
+    const velorinTimeScaleDraw draw;
+    auto expected = [](std::time_t seconds) {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        return QString("%1 %2 %3")
+            .arg(local.tm_mday)
+            .arg(QLocale::system().monthName(local.tm_mon + 1, QLocale::ShortFormat))
+            .arg(local.tm_year + 1900);
+    };
+    const struct {
+        double value;
+        std::time_t seconds;
+    } cases[] = {{0.0, 0},
+                 {86400.9, 86400},
+                 {1357344000.0, 1357344000},
+                 {4294967296.0 + 86400.0, 86400},
+                 {-1.0, 4294967295},
+                 {-0.9, 0},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(draw.label(c.value).text(), expected(c.seconds)) << c.value;
+    EXPECT_DOUBLE_EQ(draw.labelRotation(), -60.0);
+    EXPECT_EQ(draw.labelAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(draw.spacing(), 5);
+}
