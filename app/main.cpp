@@ -1,0 +1,82 @@
+#include "jnxPluginManager.h"
+#include "velorinMainWindow.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QThread>
+
+#include <clocale>
+
+namespace {
+// Loads the plug-ins of a directory; true when some plug-in is loaded.
+bool loadPlugins(const QString &directory)
+{
+    jnxPluginManager::instance()->setPath(directory);
+    jnxPluginManager::instance()->initialize();
+    return !jnxPluginManager::instance()->plugins().isEmpty();
+}
+
+// Project files named on the command line: ".ywk", and ".vmq", the extension
+// the save dialog writes.
+bool isProjectArgument(const QString &argument)
+{
+    return argument.endsWith(".ywk") || argument.endsWith(".vmq");
+}
+}
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    // The application object sets the locale from the environment; numbers
+    // are printed and parsed with a decimal point everywhere.
+    setlocale(LC_NUMERIC, "C");
+
+    QCoreApplication::setApplicationName("Velorin");
+    QCoreApplication::setApplicationVersion("1.0.0");
+    QCoreApplication::setOrganizationName("ostrel");
+    QCoreApplication::setOrganizationDomain("ostrel.example");
+
+    QSplashScreen splash; // an empty image, no window flags
+    splash.setPixmap(QPixmap(":velorin/icons/velorin.png"));
+    splash.show();
+    splash.showMessage(QObject::tr("Loading plugins..."), Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
+
+    if (application.arguments().contains("--help")) {
+        qDebug("Usage: velorin [<file.ywk>]");
+        return 1;
+    }
+
+    jnxPluginManager::instance()->initialize();
+    if (!loadPlugins(QCoreApplication::applicationDirPath() + "/../plugins")
+        && !loadPlugins(qEnvironmentVariable("velorin_DIR") + "/plugins")) {
+        qDebug("Unable to load plugins");
+        return 1;
+    }
+
+    // Lives until the process ends.
+    auto *window = new velorinMainWindow;
+    QThread::sleep(1);
+
+    int k = 0;
+    for (const QString &argument : application.arguments()) {
+        if (!isProjectArgument(argument))
+            continue;
+        window->show();
+        window->raise();
+        window->move(window->pos() + QPoint(30 * k, 30 * k));
+        window->openProject(argument);
+        ++k;
+    }
+    if (k == 0) {
+        window->show();
+        window->raise();
+        if (window->width() <= 1199 || window->height() <= 749)
+            window->resize(1200, 750);
+    }
+    splash.finish(window);
+
+    const int result = application.exec();
+    jnxPluginManager::instance()->uninitialize();
+    return result;
+}

@@ -1,0 +1,334 @@
+#include "velorinMainWindow.h"
+
+#include "jnxComposerWriter.h"
+#include "jnxFile.h"
+#include "jnxRecentFilesMenu.h"
+#include "velorinMainWindowBottomBar.h"
+#include "velorinMainWindowLeftBar.h"
+#include "velorinMainWindowRightBar.h"
+#include "velorinMainWindowTitleBar.h"
+#include "velorinTab.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+const char *const projectFilter = "velorin project (*.vmq)";
+const char *const asciiProjectFilter = "Ascii project (*.vmq)";
+const char *const binaryProjectFilter = "Binary project (*.vmq)";
+// Keeps the window's style sheet off the file dialogs.
+const char *const plainStyleSheet = "background-color: none ; color: none; background: none;";
+// A dragged window's top never goes above this ordinate.
+const int dragTopLimit = 22;
+}
+
+class velorinMainWindowPrivate
+{
+public:
+    bool maySave() const;
+    // Writes the project through the tab container; on success it becomes the
+    // current project (file name, form and title), otherwise the user is told
+    // and nothing changes.
+    bool save(const QString &name, jnxComposerWriter::Type type);
+
+    velorinTab *tab = nullptr;
+    velorinMainWindowTitleBar *titleBar = nullptr;
+    velorinMainWindowLeftBar *leftBar = nullptr;
+    velorinMainWindowBottomBar *bottomBar = nullptr;
+    velorinMainWindowRightBar *rightBar = nullptr;
+    QMenu *menu = nullptr;
+    QAction *openAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *saveAsAction = nullptr;
+    QAction *quitAction = nullptr;
+    jnxRecentFilesMenu *recentFilesMenu = nullptr;
+    QString fileName;
+    jnxComposerWriter::Type writeType = jnxComposerWriter::Ascii;
+    QPoint dragPosition;
+    velorinMainWindow *q = nullptr;
+};
+
+bool velorinMainWindowPrivate::maySave() const
+{
+    return true;
+}
+
+bool velorinMainWindowPrivate::save(const QString &name, jnxComposerWriter::Type type)
+{
+    if (!tab->compositionSave(name, type)) {
+        QMessageBox::warning(q, "Velorin", velorinMainWindow::tr("Unable to save the project to %1.").arg(name));
+        return false;
+    }
+    writeType = type;
+    titleBar->setTitle(name);
+    fileName = name;
+    return true;
+}
+
+velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(new velorinMainWindowPrivate)
+{
+    d->q = this;
+
+    QFont font;
+    font.setFamily(font.defaultFamily());
+    QApplication::setFont(font);
+
+    auto *menuBar = new QMenuBar;
+    menuBar->setFixedHeight(25);
+
+    d->openAction = new QAction(tr("Open"), this);
+    d->openAction->setShortcut(QKeySequence::Open);
+    d->saveAction = new QAction(tr("Save"), this);
+    d->saveAction->setShortcut(QKeySequence::Save);
+    d->saveAsAction = new QAction(tr("Save As..."), this);
+    d->saveAsAction->setShortcut(QKeySequence::SaveAs);
+    d->quitAction = new QAction(tr("Quit"), this);
+    d->quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    d->recentFilesMenu = new jnxRecentFilesMenu(tr("Open recent..."), this);
+
+    d->menu = menuBar->addMenu(tr("File"));
+    d->menu->addAction(d->openAction);
+    d->menu->addMenu(d->recentFilesMenu);
+    d->menu->addAction(d->saveAction);
+    d->menu->addAction(d->saveAsAction);
+    d->menu->addSeparator();
+    d->menu->addAction(d->quitAction);
+    auto *aboutAction = new QAction(tr("About Velorin"), this);
+    d->menu = menuBar->addMenu(tr("Help"));
+    d->menu->addAction(aboutAction);
+
+    d->tab = new velorinTab(this);
+    d->titleBar = new velorinMainWindowTitleBar;
+    d->bottomBar = new velorinMainWindowBottomBar;
+    d->rightBar = new velorinMainWindowRightBar;
+    d->leftBar = new velorinMainWindowLeftBar;
+
+    auto *innerColumn = new QVBoxLayout;
+    innerColumn->addWidget(menuBar);
+    innerColumn->addWidget(d->tab);
+    auto *middleRow = new QHBoxLayout;
+    middleRow->addWidget(d->leftBar);
+    middleRow->addLayout(innerColumn);
+    middleRow->addWidget(d->rightBar);
+    auto *outerColumn = new QVBoxLayout;
+    outerColumn->addWidget(d->titleBar);
+    outerColumn->addLayout(middleRow);
+    outerColumn->addWidget(d->bottomBar);
+    for (QBoxLayout *layout : std::initializer_list<QBoxLayout *>{innerColumn, middleRow, outerColumn}) {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    auto *central = new QWidget(this);
+    central->setLayout(outerColumn);
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
+    connect(d->openAction, &QAction::triggered, this, qOverload<>(&velorinMainWindow::openProject));
+    connect(d->recentFilesMenu, &jnxRecentFilesMenu::recentFileTriggered, this,
+            qOverload<const QString &>(&velorinMainWindow::openProject));
+    connect(d->saveAction, &QAction::triggered, this, &velorinMainWindow::saveProject);
+    connect(d->saveAsAction, &QAction::triggered, this, qOverload<>(&velorinMainWindow::saveProjectAs));
+    connect(d->quitAction, &QAction::triggered, this, &velorinMainWindow::quit);
+    connect(aboutAction, &QAction::triggered, this, &velorinMainWindow::about);
+    connect(d->titleBar, &velorinMainWindowTitleBar::switchMinimizedScreen, this,
+            &velorinMainWindow::switchMinimizedNormalScreen);
+    connect(d->titleBar, &velorinMainWindowTitleBar::switchMaximizedScreen, this,
+            &velorinMainWindow::switchMaximizedNormalScreen);
+    connect(d->titleBar, &velorinMainWindowTitleBar::quitMainWindow, this, &velorinMainWindow::quit);
+    connect(d->bottomBar, &velorinMainWindowBottomBar::switchFullScreen, this,
+            &velorinMainWindow::switchFullNormalScreen);
+    connect(d->leftBar, &velorinMainWindowLeftBar::openProject, this, qOverload<>(&velorinMainWindow::openProject));
+    connect(d->leftBar, &velorinMainWindowLeftBar::saveProject, this, &velorinMainWindow::saveProject);
+
+    setStyleSheet(jnxReadFile(":velorin/velorinApple.qss"));
+
+    setCentralWidget(central);
+    setUnifiedTitleAndToolBarOnMac(true);
+    setWindowIcon(QIcon(":/velorin/icons/velorin.ico"));
+    setWindowTitle("Velorin");
+
+    readSettings();
+}
+
+velorinMainWindow::~velorinMainWindow()
+{
+    delete d;
+}
+
+void velorinMainWindow::readSettings()
+{
+    QSettings settings("ostrel", "Velorin");
+    settings.beginGroup("velorinMainWindow");
+    const QPoint position = settings.value("pos", QPoint(200, 200)).toPoint();
+    const QSize size = settings.value("size", QSize(600, 400)).toSize();
+    const bool fullScreen = settings.value("fullScreen", false).toBool();
+    move(position);
+    resize(size);
+    settings.endGroup();
+
+    if (fullScreen) {
+        // Leaving full screen later gives two thirds of the stored size.
+        resize(size.width() * 2 / 3, size.height() * 2 / 3);
+        d->bottomBar->setIconFullScreen();
+        switchFullNormalScreen();
+    }
+    emit readGeneralSettings();
+}
+
+void velorinMainWindow::writeSettings()
+{
+    QSettings settings("ostrel", "Velorin");
+    settings.beginGroup("velorinMainWindow");
+    settings.setValue("pos", pos());
+    settings.setValue("size", size());
+    settings.setValue("fullScreen", isFullScreen());
+    settings.endGroup();
+    emit writeGeneralSettings();
+}
+
+void velorinMainWindow::openProject()
+{
+    if (!d->maySave())
+        return;
+    auto *dialog = new QFileDialog(this, tr("Open project"), QDir::homePath(), projectFilter);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setStyleSheet(plainStyleSheet);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(QDir::currentPath());
+    connect(dialog, &QFileDialog::fileSelected, this, qOverload<const QString &>(&velorinMainWindow::openProject));
+    dialog->open();
+}
+
+void velorinMainWindow::openProject(const QString &fileName)
+{
+    // Graphs data of the project are looked up beside it.
+    QDir::setSearchPaths("graphs", QStringList(QFileInfo(fileName).absolutePath()));
+    if (!d->tab->compositionOpen(fileName))
+        return;
+    d->recentFilesMenu->addRecentFile(fileName);
+    d->titleBar->setTitle(fileName);
+    d->fileName = fileName;
+    d->writeType = jnxIsBinary(fileName) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii;
+}
+
+bool velorinMainWindow::saveProject()
+{
+    if (d->fileName.isEmpty())
+        return saveProjectAs();
+    return d->save(d->fileName, d->writeType);
+}
+
+bool velorinMainWindow::saveProjectAs()
+{
+    QFileDialog dialog(this, tr("Save project as ..."), QDir::homePath(), projectFilter);
+    dialog.setStyleSheet(plainStyleSheet);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({asciiProjectFilter, binaryProjectFilter});
+    dialog.setDirectory(QDir::currentPath());
+    dialog.setDefaultSuffix("vmq");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const jnxComposerWriter::Type type =
+        dialog.selectedNameFilter() == asciiProjectFilter ? jnxComposerWriter::Ascii : jnxComposerWriter::Binary;
+    return d->save(dialog.selectedFiles().first(), type);
+}
+
+void velorinMainWindow::saveProjectAs(const QString &fileName)
+{
+    d->save(fileName, d->writeType);
+}
+
+void velorinMainWindow::quit()
+{
+    if (!d->maySave())
+        return;
+    writeSettings();
+    QCoreApplication::quit();
+}
+
+void velorinMainWindow::about()
+{
+    QMessageBox box(this);
+    box.setWindowTitle(tr("About Velorin"));
+    box.setIconPixmap(QPixmap(":/velorin/icons/velorin.png")
+                          .scaled(275, 275, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    box.setTextFormat(Qt::RichText);
+    box.setText(tr("<h3>Velorin %1</h3>"
+                   "<p>Quantitative analysis of an electricity producer under a CO2-emission regulation: "
+                   "spot-price models and their calibration, producer portfolios, Monte-Carlo distributions, "
+                   "Hamilton-Jacobi-Bellman value functions and indifference prices.</p>"
+                   "<p>ostrel</p>")
+                    .arg(QCoreApplication::applicationVersion()));
+    box.exec();
+}
+
+void velorinMainWindow::switchFullNormalScreen()
+{
+    if (isFullScreen()) {
+        showNormal();
+        return;
+    }
+    if (isMaximized()) {
+        showNormal();
+        d->titleBar->setIconMaximize();
+    }
+    showFullScreen();
+}
+
+void velorinMainWindow::switchMinimizedNormalScreen()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        showMinimized();
+}
+
+void velorinMainWindow::switchMaximizedNormalScreen()
+{
+    if (isMaximized()) {
+        showNormal();
+        return;
+    }
+    if (isFullScreen()) {
+        showNormal();
+        d->bottomBar->setIconFullScreen();
+    }
+    showMaximized();
+}
+
+void velorinMainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    d->dragPosition = event->globalPos() - frameGeometry().topLeft();
+    event->accept();
+}
+
+void velorinMainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        d->dragPosition = QPoint();
+}
+
+void velorinMainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (d->dragPosition.isNull())
+        return;
+    QPoint target = event->globalPos() - d->dragPosition;
+    if (target.y() <= dragTopLimit)
+        target.setY(dragTopLimit);
+    move(target);
+    event->accept();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMainWindow>
+
+class velorinMainWindowPrivate;
+
+// The program's window: the tab container framed by the title, left, right
+// and bottom bars and a menu bar. Opens and saves projects through the tab
+// container and keeps its position, size and full-screen state in the
+// settings (organisation "ostrel", application "Velorin", group "velorinMainWindow").
+class velorinMainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit velorinMainWindow(QWidget *parent = nullptr);
+    ~velorinMainWindow() override;
+
+    void readSettings();
+    void writeSettings();
+
+signals:
+    void readGeneralSettings();
+    void writeGeneralSettings();
+
+public slots:
+    // Asks for a project file without blocking and opens the chosen one.
+    void openProject();
+    // Opens the project; the window's title, file name and recent files change
+    // only when the tab container has taken the file.
+    void openProject(const QString &fileName);
+    // Saves under the current file name, asking for one when there is none;
+    // true when the project was written.
+    bool saveProject();
+    // Asks for a file name and form (ascii or binary) and saves; false when
+    // cancelled or when nothing was written.
+    bool saveProjectAs();
+    void saveProjectAs(const QString &fileName);
+    void quit();
+    void about();
+    void switchFullNormalScreen();
+    void switchMinimizedNormalScreen();
+    void switchMaximizedNormalScreen();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    velorinMainWindowPrivate *d;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QToolBar>
+
+class velorinMainWindowTitleBarPrivate;
+
+// The bar above the window's central column: shows the current project's name.
+class velorinMainWindowTitleBar : public QToolBar
+{
+    Q_OBJECT
+
+public:
+    explicit velorinMainWindowTitleBar(QWidget *parent = nullptr);
+    ~velorinMainWindowTitleBar() override;
+
+    QString title() const;
+    // Shows the file name without its directory and without everything from
+    // its first dot on.
+    void setTitle(const QString &fileName);
+
+signals:
+    void switchMinimizedScreen();
+    void switchMaximizedScreen();
+    void quitMainWindow();
+
+public slots:
+    // Alternates the maximize action between "Maximize" and "Unmaximize".
+    void setIconMaximize();
+
+private:
+    velorinMainWindowTitleBarPrivate *d;
+};

@@ -1,0 +1,264 @@
+#include "velorinCalibration.h"
+
+#include "velorinProcessPlugin.h"
+
+#include "jnxContainerVector.h"
+#include "jnxLogger.h"
+
+#include "Calibration.h"
+#include "CalibrationFactory.h"
+#include "RandomStuff.h"
+#include "Spot.h"
+#include "SpotDayNight.h"
+
+#include <cmath>
+#include <memory>
+
+velorinCalibrationPrivate::velorinCalibrationPrivate(velorinCalibration *q) : velorinAbstractCalibrationPrivate(q) {}
+
+velorinCalibrationPrivate::velorinCalibrationPrivate(const velorinCalibrationPrivate &other)
+    : velorinAbstractCalibrationPrivate(other)
+{
+}
+
+velorinCalibrationPrivate::~velorinCalibrationPrivate()
+{
+    delete calibratedSpot;
+    delete spotDayNight;
+    delete daySpot;
+    delete nightSpot;
+    delete time;
+    delete rentabilityPath;
+    delete pricePath;
+    delete timeCDF;
+    delete CDF;
+}
+
+velorinCalibration::velorinCalibration() : velorinAbstractCalibration(*new velorinCalibrationPrivate(this), nullptr) {}
+
+velorinCalibration::velorinCalibration(const velorinCalibration &other)
+    : velorinAbstractCalibration(*new velorinCalibrationPrivate(*other.d_func()), other)
+{
+}
+
+velorinCalibration::~velorinCalibration() = default;
+
+velorinCalibration &velorinCalibration::operator=(const velorinCalibration &other)
+{
+    velorinAbstractCalibration::operator=(other);
+    return *this;
+}
+
+QString velorinCalibration::identifier() const { return QStringLiteral("velorinCalibration"); }
+
+bool velorinCalibration::registered()
+{
+    return velorinRegisterProcess(QStringLiteral("velorinCalibration"), createVelorinCalibration,
+                                  QStringLiteral("velorinAbstractCalibration"));
+}
+
+void velorinCalibration::setSpot(const Spot *spot) { d_func()->spot = spot; }
+
+void velorinCalibration::setSpotData(const jnxContainerVector<double> *spotData) { d_func()->spotData = spotData; }
+
+void velorinCalibration::setSpotParametersBoundaries(const std::map<std::string, double> *boundaries)
+{
+    d_func()->spotParametersBoundaries = boundaries;
+}
+
+void velorinCalibration::setOptimizer(Optimizer *optimizer) { d_func()->optimizer = optimizer; }
+
+void velorinCalibration::setSpotScaleType(const int &type) { d_func()->spotScaleType = type; }
+
+void velorinCalibration::setUnitOfTime(const QString &unit)
+{
+    double step = 1.0 / 8760.0;
+    if (unit == QLatin1String("Hour"))
+        step = 1.0;
+    else if (unit == QLatin1String("Day"))
+        step = 1.0 / 24.0;
+    else if (unit == QLatin1String("Week"))
+        step = 52.177457 / 8760.0;
+    else if (unit == QLatin1String("Month"))
+        step = 1.0 / 730.0;
+    d_func()->timeStep = step;
+}
+
+void velorinCalibration::setStartHourDay(const int &hour) { d_func()->startHourDay = hour; }
+
+void velorinCalibration::setEndHourDay(const int &hour) { d_func()->endHourDay = hour; }
+
+void velorinCalibration::setStartHourNight(const int &hour) { d_func()->startHourNight = hour; }
+
+void velorinCalibration::setEndHourNight(const int &hour) { d_func()->endHourNight = hour; }
+
+void velorinCalibration::setInitialHour(const int &hour) { d_func()->initialHour = hour; }
+
+Spot *velorinCalibration::spot() { return d_func()->calibratedSpot; }
+
+Spot *velorinCalibration::spotDayNight() { return d_func()->spotDayNight; }
+
+QVector<double> *velorinCalibration::time() const { return d_func()->time; }
+
+QList<QVector<double>> *velorinCalibration::rentabilityPath() const { return d_func()->rentabilityPath; }
+
+QList<QVector<double>> *velorinCalibration::pricePath() const { return d_func()->pricePath; }
+
+QVector<double> *velorinCalibration::timeCDF() const { return d_func()->timeCDF; }
+
+QList<QVector<double>> *velorinCalibration::CDF() const { return d_func()->CDF; }
+
+namespace {
+QVector<double> toQVector(const std::vector<double> &values) { return QVector<double>(values.begin(), values.end()); }
+
+// Stores the fitted model in the slot: into the model already there (its
+// address stays valid for whoever holds it), or as the slot's first model.
+void keepModel(Spot *&slot, std::unique_ptr<Spot> fitted)
+{
+    if (slot)
+        *slot = *fitted;
+    else
+        slot = fitted.release();
+}
+} // namespace
+
+Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &observations, const double &scale)
+{
+    JNX_D(velorinCalibration);
+    const auto fit = [&](Spot::Model model) -> Calibration * {
+        std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
+        if (!calibration)
+            return nullptr;
+        calibration->initParametersFromSpot(spot, *d->spotParametersBoundaries, observations, d->timeStep, scale);
+        if (!calibration->compute(d->optimizer)) {
+            fail(QStringLiteral("the calibration of model %1 failed: %2.")
+                     .arg(QString::fromStdString(calibration->name_of_model()),
+                          QString::fromStdString(calibration->get_error_message())));
+            return nullptr;
+        }
+        calibration->initSpotFromParameters(spot);
+        return calibration.release();
+    };
+
+    const Spot::Model model = spot->model_type();
+    if (model == Spot::OU_VG) {
+        const std::unique_ptr<Calibration> ou(fit(Spot::OU));
+        if (!ou)
+            return nullptr;
+    }
+    return fit(model);
+}
+
+void velorinCalibration::addTrajectoryResults(const std::vector<std::vector<double>> &trajectory)
+{
+    JNX_D(velorinCalibration);
+    if (trajectory.size() < 5)
+        return;
+    *d->time = toQVector(trajectory[0]);
+    d->rentabilityPath->append(toQVector(trajectory[1]));
+    d->rentabilityPath->append(toQVector(trajectory[2]));
+    d->pricePath->append(toQVector(trajectory[3]));
+    d->pricePath->append(toQVector(trajectory[4]));
+}
+
+void velorinCalibration::addCDFResults(const std::vector<std::vector<double>> &cdf)
+{
+    JNX_D(velorinCalibration);
+    if (cdf.size() < 3)
+        return;
+    *d->timeCDF = toQVector(cdf[0]);
+    d->CDF->append(toQVector(cdf[1]));
+    d->CDF->append(toQVector(cdf[2]));
+}
+
+int velorinCalibration::fail(const QString &reason) const
+{
+    jnxLog(17, identifier() + QStringLiteral(": ") + reason + QStringLiteral(" Nothing is done"));
+    return 1;
+}
+
+int velorinCalibration::update()
+{
+    JNX_D(velorinCalibration);
+
+    if (!d->time) {
+        d->time = new QVector<double>;
+        d->rentabilityPath = new QList<QVector<double>>;
+        d->pricePath = new QList<QVector<double>>;
+        d->timeCDF = new QVector<double>;
+        d->CDF = new QList<QVector<double>>;
+    }
+    if (!d->spot || !d->spotData || !d->spotParametersBoundaries || !d->optimizer)
+        return fail(QStringLiteral("Inputs not specified."));
+
+    randomStuff::set_seed(-1);
+    const std::vector<double> observations = jnxContainerVectorToStdVector(*d->spotData);
+    if (observations.empty())
+        return fail(QStringLiteral("the price series is empty."));
+    double scale = Calibration::compute_spot_scale(observations, d->spotScaleType);
+
+    // Day/night split: the day and night series, the regime of each
+    // transition and the mean price of the labelled observations.
+    const bool split = d->startHourDay >= 0;
+    std::vector<double> day, night;
+    std::map<int, std::string> regimes;
+    double mean = 0.0, dayScale = 0.0, nightScale = 0.0;
+    if (split) {
+        const std::vector<int> hours{d->startHourNight, d->endHourNight, d->startHourDay, d->endHourDay,
+                                     d->initialHour};
+        Calibration::set_spot_obs_day_night(observations, hours, d->initialHour, day, night, regimes, mean);
+        if (!std::isfinite(mean))
+            return fail(QStringLiteral("the hours of the day/night split are not hours of the day."));
+        const bool meanScale = d->spotScaleType == 2;
+        if (meanScale)
+            scale = mean;
+        dayScale = meanScale ? mean : Calibration::compute_spot_scale(day, d->spotScaleType);
+        nightScale = meanScale ? mean : Calibration::compute_spot_scale(night, d->spotScaleType);
+    }
+
+    std::unique_ptr<Spot> fitted, fittedDay, fittedNight;
+    std::unique_ptr<Calibration> whole, dayCalibration, nightCalibration;
+    try {
+        fitted.reset(d->spot->duplicate());
+        whole.reset(compute(fitted.get(), observations, scale));
+        if (!whole)
+            return 1;
+        fitted->set_spot_scale(scale);
+        if (split) {
+            fittedDay.reset(d->spot->duplicate());
+            dayCalibration.reset(compute(fittedDay.get(), day, dayScale));
+            if (!dayCalibration)
+                return 1;
+            fittedDay->set_spot_scale(dayScale);
+            fittedNight.reset(d->spot->duplicate());
+            nightCalibration.reset(compute(fittedNight.get(), night, nightScale));
+            if (!nightCalibration)
+                return 1;
+            fittedNight->set_spot_scale(nightScale);
+        }
+    } catch (const char *error) {
+        return fail(QString::fromLatin1(error) + QLatin1Char('.'));
+    }
+
+    d->rentabilityPath->clear();
+    d->pricePath->clear();
+    d->CDF->clear();
+    addTrajectoryResults(whole->trajectory_data({}, {}, {}, 0.0));
+    addCDFResults(whole->cdf_data({}, {}, {}, 0.0));
+    keepModel(d->calibratedSpot, std::move(fitted));
+    if (split) {
+        const std::vector<double> dayParameters = dayCalibration->get_best_model_param();
+        const std::vector<double> nightParameters = nightCalibration->get_best_model_param();
+        addTrajectoryResults(whole->trajectory_data(dayParameters, nightParameters, regimes, mean));
+        addCDFResults(whole->cdf_data(dayParameters, nightParameters, regimes, mean));
+        keepModel(d->daySpot, std::move(fittedDay));
+        keepModel(d->nightSpot, std::move(fittedNight));
+        if (!d->spotDayNight)
+            d->spotDayNight = new SpotDayNight(d->daySpot, d->nightSpot, d->startHourDay, d->startHourNight);
+        d->spotDayNight->set_start_hour_day(d->startHourDay);
+        d->spotDayNight->set_start_hour_night(d->startHourNight);
+    }
+    return 0;
+}
+
+jnxAbstractProcess *createVelorinCalibration() { return new velorinCalibration; }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <velorinHJBAbstractBoundaryConditions.h>
+
+class velorinHJB2DNeumannBoundaryConditions;
+
+class velorinHJB2DNeumannBoundaryConditionsPrivate : public velorinHJBAbstractBoundaryConditionsPrivate
+{
+public:
+    explicit velorinHJB2DNeumannBoundaryConditionsPrivate(velorinHJB2DNeumannBoundaryConditions *q = nullptr);
+    // Copies the framework part only: the fields start at their defaults.
+    velorinHJB2DNeumannBoundaryConditionsPrivate(const velorinHJB2DNeumannBoundaryConditionsPrivate &other);
+    ~velorinHJB2DNeumannBoundaryConditionsPrivate() override;
+
+    double time = 0.0;
+    const velorinStructuredGrid *grid = nullptr;
+    const velorinData *data = nullptr;
+    // Created by the first successful update(), owned.
+    velorinStructuredGridBoundary *boundaryConditions = nullptr;
+};
+
+// Neumann values of the emission x spot grid for the exponential-utility
+// value exp(k e+) (k = gamma tau, from the data set's utility and tax): its
+// derivative k exp(k e) at the upper emission end when that end is positive,
+// 0 at every other end. The boundary object is bound to the grid of the
+// first run and reused afterwards. Missing inputs are logged at level 17 and
+// update() then returns 1 and changes nothing.
+class velorinHJB2DNeumannBoundaryConditions : public velorinHJBAbstractBoundaryConditions
+{
+    Q_OBJECT
+    JNX_CLONEABLE(velorinHJB2DNeumannBoundaryConditions)
+
+public:
+    velorinHJB2DNeumannBoundaryConditions();
+    velorinHJB2DNeumannBoundaryConditions(const velorinHJB2DNeumannBoundaryConditions &other);
+    ~velorinHJB2DNeumannBoundaryConditions() override;
+
+    velorinHJB2DNeumannBoundaryConditions &operator=(const velorinHJB2DNeumannBoundaryConditions &other);
+
+    QString identifier() const override;
+
+    // Stored only; the values do not depend on time.
+    void setTime(const double &time) override;
+    void setStructuredGrid(const velorinStructuredGrid *grid) override;
+    void setData(const velorinData *data) override;
+    // Null before the first successful update().
+    velorinStructuredGridBoundary *boundaryConditions() const override;
+
+    static bool registered();
+
+public slots:
+    int update() override;
+
+private:
+    JNX_DECLARE_PRIVATE(velorinHJB2DNeumannBoundaryConditions)
+};
+
+jnxAbstractProcess *createVelorinHJB2DNeumannBoundaryConditions();

@@ -1,0 +1,207 @@
+#include "velorinHJB2DTimeStepCalculation.h"
+
+#include <Emission.h>
+#include <PowerArray.h>
+#include <Spot.h>
+#include <Wealth.h>
+#include <jnxLogger.h>
+#include <velorinProcessPlugin.h>
+#include <velorinReferencePeriod.h>
+#include <velorinStructuredGrid.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+velorinHJB2DTimeStepCalculationPrivate::velorinHJB2DTimeStepCalculationPrivate(velorinHJB2DTimeStepCalculation *q)
+    : velorinHJBAbstractTimeStepCalculationPrivate(q)
+{
+}
+
+velorinHJB2DTimeStepCalculationPrivate::velorinHJB2DTimeStepCalculationPrivate(
+    const velorinHJB2DTimeStepCalculationPrivate &other)
+    : velorinHJBAbstractTimeStepCalculationPrivate(other)
+{
+}
+
+velorinHJB2DTimeStepCalculationPrivate::~velorinHJB2DTimeStepCalculationPrivate() = default;
+
+velorinHJB2DTimeStepCalculation::velorinHJB2DTimeStepCalculation()
+    : velorinHJBAbstractTimeStepCalculation(*new velorinHJB2DTimeStepCalculationPrivate(this), nullptr)
+{
+}
+
+velorinHJB2DTimeStepCalculation::velorinHJB2DTimeStepCalculation(const velorinHJB2DTimeStepCalculation &other)
+    : velorinHJBAbstractTimeStepCalculation(*new velorinHJB2DTimeStepCalculationPrivate(*other.d_func()), other)
+{
+}
+
+velorinHJB2DTimeStepCalculation::~velorinHJB2DTimeStepCalculation() = default;
+
+velorinHJB2DTimeStepCalculation &velorinHJB2DTimeStepCalculation::operator=(
+    const velorinHJB2DTimeStepCalculation &other)
+{
+    velorinHJBAbstractTimeStepCalculation::operator=(other);
+    return *this;
+}
+
+QString velorinHJB2DTimeStepCalculation::identifier() const
+{
+    return QStringLiteral("velorinHJB2DTimeStepCalculation");
+}
+
+void velorinHJB2DTimeStepCalculation::setSpot(Spot *spot)
+{
+    d_func()->spot = spot;
+}
+
+void velorinHJB2DTimeStepCalculation::setPowerArray(PowerArray *powerArray)
+{
+    d_func()->powerArray = powerArray;
+}
+
+void velorinHJB2DTimeStepCalculation::setEmission(Emission *emission)
+{
+    d_func()->emission = emission;
+}
+
+void velorinHJB2DTimeStepCalculation::setWealth(Wealth *wealth)
+{
+    d_func()->wealth = wealth;
+}
+
+void velorinHJB2DTimeStepCalculation::setStructuredGrid(const velorinStructuredGrid *grid)
+{
+    d_func()->grid = grid;
+}
+
+void velorinHJB2DTimeStepCalculation::setReferencePeriod(const velorinReferencePeriod *period)
+{
+    d_func()->referencePeriod = period;
+}
+
+void velorinHJB2DTimeStepCalculation::setTimeStepUser(const double &step)
+{
+    d_func()->timeStepUser = step;
+}
+
+void velorinHJB2DTimeStepCalculation::setMaximumNumberOfTimeSteps(const qlonglong &number)
+{
+    d_func()->maximumNumberOfTimeSteps = number;
+}
+
+void velorinHJB2DTimeStepCalculation::setTheta(const double &theta)
+{
+    d_func()->theta = theta;
+}
+
+void velorinHJB2DTimeStepCalculation::setCFL(const double &cfl)
+{
+    d_func()->cfl = cfl;
+}
+
+void velorinHJB2DTimeStepCalculation::setElasticityOfTheUtilityFunction(const double &elasticity)
+{
+    d_func()->elasticity = elasticity;
+}
+
+const double &velorinHJB2DTimeStepCalculation::timeStepRun() const
+{
+    return d_func()->timeStepRun;
+}
+
+const qlonglong &velorinHJB2DTimeStepCalculation::numberOfTimeSteps() const
+{
+    return d_func()->numberOfTimeSteps;
+}
+
+bool velorinHJB2DTimeStepCalculation::registered()
+{
+    return velorinRegisterProcess(QStringLiteral("velorinHJB2DTimeStepCalculation"),
+                                  createVelorinHJB2DTimeStepCalculation,
+                                  QStringLiteral("velorinHJBAbstractTimeStepCalculation"));
+}
+
+QString velorinHJB2DTimeStepCalculation::inputProblem() const
+{
+    const velorinHJB2DTimeStepCalculationPrivate *d = d_func();
+    if (!d->referencePeriod)
+        return QStringLiteral("no reference period");
+    if (!(d->timeStepUser > 0.0 && std::isfinite(d->timeStepUser)))
+        return QStringLiteral("the desired time step is not a positive number");
+    if (d->theta == 0.0)
+        return QString();
+    if (!d->spot || !d->powerArray || !d->emission || !d->wealth || !d->grid)
+        return QStringLiteral("the spot, power array, emission, wealth or grid is not set");
+    const velorinStructuredGrid *grid = d->grid;
+    if (grid->numberOfDimensions() < 2 || grid->coordinates(0).count() < 2 || grid->numberOfPoints(1) < 2
+        || grid->coordinates(1).count() < grid->numberOfPoints(1))
+        return QStringLiteral("the grid needs at least two points in each dimension");
+    return QString();
+}
+
+double velorinHJB2DTimeStepCalculation::explicitRate()
+{
+    JNX_D(velorinHJB2DTimeStepCalculation);
+    const velorinStructuredGrid *grid = d->grid;
+    const double s = grid->coordinate(1, grid->numberOfPoints(1) - 1);
+    const double dy = grid->coordinate(1, 1) - grid->coordinate(1, 0);
+    const double dx = grid->coordinate(0, 1) - grid->coordinate(0, 0);
+    const std::vector<double> spotState{s};
+
+    d->spot->set_state(spotState);
+    const double b = d->spot->drift_at_state()[0];
+    const double diffusion = d->spot->diffusion()[0][0];
+
+    std::vector<double> fullCapacity(static_cast<size_t>(d->powerArray->number_of_plants()));
+    for (int q = 0; q < d->powerArray->number_of_plants(); ++q)
+        fullCapacity[static_cast<size_t>(q)] = d->powerArray->plant_capacity(q);
+
+    d->emission->setControl(fullCapacity);
+    const double emissionRate = d->emission->totalEmission();
+    d->wealth->setSpotState(spotState);
+    d->wealth->setControl(fullCapacity);
+    const double w = d->wealth->drift();
+
+    // The drift enters as a bound on the row's magnitude, whatever its sign.
+    return std::fabs(b) / dy + 2.0 * diffusion / (dy * dy) + emissionRate / dx + d->elasticity * w;
+}
+
+int velorinHJB2DTimeStepCalculation::update()
+{
+    const QString problem = inputProblem();
+    if (!problem.isEmpty()) {
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream() << identifier() + ": " + problem + ", nothing is done.";
+        return 1;
+    }
+
+    JNX_D(velorinHJB2DTimeStepCalculation);
+    double dt = d->timeStepUser;
+    if (d->theta != 0.0) {
+        const double lambda = explicitRate();
+        const double bound = d->cfl / (d->theta * lambda);
+        if (lambda > 0.0 && std::isfinite(lambda) && bound > 0.0 && std::isfinite(bound))
+            dt = std::min(bound, dt);
+    }
+
+    const double steps = std::floor(d->referencePeriod->duration() / dt);
+    // Beyond this a long long cannot hold the count.
+    if (!(std::fabs(steps) < 9.2e18)) {
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream() << identifier() + ": the number of time steps is out of range, nothing is done.";
+        return 1;
+    }
+    qlonglong n = qlonglong(steps);
+    if (d->maximumNumberOfTimeSteps > 0)
+        n = std::min(d->maximumNumberOfTimeSteps, n);
+
+    d->timeStepRun = dt;
+    d->numberOfTimeSteps = n;
+    return 0;
+}
+
+jnxAbstractProcess *createVelorinHJB2DTimeStepCalculation()
+{
+    return new velorinHJB2DTimeStepCalculation;
+}

@@ -1,0 +1,64 @@
+#include "velorinSimulateConditionalMarginalCostPath.h"
+
+#include "velorinProcessPlugin.h"
+
+#include "Control.h"
+
+velorinSimulateConditionalMarginalCostPathPrivate::velorinSimulateConditionalMarginalCostPathPrivate(
+    velorinSimulateConditionalMarginalCostPath *q)
+    : velorinSimulateControlPathPrivate(q)
+{
+}
+
+velorinSimulateConditionalMarginalCostPathPrivate::velorinSimulateConditionalMarginalCostPathPrivate(
+    const velorinSimulateConditionalMarginalCostPathPrivate &other)
+    : velorinSimulateControlPathPrivate(other)
+{
+}
+
+velorinSimulateConditionalMarginalCostPathPrivate::~velorinSimulateConditionalMarginalCostPathPrivate() = default;
+
+velorinSimulateConditionalMarginalCostPath::velorinSimulateConditionalMarginalCostPath()
+    : velorinSimulateControlPath(*new velorinSimulateConditionalMarginalCostPathPrivate(this), nullptr)
+{
+}
+
+velorinSimulateConditionalMarginalCostPath::velorinSimulateConditionalMarginalCostPath(
+    const velorinSimulateConditionalMarginalCostPath &other)
+    : velorinSimulateControlPath(*new velorinSimulateConditionalMarginalCostPathPrivate(*other.d_func()), other)
+{
+}
+
+velorinSimulateConditionalMarginalCostPath::~velorinSimulateConditionalMarginalCostPath() = default;
+
+velorinSimulateConditionalMarginalCostPath &
+velorinSimulateConditionalMarginalCostPath::operator=(const velorinSimulateConditionalMarginalCostPath &other)
+{
+    velorinSimulateControlPath::operator=(other);
+    return *this;
+}
+
+QString velorinSimulateConditionalMarginalCostPath::identifier() const
+{
+    return QStringLiteral("velorinSimulateConditionalMarginalCostPath");
+}
+
+bool velorinSimulateConditionalMarginalCostPath::registered()
+{
+    return velorinRegisterProcess(QStringLiteral("velorinSimulateConditionalMarginalCostPath"),
+                                  createVelorinSimulateConditionalMarginalCostPath,
+                                  QStringLiteral("velorinAbstractSimulateControlPath"));
+}
+
+int velorinSimulateConditionalMarginalCostPath::update() { return simulate(); }
+
+bool velorinSimulateConditionalMarginalCostPath::controlAt(Control &control, int, std::vector<double> &u)
+{
+    u = control.control_conditionalMarginalCost();
+    return true;
+}
+
+jnxAbstractProcess *createVelorinSimulateConditionalMarginalCostPath()
+{
+    return new velorinSimulateConditionalMarginalCostPath;
+}

@@ -1,0 +1,140 @@
+#include "velorinSimulateOptimalHJBPath.h"
+
+#include "velorinProcessPlugin.h"
+
+#include "jnxLogger.h"
+
+#include "Control.h"
+
+#include <QDebug>
+
+velorinSimulateOptimalHJBPathPrivate::velorinSimulateOptimalHJBPathPrivate(velorinSimulateOptimalHJBPath *q)
+    : velorinSimulateControlPathPrivate(q)
+{
+}
+
+velorinSimulateOptimalHJBPathPrivate::velorinSimulateOptimalHJBPathPrivate(
+    const velorinSimulateOptimalHJBPathPrivate &other)
+    : velorinSimulateControlPathPrivate(other)
+{
+}
+
+velorinSimulateOptimalHJBPathPrivate::~velorinSimulateOptimalHJBPathPrivate() = default;
+
+velorinSimulateOptimalHJBPath::velorinSimulateOptimalHJBPath()
+    : velorinSimulateControlPath(*new velorinSimulateOptimalHJBPathPrivate(this), nullptr)
+{
+}
+
+velorinSimulateOptimalHJBPath::velorinSimulateOptimalHJBPath(const velorinSimulateOptimalHJBPath &other)
+    : velorinSimulateControlPath(*new velorinSimulateOptimalHJBPathPrivate(*other.d_func()), other)
+{
+}
+
+velorinSimulateOptimalHJBPath::~velorinSimulateOptimalHJBPath() = default;
+
+velorinSimulateOptimalHJBPath &velorinSimulateOptimalHJBPath::operator=(const velorinSimulateOptimalHJBPath &other)
+{
+    velorinSimulateControlPath::operator=(other);
+    return *this;
+}
+
+QString velorinSimulateOptimalHJBPath::identifier() const { return QStringLiteral("velorinSimulateOptimalHJBPath"); }
+
+bool velorinSimulateOptimalHJBPath::registered()
+{
+    return velorinRegisterProcess(QStringLiteral("velorinSimulateOptimalHJBPath"), createVelorinSimulateOptimalHJBPath,
+                                  QStringLiteral("velorinAbstractSimulateControlPath"));
+}
+
+void velorinSimulateOptimalHJBPath::setValueFunctionHJBFile(const QString &fileName)
+{
+    d_func()->valueFunctionHJBFile = fileName;
+}
+
+namespace {
+bool increasing(const jnxContainerVector<double> &axis)
+{
+    for (long long i = 1; i < axis.count(); ++i)
+        if (!(axis.at(i) > axis.at(i - 1)))
+            return false;
+    return true;
+}
+} // namespace
+
+bool velorinSimulateOptimalHJBPath::checkHJBFile()
+{
+    JNX_D(velorinSimulateOptimalHJBPath);
+    if (!d->spotData) {
+        jnxLog(17, identifier() + QStringLiteral(": Inputs not specified. Nothing is done"));
+        return false;
+    }
+    if (!d->file.readHeader(d->valueFunctionHJBFile))
+        return false;
+    if (d->file.nx() < 2 || d->file.ny() < 2 || !increasing(d->file.xCoordinates()) ||
+        !increasing(d->file.yCoordinates())) {
+        jnxLog(17, QStringLiteral("Value function file needs at least two increasing coordinates on each axis: ") +
+                       d->valueFunctionHJBFile);
+        return false;
+    }
+    const long long n = d->spotData->count();
+    if (d->file.numberOfSlices() != n) {
+        qDebug() << "Number of time steps of HJB file is not the same than the spot file ("
+                 << d->file.numberOfSlices() - 1 << " and " << quint32(n - 1) << ")";
+        return false;
+    }
+    return true;
+}
+
+std::vector<double> velorinSimulateOptimalHJBPath::computeControl(Control &control, const int &t)
+{
+    JNX_D(velorinSimulateOptimalHJBPath);
+    const long long n = d->spotData->count();
+    d->sliceRead = d->file.readSlice(qint32(n - 1 - t), d->slice);
+    if (!d->sliceRead)
+        return std::vector<double>();
+
+    const double e = d->cumulatedTotalEmission->at(t);
+    double s = d->spotData->at(t);
+    const jnxContainerVector<double> &x = d->file.xCoordinates();
+    const jnxContainerVector<double> &y = d->file.yCoordinates();
+    const int nx = d->file.nx();
+    const int ny = d->file.ny();
+
+    // Emission: the first coordinate at or above e; the forward difference
+    // from it gives dV/de.
+    int i = 0;
+    while (i < nx - 1 && x.at(i) < e)
+        ++i;
+    if (i >= nx - 1)
+        i = nx - 2;
+
+    // Spot: the cell [y_j, y_(j+1)] holding s, s clamped to the axis.
+    int j = 0;
+    while (j < ny - 1 && y.at(j) < s)
+        ++j;
+    j = qBound(0, j - 1, ny - 2);
+    s = qBound(y.at(0), s, y.at(ny - 1));
+    const double w = (s - y.at(j)) / (y.at(j + 1) - y.at(j));
+
+    const jnxContainerVector<double> &v = d->slice;
+    const double v0 = (1.0 - w) * v.at(nx * j + i) + w * v.at(nx * (j + 1) + i);
+    const double v1 = (1.0 - w) * v.at(nx * j + i + 1) + w * v.at(nx * (j + 1) + i + 1);
+    const double dx = x.at(1) - x.at(0);
+    return control.control_optimalHJB((v1 - v0) / dx, v0);
+}
+
+int velorinSimulateOptimalHJBPath::update()
+{
+    if (!checkHJBFile())
+        return 1;
+    return simulate();
+}
+
+bool velorinSimulateOptimalHJBPath::controlAt(Control &control, int t, std::vector<double> &u)
+{
+    u = computeControl(control, t);
+    return d_func()->sliceRead;
+}
+
+jnxAbstractProcess *createVelorinSimulateOptimalHJBPath() { return new velorinSimulateOptimalHJBPath; }

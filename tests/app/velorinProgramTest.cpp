@@ -1,0 +1,317 @@
+// Starts the program as a process on the X server of the test and looks at
+// its exit code, its messages and its main window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+struct WindowState
+{
+    bool found = false;
+    unsigned long id = 0;
+    QPoint position;
+    QSize size;
+};
+
+// The viewable top-level window titled "Velorin" (the main window; the splash
+// screen has no title).
+WindowState mainWindowState()
+{
+    WindowState state;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return state;
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !state.found; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char *name = nullptr;
+            if (XGetWindowProperty(display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format,
+                                   &items, &remaining, &name) != Success)
+                continue;
+            const bool titled = name && QByteArray(reinterpret_cast<char *>(name), int(items)) == "Velorin";
+            if (name)
+                XFree(name);
+            XWindowAttributes attributes;
+            if (titled && XGetWindowAttributes(display, children[i], &attributes)
+                && attributes.map_state == IsViewable) {
+                state.found = true;
+                state.id = children[i];
+                state.position = QPoint(attributes.x, attributes.y);
+                state.size = QSize(attributes.width, attributes.height);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return state;
+}
+
+// A copy of the program in <root>/bin, so that its plug-in directory
+// <root>/bin/../plugins is under the test's control, with settings kept in
+// <root>/config.
+class Installation
+{
+public:
+    Installation()
+    {
+        QDir(root.path()).mkpath("bin");
+        QDir(root.path()).mkpath("config");
+        program = root.filePath("bin/velorin");
+        QFile::copy(VELORIN_PROGRAM, program);
+        QFile(program).setPermissions(QFile::permissions(VELORIN_PROGRAM));
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        environment.insert("velorin_DIR", root.filePath("nowhere"));
+    }
+
+    // Puts the test plug-in into <root>/<directory>/plugins.
+    void addPlugin(const QString &directory)
+    {
+        QDir(root.path()).mkpath(directory + "/plugins");
+        QFile::copy(VELORIN_TEST_PLUGIN, root.filePath(directory + "/plugins/jnxTestPlugin.so"));
+    }
+
+    void setPluginRoot(const QString &directory) { environment.insert("velorin_DIR", root.filePath(directory)); }
+
+    void storeWindow(const QPoint &position, const QSize &size)
+    {
+        QSettings settings(root.filePath("config/ostrel/Velorin.conf"), QSettings::IniFormat);
+        settings.setValue("velorinMainWindow/pos", position);
+        settings.setValue("velorinMainWindow/size", size);
+        settings.setValue("velorinMainWindow/fullScreen", false);
+    }
+
+    void start(QProcess &process, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(root.path());
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    QTemporaryDir root;
+    QString program;
+    QProcessEnvironment environment;
+};
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString messages;
+};
+
+// Runs a start-up that ends by itself.
+Outcome runToEnd(Installation &installation, const QStringList &arguments)
+{
+    QProcess process;
+    installation.start(process, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << "the program did not end";
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// Waits until the main window of a running program is shown and keeps its size.
+WindowState waitForMainWindow(QProcess &process)
+{
+    QElapsedTimer timer;
+    timer.start();
+    WindowState previous;
+    while (timer.elapsed() < 30000 && process.state() == QProcess::Running) {
+        QThread::msleep(300);
+        const WindowState current = mainWindowState();
+        if (current.found && previous.found && current.size == previous.size
+            && current.position == previous.position)
+            return current;
+        previous = current;
+    }
+    return WindowState();
+}
+
+// Gives the window the keyboard focus and sends it Ctrl+<key>.
+void sendControlKey(unsigned long window, KeySym key)
+{
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    QThread::msleep(300);
+    XKeyEvent event = {};
+    event.display = display;
+    event.window = window;
+    event.root = DefaultRootWindow(display);
+    event.subwindow = None;
+    event.time = CurrentTime;
+    event.same_screen = True;
+    event.state = ControlMask;
+    event.keycode = XKeysymToKeycode(display, key);
+    event.type = KeyPress;
+    XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent *>(&event));
+    event.type = KeyRelease;
+    XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent *>(&event));
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+void stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+} // namespace
+
+TEST(velorinProgram, answersHelpOnlyToTheExactArgument)
+{
+    Installation installation;
+    const struct
+    {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{"--help"}, "Usage: velorin [<file.ywk>]"},
+        {{"project.ywk", "--help"}, "Usage: velorin [<file.ywk>]"},
+        {{"--Help"}, "Unable to load plugins"},
+        {{"--help2"}, "Unable to load plugins"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = runToEnd(installation, c.arguments);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(outcome.messages.split('\n').contains(c.message)) << outcome.messages.toStdString();
+    }
+}
+
+TEST(velorinProgram, endsWithoutPlugins)
+{
+    Installation installation;
+    installation.setPluginRoot("empty");
+    QDir(installation.root.path()).mkpath("empty/plugins");
+    const Outcome outcome = runToEnd(installation, {});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.messages.split('\n').contains("Unable to load plugins")) << outcome.messages.toStdString();
+}
+
+// The window is sized to 1200 x 750 unless it is already larger in both
+// directions, or a project was named on the command line; it moves 30 pixels
+// right and down before opening each project after the first.
+TEST(velorinProgram, showsTheMainWindowSizedAtStartUp)
+{
+    const struct
+    {
+        const char *pluginRoot; // where the plug-in lies: beside the executable or under velorin_DIR
+        QSize stored;
+        QStringList arguments;
+        QSize shown;
+        QPoint shownAt;
+    } cases[] = {
+        {"", {600, 400}, {}, {1200, 750}, {0, 0}},
+        {"velorinDir", {1300, 700}, {}, {1200, 750}, {0, 0}},
+        {"", {1250, 800}, {}, {1250, 800}, {0, 0}},
+        {"", {600, 400}, {"missing.vmq"}, {600, 400}, {0, 0}},
+        {"", {600, 400}, {"missing.VMQ", "missing.ywk2"}, {1200, 750}, {0, 0}},
+        {"", {600, 400}, {"a.ywk", "b.vmq", "c.ywk"}, {600, 400}, {90, 90}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 %2x%3 %4")
+                         .arg(c.pluginRoot)
+                         .arg(c.stored.width())
+                         .arg(c.stored.height())
+                         .arg(c.arguments.join(' '))
+                         .toStdString());
+        Installation installation;
+        if (QString(c.pluginRoot).isEmpty()) {
+            installation.addPlugin(".");
+        } else {
+            installation.addPlugin(c.pluginRoot);
+            installation.setPluginRoot(c.pluginRoot);
+        }
+        installation.storeWindow(QPoint(0, 0), c.stored);
+        QProcess process;
+        installation.start(process, c.arguments);
+        const WindowState window = waitForMainWindow(process);
+        EXPECT_TRUE(window.found) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(window.size, c.shown);
+        EXPECT_EQ(window.position, c.shownAt);
+        stop(process);
+    }
+}
+
+TEST(velorinProgram, screenshotShowsTheBarsAndTheMenuBar)
+{
+    Installation installation;
+    installation.addPlugin(".");
+    installation.storeWindow(QPoint(0, 0), QSize(600, 400));
+    QProcess process;
+    installation.start(process, {});
+    const WindowState window = waitForMainWindow(process);
+    ASSERT_TRUE(window.found);
+    QThread::msleep(500);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
+    stop(process);
+    ASSERT_EQ(shot.size(), QSize(1200, 750));
+    shot.save(QDir(qEnvironmentVariable("VELORIN_BUILD_DIR", ".")).filePath("tests/velorin-main-window.png"));
+
+    // Title and left bars start black, the bottom bar ends black at the right,
+    // the menu bar and the tab area are light.
+    const auto gray = [&](int x, int y) { return qGray(shot.pixel(x, y)); };
+    EXPECT_LT(gray(2, 12), 40);
+    EXPECT_LT(gray(12, 30), 40);
+    EXPECT_LT(gray(1197, 737), 60);
+    EXPECT_GT(gray(1000, 37), 150);
+    EXPECT_GT(gray(600, 400), 150);
+}
+
+TEST(velorinProgram, quitsWithCtrlQAndStoresTheWindow)
+{
+    Installation installation;
+    installation.addPlugin(".");
+    installation.storeWindow(QPoint(10, 20), QSize(600, 400));
+    QProcess process;
+    installation.start(process, {});
+    const WindowState window = waitForMainWindow(process);
+    ASSERT_TRUE(window.found);
+    sendControlKey(window.id, XK_q);
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    if (process.state() != QProcess::NotRunning)
+        stop(process);
+
+    const QSettings settings(installation.root.filePath("config/ostrel/Velorin.conf"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("velorinMainWindow/size").toSize(), QSize(1200, 750));
+    EXPECT_EQ(settings.value("velorinMainWindow/fullScreen").toBool(), false);
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

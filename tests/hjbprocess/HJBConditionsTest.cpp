@@ -1,0 +1,157 @@
+#include "HJBProcessSupport.h"
+
+#include <velorinHJBAbstractBoundaryConditions.h>
+#include <velorinHJBAbstractInitialConditions.h>
+#include <velorinStructuredGridBoundary.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cmath>
+
+namespace {
+
+const QString initial = QStringLiteral("velorinHJB2DInitialConditionsExpUtility");
+const QString neumann = QStringLiteral("velorinHJB2DNeumannBoundaryConditions");
+
+MarketSettings exponentialMarket()
+{
+    MarketSettings m;
+    m.elasticity = 0.5;
+    m.taxRate = 0.02; // k = 0.01
+    return m;
+}
+
+struct ConditionsCase
+{
+    const char *name;
+    double e0, e1;
+    std::vector<double> initialByEmission; // exp(k e+) at each emission
+    double upperEmissionDerivative;         // k exp(k e_max) when e_max > 0, else 0
+};
+
+void PrintTo(const ConditionsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Conditions : public ::testing::TestWithParam<ConditionsCase>
+{
+};
+
+TEST_P(Conditions, InitialValueAndBoundaryDerivatives)
+{
+    const ConditionsCase &c = GetParam();
+    Market market(exponentialMarket());
+    const int nx = int(c.initialByEmission.size()), ny = 3;
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(nx, c.e0, c.e1, ny, 10.0, 30.0);
+
+    std::unique_ptr<velorinHJBAbstractInitialConditions> init =
+        createProcess<velorinHJBAbstractInitialConditions>(initial);
+    ASSERT_TRUE(init);
+    jnxContainerVector<double> values(nx * ny, -1.0);
+    init->setStructuredGrid(grid.get());
+    init->setValueFunctionApproximation(&values);
+    init->setData(&market.data);
+    EXPECT_EQ(init->update(), 0);
+    EXPECT_EQ(init->valueFunctionApproximation(), &values);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            EXPECT_DOUBLE_EQ(values[i + nx * j], c.initialByEmission[i]) << "point (" << i << ", " << j << ")";
+
+    std::unique_ptr<velorinHJBAbstractBoundaryConditions> bc =
+        createProcess<velorinHJBAbstractBoundaryConditions>(neumann);
+    ASSERT_TRUE(bc);
+    EXPECT_EQ(bc->boundaryConditions(), nullptr);
+    bc->setStructuredGrid(grid.get());
+    bc->setData(&market.data);
+    bc->setTime(123.0);
+    EXPECT_EQ(bc->update(), 0);
+    const velorinStructuredGridBoundary *boundary = bc->boundaryConditions();
+    ASSERT_TRUE(boundary);
+    EXPECT_EQ(boundary->minimum(0), 0.0);
+    EXPECT_DOUBLE_EQ(boundary->maximum(0), c.upperEmissionDerivative);
+    EXPECT_EQ(boundary->minimum(1), 0.0);
+    EXPECT_EQ(boundary->maximum(1), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HJBExpUtility, Conditions,
+                         ::testing::Values(
+                             ConditionsCase{"positive_emissions", 0.0, 200.0, {1.0, std::exp(1.0), std::exp(2.0)},
+                                            0.01 * std::exp(2.0)},
+                             ConditionsCase{"negative_emissions", -200.0, -100.0, {1.0, 1.0, 1.0}, 0.0},
+                             ConditionsCase{"largest_emission_zero", -2.0, 0.0, {1.0, 1.0, 1.0}, 0.0},
+                             ConditionsCase{"emissions_across_zero", -100.0, 100.0, {1.0, 1.0, std::exp(1.0)},
+                                            0.01 * std::exp(1.0)}),
+                         [](const ::testing::TestParamInfo<ConditionsCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(HJBNeumannBoundaryConditions, RunsReuseTheBoundaryAndFollowTheTaxRate)
+{
+    Market market(exponentialMarket());
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 200.0, 2, 0.0, 1.0);
+    std::unique_ptr<velorinHJBAbstractBoundaryConditions> bc =
+        createProcess<velorinHJBAbstractBoundaryConditions>(neumann);
+    ASSERT_TRUE(bc);
+    bc->setStructuredGrid(grid.get());
+    bc->setData(&market.data);
+    ASSERT_EQ(bc->update(), 0);
+    velorinStructuredGridBoundary *first = bc->boundaryConditions();
+
+    market.tax.setTaxRate(0.01); // k = 0.005
+    bc->setTime(5.0);
+    ASSERT_EQ(bc->update(), 0);
+    EXPECT_EQ(bc->boundaryConditions(), first);
+    EXPECT_DOUBLE_EQ(first->maximum(0), 0.005 * std::exp(1.0));
+
+    // A copy starts without a boundary object.
+    std::unique_ptr<jnxAbstractObject> copy(bc->clone());
+    auto *typed = dynamic_cast<velorinHJBAbstractBoundaryConditions *>(copy.get());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->boundaryConditions(), nullptr);
+}
+
+TEST(HJBExpUtility, MissingInputsAreReportedAndChangeNothing)
+{
+    Market market(exponentialMarket());
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 200.0, 2, 0.0, 1.0);
+    velorinData noTax;
+    noTax.setUtility(&market.utility);
+
+    std::unique_ptr<velorinHJBAbstractInitialConditions> init =
+        createProcess<velorinHJBAbstractInitialConditions>(initial);
+    ASSERT_TRUE(init);
+    jnxContainerVector<double> values(6, -1.0), tooShort(5, -1.0);
+    init->setStructuredGrid(grid.get());
+    {
+        SCOPED_TRACE("initial condition without data set");
+        init->setValueFunctionApproximation(&values);
+        MessageCapture capture;
+        EXPECT_EQ(init->update(), 1);
+        EXPECT_EQ(capture.messages().size(), 1);
+    }
+    {
+        SCOPED_TRACE("initial condition with a short vector");
+        init->setData(&market.data);
+        init->setValueFunctionApproximation(&tooShort);
+        MessageCapture capture;
+        EXPECT_EQ(init->update(), 1);
+        EXPECT_EQ(capture.messages().size(), 1);
+    }
+    EXPECT_EQ(values, jnxContainerVector<double>(6, -1.0));
+    EXPECT_EQ(tooShort, jnxContainerVector<double>(5, -1.0));
+
+    std::unique_ptr<velorinHJBAbstractBoundaryConditions> bc =
+        createProcess<velorinHJBAbstractBoundaryConditions>(neumann);
+    ASSERT_TRUE(bc);
+    bc->setStructuredGrid(grid.get());
+    bc->setData(&noTax);
+    MessageCapture capture;
+    EXPECT_EQ(bc->update(), 1);
+    EXPECT_EQ(capture.messages().size(), 1);
+    EXPECT_EQ(bc->boundaryConditions(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "HJBProcessSupport.h"
+
+#include <velorinHJBAbstractTimeStepCalculation.h>
+#include <velorinReferencePeriod.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cctype>
+#include <limits>
+#include <string>
+
+namespace {
+
+const QString timeStep = QStringLiteral("velorinHJB2DTimeStepCalculation");
+
+struct TimeStepCase
+{
+    const char *name;
+    bool setAll; // false: only the reference period is set (defaults)
+    double theta, cfl, dtUser;
+    qlonglong cap;
+    const char *endDate, *startHour, *endHour; // start date Sat Jan 1 2000
+    // spot OU drift -kappa s (mu = 0) and diffusion sigma^2 / 2; grid
+    // e in [0, 1] (dx = 0.5), s in [sMin, 3] with three points.
+    double kappa, sigma;
+    bool plant; // capacity 2, cost 1, emission 1.5
+    double otcProduction, elasticity, sMin;
+    double expectedDt;
+    qlonglong expectedN;
+};
+
+const TimeStepCase cases[] = {
+    {"defaults over 48 hours", false, 0, 1, 1, 0, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 48},
+    {"theta 0, half-hour step", true, 0, 1, 0.5, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 0.5, 20},
+    {"theta 0, last partial step dropped", true, 0, 1, 3, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 3.0, 3},
+    // lambda = 2 D / dy^2 = 4: dt = 1 / (0.5 * 4)
+    {"CFL bound below the user step", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 2, false, 0, 1e-5, 1, 0.5, 20},
+    {"user step below the CFL bound", true, 0.5, 1, 0.25, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 2, false, 0, 1e-5, 1, 0.25, 40},
+    {"cap below n", true, 0, 1, 1, 10, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 10},
+    {"cap 0 is no cap", true, 0, 1, 1, 0, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 48},
+    {"negative cap is no cap", true, 0, 1, 1, -3, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 48},
+    {"period ending before it starts", true, 0, 1, 1, 0, "Sat Jan 1 2000", "01:30:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, -2},
+    // drift -3 at s = 3 enters as |b| / dy = 3: dt = 1 / 1.5
+    {"negative drift bounds by its magnitude", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 1, 0, false, 0, 1e-5, 1, 1.0 / 1.5, 15},
+    {"zero rate keeps the user step", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 10},
+    {"negative theta keeps the user step", true, -0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 2, false, 0, 1e-5, 1, 1.0, 10},
+    // gamma w = 1 * (0 - 3) < 0
+    {"negative rate keeps the user step", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 1, 1.0, 1, 1.0, 10},
+    // dy = 0.5: 2 * 0.5 / 0.25 = 4; E / dx = 3 / 0.5 = 6; gamma w = 0.25 * 2 * (3 - 1) = 1
+    {"all four terms", true, 1, 0.5, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 0, 1, true, 0, 0.25, 2, 0.5 / 11, 225},
+};
+
+void PrintTo(const TimeStepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TimeStep : public ::testing::TestWithParam<TimeStepCase>
+{
+};
+
+TEST_P(TimeStep, StepAndNumberOfSteps)
+{
+    const TimeStepCase &c = GetParam();
+    velorinReferencePeriod period;
+    period.setStartDate("Sat Jan 1 2000");
+    period.setStartHour(c.startHour);
+    period.setEndDate(c.endDate);
+    period.setEndHour(c.endHour);
+
+    MarketSettings settings;
+    settings.kappa = c.kappa;
+    settings.sigma = c.sigma;
+    settings.plant = c.plant;
+    settings.cost = 1.0;
+    settings.otcProduction = c.otcProduction;
+    Market market(settings);
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, c.sMin, 3.0);
+
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    ASSERT_TRUE(process);
+    process->setReferencePeriod(&period);
+    if (c.setAll) {
+        process->setSpot(&market.spot);
+        process->setPowerArray(&market.powerArray);
+        process->setEmission(&market.emission);
+        process->setWealth(&market.wealth);
+        process->setStructuredGrid(grid.get());
+        process->setTimeStepUser(c.dtUser);
+        process->setMaximumNumberOfTimeSteps(c.cap);
+        process->setTheta(c.theta);
+        process->setCFL(c.cfl);
+        process->setElasticityOfTheUtilityFunction(c.elasticity);
+    }
+    EXPECT_EQ(process->update(), 0);
+    EXPECT_NEAR(process->timeStepRun(), c.expectedDt, 1e-12);
+    EXPECT_EQ(process->numberOfTimeSteps(), c.expectedN);
+}
+
+INSTANTIATE_TEST_SUITE_P(HJBTimeStep, TimeStep, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<TimeStepCase> &info) {
+                             std::string name = info.param.name;
+                             for (char &ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(HJBTimeStep, ExplicitBoundLeavesTheModelsAtTheUpperSpotWithFullCapacity)
+{
+    MarketSettings settings;
+    settings.plant = true;
+    settings.cost = 1.0;
+    Market market(settings);
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 4, 1.0, 7.0);
+    velorinReferencePeriod period;
+    period.setStartDate("Sat Jan 1 2000");
+    period.setEndDate("Sun Jan 2 2000");
+
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    ASSERT_TRUE(process);
+    process->setSpot(&market.spot);
+    process->setPowerArray(&market.powerArray);
+    process->setEmission(&market.emission);
+    process->setWealth(&market.wealth);
+    process->setStructuredGrid(grid.get());
+    process->setReferencePeriod(&period);
+    process->setTheta(0.5);
+    EXPECT_EQ(process->update(), 0);
+
+    EXPECT_EQ(market.spot.get_state(), std::vector<double>{7.0});
+    EXPECT_DOUBLE_EQ(market.emission.totalEmission(), 2.0 * 1.5);
+    EXPECT_DOUBLE_EQ(market.wealth.drift(), 2.0 * (7.0 - 1.0));
+}
+
+TEST(HJBTimeStep, InvalidInputsAreReportedAndKeepTheResults)
+{
+    velorinReferencePeriod period;
+    period.setStartDate("Sat Jan 1 2000");
+    period.setEndDate("Sun Jan 2 2000");
+
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    ASSERT_TRUE(process);
+    process->setReferencePeriod(&period);
+    ASSERT_EQ(process->update(), 0);
+    ASSERT_EQ(process->numberOfTimeSteps(), 24);
+
+    const double badSteps[] = {0.0, -1.0, std::numeric_limits<double>::infinity()};
+    for (double step : badSteps) {
+        SCOPED_TRACE(step);
+        process->setTimeStepUser(step);
+        MessageCapture capture;
+        EXPECT_EQ(process->update(), 1);
+        EXPECT_EQ(capture.messages().size(), 1);
+        EXPECT_EQ(process->timeStepRun(), 1.0);
+        EXPECT_EQ(process->numberOfTimeSteps(), 24);
+    }
+
+    // theta != 0 needs the models and the grid.
+    process->setTimeStepUser(1.0);
+    process->setTheta(0.5);
+    MessageCapture capture;
+    EXPECT_EQ(process->update(), 1);
+    EXPECT_EQ(capture.messages().size(), 1);
+}
+
+TEST(HJBTimeStep, CopyStartsFromTheDefaults)
+{
+    velorinReferencePeriod period;
+    period.setStartDate("Sat Jan 1 2000");
+    period.setEndDate("Sun Jan 2 2000");
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    ASSERT_TRUE(process);
+    process->setReferencePeriod(&period);
+    process->setTimeStepUser(0.5);
+    ASSERT_EQ(process->update(), 0);
+
+    std::unique_ptr<jnxAbstractObject> copy(process->clone());
+    ASSERT_TRUE(copy);
+    auto *typed = dynamic_cast<velorinHJBAbstractTimeStepCalculation *>(copy.get());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->timeStepRun(), 0.0);
+    EXPECT_EQ(typed->numberOfTimeSteps(), 0);
+    typed->setReferencePeriod(&period);
+    EXPECT_EQ(typed->update(), 0);
+    EXPECT_EQ(typed->numberOfTimeSteps(), 24);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "MarketTestSupport.h"
+
+#include "jnxContainerVector.h"
+#include "velorinAbstractCalibration.h"
+
+#include "Optimizer.h"
+#include "OptimizerFactory.h"
+#include "RandomStuff.h"
+#include "Spot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new MarketPluginEnvironment);
+
+const double kappa = 2.0, mu = 0.1, sigma = 0.5, scale = 40.0; // per day
+const int hours = 20000;
+
+std::unique_ptr<Spot> makeSpot(Spot::Model model, double k, double m, double s)
+{
+    std::unique_ptr<Spot> spot(new Spot(model));
+    spot->set_mean_reversion(k);
+    spot->set_mean(m);
+    spot->set_volatility(s);
+    spot->set_spot_scale(scale);
+    return spot;
+}
+
+// An hourly exponential-OU path from its scale, newest first as the
+// calibration takes it; its newest price is at 23:00.
+class CalibrationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::unique_ptr<Spot> truth = makeSpot(Spot::OU, kappa, mu, sigma);
+        randomStuff::set_seed(3);
+        std::vector<double> path(hours, scale);
+        truth->simulate_path(1.0 / 24.0, path);
+        std::reverse(path.begin(), path.end());
+        for (double p : path)
+            prices.append(p);
+
+        std::srand(11);
+        optimizer.reset(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 0.0, 120, 0.5, 0));
+        process = createProcess<velorinAbstractCalibration>("velorinCalibration");
+        ASSERT_TRUE(process);
+        process->setSpot(start.get());
+        process->setSpotData(&prices);
+        process->setSpotParametersBoundaries(&bounds);
+        process->setOptimizer(optimizer.get());
+        process->setSpotScaleType(0); // the oldest price: the model's scale
+        process->setUnitOfTime("Day");
+    }
+
+    void useSplit()
+    {
+        process->setStartHourNight(20);
+        process->setEndHourNight(7);
+        process->setStartHourDay(8);
+        process->setEndHourDay(19);
+        process->setInitialHour(23);
+    }
+
+    // Four asymptotic standard deviations of the estimators on the path.
+    static void expectNearTruth(const Spot &spot, double observedHours)
+    {
+        const double T = observedHours / 24.0;
+        EXPECT_NEAR(spot.get_mean_reversion(), kappa, 4.0 * std::sqrt(2.0 * kappa / T));
+        EXPECT_NEAR(spot.get_mean(), mu, 4.0 * sigma / (kappa * std::sqrt(T)));
+        EXPECT_NEAR(spot.get_volatility(), sigma, 4.0 * sigma / std::sqrt(2.0 * observedHours));
+    }
+
+    jnxContainerVector<double> prices;
+    // Start half-way off the truth.
+    std::unique_ptr<Spot> start = makeSpot(Spot::OU, 0.5 * kappa, 1.5 * mu, 0.5 * sigma);
+    const std::map<std::string, double> bounds = {{"minMeanReversion", 0.01}, {"maxMeanReversion", 50.0},
+                                                  {"minMeanParameter", -5.0}, {"maxMeanParameter", 5.0},
+                                                  {"minVolatility", 1e-3},    {"maxVolatility", 10.0}};
+    std::unique_ptr<Optimizer> optimizer;
+    std::unique_ptr<velorinAbstractCalibration> process;
+};
+
+TEST_F(CalibrationTest, RecoversTheModelOfASimulatedPath)
+{
+    EXPECT_EQ(process->identifier(), "velorinCalibration");
+    ASSERT_EQ(process->update(), 0);
+    ASSERT_TRUE(process->spot());
+    EXPECT_EQ(process->spot()->model_type(), Spot::OU);
+    EXPECT_DOUBLE_EQ(process->spot()->get_spot_scale(), scale);
+    expectNearTruth(*process->spot(), hours);
+    // The model the process was given is left as it was.
+    EXPECT_EQ(start->get_mean_reversion(), 0.5 * kappa);
+
+    EXPECT_EQ(process->spotDayNight(), nullptr);
+    EXPECT_FALSE(process->time()->isEmpty());
+    ASSERT_EQ(process->rentabilityPath()->size(), 2);
+    EXPECT_EQ(process->pricePath()->size(), 2);
+    EXPECT_EQ(process->CDF()->size(), 2);
+    EXPECT_EQ(process->CDF()->at(1).size(), process->timeCDF()->size());
+}
+
+// The day (8:00 to 19:00) and night models are fitted on their own hours and
+// keep the scale they were fitted with: the oldest price of their hours.
+TEST_F(CalibrationTest, DayNightSplitFitsADayAndANightModel)
+{
+    useSplit();
+    ASSERT_EQ(process->update(), 0);
+    ASSERT_TRUE(process->spot());
+    expectNearTruth(*process->spot(), hours);
+    Spot *const dayNight = process->spotDayNight();
+    ASSERT_TRUE(dayNight);
+    EXPECT_EQ(dayNight->model_type(), Spot::DAY_NIGHT);
+    EXPECT_EQ(dayNight->get_start_hour_day(), 8);
+    EXPECT_EQ(dayNight->get_start_hour_night(), 20);
+    // The oldest price is at 16:00; the oldest night price at 20:00, four
+    // hours later.
+    const Spot *const day = dayNight->get_spot_day();
+    const Spot *const night = dayNight->get_spot_night();
+    ASSERT_TRUE(day);
+    ASSERT_TRUE(night);
+    EXPECT_EQ(day->get_spot_scale(), prices.at(hours - 1));
+    EXPECT_EQ(night->get_spot_scale(), prices.at(hours - 5));
+    for (const Spot *model : {day, night}) {
+        EXPECT_EQ(model->model_type(), Spot::OU);
+        EXPECT_GT(model->get_mean_reversion(), 0.0);
+        EXPECT_GT(model->get_volatility(), 0.0);
+    }
+    EXPECT_EQ(process->rentabilityPath()->size(), 4);
+    EXPECT_EQ(process->pricePath()->size(), 4);
+    EXPECT_EQ(process->CDF()->size(), 4);
+
+    // A later run refills the same models and containers.
+    Spot *const spot = process->spot();
+    QVector<double> *const time = process->time();
+    ASSERT_EQ(process->update(), 0);
+    EXPECT_EQ(process->spot(), spot);
+    EXPECT_EQ(process->spotDayNight(), dayNight);
+    EXPECT_EQ(process->time(), time);
+    EXPECT_EQ(process->CDF()->size(), 4);
+}
+
+TEST_F(CalibrationTest, VarianceGammaModelStartsFromTheOUFit)
+{
+    const std::unique_ptr<Spot> vg = makeSpot(Spot::OU_VG, 0.5 * kappa, 1.5 * mu, 0.5 * sigma);
+    process->setSpot(vg.get());
+    // The variance-gamma likelihood is slow: fewer iterations.
+    optimizer.reset(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 0.0, 40, 0.5, 0));
+    process->setOptimizer(optimizer.get());
+    ASSERT_EQ(process->update(), 0);
+    ASSERT_TRUE(process->spot());
+    EXPECT_EQ(process->spot()->model_type(), Spot::OU_VG);
+    EXPECT_NEAR(process->spot()->get_mean_reversion(), kappa, 0.5 * kappa);
+}
+
+TEST_F(CalibrationTest, FailureLeavesTheEarlierResults)
+{
+    ASSERT_EQ(process->update(), 0);
+    Spot *const spot = process->spot();
+    const double fitted = spot->get_mean_reversion();
+
+    const std::unique_ptr<Spot> invalid = makeSpot(Spot::BLACK_SCHOLES, 1.0, 0.1, 0.2);
+    process->setSpot(invalid.get());
+    {
+        MessageCapture capture;
+        EXPECT_EQ(process->update(), 1);
+        EXPECT_TRUE(capture.contains("Invalid spot model"));
+    }
+    EXPECT_EQ(process->spot(), spot);
+    EXPECT_EQ(spot->get_mean_reversion(), fitted);
+    EXPECT_EQ(process->CDF()->size(), 2);
+
+    process->setSpot(start.get());
+    process->setOptimizer(nullptr);
+    {
+        MessageCapture capture;
+        EXPECT_EQ(process->update(), 1);
+        EXPECT_TRUE(capture.contains("Inputs not specified"));
+    }
+
+    // Hours outside the day.
+    process->setOptimizer(optimizer.get());
+    useSplit();
+    process->setEndHourDay(24);
+    MessageCapture capture;
+    EXPECT_EQ(process->update(), 1);
+    EXPECT_EQ(process->spotDayNight(), nullptr);
+}
+
+} // namespace
