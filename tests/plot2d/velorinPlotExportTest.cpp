@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cmath>
@@ -51,21 +52,36 @@ PixelCount countPixels(const QImage &image)
 }
 
 // Accepts the next modal file dialog with the given file and filter.
-// Returns a flag that tells whether a dialog was seen.
+// Returns a flag that tells whether a dialog was seen. The dialog does not
+// type over a name field that has the focus, so the focus is cleared before
+// the file is selected, and the dialog is accepted on the next tick; a dialog
+// still open after 30 s is rejected so that the test fails instead of hanging.
 std::shared_ptr<bool> acceptNextFileDialog(const QString &path, const QString &filter)
 {
     auto seen = std::make_shared<bool>(false);
     auto *timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto selected = std::make_shared<bool>(false);
+    clock->start();
     QObject::connect(timer, &QTimer::timeout, [=]() {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog) {
+        bool finished = clock->elapsed() > 30000;
+        if (dialog && !finished) {
             *seen = true;
-            dialog->selectNameFilter(filter);
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            if (!*selected) {
+                dialog->selectNameFilter(filter);
+                if (QWidget *focus = dialog->focusWidget())
+                    focus->clearFocus();
+                dialog->selectFile(path);
+                *selected = true;
+                return;
+            }
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+            finished = true;
+        } else if (dialog) {
+            static_cast<QDialog *>(dialog)->done(QDialog::Rejected);
         }
-        if (dialog || ++*ticks > 500) {
+        if (finished) {
             timer->stop();
             timer->deleteLater();
         }

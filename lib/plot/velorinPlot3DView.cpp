@@ -1,0 +1,429 @@
+#include "velorinPlot3DView.h"
+
+#include "jnxAbstractViewFactory.h"
+#include "jnxContainerVector.h"
+#include "velorinPlot3DLevelLines.h"
+#include "velorinPlot3DViewPrivate.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QStringList>
+
+using namespace Qwt3D;
+
+namespace
+{
+const char fontFamily[] = "verdana";
+
+RGBA opaque(const QColor &color)
+{
+    return RGBA(color.redF(), color.greenF(), color.blueF(), 1.0);
+}
+
+// Limits of an axis; an empty or reversed range becomes one unit around max.
+void setAxisLimits(Axis &axis, double min, double max)
+{
+    if (min >= max)
+        axis.setLimits(max - 0.5, max + 0.5);
+    else
+        axis.setLimits(min, max);
+}
+
+void setAxisScaleType(Axis &axis, velorinPlot3DView::Scale scale)
+{
+    axis.setScale(scale == velorinPlot3DView::LogScale ? LOG10SCALE : LINEARSCALE);
+}
+
+void appendVector(QString &text, const jnxContainerVector<double> *values)
+{
+    const long long count = values->count();
+    text += QString::number(count) + QLatin1Char('\n');
+    for (long long i = 0; i < count; ++i)
+        text += QString::number(values->at(i), 'f', 12) + QLatin1Char('\n');
+}
+} // namespace
+
+velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr), d(new velorinPlot3DViewPrivate(parent))
+{
+    setLegendVisible(true);
+    setBoxVisible(true);
+    d->background = Qt::white;
+    d->foreground = Qt::black;
+    d->setOrtho(true);
+    d->setZoom(0.5);
+    d->setPlotStyle(FILLED);
+    if (d->hasValidContext())
+        d->enableLighting(true);
+    d->setRotation(30, 0, 15);
+    d->coordinates()->adjustNumbers(10);
+    d->coordinates()->adjustLabels(20);
+    setTitleSize(17);
+    setAxisTitleSize(15);
+    // The installed plot cannot report its legend font: start from a known one.
+    setLegendSize(10);
+}
+
+velorinPlot3DView::~velorinPlot3DView()
+{
+    if (!d)
+        return;
+    QWidget *holder = d->holder;
+    delete d;
+    delete holder;
+}
+
+bool velorinPlot3DView::registered()
+{
+    return jnxAbstractViewFactory::instance()->registerViewType(QStringLiteral("velorinPlot3DView"), createPlot3DView,
+                                                                QStringLiteral("velorinPlot3DView"));
+}
+
+QString velorinPlot3DView::identifier() const
+{
+    return QStringLiteral("velorinPlot3DView");
+}
+
+QString velorinPlot3DView::content() const
+{
+    if (!d || !d->xValues || d->xValues->count() == 0)
+        return QString();
+    QString text = QStringLiteral("1\n");
+    appendVector(text, d->xValues);
+    appendVector(text, d->yValues);
+    appendVector(text, d->zValues);
+    return text;
+}
+
+void velorinPlot3DView::clear()
+{
+    update();
+}
+
+QWidget *velorinPlot3DView::widget()
+{
+    return d;
+}
+
+void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxContainerVector<double> *y,
+                                const jnxContainerVector<double> *z)
+{
+    if (!d || !x || !y || !z)
+        return;
+    d->xValues = x;
+    d->yValues = y;
+    d->zValues = z;
+    d->nx = x->count();
+    d->ny = y->count();
+    d->nz = z->count();
+    d->loadSurface();
+
+    double start = 0.0;
+    double stop = 0.0;
+    d->coordinates()->axes[Z1].limits(start, stop);
+    d->legend()->setMajors(4);
+    d->legend()->setMinors(5);
+    d->legend()->setLimits(start, stop);
+
+    // Loading a new box resets the axis labels.
+    setAxisTitleX(d->axisTitleX);
+    setAxisTitleY(d->axisTitleY);
+    setAxisTitleZ(d->axisTitleZ);
+}
+
+const jnxContainerVector<double> *velorinPlot3DView::dataX() const
+{
+    return d ? d->xValues : nullptr;
+}
+
+const jnxContainerVector<double> *velorinPlot3DView::dataY() const
+{
+    return d ? d->yValues : nullptr;
+}
+
+const jnxContainerVector<double> *velorinPlot3DView::dataZ() const
+{
+    return d ? d->zValues : nullptr;
+}
+
+long long velorinPlot3DView::numberOfPointsX() const
+{
+    return d ? d->nx : 0;
+}
+
+long long velorinPlot3DView::numberOfPointsY() const
+{
+    return d ? d->ny : 0;
+}
+
+long long velorinPlot3DView::numberOfPointsZ() const
+{
+    return d ? d->nz : 0;
+}
+
+void velorinPlot3DView::isolines(int first, int second, double level, QList<QVector<double> > &firstValues,
+                                 QList<QVector<double> > &secondValues) const
+{
+    firstValues.clear();
+    secondValues.clear();
+    if (!d || !d->xValues || !d->yValues || !d->zValues)
+        return;
+    velorinPlot3DLevelLines::extract(*d->xValues, *d->yValues, *d->zValues, first, second, level, firstValues,
+                                     secondValues);
+}
+
+void velorinPlot3DView::setTitle(const QString &title)
+{
+    if (!d)
+        return;
+    d->title = title;
+    d->Plot3D::setTitle(title);
+    d->setToolTip(title);
+}
+
+QString velorinPlot3DView::title() const
+{
+    return d ? d->title : QString();
+}
+
+void velorinPlot3DView::setTitleSize(const int &size)
+{
+    if (!d)
+        return;
+    d->titleSize = size;
+    d->setTitleFont(fontFamily, size, QFont::Normal, false);
+}
+
+int velorinPlot3DView::titleSize() const
+{
+    return d ? d->titleSize : 0;
+}
+
+void velorinPlot3DView::setAxisTitleX(const QString &title)
+{
+    if (!d)
+        return;
+    d->axisTitleX = title;
+    d->coordinates()->axes[X1].setLabelString(title);
+}
+
+void velorinPlot3DView::setAxisTitleY(const QString &title)
+{
+    if (!d)
+        return;
+    d->axisTitleY = title;
+    d->coordinates()->axes[Y1].setLabelString(title);
+}
+
+void velorinPlot3DView::setAxisTitleZ(const QString &title)
+{
+    if (!d)
+        return;
+    d->axisTitleZ = title;
+    d->coordinates()->axes[Z1].setLabelString(title);
+}
+
+QString velorinPlot3DView::axisTitleX() const
+{
+    return d ? d->axisTitleX : QString();
+}
+
+QString velorinPlot3DView::axisTitleY() const
+{
+    return d ? d->axisTitleY : QString();
+}
+
+QString velorinPlot3DView::axisTitleZ() const
+{
+    return d ? d->axisTitleZ : QString();
+}
+
+void velorinPlot3DView::setAxisTitleSize(const int &size)
+{
+    if (!d)
+        return;
+    for (AXIS axis : {X1, Y1, Z1})
+        d->coordinates()->axes[axis].setLabelFont(fontFamily, size, QFont::Normal, false);
+}
+
+int velorinPlot3DView::axisTitleSize() const
+{
+    return d ? d->coordinates()->axes[X1].labelFont().pointSize() : 0;
+}
+
+void velorinPlot3DView::setLegendTitle(const QString &title)
+{
+    if (!d)
+        return;
+    d->legendTitle = title;
+    d->legend()->setTitleString(title);
+}
+
+QString velorinPlot3DView::legendTitle() const
+{
+    return d ? d->legendTitle : QString();
+}
+
+void velorinPlot3DView::setLegendSize(const int &size)
+{
+    if (!d)
+        return;
+    d->legendSize = size;
+    d->legend()->setTitleFont(fontFamily, size, QFont::Normal, false);
+}
+
+int velorinPlot3DView::legendSize() const
+{
+    return d ? d->legendSize : 0;
+}
+
+void velorinPlot3DView::setLegendVisible(bool visible)
+{
+    if (!d)
+        return;
+    d->showColorLegend(visible);
+    d->legendVisible = visible;
+}
+
+bool velorinPlot3DView::isLegendVisible() const
+{
+    return d && d->legendVisible;
+}
+
+void velorinPlot3DView::setLegendOrientation(LegendOrientation orientation)
+{
+    if (!d)
+        return;
+    d->legendVertical = orientation == LegendVertical;
+    if (d->legendVertical)
+        d->legend()->setOrientation(ColorLegend::BottomTop, ColorLegend::Left);
+    else
+        d->legend()->setOrientation(ColorLegend::LeftRight, ColorLegend::Bottom);
+}
+
+int velorinPlot3DView::legendOrientation() const
+{
+    return d && !d->legendVertical ? LegendHorizontal : LegendVertical;
+}
+
+void velorinPlot3DView::setBoxVisible(bool visible)
+{
+    if (d)
+        d->setCoordinateStyle(visible ? BOX : FRAME);
+}
+
+bool velorinPlot3DView::isBoxVisible() const
+{
+    return d && d->coordinates()->style() == BOX;
+}
+
+void velorinPlot3DView::setForegroundColor(const QColor &color)
+{
+    if (!d)
+        return;
+    // The installed colour legend has no colour setter for its title and scale.
+    const RGBA rgba = opaque(color);
+    d->setTitleColor(rgba);
+    d->coordinates()->setAxesColor(rgba);
+    d->coordinates()->setLabelColor(rgba);
+    d->coordinates()->setGridLinesColor(rgba);
+    d->coordinates()->setNumberColor(rgba);
+    d->foreground = color;
+}
+
+QColor velorinPlot3DView::foregroundColor() const
+{
+    return d ? d->foreground : QColor();
+}
+
+void velorinPlot3DView::setBackgroundColor(const QColor &color)
+{
+    if (!d)
+        return;
+    d->Plot3D::setBackgroundColor(opaque(color));
+    d->background = color;
+}
+
+QColor velorinPlot3DView::backgroundColor() const
+{
+    return d ? d->background : QColor();
+}
+
+void velorinPlot3DView::setAxisScaleX(const double &min, const double &max)
+{
+    if (d)
+        setAxisLimits(d->coordinates()->axes[X1], min, max);
+}
+
+void velorinPlot3DView::setAxisScaleY(const double &min, const double &max)
+{
+    if (d)
+        setAxisLimits(d->coordinates()->axes[Y1], min, max);
+}
+
+void velorinPlot3DView::setAxisScaleZ(const double &min, const double &max)
+{
+    if (d)
+        setAxisLimits(d->coordinates()->axes[Z1], min, max);
+}
+
+void velorinPlot3DView::setAxisScaleX(Scale scale)
+{
+    if (d)
+        setAxisScaleType(d->coordinates()->axes[X1], scale);
+}
+
+void velorinPlot3DView::setAxisScaleY(Scale scale)
+{
+    if (d)
+        setAxisScaleType(d->coordinates()->axes[Y1], scale);
+}
+
+void velorinPlot3DView::setAxisScaleZ(Scale scale)
+{
+    if (d)
+        setAxisScaleType(d->coordinates()->axes[Z1], scale);
+}
+
+void velorinPlot3DView::setStyleSheet(const QString &styleSheet)
+{
+    if (d)
+        d->setStyleSheet(styleSheet);
+}
+
+void velorinPlot3DView::update()
+{
+    if (!d || !d->hasValidContext())
+        return;
+    d->updateData();
+    d->makeCurrent();
+    d->updateGL();
+}
+
+void velorinPlot3DView::onExport()
+{
+    if (!d || !d->isVisible())
+        return;
+    QStringList filters;
+    filters << QStringLiteral("PDF Documents (*.pdf)") << QStringLiteral("Postscript Documents (*.ps)");
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        const QString name = QString::fromLatin1(format);
+        filters << QStringLiteral("%1 (*.%2)").arg(name.toUpper(), name);
+    }
+    QFileDialog dialog(d, d->title, QDir::homePath(), filters.join(QStringLiteral(";;")));
+    dialog.setStyleSheet(QStringLiteral("background-color: none ; color: none; background: none;"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setModal(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName =
+        velorinPlot3DViewPrivate::exportFileName(dialog.selectedFiles().first(), dialog.selectedNameFilter());
+    d->writePicture(fileName);
+}
+
+jnxAbstractView *createPlot3DView()
+{
+    return new velorinPlot3DView;
+}

@@ -1,0 +1,164 @@
+#include "velorinPlot3DViewPrivate.h"
+
+#include "jnxContainerVector.h"
+
+#include <qwt3d_io_gl2ps.h>
+
+#include <QFileInfo>
+#include <QGLContext>
+#include <QImage>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+using namespace Qwt3D;
+
+velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
+    : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget())
+{
+}
+
+bool velorinPlot3DViewPrivate::hasValidContext() const
+{
+    return context() && context()->isValid();
+}
+
+TripleField velorinPlot3DViewPrivate::meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
+                                                const jnxContainerVector<double> &z)
+{
+    const long long nx = x.count();
+    const long long ny = y.count();
+    TripleField nodes;
+    if (z.count() < nx * ny)
+        return nodes;
+    nodes.reserve(static_cast<size_t>(nx * ny));
+    for (long long j = 0; j < ny; ++j)
+        for (long long i = 0; i < nx; ++i)
+            nodes.push_back(Triple(x.at(i), y.at(j), z.at(nx * j + i)));
+    return nodes;
+}
+
+CellField velorinPlot3DViewPrivate::meshCells(long long nx, long long ny)
+{
+    CellField cells;
+    if (nx < 2 || ny < 2)
+        return cells;
+    cells.reserve(static_cast<size_t>((nx - 1) * (ny - 1)));
+    for (long long j = 0; j < ny - 1; ++j) {
+        for (long long i = 0; i < nx - 1; ++i) {
+            const unsigned k = static_cast<unsigned>(nx * j + i);
+            const unsigned n = static_cast<unsigned>(nx);
+            cells.push_back(Cell{k, k + 1, k + 1 + n, k + n});
+        }
+    }
+    return cells;
+}
+
+void velorinPlot3DViewPrivate::loadSurface()
+{
+    // A new box resets the tic lengths; a flat surface keeps the ones it had.
+    std::vector<std::pair<double, double> > tics;
+    for (const Axis &axis : coordinates()->axes) {
+        double major = 0.0;
+        double minor = 0.0;
+        axis.ticLength(major, minor);
+        tics.emplace_back(major, minor);
+    }
+
+    const TripleField nodes = meshNodes(*xValues, *yValues, *zValues);
+    const CellField cells = nodes.empty() ? CellField() : meshCells(nx, ny);
+    if (hasValidContext())
+        loadFromData(nodes, cells);
+    else
+        fitCoordinateSystem(nodes, cells);
+
+    if (rescaleBox())
+        return;
+    for (size_t a = 0; a < tics.size(); ++a)
+        coordinates()->axes[a].setTicLength(tics[a].first, tics[a].second);
+}
+
+void velorinPlot3DViewPrivate::fitCoordinateSystem(const TripleField &nodes, const CellField &cells)
+{
+    if (cells.empty())
+        return;
+    Triple low = nodes.front();
+    Triple high = nodes.front();
+    for (const Triple &node : nodes) {
+        low = Triple(std::min(low.x, node.x), std::min(low.y, node.y), std::min(low.z, node.z));
+        high = Triple(std::max(high.x, node.x), std::max(high.y, node.y), std::max(high.z, node.z));
+    }
+    setHull(ParallelEpiped(low, high));
+    createCoordinateSystem();
+}
+
+bool velorinPlot3DViewPrivate::rescaleBox()
+{
+    std::vector<Axis> &axes = coordinates()->axes;
+    double start = 0.0;
+    double stop = 0.0;
+    axes[X1].limits(start, stop);
+    const double rx = stop - start;
+    axes[Y1].limits(start, stop);
+    const double ry = stop - start;
+    axes[Z1].limits(start, stop);
+    const double rz = stop - start;
+    if (!(rx > 0.0) || !(ry > 0.0) || !(rz > 0.0))
+        return false;
+
+    double sx = rz / rx;
+    double sy = rz / ry;
+    double sz = 1.0;
+    if (rx >= ry && rx >= rz) {
+        sx = 1.0;
+        sy = rx / ry;
+        sz = rx / rz;
+    } else if (ry >= rx && ry >= rz) {
+        sx = ry / rx;
+        sy = 1.0;
+        sz = ry / rz;
+    }
+    setScale(sx, sy, sz);
+
+    for (Axis &axis : axes) {
+        axis.setMajors(4);
+        axis.setMinors(2);
+    }
+    const double ticX = (sx / sy) * rx * 0.02;
+    const double ticY = (sy / sx) * ry * 0.02;
+    const double ticZ = (sz / sx) * rz * 0.02;
+    for (AXIS a : {X1, X2, X3, X4})
+        axes[a].setTicLength(ticX, ticX / 2.0);
+    for (AXIS a : {Y1, Y2, Y3, Y4})
+        axes[a].setTicLength(ticY, ticY / 2.0);
+    for (AXIS a : {Z1, Z2, Z3, Z4})
+        axes[a].setTicLength(ticZ, ticZ / 2.0);
+    return true;
+}
+
+QString velorinPlot3DViewPrivate::exportFileName(const QString &name, const QString &filter)
+{
+    if (!QFileInfo(name).suffix().isEmpty() || filter.isEmpty())
+        return name;
+    static const QRegularExpression suffix(QStringLiteral("(?:^\\*\\.(?!.*\\()|\\(\\*\\.)(\\w+)"));
+    const QRegularExpressionMatch match = suffix.match(filter);
+    if (!match.hasMatch())
+        return name;
+    return name + QLatin1Char('.') + match.captured(1);
+}
+
+bool velorinPlot3DViewPrivate::writePicture(const QString &fileName)
+{
+    if (!hasValidContext())
+        return false;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return saveVector(fileName, QStringLiteral("PDF"), VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
+    if (suffix == QLatin1String("ps"))
+        return saveVector(fileName, QStringLiteral("PS"), VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
+    const QImage image = grabFrameBuffer(false);
+    return !image.isNull() && image.save(fileName);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <qwt3d_surfaceplot.h>
+
+#include <QColor>
+#include <QString>
+
+template <typename T>
+class jnxContainerVector;
+class QWidget;
+
+// State of a velorinPlot3DView, and its widget: the surface plot itself.
+// The installed surface plot has no getters for titles, axis labels and the
+// colour legend's settings, so the view keeps its own copies of them.
+class velorinPlot3DViewPrivate : public Qwt3D::SurfacePlot
+{
+public:
+    // Without parent the plot becomes the child of a hidden holder widget,
+    // which the view deletes with the plot.
+    explicit velorinPlot3DViewPrivate(QWidget *parent);
+
+    // False where the platform gives no OpenGL: no GL call is made then.
+    bool hasValidContext() const;
+
+    // Loads the surface of the kept vectors into the plot as a free mesh (without
+    // a context only the coordinate box is fitted to the data), then rescales the box.
+    void loadSurface();
+    // Makes the drawn box a cube and sets the tics from the axis ranges; false,
+    // changing nothing, when an axis range is empty.
+    bool rescaleBox();
+    // Writes the frame buffer as an image (format by suffix), or a vector
+    // document for the suffixes pdf and ps. False when nothing was written.
+    bool writePicture(const QString &fileName);
+
+    // The mesh of a grid surface: nodes x fastest, and one quad per grid cell.
+    // No nodes when z holds fewer than nx * ny values; no cells when nx or ny < 2.
+    static Qwt3D::TripleField meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
+                                        const jnxContainerVector<double> &z);
+    static Qwt3D::CellField meshCells(long long nx, long long ny);
+    // The export file name: a name without suffix takes the suffix of the filter.
+    static QString exportFileName(const QString &name, const QString &filter);
+
+    long long nx = 0;
+    long long ny = 0;
+    long long nz = 0;
+    bool legendVisible = false;
+    QColor background;
+    QColor foreground;
+    const jnxContainerVector<double> *xValues = nullptr;
+    const jnxContainerVector<double> *yValues = nullptr;
+    const jnxContainerVector<double> *zValues = nullptr;
+
+    QString title;
+    int titleSize = 0;
+    QString axisTitleX;
+    QString axisTitleY;
+    QString axisTitleZ;
+    QString legendTitle;
+    int legendSize = 0;
+    bool legendVertical = true;
+    QWidget *holder;
+
+private:
+    // The box of the nodes used by the cells, as the plot computes it when loading.
+    void fitCoordinateSystem(const Qwt3D::TripleField &nodes, const Qwt3D::CellField &cells);
+};

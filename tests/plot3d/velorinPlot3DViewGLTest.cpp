@@ -1,0 +1,198 @@
+// The 3-D view shown with OpenGL (run under Xvfb): loading, drawing, export.
+#include "Plot3DTestApplication.h"
+
+#include "jnxContainerVector.h"
+#include "velorinPlot3DView.h"
+#include "velorinPlot3DViewPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qwt3D;
+
+static ::testing::Environment *const application = ::testing::AddGlobalTestEnvironment(new Plot3DTestApplication);
+
+namespace
+{
+// A shown view inside a window of 400 x 300 pixels, with the paraboloid
+// z = x^2 + y^2 over [-1, 2] x [-1, 1].
+class ShownSurface : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i <= 30; ++i)
+            x << -1.0 + 0.1 * i;
+        for (int j = 0; j <= 20; ++j)
+            y << -1.0 + 0.1 * j;
+        for (int j = 0; j <= 20; ++j)
+            for (int i = 0; i <= 30; ++i)
+                z << x.at(i) * x.at(i) + y.at(j) * y.at(j);
+
+        window.resize(400, 300);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = std::make_unique<velorinPlot3DView>(&window);
+        layout->addWidget(view->widget());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(surface()->hasValidContext());
+        view->setData(&x, &y, &z);
+        view->setTitle("Paraboloid");
+        view->update();
+    }
+
+    velorinPlot3DViewPrivate *surface() { return static_cast<velorinPlot3DViewPrivate *>(view->widget()); }
+
+    jnxContainerVector<double> x, y, z;
+    QWidget window;
+    std::unique_ptr<velorinPlot3DView> view;
+    QTemporaryDir directory;
+};
+
+// Answers the file dialogs with a name and a filter (or cancels them when the
+// name is empty); counts the dialogs it saw.
+class FileDialogAnswer
+{
+public:
+    FileDialogAnswer(const QString &name, const QString &filter)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, name, filter]() {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (dialog != m_dialog) {
+                m_dialog = dialog;
+                ++m_seen;
+                m_filters = dialog->nameFilters();
+            }
+            if (name.isEmpty()) {
+                static_cast<QDialog *>(dialog)->done(QDialog::Rejected);
+                return;
+            }
+            dialog->selectNameFilter(filter);
+            // The dialog does not type over a name field that has the focus.
+            if (dialog->selectedFiles().value(0) != name) {
+                if (QWidget *focus = dialog->focusWidget())
+                    focus->clearFocus();
+                dialog->selectFile(name);
+                return;
+            }
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        });
+        m_timer.start(50);
+    }
+
+    int seen() const { return m_seen; }
+    QStringList filters() const { return m_filters; }
+
+private:
+    QTimer m_timer;
+    QPointer<QFileDialog> m_dialog;
+    int m_seen = 0;
+    QStringList m_filters;
+};
+} // namespace
+
+TEST_F(ShownSurface, LoadingSetsTheBoxFromTheData)
+{
+    double start = 0.0;
+    double stop = 0.0;
+    surface()->coordinates()->axes[X1].limits(start, stop);
+    EXPECT_NEAR(start, -1.0, 1e-12);
+    EXPECT_NEAR(stop, 2.0, 1e-12);
+    surface()->coordinates()->axes[Z1].limits(start, stop);
+    EXPECT_NEAR(start, 0.0, 1e-12);
+    EXPECT_NEAR(stop, 5.0, 1e-12);
+    EXPECT_DOUBLE_EQ(surface()->xScale(), 5.0 / 3.0);
+    EXPECT_DOUBLE_EQ(surface()->yScale(), 5.0 / 2.0);
+    EXPECT_DOUBLE_EQ(surface()->zScale(), 1.0);
+    EXPECT_EQ(view->axisTitleSize(), 15);
+    EXPECT_TRUE(surface()->hasData());
+
+    // A z shorter than the grid is kept but draws nothing.
+    jnxContainerVector<double> shortZ;
+    shortZ << 1.0 << 2.0;
+    view->setData(&x, &y, &shortZ);
+    view->update();
+    EXPECT_FALSE(surface()->hasData());
+    EXPECT_EQ(view->numberOfPointsZ(), 2);
+}
+
+TEST_F(ShownSurface, ExportsTheShadedSurfaceAsPng)
+{
+    FileDialogAnswer answer(directory.filePath("surface"), "PNG (*.png)");
+    view->onExport();
+    EXPECT_EQ(answer.seen(), 1);
+    EXPECT_EQ(answer.filters().mid(0, 2),
+              (QStringList{"PDF Documents (*.pdf)", "Postscript Documents (*.ps)"}));
+    EXPECT_TRUE(answer.filters().contains("PNG (*.png)"));
+
+    QImage image(directory.filePath("surface.png"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), view->widget()->size());
+
+    // Not blank: much of the picture differs from the white background, in many shades.
+    const QRgb background = image.pixel(0, 0);
+    int drawn = 0;
+    QSet<QRgb> shades;
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column) {
+            const QRgb pixel = image.pixel(column, row);
+            if (pixel != background) {
+                ++drawn;
+                shades.insert(pixel);
+            }
+        }
+    }
+    EXPECT_EQ(background, qRgb(255, 255, 255));
+    EXPECT_GT(drawn, image.width() * image.height() / 10);
+    EXPECT_GT(shades.size(), 50);
+}
+
+TEST_F(ShownSurface, ExportsDocumentsAndWritesNothingOnCancelOrUnknownFormat)
+{
+    const QString pdf = directory.filePath("surface.pdf");
+    ASSERT_TRUE(surface()->writePicture(pdf));
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(4) == "%PDF");
+
+    {
+        FileDialogAnswer answer(directory.filePath("plot"), "Postscript Documents (*.ps)");
+        view->onExport();
+    }
+    QFile psFile(directory.filePath("plot.ps"));
+    ASSERT_TRUE(psFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(psFile.read(4) == "%!PS");
+
+    {
+        FileDialogAnswer answer{QString(), QString()};
+        view->onExport();
+        EXPECT_EQ(answer.seen(), 1);
+    }
+    EXPECT_FALSE(surface()->writePicture(directory.filePath("surface.unknownformat")));
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files), (QStringList{"plot.ps", "surface.pdf"}));
+}
+
+TEST(velorinPlot3DViewHidden, ExportOfAHiddenViewAsksNothing)
+{
+    velorinPlot3DView view;
+    FileDialogAnswer answer{QString(), QString()};
+    view.onExport();
+    QTest::qWait(120);
+    EXPECT_EQ(answer.seen(), 0);
+}

@@ -1,0 +1,339 @@
+// The 3-D view without OpenGL (offscreen platform): data, text form, box,
+// axis rules and settings. Drawing and export are in velorinPlot3DViewGLTest.
+#include "Plot3DTestApplication.h"
+
+#include "jnxAbstractViewFactory.h"
+#include "jnxContainerVector.h"
+#include "velorinPlot3DView.h"
+#include "velorinPlot3DViewPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <QMetaMethod>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+using namespace Qwt3D;
+
+static ::testing::Environment *const application = ::testing::AddGlobalTestEnvironment(new Plot3DTestApplication);
+
+namespace
+{
+jnxContainerVector<double> vector(std::initializer_list<double> values)
+{
+    jnxContainerVector<double> result;
+    for (double value : values)
+        result << value;
+    return result;
+}
+
+velorinPlot3DViewPrivate *surface(velorinPlot3DView &view)
+{
+    return static_cast<velorinPlot3DViewPrivate *>(view.widget());
+}
+
+void expectLimits(velorinPlot3DView &view, AXIS axis, double start, double stop)
+{
+    double a = 0.0;
+    double b = 0.0;
+    surface(view)->coordinates()->axes[axis].limits(a, b);
+    EXPECT_DOUBLE_EQ(a, start) << "axis " << axis;
+    EXPECT_DOUBLE_EQ(b, stop) << "axis " << axis;
+}
+
+double majorTic(velorinPlot3DView &view, AXIS axis)
+{
+    double major = 0.0;
+    double minor = 0.0;
+    surface(view)->coordinates()->axes[axis].ticLength(major, minor);
+    EXPECT_DOUBLE_EQ(minor, major / 2.0) << "axis " << axis;
+    return major;
+}
+} // namespace
+
+TEST(velorinPlot3DViewMesh, NodesRunXFastestAndCellsAreCounterClockwiseQuads)
+{
+    const auto x = vector({0.0, 1.0, 2.0});
+    const auto y = vector({10.0, 20.0});
+    const auto z = vector({0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 99.0});
+
+    const TripleField nodes = velorinPlot3DViewPrivate::meshNodes(x, y, z);
+    ASSERT_EQ(nodes.size(), 6u);
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const Triple &node = nodes[size_t(3 * j + i)];
+            EXPECT_EQ(node.x, x.at(i));
+            EXPECT_EQ(node.y, y.at(j));
+            EXPECT_EQ(node.z, z.at(3 * j + i));
+        }
+    }
+
+    const CellField cells = velorinPlot3DViewPrivate::meshCells(3, 2);
+    const CellField expected{{0, 1, 4, 3}, {1, 2, 5, 4}};
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(velorinPlot3DViewPrivate::meshCells(4, 3).size(), 6u);
+    EXPECT_EQ(velorinPlot3DViewPrivate::meshCells(4, 3)[5], (Cell{6, 7, 11, 10}));
+
+    // A single row or column has nodes but no cell; a short z gives no node.
+    EXPECT_TRUE(velorinPlot3DViewPrivate::meshCells(1, 5).empty());
+    EXPECT_TRUE(velorinPlot3DViewPrivate::meshCells(5, 1).empty());
+    EXPECT_EQ(velorinPlot3DViewPrivate::meshNodes(vector({1.0}), y, z).size(), 2u);
+    EXPECT_TRUE(velorinPlot3DViewPrivate::meshNodes(x, y, vector({1.0, 2.0})).empty());
+}
+
+TEST(velorinPlot3DViewData, KeepsThePointersAndCountsWithoutCopying)
+{
+    velorinPlot3DView view;
+    EXPECT_EQ(view.dataX(), nullptr);
+    EXPECT_EQ(view.numberOfPointsX(), 0);
+
+    const auto x = vector({0.0, 1.0});
+    const auto y = vector({5.0});
+    const auto z = vector({2.5, -3.0, 7.0});
+    view.setData(&x, &y, &z);
+    EXPECT_EQ(view.dataX(), &x);
+    EXPECT_EQ(view.dataY(), &y);
+    EXPECT_EQ(view.dataZ(), &z);
+    EXPECT_EQ(view.numberOfPointsX(), 2);
+    EXPECT_EQ(view.numberOfPointsY(), 1);
+    EXPECT_EQ(view.numberOfPointsZ(), 3);
+
+    // A null vector is refused: the shown surface stays.
+    const auto other = vector({1.0, 2.0, 3.0});
+    view.setData(&other, nullptr, &other);
+    EXPECT_EQ(view.dataX(), &x);
+    EXPECT_EQ(view.numberOfPointsX(), 2);
+}
+
+TEST(velorinPlot3DViewData, ContentWritesTheSurfaceText)
+{
+    velorinPlot3DView view;
+    EXPECT_EQ(view.content(), QString());
+
+    const auto x = vector({0.0, 1.0});
+    const auto y = vector({5.0});
+    const auto z = vector({2.5, -3.0});
+    view.setData(&x, &y, &z);
+    EXPECT_EQ(view.content(), QStringLiteral("1\n2\n0.000000000000\n1.000000000000\n1\n5.000000000000\n"
+                                             "2\n2.500000000000\n-3.000000000000\n"));
+
+    // z beyond nx * ny is written in full; tiny and large values stay in fixed notation.
+    const auto x3 = vector({1e-13, 123456789.0});
+    const auto z3 = vector({1.0, 2.0, 1.0 / 3.0});
+    view.setData(&x3, &y, &z3);
+    EXPECT_EQ(view.content(), QStringLiteral("1\n2\n0.000000000000\n123456789.000000000000\n1\n5.000000000000\n"
+                                             "3\n1.000000000000\n2.000000000000\n0.333333333333\n"));
+
+    const jnxContainerVector<double> empty;
+    view.setData(&empty, &y, &z);
+    EXPECT_EQ(view.numberOfPointsX(), 0);
+    EXPECT_EQ(view.content(), QString());
+}
+
+TEST(velorinPlot3DViewBox, RescaleMakesACubeWithTicsOfTwoPercent)
+{
+    struct Case
+    {
+        double rx, ry, rz;
+        double sx, sy, sz;
+    };
+    const Case cases[] = {
+        {10.0, 2.0, 5.0, 1.0, 5.0, 2.0},  // x widest
+        {2.0, 8.0, 4.0, 4.0, 1.0, 2.0},   // y widest
+        {1.0, 4.0, 20.0, 20.0, 5.0, 1.0}, // z widest
+    };
+    for (const Case &c : cases) {
+        velorinPlot3DView view;
+        const auto x = vector({-1.0, -1.0 + c.rx / 2.0, -1.0 + c.rx});
+        const auto y = vector({3.0, 3.0 + c.ry});
+        const auto z = vector({0.0, 0.0, 0.0, 0.0, 0.0, c.rz});
+        view.setData(&x, &y, &z);
+
+        expectLimits(view, X1, -1.0, -1.0 + c.rx);
+        expectLimits(view, Y1, 3.0, 3.0 + c.ry);
+        expectLimits(view, Z1, 0.0, c.rz);
+        EXPECT_DOUBLE_EQ(surface(view)->xScale(), c.sx);
+        EXPECT_DOUBLE_EQ(surface(view)->yScale(), c.sy);
+        EXPECT_DOUBLE_EQ(surface(view)->zScale(), c.sz);
+
+        // x tics are 2 % of the y range, y and z tics 2 % of the x range.
+        for (AXIS a : {X1, X2, X3, X4})
+            EXPECT_DOUBLE_EQ(majorTic(view, a), 0.02 * c.ry);
+        for (AXIS a : {Y1, Y2, Y3, Y4, Z1, Z2, Z3, Z4})
+            EXPECT_DOUBLE_EQ(majorTic(view, a), 0.02 * c.rx);
+        for (const Axis &axis : surface(view)->coordinates()->axes) {
+            EXPECT_EQ(axis.majors(), 4);
+            EXPECT_EQ(axis.minors(), 2);
+        }
+    }
+}
+
+TEST(velorinPlot3DViewBox, FlatSurfaceKeepsThePreviousScaleAndTics)
+{
+    velorinPlot3DView view;
+    const auto x = vector({0.0, 10.0});
+    const auto y = vector({0.0, 2.0});
+    const auto z = vector({0.0, 1.0, 2.0, 5.0});
+    view.setData(&x, &y, &z);
+    ASSERT_DOUBLE_EQ(surface(view)->yScale(), 5.0);
+
+    const auto flat = vector({3.0, 3.0, 3.0, 3.0});
+    view.setData(&x, &y, &flat);
+    expectLimits(view, Z1, 3.0, 3.0);
+    EXPECT_DOUBLE_EQ(surface(view)->xScale(), 1.0);
+    EXPECT_DOUBLE_EQ(surface(view)->yScale(), 5.0);
+    EXPECT_DOUBLE_EQ(surface(view)->zScale(), 2.0);
+    EXPECT_DOUBLE_EQ(majorTic(view, X1), 0.04);
+    EXPECT_DOUBLE_EQ(majorTic(view, Z3), 0.2);
+}
+
+TEST(velorinPlot3DViewAxes, LimitsAndScaleTypes)
+{
+    velorinPlot3DView view;
+    struct Case
+    {
+        double min, max, start, stop;
+    };
+    for (const Case &c : {Case{2.0, 2.0, 1.5, 2.5}, Case{3.0, 1.0, 0.5, 1.5}, Case{-1.0, 4.0, -1.0, 4.0}}) {
+        view.setAxisScaleX(c.min, c.max);
+        view.setAxisScaleY(c.min, c.max);
+        view.setAxisScaleZ(c.min, c.max);
+        for (AXIS axis : {X1, Y1, Z1})
+            expectLimits(view, axis, c.start, c.stop);
+    }
+
+    // A logarithmic axis puts its minor tics at 2 ... 9 of each decade: unevenly spaced.
+    auto minorTicsEven = [&](velorinPlot3DView::Scale scale) {
+        Axis &axis = surface(view)->coordinates()->axes[X1];
+        axis.setPosition(Triple(0, 0, 0), Triple(1, 0, 0));
+        view.setAxisScaleX(scale);
+        view.setAxisScaleX(1.0, 1000.0);
+        axis.recalculateTics();
+        const TripleField &minor = axis.minorPositions();
+        EXPECT_GE(minor.size(), 3u);
+        if (minor.size() < 3)
+            return false;
+        return std::abs((minor[2].x - minor[1].x) - (minor[1].x - minor[0].x)) < 1e-9;
+    };
+    EXPECT_FALSE(minorTicsEven(velorinPlot3DView::LogScale));
+    EXPECT_TRUE(minorTicsEven(velorinPlot3DView::LinearScale));
+    EXPECT_TRUE(minorTicsEven(static_cast<velorinPlot3DView::Scale>(2)));
+}
+
+TEST(velorinPlot3DViewSettings, DefaultsAndRoundTrips)
+{
+    velorinPlot3DView view;
+    EXPECT_EQ(view.identifier(), QStringLiteral("velorinPlot3DView"));
+    EXPECT_TRUE(view.isLegendVisible());
+    EXPECT_TRUE(view.isBoxVisible());
+    EXPECT_EQ(view.legendOrientation(), velorinPlot3DView::LegendVertical);
+    EXPECT_EQ(view.backgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(view.foregroundColor(), QColor(Qt::black));
+    EXPECT_EQ(view.titleSize(), 17);
+    EXPECT_EQ(view.axisTitleSize(), 15);
+    EXPECT_DOUBLE_EQ(surface(view)->zoom(), 0.5);
+    EXPECT_TRUE(surface(view)->ortho());
+    EXPECT_EQ(surface(view)->plotStyle(), FILLED);
+    EXPECT_DOUBLE_EQ(surface(view)->xRotation(), 30.0);
+    EXPECT_DOUBLE_EQ(surface(view)->zRotation(), 15.0);
+
+    view.setTitle("Value function");
+    view.setTitleSize(21);
+    view.setAxisTitleX("Emission");
+    view.setAxisTitleY("Spot");
+    view.setAxisTitleZ("V");
+    view.setAxisTitleSize(12);
+    view.setLegendTitle("Level");
+    view.setLegendSize(9);
+    view.setLegendVisible(false);
+    view.setBoxVisible(false);
+    view.setLegendOrientation(static_cast<velorinPlot3DView::LegendOrientation>(7));
+    view.setBackgroundColor(QColor(10, 20, 30));
+    view.setForegroundColor(QColor(200, 100, 0));
+
+    EXPECT_EQ(view.title(), QStringLiteral("Value function"));
+    EXPECT_EQ(view.widget()->toolTip(), QStringLiteral("Value function"));
+    EXPECT_EQ(view.titleSize(), 21);
+    EXPECT_EQ(view.axisTitleSize(), 12);
+    EXPECT_EQ(surface(view)->coordinates()->axes[Z1].labelFont().family(), QStringLiteral("verdana"));
+    EXPECT_EQ(view.legendTitle(), QStringLiteral("Level"));
+    EXPECT_EQ(view.legendSize(), 9);
+    EXPECT_FALSE(view.isLegendVisible());
+    EXPECT_FALSE(view.isBoxVisible());
+    EXPECT_EQ(view.legendOrientation(), velorinPlot3DView::LegendHorizontal);
+    EXPECT_EQ(view.backgroundColor(), QColor(10, 20, 30));
+    EXPECT_DOUBLE_EQ(surface(view)->backgroundRGBAColor().b, 30.0 / 255.0);
+    EXPECT_EQ(view.foregroundColor(), QColor(200, 100, 0));
+    EXPECT_DOUBLE_EQ(surface(view)->coordinates()->axes[Y1].numberColor().g, 100.0 / 255.0);
+
+    // New data keeps the axis titles.
+    const auto x = vector({0.0, 1.0});
+    const auto z = vector({0.0, 1.0, 2.0, 3.0});
+    view.setData(&x, &x, &z);
+    EXPECT_EQ(view.axisTitleX(), QStringLiteral("Emission"));
+    EXPECT_EQ(view.axisTitleY(), QStringLiteral("Spot"));
+    EXPECT_EQ(view.axisTitleZ(), QStringLiteral("V"));
+    view.setLegendOrientation(velorinPlot3DView::LegendVertical);
+    EXPECT_EQ(view.legendOrientation(), velorinPlot3DView::LegendVertical);
+
+    // Without OpenGL the repaint and the export degrade to nothing.
+    view.update();
+    view.clear();
+    view.onExport();
+}
+
+TEST(velorinPlot3DViewFramework, RegistrationMetaObjectAndLifetime)
+{
+    EXPECT_TRUE(velorinPlot3DView::registered());
+    EXPECT_FALSE(velorinPlot3DView::registered());
+    std::unique_ptr<jnxAbstractView> created(
+        jnxAbstractViewFactory::instance()->create(QStringLiteral("velorinPlot3DView"), QStringLiteral("surface")));
+    ASSERT_NE(dynamic_cast<velorinPlot3DView *>(created.get()), nullptr);
+    EXPECT_EQ(created->parent(), nullptr);
+    EXPECT_NE(created->widget()->parentWidget(), nullptr);
+    EXPECT_EQ(jnxAbstractViewFactory::instance()->view(QStringLiteral("surface")), created.get());
+    // The hidden holder of a parentless view goes with the view.
+    QPointer<QWidget> holder = created->widget()->parentWidget();
+    EXPECT_FALSE(holder->isVisible());
+    created.reset();
+    EXPECT_TRUE(holder.isNull());
+
+    const QMetaObject *meta = &velorinPlot3DView::staticMetaObject;
+    EXPECT_STREQ(meta->className(), "velorinPlot3DView");
+    ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 2);
+    EXPECT_EQ(meta->method(meta->methodOffset()).methodSignature(), QByteArray("update()"));
+    EXPECT_EQ(meta->method(meta->methodOffset() + 1).methodSignature(), QByteArray("onExport()"));
+
+    // A view whose widget went with its parent widget stays usable and empty.
+    auto parent = std::make_unique<QWidget>();
+    velorinPlot3DView view(parent.get());
+    EXPECT_EQ(view.widget()->parentWidget(), parent.get());
+    parent.reset();
+    EXPECT_EQ(view.widget(), nullptr);
+    const auto x = vector({0.0, 1.0});
+    view.setData(&x, &x, &x);
+    view.setTitle("gone");
+    EXPECT_EQ(view.dataX(), nullptr);
+    EXPECT_EQ(view.content(), QString());
+}
+
+TEST(velorinPlot3DViewExport, FileNameTakesTheSuffixOfTheFilter)
+{
+    struct Case
+    {
+        const char *name, *filter, *expected;
+    };
+    const Case cases[] = {
+        {"surface", "PNG (*.png)", "surface.png"},
+        {"surface.jpg", "PNG (*.png)", "surface.jpg"},
+        {"/tmp/a/surface", "PDF Documents (*.pdf)", "/tmp/a/surface.pdf"},
+        {"surface", "Postscript Documents (*.ps)", "surface.ps"},
+        {"surface", "*.bmp", "surface.bmp"},
+        {"surface", "", "surface"},
+        {"surface", "All files", "surface"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(velorinPlot3DViewPrivate::exportFileName(c.name, c.filter), QString(c.expected)) << c.name << c.filter;
+}
