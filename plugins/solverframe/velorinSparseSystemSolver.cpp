@@ -196,3 +196,25 @@ int velorinSparseSystemSolver::iterateSweeps(double (*sweep)(velorinSparseSystem
         }
     }
 }
+
+double velorinSparseSystemSolver::relaxationSweep(velorinSparseSystemSolverPrivate *d, const double *source)
+{
+    const velorinSparseMatrix &a = *d->matrix;
+    const jnxContainerVector<double> &b = *d->rightHandSide;
+    double *x = d->leftHandSide->array();
+    double change = 0.0;
+    for (int j = 0; j < a.lineNumber(); ++j) {
+        double diagonal = 0.0;
+        double sum = 0.0;
+        for (int k = a.lineId(j); k < a.lineId(j + 1); ++k) {
+            if (a.columnId(k) == j)
+                diagonal = a.coefficient(k);
+            else
+                sum += a.coefficient(k) * source[a.columnId(k)];
+        }
+        const double before = x[j];
+        x[j] = (b.at(j) - sum) / diagonal;
+        change += std::fabs(before - x[j]);
+    }
+    return change;
+}

@@ -47,6 +47,11 @@ public:
     int minimumResidualReduction() const;
     double tolerance() const;
 
+    // One relaxation sweep x(j) = (b(j) - sum of the off-diagonal entries
+    // times source) / diagonal over the rows in order; source is the previous
+    // iterate (Jacobi) or x itself (Gauss-Seidel). Returns the L1 change of x.
+    static double relaxationSweep(velorinSparseSystemSolverPrivate *d, const double *source);
+
 protected:
     velorinSparseSystemSolver(velorinSparseSystemSolverPrivate &dd, QObject *parent);
     velorinSparseSystemSolver(velorinSparseSystemSolverPrivate &dd, const velorinSparseSystemSolver &other);

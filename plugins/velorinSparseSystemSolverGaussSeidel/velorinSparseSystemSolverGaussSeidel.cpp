@@ -1,31 +1,11 @@
 #include "velorinSparseSystemSolverGaussSeidel.h"
 
 #include "velorinProcessPlugin.h"
-#include "velorinSparseMatrix.h"
-
-#include <cmath>
 
 namespace {
 double gaussSeidelSweep(velorinSparseSystemSolverPrivate *d)
 {
-    const velorinSparseMatrix &a = *d->matrix;
-    const jnxContainerVector<double> &b = *d->rightHandSide;
-    double *x = d->leftHandSide->array();
-    double change = 0.0;
-    for (int j = 0; j < a.lineNumber(); ++j) {
-        double diagonal = 0.0;
-        double sum = 0.0;
-        for (int k = a.lineId(j); k < a.lineId(j + 1); ++k) {
-            if (a.columnId(k) == j)
-                diagonal = a.coefficient(k);
-            else
-                sum += a.coefficient(k) * x[a.columnId(k)];
-        }
-        const double before = x[j];
-        x[j] = (b.at(j) - sum) / diagonal;
-        change += std::fabs(before - x[j]);
-    }
-    return change;
+    return velorinSparseSystemSolver::relaxationSweep(d, d->leftHandSide->array());
 }
 }
 
