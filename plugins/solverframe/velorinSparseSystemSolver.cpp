@@ -56,7 +56,7 @@ void velorinSparseSystemSolver::setRightHandSide(jnxContainerVector<double> *b)
 void velorinSparseSystemSolver::setMaxIterationNumber(qlonglong maximum)
 {
     const int truncated = static_cast<int>(maximum);
-    d_func()->maximumNumberOfIterations = truncated > 0 ? truncated : defaultMaximumNumberOfIterations;
+    d_func()->maximumNumberOfIterations = truncated >= 0 ? truncated : defaultMaximumNumberOfIterations;
 }
 
 void velorinSparseSystemSolver::setMinResidualReduction(qlonglong reduction)
@@ -149,7 +149,7 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
     ipar[2] = 1;
     ipar[3] = static_cast<int>(w);
     ipar[4] = 5;
-    ipar[5] = d->maximumNumberOfIterations;
+    ipar[5] = d->maximumNumberOfIterations > 0 ? d->maximumNumberOfIterations : defaultMaximumNumberOfIterations;
     fpar[0] = std::pow(10.0, -d->minimumResidualReduction);
     fpar[1] = std::pow(10.0, -2 * d->minimumResidualReduction);
 

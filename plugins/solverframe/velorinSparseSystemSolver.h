@@ -23,8 +23,9 @@ public:
 };
 
 // Common base of the sparse solvers: stores the system and the two limits.
-// An iteration maximum of 0 or below (also 2^32, truncated to 0) would mean
-// "no limit" or a single sweep: the default of 50 is used instead.
+// A negative iteration maximum gives the default of 50. A maximum of 0 (also
+// 2^32, truncated to 0) runs exactly one sweep of the stationary solvers; the
+// Krylov solvers, for which SPARSKIT reads 0 as "no limit", use 50 instead.
 class velorinSparseSystemSolver : public velorinAbstractSparseSystemSolver
 {
     Q_OBJECT

@@ -248,30 +248,127 @@ TEST(velorinSparseSystemSolvers, reportNonConvergenceAndKeepIndexBase)
     }
 }
 
+namespace {
+
+// Rows (4, 1) and (1, 3), b = (1, 2): the solution is (1/11, 7/11).
+void buildTwoByTwo(velorinSparseMatrix &a, jnxContainerVector<double> &b)
+{
+    a.initialize(2, 4);
+    a.setNonZeroCoefficientLineByLine({2, 2}, {0, 1, 0, 1});
+    a.setCoefficient(4.0, 0, 0);
+    a.setCoefficient(1.0, 0, 1);
+    a.setCoefficient(1.0, 1, 0);
+    a.setCoefficient(3.0, 1, 1);
+    b.resize(2);
+    b[0] = 1.0;
+    b[1] = 2.0;
+}
+
+struct RunResult
+{
+    int status;
+    QStringList messages;
+};
+
+RunResult runSolver(const QString &name, velorinSparseMatrix &a, jnxContainerVector<double> &b,
+                    jnxContainerVector<double> &x, qlonglong maximum, int reduction)
+{
+    std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
+    auto *solver = qobject_cast<velorinAbstractSparseSystemSolver *>(process.get());
+    EXPECT_NE(solver, nullptr);
+    solver->setMatrix(&a);
+    solver->setLeftHandSide(&x);
+    solver->setRightHandSide(&b);
+    solver->setMaxIterationNumber(maximum);
+    solver->setMinResidualReduction(reduction);
+    captured.clear();
+    QtMessageHandler previous = qInstallMessageHandler(capture);
+    const int status = solver->update();
+    qInstallMessageHandler(previous);
+    return {status, captured};
+}
+
+} // namespace
+
 TEST(velorinSparseSystemSolvers, stationarySweepsAndSettings)
 {
-    // Rows (4, 1) and (1, 3), b = (1, 2): the solution is (1/11, 7/11). A
-    // maximum of 0 (or 2^32, truncated to 0) means the default of 50 sweeps.
+    // A negative maximum means the default of 50 sweeps, enough here.
     for (const QString &name : {solverNames[0], solverNames[1]}) {
         velorinSparseMatrix a;
-        a.initialize(2, 4);
-        a.setNonZeroCoefficientLineByLine({2, 2}, {0, 1, 0, 1});
-        a.setCoefficient(4.0, 0, 0);
-        a.setCoefficient(1.0, 0, 1);
-        a.setCoefficient(1.0, 1, 0);
-        a.setCoefficient(3.0, 1, 1);
-        jnxContainerVector<double> b(2), x(2, 0.0);
-        b[0] = 1.0;
-        b[1] = 2.0;
-        std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
-        auto *solver = qobject_cast<velorinAbstractSparseSystemSolver *>(process.get());
-        solver->setMatrix(&a);
-        solver->setLeftHandSide(&x);
-        solver->setRightHandSide(&b);
-        solver->setMaxIterationNumber(qlonglong(1) << 32);
-        solver->setMinResidualReduction(12);
-        EXPECT_EQ(solver->update(), 0);
+        jnxContainerVector<double> b, x(2, 0.0);
+        buildTwoByTwo(a, b);
+        const RunResult run = runSolver(name, a, b, x, -1, 12);
+        EXPECT_EQ(run.status, 0) << name.toStdString();
+        EXPECT_TRUE(run.messages.isEmpty());
         EXPECT_NEAR(x[0], 1.0 / 11.0, 1e-10);
         EXPECT_NEAR(x[1], 7.0 / 11.0, 1e-10);
+    }
+}
+
+TEST(velorinSparseSystemSolvers, stationaryMaximumZeroRunsExactlyOneSweep)
+{
+    // Sweep 0 from x = (0, 0): Jacobi solves each row with the old iterate,
+    // (1/4, 2/3); Gauss-Seidel uses the new x(0) in row 1, (1/4, 7/12). A
+    // maximum of 2^32 is truncated to 0. One sweep does not meet the
+    // criterion, which is reported as at any other limit.
+    const struct
+    {
+        QString name;
+        qlonglong maximum;
+        double x0, x1;
+    } cases[] = {
+        {solverNames[1], 0, 1.0 / 4.0, 2.0 / 3.0},
+        {solverNames[1], qlonglong(1) << 32, 1.0 / 4.0, 2.0 / 3.0},
+        {solverNames[0], 0, 1.0 / 4.0, 7.0 / 12.0},
+        {solverNames[0], qlonglong(1) << 32, 1.0 / 4.0, 7.0 / 12.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " maximum " + std::to_string(c.maximum));
+        velorinSparseMatrix a;
+        jnxContainerVector<double> b, x(2, 0.0);
+        buildTwoByTwo(a, b);
+        const RunResult run = runSolver(c.name, a, b, x, c.maximum, 6);
+        EXPECT_DOUBLE_EQ(x[0], c.x0);
+        EXPECT_DOUBLE_EQ(x[1], c.x1);
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.messages.count(), 1);
+        EXPECT_EQ(run.messages.first(), c.name + ": iteration limit reached without convergence");
+    }
+    // An x that already solves the system: sweep 0 changes nothing, which
+    // meets the criterion.
+    for (const QString &name : {solverNames[0], solverNames[1]}) {
+        velorinSparseMatrix a;
+        jnxContainerVector<double> b, x(2, 0.0);
+        buildTwoByTwo(a, b);
+        x[0] = 1.0 / 11.0;
+        x[1] = 7.0 / 11.0;
+        const RunResult run = runSolver(name, a, b, x, 0, 6);
+        EXPECT_EQ(run.status, 0) << name.toStdString();
+        EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join('|').toStdString();
+    }
+}
+
+TEST(velorinSparseSystemSolvers, krylovMaximumZeroOrNegativeMeansFifty)
+{
+    // SPARSKIT would read 0 as "no limit": on a system that needs more than
+    // 50 iterations, 0 and -3 stop exactly where 50 does.
+    for (const QString &name : {solverNames[2], solverNames[3], solverNames[4]}) {
+        std::vector<std::vector<double>> solutions;
+        std::vector<int> statuses;
+        for (qlonglong maximum : {50LL, 0LL, -3LL, qlonglong(1) << 32}) {
+            velorinSparseMatrix a;
+            buildOperator(a, 16, 0.0, 1.0, 0.0, 0.0);
+            const int n = a.lineNumber();
+            jnxContainerVector<double> b(n), x(n, 0.0);
+            for (int i = 0; i < n; ++i)
+                b[i] = 1.0 + std::sin(0.37 * i);
+            statuses.push_back(runSolver(name, a, b, x, maximum, 14).status);
+            solutions.emplace_back(x.array(), x.array() + n);
+        }
+        EXPECT_EQ(statuses.front(), 1) << name.toStdString() << ": 50 iterations should not suffice";
+        for (size_t k = 1; k < solutions.size(); ++k) {
+            EXPECT_EQ(statuses[k], statuses.front()) << name.toStdString();
+            EXPECT_EQ(solutions[k], solutions.front()) << name.toStdString();
+        }
     }
 }
