@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateEdit>
+
+// A date edit picked from a pop-up calendar with its grid shown; it takes no
+// keyboard focus.
+class velorinDateEdit : public QDateEdit
+{
+    Q_OBJECT
+
+public:
+    velorinDateEdit(const QDate &date, QWidget *parent = nullptr);
+    explicit velorinDateEdit(QWidget *parent = nullptr);
+    ~velorinDateEdit() override;
+
+private:
+    void setUp();
+};

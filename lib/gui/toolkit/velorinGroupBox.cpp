@@ -1,0 +1,167 @@
+#include "velorinGroupBox.h"
+
+#include "velorinGrid.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHash>
+#include <QLayout>
+#include <QPushButton>
+#include <QUrl>
+#include <QWhatsThisClickedEvent>
+
+#include <algorithm>
+
+class velorinGroupBoxPrivate
+{
+public:
+    ~velorinGroupBoxPrivate() { delete grid; }
+
+    // Forgets every entry that refers to the widget.
+    void unregister(QWidget *widget)
+    {
+        for (auto it = tags.begin(); it != tags.end();)
+            it = it.value() == widget ? tags.erase(it) : std::next(it);
+        for (auto it = labels.begin(); it != labels.end();)
+            it = (it.key() == widget || it.value() == widget) ? labels.erase(it) : std::next(it);
+    }
+
+    // Holds the cells; its layout is the box's, so the grid frame itself stays empty.
+    velorinGrid *grid = nullptr;
+    int columns = 1;
+    QHash<QString, QWidget *> tags;
+    QHash<QWidget *, QPushButton *> labels;
+};
+
+velorinGroupBox::velorinGroupBox(const QString &title, int columns, QWidget *parent)
+    : QGroupBox(parent), d(new velorinGroupBoxPrivate)
+{
+    // Fewer than one column would leave no cell for a row.
+    d->columns = std::max(1, columns);
+    d->grid = new velorinGrid(d->columns, false, nullptr);
+
+    // Taking over the grid's outer layout moves its viewport into this box.
+    QLayout *layout = d->grid->layout();
+    setLayout(layout);
+    layout->setSpacing(0);
+    layout->setContentsMargins(5, 10, 5, 2);
+
+    setTitle(title);
+}
+
+velorinGroupBox::~velorinGroupBox()
+{
+    delete d;
+    d = nullptr;
+}
+
+void velorinGroupBox::addRow(const QString &label, QWidget *field, const QString &tag,
+                             const unsigned int &labelWidth, const unsigned int &fieldWidth)
+{
+    auto *button = new QPushButton(label);
+    button->setEnabled(false);
+    button->setObjectName("label");
+
+    if (labelWidth != 0)
+        button->setFixedWidth(labelWidth);
+    if (fieldWidth != 0)
+        field->setFixedWidth(fieldWidth);
+
+    d->grid->addWidget(button);
+    d->grid->addWidget(field);
+
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    d->labels.insert(field, button);
+    d->tags.insert(tag.isEmpty() ? label : tag, field);
+}
+
+void velorinGroupBox::addRow(QWidget *widget)
+{
+    d->grid->addWidget(widget);
+}
+
+void velorinGroupBox::removeRow(int row)
+{
+    if (row < 0)
+        return;
+    QList<QWidget *> cells;
+    const int first = row * d->columns;
+    for (int i = first; i < first + d->columns && i < d->grid->numberOfWidgets(); ++i)
+        cells << d->grid->widget(i);
+    for (QWidget *cell : qAsConst(cells)) {
+        cell->hide();
+        d->unregister(cell);
+        d->grid->removeWidget(cell);
+    }
+}
+
+int velorinGroupBox::numberOfRows()
+{
+    return d->grid->numberOfWidgets() / d->columns;
+}
+
+QWidget *velorinGroupBox::fieldFromTag(const QString &tag) const
+{
+    return d->tags.value(tag, nullptr);
+}
+
+QPushButton *velorinGroupBox::labelFromWidget(QWidget *field) const
+{
+    return d->labels.value(field, nullptr);
+}
+
+void velorinGroupBox::setVisibleRow(QWidget *field, bool visible)
+{
+    if (!field)
+        return;
+    field->setVisible(visible);
+    if (QPushButton *label = labelFromWidget(field))
+        label->setVisible(visible);
+}
+
+void velorinGroupBox::setLabelsWidth(const unsigned int &width)
+{
+    const int labels = d->grid->numberOfWidgets() / 2;
+    for (int i = 0; i < labels; ++i)
+        d->grid->widget(2 * i)->setFixedWidth(width);
+}
+
+void velorinGroupBox::setFieldsWidth(const unsigned int &width)
+{
+    for (QWidget *field : qAsConst(d->tags))
+        field->setFixedWidth(width);
+}
+
+void velorinGroupBox::joinGroupBoxes(const QList<velorinGroupBox *> &boxes, QLayout *layout)
+{
+    layout->setAlignment(Qt::AlignCenter | Qt::AlignTop);
+    layout->setContentsMargins(7, 0, 7, 0);
+    layout->setSpacing(0);
+    for (velorinGroupBox *box : boxes)
+        layout->addWidget(box);
+}
+
+void velorinGroupBox::resizeGroupBoxes(const QList<velorinGroupBox *> &boxes, const unsigned int &labelsWidth,
+                                       const unsigned int &fieldsWidth)
+{
+    for (velorinGroupBox *box : boxes) {
+        if (labelsWidth != 0)
+            box->setLabelsWidth(labelsWidth);
+        if (fieldsWidth != 0)
+            box->setFieldsWidth(fieldsWidth);
+    }
+}
+
+bool velorinGroupBox::event(QEvent *e)
+{
+    if (e->type() == QEvent::WhatsThisClicked) {
+        // A file URL built from the path, so that '#', '?' or '%' in a folder
+        // name stay part of the path.
+        const QString href = static_cast<QWhatsThisClickedEvent *>(e)->href();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/../doc/" + href));
+        return true;
+    }
+    return QGroupBox::event(e);
+}
