@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class velorinEpexSpotFilePrivate;
+
+// The hourly spot-price file of the Epex exchange: comma-separated text, a
+// first line that is skipped, a header naming the hour columns ("Hour 1" to
+// "Hour 24", "Hour 3A" and "Hour 3B" on daylight-saving days), then one line
+// per delivery day ("dd/MM/yyyy" in field 0), newest day first.
+//
+// read() keeps the prices of a reference period, line after line and within
+// a line from the last hour to the first, so a newest-first file gives them
+// backwards in time: the last kept price is the earliest one. Empty fields,
+// text that is not a finite number and prices of exactly 0 carry no price.
+// Reading stops after the line of the start date.
+//
+// writePrices() writes the spot price text file: the number of prices, then
+// one price a line, each as printf's %g.
+class velorinEpexSpotFile
+{
+public:
+    enum Status {
+        Read = 0,       // prices were kept
+        NotOpened = 1,  // the file cannot be read (debug line, no message)
+        UnknownFormat = 2,
+        OutsidePeriod = 3
+    };
+
+    velorinEpexSpotFile();
+    ~velorinEpexSpotFile();
+
+    velorinEpexSpotFile(const velorinEpexSpotFile &) = delete;
+    velorinEpexSpotFile &operator=(const velorinEpexSpotFile &) = delete;
+
+    // Reads the prices from startHour (0 to 23) of startDate to endHour of endDate.
+    Status read(const QString &fileName, const QDate &startDate, int startHour, const QDate &endDate, int endHour);
+
+    // The kept prices of the last read, in reading order.
+    const QList<double> &prices() const;
+    // The message for the user of the last read: empty after Read and NotOpened.
+    QString message() const;
+
+    // False (with a debug line) when the file cannot be written.
+    static bool writePrices(const QString &fileName, const QList<double> &prices);
+
+private:
+    velorinEpexSpotFilePrivate *d;
+};

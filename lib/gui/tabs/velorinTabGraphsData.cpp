@@ -1,0 +1,85 @@
+#include "velorinTabGraphsData.h"
+
+#include <jnxLogger.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+struct GraphsDataFiles
+{
+    QString saveFilter;
+    QString suffix;
+    QString openFilter;
+};
+
+GraphsDataFiles files(velorinComposerTab::CompositionType kind)
+{
+    switch (kind) {
+    case velorinComposerTab::ControlPathGraphsDataComposition:
+        return {QStringLiteral("Control path graphs data (*.vmqOPGD)"), QStringLiteral("vmqOPGD"),
+                QStringLiteral("velorin control path graphs data (*.vmqOPGD)")};
+    case velorinComposerTab::PDFGraphsDataComposition:
+        return {QStringLiteral("PDF graphs data (*.vmqPDFGD)"), QStringLiteral("vmqPDFGD"),
+                QStringLiteral("velorin PDF graphs data (*.vmqPDFGD)")};
+    case velorinComposerTab::HJBGraphsDataComposition:
+        return {QStringLiteral("HJB graphs data (*.vmqHJBGD)"), QStringLiteral("vmqHJBGD"),
+                QStringLiteral("velorin HJB graphs data (*.vmqHJBGD)")};
+    default:
+        return {QStringLiteral("Electricity market graphs data (*.vmqEMGD)"), QStringLiteral("vmqEMGD"),
+                QStringLiteral("velorin electricity market graphs data (*.vmqEMGD)")};
+    }
+}
+
+const char *const dialogStyleSheet = "background-color: none ; color: none;";
+
+} // namespace
+
+QString velorinTabGraphsData::saveFileName(QWidget *tab, velorinComposerTab::CompositionType kind)
+{
+    const GraphsDataFiles names = files(kind);
+    QFileDialog dialog(tab, QStringLiteral("Save graphs data as ..."));
+    dialog.setStyleSheet(QLatin1String(dialogStyleSheet));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(QStringList(names.saveFilter));
+    dialog.setDirectory(QDir::currentPath());
+    dialog.setDefaultSuffix(names.suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void velorinTabGraphsData::openFileName(QWidget *tab, velorinComposerTab::CompositionType kind, const char *member)
+{
+    const QString caption = QCoreApplication::translate(tab->metaObject()->className(), "Add graphs data");
+    auto *dialog = new QFileDialog(tab, caption, QDir::currentPath(), files(kind).openFilter);
+    dialog->setStyleSheet(QLatin1String(dialogStyleSheet));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->open(tab, member);
+}
+
+bool velorinTabGraphsData::save(velorinComposerTab *composer, const QString &path,
+                                velorinComposerTab::CompositionType kind)
+{
+    if (!composer) {
+        jnxLog(17, QStringLiteral("No composer tab: unable to write file %1").arg(path));
+        return false;
+    }
+    return composer->compositionSave(path, jnxComposerWriter::Ascii, kind);
+}
+
+void velorinTabGraphsData::add(velorinComposerTab *composer, const QString &path,
+                               velorinComposerTab::CompositionType kind)
+{
+    if (!composer) {
+        jnxLog(17, QStringLiteral("No composer tab: unable to read file %1").arg(path));
+        return;
+    }
+    composer->compositionAddGraphs(path, kind);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "velorinComposerTab.h"
+
+#include <QString>
+
+class QWidget;
+
+// The graphs-data files of the analysis tabs. Each tab passes its graphs-data
+// composition kind, which also selects the name filters and the suffix of
+// its dialogs; the composer tab builds, writes, opens and runs the files.
+class velorinTabGraphsData
+{
+public:
+    // Runs the save dialog of the kind; the chosen path, or an empty text when cancelled.
+    static QString saveFileName(QWidget *tab, velorinComposerTab::CompositionType kind);
+    // Opens the open dialog of the kind window-modally and returns at once;
+    // an accepted dialog calls the tab's slot member (const QString&) with the path.
+    static void openFileName(QWidget *tab, velorinComposerTab::CompositionType kind, const char *member);
+
+    // Writes the graphs-data composition of the kind to path; false without a composer tab.
+    static bool save(velorinComposerTab *composer, const QString &path, velorinComposerTab::CompositionType kind);
+    // Opens path as a graphs-data composition of the kind and runs it into the views.
+    static void add(velorinComposerTab *composer, const QString &path, velorinComposerTab::CompositionType kind);
+};
