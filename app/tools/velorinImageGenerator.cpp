@@ -1,4 +1,6 @@
-// Draws the program's images and the background tiles of the GUI library.
+// Draws the program's images and the images of the GUI library: background
+// tiles, the arrows and buttons the style sheets name, the side-pane and
+// composer icons and the power-plant picture.
 // Usage: velorinImageGenerator <app/resources> <lib/gui/resources>
 // The images are committed; run this only to change them.
 
@@ -12,6 +14,8 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QTextStream>
+
+#include <cmath>
 
 namespace {
 
@@ -198,6 +202,158 @@ QImage backgroundTile(int base, int grain)
     return image;
 }
 
+// A filled triangle pointing up or down, centred in a transparent image.
+QImage arrow(int width, int height, bool up, const QColor &color)
+{
+    QImage image = transparentImage(width, height);
+    QPainter painter(&image);
+    beginPainting(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    QPolygonF triangle;
+    if (up)
+        triangle << QPointF(0, height) << QPointF(width, height) << QPointF(width / 2.0, 0);
+    else
+        triangle << QPointF(0, 0) << QPointF(width, 0) << QPointF(width / 2.0, height);
+    painter.drawPolygon(triangle);
+    return image;
+}
+
+// The border image of a spin-box button: a 1-pixel frame around a vertical gradient.
+QImage spinButton(const QColor &top, const QColor &bottom)
+{
+    QImage image(16, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient fill(QPointF(0, 0), QPointF(0, image.height()));
+    fill.setColorAt(0.0, top);
+    fill.setColorAt(1.0, bottom);
+    painter.fillRect(image.rect(), fill);
+    painter.setPen(QColor("#a0a0a0"));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    return image;
+}
+
+// A toothed wheel with a hole: the settings of a view.
+QImage settingsIcon()
+{
+    QImage image = transparentImage(48, 48);
+    QPainter painter(&image);
+    beginPainting(painter);
+    painter.translate(24, 24);
+    QPainterPath wheel;
+    const int teeth = 8;
+    for (int i = 0; i < 2 * teeth; ++i) {
+        const double radius = (i % 2) ? 16 : 21;
+        const double from = (i - 0.5) * M_PI / teeth;
+        const double to = (i + 0.5) * M_PI / teeth;
+        const QPointF start(radius * std::cos(from), radius * std::sin(from));
+        const QPointF end(radius * std::cos(to), radius * std::sin(to));
+        if (i == 0)
+            wheel.moveTo(start);
+        else
+            wheel.lineTo(start);
+        wheel.lineTo(end);
+    }
+    wheel.closeSubpath();
+    wheel.addEllipse(QPointF(0, 0), 7, 7);
+    wheel.setFillRule(Qt::OddEvenFill);
+    QLinearGradient metal(QPointF(-20, -20), QPointF(20, 20));
+    metal.setColorAt(0.0, QColor("#9aa4ae"));
+    metal.setColorAt(1.0, QColor("#3e4a56"));
+    painter.setPen(QPen(QColor("#28313a"), 1.5));
+    painter.setBrush(metal);
+    painter.drawPath(wheel);
+    return image;
+}
+
+// A small curve plot with an arrow leaving it: export of a graph.
+QImage graphExportIcon()
+{
+    QImage image = transparentImage(48, 48);
+    QPainter painter(&image);
+    beginPainting(painter);
+    painter.setPen(QPen(QColor("#6d7780"), 1.5));
+    painter.setBrush(QColor("#ffffff"));
+    painter.drawRect(QRectF(3, 9, 32, 32));
+    painter.setPen(QPen(QColor("#28313a"), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(7, 13), QPointF(7, 37));
+    painter.drawLine(QPointF(7, 37), QPointF(31, 37));
+    QPainterPath curve;
+    curve.moveTo(8, 33);
+    curve.cubicTo(14, 18, 20, 34, 30, 17);
+    painter.setPen(QPen(QColor("#2f8fc4"), 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(curve);
+    painter.setPen(QPen(QColor("#2e9a4e"), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPointF(27, 21), QPointF(43, 5));
+    painter.drawPolyline(QPolygonF() << QPointF(33, 5) << QPointF(43, 5) << QPointF(43, 15));
+    return image;
+}
+
+// The composer's run controls: play, play to a bar, double play and stop.
+enum class RunControl { Run, Step, Continue, Stop };
+
+QImage runControlIcon(RunControl control)
+{
+    QImage image = transparentImage(64, 64);
+    QPainter painter(&image);
+    beginPainting(painter);
+    const bool stop = control == RunControl::Stop;
+    QRadialGradient disc(QPointF(24, 20), 44);
+    disc.setColorAt(0.0, stop ? QColor("#f08a7e") : QColor("#8fdc9c"));
+    disc.setColorAt(1.0, stop ? QColor("#b3261e") : QColor("#2e8b47"));
+    painter.setPen(QPen(stop ? QColor("#6e1510") : QColor("#1b5a2c"), 2));
+    painter.setBrush(disc);
+    painter.drawEllipse(QPointF(32, 32), 29, 29);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const auto play = [&painter](double left, double width) {
+        painter.drawPolygon(QPolygonF() << QPointF(left, 18) << QPointF(left + width, 32) << QPointF(left, 46));
+    };
+    switch (control) {
+    case RunControl::Run:
+        play(24, 22);
+        break;
+    case RunControl::Step:
+        play(19, 20);
+        painter.drawRect(QRectF(41, 18, 5, 28));
+        break;
+    case RunControl::Continue:
+        play(15, 17);
+        play(32, 17);
+        break;
+    case RunControl::Stop:
+        painter.drawRect(QRectF(20, 20, 24, 24));
+        break;
+    }
+    return image;
+}
+
+// A faint power station (building, chimney, cooling tower) drawn behind a plant's fields.
+QImage powerPlantPicture()
+{
+    QImage image = transparentImage(160, 110);
+    QPainter painter(&image);
+    beginPainting(painter);
+    const QColor ink(90, 100, 110, 38);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawRect(QRectF(10, 62, 70, 44));
+    painter.drawRect(QRectF(22, 22, 10, 42));
+    QPainterPath tower;
+    tower.moveTo(92, 106);
+    tower.cubicTo(104, 80, 100, 50, 96, 30);
+    tower.lineTo(140, 30);
+    tower.cubicTo(136, 50, 132, 80, 146, 106);
+    tower.closeSubpath();
+    painter.drawPath(tower);
+    painter.setBrush(QColor(90, 100, 110, 22));
+    painter.drawEllipse(QPointF(118, 18), 18, 10);
+    painter.drawEllipse(QPointF(30, 12), 10, 7);
+    return image;
+}
+
 bool save(const QImage &image, const QString &path, const char *format = nullptr)
 {
     QImageWriter writer(path, format);
@@ -230,5 +386,28 @@ int main(int argc, char **argv)
     ok &= save(whatsThisIcon(), app.filePath("pixmaps/whatsthis.png"));
     ok &= save(backgroundTile(218, 5), gui.filePath("pixmaps/backgroundGray.png"));
     ok &= save(backgroundTile(242, 3), gui.filePath("pixmaps/backgroundLightGray.png"));
+
+    const QColor arrowColor("#303030");
+    const QColor disabledColor("#a8a8a8");
+    ok &= save(arrow(10, 6, false, arrowColor), gui.filePath("pixmaps/combo_downarrow.png"));
+    ok &= save(arrow(7, 4, true, arrowColor), gui.filePath("pixmaps/up_arrow.png"));
+    ok &= save(arrow(7, 4, true, disabledColor), gui.filePath("pixmaps/up_arrow_disabled.png"));
+    ok &= save(arrow(7, 4, false, arrowColor), gui.filePath("pixmaps/down_arrow.png"));
+    ok &= save(arrow(7, 4, false, disabledColor), gui.filePath("pixmaps/down_arrow_disabled.png"));
+    ok &= save(arrow(9, 5, true, QColor("#606060")), gui.filePath("pixmaps/headerview_up_arrow.png"));
+    ok &= save(arrow(9, 5, false, QColor("#606060")), gui.filePath("pixmaps/headerview_down_arrow.png"));
+    for (const char *button : {"spinup", "spindown"}) {
+        const QString name = QString("pixmaps/") + button;
+        ok &= save(spinButton(QColor("#ffffff"), QColor("#dcdcdc")), gui.filePath(name + ".png"));
+        ok &= save(spinButton(QColor("#ffffff"), QColor("#c4dcf0")), gui.filePath(name + "_hover.png"));
+        ok &= save(spinButton(QColor("#c8c8c8"), QColor("#f0f0f0")), gui.filePath(name + "_pressed.png"));
+    }
+    ok &= save(settingsIcon(), gui.filePath("pixmaps/settings_icon.png"));
+    ok &= save(graphExportIcon(), gui.filePath("pixmaps/graphexport.png"));
+    ok &= save(runControlIcon(RunControl::Run), gui.filePath("pixmaps/run_active.png"));
+    ok &= save(runControlIcon(RunControl::Step), gui.filePath("pixmaps/step_active.png"));
+    ok &= save(runControlIcon(RunControl::Continue), gui.filePath("pixmaps/continue_active.png"));
+    ok &= save(runControlIcon(RunControl::Stop), gui.filePath("pixmaps/stop_active.png"));
+    ok &= save(powerPlantPicture(), gui.filePath("pixmaps/powerPlant.png"));
     return ok ? 0 : 1;
 }
