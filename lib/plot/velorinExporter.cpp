@@ -1,7 +1,6 @@
 #include "velorinExporter.h"
 
-#include <jnxLogger.h>
-
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
@@ -33,7 +32,7 @@ void velorinExporter::exportWidgetAsImage(const QString &path, QWidget *widget, 
     } else {
         const QPixmap pixmap = widget->grab();
         if (pixmap.isNull()) {
-            jnxLog(1, QStringLiteral("Failed to capture the widget for saving"));
+            qDebug().noquote() << "Failed to capture the widget for saving";
             return;
         }
         pixmap.save(path, format);

@@ -149,9 +149,9 @@ void velorinPlotRenderer::setSize(const QSize &size)
 
 void velorinPlotRenderer::render()
 {
-    if (!d->view)
+    QwtPlot *plot = d->view ? static_cast<QwtPlot *>(d->view->widget()) : nullptr;
+    if (!plot)
         return;
-    QwtPlot *plot = static_cast<QwtPlot *>(d->view->widget());
     // Qwt matches raster formats case-sensitively: hand it the lower-cased suffix.
     const QString format = QFileInfo(d->path).suffix().toLower();
     if (format == QLatin1String("ps"))

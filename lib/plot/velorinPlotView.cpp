@@ -6,6 +6,7 @@
 #include "velorinTimeScaleDraw.h"
 
 #include <jnxAbstractViewFactory.h>
+#include <jnxLogger.h>
 
 #include <qwt_color_map.h>
 #include <qwt_legend.h>
@@ -23,6 +24,8 @@
 #include <QFrame>
 #include <QImageWriter>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 class velorinPlotViewPrivate : public QwtPlot
 {
@@ -53,9 +56,24 @@ public:
     QList<velorinPlotCurve *> curves;
     // The hidden widget made to parent a plot created without parent.
     QWidget *holder;
+
+    // A curve destroyed by its owner leaves the list.
+    void forgetCurve(QObject *curve)
+    {
+        curves.erase(std::remove_if(curves.begin(), curves.end(),
+                                    [curve](velorinPlotCurve *listed) { return listed == curve; }),
+                     curves.end());
+    }
 };
 
 namespace {
+
+// The colour answered when the plot no longer exists.
+const QColor &noColor()
+{
+    static const QColor none;
+    return none;
+}
 
 QFont verdana(int pointSize)
 {
@@ -130,10 +148,21 @@ QWidget *velorinPlotView::widget()
     return d;
 }
 
+bool velorinPlotView::plotExists() const
+{
+    if (d)
+        return true;
+    const QString name = objectName().isEmpty() ? identifier() : identifier() + QLatin1Char(' ') + objectName();
+    jnxLog(17, name + QStringLiteral(": the plot widget was destroyed"));
+    return false;
+}
+
 // Per curve: the sample count, then "x y" per sample with x as %.12f and y as
 // %.6g, in the C locale; every line ends with a line feed.
 QString velorinPlotView::content() const
 {
+    if (!plotExists())
+        return QString();
     QByteArray text;
     for (const velorinPlotCurve *curve : d->curves) {
         const int size = curve->dataSize();
@@ -151,6 +180,8 @@ QString velorinPlotView::content() const
 
 void velorinPlotView::clear()
 {
+    if (!d)
+        return;
     d->curves.clear();
     d->detachItems(QwtPlotItem::Rtti_PlotItem, false);
     d->replot();
@@ -158,6 +189,8 @@ void velorinPlotView::clear()
 
 velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
 {
+    if (!curve || !d)
+        return *this;
     curve->plotItem()->attach(d);
 
     QStringList freeColors = velorinColorMap::colorsPanel();
@@ -173,11 +206,14 @@ velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
 
     d->curves.append(curve);
     connect(this, &velorinPlotView::detach, curve, &velorinPlotCurve::detach, Qt::UniqueConnection);
+    connect(curve, &QObject::destroyed, d.data(), &velorinPlotViewPrivate::forgetCurve, Qt::UniqueConnection);
     return *this;
 }
 
 velorinPlotView &velorinPlotView::operator<<(velorinPlotHistogram *histogram)
 {
+    if (!histogram || !d)
+        return *this;
     histogram->plotItem()->attach(d);
     connect(this, &velorinPlotView::detach, histogram, &velorinPlotHistogram::detach, Qt::UniqueConnection);
     return *this;
@@ -185,12 +221,14 @@ velorinPlotView &velorinPlotView::operator<<(velorinPlotHistogram *histogram)
 
 QList<velorinPlotCurve *> velorinPlotView::plotCurveList() const
 {
+    if (!plotExists())
+        return QList<velorinPlotCurve *>();
     return d->curves;
 }
 
 velorinPlotCurve *velorinPlotView::plotCurve(const QString &title) const
 {
-    if (d->curves.isEmpty())
+    if (!plotExists() || d->curves.isEmpty())
         return nullptr;
     if (title.isEmpty())
         return d->curves.first();
@@ -203,23 +241,31 @@ velorinPlotCurve *velorinPlotView::plotCurve(const QString &title) const
 
 void velorinPlotView::setCurveStyle(velorinPlotCurve::Style style)
 {
+    if (!d)
+        return;
     for (velorinPlotCurve *curve : qAsConst(d->curves))
         curve->setStyle(style);
 }
 
 void velorinPlotView::setAlphaCurveAreaColor(int alpha)
 {
+    if (!d)
+        return;
     d->alpha = qBound(0, alpha, 255);
     fillCurveArea();
 }
 
 double velorinPlotView::alphaCurveAreaColor() const
 {
+    if (!plotExists())
+        return 0.0;
     return d->alpha;
 }
 
 void velorinPlotView::fillCurveArea()
 {
+    if (!d)
+        return;
     for (velorinPlotCurve *curve : qAsConst(d->curves)) {
         QColor color = curve->color();
         color.setAlphaF(d->alpha / 255.0);
@@ -229,6 +275,8 @@ void velorinPlotView::fillCurveArea()
 
 void velorinPlotView::setAxisRange(int axis, double min, double max)
 {
+    if (!d)
+        return;
     if (min >= max)
         d->setAxisScale(axis, max - 0.5, max + 0.5);
     else
@@ -272,6 +320,8 @@ QwtScaleEngine *scaleEngine(velorinPlotView::Scale scale)
 
 void velorinPlotView::setAxisScaleX(Scale scale)
 {
+    if (!d)
+        return;
     if (QwtScaleEngine *engine = scaleEngine(scale))
         d->setAxisScaleEngine(QwtPlot::xBottom, engine);
     updateAxes();
@@ -280,6 +330,8 @@ void velorinPlotView::setAxisScaleX(Scale scale)
 
 void velorinPlotView::setAxisScaleY(Scale scale)
 {
+    if (!d)
+        return;
     if (QwtScaleEngine *engine = scaleEngine(scale))
         d->setAxisScaleEngine(QwtPlot::yLeft, engine);
     updateAxes();
@@ -288,12 +340,16 @@ void velorinPlotView::setAxisScaleY(Scale scale)
 
 void velorinPlotView::setAxisScaleDrawDateX()
 {
+    if (!d)
+        return;
     d->setAxisScaleDraw(QwtPlot::xBottom, new velorinTimeScaleDraw);
     updateAxes();
 }
 
 void velorinPlotView::updateAxes()
 {
+    if (!d)
+        return;
     QwtInterval x;
     QwtInterval y;
     for (const velorinPlotCurve *curve : qAsConst(d->curves)) {
@@ -312,6 +368,8 @@ void velorinPlotView::updateAxes()
 
 void velorinPlotView::updateZoom()
 {
+    if (!d)
+        return;
     d->updateAxes();
     const QwtScaleDiv &x = d->axisScaleDiv(QwtPlot::xBottom);
     const QwtScaleDiv &y = d->axisScaleDiv(QwtPlot::yLeft);
@@ -320,6 +378,8 @@ void velorinPlotView::updateZoom()
 
 void velorinPlotView::setAxisMaxMajor(const int &n, const int &axis)
 {
+    if (!d)
+        return;
     d->setAxisMaxMajor(axis, n);
 }
 
@@ -335,6 +395,8 @@ void velorinPlotView::setAxisMaxMajorY(const int &n)
 
 void velorinPlotView::setAxisMaxMinor(const int &n, const int &axis)
 {
+    if (!d)
+        return;
     d->setAxisMaxMinor(axis, n);
 }
 
@@ -350,18 +412,22 @@ void velorinPlotView::setAxisMaxMinorY(const int &n)
 
 void velorinPlotView::enableAxisYright(bool on)
 {
+    if (!d)
+        return;
     d->enableAxis(QwtPlot::yRight, on);
 }
 
 void velorinPlotView::setAxisColorBarEnabled(const bool &on, const int &axis)
 {
+    if (!d)
+        return;
     if (QwtScaleWidget *scale = d->axisWidget(axis))
         scale->setColorBarEnabled(on);
 }
 
 void velorinPlotView::setAxisColorMap(const QwtInterval &interval, QwtColorMap *map, const int &axis)
 {
-    QwtScaleWidget *scale = d->axisWidget(axis);
+    QwtScaleWidget *scale = d ? d->axisWidget(axis) : nullptr;
     if (!scale) {
         delete map;
         return;
@@ -372,6 +438,8 @@ void velorinPlotView::setAxisColorMap(const QwtInterval &interval, QwtColorMap *
 
 void velorinPlotView::setTitle(const QString &title)
 {
+    if (!d)
+        return;
     QwtText text = d->title();
     text.setText(title);
     d->setTitle(text);
@@ -379,11 +447,15 @@ void velorinPlotView::setTitle(const QString &title)
 
 QString velorinPlotView::title() const
 {
+    if (!plotExists())
+        return QString();
     return d->title().text();
 }
 
 void velorinPlotView::setTitleSize(const int &size)
 {
+    if (!d)
+        return;
     QwtText text = d->title();
     text.setFont(verdana(size));
     d->setTitle(text);
@@ -391,6 +463,8 @@ void velorinPlotView::setTitleSize(const int &size)
 
 int velorinPlotView::titleSize() const
 {
+    if (!plotExists())
+        return 0;
     return d->title().font().pointSize();
 }
 
@@ -406,6 +480,8 @@ void velorinPlotView::setAxisTitleY(const QString &title)
 
 void velorinPlotView::setAxisTitle(const QString &title, const int &axis)
 {
+    if (!d)
+        return;
     QwtText text = d->axisTitle(axis);
     text.setText(title);
     d->setAxisTitle(axis, text);
@@ -413,11 +489,15 @@ void velorinPlotView::setAxisTitle(const QString &title, const int &axis)
 
 QString velorinPlotView::axisTitleX() const
 {
+    if (!plotExists())
+        return QString();
     return d->axisTitle(QwtPlot::xBottom).text();
 }
 
 QString velorinPlotView::axisTitleY() const
 {
+    if (!plotExists())
+        return QString();
     return d->axisTitle(QwtPlot::yLeft).text();
 }
 
@@ -433,6 +513,8 @@ void velorinPlotView::setAxisTitleSizeY(const int &size)
 
 void velorinPlotView::setAxisTitleSize(const int &size, const int &axis)
 {
+    if (!d)
+        return;
     QwtText text = d->axisTitle(axis);
     QFont font = d->title().font();
     font.setPointSize(size);
@@ -442,11 +524,15 @@ void velorinPlotView::setAxisTitleSize(const int &size, const int &axis)
 
 int velorinPlotView::axisTitleSize(const int &axis) const
 {
+    if (!plotExists())
+        return 0;
     return d->axisTitle(axis).font().pointSize();
 }
 
 void velorinPlotView::setLegendVisible(bool visible)
 {
+    if (!d)
+        return;
     if (d->legend) {
         d->insertLegend(nullptr); // deletes the legend and updates the layout
         d->legend = nullptr;
@@ -457,11 +543,15 @@ void velorinPlotView::setLegendVisible(bool visible)
 
 bool velorinPlotView::isLegendVisible() const
 {
+    if (!plotExists())
+        return false;
     return d->legend != nullptr;
 }
 
 void velorinPlotView::insertLegend(LegendPosition position)
 {
+    if (!d)
+        return;
     d->legend = new QwtLegend;
     d->legend->setDefaultItemMode(QwtLegendData::Checkable);
     d->insertLegend(d->legend, QwtPlot::RightLegend, -1);
@@ -481,7 +571,7 @@ void velorinPlotView::insertLegend(LegendPosition position)
 
 void velorinPlotView::setLegendPosition(LegendPosition position)
 {
-    if (!d->legend)
+    if (!d || !d->legend)
         return;
     QwtPlot::LegendPosition place = QwtPlot::RightLegend;
     switch (position) {
@@ -502,7 +592,7 @@ void velorinPlotView::setLegendPosition(LegendPosition position)
 
 velorinPlotView::LegendPosition velorinPlotView::legendPosition() const
 {
-    if (!d->legend)
+    if (!plotExists() || !d->legend)
         return LegendRight;
     switch (d->plotLayout()->legendPosition()) {
     case QwtPlot::BottomLegend:
@@ -518,6 +608,8 @@ velorinPlotView::LegendPosition velorinPlotView::legendPosition() const
 
 void velorinPlotView::setLegendSize(const int &size)
 {
+    if (!d)
+        return;
     d->legendSize = size;
     if (!d->legend)
         return;
@@ -532,11 +624,15 @@ void velorinPlotView::setLegendSize(const int &size)
 
 int velorinPlotView::legendSize() const
 {
+    if (!plotExists())
+        return 0;
     return d->legendSize;
 }
 
 void velorinPlotView::setGridVisible(bool visible)
 {
+    if (!d)
+        return;
     d->grid->attach(d);
     d->grid->setVisible(visible);
     update();
@@ -544,11 +640,15 @@ void velorinPlotView::setGridVisible(bool visible)
 
 bool velorinPlotView::isGridVisible() const
 {
+    if (!plotExists())
+        return false;
     return d->grid->isVisible();
 }
 
 void velorinPlotView::setBackgroundColor(const QColor &color)
 {
+    if (!d)
+        return;
     d->setCanvasBackground(QBrush(color));
     d->zoomer->setRubberBandPen(QPen(color.value() < 128 ? Qt::white : Qt::black));
     d->background = color;
@@ -557,22 +657,30 @@ void velorinPlotView::setBackgroundColor(const QColor &color)
 
 const QColor &velorinPlotView::backgroundColor() const
 {
+    if (!plotExists())
+        return noColor();
     return d->background;
 }
 
 void velorinPlotView::setForegroundColor(const QColor &color)
 {
+    if (!d)
+        return;
     d->foreground = color;
     updateColors();
 }
 
 const QColor &velorinPlotView::foregroundColor() const
 {
+    if (!plotExists())
+        return noColor();
     return d->foreground;
 }
 
 void velorinPlotView::updateColors()
 {
+    if (!d)
+        return;
     d->setStyleSheet(QStringLiteral("background: ") + d->background.name() + QStringLiteral("; color: ") +
                      d->foreground.name() + QStringLiteral(";"));
     update();
@@ -580,16 +688,22 @@ void velorinPlotView::updateColors()
 
 void velorinPlotView::setStyleSheet(const QString &styleSheet)
 {
+    if (!d)
+        return;
     d->setStyleSheet(styleSheet);
 }
 
 void velorinPlotView::update()
 {
+    if (!d)
+        return;
     d->replot();
 }
 
 void velorinPlotView::showItem(QwtPlotItem *item, bool on)
 {
+    if (!d)
+        return;
     if (item)
         item->setVisible(on);
     updateAxes();
@@ -598,7 +712,7 @@ void velorinPlotView::showItem(QwtPlotItem *item, bool on)
 
 void velorinPlotView::onExport()
 {
-    if (d->isHidden())
+    if (!plotExists() || d->isHidden())
         return;
 
     QStringList filters;
@@ -630,6 +744,8 @@ void velorinPlotView::onExport()
 
 void velorinPlotView::onRenderer(const QString &path)
 {
+    if (!plotExists())
+        return;
     velorinPlotRenderer renderer;
     renderer.setView(this);
     renderer.setPath(path);

@@ -39,8 +39,10 @@ public:
     void clear() override;
     QWidget *widget() override;
 
-    // Attaches the curve and gives it the first panel colour no other curve uses.
+    // Attaches the curve and gives it the first panel colour no other curve
+    // uses. A curve destroyed by its owner leaves the list; null is ignored.
     velorinPlotView &operator<<(velorinPlotCurve *curve);
+    // Attaches the histogram; null is ignored.
     velorinPlotView &operator<<(velorinPlotHistogram *histogram);
 
     QList<velorinPlotCurve *> plotCurveList() const;
@@ -132,7 +134,11 @@ private:
     void setAxisRange(int axis, double min, double max);
     void setAxisTitleFontSize(int axis, int size);
 
-    // Guarded: a parent widget may destroy the plot before the view.
+    // True while the plot widget exists; otherwise logs a level-17 message.
+    // A parent widget may destroy the plot before the view: every operation
+    // then does nothing.
+    bool plotExists() const;
+
     QPointer<velorinPlotViewPrivate> d;
 };
 

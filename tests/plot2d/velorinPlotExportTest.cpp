@@ -1,3 +1,4 @@
+#include "../hjb/MessageCapture.h"
 #include "velorinExporter.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotRenderer.h"
@@ -254,4 +255,20 @@ TEST_F(PlotExportTest, HiddenViewExportsNothing)
     QApplication::processEvents();
     EXPECT_FALSE(*seen);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PlotExportTest, ExporterReportsAWidgetThatCannotBeGrabbed)
+{
+    // The debug line is written whatever the logger's level (17 is the default).
+    QWidget empty;
+    empty.resize(0, 0);
+    for (int level : {17, 256}) {
+        for (const char *format : {"PNG", "JPEG", "BMP"}) {
+            const QString path = file(QStringLiteral("empty%1.%2").arg(level).arg(format));
+            MessageCapture capture(level);
+            velorinExporter::exportWidgetAsImage(path, &empty, format);
+            EXPECT_EQ(capture.messages(), QStringList{"Failed to capture the widget for saving"}) << format;
+            EXPECT_FALSE(QFile::exists(path)) << format;
+        }
+    }
 }

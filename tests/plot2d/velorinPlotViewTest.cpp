@@ -1,6 +1,9 @@
+#include "../hjb/MessageCapture.h"
 #include "velorinColorMap.h"
+#include "velorinExporter.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotHistogram.h"
+#include "velorinPlotRenderer.h"
 #include "velorinPlotView.h"
 #include "velorinTimeScaleDraw.h"
 
@@ -8,19 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include <qwt_color_map.h>
 #include <qwt_legend.h>
 #include <qwt_legend_label.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <iterator>
 #include <limits>
@@ -330,6 +339,160 @@ TEST(PlotViewLifetime, ItemsOutliveTheViewAndItsWidget)
     EXPECT_TRUE(holder.isNull());
     EXPECT_TRUE(other->children().isEmpty());
     delete other;
+}
+
+TEST(PlotViewLifetime, DestroyedWidgetMakesEveryOperationHarmless)
+{
+    velorinPlotCurve curve("c");
+    curve.setData({QPointF(0, 1), QPointF(1, 2)});
+    curve.setInterval(0, 1, 1, 2);
+    velorinPlotHistogram histogram("h");
+    auto *frame = new QWidget;
+    velorinPlotView view(frame);
+    view.setObjectName("prices");
+    view << &curve << &histogram;
+    view.setLegendVisible(true);
+    view.setGridVisible(true);
+    frame->resize(400, 300);
+    frame->show();
+    delete frame;
+    ASSERT_EQ(view.widget(), nullptr);
+
+    // Operations without a result do nothing, silently.
+    velorinPlotCurve late("late");
+    velorinPlotHistogram lateHistogram("late");
+    {
+        MessageCapture capture;
+        view << &late << &lateHistogram;
+        view.update();
+        view.clear();
+        view.updateAxes();
+        view.updateZoom();
+        view.setAxisScaleX(0, 1);
+        view.setAxisScaleY(velorinPlotView::LogScale);
+        view.setAxisScaleDrawDateX();
+        view.setAxisMaxMajorX(3);
+        view.setAxisMaxMinorY(2);
+        view.enableAxisYright(true);
+        view.setAxisColorBarEnabled(true, QwtPlot::yRight);
+        view.setAxisColorMap(QwtInterval(0, 1), new QwtLinearColorMap, QwtPlot::yRight);
+        view.setCurveStyle(velorinPlotCurve::CurveDots);
+        view.setAlphaCurveAreaColor(100);
+        view.setTitle("t");
+        view.setTitleSize(20);
+        view.setAxisTitleX("x");
+        view.setAxisTitleSizeY(12);
+        view.setLegendVisible(true);
+        view.insertLegend(velorinPlotView::LegendTop);
+        view.setLegendPosition(velorinPlotView::LegendLeft);
+        view.setLegendSize(9);
+        view.setGridVisible(false);
+        view.setBackgroundColor(Qt::black);
+        view.setForegroundColor(Qt::white);
+        view.setStyleSheet("color: red;");
+        EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('|').toStdString();
+    }
+    EXPECT_EQ(late.plotItem()->plot(), nullptr);
+    EXPECT_EQ(lateHistogram.plotItem()->plot(), nullptr);
+
+    // Operations that a caller reads answer neutrally, each with a warning.
+    const QString warning = "velorinPlotView prices: the plot widget was destroyed";
+    const std::vector<std::pair<const char *, std::function<bool()>>> reads = {
+        {"content", [&] { return view.content().isEmpty(); }},
+        {"plotCurveList", [&] { return view.plotCurveList().isEmpty(); }},
+        {"plotCurve", [&] { return view.plotCurve("") == nullptr; }},
+        {"alphaCurveAreaColor", [&] { return view.alphaCurveAreaColor() == 0.0; }},
+        {"title", [&] { return view.title().isEmpty(); }},
+        {"titleSize", [&] { return view.titleSize() == 0; }},
+        {"axisTitleX", [&] { return view.axisTitleX().isEmpty(); }},
+        {"axisTitleY", [&] { return view.axisTitleY().isEmpty(); }},
+        {"axisTitleSize", [&] { return view.axisTitleSize(QwtPlot::xBottom) == 0; }},
+        {"isLegendVisible", [&] { return !view.isLegendVisible(); }},
+        {"legendPosition", [&] { return view.legendPosition() == velorinPlotView::LegendRight; }},
+        {"legendSize", [&] { return view.legendSize() == 0; }},
+        {"isGridVisible", [&] { return !view.isGridVisible(); }},
+        {"backgroundColor", [&] { return !view.backgroundColor().isValid(); }},
+        {"foregroundColor", [&] { return !view.foregroundColor().isValid(); }},
+    };
+    for (const auto &read : reads) {
+        MessageCapture capture;
+        EXPECT_TRUE(read.second()) << read.first;
+        EXPECT_EQ(capture.messages(), QStringList{warning}) << read.first;
+    }
+
+    // Export: no dialog, no file.
+    QTemporaryDir dir;
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            modal->close();
+        }
+    });
+    {
+        MessageCapture capture;
+        view.onExport();
+        view.onRenderer(dir.filePath("plot.png"));
+        EXPECT_EQ(capture.messages(), (QStringList{warning, warning}));
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(dialogShown);
+    velorinPlotRenderer renderer;
+    renderer.setView(&view);
+    renderer.setPath(dir.filePath("renderer.pdf"));
+    renderer.setSize(QSize(300, 200));
+    renderer.render();
+    velorinExporter::exportWidgetAsImage(dir.filePath("widget.png"), view.widget(), "PNG");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(PlotViewLifetime, NullItemsAreIgnored)
+{
+    velorinPlotView view;
+    view << static_cast<velorinPlotCurve *>(nullptr) << static_cast<velorinPlotHistogram *>(nullptr);
+    EXPECT_TRUE(view.plotCurveList().isEmpty());
+    EXPECT_EQ(view.content(), "");
+    EXPECT_TRUE(plotOf(view)->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
+    EXPECT_TRUE(plotOf(view)->itemList(QwtPlotItem::Rtti_PlotHistogram).isEmpty());
+}
+
+TEST(PlotViewLifetime, ItemsDeletedElsewhereLeaveTheView)
+{
+    velorinPlotCurve kept("kept");
+    kept.setData({QPointF(0, 1)});
+    kept.setInterval(0, 2, 0, 3);
+    auto *dropped = new velorinPlotCurve("dropped");
+    dropped->setData({QPointF(0, 5), QPointF(1, 6)});
+    dropped->setInterval(-10, 10, -20, 20);
+    auto *histogram = new velorinPlotHistogram("h");
+    auto view = std::make_unique<velorinPlotView>();
+    view->setLegendVisible(true);
+    *view << dropped << &kept << histogram;
+    // Cleared and fed again, as the composition's nodes do on every run.
+    view->clear();
+    *view << dropped << &kept << histogram;
+
+    delete dropped;
+    delete histogram;
+    EXPECT_EQ(view->plotCurveList(), QList<velorinPlotCurve *>{&kept});
+    EXPECT_EQ(view->plotCurve(""), &kept);
+    EXPECT_EQ(view->content(), "1\n0.000000000000 1\n");
+    view->updateAxes();
+    EXPECT_EQ(axis(*view, QwtPlot::xBottom), QwtInterval(0, 2));
+    EXPECT_EQ(axis(*view, QwtPlot::yLeft), QwtInterval(0, 3));
+    EXPECT_EQ(plotOf(*view)->itemList(QwtPlotItem::Rtti_PlotCurve).size(), 1);
+    EXPECT_TRUE(plotOf(*view)->itemList(QwtPlotItem::Rtti_PlotHistogram).isEmpty());
+    view->update();
+
+    // Deleted before clear(): the view's list and the plot hold none of them.
+    auto *second = new velorinPlotCurve("second");
+    *view << second;
+    delete second;
+    view->clear();
+    EXPECT_TRUE(view->plotCurveList().isEmpty());
+    *view << &kept;
+    view.reset();
+    EXPECT_EQ(kept.plotItem()->plot(), nullptr);
 }
 
 TEST(TimeScaleDraw, LabelsAreLocalDatesOfWrappedSeconds)
