@@ -97,7 +97,7 @@ void velorinGroupBox::removeRow(int row)
     }
 }
 
-int velorinGroupBox::numberOfRows()
+int velorinGroupBox::numberOfRows() const
 {
     return d->grid->numberOfWidgets() / d->columns;
 }

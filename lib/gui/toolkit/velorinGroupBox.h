@@ -29,7 +29,7 @@ public:
     void addRow(QWidget *widget);
     // Destroys the cells of that row (as far as they exist) and forgets them.
     void removeRow(int row);
-    int numberOfRows();
+    int numberOfRows() const;
 
     // Null when the tag is unknown.
     QWidget *fieldFromTag(const QString &tag) const;
