@@ -1,66 +1,258 @@
-// Throughput of the distribution process in path-steps per second: 1000
-// paths over one year of hourly steps (the first 100 fix the histograms).
+// Throughput of the market processes in path-steps per second, each beside
+// the plain loop of the Ornstein-Uhlenbeck spot step (the same random draws,
+// the constants of the step computed once):
+// - spot simulation: one year of hourly steps of the Ornstein-Uhlenbeck price;
+// - marginal-cost and conditional marginal-cost control paths along one
+//   year of hourly spot values;
+// - optimal-HJB control path along ten days of hourly spot values, read from
+//   a value-function file of 201 x 201 points per slice;
+// - distributions: 1000 paths over one year of hourly steps (the first 100
+//   fix the histograms).
 
 #include "jnxAbstractProcessFactory.h"
+#include "jnxContainerVector.h"
 #include "jnxPluginManager.h"
 #include "velorinAbstractPDF.h"
+#include "velorinAbstractSimulateControlPath.h"
+#include "velorinAbstractSimulateSpot.h"
+#include "velorinBenchRatio.h"
 #include "velorinData.h"
 #include "velorinReferencePeriod.h"
+#include "velorinStructuredGrid.h"
+#include "velorinValueFunctionFile.h"
 
 #include "Control.h"
 #include "Emission.h"
 #include "PowerArray.h"
 #include "PowerPlant.h"
 #include "RandomStuff.h"
-#include "SpotFactory.h"
 #include "Spot.h"
+#include "SpotFactory.h"
 #include "Tax.h"
 #include "Utility.h"
 #include "Wealth.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QDate>
+#include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
-void distributions(benchmark::State &state)
+const char *const pathSteps = "path-steps/s";
+
+// Hourly Ornstein-Uhlenbeck price in days: mean 40, reversion 3 per day,
+// volatility 9 per square-root day.
+const double mu = 40.0, kappa = 3.0, sigma = 9.0, hourInDays = 1.0 / 24.0;
+
+std::unique_ptr<Spot> priceModel()
 {
-    std::vector<PowerPlant> plants{PowerPlant(400.0, 30.0, 0.4, "gas"), PowerPlant(600.0, 20.0, 0.9, "coal"),
-                                   PowerPlant(200.0, 60.0, 0.6, "peak")};
-    PowerArray powerArray(&plants);
-    Tax tax(2.0e6, 20.0);
-    Utility utility(1.0e-7);
-    Emission emission(&powerArray, 0.0);
-    Wealth wealth(&powerArray, 100.0, 45.0, 0.0);
-    Control control(&powerArray, &utility, &tax);
-    std::unique_ptr<Spot> spot(SpotFactory::spotCreate(Spot::OU, 0.8, 0.0, 50.0, 40.0, 0.0, 0.0, 0.0));
-    velorinData data;
-    data.setSpot(spot.get());
-    data.setEmission(&emission);
-    data.setWealth(&wealth);
-    data.setControl(&control);
-    data.setUtility(&utility);
-    data.setTax(&tax);
-    data.setPowerArray(&powerArray);
-    velorinReferencePeriod period;
+    std::unique_ptr<Spot> spot(new Spot(Spot::ORNSTEIN_UHLENBECK));
+    spot->set_mean(mu);
+    spot->set_mean_reversion(kappa);
+    spot->set_volatility(sigma);
+    return spot;
+}
+
+void setPeriod(velorinReferencePeriod &period, const QDate &end, const QString &unit)
+{
     period.setStartDate(QDate(2011, 1, 1).toString(Qt::TextDate));
     period.setStartHour("00:00:00");
-    period.setEndDate(QDate(2012, 1, 1).toString(Qt::TextDate));
+    period.setEndDate(end.toString(Qt::TextDate));
     period.setEndHour("00:00:00");
-    period.setUnitOfTime("Year");
+    period.setUnitOfTime(unit);
+}
 
-    std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create("velorinPDF"));
-    auto *pdf = qobject_cast<velorinAbstractPDF *>(process.get());
+void countPathSteps(benchmark::State &state, double stepsPerIteration)
+{
+    state.counters[pathSteps] = benchmark::Counter(stepsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The exact Ornstein-Uhlenbeck step of the spot model, written out.
+void plainSpotLoop(benchmark::State &state)
+{
+    const int n = 8760;
+    std::vector<double> path(size_t(n) + 1, mu);
+    const double decay = std::exp(-kappa * hourInDays);
+    const double sd = sigma * std::sqrt(-std::expm1(-2.0 * kappa * hourInDays) / (2.0 * kappa));
+    randomStuff::set_seed(1);
+    for (auto _ : state) {
+        for (int i = 1; i <= n; ++i)
+            path[size_t(i)] = randomStuff::normal_distribution_by_rejection(decay * (path[size_t(i) - 1] - mu) + mu, sd);
+        benchmark::DoNotOptimize(path.data());
+    }
+    countPathSteps(state, n);
+}
+BENCHMARK(plainSpotLoop)->Unit(benchmark::kMillisecond);
+
+template <typename Interface>
+std::unique_ptr<Interface> create(const char *identifier)
+{
+    jnxAbstractProcess *process = jnxAbstractProcessFactory::instance()->create(identifier);
+    Interface *typed = qobject_cast<Interface *>(process);
+    if (!typed)
+        delete process;
+    return std::unique_ptr<Interface>(typed);
+}
+
+void spotSimulation(benchmark::State &state)
+{
+    const std::unique_ptr<Spot> spot = priceModel();
+    velorinReferencePeriod period;
+    setPeriod(period, QDate(2012, 1, 1), "Day");
+    auto process = create<velorinAbstractSimulateSpot>("velorinSimulateSpot");
+    if (!process) {
+        state.SkipWithError("velorinSimulateSpot plug-in not loaded");
+        return;
+    }
+    process->setSpot(spot.get());
+    process->setReferencePeriod(&period);
+    process->setSimulationTimeStep(1.0);
+    process->setInitialSpotPrice(mu);
+    randomStuff::set_seed(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(process->update());
+    countPathSteps(state, period.duration());
+}
+BENCHMARK(spotSimulation)->Unit(benchmark::kMillisecond);
+
+// Three plants, a tax above an allocation, an OTC sale and a utility.
+struct Portfolio
+{
+    Portfolio()
+        : plants{PowerPlant(400.0, 30.0, 0.4, "gas"), PowerPlant(600.0, 20.0, 0.9, "coal"),
+                 PowerPlant(200.0, 60.0, 0.6, "peak")},
+          powerArray(&plants), tax(2.0e6, 20.0), utility(1.0e-7), emission(&powerArray, 0.0),
+          wealth(&powerArray, 100.0, 45.0, 0.0), control(&powerArray, &utility, &tax)
+    {
+        data.setEmission(&emission);
+        data.setWealth(&wealth);
+        data.setControl(&control);
+        data.setUtility(&utility);
+        data.setTax(&tax);
+        data.setPowerArray(&powerArray);
+    }
+
+    std::vector<PowerPlant> plants;
+    PowerArray powerArray;
+    Tax tax;
+    Utility utility;
+    Emission emission;
+    Wealth wealth;
+    Control control;
+    velorinData data;
+};
+
+// n hourly values of the Ornstein-Uhlenbeck price.
+jnxContainerVector<double> spotValues(int n)
+{
+    const std::unique_ptr<Spot> spot = priceModel();
+    std::vector<double> path(size_t(n), mu);
+    randomStuff::set_seed(2);
+    spot->simulate_path(hourInDays, path);
+    jnxContainerVector<double> values;
+    for (double s : path)
+        values.append(s);
+    return values;
+}
+
+void controlPath(benchmark::State &state, const char *identifier, int n, const QString &valueFunctionFile)
+{
+    Portfolio portfolio;
+    velorinReferencePeriod period;
+    setPeriod(period, QDate(2012, 1, 1), "Day");
+    const jnxContainerVector<double> spot = spotValues(n);
+    auto process = create<velorinAbstractSimulateControlPath>(identifier);
+    if (!process) {
+        state.SkipWithError("control-path plug-in not loaded");
+        return;
+    }
+    process->setData(&portfolio.data);
+    process->setReferencePeriod(&period);
+    process->setSimulationTimeStep(1.0);
+    process->setSpotData(&spot);
+    process->setValueFunctionHJBFile(valueFunctionFile);
+    for (auto _ : state)
+        if (process->update() != 0) {
+            state.SkipWithError("the control path failed");
+            break;
+        }
+    countPathSteps(state, n - 1);
+}
+
+void marginalCostPath(benchmark::State &state)
+{
+    controlPath(state, "velorinSimulateMarginalCostPath", 8760, QString());
+}
+BENCHMARK(marginalCostPath)->Unit(benchmark::kMillisecond);
+
+void conditionalMarginalCostPath(benchmark::State &state)
+{
+    controlPath(state, "velorinSimulateConditionalMarginalCostPath", 8760, QString());
+}
+BENCHMARK(conditionalMarginalCostPath)->Unit(benchmark::kMillisecond);
+
+// A value-function file of 201 x 201 points and `slices` slices over
+// emissions 0 .. 2e5 and prices 0 .. 120.
+QString writeValueFunction(const QTemporaryDir &dir, int slices)
+{
+    const int n = 201;
+    velorinStructuredGrid grid;
+    grid.setNumberOfDimensions(2);
+    const double highs[2] = {2.0e5, 120.0};
+    for (int d = 0; d < 2; ++d) {
+        grid.setNumberOfPoints(d, n);
+        jnxContainerVector<double> x;
+        for (int k = 0; k < n; ++k)
+            x.append(k * highs[d] / (n - 1));
+        grid.setCoordinates(d, x);
+    }
+    const QString name = dir.filePath("value.bin");
+    if (!velorinValueFunctionFile::writeHeader(name, grid, slices))
+        return QString();
+    jnxContainerVector<double> slice(n * n);
+    for (int t = 0; t < slices; ++t) {
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                slice[n * j + i] = std::exp(2.0e-6 * grid.coordinate(0, i)) * (1.0 - 1.0e-3 * grid.coordinate(1, j))
+                                   * (1.0 + 1.0e-4 * t);
+        if (!velorinValueFunctionFile::appendSlice(name, slice))
+            return QString();
+    }
+    return name;
+}
+
+void optimalHJBPath(benchmark::State &state)
+{
+    const int n = 240;
+    QTemporaryDir dir;
+    const QString file = writeValueFunction(dir, n);
+    if (file.isEmpty()) {
+        state.SkipWithError("the value-function file cannot be written");
+        return;
+    }
+    controlPath(state, "velorinSimulateOptimalHJBPath", n, file);
+}
+BENCHMARK(optimalHJBPath)->Unit(benchmark::kMillisecond);
+
+void distributions(benchmark::State &state)
+{
+    Portfolio portfolio;
+    std::unique_ptr<Spot> spot(SpotFactory::spotCreate(Spot::OU, 0.8, 0.0, 50.0, 40.0, 0.0, 0.0, 0.0));
+    portfolio.data.setSpot(spot.get());
+    velorinReferencePeriod period;
+    setPeriod(period, QDate(2012, 1, 1), "Year");
+
+    auto pdf = create<velorinAbstractPDF>("velorinPDF");
     if (!pdf) {
         state.SkipWithError("velorinPDF plug-in not loaded");
         return;
     }
     const int paths = 1000;
-    pdf->setData(&data);
+    pdf->setData(&portfolio.data);
     pdf->setReferencePeriod(&period);
     pdf->setSimulationTimeStep(1.0);
     pdf->setInitialSpotPrice(40.0);
@@ -70,8 +262,7 @@ void distributions(benchmark::State &state)
     randomStuff::set_seed(1);
     for (auto _ : state)
         benchmark::DoNotOptimize(pdf->update());
-    state.counters["path-steps/s"] =
-        benchmark::Counter(double(paths) * period.duration(), benchmark::Counter::kIsIterationInvariantRate);
+    countPathSteps(state, double(paths) * period.duration());
 }
 BENCHMARK(distributions)->Unit(benchmark::kMillisecond);
 
@@ -83,8 +274,10 @@ int main(int argc, char **argv)
     QCoreApplication app(qtArgc, nullptr);
     jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
     jnxPluginManager::instance()->initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velorinBenchRatioMain(argc, argv,
+                                 {{"spotSimulation", "plainSpotLoop", pathSteps},
+                                  {"marginalCostPath", "plainSpotLoop", pathSteps},
+                                  {"conditionalMarginalCostPath", "plainSpotLoop", pathSteps},
+                                  {"optimalHJBPath", "plainSpotLoop", pathSteps},
+                                  {"distributions", "plainSpotLoop", pathSteps}});
 }

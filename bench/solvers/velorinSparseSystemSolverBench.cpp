@@ -1,10 +1,13 @@
 // Times each sparse solver on the upwinded 2-D convection-diffusion matrix of
 // an implicit HJB-like step (I - dt A) on m x m grids; reports the final
-// relative residual and whether the solver reported convergence.
+// relative residual and whether the solver reported convergence. The Jacobi
+// and Gauss-Seidel solvers are set beside plain sweeps over the raw CSR
+// arrays with the same stopping rule, which reach the same iterate.
 #include "jnxAbstractProcessFactory.h"
 #include "jnxContainerVector.h"
 #include "jnxPluginManager.h"
 #include "velorinAbstractSparseSystemSolver.h"
+#include "velorinBenchRatio.h"
 #include "velorinSparseMatrix.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +15,9 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -45,13 +50,29 @@ void buildOperator(velorinSparseMatrix &a, int m)
         }
 }
 
+const char *const solves = "solves/s";
+
+double relativeResidual(const velorinSparseMatrix &a, const jnxContainerVector<double> &x,
+                        const jnxContainerVector<double> &b)
+{
+    const int n = a.lineNumber();
+    jnxContainerVector<double> ax(n);
+    a.productVector(x, ax);
+    double r = 0.0, nb = 0.0;
+    for (int i = 0; i < n; ++i) {
+        r += (ax[i] - b[i]) * (ax[i] - b[i]);
+        nb += b[i] * b[i];
+    }
+    return std::sqrt(r / nb);
+}
+
 void solve(benchmark::State &state, const char *name)
 {
     const int m = static_cast<int>(state.range(0));
     velorinSparseMatrix a;
     buildOperator(a, m);
     const int n = m * m;
-    jnxContainerVector<double> b(n, 1.0), x(n, 0.0), ax(n);
+    jnxContainerVector<double> b(n, 1.0), x(n, 0.0);
     std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
     auto *solver = qobject_cast<velorinAbstractSparseSystemSolver *>(process.get());
     if (!solver) {
@@ -68,14 +89,56 @@ void solve(benchmark::State &state, const char *name)
         x.fill(0.0);
         status = solver->update();
     }
-    a.productVector(x, ax);
-    double r = 0.0, nb = 0.0;
-    for (int i = 0; i < n; ++i) {
-        r += (ax[i] - b[i]) * (ax[i] - b[i]);
-        nb += b[i] * b[i];
-    }
-    state.counters["residual"] = std::sqrt(r / nb);
+    state.counters["residual"] = relativeResidual(a, x, b);
     state.counters["converged"] = status == 0 ? 1 : 0;
+    state.counters[solves] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Sweeps of the solvers' rule written over the raw arrays: Jacobi reads the
+// previous iterate, Gauss-Seidel x itself; stop when the L1 change of a sweep
+// falls below 1e-7 times that of sweep 0, or after sweep 1000.
+void plainSweeps(benchmark::State &state, bool jacobi)
+{
+    const int m = static_cast<int>(state.range(0));
+    velorinSparseMatrix a;
+    buildOperator(a, m);
+    const int n = m * m;
+    jnxContainerVector<double> b(n, 1.0), x(n, 0.0);
+    const double *values = a.pointerCoefficientVector();
+    const int *columns = a.pointerColumnVector();
+    const int *rows = a.pointerLineVector();
+    const double *rhs = b.array();
+    std::vector<double> previous(static_cast<size_t>(n));
+    for (auto _ : state) {
+        x.fill(0.0);
+        double *xs = x.array();
+        const double *source = jacobi ? previous.data() : xs;
+        double reference = 1.0;
+        for (int sweep = 0;; ++sweep) {
+            if (jacobi)
+                std::copy(xs, xs + n, previous.begin());
+            double change = 0.0;
+            for (int j = 0; j < n; ++j) {
+                double diagonal = 0.0, sum = 0.0;
+                for (int k = rows[j]; k < rows[j + 1]; ++k) {
+                    if (columns[k] == j)
+                        diagonal = values[k];
+                    else
+                        sum += values[k] * source[columns[k]];
+                }
+                const double before = xs[j];
+                xs[j] = (rhs[j] - sum) / diagonal;
+                change += std::fabs(before - xs[j]);
+            }
+            if (sweep == 0 && change > 0.0)
+                reference = change;
+            if (change / reference < 1e-7 || sweep >= 1000)
+                break;
+        }
+        benchmark::DoNotOptimize(xs);
+    }
+    state.counters["residual"] = relativeResidual(a, x, b);
+    state.counters[solves] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 } // namespace
@@ -83,16 +146,17 @@ void solve(benchmark::State &state, const char *name)
 BENCHMARK_CAPTURE(solve, GMRES, "velorinSparseSystemSolverSparskitGMRES")->Arg(101)->Arg(301)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve, BiCGSTAB, "velorinSparseSystemSolverSparskitBGSTAB")->Arg(101)->Arg(301)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve, CG, "velorinSparseSystemSolverSparskitCG")->Arg(101)->Arg(301)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(solve, Jacobi, "velorinSparseSystemSolverJacobi")->Arg(101)->Arg(301)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(solve, GaussSeidel, "velorinSparseSystemSolverGaussSeidel")->Arg(101)->Arg(301)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve, Jacobi, "velorinSparseSystemSolverJacobi")->Arg(101)->Arg(201)->Arg(301)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solve, GaussSeidel, "velorinSparseSystemSolverGaussSeidel")->Arg(101)->Arg(201)->Arg(301)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainSweeps, Jacobi, true)->Arg(201)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plainSweeps, GaussSeidel, false)->Arg(201)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
     jnxPluginManager::instance()->initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velorinBenchRatioMain(argc, argv,
+                                 {{"solve/Jacobi/201", "plainSweeps/Jacobi/201", solves},
+                                  {"solve/GaussSeidel/201", "plainSweeps/GaussSeidel/201", solves}});
 }

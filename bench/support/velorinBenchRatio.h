@@ -1,0 +1,72 @@
+#pragma once
+
+// Prints, after the usual console report, each project figure beside the
+// figure of the plain loop written for the same work and their ratio
+// (plain rate / project rate: above 1 the project is slower).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+struct velorinBenchPair
+{
+    std::string project;
+    std::string plain;
+    // The rate counter both benchmarks set, in the same unit of work.
+    std::string counter;
+};
+
+class velorinBenchRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit velorinBenchRatioReporter(std::vector<velorinBenchPair> pairs) : m_pairs(std::move(pairs)) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                for (const auto &counter : run.counters)
+                    m_rates[run.benchmark_name()][counter.first] = counter.second.value;
+        benchmark::ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        benchmark::ConsoleReporter::Finalize();
+        std::printf("\n%-44s %14s %14s %8s\n", "work (counter)", "project", "plain loop", "ratio");
+        for (const velorinBenchPair &p : m_pairs) {
+            const double project = rate(p.project, p.counter);
+            const double plain = rate(p.plain, p.counter);
+            if (project > 0.0 && plain > 0.0)
+                std::printf("%-44s %14.4g %14.4g %8.2f\n", (p.project + " (" + p.counter + ")").c_str(), project,
+                            plain, plain / project);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    double rate(const std::string &name, const std::string &counter) const
+    {
+        const auto run = m_rates.find(name);
+        if (run == m_rates.end())
+            return 0.0;
+        const auto value = run->second.find(counter);
+        return value == run->second.end() ? 0.0 : value->second;
+    }
+
+    std::vector<velorinBenchPair> m_pairs;
+    std::map<std::string, std::map<std::string, double>> m_rates;
+};
+
+// Runs the registered benchmarks with the ratio report.
+inline int velorinBenchRatioMain(int argc, char **argv, std::vector<velorinBenchPair> pairs)
+{
+    benchmark::Initialize(&argc, argv);
+    velorinBenchRatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
