@@ -28,12 +28,6 @@ QList<double> hours(int base, int from, int to)
     return prices;
 }
 
-QList<double> operator+(QList<double> a, const QList<double> &b)
-{
-    a.append(b);
-    return a;
-}
-
 QString readAll(const QString &path)
 {
     QFile file(path);

@@ -78,7 +78,8 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
     }
     QTextStream in(&file);
     in.readLine();
-    const QList<velorinEpexSpotFilePrivate::Column> columns = velorinEpexSpotFilePrivate::columns(in.readLine().split(','));
+    const QStringList header = in.readLine().split(',');
+    const QList<velorinEpexSpotFilePrivate::Column> columns = velorinEpexSpotFilePrivate::columns(header);
     if (columns.isEmpty()) {
         d->message = QStringLiteral("Unknown file format.");
         return UnknownFormat;

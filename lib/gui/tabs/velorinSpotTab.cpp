@@ -1,0 +1,1202 @@
+#include "velorinSpotTab.h"
+
+#include "velorinCheckBoxGroup.h"
+#include "velorinComboBox.h"
+#include "velorinComposerTab.h"
+#include "velorinDateEdit.h"
+#include "velorinEpexSpotFile.h"
+#include "velorinGroupBox.h"
+#include "velorinLineEdit.h"
+#include "velorinPushButton.h"
+#include "velorinScrollArea.h"
+#include "velorinSpinBox.h"
+#include "velorinSpotView.h"
+#include "velorinTabGraphsData.h"
+
+#include <Spot.h>
+#include <jnxComposerNodeLeafProcess.h>
+#include <jnxComposerSceneNodeLeaf.h>
+#include <jnxFile.h>
+#include <velorinAbstractCalibration.h>
+
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Rows of the two spot-parameter boxes.
+enum SpotParameter {
+    InitialSpotPrice,
+    SpotScale,
+    Volatility,
+    MeanParameter,
+    MeanReversion,
+    AdditionalDrift,
+    GammaShape,
+    BrownianDriftCoefficient,
+    SpotParameterCount
+};
+
+// Rows of "Calibration (spot parameters)": Initial, Min and Max of each parameter.
+enum CalibrationParameter {
+    CalibrationVolatility,
+    CalibrationMeanParameter,
+    CalibrationMeanReversion,
+    CalibrationAdditionalDrift,
+    CalibrationGammaShape,
+    CalibrationBrownianDriftCoefficient,
+    CalibrationParameterCount
+};
+enum Bound { Initial, Min, Max, BoundCount };
+
+int bound(CalibrationParameter parameter, Bound which)
+{
+    return parameter * BoundCount + which;
+}
+
+const char *const spotParameterLabels[SpotParameterCount] = {
+    "Initial spot price", "Spot scale",  "Volatility",  "Mean parameter",
+    "Mean reversion",     "Additional drift", "Gamma shape", "Brownian drift coefficient"};
+
+struct CalibrationRow
+{
+    const char *label;
+    const char *text;
+};
+
+const CalibrationRow calibrationRows[CalibrationParameterCount * BoundCount] = {
+    {"Initial volatility", "1"},
+    {"Min volatility", "1e-16"},
+    {"Max volatility", "800"},
+    {"Initial mean parameter", "0"},
+    {"Min mean parameter", "-1000"},
+    {"Max mean parameter", "1000"},
+    {"Initial mean reversion", "1"},
+    {"Min mean reversion", "1e-16"},
+    {"Max mean reversion", "1e6"},
+    {"Initial additional drift", "0"},
+    {"Min additional drift", "-500"},
+    {"Max additional drift", "500"},
+    {"Initial gamma shape", "1"},
+    {"Min gamma shape", "1e-8"},
+    {"Max gamma shape", "3000"},
+    {"Initial brownian drift coeff", "0"},
+    {"Min brownian drift coeff", "-500"},
+    {"Max brownian drift coeff", "500"},
+};
+
+double number(const QLineEdit *field)
+{
+    return field->text().toDouble();
+}
+
+void setNumber(QLineEdit *field, double value)
+{
+    field->setText(QString::number(value, 'g', 6));
+}
+
+int integer(const QLineEdit *field)
+{
+    return field->text().toInt(nullptr, 10);
+}
+
+void setInteger(QLineEdit *field, int value)
+{
+    field->setText(QString::number(value));
+}
+
+// A critical box without parent, titled "Velorin", with one Ok button.
+void critical(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velorin"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+velorinGroupBox *groupBox(const QString &title, const QString &helpPage)
+{
+    auto *box = new velorinGroupBox(title, 2, nullptr);
+    box->setWhatsThis(jnxReadFile(QStringLiteral(":velorinGui/doc/") + helpPage));
+    return box;
+}
+
+void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
+{
+    box->addRow(label, field, QString(), 0, 0);
+}
+
+} // namespace
+
+class velorinSpotTabPrivate
+{
+public:
+    // The spot-parameter rows of one box, built and added in row order.
+    void addSpotParameters(velorinGroupBox *box, velorinLineEdit **fields);
+    // Numeric text that the run must not pass on: not finite, or beyond an
+    // int for a count. Shows a message and returns false for the first one.
+    bool acceptNumbers(const QList<QLineEdit *> &numbers, const QList<QLineEdit *> &counts) const;
+    // Writes the parameters of the model into the rows of a parameter box.
+    void readSpot(velorinLineEdit *const *fields, const Spot *spot);
+
+    velorinComposerTab *composerTab = nullptr;
+    velorinSpotView *view = nullptr;
+    QStringList models;
+    velorinComboBox *model = nullptr;
+    velorinComboBox *type = nullptr;
+    QTimeEdit *startDayPeriod = nullptr;
+    QTimeEdit *startNightPeriod = nullptr;
+    velorinCheckBoxGroup *calibrationState = nullptr;
+    QStringList calibrationModels;
+    velorinPushButton *epexFileButton = nullptr;
+    velorinComboBox *spotScaleType = nullptr;
+    velorinPushButton *calibrationRun = nullptr;
+    QString spotFileName;
+    QString epexFileName;
+    velorinScrollArea *scrollArea = nullptr;
+    velorinGroupBox *modelBox = nullptr;
+    velorinGroupBox *dayNightBox = nullptr;
+    velorinGroupBox *spotParametersBox = nullptr;
+    velorinGroupBox *spotParametersNightBox = nullptr;
+    velorinGroupBox *spotBox = nullptr;
+    velorinGroupBox *calibrationParametersBox = nullptr;
+    velorinGroupBox *optimizerBox = nullptr;
+    velorinDateEdit *startDate = nullptr;
+    QTimeEdit *startHour = nullptr;
+    velorinDateEdit *endDate = nullptr;
+    QTimeEdit *endHour = nullptr;
+    velorinComboBox *unitOfTime = nullptr;
+    velorinSpinBox *simulationTimeStep = nullptr;
+    velorinLineEdit *day[SpotParameterCount] = {};
+    velorinLineEdit *night[SpotParameterCount] = {};
+    velorinLineEdit *calibration[CalibrationParameterCount * BoundCount] = {};
+    velorinComboBox *optimizerType = nullptr;
+    velorinLineEdit *optimizerTolerance = nullptr;
+    velorinLineEdit *optimizerMaxNumberOfIte = nullptr;
+    velorinLineEdit *optimizerStep = nullptr;
+    velorinLineEdit *optimizerPopulationSize = nullptr;
+};
+
+void velorinSpotTabPrivate::addSpotParameters(velorinGroupBox *box, velorinLineEdit **fields)
+{
+    for (int row = 0; row < SpotParameterCount; ++row) {
+        fields[row] = new velorinLineEdit(QString(), nullptr);
+        addRow(box, QString::fromLatin1(spotParameterLabels[row]), fields[row]);
+    }
+}
+
+bool velorinSpotTabPrivate::acceptNumbers(const QList<QLineEdit *> &numbers,
+                                          const QList<QLineEdit *> &counts) const
+{
+    auto reject = [](QLineEdit *field) {
+        QString label;
+        for (QWidget *parent = field->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto *box = qobject_cast<velorinGroupBox *>(parent)) {
+                if (QPushButton *button = box->labelFromWidget(field))
+                    label = button->text();
+                break;
+            }
+        }
+        critical(QStringLiteral("\"%1\" holds %2, which is out of range.").arg(label, field->text()));
+        return false;
+    };
+    for (QLineEdit *field : numbers) {
+        if (!std::isfinite(field->text().toDouble()))
+            return reject(field);
+    }
+    for (QLineEdit *field : counts) {
+        const double value = field->text().toDouble();
+        if (!std::isfinite(value) || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            return reject(field);
+    }
+    return true;
+}
+
+void velorinSpotTabPrivate::readSpot(velorinLineEdit *const *fields, const Spot *spot)
+{
+    if (!spot)
+        return;
+    setNumber(fields[Volatility], spot->get_volatility());
+    setNumber(fields[MeanParameter], spot->get_mean());
+    setNumber(fields[MeanReversion], spot->get_mean_reversion());
+    setNumber(fields[AdditionalDrift], spot->get_vg_drift());
+    setNumber(fields[GammaShape], spot->get_gamma_coefficient());
+    setNumber(fields[BrownianDriftCoefficient], spot->get_brownian_coefficient());
+    setNumber(fields[SpotScale], spot->get_spot_scale());
+}
+
+velorinSpotTab::velorinSpotTab(QWidget *parent) : QFrame(parent), d(new velorinSpotTabPrivate)
+{
+    d->models = QStringList{QStringLiteral("Black Scholes"),      QStringLiteral("Ornstein-Uhlebeck"),
+                            QStringLiteral("Modified O-U"),       QStringLiteral("Exponential O-U"),
+                            QStringLiteral("Exponential O-U²/2"), QStringLiteral("Exponential CIR"),
+                            QStringLiteral("Exponential O-U V-G")};
+    d->calibrationModels = d->models.mid(3);
+
+    const int previousYear = QDate::currentDate().year() - 1;
+    velorinGroupBox *referencePeriodBox =
+        groupBox(QStringLiteral("Reference period for the simulation"), QStringLiteral("spotTabReferencePeriod.html"));
+    d->startDate = new velorinDateEdit(QDate(previousYear, 1, 1), nullptr);
+    d->startHour = new QTimeEdit(QTime(0, 0));
+    d->endDate = new velorinDateEdit(QDate(previousYear, 12, 31), nullptr);
+    d->endHour = new QTimeEdit(QTime(23, 0));
+    d->unitOfTime = new velorinComboBox({QStringLiteral("Hour"), QStringLiteral("Day"), QStringLiteral("Week"),
+                                         QStringLiteral("Month"), QStringLiteral("Year")},
+                                        nullptr);
+    d->unitOfTime->setCurrentIndex(4);
+    addRow(referencePeriodBox, QStringLiteral("Start date"), d->startDate);
+    addRow(referencePeriodBox, QStringLiteral("Start hour"), d->startHour);
+    addRow(referencePeriodBox, QStringLiteral("End date"), d->endDate);
+    addRow(referencePeriodBox, QStringLiteral("End hour"), d->endHour);
+    addRow(referencePeriodBox, QStringLiteral("Unit of time"), d->unitOfTime);
+
+    d->modelBox = groupBox(QStringLiteral("Model"), QStringLiteral("spotTabModel.html"));
+    d->model = new velorinComboBox(d->models, nullptr);
+    d->model->setWhatsThis(QStringLiteral("Spot model"));
+    d->type = new velorinComboBox({QStringLiteral("Simple"), QStringLiteral("Day/Night")}, nullptr);
+    addRow(d->modelBox, QStringLiteral("Model"), d->model);
+    addRow(d->modelBox, QStringLiteral("Type"), d->type);
+
+    velorinGroupBox *calibrationBox =
+        groupBox(QStringLiteral("Calibration"), QStringLiteral("spotTabCalibration.html"));
+    d->calibrationState = new velorinCheckBoxGroup({QStringLiteral("Yes"), QStringLiteral("No")}, 1, nullptr);
+    d->epexFileButton = new velorinPushButton(QStringLiteral("Browse..."), nullptr);
+    d->spotScaleType = new velorinComboBox({QStringLiteral("S0"), QStringLiteral("Mean")}, nullptr);
+    d->spotScaleType->setCurrentIndex(0);
+    d->calibrationRun = new velorinPushButton(QStringLiteral("Run"), nullptr);
+    d->calibrationRun->setObjectName(QStringLiteral("run"));
+    addRow(calibrationBox, QStringLiteral("State"), d->calibrationState);
+    addRow(calibrationBox, QStringLiteral("Epex spot file"), d->epexFileButton);
+    addRow(calibrationBox, QStringLiteral("Spot scale type"), d->spotScaleType);
+    addRow(calibrationBox, QStringLiteral("Simulate"), d->calibrationRun);
+
+    d->dayNightBox = groupBox(QStringLiteral("Day/Night period definition"), QStringLiteral("spotTabDayNight.html"));
+    d->startDayPeriod = new QTimeEdit(QTime(12, 0));
+    d->startNightPeriod = new QTimeEdit(QTime(0, 0));
+    addRow(d->dayNightBox, QStringLiteral("Start day period"), d->startDayPeriod);
+    addRow(d->dayNightBox, QStringLiteral("Start night period"), d->startNightPeriod);
+
+    d->spotBox = groupBox(QStringLiteral("Spot"), QStringLiteral("spotTabSpot.html"));
+    d->simulationTimeStep = new velorinSpinBox(1, 24, 1, QStringLiteral(" hour(s)"), 1, nullptr);
+    auto *spotRun = new velorinPushButton(QStringLiteral("Run"), nullptr);
+    spotRun->setObjectName(QStringLiteral("run"));
+    addRow(d->spotBox, QStringLiteral("Simulation time step"), d->simulationTimeStep);
+    addRow(d->spotBox, QStringLiteral("Simulate"), spotRun);
+
+    d->spotParametersBox = groupBox(QStringLiteral("Spot parameters"), QStringLiteral("spotTabSpotParameters.html"));
+    d->addSpotParameters(d->spotParametersBox, d->day);
+    d->spotParametersNightBox =
+        groupBox(QStringLiteral("Spot parameters (night)"), QStringLiteral("spotTabSpotParametersNight.html"));
+    d->addSpotParameters(d->spotParametersNightBox, d->night);
+
+    velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), QStringLiteral("spotTabGraphs.html"));
+    auto *addData = new velorinPushButton(QStringLiteral("Open"), nullptr);
+    auto *exportData = new velorinPushButton(QStringLiteral("Save"), nullptr);
+    auto *exportImage = new velorinPushButton(QStringLiteral("Save"), nullptr);
+    addRow(graphsBox, QStringLiteral("Add data"), addData);
+    addRow(graphsBox, QStringLiteral("Export data"), exportData);
+    addRow(graphsBox, QStringLiteral("Export as image"), exportImage);
+
+    d->calibrationParametersBox = groupBox(QStringLiteral("Calibration (spot parameters)"),
+                                           QStringLiteral("spotTabCalibrationSpotParameters.html"));
+    for (int row = 0; row < CalibrationParameterCount * BoundCount; ++row) {
+        d->calibration[row] = new velorinLineEdit(QString::fromLatin1(calibrationRows[row].text), nullptr);
+        addRow(d->calibrationParametersBox, QString::fromLatin1(calibrationRows[row].label), d->calibration[row]);
+    }
+
+    d->optimizerBox =
+        groupBox(QStringLiteral("Calibration (optimizer)"), QStringLiteral("spotTabCalibrationOptimizer.html"));
+    d->optimizerType = new velorinComboBox({QStringLiteral("ES"), QStringLiteral("ES-CMA")}, nullptr);
+    d->optimizerTolerance = new velorinLineEdit(QStringLiteral("1e-6"), nullptr);
+    d->optimizerMaxNumberOfIte = new velorinLineEdit(QStringLiteral("2000"), nullptr);
+    d->optimizerStep = new velorinLineEdit(QStringLiteral("10"), nullptr);
+    d->optimizerPopulationSize = new velorinLineEdit(QStringLiteral("30"), nullptr);
+    addRow(d->optimizerBox, QStringLiteral("Type"), d->optimizerType);
+    addRow(d->optimizerBox, QStringLiteral("Tolerance"), d->optimizerTolerance);
+    addRow(d->optimizerBox, QStringLiteral("Max number of iterations"), d->optimizerMaxNumberOfIte);
+    addRow(d->optimizerBox, QStringLiteral("Step"), d->optimizerStep);
+    addRow(d->optimizerBox, QStringLiteral("Population size"), d->optimizerPopulationSize);
+
+    const QList<velorinGroupBox *> boxes = {referencePeriodBox,    d->modelBox,   calibrationBox,
+                                            d->dayNightBox,        d->spotBox,    d->spotParametersBox,
+                                            d->spotParametersNightBox, graphsBox, d->calibrationParametersBox,
+                                            d->optimizerBox};
+    velorinGroupBox::resizeGroupBoxes(boxes, 0, 100);
+    auto *form = new QFrame(nullptr);
+    auto *formLayout = new QVBoxLayout(form);
+    velorinGroupBox::joinGroupBoxes(boxes, formLayout);
+    const QSize formSize = form->sizeHint();
+    d->scrollArea = new velorinScrollArea(nullptr);
+    d->scrollArea->setWidget(form);
+    d->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->scrollArea->setFixedWidth(formSize.width());
+
+    d->view = new velorinSpotView(nullptr);
+
+    auto *splitter = new QSplitter(nullptr);
+    splitter->addWidget(d->scrollArea);
+    splitter->addWidget(d->view);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(splitter);
+
+    connect(d->startDate, &QDateEdit::dateChanged, this, &velorinSpotTab::onStartDateChanged);
+    connect(d->startHour, &QTimeEdit::timeChanged, this, &velorinSpotTab::onStartHourChanged);
+    connect(d->endDate, &QDateEdit::dateChanged, this, &velorinSpotTab::onEndDateChanged);
+    connect(d->endHour, &QTimeEdit::timeChanged, this, &velorinSpotTab::onEndHourChanged);
+    connect(d->unitOfTime, &QComboBox::currentTextChanged, this, &velorinSpotTab::onUnitOfTimeChanged);
+    connect(d->simulationTimeStep, &QSpinBox::textChanged, this, &velorinSpotTab::onSimulationTimeStepChanged);
+    connect(d->model, &QComboBox::currentTextChanged, this, &velorinSpotTab::onModelChanged);
+    connect(d->type, &QComboBox::currentTextChanged, this, &velorinSpotTab::onTypeChanged);
+    connect(d->calibrationState, &velorinCheckBoxGroup::checkBoxClicked, this,
+            &velorinSpotTab::onCalibrationStateClicked);
+    connect(d->epexFileButton, &QPushButton::clicked, this, &velorinSpotTab::onSpotFile);
+    connect(d->calibrationRun, &QPushButton::clicked, this, &velorinSpotTab::onCalibrationRunClicked);
+    connect(d->optimizerType, &QComboBox::currentTextChanged, this, &velorinSpotTab::onOptimizerTypeChanged);
+    connect(spotRun, &QPushButton::clicked, this, &velorinSpotTab::onSpotRunClicked);
+    connect(addData, &QPushButton::clicked, this, QOverload<>::of(&velorinSpotTab::addGraphsData));
+    connect(exportData, &QPushButton::clicked, this, QOverload<>::of(&velorinSpotTab::exportGraphsData));
+    connect(exportImage, &QPushButton::clicked, d->view, &velorinSpotView::exportGraphs);
+    connect(d->view, &velorinSpotView::showAreaData, this, &velorinSpotTab::onShowAreaData);
+
+    setSpotType(Simple);
+    setOptimizerType(1);
+    onCalibrationStateClicked(1);
+}
+
+velorinSpotTab::~velorinSpotTab()
+{
+    delete d;
+}
+
+// Spot parameters.
+
+double velorinSpotTab::initialSpotPrice() const
+{
+    return number(d->day[InitialSpotPrice]);
+}
+
+void velorinSpotTab::setInitialSpotPrice(const double &value)
+{
+    setNumber(d->day[InitialSpotPrice], value);
+}
+
+double velorinSpotTab::spotScale() const
+{
+    return number(d->day[SpotScale]);
+}
+
+void velorinSpotTab::setSpotScale(const double &value)
+{
+    setNumber(d->day[SpotScale], value);
+}
+
+double velorinSpotTab::volatility() const
+{
+    return number(d->day[Volatility]);
+}
+
+void velorinSpotTab::setVolatility(const double &value)
+{
+    setNumber(d->day[Volatility], value);
+}
+
+double velorinSpotTab::meanParameter() const
+{
+    return number(d->day[MeanParameter]);
+}
+
+void velorinSpotTab::setMeanParameter(const double &value)
+{
+    setNumber(d->day[MeanParameter], value);
+}
+
+double velorinSpotTab::meanReversion() const
+{
+    return number(d->day[MeanReversion]);
+}
+
+void velorinSpotTab::setMeanReversion(const double &value)
+{
+    setNumber(d->day[MeanReversion], value);
+}
+
+double velorinSpotTab::vgAdditionalDriftM() const
+{
+    return number(d->day[AdditionalDrift]);
+}
+
+void velorinSpotTab::setVgAdditionalDriftM(const double &value)
+{
+    setNumber(d->day[AdditionalDrift], value);
+}
+
+double velorinSpotTab::vgGammaShapeKappa() const
+{
+    return number(d->day[GammaShape]);
+}
+
+void velorinSpotTab::setVgGammaShapeKappa(const double &value)
+{
+    setNumber(d->day[GammaShape], value);
+}
+
+double velorinSpotTab::vgBrownianDriftCoefTheta() const
+{
+    return number(d->day[BrownianDriftCoefficient]);
+}
+
+void velorinSpotTab::setVgBrownianDriftCoefTheta(const double &value)
+{
+    setNumber(d->day[BrownianDriftCoefficient], value);
+}
+
+double velorinSpotTab::initialSpotPriceNight() const
+{
+    return number(d->night[InitialSpotPrice]);
+}
+
+void velorinSpotTab::setInitialSpotPriceNight(const double &value)
+{
+    setNumber(d->night[InitialSpotPrice], value);
+}
+
+double velorinSpotTab::spotScaleNight() const
+{
+    return number(d->night[SpotScale]);
+}
+
+void velorinSpotTab::setSpotScaleNight(const double &value)
+{
+    setNumber(d->night[SpotScale], value);
+}
+
+double velorinSpotTab::volatilityNight() const
+{
+    return number(d->night[Volatility]);
+}
+
+void velorinSpotTab::setVolatilityNight(const double &value)
+{
+    setNumber(d->night[Volatility], value);
+}
+
+double velorinSpotTab::meanParameterNight() const
+{
+    return number(d->night[MeanParameter]);
+}
+
+void velorinSpotTab::setMeanParameterNight(const double &value)
+{
+    setNumber(d->night[MeanParameter], value);
+}
+
+double velorinSpotTab::meanReversionNight() const
+{
+    return number(d->night[MeanReversion]);
+}
+
+void velorinSpotTab::setMeanReversionNight(const double &value)
+{
+    setNumber(d->night[MeanReversion], value);
+}
+
+double velorinSpotTab::vgAdditionalDriftMNight() const
+{
+    return number(d->night[AdditionalDrift]);
+}
+
+void velorinSpotTab::setVgAdditionalDriftMNight(const double &value)
+{
+    setNumber(d->night[AdditionalDrift], value);
+}
+
+double velorinSpotTab::vgGammaShapeKappaNight() const
+{
+    return number(d->night[GammaShape]);
+}
+
+void velorinSpotTab::setVgGammaShapeKappaNight(const double &value)
+{
+    setNumber(d->night[GammaShape], value);
+}
+
+double velorinSpotTab::vgBrownianDriftCoefThetaNight() const
+{
+    return number(d->night[BrownianDriftCoefficient]);
+}
+
+void velorinSpotTab::setVgBrownianDriftCoefThetaNight(const double &value)
+{
+    setNumber(d->night[BrownianDriftCoefficient], value);
+}
+
+// Calibration bounds.
+
+double velorinSpotTab::calibrationInitialVolatility() const
+{
+    return number(d->calibration[bound(CalibrationVolatility, Initial)]);
+}
+
+void velorinSpotTab::setCalibrationInitialVolatility(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationVolatility, Initial)], value);
+}
+
+double velorinSpotTab::calibrationMinVolatility() const
+{
+    return number(d->calibration[bound(CalibrationVolatility, Min)]);
+}
+
+void velorinSpotTab::setCalibrationMinVolatility(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationVolatility, Min)], value);
+}
+
+double velorinSpotTab::calibrationMaxVolatility() const
+{
+    return number(d->calibration[bound(CalibrationVolatility, Max)]);
+}
+
+void velorinSpotTab::setCalibrationMaxVolatility(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationVolatility, Max)], value);
+}
+
+double velorinSpotTab::calibrationInitialMeanParameter() const
+{
+    return number(d->calibration[bound(CalibrationMeanParameter, Initial)]);
+}
+
+void velorinSpotTab::setCalibrationInitialMeanParameter(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationMeanParameter, Initial)], value);
+}
+
+double velorinSpotTab::calibrationMinMeanParameter() const
+{
+    return number(d->calibration[bound(CalibrationMeanParameter, Min)]);
+}
+
+void velorinSpotTab::setCalibrationMinMeanParameter(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationMeanParameter, Min)], value);
+}
+
+double velorinSpotTab::calibrationMaxMeanParameter() const
+{
+    return number(d->calibration[bound(CalibrationMeanParameter, Max)]);
+}
+
+void velorinSpotTab::setCalibrationMaxMeanParameter(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationMeanParameter, Max)], value);
+}
+
+double velorinSpotTab::calibrationInitialMeanReversion() const
+{
+    return number(d->calibration[bound(CalibrationMeanReversion, Initial)]);
+}
+
+void velorinSpotTab::setCalibrationInitialMeanReversion(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationMeanReversion, Initial)], value);
+}
+
+double velorinSpotTab::calibrationMinMeanReversion() const
+{
+    return number(d->calibration[bound(CalibrationMeanReversion, Min)]);
+}
+
+void velorinSpotTab::setCalibrationMinMeanReversion(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationMeanReversion, Min)], value);
+}
+
+double velorinSpotTab::calibrationMaxMeanReversion() const
+{
+    return number(d->calibration[bound(CalibrationMeanReversion, Max)]);
+}
+
+void velorinSpotTab::setCalibrationMaxMeanReversion(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationMeanReversion, Max)], value);
+}
+
+double velorinSpotTab::calibrationInitialVgAdditionalDriftM() const
+{
+    return number(d->calibration[bound(CalibrationAdditionalDrift, Initial)]);
+}
+
+void velorinSpotTab::setCalibrationInitialVgAdditionalDriftM(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationAdditionalDrift, Initial)], value);
+}
+
+double velorinSpotTab::calibrationMinVgAdditionalDriftM() const
+{
+    return number(d->calibration[bound(CalibrationAdditionalDrift, Min)]);
+}
+
+void velorinSpotTab::setCalibrationMinVgAdditionalDriftM(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationAdditionalDrift, Min)], value);
+}
+
+double velorinSpotTab::calibrationMaxVgAdditionalDriftM() const
+{
+    return number(d->calibration[bound(CalibrationAdditionalDrift, Max)]);
+}
+
+void velorinSpotTab::setCalibrationMaxVgAdditionalDriftM(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationAdditionalDrift, Max)], value);
+}
+
+double velorinSpotTab::calibrationInitialVgGammaShapeKappa() const
+{
+    return number(d->calibration[bound(CalibrationGammaShape, Initial)]);
+}
+
+void velorinSpotTab::setCalibrationInitialVgGammaShapeKappa(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationGammaShape, Initial)], value);
+}
+
+double velorinSpotTab::calibrationMinVgGammaShapeKappa() const
+{
+    return number(d->calibration[bound(CalibrationGammaShape, Min)]);
+}
+
+void velorinSpotTab::setCalibrationMinVgGammaShapeKappa(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationGammaShape, Min)], value);
+}
+
+double velorinSpotTab::calibrationMaxVgGammaShapeKappa() const
+{
+    return number(d->calibration[bound(CalibrationGammaShape, Max)]);
+}
+
+void velorinSpotTab::setCalibrationMaxVgGammaShapeKappa(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationGammaShape, Max)], value);
+}
+
+double velorinSpotTab::calibrationInitialVgBrownianDriftCoefTheta() const
+{
+    return number(d->calibration[bound(CalibrationBrownianDriftCoefficient, Initial)]);
+}
+
+void velorinSpotTab::setCalibrationInitialVgBrownianDriftCoefTheta(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationBrownianDriftCoefficient, Initial)], value);
+}
+
+double velorinSpotTab::calibrationMinVgBrownianDriftCoefTheta() const
+{
+    return number(d->calibration[bound(CalibrationBrownianDriftCoefficient, Min)]);
+}
+
+void velorinSpotTab::setCalibrationMinVgBrownianDriftCoefTheta(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationBrownianDriftCoefficient, Min)], value);
+}
+
+double velorinSpotTab::calibrationMaxVgBrownianDriftCoefTheta() const
+{
+    return number(d->calibration[bound(CalibrationBrownianDriftCoefficient, Max)]);
+}
+
+void velorinSpotTab::setCalibrationMaxVgBrownianDriftCoefTheta(const double &value)
+{
+    setNumber(d->calibration[bound(CalibrationBrownianDriftCoefficient, Max)], value);
+}
+
+// Optimizer.
+
+double velorinSpotTab::optimizerTolerance() const
+{
+    return number(d->optimizerTolerance);
+}
+
+void velorinSpotTab::setOptimizerTolerance(const double &value)
+{
+    setNumber(d->optimizerTolerance, value);
+}
+
+int velorinSpotTab::optimizerMaxNumberOfIte() const
+{
+    return integer(d->optimizerMaxNumberOfIte);
+}
+
+void velorinSpotTab::setOptimizerMaxNumberOfIte(const int &value)
+{
+    setInteger(d->optimizerMaxNumberOfIte, value);
+}
+
+double velorinSpotTab::optimizerStep() const
+{
+    return number(d->optimizerStep);
+}
+
+void velorinSpotTab::setOptimizerStep(const double &value)
+{
+    setNumber(d->optimizerStep, value);
+}
+
+int velorinSpotTab::optimizerPopulationSize() const
+{
+    return integer(d->optimizerPopulationSize);
+}
+
+void velorinSpotTab::setOptimizerPopulationSize(const int &value)
+{
+    setInteger(d->optimizerPopulationSize, value);
+}
+
+// Reference period.
+
+QString velorinSpotTab::startDate() const
+{
+    return d->startDate->date().toString(Qt::TextDate);
+}
+
+void velorinSpotTab::setStartDate(const QString &date)
+{
+    const QDate value = QDate::fromString(date, Qt::TextDate);
+    if (value.isValid())
+        d->startDate->setDate(value);
+    emit onStartDateChanged(value);
+}
+
+QString velorinSpotTab::startHour() const
+{
+    return d->startHour->time().toString(Qt::TextDate);
+}
+
+void velorinSpotTab::setStartHour(const QString &time)
+{
+    const QTime value = QTime::fromString(time, Qt::TextDate);
+    if (value.isValid())
+        d->startHour->setTime(value);
+    emit onStartHourChanged(value);
+}
+
+QString velorinSpotTab::endDate() const
+{
+    return d->endDate->date().toString(Qt::TextDate);
+}
+
+void velorinSpotTab::setEndDate(const QString &date)
+{
+    const QDate value = QDate::fromString(date, Qt::TextDate);
+    if (value.isValid())
+        d->endDate->setDate(value);
+    emit onEndDateChanged(value);
+}
+
+QString velorinSpotTab::endHour() const
+{
+    return d->endHour->time().toString(Qt::TextDate);
+}
+
+void velorinSpotTab::setEndHour(const QString &time)
+{
+    const QTime value = QTime::fromString(time, Qt::TextDate);
+    if (value.isValid())
+        d->endHour->setTime(value);
+    emit onEndHourChanged(value);
+}
+
+QString velorinSpotTab::unitOfTime() const
+{
+    return d->unitOfTime->currentText();
+}
+
+void velorinSpotTab::setUnitOfTime(const QString &unit)
+{
+    d->unitOfTime->setCurrentIndex(d->unitOfTime->findText(unit));
+    emit onUnitOfTimeChanged(unit);
+}
+
+double velorinSpotTab::simulationTimeStep() const
+{
+    return d->simulationTimeStep->value();
+}
+
+void velorinSpotTab::setSimulationTimeStep(const double &hours)
+{
+    if (!std::isnan(hours)) {
+        const double minimum = d->simulationTimeStep->minimum();
+        const double maximum = d->simulationTimeStep->maximum();
+        d->simulationTimeStep->setValue(int(qBound(minimum, std::trunc(hours), maximum)));
+    }
+    emit onSimulationTimeStepChanged(QString::number(hours, 'g', 6));
+}
+
+// Model.
+
+int velorinSpotTab::spotModel() const
+{
+    return d->models.indexOf(d->model->currentText()) + 1;
+}
+
+void velorinSpotTab::setSpotModel(const int &model)
+{
+    const QString name = model >= 1 && model <= d->models.size() ? d->models.at(model - 1) : d->models.at(3);
+    d->model->setCurrentIndex(d->model->findText(name));
+    onModelChanged(d->model->currentText());
+}
+
+velorinSpotTab::SpotType velorinSpotTab::spotType() const
+{
+    return SpotType(d->type->currentIndex());
+}
+
+void velorinSpotTab::setSpotType(SpotType type)
+{
+    d->type->setCurrentIndex(type);
+    onTypeChanged(d->type->currentText());
+}
+
+int velorinSpotTab::startHourDay() const
+{
+    return d->startDayPeriod->time().hour();
+}
+
+void velorinSpotTab::setStartHourDay(const int &hour)
+{
+    if (hour >= 0 && hour <= 23)
+        d->startDayPeriod->setTime(QTime(hour, 0, 0));
+}
+
+int velorinSpotTab::startHourNight() const
+{
+    return d->startNightPeriod->time().hour();
+}
+
+void velorinSpotTab::setStartHourNight(const int &hour)
+{
+    if (hour >= 0 && hour <= 23)
+        d->startNightPeriod->setTime(QTime(hour, 0, 0));
+}
+
+int velorinSpotTab::endHourDay() const
+{
+    return startHourNight();
+}
+
+void velorinSpotTab::setEndHourDay(const int &) {}
+
+int velorinSpotTab::endHourNight() const
+{
+    return startHourDay();
+}
+
+void velorinSpotTab::setEndHourNight(const int &) {}
+
+double velorinSpotTab::initialSpotPriceDayNight() const
+{
+    const int hour = d->startHour->time().hour();
+    const int day = startHourDay();
+    const int night = startHourNight();
+    if (day >= night)
+        return night <= hour && hour < day ? initialSpotPriceNight() : initialSpotPrice();
+    return day <= hour && hour < night ? initialSpotPrice() : initialSpotPriceNight();
+}
+
+int velorinSpotTab::calibrationState() const
+{
+    return d->calibrationState->checkedId();
+}
+
+void velorinSpotTab::setCalibrationState(const int &state)
+{
+    d->calibrationState->setCheckedId(state);
+    onCalibrationStateClicked(d->calibrationState->checkedId());
+}
+
+int velorinSpotTab::spotScaleType() const
+{
+    return d->spotScaleType->currentIndex();
+}
+
+void velorinSpotTab::setSpotScaleType(const int &type)
+{
+    d->spotScaleType->setCurrentIndex(type);
+}
+
+int velorinSpotTab::optimizerType() const
+{
+    return d->optimizerType->currentIndex();
+}
+
+void velorinSpotTab::setOptimizerType(const int &type)
+{
+    d->optimizerType->setCurrentIndex(type);
+    onOptimizerTypeChanged(d->optimizerType->currentText());
+}
+
+QString velorinSpotTab::epexSpotFileName() const
+{
+    return d->epexFileName;
+}
+
+void velorinSpotTab::setEpexSpotFileName(const QString &path)
+{
+    d->epexFileName = path;
+    d->epexFileButton->setText(path.isEmpty() ? QStringLiteral("Browse...") : QFileInfo(path).baseName());
+}
+
+QString velorinSpotTab::spotFileName() const
+{
+    return d->spotFileName;
+}
+
+velorinSpotView *velorinSpotTab::spotView() const
+{
+    return d->view;
+}
+
+void velorinSpotTab::setComposerTab(velorinComposerTab *composerTab)
+{
+    d->composerTab = composerTab;
+}
+
+void velorinSpotTab::clean()
+{
+    d->view->clear();
+}
+
+// Spot price files.
+
+bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
+{
+    if (d->epexFileName.isEmpty()) {
+        critical(QStringLiteral("An Epex spot file must be choosen."));
+        return false;
+    }
+    velorinEpexSpotFile file;
+    const velorinEpexSpotFile::Status status = file.read(d->epexFileName, d->startDate->date(),
+                                                         d->startHour->time().hour(), d->endDate->date(),
+                                                         d->endHour->time().hour());
+    if (status != velorinEpexSpotFile::Read) {
+        if (!file.message().isEmpty())
+            critical(file.message());
+        return false;
+    }
+
+    const QString spotFile = QFileInfo(d->epexFileName).baseName() + QStringLiteral(".txt");
+    if (QFileInfo(spotFile).canonicalFilePath() == QFileInfo(d->epexFileName).canonicalFilePath()) {
+        critical(QStringLiteral("The spot price file %1 would replace the Epex spot file.")
+                     .arg(QFileInfo(spotFile).absoluteFilePath()));
+        return false;
+    }
+    if (!writePrices(spotFile, file.prices()))
+        return false;
+
+    setInitialSpotPrice(file.prices().last());
+    setInitialSpotPriceNight(file.prices().last());
+    d->spotFileName = spotFile;
+    return true;
+}
+
+bool velorinSpotTab::writePrices(const QString &path, const QList<double> &prices)
+{
+    return velorinEpexSpotFile::writePrices(path, prices);
+}
+
+bool velorinSpotTab::writeSpotViewPrices(const QString &path)
+{
+    const QList<double> prices = d->view->spotPlotViewPrices();
+    return !prices.isEmpty() && writePrices(path, prices);
+}
+
+// Calibration read-back.
+
+void velorinSpotTab::readComposerSpotParameters()
+{
+    if (!d->composerTab)
+        return;
+    auto *leaf = dynamic_cast<jnxComposerSceneNodeLeaf *>(d->composerTab->getSceneNode(QStringLiteral("calibration")));
+    auto *node = leaf ? dynamic_cast<jnxComposerNodeLeafProcess *>(leaf->wrapee()) : nullptr;
+    // A node whose process was never made holds no calibration; asking for it would make one.
+    if (!node || node->implementationHasChanged())
+        return;
+    auto *calibration = qobject_cast<velorinAbstractCalibration *>(node->process());
+    if (!calibration)
+        return;
+
+    if (spotType() == Simple) {
+        d->readSpot(d->day, calibration->spot());
+        return;
+    }
+    const Spot *dayNight = calibration->spotDayNight();
+    if (!dayNight)
+        return;
+    d->readSpot(d->night, dayNight->get_spot_night());
+    d->readSpot(d->day, dayNight->get_spot_day());
+}
+
+// Graphs data.
+
+bool velorinSpotTab::exportGraphsData(const QString &path)
+{
+    return velorinTabGraphsData::save(d->composerTab, path, velorinComposerTab::SpotGraphsDataComposition);
+}
+
+void velorinSpotTab::exportGraphsData()
+{
+    const QString path = velorinTabGraphsData::saveFileName(this, velorinComposerTab::SpotGraphsDataComposition);
+    if (!path.isEmpty())
+        exportGraphsData(path);
+}
+
+void velorinSpotTab::addGraphsData()
+{
+    velorinTabGraphsData::openFileName(this, velorinComposerTab::SpotGraphsDataComposition,
+                                       SLOT(addGraphsData(QString)));
+}
+
+void velorinSpotTab::addGraphsData(const QString &path)
+{
+    velorinTabGraphsData::add(d->composerTab, path, velorinComposerTab::SpotGraphsDataComposition);
+}
+
+// Form rules.
+
+void velorinSpotTab::onModelChanged(const QString &model)
+{
+    const bool calibration = d->calibrationState->checkedId() == 0;
+    const bool varianceGamma = model.contains(QLatin1String("V-G"));
+
+    if (calibration)
+        setSimulationTimeStep(1.0);
+
+    if (model.contains(QLatin1String("/2"))) {
+        if (calibrationInitialMeanParameter() <= 0)
+            setCalibrationInitialMeanParameter(1);
+        if (calibrationMinMeanParameter() <= 0)
+            setCalibrationMinMeanParameter(1e-16);
+    } else {
+        if (calibrationInitialMeanParameter() > 0)
+            setCalibrationInitialMeanParameter(0);
+        if (calibrationMinMeanParameter() > 0)
+            setCalibrationMinMeanParameter(-1000);
+    }
+
+    d->simulationTimeStep->setEnabled(!calibration);
+    const bool exponential = model.contains(QLatin1String("Exponential"));
+    for (velorinLineEdit *const *fields : {d->day, d->night}) {
+        fields[InitialSpotPrice]->setEnabled(!calibration);
+        fields[SpotScale]->setEnabled(!calibration && exponential);
+        for (int row : {Volatility, MeanParameter, MeanReversion})
+            fields[row]->setEnabled(!calibration);
+        for (int row : {AdditionalDrift, GammaShape, BrownianDriftCoefficient})
+            fields[row]->setEnabled(!calibration && varianceGamma);
+    }
+
+    for (int row : {AdditionalDrift, GammaShape, BrownianDriftCoefficient}) {
+        d->spotParametersBox->setVisibleRow(d->day[row], varianceGamma);
+        d->spotParametersNightBox->setVisibleRow(d->night[row], varianceGamma);
+    }
+    for (CalibrationParameter parameter :
+         {CalibrationAdditionalDrift, CalibrationGammaShape, CalibrationBrownianDriftCoefficient}) {
+        for (Bound which : {Initial, Min, Max})
+            d->calibrationParametersBox->setVisibleRow(d->calibration[bound(parameter, which)], varianceGamma);
+    }
+
+    d->calibrationParametersBox->setVisible(calibration);
+    d->optimizerBox->setVisible(calibration);
+}
+
+void velorinSpotTab::onTypeChanged(const QString &type)
+{
+    const bool dayNight = type == QLatin1String("Day/Night");
+    d->dayNightBox->setVisible(dayNight);
+    const QString suffix = dayNight ? QStringLiteral(" (day)") : QString();
+    d->spotParametersBox->setTitle(QStringLiteral("Spot parameters") + suffix);
+    d->spotParametersNightBox->setVisible(dayNight);
+}
+
+void velorinSpotTab::onOptimizerTypeChanged(const QString &type)
+{
+    d->optimizerPopulationSize->setEnabled(!type.contains(QLatin1String("CMA")));
+}
+
+void velorinSpotTab::onCalibrationStateClicked(int id)
+{
+    const bool calibration = id == 0;
+    const QString model = d->model->currentText();
+    d->model->clear();
+    if (calibration) {
+        d->simulationTimeStep->setValue(1);
+        d->model->addItems(d->calibrationModels);
+    } else {
+        d->model->addItems(d->models);
+    }
+    d->view->showCalibration(calibration);
+    const int index = d->model->findText(model);
+    if (index >= 0)
+        d->model->setCurrentIndex(index);
+    d->epexFileButton->setEnabled(calibration);
+    d->spotScaleType->setEnabled(calibration);
+    d->calibrationRun->setEnabled(calibration);
+    onModelChanged(d->model->currentText());
+}
+
+void velorinSpotTab::onSpotFile()
+{
+    const QString folder = d->epexFileName.isEmpty() ? QStringLiteral(".") : QFileInfo(d->epexFileName).path();
+    QFileDialog dialog(this, tr("Choose Epex data file"), folder, QStringLiteral("CSV file (*.csv)"));
+    dialog.setStyleSheet(QStringLiteral("background-color: none ; color: none; background: none;"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        setEpexSpotFileName(dialog.selectedFiles().first());
+}
+
+void velorinSpotTab::onCalibrationRunClicked()
+{
+    QList<QLineEdit *> numbers(std::begin(d->calibration), std::end(d->calibration));
+    numbers << d->optimizerTolerance << d->optimizerStep;
+    if (!d->acceptNumbers(numbers, {d->optimizerMaxNumberOfIte, d->optimizerPopulationSize}))
+        return;
+    if (!writeSpotFileFromEpexSpotFile())
+        return;
+    d->view->clearCalibration();
+    if (spotType() != Simple)
+        emit calibrationDayNightClicked();
+    else
+        emit calibrationClicked();
+}
+
+void velorinSpotTab::onSpotRunClicked()
+{
+    QList<QLineEdit *> numbers(std::begin(d->day), std::end(d->day));
+    if (spotType() != Simple)
+        numbers += QList<QLineEdit *>(std::begin(d->night), std::end(d->night));
+    if (!d->acceptNumbers(numbers, {}))
+        return;
+    d->view->clearSpot();
+    if (spotType() != Simple)
+        emit spotDayNightClicked();
+    else
+        emit spotClicked();
+}
+
+void velorinSpotTab::onShowAreaData(bool hide)
+{
+    d->scrollArea->setVisible(!hide);
+}

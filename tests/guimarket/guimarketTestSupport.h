@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QTimer;
+class velorinGroupBox;
+
+// Answers the dialogs opened while it lives, as a user would: message boxes
+// are recorded and answered with messageAnswer; file dialogs are recorded and
+// answered with the next of the given answers (a file name to select and
+// accept, or an empty text to cancel; no answer left cancels too).
+class DialogAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct FileDialog
+    {
+        QString caption;
+        QStringList nameFilters;
+        QString defaultSuffix;
+        QString directory;
+        QString styleSheet;
+        QFileDialog::AcceptMode acceptMode;
+        QFileDialog::FileMode fileMode;
+        bool confirmOverwrite;
+        Qt::WindowModality modality;
+        QWidget *parent;
+    };
+    struct MessageBox
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        Qt::TextFormat format;
+        QWidget *parent;
+    };
+
+    explicit DialogAnswerer(const QStringList &fileAnswers = QStringList(),
+                            QMessageBox::StandardButton messageAnswer = QMessageBox::Ok);
+    ~DialogAnswerer() override;
+
+    QList<MessageBox> messageBoxes;
+    QList<FileDialog> fileDialogs;
+
+    QStringList messages() const;
+
+private:
+    void poll();
+
+    QTimer *timer;
+    QStringList answers;
+    QMessageBox::StandardButton messageAnswer;
+    QList<QPointer<QWidget>> seen;
+    QList<QPointer<QFileDialog>> selected;
+};
+
+// The field of the row of that label in the form box of that title, or null.
+QWidget *formField(QWidget *form, const QString &boxTitle, const QString &label);
+// The form box of that title, or null.
+velorinGroupBox *formBox(QWidget *form, const QString &title);

@@ -1,0 +1,962 @@
+#include "guiToolkitTestSupport.h"
+#include "guimarketTestSupport.h"
+#include "MessageCapture.h"
+
+#include "velorinComposerTab.h"
+#include "velorinGroupBox.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinSpotTab.h"
+#include "velorinSpotView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+const QStringList allModels = {"Black Scholes",      "Ornstein-Uhlebeck", "Modified O-U",       "Exponential O-U",
+                               "Exponential O-U²/2", "Exponential CIR",   "Exponential O-U V-G"};
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(GUIMARKET_DATA_DIR "/") + name;
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+QStringList items(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+// Runs the working directory of the test in a fresh folder.
+class WorkingDirectory
+{
+public:
+    WorkingDirectory() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+    ~WorkingDirectory() { QDir::setCurrent(previous); }
+    QString filePath(const QString &name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+    QString previous;
+};
+
+class SpotTabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tab.reset(new velorinSpotTab);
+        tab->resize(1300, 900);
+        ASSERT_TRUE(showActive(tab.get()));
+    }
+
+    QWidget *field(const QString &box, const QString &label) const
+    {
+        QWidget *widget = formField(tab.get(), box, label);
+        EXPECT_TRUE(widget) << box.toStdString() << ": " << label.toStdString();
+        return widget;
+    }
+    QLineEdit *edit(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QLineEdit *>(field(box, label));
+    }
+    QComboBox *combo(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QComboBox *>(field(box, label));
+    }
+    QPushButton *button(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QPushButton *>(field(box, label));
+    }
+    QComboBox *model() const { return combo("Model", "Model"); }
+    QSpinBox *timeStep() const { return qobject_cast<QSpinBox *>(field("Spot", "Simulation time step")); }
+    // The first parameter box is titled "Spot parameters (day)" in day/night mode.
+    QString dayBox() const { return tab->spotType() == velorinSpotTab::Simple ? "Spot parameters" : "Spot parameters (day)"; }
+
+    void clickState(bool yes)
+    {
+        const QList<QCheckBox *> boxes = field("Calibration", "State")->findChildren<QCheckBox *>();
+        ASSERT_EQ(boxes.size(), 2);
+        QTest::mouseClick(boxes.at(yes ? 0 : 1), Qt::LeftButton);
+    }
+    // Picks the item as a user does with the keyboard.
+    void choose(QComboBox *box, const QString &text)
+    {
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < box->count() && box->currentText() != text; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), text);
+    }
+    void type(QLineEdit *line, const QString &text)
+    {
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, text);
+    }
+    bool rowShown(const QString &box, const QString &label) const
+    {
+        QWidget *widget = field(box, label);
+        return widget && widget->isVisible() && formBox(tab.get(), box)->labelFromWidget(widget)->isVisible();
+    }
+    bool boxShown(const QString &title) const { return formBox(tab.get(), title) && formBox(tab.get(), title)->isVisible(); }
+
+    // Sets the reference period with the keyboard-free setters.
+    void setPeriod(const QDate &start, int startHour, const QDate &end, int endHour)
+    {
+        tab->setStartDate(start.toString(Qt::TextDate));
+        tab->setStartHour(QTime(startHour, 0).toString(Qt::TextDate));
+        tab->setEndDate(end.toString(Qt::TextDate));
+        tab->setEndHour(QTime(endHour, 0).toString(Qt::TextDate));
+    }
+
+    std::unique_ptr<velorinSpotTab> tab;
+};
+
+TEST_F(SpotTabTest, initialForm)
+{
+    const int year = QDate::currentDate().year() - 1;
+    EXPECT_EQ(tab->calibrationState(), 1);
+    EXPECT_EQ(model()->currentText(), "Black Scholes");
+    EXPECT_EQ(items(model()), allModels);
+    EXPECT_EQ(model()->whatsThis(), "Spot model");
+    EXPECT_EQ(tab->spotType(), velorinSpotTab::Simple);
+    EXPECT_EQ(tab->optimizerType(), 1);
+    EXPECT_FALSE(edit("Calibration (optimizer)", "Population size")->isEnabled());
+    EXPECT_EQ(tab->unitOfTime(), "Year");
+    EXPECT_EQ(tab->simulationTimeStep(), 1.0);
+    EXPECT_EQ(timeStep()->text(), "1 hour(s)");
+    EXPECT_EQ(tab->startDate(), QDate(year, 1, 1).toString(Qt::TextDate));
+    EXPECT_EQ(tab->startHour(), "00:00:00");
+    EXPECT_EQ(tab->endDate(), QDate(year, 12, 31).toString(Qt::TextDate));
+    EXPECT_EQ(tab->endHour(), "23:00:00");
+    EXPECT_EQ(tab->startHourDay(), 12);
+    EXPECT_EQ(tab->startHourNight(), 0);
+    EXPECT_EQ(tab->spotFileName(), "");
+    EXPECT_EQ(tab->epexSpotFileName(), "");
+
+    for (const char *title : {"Reference period for the simulation", "Model", "Calibration", "Spot", "Spot parameters",
+                              "Graphs"})
+        EXPECT_TRUE(boxShown(title)) << title;
+    for (const char *title : {"Day/Night period definition", "Spot parameters (night)", "Calibration (spot parameters)",
+                              "Calibration (optimizer)"})
+        EXPECT_FALSE(boxShown(title)) << title;
+    for (const char *row : {"Epex spot file", "Spot scale type", "Simulate"})
+        EXPECT_FALSE(field("Calibration", row)->isEnabled()) << row;
+    for (const char *row : {"Initial spot price", "Volatility", "Mean parameter", "Mean reversion"}) {
+        EXPECT_TRUE(rowShown("Spot parameters", row)) << row;
+        EXPECT_TRUE(edit("Spot parameters", row)->isEnabled()) << row;
+        EXPECT_EQ(edit("Spot parameters", row)->text(), "") << row;
+    }
+    EXPECT_TRUE(rowShown("Spot parameters", "Spot scale"));
+    EXPECT_FALSE(edit("Spot parameters", "Spot scale")->isEnabled());
+    for (const char *row : {"Additional drift", "Gamma shape", "Brownian drift coefficient"})
+        EXPECT_FALSE(rowShown("Spot parameters", row)) << row;
+    EXPECT_EQ(button("Calibration", "Simulate")->objectName(), "run");
+    EXPECT_EQ(button("Spot", "Simulate")->objectName(), "run");
+    EXPECT_EQ(formBox(tab.get(), "Reference period for the simulation")->whatsThis().contains("Reference Period"), true);
+
+    // The result view shows the spot-price plot alone.
+    const auto views = tab->spotView()->views();
+    EXPECT_TRUE(views.value("ElectricityMarketSpotPrice")->widget()->isVisible());
+    EXPECT_FALSE(views.value("ElectricityMarketCalibrationCDF")->widget()->isVisible());
+
+    const QImage shot = saveScreenshot(tab.get(), "market-tab");
+    EXPECT_FALSE(isBlank(shot));
+}
+
+// Getter and setter of one numeric field, and where the field stands.
+struct NumberRow
+{
+    const char *box;
+    const char *label;
+    double (velorinSpotTab::*get)() const;
+    void (velorinSpotTab::*set)(const double &);
+};
+
+void PrintTo(const NumberRow &row, std::ostream *os)
+{
+    *os << row.box << ": " << row.label;
+}
+
+const NumberRow numberRows[] = {
+    {"Spot parameters", "Initial spot price", &velorinSpotTab::initialSpotPrice, &velorinSpotTab::setInitialSpotPrice},
+    {"Spot parameters", "Spot scale", &velorinSpotTab::spotScale, &velorinSpotTab::setSpotScale},
+    {"Spot parameters", "Volatility", &velorinSpotTab::volatility, &velorinSpotTab::setVolatility},
+    {"Spot parameters", "Mean parameter", &velorinSpotTab::meanParameter, &velorinSpotTab::setMeanParameter},
+    {"Spot parameters", "Mean reversion", &velorinSpotTab::meanReversion, &velorinSpotTab::setMeanReversion},
+    {"Spot parameters", "Additional drift", &velorinSpotTab::vgAdditionalDriftM, &velorinSpotTab::setVgAdditionalDriftM},
+    {"Spot parameters", "Gamma shape", &velorinSpotTab::vgGammaShapeKappa, &velorinSpotTab::setVgGammaShapeKappa},
+    {"Spot parameters", "Brownian drift coefficient", &velorinSpotTab::vgBrownianDriftCoefTheta,
+     &velorinSpotTab::setVgBrownianDriftCoefTheta},
+    {"Spot parameters (night)", "Initial spot price", &velorinSpotTab::initialSpotPriceNight,
+     &velorinSpotTab::setInitialSpotPriceNight},
+    {"Spot parameters (night)", "Spot scale", &velorinSpotTab::spotScaleNight, &velorinSpotTab::setSpotScaleNight},
+    {"Spot parameters (night)", "Volatility", &velorinSpotTab::volatilityNight, &velorinSpotTab::setVolatilityNight},
+    {"Spot parameters (night)", "Mean parameter", &velorinSpotTab::meanParameterNight,
+     &velorinSpotTab::setMeanParameterNight},
+    {"Spot parameters (night)", "Mean reversion", &velorinSpotTab::meanReversionNight,
+     &velorinSpotTab::setMeanReversionNight},
+    {"Spot parameters (night)", "Additional drift", &velorinSpotTab::vgAdditionalDriftMNight,
+     &velorinSpotTab::setVgAdditionalDriftMNight},
+    {"Spot parameters (night)", "Gamma shape", &velorinSpotTab::vgGammaShapeKappaNight,
+     &velorinSpotTab::setVgGammaShapeKappaNight},
+    {"Spot parameters (night)", "Brownian drift coefficient", &velorinSpotTab::vgBrownianDriftCoefThetaNight,
+     &velorinSpotTab::setVgBrownianDriftCoefThetaNight},
+    {"Calibration (spot parameters)", "Initial volatility", &velorinSpotTab::calibrationInitialVolatility,
+     &velorinSpotTab::setCalibrationInitialVolatility},
+    {"Calibration (spot parameters)", "Min volatility", &velorinSpotTab::calibrationMinVolatility,
+     &velorinSpotTab::setCalibrationMinVolatility},
+    {"Calibration (spot parameters)", "Max volatility", &velorinSpotTab::calibrationMaxVolatility,
+     &velorinSpotTab::setCalibrationMaxVolatility},
+    {"Calibration (spot parameters)", "Initial mean parameter", &velorinSpotTab::calibrationInitialMeanParameter,
+     &velorinSpotTab::setCalibrationInitialMeanParameter},
+    {"Calibration (spot parameters)", "Min mean parameter", &velorinSpotTab::calibrationMinMeanParameter,
+     &velorinSpotTab::setCalibrationMinMeanParameter},
+    {"Calibration (spot parameters)", "Max mean parameter", &velorinSpotTab::calibrationMaxMeanParameter,
+     &velorinSpotTab::setCalibrationMaxMeanParameter},
+    {"Calibration (spot parameters)", "Initial mean reversion", &velorinSpotTab::calibrationInitialMeanReversion,
+     &velorinSpotTab::setCalibrationInitialMeanReversion},
+    {"Calibration (spot parameters)", "Min mean reversion", &velorinSpotTab::calibrationMinMeanReversion,
+     &velorinSpotTab::setCalibrationMinMeanReversion},
+    {"Calibration (spot parameters)", "Max mean reversion", &velorinSpotTab::calibrationMaxMeanReversion,
+     &velorinSpotTab::setCalibrationMaxMeanReversion},
+    {"Calibration (spot parameters)", "Initial additional drift", &velorinSpotTab::calibrationInitialVgAdditionalDriftM,
+     &velorinSpotTab::setCalibrationInitialVgAdditionalDriftM},
+    {"Calibration (spot parameters)", "Min additional drift", &velorinSpotTab::calibrationMinVgAdditionalDriftM,
+     &velorinSpotTab::setCalibrationMinVgAdditionalDriftM},
+    {"Calibration (spot parameters)", "Max additional drift", &velorinSpotTab::calibrationMaxVgAdditionalDriftM,
+     &velorinSpotTab::setCalibrationMaxVgAdditionalDriftM},
+    {"Calibration (spot parameters)", "Initial gamma shape", &velorinSpotTab::calibrationInitialVgGammaShapeKappa,
+     &velorinSpotTab::setCalibrationInitialVgGammaShapeKappa},
+    {"Calibration (spot parameters)", "Min gamma shape", &velorinSpotTab::calibrationMinVgGammaShapeKappa,
+     &velorinSpotTab::setCalibrationMinVgGammaShapeKappa},
+    {"Calibration (spot parameters)", "Max gamma shape", &velorinSpotTab::calibrationMaxVgGammaShapeKappa,
+     &velorinSpotTab::setCalibrationMaxVgGammaShapeKappa},
+    {"Calibration (spot parameters)", "Initial brownian drift coeff",
+     &velorinSpotTab::calibrationInitialVgBrownianDriftCoefTheta,
+     &velorinSpotTab::setCalibrationInitialVgBrownianDriftCoefTheta},
+    {"Calibration (spot parameters)", "Min brownian drift coeff", &velorinSpotTab::calibrationMinVgBrownianDriftCoefTheta,
+     &velorinSpotTab::setCalibrationMinVgBrownianDriftCoefTheta},
+    {"Calibration (spot parameters)", "Max brownian drift coeff", &velorinSpotTab::calibrationMaxVgBrownianDriftCoefTheta,
+     &velorinSpotTab::setCalibrationMaxVgBrownianDriftCoefTheta},
+    {"Calibration (optimizer)", "Tolerance", &velorinSpotTab::optimizerTolerance, &velorinSpotTab::setOptimizerTolerance},
+    {"Calibration (optimizer)", "Step", &velorinSpotTab::optimizerStep, &velorinSpotTab::setOptimizerStep},
+};
+
+class SpotTabNumberTest : public SpotTabTest, public ::testing::WithParamInterface<NumberRow>
+{
+};
+
+// Every row is shown and open to typing: the spot rows with calibration "No",
+// the bounds and optimizer rows with calibration "Yes"; the variance-gamma
+// model shows every row, the day/night type the night box.
+TEST_P(SpotTabNumberTest, setterWritesPercentGAndGetterReadsTypedText)
+{
+    const NumberRow &row = GetParam();
+    const bool calibrationRow = QString(row.box).startsWith("Calibration");
+    tab->setSpotType(velorinSpotTab::DayNight);
+    if (calibrationRow)
+        clickState(true);
+    choose(model(), "Exponential O-U V-G");
+    const QString box = QString(row.box) == "Spot parameters" ? dayBox() : QString(row.box);
+    QLineEdit *line = edit(box, row.label);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(line->isVisible() && line->isEnabled());
+
+    (tab.get()->*row.set)(1000000);
+    EXPECT_EQ(line->text(), "1e+06");
+    (tab.get()->*row.set)(0.1);
+    EXPECT_EQ(line->text(), "0.1");
+    (tab.get()->*row.set)(-0.123456789);
+    EXPECT_EQ(line->text(), "-0.123457");
+
+    type(line, "1e6");
+    EXPECT_EQ((tab.get()->*row.get)(), 1e6);
+    type(line, "2.5");
+    EXPECT_EQ((tab.get()->*row.get)(), 2.5);
+    type(line, "");
+    EXPECT_EQ((tab.get()->*row.get)(), 0.0);
+    type(line, "abc");
+    EXPECT_EQ((tab.get()->*row.get)(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SpotTabNumberTest, ::testing::ValuesIn(numberRows));
+
+TEST_F(SpotTabTest, countsReadPlainIntegersOnly)
+{
+    clickState(true);
+    choose(combo("Calibration (optimizer)", "Type"), "ES");
+    struct
+    {
+        const char *label;
+        int (velorinSpotTab::*get)() const;
+        void (velorinSpotTab::*set)(const int &);
+    } const rows[] = {
+        {"Max number of iterations", &velorinSpotTab::optimizerMaxNumberOfIte, &velorinSpotTab::setOptimizerMaxNumberOfIte},
+        {"Population size", &velorinSpotTab::optimizerPopulationSize, &velorinSpotTab::setOptimizerPopulationSize},
+    };
+    for (const auto &row : rows) {
+        QLineEdit *line = edit("Calibration (optimizer)", row.label);
+        ASSERT_TRUE(line->isEnabled()) << row.label;
+        (tab.get()->*row.set)(1234567);
+        EXPECT_EQ(line->text(), "1234567") << row.label;
+        for (const auto &typed : {std::make_pair("250", 250), std::make_pair("20.5", 0), std::make_pair("2e3", 0),
+                                  std::make_pair("", 0), std::make_pair("-7", -7)}) {
+            type(line, typed.first);
+            EXPECT_EQ((tab.get()->*row.get)(), typed.second) << row.label << " " << typed.first;
+        }
+    }
+    EXPECT_EQ(tab->optimizerTolerance(), 1e-6);
+    EXPECT_EQ(edit("Calibration (optimizer)", "Step")->text(), "10");
+}
+
+TEST_F(SpotTabTest, referencePeriodAccessorsRoundTripAndSignal)
+{
+    QSignalSpy startDate(tab.get(), &velorinSpotTab::onStartDateChanged);
+    QSignalSpy startHour(tab.get(), &velorinSpotTab::onStartHourChanged);
+    QSignalSpy endDate(tab.get(), &velorinSpotTab::onEndDateChanged);
+    QSignalSpy endHour(tab.get(), &velorinSpotTab::onEndHourChanged);
+    QSignalSpy unit(tab.get(), &velorinSpotTab::onUnitOfTimeChanged);
+
+    const QString day = QDate(2012, 11, 5).toString(Qt::TextDate);
+    tab->setStartDate(day);
+    EXPECT_EQ(tab->startDate(), day);
+    // Relayed from the field, then emitted by the setter.
+    ASSERT_EQ(startDate.count(), 2);
+    EXPECT_EQ(startDate.last().at(0).toDate(), QDate(2012, 11, 5));
+
+    tab->setEndDate(QDate(2013, 2, 1).toString(Qt::TextDate));
+    EXPECT_EQ(tab->endDate(), QDate(2013, 2, 1).toString(Qt::TextDate));
+    EXPECT_EQ(endDate.count(), 2);
+    tab->setStartHour("08:00:00");
+    EXPECT_EQ(tab->startHour(), "08:00:00");
+    EXPECT_EQ(startHour.count(), 2);
+    tab->setEndHour("17:00:00");
+    EXPECT_EQ(tab->endHour(), "17:00:00");
+    EXPECT_EQ(endHour.count(), 2);
+
+    // Text that does not parse leaves the field and still signals the invalid value.
+    tab->setStartDate("5 November 2012");
+    EXPECT_EQ(tab->startDate(), day);
+    ASSERT_EQ(startDate.count(), 3);
+    EXPECT_FALSE(startDate.last().at(0).toDate().isValid());
+    tab->setEndHour("late");
+    EXPECT_EQ(tab->endHour(), "17:00:00");
+    EXPECT_FALSE(endHour.last().at(0).toTime().isValid());
+
+    tab->setUnitOfTime("Month");
+    EXPECT_EQ(tab->unitOfTime(), "Month");
+    EXPECT_EQ(unit.last().at(0).toString(), "Month");
+    tab->setUnitOfTime("Fortnight");
+    EXPECT_EQ(tab->unitOfTime(), "");
+    EXPECT_EQ(unit.last().at(0).toString(), "Fortnight");
+
+    // A user's change of a field is relayed once.
+    auto *dateEdit = qobject_cast<QDateEdit *>(field("Reference period for the simulation", "End date"));
+    const int before = endDate.count();
+    QTest::keyClick(dateEdit, Qt::Key_Up);
+    EXPECT_EQ(endDate.count(), before + 1);
+}
+
+TEST_F(SpotTabTest, timeStepKeepsWholeHoursWithinTheRange)
+{
+    QSignalSpy step(tab.get(), &velorinSpotTab::onSimulationTimeStepChanged);
+    const struct
+    {
+        double given;
+        int shown;
+        const char *emitted;
+    } cases[] = {{2.9, 2, "2.9"},
+                 {0.5, 1, "0.5"},
+                 {30, 24, "30"},
+                 {12, 12, "12"},
+                 {std::numeric_limits<double>::infinity(), 24, "inf"},
+                 {-std::numeric_limits<double>::infinity(), 1, "-inf"},
+                 {1e300, 24, "1e+300"}};
+    for (const auto &c : cases) {
+        tab->setSimulationTimeStep(c.given);
+        EXPECT_EQ(timeStep()->value(), c.shown) << c.given;
+        EXPECT_EQ(tab->simulationTimeStep(), double(c.shown)) << c.given;
+        EXPECT_EQ(step.last().at(0).toString(), c.emitted) << c.given;
+    }
+    tab->setSimulationTimeStep(7);
+    tab->setSimulationTimeStep(std::nan(""));
+    EXPECT_EQ(timeStep()->value(), 7);
+
+    QTest::keyClick(timeStep(), Qt::Key_Up);
+    EXPECT_EQ(step.last().at(0).toString(), "8 hour(s)");
+}
+
+TEST_F(SpotTabTest, modelNumbers)
+{
+    for (int number = 1; number <= 7; ++number) {
+        tab->setSpotModel(number);
+        EXPECT_EQ(model()->currentText(), allModels.at(number - 1));
+        EXPECT_EQ(tab->spotModel(), number);
+    }
+    tab->setSpotModel(9);
+    EXPECT_EQ(model()->currentText(), "Exponential O-U");
+    tab->setSpotModel(0);
+    EXPECT_EQ(tab->spotModel(), 4);
+
+    tab->setCalibrationState(0);
+    tab->setSpotModel(6);
+    EXPECT_EQ(tab->spotModel(), 6);
+    tab->setSpotModel(1);
+    EXPECT_EQ(model()->currentIndex(), -1);
+    EXPECT_EQ(tab->spotModel(), 0);
+}
+
+TEST_F(SpotTabTest, choicesRoundTrip)
+{
+    tab->setSpotType(velorinSpotTab::DayNight);
+    EXPECT_EQ(tab->spotType(), velorinSpotTab::DayNight);
+    tab->setSpotScaleType(1);
+    EXPECT_EQ(tab->spotScaleType(), 1);
+    tab->setSpotScaleType(5);
+    EXPECT_EQ(tab->spotScaleType(), -1);
+    tab->setOptimizerType(0);
+    EXPECT_EQ(tab->optimizerType(), 0);
+    tab->setOptimizerType(2);
+    EXPECT_EQ(tab->optimizerType(), -1);
+    tab->setCalibrationState(0);
+    EXPECT_EQ(tab->calibrationState(), 0);
+    tab->setCalibrationState(1);
+    EXPECT_EQ(tab->calibrationState(), 1);
+
+    tab->setStartHourDay(7);
+    tab->setStartHourNight(21);
+    tab->setStartHourDay(24);
+    tab->setStartHourNight(-1);
+    EXPECT_EQ(tab->startHourDay(), 7);
+    EXPECT_EQ(tab->startHourNight(), 21);
+    tab->setEndHourDay(3);
+    tab->setEndHourNight(4);
+    EXPECT_EQ(tab->endHourDay(), 21);
+    EXPECT_EQ(tab->endHourNight(), 7);
+
+    tab->setEpexSpotFileName("/data/prices.2012.csv");
+    EXPECT_EQ(tab->epexSpotFileName(), "/data/prices.2012.csv");
+    EXPECT_EQ(button("Calibration", "Epex spot file")->text(), "prices");
+}
+
+TEST_F(SpotTabTest, dayNightInitialPriceFollowsTheStartHour)
+{
+    tab->setInitialSpotPrice(50);
+    tab->setInitialSpotPriceNight(30);
+    const struct
+    {
+        int day;
+        int night;
+        int start;
+        double expected;
+    } cases[] = {{12, 0, 0, 30},  {12, 0, 12, 50}, {12, 0, 11, 30}, {12, 0, 23, 50}, {8, 20, 8, 50},
+                 {8, 20, 19, 50}, {8, 20, 20, 30}, {8, 20, 3, 30},  {6, 6, 6, 50},   {6, 6, 17, 50}};
+    for (const auto &c : cases) {
+        tab->setStartHourDay(c.day);
+        tab->setStartHourNight(c.night);
+        tab->setStartHour(QTime(c.start, 0).toString(Qt::TextDate));
+        EXPECT_EQ(tab->initialSpotPriceDayNight(), c.expected) << c.day << " " << c.night << " " << c.start;
+    }
+}
+
+TEST_F(SpotTabTest, calibrationStateClicksSwitchTheModelListAndTheRows)
+{
+    clickState(true);
+    EXPECT_EQ(tab->calibrationState(), 0);
+    EXPECT_EQ(items(model()), allModels.mid(3));
+    EXPECT_EQ(model()->currentText(), "Exponential O-U");
+    EXPECT_EQ(timeStep()->value(), 1);
+    EXPECT_FALSE(timeStep()->isEnabled());
+    for (const char *row : {"Epex spot file", "Spot scale type", "Simulate"})
+        EXPECT_TRUE(field("Calibration", row)->isEnabled()) << row;
+    for (const char *row : {"Initial spot price", "Spot scale", "Volatility", "Mean parameter", "Mean reversion"})
+        EXPECT_FALSE(edit("Spot parameters", row)->isEnabled()) << row;
+    EXPECT_TRUE(boxShown("Calibration (spot parameters)"));
+    EXPECT_TRUE(boxShown("Calibration (optimizer)"));
+    for (jnxAbstractView *view : tab->spotView()->views())
+        EXPECT_TRUE(view->widget()->isVisible()) << view->objectName().toStdString();
+
+    choose(model(), "Exponential CIR");
+    clickState(false);
+    EXPECT_EQ(items(model()), allModels);
+    EXPECT_EQ(model()->currentText(), "Exponential CIR");
+    EXPECT_EQ(timeStep()->value(), 1);
+    EXPECT_TRUE(timeStep()->isEnabled());
+    EXPECT_FALSE(boxShown("Calibration (spot parameters)"));
+    EXPECT_FALSE(field("Calibration", "Simulate")->isEnabled());
+    EXPECT_FALSE(tab->spotView()->views().value("ElectricityMarketCalibrationPrice")->widget()->isVisible());
+
+    // Back to "No" with a model the calibration list lacks: the first model stays.
+    choose(model(), "Modified O-U");
+    clickState(true);
+    EXPECT_EQ(model()->currentText(), "Exponential O-U");
+    clickState(false);
+    EXPECT_EQ(model()->currentText(), "Exponential O-U");
+}
+
+TEST_F(SpotTabTest, calibrationSetsAOneHourStepThatTheUserCannotChange)
+{
+    QTest::keyClick(timeStep(), Qt::Key_Up);
+    QTest::keyClick(timeStep(), Qt::Key_Up);
+    EXPECT_EQ(tab->simulationTimeStep(), 3.0);
+    clickState(true);
+    EXPECT_EQ(tab->simulationTimeStep(), 1.0);
+    QTest::keyClick(timeStep(), Qt::Key_Up);
+    EXPECT_EQ(tab->simulationTimeStep(), 1.0);
+}
+
+TEST_F(SpotTabTest, meanParameterBoundsFollowTheModel)
+{
+    QLineEdit *initial = edit("Calibration (spot parameters)", "Initial mean parameter");
+    QLineEdit *minimum = edit("Calibration (spot parameters)", "Min mean parameter");
+    QLineEdit *maximum = edit("Calibration (spot parameters)", "Max mean parameter");
+    choose(model(), "Exponential O-U²/2");
+    EXPECT_EQ(initial->text(), "1");
+    EXPECT_EQ(minimum->text(), "1e-16");
+    choose(model(), "Exponential CIR");
+    EXPECT_EQ(initial->text(), "0");
+    EXPECT_EQ(minimum->text(), "-1000");
+    EXPECT_EQ(maximum->text(), "1000");
+
+    // Values already on the right side stay.
+    clickState(true);
+    type(initial, "-3");
+    type(minimum, "-20");
+    choose(model(), "Exponential O-U");
+    EXPECT_EQ(initial->text(), "-3");
+    EXPECT_EQ(minimum->text(), "-20");
+
+    // A change of state passes through an empty model text first.
+    choose(model(), "Exponential O-U²/2");
+    type(initial, "5");
+    type(minimum, "0.5");
+    clickState(false);
+    EXPECT_EQ(initial->text(), "1");
+    EXPECT_EQ(minimum->text(), "1e-16");
+    clickState(true);
+    EXPECT_EQ(initial->text(), "1");
+    EXPECT_EQ(minimum->text(), "1e-16");
+    EXPECT_EQ(maximum->text(), "1000");
+}
+
+TEST_F(SpotTabTest, spotScaleIsOpenForExponentialModelsWithoutCalibration)
+{
+    tab->setSpotType(velorinSpotTab::DayNight);
+    for (const QString &name : allModels) {
+        choose(model(), name);
+        const bool exponential = name.startsWith("Exponential");
+        EXPECT_EQ(edit(dayBox(), "Spot scale")->isEnabled(), exponential) << name.toStdString();
+        EXPECT_EQ(edit("Spot parameters (night)", "Spot scale")->isEnabled(), exponential) << name.toStdString();
+    }
+    clickState(true);
+    for (const QString &name : allModels.mid(3)) {
+        choose(model(), name);
+        EXPECT_FALSE(edit(dayBox(), "Spot scale")->isEnabled()) << name.toStdString();
+    }
+}
+
+TEST_F(SpotTabTest, varianceGammaShowsItsRowsAndOthersHideThemWithTheirText)
+{
+    const QStringList spotRows = {"Additional drift", "Gamma shape", "Brownian drift coefficient"};
+    const QStringList boundRows = {"Initial additional drift",     "Min additional drift",     "Max additional drift",
+                                   "Initial gamma shape",          "Min gamma shape",          "Max gamma shape",
+                                   "Initial brownian drift coeff", "Min brownian drift coeff", "Max brownian drift coeff"};
+    tab->setSpotType(velorinSpotTab::DayNight);
+    clickState(true);
+    choose(model(), "Exponential O-U V-G");
+    for (const QString &row : spotRows) {
+        EXPECT_TRUE(rowShown(dayBox(), row)) << row.toStdString();
+        EXPECT_TRUE(rowShown("Spot parameters (night)", row)) << row.toStdString();
+    }
+    for (const QString &row : boundRows)
+        EXPECT_TRUE(rowShown("Calibration (spot parameters)", row)) << row.toStdString();
+    type(edit("Calibration (spot parameters)", "Max gamma shape"), "250");
+
+    choose(model(), "Exponential CIR");
+    for (const QString &row : spotRows) {
+        EXPECT_FALSE(rowShown(dayBox(), row)) << row.toStdString();
+        EXPECT_FALSE(rowShown("Spot parameters (night)", row)) << row.toStdString();
+    }
+    for (const QString &row : boundRows)
+        EXPECT_FALSE(rowShown("Calibration (spot parameters)", row)) << row.toStdString();
+    EXPECT_EQ(tab->calibrationMaxVgGammaShapeKappa(), 250.0);
+
+    // Without calibration the variance-gamma rows are open to typing.
+    clickState(false);
+    choose(model(), "Exponential O-U V-G");
+    for (const QString &row : spotRows)
+        EXPECT_TRUE(edit(dayBox(), row)->isEnabled()) << row.toStdString();
+}
+
+TEST_F(SpotTabTest, dayNightTypeShowsThePeriodsAndTheNightModel)
+{
+    QComboBox *typeBox = combo("Model", "Type");
+    choose(typeBox, "Day/Night");
+    EXPECT_EQ(tab->spotType(), velorinSpotTab::DayNight);
+    EXPECT_TRUE(boxShown("Day/Night period definition"));
+    EXPECT_TRUE(boxShown("Spot parameters (night)"));
+    EXPECT_TRUE(boxShown("Spot parameters (day)"));
+    EXPECT_FALSE(formBox(tab.get(), "Spot parameters"));
+
+    choose(typeBox, "Simple");
+    EXPECT_FALSE(boxShown("Day/Night period definition"));
+    EXPECT_FALSE(boxShown("Spot parameters (night)"));
+    EXPECT_TRUE(boxShown("Spot parameters"));
+}
+
+TEST_F(SpotTabTest, optimizerTypeOpensThePopulationSizeForESOnly)
+{
+    clickState(true);
+    QComboBox *optimizer = combo("Calibration (optimizer)", "Type");
+    QLineEdit *population = edit("Calibration (optimizer)", "Population size");
+    choose(optimizer, "ES");
+    EXPECT_TRUE(population->isEnabled());
+    choose(optimizer, "ES-CMA");
+    EXPECT_FALSE(population->isEnabled());
+}
+
+TEST_F(SpotTabTest, fullScreenViewHidesTheForm)
+{
+    QScrollArea *form = tab->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!form) {
+        for (QScrollArea *area : tab->findChildren<QScrollArea *>())
+            if (area->widget() && area->widget()->isAncestorOf(field("Model", "Model")))
+                form = area;
+    }
+    ASSERT_TRUE(form);
+    emit tab->spotView()->showAreaData(true);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(tab->spotView()->isVisible());
+    emit tab->spotView()->showAreaData(false);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(SpotTabTest, spotRunClearsThePlotAndEmitsByType)
+{
+    QSignalSpy simple(tab.get(), &velorinSpotTab::spotClicked);
+    QSignalSpy dayNight(tab.get(), &velorinSpotTab::spotDayNightClicked);
+    auto *plot = qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketSpotPrice"));
+    velorinPlotCurve curve("Curve");
+    curve.setData({QPointF(0, 40), QPointF(1, 41)});
+    *plot << &curve;
+    ASSERT_EQ(tab->spotView()->spotPlotViewPrices(), QList<double>({40, 41}));
+
+    QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
+    EXPECT_EQ(simple.count(), 1);
+    EXPECT_EQ(dayNight.count(), 0);
+    EXPECT_TRUE(tab->spotView()->spotPlotViewPrices().isEmpty());
+
+    choose(combo("Model", "Type"), "Day/Night");
+    QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
+    EXPECT_EQ(simple.count(), 1);
+    EXPECT_EQ(dayNight.count(), 1);
+}
+
+TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
+{
+    QSignalSpy spot(tab.get(), &velorinSpotTab::spotClicked);
+    QSignalSpy calibration(tab.get(), &velorinSpotTab::calibrationClicked);
+    {
+        DialogAnswerer answerer;
+        type(edit("Spot parameters", "Volatility"), "inf");
+        QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
+        type(edit("Spot parameters", "Volatility"), "1e400");
+        QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
+        type(edit("Spot parameters", "Volatility"), "nan");
+        QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList({"\"Volatility\" holds inf, which is out of range.",
+                                                    "\"Volatility\" holds 1e400, which is out of range.",
+                                                    "\"Volatility\" holds nan, which is out of range."}));
+        EXPECT_EQ(spot.count(), 0);
+        type(edit("Spot parameters", "Volatility"), "0.2");
+        QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(spot.count(), 1);
+    }
+
+    WorkingDirectory cwd;
+    tab->setEpexSpotFileName(fixture("week.csv"));
+    setPeriod(QDate(2013, 1, 5), 0, QDate(2013, 1, 7), 23);
+    clickState(true);
+    {
+        DialogAnswerer answerer;
+        type(edit("Calibration (optimizer)", "Max number of iterations"), "1e20");
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        type(edit("Calibration (optimizer)", "Max number of iterations"), "2000");
+        type(edit("Calibration (spot parameters)", "Max mean reversion"), "-inf");
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(),
+                  QStringList({"\"Max number of iterations\" holds 1e20, which is out of range.",
+                               "\"Max mean reversion\" holds -inf, which is out of range."}));
+        ASSERT_EQ(answerer.messageBoxes.size(), 2);
+        EXPECT_EQ(answerer.messageBoxes.first().title, "Velorin");
+        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Critical);
+        EXPECT_EQ(calibration.count(), 0);
+        EXPECT_EQ(tab->spotFileName(), "");
+    }
+}
+
+TEST_F(SpotTabTest, calibrationRunConvertsTheFileThenEmits)
+{
+    WorkingDirectory cwd;
+    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+    QSignalSpy dayNight(tab.get(), &velorinSpotTab::calibrationDayNightClicked);
+    auto *price = qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketCalibrationPrice"));
+    velorinPlotCurve curve("Observed");
+    curve.setData({QPointF(0, 1)});
+    *price << &curve;
+
+    clickState(true);
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList("An Epex spot file must be choosen."));
+        ASSERT_EQ(answerer.messageBoxes.size(), 1);
+        EXPECT_EQ(answerer.messageBoxes.first().parent, nullptr);
+    }
+    EXPECT_EQ(simple.count(), 0);
+    EXPECT_EQ(price->plotCurveList().size(), 1);
+
+    tab->setEpexSpotFileName(fixture("week.csv"));
+    setPeriod(QDate(2013, 1, 5), 20, QDate(2013, 1, 7), 5);
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_TRUE(answerer.messageBoxes.isEmpty());
+    }
+    EXPECT_EQ(simple.count(), 1);
+    EXPECT_EQ(dayNight.count(), 0);
+    EXPECT_TRUE(price->plotCurveList().isEmpty());
+    EXPECT_EQ(tab->spotFileName(), "week.txt");
+    EXPECT_EQ(tab->initialSpotPrice(), 521.0);
+    EXPECT_EQ(tab->initialSpotPriceNight(), 521.0);
+    const QStringList lines = readAll(cwd.filePath("week.txt")).split('\n');
+    ASSERT_EQ(lines.size(), 36);
+    EXPECT_EQ(lines.at(0), "34");
+    EXPECT_EQ(lines.at(1), "706");
+    EXPECT_EQ(lines.at(34), "521");
+    EXPECT_EQ(lines.at(35), "");
+
+    choose(combo("Model", "Type"), "Day/Night");
+    QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+    EXPECT_EQ(simple.count(), 1);
+    EXPECT_EQ(dayNight.count(), 1);
+}
+
+TEST_F(SpotTabTest, failedConversionChangesNothing)
+{
+    WorkingDirectory cwd;
+    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+    clickState(true);
+    tab->setEpexSpotFileName(fixture("week.csv"));
+    setPeriod(QDate(2013, 1, 6), 8, QDate(2013, 1, 6), 17);
+    QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+    ASSERT_EQ(simple.count(), 1);
+    ASSERT_EQ(tab->initialSpotPrice(), 609.0);
+    const QString written = readAll(cwd.filePath("week.txt"));
+
+    const struct
+    {
+        const char *file;
+        QDate start;
+        QStringList messages;
+    } cases[] = {
+        {"nohour7.csv", QDate(2013, 1, 5), {"Unknown file format."}},
+        {"week.csv", QDate(2015, 1, 5),
+         {"Invalid reference period given. Reference period found in Epex spot file is between 05/01/2013 and "
+          "07/01/2013."}},
+        {"missing.csv", QDate(2013, 1, 5), {}},
+    };
+    for (const auto &c : cases) {
+        tab->setEpexSpotFileName(fixture(c.file));
+        setPeriod(c.start, 0, c.start, 23);
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), c.messages) << c.file;
+        for (const DialogAnswerer::MessageBox &box : answerer.messageBoxes)
+            EXPECT_EQ(box.format, Qt::PlainText);
+        EXPECT_EQ(simple.count(), 1) << c.file;
+        EXPECT_EQ(tab->initialSpotPrice(), 609.0) << c.file;
+        EXPECT_EQ(tab->spotFileName(), "week.txt") << c.file;
+    }
+    EXPECT_EQ(readAll(cwd.filePath("week.txt")), written);
+}
+
+TEST_F(SpotTabTest, conversionNeverWritesOverItsInputNorReportsAFailedWrite)
+{
+    WorkingDirectory cwd;
+    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+    clickState(true);
+    setPeriod(QDate(2013, 1, 6), 0, QDate(2013, 1, 6), 23);
+    tab->setInitialSpotPrice(42);
+
+    // An exchange file named like its spot price text file.
+    ASSERT_TRUE(QFile::copy(fixture("week.csv"), cwd.filePath("prices.txt")));
+    const QString exchange = readAll(cwd.filePath("prices.txt"));
+    tab->setEpexSpotFileName(cwd.filePath("prices.txt"));
+    {
+        DialogAnswerer answerer;
+        EXPECT_FALSE(tab->writeSpotFileFromEpexSpotFile());
+        EXPECT_EQ(answerer.messages(), QStringList("The spot price file " + QFileInfo(cwd.filePath("prices.txt")).absoluteFilePath() +
+                                                   " would replace the Epex spot file."));
+    }
+    EXPECT_EQ(readAll(cwd.filePath("prices.txt")), exchange);
+
+    // A spot price file that cannot be written.
+    ASSERT_TRUE(QDir(cwd.filePath(".")).mkdir("week.txt"));
+    tab->setEpexSpotFileName(fixture("week.csv"));
+    {
+        MessageCapture capture;
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_TRUE(answerer.messageBoxes.isEmpty());
+        EXPECT_TRUE(MessageCapture::messages().contains("Unable to write file week.txt"));
+    }
+    EXPECT_EQ(simple.count(), 0);
+    EXPECT_EQ(tab->initialSpotPrice(), 42.0);
+    EXPECT_EQ(tab->spotFileName(), "");
+}
+
+TEST_F(SpotTabTest, spotViewPricesAreWrittenOnlyWhenThePlotHoldsSome)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("spotFile.txt");
+    EXPECT_FALSE(tab->writeSpotViewPrices(path));
+    EXPECT_FALSE(QFile::exists(path));
+
+    auto *plot = qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketSpotPrice"));
+    velorinPlotCurve curve("Curve");
+    curve.setData({QPointF(0, 45.5), QPointF(1, 1234567), QPointF(2, 0.00001)});
+    *plot << &curve;
+    EXPECT_TRUE(tab->writeSpotViewPrices(path));
+    EXPECT_EQ(readAll(path), "3\n45.5\n1.23457e+06\n1e-05\n");
+}
+
+TEST_F(SpotTabTest, browseChoosesTheExchangeFile)
+{
+    clickState(true);
+    QPushButton *browse = button("Calibration", "Epex spot file");
+    {
+        DialogAnswerer answerer({fixture("week.csv")});
+        QTest::mouseClick(browse, Qt::LeftButton);
+        ASSERT_EQ(answerer.fileDialogs.size(), 1);
+        const DialogAnswerer::FileDialog &dialog = answerer.fileDialogs.first();
+        EXPECT_EQ(dialog.caption, "Choose Epex data file");
+        EXPECT_EQ(dialog.nameFilters, QStringList("CSV file (*.csv)"));
+        EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode, QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.directory, QDir::currentPath());
+        EXPECT_EQ(dialog.parent, tab.get());
+    }
+    EXPECT_EQ(tab->epexSpotFileName(), fixture("week.csv"));
+    EXPECT_EQ(browse->text(), "week");
+    {
+        DialogAnswerer answerer({QString()});
+        QTest::mouseClick(browse, Qt::LeftButton);
+        ASSERT_EQ(answerer.fileDialogs.size(), 1);
+        EXPECT_EQ(answerer.fileDialogs.first().directory, QString(GUIMARKET_DATA_DIR));
+    }
+    EXPECT_EQ(tab->epexSpotFileName(), fixture("week.csv"));
+}
+
+TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
+{
+    WorkingDirectory cwd;
+    velorinComposerTab composer;
+    tab->setComposerTab(&composer);
+    MessageCapture capture;
+    {
+        DialogAnswerer answerer({"results"});
+        QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
+        ASSERT_EQ(answerer.fileDialogs.size(), 1);
+        const DialogAnswerer::FileDialog &dialog = answerer.fileDialogs.first();
+        EXPECT_EQ(dialog.caption, "Save graphs data as ...");
+        EXPECT_EQ(dialog.nameFilters, QStringList("Electricity market graphs data (*.vmqEMGD)"));
+        EXPECT_EQ(dialog.defaultSuffix, "vmqEMGD");
+        EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptSave);
+        EXPECT_TRUE(dialog.confirmOverwrite);
+        EXPECT_EQ(dialog.styleSheet, "background-color: none ; color: none;");
+        EXPECT_EQ(dialog.directory, QDir::currentPath());
+    }
+    // The composer tab was asked to write results.vmqEMGD.
+    EXPECT_TRUE(MessageCapture::messages().contains("No composer: unable to write file " +
+                                                    QFileInfo(cwd.filePath("results.vmqEMGD")).absoluteFilePath()))
+        << MessageCapture::messages().join('\n').toStdString();
+
+    MessageCapture::messages().clear();
+    {
+        DialogAnswerer answerer({cwd.filePath("old.vmqEMGD")});
+        QTest::mouseClick(button("Graphs", "Add data"), Qt::LeftButton);
+        QTRY_COMPARE(answerer.fileDialogs.size(), 1);
+        const DialogAnswerer::FileDialog &dialog = answerer.fileDialogs.first();
+        EXPECT_EQ(dialog.caption, "Add graphs data");
+        EXPECT_EQ(dialog.nameFilters, QStringList("velorin electricity market graphs data (*.vmqEMGD)"));
+        EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode, QFileDialog::AnyFile);
+        EXPECT_EQ(dialog.modality, Qt::WindowModal);
+        QTRY_VERIFY(MessageCapture::messages().contains("No composer: unable to read file " + cwd.filePath("old.vmqEMGD")));
+    }
+
+    MessageCapture::messages().clear();
+    {
+        DialogAnswerer answerer({QString(), QString()});
+        QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
+        QTest::mouseClick(button("Graphs", "Add data"), Qt::LeftButton);
+        QTRY_COMPARE(answerer.fileDialogs.size(), 2);
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(MessageCapture::messages().filter("No composer").isEmpty())
+        << MessageCapture::messages().join('\n').toStdString();
+    EXPECT_TRUE(QDir(cwd.filePath(".")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SpotTabTest, readBackWithoutCalibrationChangesNothing)
+{
+    tab->setVolatility(0.3);
+    tab->readComposerSpotParameters();
+    velorinComposerTab composer;
+    tab->setComposerTab(&composer);
+    tab->readComposerSpotParameters();
+    EXPECT_EQ(edit("Spot parameters", "Volatility")->text(), "0.3");
+    EXPECT_EQ(edit("Spot parameters", "Spot scale")->text(), "");
+}
+
+TEST_F(SpotTabTest, cleanEmptiesEveryPlot)
+{
+    velorinPlotCurve spot("Curve"), cdf("Observed");
+    spot.setData({QPointF(0, 1)});
+    cdf.setData({QPointF(0, 1)});
+    *qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketSpotPrice")) << &spot;
+    *qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketCalibrationCDF")) << &cdf;
+    tab->clean();
+    for (jnxAbstractView *view : tab->spotView()->views())
+        EXPECT_TRUE(qobject_cast<velorinPlotView *>(view)->plotCurveList().isEmpty());
+}
+
+} // namespace
