@@ -2,10 +2,13 @@
 
 // Prints, after the usual console report, each project figure beside the
 // figure of the plain loop written for the same work and their ratio
-// (plain rate / project rate: above 1 the project is slower).
+// (plain rate / project rate: above 1 the project is slower). With
+// repetitions (--benchmark_repetitions), each figure is the best repetition,
+// which is the least disturbed by other work on the machine.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -28,8 +31,10 @@ public:
     {
         for (const Run &run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                for (const auto &counter : run.counters)
-                    m_rates[run.benchmark_name()][counter.first] = counter.second.value;
+                for (const auto &counter : run.counters) {
+                    double &best = m_rates[run.run_name.str()][counter.first];
+                    best = std::max(best, counter.second.value);
+                }
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
 

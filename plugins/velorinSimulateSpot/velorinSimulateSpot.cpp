@@ -94,12 +94,14 @@ int velorinSimulateSpot::update()
     d->spot->set_scale_hour(scale);
     d->spot->simulate_path(dt * scale, path);
 
-    d->time->reserve(n + 1);
-    d->price->reserve(n + 1);
+    d->time->resize(n + 1);
+    d->price->resize(n + 1);
+    double *time = d->time->data();
+    double *price = d->price->data();
     double t = d->referencePeriod->timeMinimum();
     for (int i = 0; i <= n; ++i) {
-        d->time->append(3600.0 * t);
-        d->price->append(path[size_t(i)]);
+        time[i] = 3600.0 * t;
+        price[i] = path[size_t(i)];
         t += dt;
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 class SpotPrivate
 {
@@ -40,11 +41,86 @@ double ouStepSd(double sigma, double kappa, double h)
     return sigma * std::sqrt(-std::expm1(-2.0 * kappa * h) / (2.0 * kappa));
 }
 
-// Exact Ornstein-Uhlenbeck step of x towards mu.
-double ouStep(double x, double mu, double sigma, double kappa, double h)
+// One step of length h of a model's dynamics, its constants computed once
+// for the whole path.
+class SpotStep
 {
-    return normal(std::exp(-kappa * h) * (x - mu) + mu, ouStepSd(sigma, kappa, h));
-}
+public:
+    SpotStep(const SpotPrivate& p, double h)
+        : model(p.model),
+          mu(p.mean),
+          sigma(p.volatility),
+          kappa(p.meanReversion),
+          c(p.scale),
+          theta(p.brownianCoefficient),
+          k(p.gammaCoefficient),
+          decay(std::exp(-kappa * h)),
+          sd(ouStepSd(sigma, kappa, h)),
+          sigmaSqrtH(sigma * std::sqrt(h)),
+          logDrift((mu - 0.5 * sigma * sigma) * h),
+          halfVarianceH(0.5 * sigma * sigma * h),
+          hKappa(h * kappa),
+          sqrtHSigma(std::sqrt(h) * sigma),
+          vgDriftH(p.vgDrift * h),
+          gammaShape(k * h),
+          gammaScale(1.0 / k)
+    {
+    }
+
+    // Price after the step from price s.
+    double next(double s) const
+    {
+        switch (model) {
+        case Spot::BLACK_SCHOLES:
+            return s * std::exp(logDrift + sigmaSqrtH * normal(0.0, 1.0));
+        case Spot::ORNSTEIN_UHLENBECK:
+            return ouStep(s);
+        case Spot::MODIFIED_OU: {
+            const double drifted = mu + decay * (s - mu);
+            return drifted * std::exp(sigmaSqrtH * normal(0.0, 1.0) - halfVarianceH);
+        }
+        case Spot::OU:
+            return s > 0.0 ? c * std::exp(ouStep(std::log(s / c))) : 0.0;
+        case Spot::OU2: {
+            const double x = ouStep(std::sqrt(std::log1p(std::max(s, 0.0) / c)));
+            return c * std::expm1(x * x);
+        }
+        case Spot::CIR: {
+            const double y = std::log1p(std::max(s, 0.0) / c);
+            const double next = normal(hKappa * (mu - y) + y, sqrtHSigma * std::sqrt(std::fabs(y)));
+            return c * std::expm1(std::fabs(next));
+        }
+        case Spot::OU_VG: {
+            if (s <= 0.0)
+                return 0.0;
+            const double x = std::log(s / c);
+            const double g = k > 0.0 ? randomStuff::gamma_distribution_unknown(gammaShape, gammaScale) : 0.0;
+            const double z = normal(0.0, 1.0);
+            return c * std::exp(x + hKappa * (mu - x) + vgDriftH + theta * g + std::sqrt(g) * sigma * z);
+        }
+        case Spot::DAY_NIGHT:
+            break;
+        }
+        return s;
+    }
+
+private:
+    // Exact Ornstein-Uhlenbeck step of x towards mu.
+    double ouStep(double x) const { return normal(decay * (x - mu) + mu, sd); }
+
+    Spot::Model model;
+    double mu, sigma, kappa, c, theta, k;
+    double decay;         // exp(-kappa h)
+    double sd;            // standard deviation of the exact OU step
+    double sigmaSqrtH;    // sigma sqrt(h)
+    double logDrift;      // (mu - sigma^2 / 2) h
+    double halfVarianceH; // sigma^2 h / 2
+    double hKappa;        // h kappa
+    double sqrtHSigma;    // sqrt(h) sigma
+    double vgDriftH;      // M h
+    double gammaShape;    // k h
+    double gammaScale;    // 1 / k
+};
 
 } // namespace
 
@@ -104,13 +180,27 @@ std::vector<std::vector<double> > Spot::diffusion() const
 
 void Spot::simulate_path(double const& step, std::vector<double>& path) const
 {
+    if (d->model != DAY_NIGHT) {
+        const SpotStep model(*d, step);
+        for (std::size_t i = 1; i < path.size(); ++i)
+            path[i] = model.next(path[i - 1]);
+        return;
+    }
+    // Each hour of the day steps with its regime's model; a missing regime
+    // keeps the price.
+    std::optional<SpotStep> day, night;
+    if (d->day)
+        day.emplace(*d->day->d, step);
+    if (d->night)
+        night.emplace(*d->night->d, step);
+    const SpotStep* regimes[24];
+    for (int hour = 0; hour < 24; ++hour) {
+        const std::optional<SpotStep>& regime = is_day_hour(hour) ? day : night;
+        regimes[hour] = regime ? &*regime : nullptr;
+    }
     for (std::size_t i = 1; i < path.size(); ++i) {
-        if (d->model == DAY_NIGHT) {
-            const Spot* regime = is_day_hour(static_cast<int>((i - 1) % 24)) ? d->day : d->night;
-            path[i] = regime ? regime->step_from(path[i - 1], step) : path[i - 1];
-        } else {
-            path[i] = step_from(path[i - 1], step);
-        }
+        const SpotStep* model = regimes[(i - 1) % 24];
+        path[i] = model ? model->next(path[i - 1]) : path[i - 1];
     }
 }
 
@@ -120,48 +210,6 @@ void Spot::set_begin_hour(double)
 
 void Spot::set_scale_hour(double)
 {
-}
-
-double Spot::step_from(double s, double h) const
-{
-    const double sigma = d->volatility;
-    const double mu = d->mean;
-    const double kappa = d->meanReversion;
-    const double c = d->scale;
-    switch (d->model) {
-    case BLACK_SCHOLES:
-        return s * std::exp((mu - 0.5 * sigma * sigma) * h + sigma * std::sqrt(h) * normal(0.0, 1.0));
-    case ORNSTEIN_UHLENBECK:
-        return ouStep(s, mu, sigma, kappa, h);
-    case MODIFIED_OU: {
-        const double drifted = mu + std::exp(-kappa * h) * (s - mu);
-        return drifted * std::exp(sigma * std::sqrt(h) * normal(0.0, 1.0) - 0.5 * sigma * sigma * h);
-    }
-    case OU:
-        return s > 0.0 ? c * std::exp(ouStep(std::log(s / c), mu, sigma, kappa, h)) : 0.0;
-    case OU2: {
-        const double x = ouStep(std::sqrt(std::log1p(std::max(s, 0.0) / c)), mu, sigma, kappa, h);
-        return c * std::expm1(x * x);
-    }
-    case CIR: {
-        const double y = std::log1p(std::max(s, 0.0) / c);
-        const double next = normal(h * kappa * (mu - y) + y, std::sqrt(h) * sigma * std::sqrt(std::fabs(y)));
-        return c * std::expm1(std::fabs(next));
-    }
-    case OU_VG: {
-        if (s <= 0.0)
-            return 0.0;
-        const double k = d->gammaCoefficient;
-        const double x = std::log(s / c);
-        const double g = k > 0.0 ? randomStuff::gamma_distribution_unknown(k * h, 1.0 / k) : 0.0;
-        const double z = normal(0.0, 1.0);
-        return c * std::exp(x + h * kappa * (mu - x) + d->vgDrift * h + d->brownianCoefficient * g
-                            + std::sqrt(g) * sigma * z);
-    }
-    case DAY_NIGHT:
-        break;
-    }
-    return s;
 }
 
 double Spot::drift_at(double s) const

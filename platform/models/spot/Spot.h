@@ -154,8 +154,6 @@ public:
     int get_start_hour_night() const;
 
 private:
-    // Price after one step of length h from price s.
-    double step_from(double s, double h) const;
     double drift_at(double s) const;
     double diffusion_at(double s) const;
     // Day/night models: whether a point at this hour of the day steps with
