@@ -60,7 +60,7 @@ PixelCount countPixels(const QImage &image)
 std::shared_ptr<bool> acceptNextFileDialog(const QString &path, const QString &filter)
 {
     auto seen = std::make_shared<bool>(false);
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(QCoreApplication::instance());
     auto clock = std::make_shared<QElapsedTimer>();
     auto selected = std::make_shared<bool>(false);
     clock->start();
