@@ -147,14 +147,18 @@ TEST_F(Document, ReadsTheWhileLoopStructure)
     EXPECT_EQ(scene.root()->edges().size(), 1);
 }
 
-TEST_F(Document, SkipsDanglingEdgesWithAMessage)
+TEST_F(Document, RefusesDanglingEdgesNamingEach)
 {
     const QString text = docWrap(docLeaf(1, "a", "integer", {"1"}) + docLeaf(2, "b", "incr") + docEdge(99, 0, 2, 0)
                                  + docEdge(1, 0, 98, 0) + docEdge(1, 5, 2, 0) + docEdge(1, 0, 2, 3)
                                  + docEdge(1, 0, 2, 0));
-    EXPECT_TRUE(reader.readString(text));
-    EXPECT_EQ(criticals.size(), 4);
-    EXPECT_TRUE(criticals.first().contains("99"));
+    EXPECT_FALSE(reader.readString(text));
+    ASSERT_EQ(criticals.size(), 4);
+    EXPECT_TRUE(criticals[0].contains("unknown node id 99")) << criticals[0].toStdString();
+    EXPECT_TRUE(criticals[1].contains("unknown node id 98")) << criticals[1].toStdString();
+    EXPECT_TRUE(criticals[2].contains("node \"a\" (id 1) output port 5")) << criticals[2].toStdString();
+    EXPECT_TRUE(criticals[3].contains("node \"b\" (id 2) input port 3")) << criticals[3].toStdString();
+    // The edges that could be made are kept.
     EXPECT_EQ(scene.root()->edges().size(), 1);
 }
 

@@ -57,11 +57,11 @@ TestHalveNode::TestHalveNode()
 
 void TestHalveNode::run()
 {
-    const QVector<double> *input = m_input.data();
+    const jnxContainerVector<double> *input = m_input.data();
     if (!input)
         return;
-    m_result.resize(input->size());
-    for (int i = 0; i < input->size(); ++i)
+    m_result.resize(input->count());
+    for (long long i = 0; i < input->count(); ++i)
         m_result[i] = 0.5 * input->at(i);
     m_output.setData(&m_result);
 }
@@ -77,12 +77,12 @@ TestCriterionNode::TestCriterionNode()
 
 void TestCriterionNode::run()
 {
-    const QVector<double> *a = m_old.data();
-    const QVector<double> *b = m_new.data();
-    if (!a || !b || a->size() != b->size())
+    const jnxContainerVector<double> *a = m_old.data();
+    const jnxContainerVector<double> *b = m_new.data();
+    if (!a || !b || a->count() != b->count())
         return;
     m_result = 0.0;
-    for (int i = 0; i < a->size(); ++i)
+    for (long long i = 0; i < a->count(); ++i)
         m_result = std::max(m_result, std::fabs(b->at(i) - a->at(i)));
     m_output.setData(&m_result);
 }

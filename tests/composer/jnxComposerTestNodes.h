@@ -5,7 +5,9 @@
 #include "jnxComposerNodeLeafProcess.h"
 #include "jnxComposerNodeLeafView.h"
 #include "jnxComposerTransmitterEmitter.h"
+#include "jnxComposerTransmitterEmitterVector.h"
 #include "jnxComposerTransmitterReceiver.h"
+#include "jnxComposerTransmitterReceiverVector.h"
 
 #include <QMutex>
 #include <QObject>
@@ -39,9 +41,9 @@ public:
     void run() override;
 
 private:
-    QVector<double> m_result;
-    jnxComposerTransmitterReceiver<QVector<double>> m_input;
-    jnxComposerTransmitterEmitter<QVector<double>> m_output;
+    jnxContainerVector<double> m_result;
+    jnxComposerTransmitterReceiverVector<double> m_input;
+    jnxComposerTransmitterEmitterVector<double> m_output;
 };
 
 // "criterion": output 0 = max |input 1 - input 0| (old, new vectors).
@@ -54,8 +56,8 @@ public:
 
 private:
     double m_result = 0.0;
-    jnxComposerTransmitterReceiver<QVector<double>> m_old;
-    jnxComposerTransmitterReceiver<QVector<double>> m_new;
+    jnxComposerTransmitterReceiverVector<double> m_old;
+    jnxComposerTransmitterReceiverVector<double> m_new;
     jnxComposerTransmitterEmitter<double> m_output;
 };
 

@@ -1,21 +1,25 @@
 #include "jnxComposerNodeArrayScalar.h"
 
 #include "jnxComposerScalar.h"
-#include "jnxComposerTransmitterEmitter.h"
-#include "jnxComposerTransmitterReceiver.h"
+#include "jnxComposerTransmitterEmitterVector.h"
+#include "jnxComposerTransmitterReceiverVector.h"
+#include "jnxLogger.h"
+
+#include <new>
 
 class jnxComposerNodeArrayScalarPrivate
 {
 public:
-    QVector<double> array;
-    jnxComposerTransmitterReceiver<QVector<double>> input;
+    jnxContainerVector<double> array;
+    jnxComposerTransmitterReceiverVector<double> input;
     jnxComposerTransmitterVariant size;
     jnxComposerTransmitterVariant value;
-    jnxComposerTransmitterEmitter<QVector<double>> emitter;
+    jnxComposerTransmitterEmitterVector<double> emitter;
 };
 
 jnxComposerNodeArrayScalar::jnxComposerNodeArrayScalar() : d(new jnxComposerNodeArrayScalarPrivate)
 {
+    d->input.setDataTransmission(jnxComposerTransmitter::ByReference);
     appendReceiver(&d->input);
     appendReceiver(&d->size);
     appendReceiver(&d->value);
@@ -52,12 +56,28 @@ QString jnxComposerNodeArrayScalar::outputLabelHint(int port) const
 
 void jnxComposerNodeArrayScalar::run()
 {
-    QVector<double> *array = d->input.data();
+    jnxContainerVector<double> *array = d->input.data();
     if (!array)
         array = &d->array;
-    long long size = 0;
-    if (jnxComposerScalar::read(d->size.variant(), size))
-        array->resize(int(qMax(0LL, size)));
+    const QVariant &sizeValue = d->size.variant();
+    double number = 0.0;
+    if (jnxComposerScalar::read(sizeValue, number)) {
+        long long size = 0;
+        if (!jnxComposerScalar::read(sizeValue, size) || size < 0 || size > jnxComposerScalar::maximumSize) {
+            if (jnxLogger::instance()->level() <= 17)
+                jnxLogEngine(17).stream() << "Size" << jnxComposerScalar::text(sizeValue)
+                                          << "refused in array_scalar node: a size from 0 to"
+                                          << jnxComposerScalar::maximumSize << "is expected";
+            return;
+        }
+        try {
+            array->resize(size);
+        } catch (const std::bad_alloc &) {
+            if (jnxLogger::instance()->level() <= 17)
+                jnxLogEngine(17).stream() << "Not enough memory for" << size << "values in array_scalar node";
+            return;
+        }
+    }
     double value = 0.0;
     if (jnxComposerScalar::read(d->value.variant(), value))
         array->fill(value);

@@ -4,9 +4,12 @@
 
 class jnxComposerNodeArrayScalarPrivate;
 
-// "array_scalar": output 0 an array of reals. The array is the one linked to
-// input 0 (changed in place) or else the node's own; input 1 resizes it
-// (new entries 0) and input 2 sets every entry to its value.
+// "array_scalar": output 0 (a container port) an array of reals. The array
+// is the one linked to input 0 (a container port taken by reference and
+// changed in place) or else the node's own; input 1 resizes it (new entries
+// 0) and input 2 sets every entry to its value. A size that is not a whole
+// number from 0 to jnxComposerScalar::maximumSize is refused with a level-17
+// message, and the output is left as it was.
 class jnxComposerNodeArrayScalar : public jnxComposerNodeLeaf
 {
 public:

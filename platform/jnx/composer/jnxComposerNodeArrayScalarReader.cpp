@@ -1,6 +1,7 @@
 #include "jnxComposerNodeArrayScalarReader.h"
 
-#include "jnxComposerTransmitterEmitter.h"
+#include "jnxComposerScalar.h"
+#include "jnxComposerTransmitterEmitterVector.h"
 #include "jnxComposerTransmitterReceiver.h"
 #include "jnxLogger.h"
 
@@ -10,9 +11,9 @@
 class jnxComposerNodeArrayScalarReaderPrivate
 {
 public:
-    QVector<double> values;
+    jnxContainerVector<double> values;
     jnxComposerTransmitterReceiver<QString> fileName;
-    jnxComposerTransmitterEmitter<QVector<double>> emitter;
+    jnxComposerTransmitterEmitterVector<double> emitter;
 };
 
 jnxComposerNodeArrayScalarReader::jnxComposerNodeArrayScalarReader() : d(new jnxComposerNodeArrayScalarReaderPrivate)
@@ -55,15 +56,23 @@ void jnxComposerNodeArrayScalarReader::run()
         return;
     }
     QTextStream in(&file);
-    const long long count = in.readLine().trimmed().toLongLong();
-    QVector<double> values;
-    while (values.size() < count && !in.atEnd()) {
+    const QString countLine = in.readLine().trimmed();
+    bool ok = false;
+    const long long count = countLine.toLongLong(&ok);
+    if (!ok || count < 0 || count > jnxComposerScalar::maximumSize) {
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream() << "File" << *name << "announces" << countLine
+                                      << "values: a count from 0 to" << jnxComposerScalar::maximumSize << "is expected";
+        return;
+    }
+    jnxContainerVector<double> values;
+    while (values.count() < count && !in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (!line.isEmpty())
             values.append(line.toDouble());
     }
-    if (values.size() < count && jnxLogger::instance()->level() <= 17)
-        jnxLogEngine(17).stream() << "File" << *name << "holds" << values.size() << "values instead of" << count;
+    if (values.count() < count && jnxLogger::instance()->level() <= 17)
+        jnxLogEngine(17).stream() << "File" << *name << "holds" << values.count() << "values instead of" << count;
     d->values = values;
     d->emitter.setData(&d->values);
 }

@@ -4,10 +4,12 @@
 
 class jnxComposerNodeArrayScalarReaderPrivate;
 
-// "array_scalar_reader": input 0 a file name; output 0 the reals of a
-// spot-price text file (a count line, then one value a line) in file order.
+// "array_scalar_reader": input 0 a file name; output 0 (container port) the
+// reals of a spot-price text file (a count line, then one value a line) in file order.
 // An unreadable file logs "Unable to read file" and the name at level 256; a
-// file with fewer values than its count logs at level 17 and keeps those read.
+// file with fewer values than its count logs at level 17 and keeps those read;
+// a count that is not a whole number from 0 to jnxComposerScalar::maximumSize
+// logs at level 17 and leaves the output as it was.
 class jnxComposerNodeArrayScalarReader : public jnxComposerNodeLeaf
 {
 public:

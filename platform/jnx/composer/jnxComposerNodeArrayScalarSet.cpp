@@ -1,17 +1,17 @@
 #include "jnxComposerNodeArrayScalarSet.h"
 
 #include "jnxComposerScalar.h"
-#include "jnxComposerTransmitterEmitter.h"
-#include "jnxComposerTransmitterReceiver.h"
+#include "jnxComposerTransmitterEmitterVector.h"
+#include "jnxComposerTransmitterReceiverVector.h"
 #include "jnxLogger.h"
 
 class jnxComposerNodeArrayScalarSetPrivate
 {
 public:
-    jnxComposerTransmitterReceiver<QVector<double>> array;
+    jnxComposerTransmitterReceiverVector<double> array;
     jnxComposerTransmitterVariant index;
     jnxComposerTransmitterVariant value;
-    jnxComposerTransmitterEmitter<QVector<double>> emitter;
+    jnxComposerTransmitterEmitterVector<double> emitter;
 };
 
 jnxComposerNodeArrayScalarSet::jnxComposerNodeArrayScalarSet() : d(new jnxComposerNodeArrayScalarSetPrivate)
@@ -52,18 +52,20 @@ QString jnxComposerNodeArrayScalarSet::outputLabelHint(int port) const
 
 void jnxComposerNodeArrayScalarSet::run()
 {
-    QVector<double> *array = d->array.data();
-    long long index = 0;
-    double value = 0.0;
-    if (!array || !jnxComposerScalar::read(d->index.variant(), index) || !jnxComposerScalar::read(d->value.variant(), value)) {
+    jnxContainerVector<double> *array = d->array.data();
+    const QVariant &indexValue = d->index.variant();
+    double number = 0.0, value = 0.0;
+    if (!array || !jnxComposerScalar::read(indexValue, number) || !jnxComposerScalar::read(d->value.variant(), value)) {
         jnxLog(17, QStringLiteral("missing input in array_scalar_set node"));
         return;
     }
-    if (index < 0 || index >= array->size()) {
+    long long index = 0;
+    if (!jnxComposerScalar::read(indexValue, index) || index < 0 || index >= array->count()) {
         if (jnxLogger::instance()->level() <= 17)
-            jnxLogEngine(17).stream() << "index" << index << "out of range in array_scalar_set node of size" << array->size();
+            jnxLogEngine(17).stream() << "index" << jnxComposerScalar::text(indexValue)
+                                      << "out of range in array_scalar_set node of size" << array->count();
         return;
     }
-    (*array)[int(index)] = value;
+    (*array)[index] = value;
     d->emitter.setData(array);
 }

@@ -4,8 +4,8 @@
 
 class jnxComposerNodeArrayScalarSetPrivate;
 
-// "array_scalar_set": input 0 an array, 1 an index, 2 a value; output 0 the
-// same array with that entry set. A missing input or an index out of range
+// "array_scalar_set": input 0 an array (container port), 1 an index, 2 a
+// value; output 0 (container port) the same array with that entry set. A missing input or an index out of range
 // logs at level 17 and leaves the output as it was.
 class jnxComposerNodeArrayScalarSet : public jnxComposerNodeLeaf
 {

@@ -1,13 +1,13 @@
 #include "jnxComposerNodeControlForEach.h"
 
 #include "jnxComposerNodeComposite.h"
-#include "jnxComposerPortType.h"
 #include "jnxComposerTransmitterVariant.h"
+#include "jnxContainerVectorWrapper.h"
 
 class jnxComposerNodeControlForEachPrivate
 {
 public:
-    QVector<double> items;
+    jnxContainerVector<double> items;
     long long index = -1;
     double element = 0.0;
 };
@@ -54,16 +54,20 @@ void jnxComposerNodeControlForEach::enter()
 {
     jnxComposerNodeControl::enter();
     jnxComposerNodeComposite *body = bodyBlock();
-    const QVector<double> *items = body ? jnxComposerFromVariant<QVector<double>>(body->inputPort(VectorPort)->variant()) : nullptr;
-    d->items = items ? *items : QVector<double>();
+    jnxAbstractContainerWrapper *container = body ? body->inputPort(VectorPort)->container() : nullptr;
+    const jnxContainerVector<double> *items = container ? container->vector<double>() : nullptr;
+    if (items)
+        jnxContainerVectorWrapper<double>::copy(d->items, *items);
+    else
+        d->items.clear();
     d->index = -1;
 }
 
 bool jnxComposerNodeControlForEach::test()
 {
-    if (++d->index >= d->items.size())
+    if (++d->index >= d->items.count())
         return false;
-    d->element = d->items.at(int(d->index));
+    d->element = d->items.at(d->index);
     jnxComposerNodeComposite *body = bodyBlock();
     body->inputPort(ElementPort)->setValue(jnxComposerToVariant(&d->element));
     body->inputPort(IndexPort)->setValue(jnxComposerToVariant(&d->index));

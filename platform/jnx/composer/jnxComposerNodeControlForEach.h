@@ -5,10 +5,10 @@
 class jnxComposerNodeControlForEachPrivate;
 
 // The "foreach" loop: one Body block passed once per element of a vector of
-// reals. Implicit body input ports: 1 the vector (fed from outside), 2 the
-// current element (a double), 3 its index (a long long); the document's
-// labelled inputs (ids from 4) are loop variables fed back from the outputs
-// whose twin names them.
+// reals. Implicit body input ports: 1 the vector (a container, fed from
+// outside), 2 the current element (a double), 3 its index (a long long); the
+// document's labelled inputs (ids from 4) are loop variables fed back from
+// the outputs whose twin names them.
 class jnxComposerNodeControlForEach : public jnxComposerNodeControl
 {
 public:

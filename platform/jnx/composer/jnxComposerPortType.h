@@ -15,10 +15,12 @@ class jnxAbstractObject;
 
 // How a value type T travels through ports. Every port value type is declared
 // to Qt's metatype system twice: the value form (the port's data type) and the
-// pointer form (the type of the QVariant a port publishes). A type becomes a
-// port type with JNX_COMPOSER_PORT_TYPE(T, "ValueName", "PointerName") at
-// global scope, in a header seen by every user of the type (for a type whose
-// name holds a comma, declare a typedef first).
+// pointer form (the type of the QVariant a port publishes), each under its
+// exact name as an id of its own (QMetaType::typeName() gives the name back,
+// blanks included). A type becomes a port type with
+// JNX_COMPOSER_PORT_TYPE(T, "ValueName", "PointerName") at global scope, in a
+// header seen by every user of the type (for a type whose name holds a comma,
+// declare a typedef first).
 //
 // copy(), assign() and destroy() make and refresh the copies that receivers,
 // variant ports and loops own: framework objects (jnxAbstractObject) are copied
@@ -50,24 +52,27 @@ struct jnxComposerPortTypeBase
             return nullptr;
     }
 
-    // Registers a value-form name; abstract types only get an id.
+    // Registers a value-form name as a type of its own: the name is kept
+    // exactly as given (not normalised, never an alias of another name), so
+    // QMetaType::typeName() of the id gives it back. Abstract and
+    // non-copyable types only get an id.
     static int registerValue(const char *name)
     {
         if constexpr (std::is_abstract<T>::value || !std::is_copy_constructible<T>::value) {
             return QMetaType::registerNormalizedType(
-                QMetaObject::normalizedType(name), [](void *) {},
-                [](void *where, const void *) -> void * { return where; }, int(sizeof(void *)),
-                QMetaType::TypeFlags(), nullptr);
+                QByteArray(name), [](void *) {}, [](void *where, const void *) -> void * { return where; },
+                int(sizeof(void *)), QMetaType::TypeFlags(), nullptr);
         } else {
-            return qRegisterMetaType<T>(name);
+            return registerExact<T>(name);
         }
     }
 
-    // Registers a pointer-form name and the copy functions loops use for it.
+    // Registers a pointer-form name exactly like a value-form name, and the
+    // copy functions loops use for it.
     template <typename Traits>
     static int registerPointer(const char *name)
     {
-        const int id = qRegisterMetaType<T *>(name);
+        const int id = registerExact<T *>(name);
         jnxComposerValueCopier::registerType(
             id,
             [](const void *source) -> void * { return Traits::copy(*static_cast<const T *>(source)); },
@@ -77,6 +82,16 @@ struct jnxComposerPortTypeBase
             [](void *value) { Traits::destroy(static_cast<T *>(value)); },
             [](void *value) { return Traits::object(static_cast<T *>(value)); });
         return id;
+    }
+
+private:
+    template <typename U>
+    static int registerExact(const char *name)
+    {
+        return QMetaType::registerNormalizedType(
+            QByteArray(name), QtMetaTypePrivate::QMetaTypeFunctionHelper<U>::Destruct,
+            QtMetaTypePrivate::QMetaTypeFunctionHelper<U>::Construct, int(sizeof(U)),
+            QMetaType::TypeFlags(QtPrivate::QMetaTypeTypeFlags<U>::Flags), QtPrivate::MetaObjectForType<U>::value());
     }
 };
 
@@ -120,6 +135,9 @@ JNX_COMPOSER_PORT_TYPE(long long, "qlonglong", "qlonglong*")
 JNX_COMPOSER_PORT_TYPE(bool, "bool", "bool*")
 JNX_COMPOSER_PORT_TYPE(QString, "QString", "QString*")
 JNX_COMPOSER_PORT_TYPE(QStringList, "QStringList", "QStringList*")
+// Index vectors: the elements of the index-list containers (their wrapper's
+// at() gives a "QVectorInt" variant).
+JNX_COMPOSER_PORT_TYPE(QVector<long long>, "QVectorInt", "QVectorInt*")
 
 // Vectors of double: copies are refreshed element by element into the owned
 // vector, so the copy never shares storage with a producer that keeps writing

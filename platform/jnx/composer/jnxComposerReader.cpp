@@ -55,6 +55,13 @@ void error(const QString &text)
     jnxLog(256, text);
 }
 
+// The name of a port's data type, "any" for a port that takes every type.
+QString typeName(const jnxComposerTransmitter *port)
+{
+    const char *name = QMetaType::typeName(port->dataType());
+    return name ? QString::fromLatin1(name) : QStringLiteral("any");
+}
+
 double real(const QDomElement &e, const char *name)
 {
     return e.attribute(QLatin1String(name)).toDouble();
@@ -227,29 +234,37 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
     const unsigned int destinationId = id(t, "node");
     source.node = nodes.value(sourceId);
     destination.node = nodes.value(destinationId);
-    if (s.isNull() || t.isNull() || !source.node || !destination.node) {
-        if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Edge skipped: unknown node id"
-                                       << (source.node ? destinationId : sourceId) << "in scope"
-                                       << pending.scope->title();
+    // Every edge that cannot be linked fails the read: dropping it would lose
+    // it from the next save.
+    auto refuse = [&](const QString &reason) {
+        ok = false;
+        if (jnxLogger::instance()->level() > 256)
+            return;
+        auto end = [](const jnxComposerSceneEdge::End &e, unsigned int nodeId) {
+            const QString title = e.node ? QStringLiteral("\"%1\" ").arg(e.node->title()) : QString();
+            return QStringLiteral("node %1(id %2) %3 port %4").arg(title).arg(nodeId).arg(e.type).arg(e.port);
+        };
+        jnxLogEngine(256).stream() << "Edge from" << end(source, sourceId) << "to" << end(destination, destinationId)
+                                   << "in scope" << pending.scope->title() << "refused:" << reason;
+    };
+    if (s.isNull() || t.isNull()) {
+        refuse(QStringLiteral("the edge lacks its source or destination element"));
+        return;
+    }
+    if (!source.node || !destination.node) {
+        refuse(QStringLiteral("unknown node id %1").arg(source.node ? destinationId : sourceId));
         return;
     }
     source.transmitter = sourcePort(source.node, source.type, source.port);
     destination.transmitter = destinationPort(destination.node, destination.type, destination.port);
     if (!source.transmitter || !destination.transmitter) {
-        if (jnxLogger::instance()->level() <= 256) {
-            const bool sourceMissing = !source.transmitter;
-            const auto &end = sourceMissing ? source : destination;
-            jnxLogEngine(256).stream() << "Edge skipped: node" << end.node->title() << "(id" << end.node->id()
-                                       << ") has no" << end.type << "port" << end.port;
-        }
+        refuse(source.transmitter ? QStringLiteral("no such destination port") : QStringLiteral("no such source port"));
         return;
     }
     if (!destination.transmitter->connect(source.transmitter)) {
-        if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Edge skipped: port" << destination.port << "of node"
-                                       << destination.node->title() << "cannot receive from port" << source.port
-                                       << "of node" << source.node->title();
+        refuse(QStringLiteral("a %1 port of type %2 cannot receive from a %3 port of type %4")
+                   .arg(destination.transmitter->kindLabel(), typeName(destination.transmitter),
+                        source.transmitter->kindLabel(), typeName(source.transmitter)));
         return;
     }
     pending.scope->addEdge(new jnxComposerSceneEdge(source, destination));

@@ -19,7 +19,8 @@ class jnxComposerScene;
 //
 // Nodes are created by the factory's create(type) and linked port by port
 // with the receiving port's connect(). An edge naming an unknown id or port,
-// or ports that refuse each other, is skipped with a level-256 message.
+// or ports that refuse each other, is not made: a level-256 message names
+// the edge and why, and the read fails.
 class jnxComposerReader
 {
 public:
@@ -36,8 +37,9 @@ public:
     // Reads the document text. append keeps the scene's nodes and adds the
     // document's (its ids shifted past the scene's); otherwise the scene is
     // cleared first. markModified leaves the scene flagged modified. False
-    // when the text is not a composition document, a node kind is unknown
-    // or a scope holds a cycle (what could be read stays in the scene).
+    // when the text is not a composition document, a node kind is unknown,
+    // an edge cannot be made or a scope holds a cycle (what could be read
+    // stays in the scene).
     bool readString(const QString &xml, bool append = false, bool markModified = false);
     // Reads an ascii or binary composition file (see jnxComposerWriter).
     bool read(const QString &fileName, bool append = false);

@@ -1,0 +1,4 @@
+#include "jnxContainerVectorWrapper.h"
+
+template class jnxContainerVectorWrapper<double>;
+template class jnxContainerVectorWrapper<QVector<long long>>;
