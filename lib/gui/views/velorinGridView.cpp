@@ -1,0 +1,247 @@
+#include "velorinGridView.h"
+
+#include "velorinGrid.h"
+#include "velorinViewLayout.h"
+
+#include "jnxLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGLWidget>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <QRegExp>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <QtMath>
+
+class velorinGridViewPrivate
+{
+public:
+    // Paints the cells as the screen shows them; the 3-D views, which draw
+    // through OpenGL and so are missing from a widget rendering, are painted
+    // from their frame buffers.
+    void paintCells(QPainter *painter) const;
+    // The cells' picture in screen pixels.
+    QPixmap cellsPicture() const;
+    // The size of the cells in points at the screen's resolution.
+    QSizeF pointSize() const;
+
+    bool writePdf(const QString &path) const;
+    bool writeSvg(const QString &path) const;
+    // A one-page PostScript document holding the cells' picture.
+    bool writePostScript(const QString &path) const;
+
+    velorinGrid *grid = nullptr;
+    QList<velorinViewLayout *> layouts;
+    bool oneWindow = false;
+};
+
+void velorinGridViewPrivate::paintCells(QPainter *painter) const
+{
+    QWidget *cells = grid->viewport();
+    cells->render(painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QList<QGLWidget *> glViews = cells->findChildren<QGLWidget *>();
+    for (QGLWidget *glView : glViews) {
+        if (!glView->isVisibleTo(cells) || !glView->isValid())
+            continue;
+        const QImage frame = glView->grabFrameBuffer();
+        if (!frame.isNull())
+            painter->drawImage(QRect(glView->mapTo(cells, QPoint(0, 0)), glView->size()), frame);
+    }
+}
+
+QPixmap velorinGridViewPrivate::cellsPicture() const
+{
+    QPixmap picture(grid->viewport()->size());
+    QPainter painter(&picture);
+    paintCells(&painter);
+    return picture;
+}
+
+QSizeF velorinGridViewPrivate::pointSize() const
+{
+    QWidget *cells = grid->viewport();
+    return QSizeF(cells->size()) * (72.0 / cells->logicalDpiX());
+}
+
+bool velorinGridViewPrivate::writePdf(const QString &path) const
+{
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Velorin"));
+    writer.setResolution(grid->viewport()->logicalDpiX());
+    writer.setPageSize(QPageSize(pointSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    paintCells(&painter);
+    return painter.end();
+}
+
+bool velorinGridViewPrivate::writeSvg(const QString &path) const
+{
+    QWidget *cells = grid->viewport();
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setSize(cells->size());
+    generator.setViewBox(cells->rect());
+    generator.setResolution(cells->logicalDpiX());
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    paintCells(&painter);
+    return painter.end();
+}
+
+bool velorinGridViewPrivate::writePostScript(const QString &path) const
+{
+    const QImage image = cellsPicture().toImage().convertToFormat(QImage::Format_RGB888);
+    QByteArray rgb;
+    rgb.reserve(image.width() * image.height() * 3);
+    for (int y = 0; y < image.height(); ++y)
+        rgb.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 3);
+    // qCompress puts a 4-byte length before the zlib stream that FlateDecode reads.
+    const QByteArray hex = qCompress(rgb, 9).mid(4).toHex();
+
+    const QSizeF points = pointSize();
+    const QByteArray w = QByteArray::number(points.width(), 'f', 2);
+    const QByteArray h = QByteArray::number(points.height(), 'f', 2);
+    const QByteArray pw = QByteArray::number(image.width());
+    const QByteArray ph = QByteArray::number(image.height());
+
+    QByteArray ps;
+    ps += "%!PS-Adobe-3.0\n%%Creator: Velorin\n";
+    ps += "%%BoundingBox: 0 0 " + QByteArray::number(qCeil(points.width())) + " " +
+          QByteArray::number(qCeil(points.height())) + "\n";
+    ps += "%%HiResBoundingBox: 0 0 " + w + " " + h + "\n";
+    ps += "%%LanguageLevel: 3\n%%Pages: 1\n%%EndComments\n";
+    ps += "%%BeginSetup\n<< /PageSize [" + w + " " + h + "] >> setpagedevice\n%%EndSetup\n";
+    ps += "%%Page: 1 1\ngsave\n" + w + " " + h + " scale\n/DeviceRGB setcolorspace\n";
+    ps += "<< /ImageType 1 /Width " + pw + " /Height " + ph + " /BitsPerComponent 8 /Decode [0 1 0 1 0 1]\n";
+    ps += "   /ImageMatrix [" + pw + " 0 0 -" + ph + " 0 " + ph + "]\n";
+    ps += "   /DataSource currentfile /ASCIIHexDecode filter /FlateDecode filter >> image\n";
+    for (int i = 0; i < hex.size(); i += 78)
+        ps += hex.mid(i, 78) + "\n";
+    ps += ">\ngrestore\nshowpage\n%%Trailer\n%%EOF\n";
+
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(ps) == ps.size() && file.flush();
+}
+
+velorinGridView::velorinGridView(QWidget *parent) : QFrame(parent), d(new velorinGridViewPrivate)
+{
+    d->grid = new velorinGrid(2, true, nullptr);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(d->grid);
+}
+
+velorinGridView::~velorinGridView()
+{
+    delete d;
+}
+
+void velorinGridView::addViewLayout(velorinViewLayout *layout)
+{
+    d->grid->addWidget(layout);
+    d->layouts << layout;
+    connect(layout, &velorinViewLayout::switchFullScreen, this, &velorinGridView::switchFullScreenView);
+}
+
+void velorinGridView::setOneWindowVisible(bool on)
+{
+    d->oneWindow = on;
+}
+
+void velorinGridView::setNumberOfColumns(const int &columns)
+{
+    d->grid->setNumberOfColumns(columns);
+}
+
+void velorinGridView::switchFullScreenView(velorinViewLayout *layout, bool full)
+{
+    if (!d->layouts.contains(layout))
+        return;
+    QList<velorinViewLayout *> hidden = d->layouts;
+    hidden.removeOne(layout);
+    QList<velorinViewLayout *> shown{layout};
+    if (!d->oneWindow && !full)
+        shown += hidden;
+
+    for (velorinViewLayout *other : qAsConst(hidden))
+        other->setVisible(false);
+    emit showAreaData(false);
+    for (velorinViewLayout *one : qAsConst(shown)) {
+        one->setVisible(true);
+        if (one->fullScreenState())
+            emit showAreaData(true);
+    }
+    d->grid->updateGrid();
+}
+
+void velorinGridView::exportView()
+{
+    const bool manyLayouts = d->layouts.size() > 4;
+    for (velorinViewLayout *layout : qAsConst(d->layouts))
+        layout->showSettings(false);
+    if (manyLayouts)
+        d->grid->setNumberOfColumns(3);
+    emit showAreaData(true);
+
+    QStringList filters{"PDF Documents (*.pdf)", "SVG Documents (*.svg)", "Postscript Documents (*.ps)"};
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        const QString name = QString::fromLatin1(format);
+        filters << name.toUpper() + " (*." + name + ")";
+    }
+    QFileDialog dialog(d->grid->viewport(), "Export Graphs", QDir::homePath(), filters.join(";;"));
+    dialog.setStyleSheet("background-color: none ; color: none; background: none;");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectNameFilter(filters.first());
+    const QRegExp suffixPattern("(?:^\\*\\.(?!.*\\()|\\(\\*\\.)(\\w+)", Qt::CaseSensitive, QRegExp::RegExp);
+
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        QString path = dialog.selectedFiles().first();
+        const QString filter = dialog.selectedNameFilter();
+        if (QFileInfo(path).suffix().isEmpty() && !filter.isEmpty() && suffixPattern.indexIn(filter) >= 0)
+            path += "." + suffixPattern.cap(1);
+        if (!exportView(path)) {
+            QMessageBox box(QMessageBox::Warning, "Velorin", "Unable to export the graphs to " + path,
+                            QMessageBox::Ok);
+            box.exec();
+        }
+    }
+
+    for (velorinViewLayout *layout : qAsConst(d->layouts))
+        layout->showSettings(true);
+    if (manyLayouts)
+        d->grid->setNumberOfColumns(2);
+    emit showAreaData(false);
+}
+
+bool velorinGridView::exportView(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    bool written = false;
+    if (d->grid->viewport()->size().isEmpty())
+        written = false;
+    else if (suffix == QLatin1String("pdf"))
+        written = d->writePdf(path);
+    else if (suffix == QLatin1String("svg"))
+        written = d->writeSvg(path);
+    else if (suffix == QLatin1String("ps"))
+        written = d->writePostScript(path);
+    else
+        written = d->cellsPicture().save(path);
+    if (!written)
+        jnxLogEngine(256).stream() << "Unable to export the graphs to" << path;
+    return written;
+}

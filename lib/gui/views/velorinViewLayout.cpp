@@ -1,0 +1,75 @@
+#include "velorinViewLayout.h"
+
+#include "velorinAbstractViewInspectorSettings.h"
+#include "velorinViewSettings.h"
+
+#include "jnxAbstractView.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+class velorinViewLayoutPrivate
+{
+public:
+    velorinViewSettings *settings = nullptr;
+    QPointer<jnxAbstractView> view;
+    QHBoxLayout *box = nullptr;
+};
+
+velorinViewLayout::velorinViewLayout(QWidget *parent) : QFrame(parent), d(new velorinViewLayoutPrivate)
+{
+    d->settings = new velorinViewSettings(this);
+    d->box = new QHBoxLayout(this);
+    d->box->setContentsMargins(0, 0, 0, 0);
+    d->box->setSpacing(0);
+    d->box->addWidget(d->settings);
+    connect(d->settings, &velorinViewSettings::switchFullScreen, this, &velorinViewLayout::onSwitchFullScreen);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setObjectName("frameViewLayout");
+}
+
+velorinViewLayout::~velorinViewLayout()
+{
+    delete d;
+}
+
+void velorinViewLayout::setView(jnxAbstractView *view)
+{
+    if (d->view) {
+        disconnect(d->settings, &velorinViewSettings::exportView, d->view, nullptr);
+        if (QWidget *widget = d->view->widget())
+            d->box->removeWidget(widget);
+    }
+    d->view = view;
+    if (view && view->metaObject()->indexOfSlot("onExport()") >= 0)
+        connect(d->settings, SIGNAL(exportView()), view, SLOT(onExport()));
+    d->settings->updateView(view);
+    if (view && view->widget())
+        d->box->addWidget(view->widget());
+}
+
+jnxAbstractView *velorinViewLayout::view() const
+{
+    return d->view;
+}
+
+void velorinViewLayout::updateView()
+{
+    if (velorinAbstractViewInspectorSettings *inspector = d->settings->currentViewInspector())
+        inspector->update();
+}
+
+void velorinViewLayout::showSettings(bool show)
+{
+    d->settings->setVisible(show);
+}
+
+bool velorinViewLayout::fullScreenState() const
+{
+    return d->settings->fullScreenState();
+}
+
+void velorinViewLayout::onSwitchFullScreen(bool full)
+{
+    emit switchFullScreen(this, full);
+}

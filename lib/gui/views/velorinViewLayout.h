@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFrame>
+
+class jnxAbstractView;
+class velorinViewLayoutPrivate;
+
+// A framed cell of a result view: the settings pane of a view, then the
+// view's widget. The pane's full-screen request leaves as switchFullScreen(this, full).
+class velorinViewLayout : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit velorinViewLayout(QWidget *parent = nullptr);
+    ~velorinViewLayout() override;
+
+    // Shows the view's widget right of the pane, whose settings form and export
+    // action now serve this view. The widget of a former view leaves the cell
+    // but is neither hidden nor destroyed.
+    void setView(jnxAbstractView *view);
+    jnxAbstractView *view() const;
+
+    // The settings form reads its view again.
+    void updateView();
+    // Shows or hides the whole settings pane.
+    void showSettings(bool show);
+    bool fullScreenState() const;
+
+signals:
+    void switchFullScreen(velorinViewLayout *layout, bool full);
+
+protected slots:
+    void onSwitchFullScreen(bool full);
+
+private:
+    velorinViewLayoutPrivate *d;
+};

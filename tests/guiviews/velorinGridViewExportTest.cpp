@@ -1,0 +1,182 @@
+// Export of a shown grid holding a 2-D plot and a 3-D surface (under Xvfb, for
+// OpenGL): the PDF, SVG, PostScript and PNG files each hold a picture of both
+// views, the surface included although it draws through OpenGL.
+#include "guiViewsTestSupport.h"
+
+#include "jnxContainerVector.h"
+#include "velorinGridView.h"
+#include "velorinPlot3DView.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinViewLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGLWidget>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+class GridWithSurface : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int k = 0; k <= 60; ++k)
+            samples << QPointF(0.1 * k, std::sin(0.1 * k));
+        curve.setData(samples);
+        curve.setColor(Qt::blue);
+        plot << &curve;
+        plot.setTitle("Sine");
+        plot.setAxisScaleX(0.0, 6.0);
+        plot.setAxisScaleY(-1.0, 1.0);
+        plot.update();
+
+        for (int i = 0; i <= 30; ++i)
+            x << -1.0 + 0.1 * i;
+        for (int j = 0; j <= 20; ++j)
+            y << -1.0 + 0.1 * j;
+        for (int j = 0; j <= 20; ++j)
+            for (int i = 0; i <= 30; ++i)
+                z << x.at(i) * x.at(i) + y.at(j) * y.at(j);
+
+        grid = new velorinGridView(&window);
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(grid);
+        auto *plotLayout = new velorinViewLayout;
+        plotLayout->setView(&plot);
+        grid->addViewLayout(plotLayout);
+        surfaceLayout = new velorinViewLayout;
+        surfaceLayout->setView(&surface);
+        grid->addViewLayout(surfaceLayout);
+        window.resize(900, 450);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(static_cast<QGLWidget *>(surface.widget())->isValid());
+        surface.setData(&x, &y, &z);
+        surface.setTitle("Paraboloid");
+        surface.update();
+        QTest::qWait(100);
+    }
+
+    void TearDown() override { delete grid; }
+
+    // Where the views stand in the exported picture, whose pixels are scale
+    // times the screen's.
+    QRect area(QWidget *widget, double scale = 1.0)
+    {
+        const QRect rect(widget->mapTo(cells(), QPoint(0, 0)), widget->size());
+        return QRect(QPoint(qRound(rect.left() * scale), qRound(rect.top() * scale)),
+                     QSize(qRound(rect.width() * scale), qRound(rect.height() * scale)))
+            .adjusted(2, 2, -2, -2);
+    }
+    QWidget *cells() { return plot.widget()->parentWidget()->parentWidget(); }
+
+    // Both views are drawn: the plot's area shows its blue curve and text, the
+    // surface's area its shading in many colours.
+    void expectBothViews(const QImage &picture, double scale, const QString &name)
+    {
+        ASSERT_FALSE(picture.isNull());
+        saveScreenshot(picture, name);
+        const InkCount plotInk = countInk(picture, area(plot.widget(), scale));
+        const InkCount surfaceInk = countInk(picture, area(surface.widget(), scale));
+        const QRect surfaceArea = area(surface.widget(), scale);
+        EXPECT_GT(plotInk.inked, 500) << name.toStdString();
+        EXPECT_GT(surfaceInk.inked, surfaceArea.width() * surfaceArea.height() / 10) << name.toStdString();
+        EXPECT_GT(surfaceInk.shades, 50) << name.toStdString();
+    }
+
+    // The page of a PDF or PostScript file rendered by ghostscript at the screen's resolution.
+    QImage ghostscriptPage(const QString &path)
+    {
+        const QString gs = QStandardPaths::findExecutable("gs");
+        if (gs.isEmpty())
+            return QImage();
+        const QString png = path + ".png";
+        QProcess process;
+        process.start(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
+                           "-r" + QString::number(cells()->logicalDpiX()), "-sOutputFile=" + png, path});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            return QImage();
+        return QImage(png);
+    }
+
+    QWidget window;
+    velorinGridView *grid = nullptr;
+    velorinViewLayout *surfaceLayout = nullptr;
+    QVector<QPointF> samples;
+    velorinPlotCurve curve{"sine"};
+    velorinPlotView plot;
+    jnxContainerVector<double> x, y, z;
+    velorinPlot3DView surface;
+    QTemporaryDir directory;
+};
+} // namespace
+
+TEST_F(GridWithSurface, PngHoldsThePlotAndTheSurface)
+{
+    const QString path = directory.filePath("graphs.png");
+    ASSERT_TRUE(grid->exportView(path));
+    const QImage picture(path);
+    EXPECT_EQ(picture.size(), cells()->size());
+    expectBothViews(picture, 1.0, "gridExportPng");
+}
+
+TEST_F(GridWithSurface, SvgHoldsThePlotAndTheSurface)
+{
+    const QString path = directory.filePath("graphs.svg");
+    ASSERT_TRUE(grid->exportView(path));
+    QSvgRenderer renderer(path);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), cells()->size()));
+    QImage picture(cells()->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    painter.end();
+    expectBothViews(picture, 1.0, "gridExportSvg");
+}
+
+TEST_F(GridWithSurface, PdfAndPostScriptPagesHoldThePlotAndTheSurface)
+{
+    if (QStandardPaths::findExecutable("gs").isEmpty())
+        GTEST_SKIP() << "ghostscript is not installed";
+    for (const char *suffix : {"pdf", "ps"}) {
+        SCOPED_TRACE(suffix);
+        const QString path = directory.filePath(QString("graphs.") + suffix);
+        ASSERT_TRUE(grid->exportView(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(4) == (QByteArray(suffix) == "pdf" ? "%PDF" : "%!PS"));
+        const QImage page = ghostscriptPage(path);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_NEAR(page.width(), cells()->width(), 2);
+        EXPECT_NEAR(page.height(), cells()->height(), 2);
+        expectBothViews(page, 1.0, QString("gridExport_") + suffix);
+    }
+}
+
+TEST_F(GridWithSurface, FullScreenSurfaceAloneIsExported)
+{
+    clickSidePaneAction(surfaceLayout, "Show fullscreen");
+    QTest::qWait(100);
+    const QString path = directory.filePath("surface.png");
+    ASSERT_TRUE(grid->exportView(path));
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+    const QRect surfaceArea = area(surface.widget());
+    EXPECT_GT(surfaceArea.width(), cells()->width() * 9 / 10);
+    const InkCount ink = countInk(picture, surfaceArea);
+    EXPECT_GT(ink.inked, surfaceArea.width() * surfaceArea.height() / 10);
+    EXPECT_GT(ink.shades, 50);
+    saveScreenshot(picture, "gridExportFullScreenSurface");
+}
