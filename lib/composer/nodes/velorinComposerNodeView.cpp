@@ -1,0 +1,16 @@
+#include "velorinComposerNodeView.h"
+
+#include <QCoreApplication>
+
+velorinComposerNodeView::velorinComposerNodeView() : QObject(nullptr)
+{
+    connect(this, &velorinComposerNodeView::runned, this, &velorinComposerNodeView::onRun, Qt::AutoConnection);
+}
+
+velorinComposerNodeView::~velorinComposerNodeView() = default;
+
+void velorinComposerNodeView::run()
+{
+    emit runned();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

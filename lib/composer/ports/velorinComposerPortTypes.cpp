@@ -1,0 +1,3 @@
+#include "velorinComposerPortTypes.h"
+
+VELORIN_COMPOSER_PORT_INSTANCES()
