@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <clocale>
+#include <cstring>
 
 namespace {
 // Loads the plug-ins of a directory; true when some plug-in is loaded.
@@ -15,6 +16,16 @@ bool loadPlugins(const QString &directory)
     jnxPluginManager::instance()->setPath(directory);
     jnxPluginManager::instance()->initialize();
     return !jnxPluginManager::instance()->plugins().isEmpty();
+}
+
+// True when an argument is exactly "--help".
+bool asksForHelp(int argc, char **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return true;
+    }
+    return false;
 }
 
 // Project files named on the command line: ".ywk", and ".vmq", the extension
@@ -27,6 +38,13 @@ bool isProjectArgument(const QString &argument)
 
 int main(int argc, char **argv)
 {
+    // Answered before the application object exists: the usage line needs no
+    // display, and a terminal without one would abort in the platform start.
+    if (asksForHelp(argc, argv)) {
+        qDebug("Usage: velorin [<file.ywk>]");
+        return 1;
+    }
+
     QApplication application(argc, argv);
     // The application object sets the locale from the environment; numbers
     // are printed and parsed with a decimal point everywhere.
@@ -41,11 +59,6 @@ int main(int argc, char **argv)
     splash.setPixmap(QPixmap(":velorin/icons/velorin.png"));
     splash.show();
     splash.showMessage(QObject::tr("Loading plugins..."), Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
-
-    if (application.arguments().contains("--help")) {
-        qDebug("Usage: velorin [<file.ywk>]");
-        return 1;
-    }
 
     jnxPluginManager::instance()->initialize();
     if (!loadPlugins(QCoreApplication::applicationDirPath() + "/../plugins")

@@ -208,6 +208,18 @@ TEST(velorinProgram, answersHelpOnlyToTheExactArgument)
     }
 }
 
+// A terminal without a display (no DISPLAY, no WAYLAND_DISPLAY, no platform
+// chosen): "--help" is answered before the platform starts.
+TEST(velorinProgram, answersHelpWithoutADisplay)
+{
+    Installation installation;
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        installation.environment.remove(variable);
+    const Outcome outcome = runToEnd(installation, {"--help"});
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.messages.toStdString();
+    EXPECT_EQ(outcome.messages.toStdString(), "Usage: velorin [<file.ywk>]\n");
+}
+
 TEST(velorinProgram, endsWithoutPlugins)
 {
     Installation installation;
