@@ -5,6 +5,7 @@
 
 #include "velorinAbstractViewInspectorSettings.h"
 #include "velorinChartView.h"
+#include "velorinGridView.h"
 #include "velorinMultipleViews.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlotView.h"
@@ -242,6 +243,34 @@ TEST_F(ShownViewLayout, ExportReachesOnlyTheViewShown)
     clickSidePaneAction(layout, "Export...");
     EXPECT_EQ(first.exports, 1);
     EXPECT_EQ(second.exports, 1);
+}
+
+// Charts and multiple views delete their widgets themselves; a cell, or a
+// whole grid of cells, destroyed before its view must not delete them as well.
+TEST(velorinViewLayoutLifetime, CellDestroyedBeforeItsViewLeavesTheWidgetToTheView)
+{
+    for (bool chart : {true, false}) {
+        SCOPED_TRACE(chart ? "chart view" : "multiple views");
+        std::unique_ptr<jnxAbstractView> view;
+        if (chart)
+            view = std::make_unique<velorinChartView>();
+        else
+            view = std::make_unique<velorinMultipleViews>();
+        auto grid = std::make_unique<velorinGridView>();
+        auto *layout = new velorinViewLayout;
+        layout->setView(view.get());
+        grid->addViewLayout(layout);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        QPointer<QWidget> widget(view->widget());
+
+        grid.reset();
+        ASSERT_FALSE(widget.isNull());
+        EXPECT_EQ(widget->parentWidget(), nullptr);
+        EXPECT_FALSE(widget->isVisible());
+        view.reset();
+        EXPECT_TRUE(widget.isNull());
+    }
 }
 
 #include "velorinViewLayoutTest.moc"

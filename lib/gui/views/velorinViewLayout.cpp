@@ -30,6 +30,11 @@ velorinViewLayout::velorinViewLayout(QWidget *parent) : QFrame(parent), d(new ve
 
 velorinViewLayout::~velorinViewLayout()
 {
+    // The view deletes its widget: a cell going first must not delete it too.
+    if (d->view) {
+        if (QWidget *widget = d->view->widget())
+            widget->setParent(nullptr);
+    }
     delete d;
 }
 

@@ -7,6 +7,7 @@ class velorinViewLayoutPrivate;
 
 // A framed cell of a result view: the settings pane of a view, then the
 // view's widget. The pane's full-screen request leaves as switchFullScreen(this, full).
+// The view keeps its widget: a destroyed cell leaves it to the view.
 class velorinViewLayout : public QFrame
 {
     Q_OBJECT
