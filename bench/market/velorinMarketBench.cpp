@@ -36,6 +36,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -183,6 +184,71 @@ void controlPath(benchmark::State &state, const char *identifier, int n, const Q
     countPathSteps(state, n - 1);
 }
 
+// The conditional marginal-cost path written out over plain arrays: the
+// same law, rates, results and utility as the process.
+void plainControlPathLoop(benchmark::State &state)
+{
+    const int n = 8760;
+    const Portfolio portfolio;
+    const jnxContainerVector<double> spotData = spotValues(n);
+    long long values = 0;
+    const double *spot = spotData.toArray(values);
+    struct Plant
+    {
+        double capacity, cost, emission;
+    };
+    std::vector<Plant> plants;
+    for (const PowerPlant &p : portfolio.plants)
+        plants.push_back({p.capacity(), p.cost(), p.emission()});
+    const size_t count = plants.size();
+    const double allocation = portfolio.tax.getInitialAllocation(), taxRate = portfolio.tax.getTaxRate();
+    const double g = portfolio.utility.getElasticity();
+    const double otc = portfolio.wealth.getOtcProduction(), otcPrice = portfolio.wealth.getOtcPrice();
+    const double dt = 1.0, startHour = 0.0;
+    std::vector<double> time(n), emission(n), wealth(n), utility(n), production(n), cumulated(n), mean(count);
+    std::vector<std::vector<double>> plantSteps(count, std::vector<double>(n));
+    const auto utilityOf = [&](double w, double e) {
+        const double x = w - (e >= allocation ? taxRate * (e - allocation) : 0.0);
+        return g == 0.0 ? x : -std::expm1(-g * x) / g;
+    };
+    for (auto _ : state) {
+        time[0] = 3600.0 * startHour;
+        emission[0] = portfolio.emission.getInitialEmission();
+        wealth[0] = portfolio.wealth.getInitialWealth();
+        production[0] = cumulated[0] = 0.0;
+        utility[0] = utilityOf(wealth[0], emission[0]);
+        std::fill(mean.begin(), mean.end(), 0.0);
+        for (size_t m = 0; m < count; ++m)
+            plantSteps[m][0] = 0.0;
+        for (int k = 1; k < n; ++k) {
+            time[k] = 3600.0 * (startHour + k);
+            const double s = spot[k - 1], e = emission[k - 1];
+            const double rate = e >= allocation ? taxRate : 0.0;
+            double total = 0.0, emissionRate = 0.0, wealthRate = otc * (otcPrice - s);
+            for (size_t m = 0; m < count; ++m) {
+                const Plant &plant = plants[m];
+                const double u = s - (plant.cost + rate * plant.emission) > 0.0 ? plant.capacity : 0.0;
+                const double p = u * dt;
+                plantSteps[m][k] = p;
+                total += p;
+                mean[m] += p;
+                emissionRate += u * plant.emission;
+                wealthRate += u * (s - plant.cost);
+            }
+            production[k] = total;
+            cumulated[k] = cumulated[k - 1] + total;
+            emission[k] = e + emissionRate * dt;
+            wealth[k] = wealth[k - 1] + wealthRate * dt;
+            utility[k] = utilityOf(wealth[k], emission[k]);
+        }
+        for (double &m : mean)
+            m /= n;
+        benchmark::DoNotOptimize(utility.data());
+    }
+    countPathSteps(state, n - 1);
+}
+BENCHMARK(plainControlPathLoop)->Unit(benchmark::kMillisecond);
+
 void marginalCostPath(benchmark::State &state)
 {
     controlPath(state, "velorinSimulateMarginalCostPath", 8760, QString());
@@ -278,6 +344,7 @@ int main(int argc, char **argv)
                                  {{"spotSimulation", "plainSpotLoop", pathSteps},
                                   {"marginalCostPath", "plainSpotLoop", pathSteps},
                                   {"conditionalMarginalCostPath", "plainSpotLoop", pathSteps},
+                                  {"conditionalMarginalCostPath", "plainControlPathLoop", pathSteps},
                                   {"optimalHJBPath", "plainSpotLoop", pathSteps},
                                   {"distributions", "plainSpotLoop", pathSteps}});
 }

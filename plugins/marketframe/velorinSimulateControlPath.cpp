@@ -113,37 +113,43 @@ int velorinSimulateControlPath::simulate()
         d->powerPlantsProductionCapacityUsed = new QList<QVector<double>>;
         d->meanTimePowerPlantsProductionCapacityUsed = new QVector<double>;
     }
-    QVector<double> &time = *d->time;
-    QVector<double> &emission = *d->cumulatedTotalEmission;
-    QVector<double> &wealth = *d->wealth;
-    QVector<double> &utility = *d->wealthUtility;
-    QVector<double> &production = *d->totalProductionCapacityUsed;
-    QVector<double> &cumulatedProduction = *d->cumulatedTotalProductionCapacityUsed;
+    QVector<double> *const vectors[] = {d->time,
+                                        d->cumulatedTotalEmission,
+                                        d->wealth,
+                                        d->wealthUtility,
+                                        d->totalProductionCapacityUsed,
+                                        d->cumulatedTotalProductionCapacityUsed};
     QList<QVector<double>> &plantProduction = *d->powerPlantsProductionCapacityUsed;
     QVector<double> &plantMean = *d->meanTimePowerPlantsProductionCapacityUsed;
     const auto clearResults = [&]() {
-        for (QVector<double> *v : {&time, &emission, &wealth, &utility, &production, &cumulatedProduction, &plantMean})
+        for (QVector<double> *v : vectors)
             v->clear();
+        plantMean.clear();
         plantProduction.clear();
     };
-    clearResults();
 
     const velorinData *data = d->data;
     if (!data || !d->spotData || !data->emission() || !data->control() || !data->wealth() || !data->tax() ||
         !data->utility() || !data->powerArray()) {
+        clearResults();
         jnxLog(17, identifier() + QStringLiteral(": Inputs not specified. Nothing is done"));
         return 1;
     }
     const double dt = d->simulationTimeStep;
     if (!(dt > 0.0) || std::isinf(dt)) {
+        clearResults();
         jnxLog(17,
                identifier() + QStringLiteral(": the simulation time step is not a positive number. Nothing is done"));
         return 1;
     }
 
-    const int n = int(d->spotData->count());
-    if (n == 0)
+    long long count = 0;
+    const double *spot = d->spotData->toArray(count);
+    const int n = int(count);
+    if (n == 0) {
+        clearResults();
         return 0;
+    }
     const Tax &tax = *data->tax();
     const Utility &utilityFunction = *data->utility();
     const int plants = data->powerArray()->number_of_plants();
@@ -151,26 +157,41 @@ int velorinSimulateControlPath::simulate()
     Control control(*data->control());
     Wealth wealthModel(*data->wealth());
 
-    for (QVector<double> *v : {&time, &emission, &wealth, &utility, &production, &cumulatedProduction})
-        v->reserve(n);
-    emission.append(emissionModel.getInitialEmission());
-    production.append(0.0);
-    cumulatedProduction.append(0.0);
-    wealth.append(wealthModel.getInitialWealth());
-    utility.append(utilityFunction.getUtility(wealth[0] - tax.getTax(emission[0])));
+    // Every result is sized once and written in place; the vectors keep
+    // their storage from run to run.
+    for (QVector<double> *v : vectors)
+        v->resize(n);
     plantMean.fill(0.0, plants);
-    for (int m = 0; m < plants; ++m) {
+    while (plantProduction.size() > plants)
+        plantProduction.removeLast();
+    while (plantProduction.size() < plants)
         plantProduction.append(QVector<double>());
-        plantProduction[m].reserve(n);
-        plantProduction[m].append(0.0);
+    std::vector<double *> plantSteps(size_t(plants), nullptr);
+    for (int m = 0; m < plants; ++m) {
+        plantProduction[m].resize(n);
+        plantSteps[size_t(m)] = plantProduction[m].data();
+        plantSteps[size_t(m)][0] = 0.0;
     }
-    time.append(3600.0 * d->startHour);
+    double *time = d->time->data();
+    double *emission = d->cumulatedTotalEmission->data();
+    double *wealth = d->wealth->data();
+    double *utility = d->wealthUtility->data();
+    double *production = d->totalProductionCapacityUsed->data();
+    double *cumulatedProduction = d->cumulatedTotalProductionCapacityUsed->data();
+    double *mean = plantMean.data();
+
+    emission[0] = emissionModel.getInitialEmission();
+    production[0] = 0.0;
+    cumulatedProduction[0] = 0.0;
+    wealth[0] = wealthModel.getInitialWealth();
+    utility[0] = utilityFunction.getUtility(wealth[0] - tax.getTax(emission[0]));
+    time[0] = 3600.0 * d->startHour;
 
     std::vector<double> emissionState(1), spotState(1), u;
     for (int k = 1; k < n; ++k) {
-        time.append(3600.0 * (d->startHour + k));
+        time[k] = 3600.0 * (d->startHour + k);
         emissionState[0] = emission[k - 1];
-        spotState[0] = d->spotData->at(k - 1);
+        spotState[0] = spot[k - 1];
         control.setSpotState(spotState);
         control.setEmissionState(emissionState);
         if (!controlAt(control, k - 1, u)) {
@@ -181,23 +202,23 @@ int velorinSimulateControlPath::simulate()
         double total = 0.0;
         for (int m = 0; m < plants; ++m) {
             const double p = (size_t(m) < u.size() ? u[size_t(m)] : 0.0) * dt;
-            plantProduction[m].append(p);
+            plantSteps[size_t(m)][k] = p;
             total += p;
-            plantMean[m] += p;
+            mean[m] += p;
         }
-        production.append(total);
-        cumulatedProduction.append(cumulatedProduction[k - 1] + total);
+        production[k] = total;
+        cumulatedProduction[k] = cumulatedProduction[k - 1] + total;
 
         emissionModel.setControl(u);
-        emission.append(emission[k - 1] + emissionModel.totalEmission() * dt);
+        emission[k] = emission[k - 1] + emissionModel.totalEmission() * dt;
 
         wealthModel.setSpotState(spotState);
         wealthModel.setControl(u);
-        wealth.append(wealth[k - 1] + wealthModel.drift() * dt);
+        wealth[k] = wealth[k - 1] + wealthModel.drift() * dt;
 
-        utility.append(utilityFunction.getUtility(wealth[k] - tax.getTax(emission[k])));
+        utility[k] = utilityFunction.getUtility(wealth[k] - tax.getTax(emission[k]));
     }
-    for (double &mean : plantMean)
-        mean /= n;
+    for (int m = 0; m < plants; ++m)
+        mean[m] /= n;
     return 0;
 }

@@ -75,8 +75,9 @@ protected:
     int simulate();
 
     // Sets u to the production rate of each plant at step t + 1, from the
-    // states of step t already set on the control (a copy owned by the run).
-    // False when the control cannot be computed (the law reports why).
+    // states of step t already set on the control (a copy owned by the run);
+    // u is the run's buffer, reused from step to step. False when the control
+    // cannot be computed (the law reports why).
     virtual bool controlAt(Control &control, int t, std::vector<double> &u) = 0;
 
 private:

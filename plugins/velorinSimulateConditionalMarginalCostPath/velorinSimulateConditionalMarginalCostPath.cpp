@@ -54,7 +54,7 @@ int velorinSimulateConditionalMarginalCostPath::update() { return simulate(); }
 
 bool velorinSimulateConditionalMarginalCostPath::controlAt(Control &control, int, std::vector<double> &u)
 {
-    u = control.control_conditionalMarginalCost();
+    control.control_conditionalMarginalCost(u);
     return true;
 }
 

@@ -52,7 +52,7 @@ int velorinSimulateMarginalCostPath::update() { return simulate(); }
 
 bool velorinSimulateMarginalCostPath::controlAt(Control &control, int, std::vector<double> &u)
 {
-    u = control.control_marginalCost();
+    control.control_marginalCost(u);
     return true;
 }
 

@@ -46,9 +46,17 @@ double PowerArray::plant_cost(int i) const { return plant(i).cost(); }
 double PowerArray::plant_emission(int i) const { return plant(i).emission(); }
 std::string PowerArray::plant_name(int i) const { return plant(i).name(); }
 
+const PowerPlant* PowerArray::plant_array(int& count) const
+{
+    const std::vector<PowerPlant>* plants = d->plants;
+    count = plants ? static_cast<int>(plants->size()) : 0;
+    return plants ? plants->data() : nullptr;
+}
+
 const PowerPlant& PowerArray::plant(int i) const
 {
-    if (i < 0 || i >= number_of_plants())
+    const std::vector<PowerPlant>* plants = d->plants;
+    if (!plants || i < 0 || static_cast<std::size_t>(i) >= plants->size())
         throw std::out_of_range("PowerArray: plant index out of range");
-    return (*d->plants)[static_cast<std::size_t>(i)];
+    return (*plants)[static_cast<std::size_t>(i)];
 }

@@ -28,6 +28,8 @@ public:
     double plant_cost(int i) const override;
     double plant_emission(int i) const override;
     std::string plant_name(int i) const override;
+    // The vector's plants; null, count 0, when there is no vector.
+    const PowerPlant* plant_array(int& count) const override;
 
 private:
     const PowerPlant& plant(int i) const;

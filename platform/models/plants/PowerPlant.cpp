@@ -83,3 +83,9 @@ std::string PowerPlant::plant_name(int i) const
     checkIndex(i);
     return d->name;
 }
+
+const PowerPlant* PowerPlant::plant_array(int& count) const
+{
+    count = 1;
+    return this;
+}

@@ -34,6 +34,8 @@ public:
     double plant_cost(int i) const override;
     double plant_emission(int i) const override;
     std::string plant_name(int i) const override;
+    // This plant, count 1.
+    const PowerPlant* plant_array(int& count) const override;
 
 private:
     std::unique_ptr<PowerPlantPrivate> d;

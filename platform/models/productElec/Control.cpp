@@ -1,6 +1,6 @@
 #include "Control.h"
 
-#include "Power.h"
+#include "PlantView.h"
 #include "Tax.h"
 #include "Utility.h"
 
@@ -12,8 +12,6 @@ public:
     const Tax* tax = nullptr;
     double spot = 0.0;
     double emission = 0.0;
-
-    int numberOfPlants() const { return plants ? plants->number_of_plants() : 0; }
 };
 
 Control::Control()
@@ -49,39 +47,61 @@ void Control::setEmissionState(std::vector<double> const& state)
     d->emission = state.empty() ? 0.0 : state[0];
 }
 
+namespace {
+
+// Full capacity of each plant whose gain(plants, i) is positive, else 0.
+template <typename Gain>
+void fullCapacityWhere(const ControlPrivate& d, Gain gain, std::vector<double>& control)
+{
+    const PlantView plants(d.plants);
+    const int n = plants.count();
+    control.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        control[static_cast<std::size_t>(i)] = gain(plants, i) > 0.0 ? plants.capacity(i) : 0.0;
+}
+
+} // namespace
+
 std::vector<double> Control::control_optimalHJB(double const& dVde, double const& V) const
 {
-    const double g = d->utility ? d->utility->getElasticity() : 0.0;
-    std::vector<double> gain(static_cast<std::size_t>(d->numberOfPlants()));
-    for (int i = 0; i < d->numberOfPlants(); ++i)
-        gain[static_cast<std::size_t>(i)] = g * (d->spot - d->plants->plant_cost(i)) * V
-                                            - d->plants->plant_emission(i) * dVde;
-    return fullCapacityWhere(gain);
+    std::vector<double> control;
+    control_optimalHJB(dVde, V, control);
+    return control;
 }
 
 std::vector<double> Control::control_marginalCost() const
 {
-    std::vector<double> gain(static_cast<std::size_t>(d->numberOfPlants()));
-    for (int i = 0; i < d->numberOfPlants(); ++i)
-        gain[static_cast<std::size_t>(i)] = d->spot - d->plants->plant_cost(i);
-    return fullCapacityWhere(gain);
+    std::vector<double> control;
+    control_marginalCost(control);
+    return control;
 }
 
 std::vector<double> Control::control_conditionalMarginalCost() const
 {
-    const bool taxed = d->tax && d->emission >= d->tax->getInitialAllocation();
-    const double rate = taxed ? d->tax->getTaxRate() : 0.0;
-    std::vector<double> gain(static_cast<std::size_t>(d->numberOfPlants()));
-    for (int i = 0; i < d->numberOfPlants(); ++i)
-        gain[static_cast<std::size_t>(i)] = d->spot - (d->plants->plant_cost(i) + rate * d->plants->plant_emission(i));
-    return fullCapacityWhere(gain);
+    std::vector<double> control;
+    control_conditionalMarginalCost(control);
+    return control;
 }
 
-std::vector<double> Control::fullCapacityWhere(std::vector<double> const& gain) const
+void Control::control_optimalHJB(double const& dVde, double const& V, std::vector<double>& control) const
 {
-    std::vector<double> control(gain.size(), 0.0);
-    for (std::size_t i = 0; i < gain.size(); ++i)
-        if (gain[i] > 0.0)
-            control[i] = d->plants->plant_capacity(static_cast<int>(i));
-    return control;
+    const double g = d->utility ? d->utility->getElasticity() : 0.0;
+    const double s = d->spot;
+    fullCapacityWhere(
+        *d, [&](const PlantView& p, int i) { return g * (s - p.cost(i)) * V - p.emission(i) * dVde; }, control);
+}
+
+void Control::control_marginalCost(std::vector<double>& control) const
+{
+    const double s = d->spot;
+    fullCapacityWhere(*d, [&](const PlantView& p, int i) { return s - p.cost(i); }, control);
+}
+
+void Control::control_conditionalMarginalCost(std::vector<double>& control) const
+{
+    const bool taxed = d->tax && d->emission >= d->tax->getInitialAllocation();
+    const double rate = taxed ? d->tax->getTaxRate() : 0.0;
+    const double s = d->spot;
+    fullCapacityWhere(
+        *d, [&](const PlantView& p, int i) { return s - (p.cost(i) + rate * p.emission(i)); }, control);
 }

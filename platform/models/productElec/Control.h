@@ -42,9 +42,12 @@ public:
     // tax rate * emission_i once e >= the tax's initial allocation.
     std::vector<double> control_conditionalMarginalCost() const;
 
-private:
-    // Full capacity of each plant whose gain (one per plant) is positive.
-    std::vector<double> fullCapacityWhere(std::vector<double> const& gain) const;
+    // The same laws written into a caller's buffer, resized to one value per
+    // plant: a buffer reused from step to step is allocated only once.
+    void control_optimalHJB(double const& dVde, double const& V, std::vector<double>& control) const;
+    void control_marginalCost(std::vector<double>& control) const;
+    void control_conditionalMarginalCost(std::vector<double>& control) const;
 
+private:
     std::unique_ptr<ControlPrivate> d;
 };

@@ -1,9 +1,8 @@
 #include "Emission.h"
 
-#include "Power.h"
+#include "PlantView.h"
 
 #include <algorithm>
-#include <numeric>
 
 class EmissionPrivate
 {
@@ -43,18 +42,32 @@ void Emission::setControl(std::vector<double> const& control)
 
 std::vector<double> Emission::drift() const
 {
-    const int n = d->plants ? d->plants->number_of_plants() : 0;
-    std::vector<double> rates(static_cast<std::size_t>(n), 0.0);
+    std::vector<double> rates;
+    drift(rates);
+    return rates;
+}
+
+void Emission::drift(std::vector<double>& rates) const
+{
+    const PlantView plants(d->plants);
+    const int n = plants.count();
+    rates.assign(static_cast<std::size_t>(n), 0.0);
     const int controlled = std::min(n, static_cast<int>(d->control.size()));
     for (int i = 0; i < controlled; ++i)
-        rates[static_cast<std::size_t>(i)] = d->control[static_cast<std::size_t>(i)] * d->plants->plant_emission(i);
-    return rates;
+        rates[static_cast<std::size_t>(i)] = d->control[static_cast<std::size_t>(i)] * plants.emission(i);
 }
 
 double Emission::totalEmission() const
 {
-    const std::vector<double> rates = drift();
-    return std::accumulate(rates.begin(), rates.end(), 0.0);
+    // The sum of drift() in plant order, the plants without a control value
+    // adding their rate 0.
+    const PlantView plants(d->plants);
+    const int n = plants.count();
+    const int controlled = std::min(n, static_cast<int>(d->control.size()));
+    double total = 0.0;
+    for (int i = 0; i < n; ++i)
+        total += i < controlled ? d->control[static_cast<std::size_t>(i)] * plants.emission(i) : 0.0;
+    return total;
 }
 
 double Emission::getInitialEmission() const { return d->initialEmission; }

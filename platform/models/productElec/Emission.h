@@ -23,6 +23,8 @@ public:
     void setControl(std::vector<double> const& control);
     // Emission rate per plant: control[i] * emission factor of plant i.
     std::vector<double> drift() const;
+    // The same into a caller's buffer, resized to one value per plant.
+    void drift(std::vector<double>& rates) const;
     // Sum of drift(): the producer's emission rate.
     double totalEmission() const;
 

@@ -1,6 +1,6 @@
 #include "Wealth.h"
 
-#include "Power.h"
+#include "PlantView.h"
 
 #include <algorithm>
 
@@ -53,10 +53,10 @@ double Wealth::drift() const
 {
     const double s = d->spot;
     double rate = d->otcProduction * (d->otcPrice - s);
-    const int n = d->plants ? d->plants->number_of_plants() : 0;
-    const int controlled = std::min(n, static_cast<int>(d->control.size()));
+    const PlantView plants(d->plants);
+    const int controlled = std::min(plants.count(), static_cast<int>(d->control.size()));
     for (int i = 0; i < controlled; ++i)
-        rate += d->control[static_cast<std::size_t>(i)] * (s - d->plants->plant_cost(i));
+        rate += d->control[static_cast<std::size_t>(i)] * (s - plants.cost(i));
     return rate;
 }
 
