@@ -234,8 +234,9 @@ TEST_F(velorinComposerVectorTransmission, EachModeReturnsSourceOrStableCopy)
         // The producer writes through its raw storage, then runs again.
         long long n = 0;
         vector.toArray(n)[0] = 7.0;
-        if (c.copied)
+        if (c.copied) {
             EXPECT_EQ(first->at(0), 1.0);
+        }
         emitter.setData(&vector);
         jnxContainerVector<double> *second = receiver.data();
         EXPECT_EQ(second, first);

@@ -26,17 +26,47 @@ TEST(velorinComposerEmitter, FreshEmitterPublishesATypedNull)
     EXPECT_EQ(emitter.data(), nullptr);
 }
 
-TEST(velorinComposerEmitter, MustCopyOnlyWithTwoReceivers)
+namespace {
+// An emitter with its kind, label and receivers of its own kind.
+struct EmitterCase
 {
-    jnxComposerTransmitterEmitter<Tax> emitter;
-    jnxComposerTransmitterReceiver<Tax> receivers[2];
-    EXPECT_FALSE(emitter.mustCopy());
-    ASSERT_TRUE(receivers[0].connect(&emitter));
-    EXPECT_FALSE(emitter.mustCopy());
-    ASSERT_TRUE(receivers[1].connect(&emitter));
-    EXPECT_TRUE(emitter.mustCopy());
-    EXPECT_TRUE(receivers[0].disconnect(&emitter));
-    EXPECT_FALSE(emitter.mustCopy());
+    const char *what;
+    jnxComposerTransmitter *emitter;
+    jnxComposerTransmitter *receivers[2];
+    int kind;
+    const char *label;
+};
+} // namespace
+
+TEST(velorinComposerEmitter, KindsLabelsAndMustCopyForZeroOneTwoReceivers)
+{
+    jnxComposerTransmitterEmitter<Tax> tax;
+    jnxComposerTransmitterReceiver<Tax> taxReceivers[2];
+    jnxComposerTransmitterEmitter<velorinData> data;
+    jnxComposerTransmitterReceiver<velorinData> dataReceivers[2];
+    jnxComposerTransmitterEmitterVector<double> reals;
+    jnxComposerTransmitterReceiverVector<double> realReceivers[2];
+    jnxComposerTransmitterEmitterVector<QVector<long long>> indexes;
+    jnxComposerTransmitterReceiverVector<QVector<long long>> indexReceivers[2];
+    const EmitterCase cases[] = {
+        {"plain", &tax, {&taxReceivers[0], &taxReceivers[1]}, 0, "Emitter"},
+        {"object-valued", &data, {&dataReceivers[0], &dataReceivers[1]}, 0, "Emitter"},
+        {"vector of doubles", &reals, {&realReceivers[0], &realReceivers[1]}, 4, "EmitterContainer"},
+        {"vector of index vectors", &indexes, {&indexReceivers[0], &indexReceivers[1]}, 4, "EmitterContainer"},
+    };
+    for (const EmitterCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.emitter->kind(), c.kind);
+        EXPECT_EQ(c.emitter->kindLabel(), c.label);
+        EXPECT_FALSE(c.emitter->mustCopy());
+        ASSERT_TRUE(c.receivers[0]->connect(c.emitter));
+        EXPECT_FALSE(c.emitter->mustCopy());
+        ASSERT_TRUE(c.receivers[1]->connect(c.emitter));
+        EXPECT_TRUE(c.emitter->mustCopy());
+        EXPECT_TRUE(c.receivers[1]->mustCopy());
+        EXPECT_TRUE(c.receivers[0]->disconnect(c.emitter));
+        EXPECT_FALSE(c.emitter->mustCopy());
+    }
 }
 
 TEST(velorinComposerEmitter, IdentifiersAndDescriptions)
@@ -140,8 +170,9 @@ TEST(velorinComposerReceiver, ConnectRules)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(receiver.connect(c.source), c.accepted);
-        if (c.source)
+        if (c.source) {
             EXPECT_EQ(c.source->receivers().contains(&receiver), c.accepted || c.source == &wealth || c.source == &untyped);
+        }
     }
     EXPECT_EQ(wealth.receivers().count(), 1);
 }
@@ -273,8 +304,9 @@ TEST_F(velorinComposerTransmission, EachModeReturnsSourceOrStableCopy)
         EXPECT_EQ(first == &grid, !c.dataCopied);
         const velorinStructuredGrid *readOnly = receiver.readOnlyData();
         EXPECT_EQ(readOnly == &grid, !c.readOnlyCopied);
-        if (c.readOnlyCopied)
+        if (c.readOnlyCopied) {
             EXPECT_EQ(readOnly, first);
+        }
 
         rerun(9);
         velorinStructuredGrid *second = receiver.data();

@@ -80,9 +80,18 @@ struct jnxComposerPortType<velorinPlotHistogram> : jnxComposerPortTypeBase<velor
 // emitters and receivers of every single-value type (index vectors are only
 // emitted), the vector ports, and the variant ports' extraction for every
 // type but the three the framework extracts itself.
-#define VELORIN_COMPOSER_PORTS(EXTERN, TYPE)                      \
-    EXTERN template class jnxComposerTransmitterEmitter<TYPE>;    \
+#define VELORIN_COMPOSER_PORTS(EXTERN, TYPE)                                                              \
+    EXTERN template class jnxComposerTransmitterEmitter<TYPE>;                                            \
+    EXTERN template class jnxComposerTransmitterReceiverBase<jnxComposerTransmitterReceiver<TYPE>,        \
+                                                             jnxComposerTransmitterEmitter<TYPE>, TYPE>;  \
     EXTERN template class jnxComposerTransmitterReceiver<TYPE>;
+
+#define VELORIN_COMPOSER_VECTOR_PORTS(EXTERN, TYPE)                                                       \
+    EXTERN template class jnxComposerTransmitterEmitterVector<TYPE>;                                      \
+    EXTERN template class jnxComposerTransmitterReceiverBase<jnxComposerTransmitterReceiverVector<TYPE>,  \
+                                                             jnxComposerTransmitterEmitterVector<TYPE>,   \
+                                                             jnxContainerVector<TYPE>>;                   \
+    EXTERN template class jnxComposerTransmitterReceiverVector<TYPE>;
 
 #define VELORIN_COMPOSER_PORTS_AND_VARIANT(EXTERN, TYPE)          \
     VELORIN_COMPOSER_PORTS(EXTERN, TYPE)                          \
@@ -93,10 +102,8 @@ struct jnxComposerPortType<velorinPlotHistogram> : jnxComposerPortTypeBase<velor
     VELORIN_COMPOSER_PORTS(EXTERN, long long)                                          \
     VELORIN_COMPOSER_PORTS(EXTERN, QString)                                            \
     EXTERN template class jnxComposerTransmitterEmitter<QVector<long long>>;            \
-    EXTERN template class jnxComposerTransmitterEmitterVector<double>;                 \
-    EXTERN template class jnxComposerTransmitterReceiverVector<double>;                \
-    EXTERN template class jnxComposerTransmitterEmitterVector<QVector<long long>>;     \
-    EXTERN template class jnxComposerTransmitterReceiverVector<QVector<long long>>;    \
+    VELORIN_COMPOSER_VECTOR_PORTS(EXTERN, double)                                      \
+    VELORIN_COMPOSER_VECTOR_PORTS(EXTERN, QVector<long long>)                          \
     VELORIN_COMPOSER_PORTS_AND_VARIANT(EXTERN, QStringList)                            \
     VELORIN_COMPOSER_PORTS_AND_VARIANT(EXTERN, QVector<double>)                        \
     VELORIN_COMPOSER_PORTS_AND_VARIANT(EXTERN, QVectorDoubleList)                      \
