@@ -1,0 +1,308 @@
+#include "velorinPlotViewInspectorSettings.h"
+
+#include "velorinCheckBoxGroup.h"
+#include "velorinComboBox.h"
+#include "velorinGroupBox.h"
+#include "velorinLineEdit.h"
+#include "velorinPlotView.h"
+#include "velorinSpinBox.h"
+
+#include "jnxColorButton.h"
+
+#include <qwt_plot.h>
+
+#include <QPointer>
+#include <QSignalMapper>
+
+namespace {
+const QString curvePrefix = QStringLiteral("Curve");
+} // namespace
+
+class velorinPlotViewInspectorSettingsPrivate
+{
+public:
+    velorinLineEdit *mainTitle = nullptr;
+    velorinLineEdit *axisTitleX = nullptr;
+    velorinLineEdit *axisTitleY = nullptr;
+    velorinSpinBox *titleSize = nullptr;
+    velorinSpinBox *axesTitleSize = nullptr;
+    velorinSpinBox *legendSize = nullptr;
+    velorinCheckBoxGroup *legendState = nullptr;
+    velorinComboBox *legendPosition = nullptr;
+    velorinCheckBoxGroup *gridState = nullptr;
+    jnxColorButton *backgroundColor = nullptr;
+    jnxColorButton *foregroundColor = nullptr;
+    QList<velorinGroupBox *> groupBoxes;
+    velorinSpinBox *alphaCurveAreaColor = nullptr;
+    velorinGroupBox *curvesName = nullptr;
+    velorinGroupBox *curvesColor = nullptr;
+    // The view may go before its form.
+    QPointer<velorinPlotView> view;
+    bool applying = false;
+    QSignalMapper *curveNameMapper = nullptr;
+};
+
+velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *parent)
+    : velorinAbstractViewInspectorSettings(parent), d(new velorinPlotViewInspectorSettingsPrivate)
+{
+    d->mainTitle = createTextField(QString());
+    d->axisTitleX = createTextField(QString());
+    d->axisTitleY = createTextField(QString());
+    auto *titles = new velorinGroupBox("Titles", 2);
+    titles->addRow("Main", d->mainTitle, QString(), 0, 0);
+    titles->addRow("X-axis", d->axisTitleX, QString(), 0, 0);
+    titles->addRow("Y-axis", d->axisTitleY, QString(), 0, 0);
+    d->groupBoxes << titles;
+
+    d->titleSize = new velorinSpinBox(8, 25, 20, " px", 1);
+    d->axesTitleSize = new velorinSpinBox(8, 25, 15, " px", 1);
+    d->legendSize = new velorinSpinBox(8, 25, 20, " px", 1);
+    auto *sizes = new velorinGroupBox("Sizes", 2);
+    sizes->addRow("Title", d->titleSize, QString(), 0, 0);
+    sizes->addRow("Axes title", d->axesTitleSize, QString(), 0, 0);
+    sizes->addRow("Legend", d->legendSize, QString(), 0, 0);
+    d->groupBoxes << sizes;
+
+    const QStringList states = {"Hide", "Show"};
+    d->gridState = new velorinCheckBoxGroup(states, 0);
+    auto *grid = new velorinGroupBox("Grid", 2);
+    grid->addRow("State", d->gridState, QString(), 0, 0);
+    d->groupBoxes << grid;
+
+    d->legendState = new velorinCheckBoxGroup(states, 1);
+    d->legendPosition = new velorinComboBox({"Right", "Bottom", "Left", "Top"});
+    auto *legend = new velorinGroupBox("Legend", 2);
+    legend->addRow("State", d->legendState, QString(), 0, 0);
+    legend->addRow("Position", d->legendPosition, QString(), 0, 0);
+    d->groupBoxes << legend;
+
+    d->curvesName = new velorinGroupBox("Curves name", 2);
+    d->groupBoxes << d->curvesName;
+    d->curveNameMapper = new QSignalMapper(this);
+
+    d->alphaCurveAreaColor = new velorinSpinBox(0, 255, 0, QString(), 1);
+    d->curvesColor = new velorinGroupBox("Curves color", 2);
+    d->curvesColor->addRow("Alpha color area", d->alphaCurveAreaColor, QString(), 0, 0);
+    d->groupBoxes << d->curvesColor;
+
+    d->backgroundColor = new jnxColorButton;
+    d->foregroundColor = new jnxColorButton;
+    auto *colors = new velorinGroupBox("Colors", 2);
+    colors->addRow("Background", d->backgroundColor, QString(), 0, 0);
+    colors->addRow("Foreground", d->foregroundColor, QString(), 0, 0);
+    d->groupBoxes << colors;
+
+    buildPage(d->groupBoxes);
+
+    for (velorinLineEdit *title : {d->mainTitle, d->axisTitleX, d->axisTitleY})
+        connect(title, &QLineEdit::returnPressed, this, &velorinPlotViewInspectorSettings::updateView);
+    for (velorinSpinBox *size : {d->titleSize, d->axesTitleSize, d->legendSize})
+        connect(size, qOverload<int>(&QSpinBox::valueChanged), this, &velorinPlotViewInspectorSettings::updateView);
+    connect(d->legendState, &velorinCheckBoxGroup::checkBoxClicked, this,
+            &velorinPlotViewInspectorSettings::updateView);
+    connect(d->legendPosition, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &velorinPlotViewInspectorSettings::updateView);
+    connect(d->gridState, &velorinCheckBoxGroup::checkBoxClicked, this, &velorinPlotViewInspectorSettings::updateView);
+    connect(d->alphaCurveAreaColor, qOverload<int>(&QSpinBox::valueChanged), this,
+            &velorinPlotViewInspectorSettings::updateView);
+    connect(d->curveNameMapper, &QSignalMapper::mappedInt, this, &velorinPlotViewInspectorSettings::updateCurveName);
+    for (jnxColorButton *color : {d->backgroundColor, d->foregroundColor})
+        connect(color, &jnxColorButton::colorChanged, this, &velorinPlotViewInspectorSettings::updateView);
+}
+
+velorinPlotViewInspectorSettings::~velorinPlotViewInspectorSettings()
+{
+    delete d;
+}
+
+void velorinPlotViewInspectorSettings::setView(jnxAbstractView *view)
+{
+    d->view = qobject_cast<velorinPlotView *>(view);
+    update();
+}
+
+void velorinPlotViewInspectorSettings::updateView()
+{
+    if (!d->view || !d->applying)
+        return;
+    velorinPlotView *view = d->view;
+    view->setTitle(d->mainTitle->text());
+    view->setAxisTitleX(d->axisTitleX->text());
+    view->setAxisTitleY(d->axisTitleY->text());
+    view->setTitleSize(d->titleSize->value());
+    view->setAxisTitleSizeX(d->axesTitleSize->value());
+    view->setAxisTitleSizeY(d->axesTitleSize->value());
+    // Showing the legend inserts a new one at the right; the position then moves it.
+    view->setLegendVisible(d->legendState->checkedId() != 0);
+    view->setLegendSize(d->legendSize->value());
+    view->setLegendPosition(velorinPlotView::LegendPosition(d->legendPosition->currentIndex()));
+    view->setGridVisible(d->gridState->checkedId() != 0);
+    view->setAlphaCurveAreaColor(d->alphaCurveAreaColor->value());
+    view->setBackgroundColor(d->backgroundColor->color());
+    view->setForegroundColor(d->foregroundColor->color());
+    updateCurves();
+}
+
+void velorinPlotViewInspectorSettings::update()
+{
+    if (!d->view)
+        return;
+    velorinPlotView *view = d->view;
+    d->applying = false;
+    setMainTitle(view->title());
+    setAxisTitleX(view->axisTitleX());
+    setAxisTitleY(view->axisTitleY());
+    setTitleSize(view->titleSize());
+    setAxesTitleSize(view->axisTitleSize(QwtPlot::xBottom));
+    setLegendVisible(view->isLegendVisible());
+    setLegendSize(view->legendSize());
+    setLegendPosition(view->legendPosition());
+    setGridVisible(view->isGridVisible());
+    setAlphaCurveAreaColor(int(view->alphaCurveAreaColor()));
+    setBackgroundColor(view->backgroundColor());
+    setForegroundColor(view->foregroundColor());
+    updateCurves();
+    d->applying = true;
+    updateView();
+}
+
+void velorinPlotViewInspectorSettings::updateCurves()
+{
+    if (!d->view)
+        return;
+    const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
+    const int count = curves.size();
+    if (count == 0) {
+        d->curvesName->setVisible(false);
+        d->curvesColor->setVisible(false);
+        return;
+    }
+    d->curvesName->setVisible(true);
+    d->curvesColor->setVisible(true);
+
+    // Names and colours chosen in the form survive a refresh that keeps the number of curves.
+    if (numberOfShownRows(d->curvesName, curvePrefix) == count) {
+        for (int i = 0; i < count; ++i) {
+            updateCurveName(i);
+            updateCurveColor(i);
+        }
+        return;
+    }
+
+    const int rows = d->curvesName->numberOfRows();
+    QStringList names;
+    for (velorinPlotCurve *curve : curves)
+        names << curve->title();
+    updateNameRows(d->curvesName, curvePrefix, names, d->curveNameMapper);
+
+    for (int i = count; i < rows; ++i)
+        d->curvesColor->setVisibleRow(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)), false);
+    for (int i = 0; i < count && i < rows; ++i) {
+        if (auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)))) {
+            d->curvesColor->setVisibleRow(button, true);
+            button->setColor(curves.at(i)->color());
+        }
+    }
+    for (int i = rows; i < count; ++i) {
+        auto *button = new jnxColorButton;
+        button->setColor(curves.at(i)->color());
+        d->curvesColor->addRow(rowTag(curvePrefix, i), button, QString(), 0, 0);
+        d->curvesColor->setVisibleRow(button, true);
+        connect(button, &jnxColorButton::colorChanged, this, &velorinPlotViewInspectorSettings::updateCurvesColor);
+    }
+}
+
+void velorinPlotViewInspectorSettings::updateCurveName(int i)
+{
+    if (!d->view)
+        return;
+    // A row hidden after the curves became fewer still reports the end of its
+    // editing when it loses the focus.
+    const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
+    if (i < 0 || i >= curves.size())
+        return;
+    if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(rowTag(curvePrefix, i))))
+        curves.at(i)->setTitle(field->text());
+}
+
+void velorinPlotViewInspectorSettings::updateCurveColor(int i)
+{
+    if (!d->view)
+        return;
+    const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
+    if (i < 0 || i >= curves.size())
+        return;
+    if (auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)))) {
+        curves.at(i)->setColor(button->color());
+        d->view->update();
+    }
+}
+
+void velorinPlotViewInspectorSettings::updateCurvesColor(const QColor &)
+{
+    if (!d->view)
+        return;
+    const int count = d->view->plotCurveList().size();
+    for (int i = 0; i < count; ++i)
+        updateCurveColor(i);
+}
+
+void velorinPlotViewInspectorSettings::setMainTitle(const QString &title)
+{
+    setFieldText(d->mainTitle, title);
+}
+
+void velorinPlotViewInspectorSettings::setAxisTitleX(const QString &title)
+{
+    setFieldText(d->axisTitleX, title);
+}
+
+void velorinPlotViewInspectorSettings::setAxisTitleY(const QString &title)
+{
+    setFieldText(d->axisTitleY, title);
+}
+
+void velorinPlotViewInspectorSettings::setTitleSize(const int &size)
+{
+    d->titleSize->setValue(size);
+}
+
+void velorinPlotViewInspectorSettings::setAxesTitleSize(const int &size)
+{
+    d->axesTitleSize->setValue(size);
+}
+
+void velorinPlotViewInspectorSettings::setLegendSize(const int &size)
+{
+    d->legendSize->setValue(size);
+}
+
+void velorinPlotViewInspectorSettings::setAlphaCurveAreaColor(const int &alpha)
+{
+    d->alphaCurveAreaColor->setValue(alpha);
+}
+
+void velorinPlotViewInspectorSettings::setLegendVisible(bool visible)
+{
+    d->legendState->setCheckedId(visible ? 1 : 0);
+}
+
+void velorinPlotViewInspectorSettings::setGridVisible(bool visible)
+{
+    d->gridState->setCheckedId(visible ? 1 : 0);
+}
+
+void velorinPlotViewInspectorSettings::setLegendPosition(int position)
+{
+    d->legendPosition->setCurrentIndex(position);
+}
+
+void velorinPlotViewInspectorSettings::setBackgroundColor(const QColor &color)
+{
+    d->backgroundColor->setColor(color);
+}
+
+void velorinPlotViewInspectorSettings::setForegroundColor(const QColor &color)
+{
+    d->foregroundColor->setColor(color);
+}

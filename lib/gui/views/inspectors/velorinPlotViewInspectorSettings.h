@@ -1,0 +1,57 @@
+#pragma once
+
+#include "velorinAbstractViewInspectorSettings.h"
+
+class QColor;
+class velorinPlotViewInspectorSettingsPrivate;
+
+// The settings form of a 2-D plot view: titles, font sizes, grid, legend,
+// a name and a colour row per curve, the opacity of the areas under the
+// curves and the plot colours. Curve rows grow with the curves and are
+// hidden, never removed, when the curves become fewer.
+class velorinPlotViewInspectorSettings : public velorinAbstractViewInspectorSettings
+{
+    Q_OBJECT
+
+public:
+    explicit velorinPlotViewInspectorSettings(QWidget *parent = nullptr);
+    ~velorinPlotViewInspectorSettings() override;
+
+    // Keeps the view when it is a velorinPlotView (else none), then update().
+    void setView(jnxAbstractView *view) override;
+
+    // Brings the curve rows in line with the view's curves.
+    void updateCurves();
+
+    void setMainTitle(const QString &title);
+    void setAxisTitleX(const QString &title);
+    void setAxisTitleY(const QString &title);
+    void setTitleSize(const int &size);
+    void setAxesTitleSize(const int &size);
+    void setLegendSize(const int &size);
+    void setAlphaCurveAreaColor(const int &alpha);
+    void setLegendVisible(bool visible);
+    void setGridVisible(bool visible);
+    void setLegendPosition(int position);
+    void setBackgroundColor(const QColor &color);
+    void setForegroundColor(const QColor &color);
+
+public slots:
+    // Writes every field into the view, then updates the curve rows.
+    void updateView() override;
+    // Reads the view into the fields, then writes them all back once, so that
+    // a size the form clamped reaches the view at once.
+    void update() override;
+
+protected slots:
+    // Curve i takes the text of its name row; i beyond the curves does nothing.
+    void updateCurveName(int i);
+    // Curve i takes the colour of its colour row and the view redraws; i
+    // beyond the curves does nothing.
+    void updateCurveColor(int i);
+    // Every curve takes the colour of its row.
+    void updateCurvesColor(const QColor &color);
+
+private:
+    velorinPlotViewInspectorSettingsPrivate *d;
+};

@@ -1,0 +1,335 @@
+// The 2-D plot form driven as a user meets it: a shown window holding the
+// form beside its plot, fields changed by clicks and key presses.
+#include "inspectorTestSupport.h"
+
+#include "velorinChartView.h"
+#include "velorinCheckBoxGroup.h"
+#include "velorinGroupBox.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinPlotViewInspectorSettings.h"
+
+#include "jnxColorButton.h"
+
+#include <gtest/gtest.h>
+
+#include <qwt_plot.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+const QStringList plotBoxes = {"Titles", "Sizes", "Grid", "Legend", "Curves name", "Curves color", "Colors"};
+
+// A shown window: the form left of a plot of three curves.
+class PlotInspector : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QHBoxLayout(&window);
+        form = new velorinPlotViewInspectorSettings;
+        layout->addWidget(form);
+        view = std::make_unique<velorinPlotView>();
+        layout->addWidget(view->widget());
+        window.resize(900, 700);
+        for (const char *title : {"Spot", "Mean", "Quantile"})
+            addCurve(title);
+        view->updateAxes();
+        ASSERT_TRUE(showActive(&window));
+    }
+
+    velorinPlotCurve *addCurve(const QString &title)
+    {
+        curves.push_back(std::make_unique<velorinPlotCurve>(title));
+        velorinPlotCurve *curve = curves.back().get();
+        curve->setData({QPointF(0, curves.size()), QPointF(1, 2.0 * curves.size()), QPointF(2, 1)});
+        *view << curve;
+        return curve;
+    }
+
+    void removeCurve(int i) { curves.erase(curves.begin() + i); }
+
+    template <typename Field>
+    Field *row(const QString &box, const QString &label)
+    {
+        return field<Field>(form, box, label);
+    }
+    QLineEdit *title(const QString &label) { return row<QLineEdit>("Titles", label); }
+    QSpinBox *size(const QString &label) { return row<QSpinBox>("Sizes", label); }
+    velorinCheckBoxGroup *state(const QString &box) { return row<velorinCheckBoxGroup>(box, "State"); }
+    QComboBox *position() { return row<QComboBox>("Legend", "Position"); }
+    QSpinBox *alpha() { return row<QSpinBox>("Curves color", "Alpha color area"); }
+    jnxColorButton *color(const QString &label) { return row<jnxColorButton>("Colors", label); }
+    QLineEdit *curveName(int i) { return row<QLineEdit>("Curves name", "Curve " + QString::number(i)); }
+    jnxColorButton *curveColor(int i) { return row<jnxColorButton>("Curves color", "Curve " + QString::number(i)); }
+
+    QWidget window;
+    velorinPlotViewInspectorSettings *form = nullptr;
+    std::unique_ptr<velorinPlotView> view;
+    std::vector<std::unique_ptr<velorinPlotCurve>> curves;
+};
+} // namespace
+
+TEST_F(PlotInspector, NewFormShowsItsDefaultsOnTheCommonPage)
+{
+    QStringList titles;
+    for (velorinGroupBox *box : form->findChildren<velorinGroupBox *>())
+        titles << box->title();
+    EXPECT_EQ(titles, plotBoxes);
+
+    EXPECT_EQ(size("Title")->value(), 20);
+    EXPECT_EQ(size("Axes title")->value(), 15);
+    EXPECT_EQ(size("Legend")->value(), 20);
+    EXPECT_EQ(size("Title")->suffix(), " px");
+    EXPECT_EQ(state("Grid")->checkedId(), 0);
+    EXPECT_EQ(state("Legend")->checkedId(), 1);
+    EXPECT_EQ(position()->currentText(), "Right");
+    EXPECT_EQ(alpha()->value(), 0);
+    EXPECT_EQ(alpha()->maximum(), 255);
+    EXPECT_EQ(groupBox(form, "Curves name")->numberOfRows(), 0);
+    EXPECT_EQ(groupBox(form, "Curves color")->numberOfRows(), 1);
+
+    EXPECT_EQ(title("Main")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    for (QWidget *field : {static_cast<QWidget *>(title("Main")), static_cast<QWidget *>(size("Legend")),
+                           static_cast<QWidget *>(color("Foreground")), static_cast<QWidget *>(alpha())})
+        EXPECT_EQ(field->width(), 125);
+    auto *scrollArea = form->findChild<QScrollArea *>();
+    ASSERT_NE(scrollArea, nullptr);
+    EXPECT_EQ(scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(scrollArea->minimumWidth(), scrollArea->maximumWidth());
+    EXPECT_EQ(form->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(form->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+
+    // Nothing to write to before a view is set.
+    form->updateView();
+    EXPECT_FALSE(view->isGridVisible());
+}
+
+TEST_F(PlotInspector, SetViewShowsTheViewThenWritesTheFormBackOnce)
+{
+    view->setTitle("A rather long title of the price plot");
+    view->setTitleSize(30);
+    view->setAxisTitleX("hours");
+    view->setAxisTitleY("EUR/MWh");
+    view->setAxisTitleSizeX(12);
+    view->setLegendVisible(true);
+    view->setLegendSize(11);
+    view->setLegendPosition(velorinPlotView::LegendBottom);
+    view->setGridVisible(true);
+    view->setAlphaCurveAreaColor(40);
+    view->setBackgroundColor(QColor(20, 30, 40));
+    view->setForegroundColor(QColor(250, 240, 230));
+    curves[1]->setColor(QColor(0, 128, 0));
+
+    form->setView(view.get());
+
+    EXPECT_EQ(title("Main")->text(), "A rather long title of the price plot");
+    EXPECT_EQ(title("Main")->cursorPosition(), 0);
+    EXPECT_EQ(title("X-axis")->text(), "hours");
+    EXPECT_EQ(title("Y-axis")->text(), "EUR/MWh");
+    EXPECT_EQ(size("Title")->value(), 25);
+    EXPECT_EQ(size("Axes title")->value(), 12);
+    EXPECT_EQ(size("Legend")->value(), 11);
+    EXPECT_EQ(state("Legend")->checkedId(), 1);
+    EXPECT_EQ(position()->currentText(), "Bottom");
+    EXPECT_EQ(state("Grid")->checkedId(), 1);
+    EXPECT_EQ(alpha()->value(), 40);
+    EXPECT_EQ(color("Background")->color(), QColor(20, 30, 40));
+    EXPECT_EQ(color("Foreground")->color(), QColor(250, 240, 230));
+    EXPECT_EQ(groupBox(form, "Curves name")->numberOfRows(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(curveName(i + 1)->text(), curves[i]->title());
+        EXPECT_EQ(curveColor(i + 1)->color(), curves[i]->color());
+    }
+
+    // The closing write-back: the clamped size reached the view, the legend
+    // was made again at the right and moved back to the bottom.
+    EXPECT_EQ(view->titleSize(), 25);
+    EXPECT_EQ(view->axisTitleSize(QwtPlot::yLeft), 12);
+    EXPECT_TRUE(view->isLegendVisible());
+    EXPECT_EQ(view->legendPosition(), velorinPlotView::LegendBottom);
+    EXPECT_EQ(view->title(), "A rather long title of the price plot");
+    EXPECT_EQ(curves[1]->color(), QColor(0, 128, 0));
+
+    const QImage picture = saveScreenshot(&window, "plotInspector");
+    EXPECT_FALSE(isBlank(picture));
+    EXPECT_FALSE(isBlank(form->grab().toImage()));
+}
+
+TEST_F(PlotInspector, EachFieldChangedByTheUserReachesThePlot)
+{
+    form->setView(view.get());
+    const int titleSize = view->titleSize();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> act;
+        std::function<bool()> reached;
+    };
+    const std::vector<Case> cases = {
+        {"main title", [&] { typeText(title("Main"), "Day-ahead prices", true); },
+         [&] { return view->title() == "Day-ahead prices"; }},
+        {"x title", [&] { typeText(title("X-axis"), "time", true); }, [&] { return view->axisTitleX() == "time"; }},
+        {"y title", [&] { typeText(title("Y-axis"), "price", true); }, [&] { return view->axisTitleY() == "price"; }},
+        {"title size", [&] { clickSpinArrow(size("Title"), 2); }, [&] { return view->titleSize() == titleSize + 2; }},
+        {"axes title size", [&] { typeSpinValue(size("Axes title"), 12); },
+         [&] { return view->axisTitleSize(QwtPlot::xBottom) == 12 && view->axisTitleSize(QwtPlot::yLeft) == 12; }},
+        {"legend size", [&] { typeSpinValue(size("Legend"), 9); }, [&] { return view->legendSize() == 9; }},
+        {"legend shown", [&] { clickCheckBox(state("Legend"), 1); }, [&] { return view->isLegendVisible(); }},
+        {"legend position", [&] { chooseComboItem(position(), 3); },
+         [&] { return position()->currentIndex() == 3 && view->legendPosition() == velorinPlotView::LegendTop; }},
+        {"legend hidden", [&] { clickCheckBox(state("Legend"), 0); }, [&] { return !view->isLegendVisible(); }},
+        {"legend shown again at its place", [&] { clickCheckBox(state("Legend"), 1); },
+         [&] { return view->isLegendVisible() && view->legendPosition() == velorinPlotView::LegendTop; }},
+        {"grid shown", [&] { clickCheckBox(state("Grid"), 1); }, [&] { return view->isGridVisible(); }},
+        {"area alpha", [&] { typeSpinValue(alpha(), 128); }, [&] { return view->alphaCurveAreaColor() == 128.0; }},
+        {"background", [&] { pickColor(color("Background"), QColor(0, 0, 64)); },
+         [&] { return view->backgroundColor() == QColor(0, 0, 64); }},
+        {"foreground", [&] { pickColor(color("Foreground"), QColor(255, 255, 0)); },
+         [&] { return view->foregroundColor() == QColor(255, 255, 0); }},
+        {"curve name", [&] { typeText(curveName(2), "Average", true); },
+         [&] { return curves[1]->title() == "Average" && curves[0]->title() == "Spot"; }},
+        {"curve colour", [&] { pickColor(curveColor(3), QColor(200, 0, 200)); },
+         [&] { return curves[2]->color() == QColor(200, 0, 200) && curves[0]->color() != QColor(200, 0, 200); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_TRUE(c.reached());
+    }
+    // Every earlier change is still in place after the later ones re-applied the form.
+    EXPECT_EQ(view->title(), "Day-ahead prices");
+    EXPECT_EQ(view->titleSize(), titleSize + 2);
+    EXPECT_TRUE(view->isGridVisible());
+    EXPECT_EQ(curves[1]->title(), "Average");
+    EXPECT_FALSE(isBlank(saveScreenshot(&window, "plotInspectorEdited")));
+}
+
+TEST_F(PlotInspector, TitlesApplyOnReturnOnlyAndThenTakeEveryUnfinishedEdit)
+{
+    view->setTitle("before");
+    form->setView(view.get());
+
+    typeText(title("X-axis"), "unfinished", false);
+    typeText(title("Main"), "typed", false);
+    EXPECT_EQ(view->title(), "before");
+    EXPECT_EQ(view->axisTitleX(), "");
+
+    QTest::keyClick(title("Main"), Qt::Key_Return);
+    EXPECT_EQ(view->title(), "typed");
+    EXPECT_EQ(view->axisTitleX(), "unfinished");
+}
+
+TEST_F(PlotInspector, RefreshAfterTheViewChangedElsewhereShowsItWithoutRestoringOldValues)
+{
+    form->setView(view.get());
+    view->setTitle("New run");
+    view->setTitleSize(14);
+    view->setGridVisible(true);
+    view->setLegendVisible(false);
+    view->setAlphaCurveAreaColor(90);
+    view->setBackgroundColor(Qt::darkGray);
+
+    // The way a refresh reaches the form: by name, through the meta-object system.
+    ASSERT_TRUE(QMetaObject::invokeMethod(form, "update"));
+
+    EXPECT_EQ(title("Main")->text(), "New run");
+    EXPECT_EQ(size("Title")->value(), 14);
+    EXPECT_EQ(state("Grid")->checkedId(), 1);
+    EXPECT_EQ(state("Legend")->checkedId(), 0);
+    EXPECT_EQ(alpha()->value(), 90);
+    EXPECT_EQ(color("Background")->color(), QColor(Qt::darkGray));
+    EXPECT_EQ(view->title(), "New run");
+    EXPECT_EQ(view->titleSize(), 14);
+    EXPECT_TRUE(view->isGridVisible());
+    EXPECT_FALSE(view->isLegendVisible());
+    EXPECT_EQ(view->alphaCurveAreaColor(), 90.0);
+    EXPECT_EQ(view->backgroundColor(), QColor(Qt::darkGray));
+}
+
+TEST_F(PlotInspector, AViewOfAnotherClassLeavesTheFormWithoutTarget)
+{
+    velorinChartView chart;
+    form->setView(&chart);
+    typeText(title("Main"), "ignored", true);
+    clickCheckBox(state("Grid"), 1);
+    EXPECT_EQ(title("Main")->text(), "ignored");
+    EXPECT_EQ(state("Grid")->checkedId(), 1);
+    EXPECT_EQ(groupBox(form, "Curves name")->numberOfRows(), 0);
+    EXPECT_EQ(view->title(), "");
+    EXPECT_FALSE(view->isGridVisible());
+}
+
+TEST_F(PlotInspector, CurveRowsGrowWithTheCurvesAndAreHiddenWhenTheyBecomeFewer)
+{
+    form->setView(view.get());
+    velorinGroupBox *names = groupBox(form, "Curves name");
+
+    removeCurve(2);
+    form->update();
+    EXPECT_EQ(names->numberOfRows(), 3);
+    EXPECT_TRUE(curveName(2)->isVisible());
+    EXPECT_FALSE(curveName(3)->isVisible());
+    EXPECT_FALSE(names->labelFromWidget(curveName(3))->isVisible());
+    EXPECT_EQ(curveName(3)->text(), "");
+    EXPECT_FALSE(curveColor(3)->isVisible());
+
+    curves[1]->setTitle("Mean, second run");
+    addCurve("Low");
+    addCurve("High");
+    form->update();
+    EXPECT_EQ(names->numberOfRows(), 4);
+    const QStringList expected = {"Spot", "Mean, second run", "Low", "High"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(curveName(i + 1)->isVisible());
+        EXPECT_TRUE(curveColor(i + 1)->isVisible());
+        EXPECT_EQ(curveName(i + 1)->text(), expected.at(i));
+        EXPECT_EQ(curveColor(i + 1)->color(), curves[i]->color());
+    }
+
+    // With the rows shown and the count kept, the form's names and colours
+    // are written into the curves.
+    curves[0]->setTitle("renamed elsewhere");
+    curves[3]->setColor(Qt::cyan);
+    form->update();
+    EXPECT_EQ(curves[0]->title(), "Spot");
+    EXPECT_EQ(curves[3]->color(), curveColor(4)->color());
+
+    curves.clear();
+    form->update();
+    EXPECT_FALSE(names->isVisible());
+    EXPECT_FALSE(groupBox(form, "Curves color")->isVisible());
+    typeSpinValue(size("Title"), 18);
+    EXPECT_EQ(view->titleSize(), 18);
+}
+
+TEST_F(PlotInspector, CurveCountDroppingWhileAHiddenRowHasTheFocusRenamesNothing)
+{
+    form->setView(view.get());
+    QLineEdit *third = curveName(3);
+    typeText(third, "Renamed", false);
+    ASSERT_TRUE(third->hasFocus());
+    QSignalSpy finished(third, &QLineEdit::editingFinished);
+
+    removeCurve(2);
+    removeCurve(1);
+    form->update();
+
+    EXPECT_GE(finished.count(), 1);
+    EXPECT_FALSE(third->isVisible());
+    EXPECT_EQ(third->text(), "");
+    ASSERT_EQ(view->plotCurveList().size(), 1);
+    EXPECT_EQ(curves[0]->title(), "Spot");
+    EXPECT_EQ(curveName(1)->text(), "Spot");
+}
