@@ -293,9 +293,10 @@ QString writeValueFunction(const QTemporaryDir &dir, int slices)
 
 void optimalHJBPath(benchmark::State &state)
 {
+    // Written once for every run of the benchmark.
     const int n = 240;
-    QTemporaryDir dir;
-    const QString file = writeValueFunction(dir, n);
+    static const QTemporaryDir dir;
+    static const QString file = writeValueFunction(dir, n);
     if (file.isEmpty()) {
         state.SkipWithError("the value-function file cannot be written");
         return;

@@ -4,8 +4,11 @@
 
 #include <jnxLogger.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -49,7 +52,28 @@ bool readDimensions(QFile &file, qint32 &nx, qint32 &ny)
 
 } // namespace
 
-velorinValueFunctionFile::velorinValueFunctionFile() : m_nx(0), m_ny(0), m_numberOfSlices(0) {}
+// A whole file mapped read-only (nothing for an empty file), with the size
+// and modification time it had; unmapped when the last copy goes.
+class velorinValueFunctionFile::Mapping
+{
+public:
+    QString fileName;
+    qint64 size = 0;
+    qint64 modified = 0;
+    QFile file;
+    const uchar *data = nullptr;
+
+    // Bytes [offset, offset + count) into out; false beyond the file.
+    bool read(qint64 offset, void *out, qint64 count) const
+    {
+        if (offset < 0 || count < 0 || offset > size - count)
+            return false;
+        std::memcpy(out, data + offset, size_t(count));
+        return true;
+    }
+};
+
+velorinValueFunctionFile::velorinValueFunctionFile() : m_nx(0), m_ny(0), m_numberOfSlices(0), m_slices(nullptr) {}
 
 qint64 velorinValueFunctionFile::headerSize(qint64 nx, qint64 ny)
 {
@@ -105,19 +129,36 @@ bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxCon
 
 bool velorinValueFunctionFile::readHeader(const QString &fileName)
 {
+    std::shared_ptr<const Mapping> mapping = m_mapping;
     *this = velorinValueFunctionFile();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("Unable to read file", fileName);
-    const qint64 size = file.size();
+    const QFileInfo info(fileName);
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    if (!mapping || mapping->fileName != fileName || !info.isFile() || mapping->size != info.size()
+        || mapping->modified != modified) {
+        const std::shared_ptr<Mapping> fresh = std::make_shared<Mapping>();
+        fresh->fileName = fileName;
+        fresh->modified = modified;
+        fresh->file.setFileName(fileName);
+        if (!fresh->file.open(QIODevice::ReadOnly))
+            return fail("Unable to read file", fileName);
+        fresh->size = fresh->file.size();
+        fresh->data = fresh->size > 0 ? fresh->file.map(0, fresh->size) : nullptr;
+        fresh->file.close();
+        if (fresh->size > 0 && !fresh->data)
+            return fail("Unable to map file", fileName);
+        mapping = fresh;
+    }
+
+    const qint64 size = mapping->size;
     qint32 nx = 0, ny = 0, slices = 0;
     jnxContainerVector<double> x, y;
-    bool valid = readDimensions(file, nx, ny);
+    bool valid = mapping->read(0, &nx, 4) && nx >= 1 && 4 + 8 * qint64(nx) + 4 <= size
+                 && mapping->read(4 + 8 * qint64(nx), &ny, 4) && ny >= 1 && headerSize(nx, ny) <= size;
     if (valid) {
         x.resize(nx);
         y.resize(ny);
-        valid = file.seek(4) && readDoubles(file, x.array(), nx) && file.seek(8 + 8 * qint64(nx))
-                && readDoubles(file, y.array(), ny) && readValue(file, slices) && slices >= 0;
+        valid = mapping->read(4, x.array(), 8 * qint64(nx)) && mapping->read(8 + 8 * qint64(nx), y.array(), 8 * qint64(ny))
+                && mapping->read(8 + 8 * (qint64(nx) + ny), &slices, 4) && slices >= 0;
     }
     if (valid) {
         // Compared without overflow: the slices must fill the rest exactly.
@@ -134,6 +175,8 @@ bool velorinValueFunctionFile::readHeader(const QString &fileName)
     m_numberOfSlices = slices;
     m_x = x;
     m_y = y;
+    m_mapping = mapping;
+    m_slices = mapping->data + headerSize(nx, ny);
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstring>
+#include <memory>
+
 class velorinStructuredGrid;
 
 // The value-function file of an HJB run: binary, host byte order, no padding.
@@ -14,9 +17,11 @@ class velorinStructuredGrid;
 // in the order they were appended.
 //
 // Writing: writeHeader() once (truncating), then appendSlice() per time step.
-// Reading: readHeader() validates the whole file (nx, ny >= 1, nT >= 0 and a
-// size of exactly expectedFileSize()); readSlice() then reads slice k.
-// Failures are logged at level 17 and reported by a false result.
+// Reading: readHeader() maps the file into memory and validates it (nx,
+// ny >= 1, nT >= 0 and a size of exactly expectedFileSize()); value() then
+// reads single values of any slice from the mapping, and readSlice() reads a
+// whole slice k from the file. Failures are logged at level 17 and reported
+// by a false result.
 class velorinValueFunctionFile
 {
 public:
@@ -31,6 +36,9 @@ public:
     // Appends the first nx * ny values (nx and ny from the file's header).
     static bool appendSlice(const QString &fileName, const jnxContainerVector<double> &values);
 
+    // The mapping of a file that has not changed since the last call (same
+    // name, size and modification time) is kept: repeated reads of one file
+    // map it once.
     bool readHeader(const QString &fileName);
     const QString &fileName() const;
     qint32 nx() const;
@@ -41,11 +49,25 @@ public:
     // Slice k (0 .. numberOfSlices() - 1 after the header) into values, resized to nx * ny.
     bool readSlice(qint32 k, jnxContainerVector<double> &values) const;
 
+    // Value `index` (point i + nx j) of slice k after a successful
+    // readHeader(); neither is checked.
+    double value(qint32 k, qint64 index) const
+    {
+        double v;
+        std::memcpy(&v, m_slices + 8 * (qint64(k) * m_nx * m_ny + index), sizeof v);
+        return v;
+    }
+
 private:
+    class Mapping;
+
     QString m_fileName;
     qint32 m_nx;
     qint32 m_ny;
     qint32 m_numberOfSlices;
     jnxContainerVector<double> m_x;
     jnxContainerVector<double> m_y;
+    // The mapped file, shared by copies, and its first slice.
+    std::shared_ptr<const Mapping> m_mapping;
+    const uchar *m_slices;
 };

@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 velorinSimulateOptimalHJBPathPrivate::velorinSimulateOptimalHJBPathPrivate(velorinSimulateOptimalHJBPath *q)
     : velorinSimulateControlPathPrivate(q)
 {
@@ -88,40 +90,40 @@ bool velorinSimulateOptimalHJBPath::checkHJBFile()
 
 std::vector<double> velorinSimulateOptimalHJBPath::computeControl(Control &control, const int &t)
 {
-    JNX_D(velorinSimulateOptimalHJBPath);
-    const long long n = d->spotData->count();
-    d->sliceRead = d->file.readSlice(qint32(n - 1 - t), d->slice);
-    if (!d->sliceRead)
-        return std::vector<double>();
+    std::vector<double> u;
+    computeControl(control, t, u);
+    return u;
+}
 
+void velorinSimulateOptimalHJBPath::computeControl(Control &control, const int &t, std::vector<double> &u)
+{
+    JNX_D(velorinSimulateOptimalHJBPath);
+    const velorinValueFunctionFile &file = d->file;
+    const qint32 slice = qint32(d->spotData->count() - 1 - t);
     const double e = d->cumulatedTotalEmission->at(t);
     double s = d->spotData->at(t);
-    const jnxContainerVector<double> &x = d->file.xCoordinates();
-    const jnxContainerVector<double> &y = d->file.yCoordinates();
-    const int nx = d->file.nx();
-    const int ny = d->file.ny();
+    long long count = 0;
+    const double *x = file.xCoordinates().toArray(count);
+    const double *y = file.yCoordinates().toArray(count);
+    const int nx = file.nx();
+    const int ny = file.ny();
 
-    // Emission: the first coordinate at or above e; the forward difference
-    // from it gives dV/de.
-    int i = 0;
-    while (i < nx - 1 && x.at(i) < e)
-        ++i;
+    // Emission: the first coordinate at or above e (the axis increases); the
+    // forward difference from it gives dV/de.
+    int i = int(std::lower_bound(x, x + nx - 1, e) - x);
     if (i >= nx - 1)
         i = nx - 2;
 
     // Spot: the cell [y_j, y_(j+1)] holding s, s clamped to the axis.
-    int j = 0;
-    while (j < ny - 1 && y.at(j) < s)
-        ++j;
+    int j = int(std::lower_bound(y, y + ny - 1, s) - y);
     j = qBound(0, j - 1, ny - 2);
-    s = qBound(y.at(0), s, y.at(ny - 1));
-    const double w = (s - y.at(j)) / (y.at(j + 1) - y.at(j));
+    s = qBound(y[0], s, y[ny - 1]);
+    const double w = (s - y[j]) / (y[j + 1] - y[j]);
 
-    const jnxContainerVector<double> &v = d->slice;
-    const double v0 = (1.0 - w) * v.at(nx * j + i) + w * v.at(nx * (j + 1) + i);
-    const double v1 = (1.0 - w) * v.at(nx * j + i + 1) + w * v.at(nx * (j + 1) + i + 1);
-    const double dx = x.at(1) - x.at(0);
-    return control.control_optimalHJB((v1 - v0) / dx, v0);
+    const double v0 = (1.0 - w) * file.value(slice, nx * j + i) + w * file.value(slice, nx * (j + 1) + i);
+    const double v1 = (1.0 - w) * file.value(slice, nx * j + i + 1) + w * file.value(slice, nx * (j + 1) + i + 1);
+    const double dx = x[1] - x[0];
+    control.control_optimalHJB((v1 - v0) / dx, v0, u);
 }
 
 int velorinSimulateOptimalHJBPath::update()
@@ -133,8 +135,8 @@ int velorinSimulateOptimalHJBPath::update()
 
 bool velorinSimulateOptimalHJBPath::controlAt(Control &control, int t, std::vector<double> &u)
 {
-    u = computeControl(control, t);
-    return d_func()->sliceRead;
+    computeControl(control, t, u);
+    return true;
 }
 
 jnxAbstractProcess *createVelorinSimulateOptimalHJBPath() { return new velorinSimulateOptimalHJBPath; }

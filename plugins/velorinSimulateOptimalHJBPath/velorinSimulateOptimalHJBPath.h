@@ -13,18 +13,14 @@ public:
     ~velorinSimulateOptimalHJBPathPrivate() override;
 
     QString valueFunctionHJBFile;
-    // Header (axes) of the file, read by the check.
+    // The file mapped by the check: its axes and slices.
     velorinValueFunctionFile file;
-    // The slice of the current step, nx x ny values, emission fastest.
-    jnxContainerVector<double> slice;
-    // False once a slice could not be read during a run.
-    bool sliceRead = true;
 };
 
 // Control path under the optimal control of a stored HJB value function: at
-// each step the value function of that time is read from the value-function
-// file (slices in reverse time order) and interpolated at the current
-// cumulated emission and spot price.
+// each step the value function of that time (slices in reverse time order)
+// is interpolated at the current cumulated emission and spot price from the
+// four values of the cell that holds them, read from the mapped file.
 class velorinSimulateOptimalHJBPath : public velorinSimulateControlPath
 {
     Q_OBJECT
@@ -43,14 +39,16 @@ public:
 
     void setValueFunctionHJBFile(const QString &fileName) override;
 
-    // Reads and validates the file's header: true when its size matches the
+    // Maps the file and validates its header: true when its size matches the
     // header, both axes hold at least two increasing coordinates and the
     // file holds one slice per spot value.
     bool checkHJBFile();
     // The optimal control at time index t from the slice of that time, at
-    // the cumulated emission of index t and the spot value s_t. Empty when
-    // the slice cannot be read.
+    // the cumulated emission of index t and the spot value s_t; the file
+    // must have passed checkHJBFile().
     std::vector<double> computeControl(Control &control, const int &t);
+    // The same into a caller's buffer.
+    void computeControl(Control &control, const int &t, std::vector<double> &u);
 
 public slots:
     // 1 when the file check fails (the results of an earlier run stay).

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -94,11 +96,62 @@ TEST(ValueFunctionFile, RoundTripInTheDocumentedLayout)
     for (int t = 2; t >= 0; --t) {
         ASSERT_TRUE(file.readSlice(t, values));
         EXPECT_TRUE(values == slice(t)) << t;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(file.value(t, k), slice(t).at(k)) << t << " " << k;
     }
     MessageCapture capture;
     EXPECT_FALSE(file.readSlice(3, values));
     EXPECT_FALSE(file.readSlice(-1, values));
     EXPECT_EQ(MessageCapture::messages().count(), 2);
+}
+
+// The values read through the mapping follow the file when it is rewritten in
+// place, replaced by another file or grown.
+TEST(ValueFunctionFile, ValuesFollowTheFileFromOneReadToTheNext)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("value.bin");
+    velorinStructuredGrid grid;
+    makeGrid(grid);
+    const auto write = [&](const QString &fileName, int first, int count) {
+        ASSERT_TRUE(velorinValueFunctionFile::writeHeader(fileName, grid, count));
+        for (int t = first; t < first + count; ++t)
+            ASSERT_TRUE(velorinValueFunctionFile::appendSlice(fileName, slice(t)));
+    };
+    write(name, 0, 2);
+    velorinValueFunctionFile file;
+    ASSERT_TRUE(file.readHeader(name));
+    EXPECT_EQ(file.value(1, 4), slice(1).at(4));
+    const velorinValueFunctionFile copy = file;
+
+    // Rewritten in place with other values, same size.
+    write(name, 5, 2);
+    ASSERT_TRUE(file.readHeader(name));
+    EXPECT_EQ(file.value(0, 2), slice(5).at(2));
+    EXPECT_EQ(file.value(1, 4), slice(6).at(4));
+
+    // Replaced by another file of the same size, written a second later.
+    const QString other = dir.filePath("other.bin");
+    write(other, 8, 2);
+    QFile replacement(other);
+    ASSERT_TRUE(replacement.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(replacement.setFileTime(QFileInfo(name).lastModified().addSecs(1), QFileDevice::FileModificationTime));
+    replacement.close();
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(QFile::rename(other, name));
+    ASSERT_TRUE(file.readHeader(name));
+    EXPECT_EQ(file.value(1, 5), slice(9).at(5));
+    // The copy still reads the file it was made from, as rewritten in place
+    // before it was replaced.
+    EXPECT_EQ(copy.value(1, 4), slice(6).at(4));
+
+    // Grown by a slice.
+    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(name, grid, 3));
+    for (int t = 0; t < 3; ++t)
+        ASSERT_TRUE(velorinValueFunctionFile::appendSlice(name, slice(t)));
+    ASSERT_TRUE(file.readHeader(name));
+    EXPECT_EQ(file.numberOfSlices(), 3);
+    EXPECT_EQ(file.value(2, 3), slice(2).at(3));
 }
 
 TEST(ValueFunctionFile, RefusesFilesThatDoNotMatchTheirHeader)
