@@ -110,18 +110,20 @@ void velorinPDF::simulateConditionalMarginalCostPath(Values &values, std::vector
     plantProduction.assign(size_t(plants), 0.0);
     plantEmission.assign(size_t(plants), 0.0);
 
-    std::vector<double> emissionState(1), spotState(1);
+    // The control and the emission rates are written into buffers reused
+    // from step to step.
+    std::vector<double> emissionState(1), spotState(1), u, rates;
     for (int j = 1; j <= n; ++j) {
         emissionState[0] = e;
         spotState[0] = path[size_t(j) - 1];
         control.setSpotState(spotState);
         control.setEmissionState(emissionState);
-        const std::vector<double> u = control.control_conditionalMarginalCost();
+        control.control_conditionalMarginalCost(u);
         for (size_t m = 0; m < size_t(plants) && m < u.size(); ++m)
             plantProduction[m] += dt * u[m];
         emission.setControl(u);
         e += dt * emission.totalEmission();
-        const std::vector<double> rates = emission.drift();
+        emission.drift(rates);
         for (size_t m = 0; m < size_t(plants) && m < rates.size(); ++m)
             plantEmission[m] += dt * rates[m];
         wealth.setSpotState(spotState);
