@@ -199,21 +199,29 @@ int velorinSparseSystemSolver::iterateSweeps(double (*sweep)(velorinSparseSystem
 
 double velorinSparseSystemSolver::relaxationSweep(velorinSparseSystemSolverPrivate *d, const double *source)
 {
-    const velorinSparseMatrix &a = *d->matrix;
-    const jnxContainerVector<double> &b = *d->rightHandSide;
+    // Straight over the matrix's CSR arrays (0-based outside the Krylov
+    // solvers' calls).
+    velorinSparseMatrix &a = *d->matrix;
+    const int n = a.lineNumber();
+    const int *rows = a.pointerLineVector();
+    const int *columns = a.pointerColumnVector();
+    const double *values = a.pointerCoefficientVector();
+    long long count = 0;
+    const double *b = static_cast<const jnxContainerVector<double> &>(*d->rightHandSide).toArray(count);
     double *x = d->leftHandSide->array();
     double change = 0.0;
-    for (int j = 0; j < a.lineNumber(); ++j) {
+    for (int j = 0; j < n; ++j) {
         double diagonal = 0.0;
         double sum = 0.0;
-        for (int k = a.lineId(j); k < a.lineId(j + 1); ++k) {
-            if (a.columnId(k) == j)
-                diagonal = a.coefficient(k);
+        for (int k = rows[j]; k < rows[j + 1]; ++k) {
+            const int column = columns[k];
+            if (column == j)
+                diagonal = values[k];
             else
-                sum += a.coefficient(k) * source[a.columnId(k)];
+                sum += values[k] * source[column];
         }
         const double before = x[j];
-        x[j] = (b.at(j) - sum) / diagonal;
+        x[j] = (b[j] - sum) / diagonal;
         change += std::fabs(before - x[j]);
     }
     return change;
