@@ -5,10 +5,13 @@
 
 #include "velorinAbstractViewInspectorSettings.h"
 #include "velorinChartView.h"
+#include "velorinChartViewInspectorSettings.h"
 #include "velorinGridView.h"
 #include "velorinMultipleViews.h"
 #include "velorinPlot3DView.h"
+#include "velorinPlot3DViewInspectorSettings.h"
 #include "velorinPlotView.h"
+#include "velorinPlotViewInspectorSettings.h"
 #include "velorinStack.h"
 #include "velorinViewLayout.h"
 #include "velorinViewSettings.h"
@@ -59,6 +62,12 @@ velorinAbstractViewInspectorSettings *createChartForm(QWidget *parent)
     return new RecordingInspector("chart", parent);
 }
 
+template <typename Form>
+velorinAbstractViewInspectorSettings *createProgramForm(QWidget *parent)
+{
+    return new Form(parent);
+}
+
 // A view without a settings form that counts its exports.
 class ExportCountingView : public jnxAbstractView
 {
@@ -78,8 +87,9 @@ private:
     QPointer<QWidget> label;
 };
 
-// A shown view layout whose plot views get the recording form, and charts and
-// multiple views the chart form; the registrations go with the fixture.
+// A shown view layout whose plot views get the recording form, charts and
+// multiple views the chart form, and 3-D views none; the program's forms are
+// registered again afterwards.
 class ShownViewLayout : public ::testing::Test
 {
 protected:
@@ -87,6 +97,7 @@ protected:
     {
         ASSERT_TRUE(velorinViewSettings::registerInspector(velorinPlotView::staticMetaObject, createPlotForm));
         ASSERT_TRUE(velorinViewSettings::registerInspector(velorinChartView::staticMetaObject, createChartForm));
+        ASSERT_TRUE(velorinViewSettings::registerInspector(velorinPlot3DView::staticMetaObject, nullptr));
         layout = new velorinViewLayout(&window);
         auto *box = new QHBoxLayout(&window);
         box->addWidget(layout);
@@ -96,8 +107,12 @@ protected:
     }
     void TearDown() override
     {
-        velorinViewSettings::registerInspector(velorinPlotView::staticMetaObject, nullptr);
-        velorinViewSettings::registerInspector(velorinChartView::staticMetaObject, nullptr);
+        velorinViewSettings::registerInspector(velorinPlotView::staticMetaObject,
+                                               createProgramForm<velorinPlotViewInspectorSettings>);
+        velorinViewSettings::registerInspector(velorinChartView::staticMetaObject,
+                                               createProgramForm<velorinChartViewInspectorSettings>);
+        velorinViewSettings::registerInspector(velorinPlot3DView::staticMetaObject,
+                                               createProgramForm<velorinPlot3DViewInspectorSettings>);
     }
 
     velorinViewSettings *settings() const { return layout->findChild<velorinViewSettings *>(); }
@@ -167,7 +182,7 @@ TEST_F(ShownViewLayout, SettingsFormIsPickedByTheViewClass)
         {"plot view", &plot, "plot"},
         {"chart view", &chart, "chart"},
         {"multiple views take the chart form", &multiple, "chart"},
-        {"3-D view without a registered form", &surface, nullptr},
+        {"3-D view whose form was unregistered", &surface, nullptr},
         {"view of another class", &other, nullptr},
         {"plot view again", &plot, "plot"},
     };
@@ -239,10 +254,54 @@ TEST_F(ShownViewLayout, ExportReachesOnlyTheViewShown)
 
     layout->setView(&second);
     EXPECT_EQ(layout->layout()->indexOf(first.widget()), -1);
+    EXPECT_EQ(first.widget()->parentWidget(), nullptr); // back with its view, not drawn over the new one
     EXPECT_EQ(layout->layout()->indexOf(second.widget()), 1);
     clickSidePaneAction(layout, "Export...");
     EXPECT_EQ(first.exports, 1);
     EXPECT_EQ(second.exports, 1);
+}
+
+// The program's forms: each view class gets its own, a multiple view the chart
+// form, and the opened pane is as wide as the form plus 10 and the side pane.
+TEST(velorinViewSettingsForms, ProgramFormsByViewClass)
+{
+    velorinPlotView plot;
+    velorinPlot3DView surface;
+    velorinChartView chart;
+    velorinMultipleViews multiple;
+    struct Case
+    {
+        const char *what;
+        jnxAbstractView *view;
+        const char *form;
+    };
+    const Case cases[] = {
+        {"plot view", &plot, "velorinPlotViewInspectorSettings"},
+        {"3-D view", &surface, "velorinPlot3DViewInspectorSettings"},
+        {"chart view", &chart, "velorinChartViewInspectorSettings"},
+        {"multiple views", &multiple, "velorinChartViewInspectorSettings"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto *layout = new velorinViewLayout(&window);
+        auto *box = new QHBoxLayout(&window);
+        box->addWidget(layout);
+        window.resize(900, 500);
+        layout->setView(c.view);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *settings = layout->findChild<velorinViewSettings *>();
+        velorinAbstractViewInspectorSettings *form = settings->currentViewInspector();
+        ASSERT_NE(form, nullptr);
+        EXPECT_STREQ(form->metaObject()->className(), c.form);
+
+        const int formWidth = form->sizeHint().width();
+        clickSidePaneAction(layout, "Setting...");
+        QTest::qWait(1300);
+        EXPECT_EQ(settings->width(), 25 + formWidth + 10);
+        EXPECT_TRUE(form->isVisible());
+    }
 }
 
 // Charts and multiple views delete their widgets themselves; a cell, or a

@@ -42,8 +42,10 @@ void velorinViewLayout::setView(jnxAbstractView *view)
 {
     if (d->view) {
         disconnect(d->settings, &velorinViewSettings::exportView, d->view, nullptr);
-        if (QWidget *widget = d->view->widget())
+        if (QWidget *widget = d->view->widget()) {
             d->box->removeWidget(widget);
+            widget->setParent(nullptr);
+        }
     }
     d->view = view;
     if (view && view->metaObject()->indexOfSlot("onExport()") >= 0)

@@ -7,7 +7,7 @@ class velorinViewLayoutPrivate;
 
 // A framed cell of a result view: the settings pane of a view, then the
 // view's widget. The pane's full-screen request leaves as switchFullScreen(this, full).
-// The view keeps its widget: a destroyed cell leaves it to the view.
+// The view keeps its widget: a cell that lets go of it leaves it to the view.
 class velorinViewLayout : public QFrame
 {
     Q_OBJECT
@@ -17,8 +17,8 @@ public:
     ~velorinViewLayout() override;
 
     // Shows the view's widget right of the pane, whose settings form and export
-    // action now serve this view. The widget of a former view leaves the cell
-    // but is neither hidden nor destroyed.
+    // action now serve this view. The widget of a former view goes back to its
+    // view, without parent, undestroyed.
     void setView(jnxAbstractView *view);
     jnxAbstractView *view() const;
 

@@ -2,9 +2,12 @@
 
 #include "velorinAbstractViewInspectorSettings.h"
 #include "velorinChartView.h"
+#include "velorinChartViewInspectorSettings.h"
 #include "velorinMultipleViews.h"
 #include "velorinPlot3DView.h"
+#include "velorinPlot3DViewInspectorSettings.h"
 #include "velorinPlotView.h"
+#include "velorinPlotViewInspectorSettings.h"
 #include "velorinStack.h"
 #include "velorinViewSidePane.h"
 
@@ -14,6 +17,12 @@
 #include <QVector>
 
 namespace {
+template <typename Form>
+velorinAbstractViewInspectorSettings *createForm(QWidget *parent)
+{
+    return new Form(parent);
+}
+
 // A view class with a settings form and the class whose form it takes: a
 // multiple view takes the chart form.
 struct InspectorChoice
@@ -23,8 +32,9 @@ struct InspectorChoice
 };
 
 // The view classes with a settings form, in the order they are tested, and
-// the registered create functions by the class they were registered for.
-// Built on first use, so that registrations may come from static initializers.
+// the create functions by the class they are registered for, the program's
+// own forms until replaced. Built on first use, so that registrations may come
+// from static initializers.
 struct InspectorRegistry
 {
     static InspectorRegistry &instance()
@@ -39,7 +49,11 @@ struct InspectorRegistry
         {&velorinChartView::staticMetaObject, &velorinChartView::staticMetaObject},
         {&velorinMultipleViews::staticMetaObject, &velorinChartView::staticMetaObject},
     };
-    QHash<const QMetaObject *, velorinViewSettings::InspectorCreator> creators;
+    QHash<const QMetaObject *, velorinViewSettings::InspectorCreator> creators{
+        {&velorinPlotView::staticMetaObject, &createForm<velorinPlotViewInspectorSettings>},
+        {&velorinPlot3DView::staticMetaObject, &createForm<velorinPlot3DViewInspectorSettings>},
+        {&velorinChartView::staticMetaObject, &createForm<velorinChartViewInspectorSettings>},
+    };
 };
 } // namespace
 

@@ -13,9 +13,10 @@ class velorinViewSettingsPrivate;
 //
 // The form is picked by the view's class, tested in this order:
 // velorinPlotView, velorinPlot3DView, velorinChartView, velorinMultipleViews.
-// Each class gets the form whose create function is registered for it, a
-// multiple view the chart form; a view of any other class, or of a class
-// whose form is not registered, gets no form and the stack stays empty.
+// Each class gets the form whose create function is registered for it (the
+// plot, 3-D plot and chart forms unless replaced), a multiple view the chart
+// form; a view of any other class, or of a class whose form was unregistered,
+// gets no form and the stack stays empty.
 class velorinViewSettings : public QFrame
 {
     Q_OBJECT
