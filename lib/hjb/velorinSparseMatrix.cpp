@@ -271,6 +271,47 @@ void velorinSparseMatrix::setCoefficient(double value, int line, int column)
         d->values[k] = value;
 }
 
+void velorinSparseMatrix::setLineCoefficients(int line, int count, const int *columns, const double *values,
+                                              int *guesses)
+{
+    JNX_D(velorinSparseMatrix);
+    if (line >= 0 && line < d->n && count > 0 && count <= 64) {
+        const velorinSparseMatrixPrivate &state = *d;
+        long long size = 0;
+        const int *starts = state.rowStarts.toArray(size);
+        const int *row = state.columns.toArray(size) + starts[line];
+        // The direct path needs the row to store exactly the given columns,
+        // each once: every column found, in distinct slots covering the row,
+        // and no column given twice. Each is then in the slot that
+        // setCoefficient() would find.
+        bool direct = starts[line + 1] - starts[line] == count;
+        quint64 found = 0;
+        for (int k = 0; direct && k < count; ++k) {
+            int slot = guesses[k];
+            if (slot < 0 || slot >= count || row[slot] != columns[k]) {
+                slot = 0;
+                while (slot < count && row[slot] != columns[k])
+                    ++slot;
+                direct = slot < count;
+                guesses[k] = slot;
+            }
+            found |= quint64(1) << (slot & 63);
+        }
+        direct = direct && found == (count == 64 ? ~quint64(0) : (quint64(1) << count) - 1);
+        for (int k = 1; direct && k < count; ++k)
+            for (int other = 0; other < k; ++other)
+                direct = direct && columns[other] != columns[k];
+        if (direct) {
+            double *vals = d->values.array() + starts[line];
+            for (int k = 0; k < count; ++k)
+                vals[guesses[k]] = values[k];
+            return;
+        }
+    }
+    for (int k = 0; k < count; ++k)
+        setCoefficient(values[k], line, columns[k]);
+}
+
 void velorinSparseMatrix::addCoefficient(double value, int line, int column)
 {
     JNX_D(velorinSparseMatrix);

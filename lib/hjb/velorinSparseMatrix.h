@@ -58,6 +58,15 @@ public:
     // Slot k gets c[k] for every slot; c holds at least nnz values.
     void setCoefficients(const jnxContainerVector<double> &c);
     void setCoefficient(double value, int line, int column);
+    // Fill path of a known pattern: row `line` gets values[c] in column
+    // columns[c], c = 0 .. count - 1, exactly as the calls
+    // setCoefficient(values[c], line, columns[c]) in that order would set it.
+    // guesses[c] is the slot where the caller expects column c, counted from
+    // the row's first slot (any guess will do at first); wrong guesses are
+    // looked up and corrected, so rows of one layout written one after
+    // another are filled without a search. A row that does not store exactly
+    // the given distinct columns takes the setCoefficient() path.
+    void setLineCoefficients(int line, int count, const int *columns, const double *values, int *guesses);
     void addCoefficient(double value, int line, int column);
     void addCoefficientDiagonal(double value);
     // Row entries 0.0, the stored diagonal 1.0 (none is inserted).

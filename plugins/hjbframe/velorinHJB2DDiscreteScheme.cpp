@@ -82,7 +82,13 @@ QString velorinHJB2DDiscreteScheme::missingInput() const
 
 double velorinHJB2DDiscreteScheme::emissionDerivative(const Point &p, double value, double exponentialRate) const
 {
-    return (d_func()->u->at(p.index + 1) - value) / p.dx;
+    return (d_func()->uValues[p.index + 1] - value) / p.dx;
+}
+
+void velorinHJB2DDiscreteScheme::writeMatrixRow(const Point &p, int count, const int *columns, const double *values)
+{
+    JNX_D(velorinHJB2DDiscreteScheme);
+    d->matrix->setLineCoefficients(p.index, count, columns, values, d->slotGuesses);
 }
 
 QString velorinHJB2DDiscreteScheme::inputProblem() const
@@ -158,16 +164,23 @@ int velorinHJB2DDiscreteScheme::assemble()
 
     velorinHJB2DPointCoefficients model(*d->data);
     const double exponentialRate = model.exponentialRate();
-    const jnxContainerVector<double> &u = *d->u;
-    const qlonglong count = d->indexes->count();
-    for (qlonglong k = 0; k < count; ++k) {
-        const QVector<qlonglong> &index = d->indexes->at(k);
+    long long size = 0;
+    const double *x = grid->coordinates(0).toArray(size);
+    const double *y = grid->coordinates(1).toArray(size);
+    d->uValues = d->u->toArray(size);
+    d->rhsValues = d->rhs->array();
+    long long count = 0;
+    const QVector<qlonglong> *points = d->indexes->toArray(count);
+    for (long long k = 0; k < count; ++k) {
+        const QVector<qlonglong> &index = points[k];
         p.i = int(index.at(0));
         p.j = int(index.at(1));
         p.index = p.nx * p.j + p.i;
-        const double value = u.at(p.index);
+        const double value = d->uValues[p.index];
         const double dVde = emissionDerivative(p, value, exponentialRate);
-        writeRow(p, model.at(grid->coordinate(0, p.i), grid->coordinate(1, p.j), dVde, value, p.dx, p.dy));
+        writeRow(p, model.at(x[p.i], y[p.j], dVde, value, p.dx, p.dy));
     }
+    d->uValues = nullptr;
+    d->rhsValues = nullptr;
     return 0;
 }

@@ -23,6 +23,12 @@ public:
     const jnxContainerVector<double> *u = nullptr;
     velorinSparseMatrix *matrix = nullptr;
     jnxContainerVector<double> *rhs = nullptr;
+
+    // Workspace of a run: U and F as raw arrays, and where the row written
+    // last found each of its columns (the matrix's fill path).
+    const double *uValues = nullptr;
+    double *rhsValues = nullptr;
+    int slotGuesses[5] = {0, 1, 2, 3, 4};
 };
 
 // Common base of the 2-D discrete schemes on the emission x spot grid (the
@@ -78,6 +84,10 @@ protected:
     // exponentialRate is gamma tau.
     virtual double emissionDerivative(const Point &p, double value, double exponentialRate) const;
     virtual void writeRow(const Point &p, const velorinHJB2DStencil &c) = 0;
+
+    // Row P of the matrix: values[k] in column columns[k], written as
+    // setCoefficient() would write them one after another.
+    void writeMatrixRow(const Point &p, int count, const int *columns, const double *values);
 
 private:
     // The reason why the inputs cannot be assembled; empty when they can.

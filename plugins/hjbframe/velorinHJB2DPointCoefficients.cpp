@@ -5,7 +5,6 @@
 #include <Utility.h>
 #include <velorinData.h>
 
-#include <vector>
 
 velorinHJB2DPointCoefficients::velorinHJB2DPointCoefficients(const velorinData &data)
     : m_spot(data.spot()->duplicate()),
@@ -13,7 +12,9 @@ velorinHJB2DPointCoefficients::velorinHJB2DPointCoefficients(const velorinData &
       m_emission(*data.emission()),
       m_wealth(*data.wealth()),
       m_elasticity(data.utility()->getElasticity()),
-      m_taxRate(data.tax()->getTaxRate())
+      m_taxRate(data.tax()->getTaxRate()),
+      m_emissionState(1),
+      m_spotState(1)
 {
 }
 
@@ -26,22 +27,24 @@ double velorinHJB2DPointCoefficients::exponentialRate() const
 
 velorinHJB2DStencil velorinHJB2DPointCoefficients::at(double e, double s, double dVde, double V, double dx, double dy)
 {
-    const std::vector<double> emissionState{e};
-    const std::vector<double> spotState{s};
+    m_emissionState[0] = e;
+    m_spotState[0] = s;
 
-    m_spot->set_state(spotState);
-    const double drift = m_spot->drift_at_state()[0];
-    const double diffusion = m_spot->diffusion()[0][0];
+    m_spot->set_state(m_spotState);
+    m_spot->drift_at_state(m_drift);
+    m_spot->diffusion(m_diffusion);
+    const double drift = m_drift[0];
+    const double diffusion = m_diffusion[0][0];
 
-    m_control.setSpotState(spotState);
-    m_control.setEmissionState(emissionState);
-    const std::vector<double> control = m_control.control_optimalHJB(dVde, V);
+    m_control.setSpotState(m_spotState);
+    m_control.setEmissionState(m_emissionState);
+    m_control.control_optimalHJB(dVde, V, m_controlValues);
 
-    m_emission.setControl(control);
+    m_emission.setControl(m_controlValues);
     const double emissionRate = m_emission.totalEmission();
 
-    m_wealth.setSpotState(spotState);
-    m_wealth.setControl(control);
+    m_wealth.setSpotState(m_spotState);
+    m_wealth.setControl(m_controlValues);
     const double rate = m_elasticity * m_wealth.drift();
 
     return velorinHJB2DStencil::upwind(emissionRate, drift, diffusion, rate, dx, dy);

@@ -7,6 +7,7 @@
 #include <Wealth.h>
 
 #include <memory>
+#include <vector>
 
 class Spot;
 class velorinData;
@@ -14,7 +15,8 @@ class velorinData;
 // Evaluates the models of a data set at grid points and gives each point's
 // row of the HJB operator. It works on its own copies of the control law,
 // the emission and the wealth and on a duplicate of the spot model, so the
-// data set's objects are only read; every state is set anew at each point.
+// data set's objects are only read; every state is set anew at each point,
+// in buffers that are allocated once.
 class velorinHJB2DPointCoefficients
 {
 public:
@@ -40,4 +42,9 @@ private:
     Wealth m_wealth;
     double m_elasticity;
     double m_taxRate;
+    std::vector<double> m_emissionState;
+    std::vector<double> m_spotState;
+    std::vector<double> m_drift;
+    std::vector<std::vector<double> > m_diffusion;
+    std::vector<double> m_controlValues;
 };

@@ -1,7 +1,6 @@
 #include "velorinHJB2DDiscreteSchemePosBoundaryNeumann.h"
 
 #include <velorinProcessPlugin.h>
-#include <velorinSparseMatrix.h>
 #include <velorinStructuredGridBoundary.h>
 
 velorinHJB2DDiscreteSchemePosBoundaryNeumannPrivate::velorinHJB2DDiscreteSchemePosBoundaryNeumannPrivate(
@@ -82,34 +81,43 @@ double velorinHJB2DDiscreteSchemePosBoundaryNeumann::emissionDerivative(const Po
 void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRow(const Point &p, const velorinHJB2DStencil &c)
 {
     JNX_D(velorinHJB2DDiscreteSchemePosBoundaryNeumann);
-    velorinSparseMatrix *a = d->matrix;
     const velorinStructuredGridBoundary *boundary = d->boundary;
-    a->setCoefficient(c.diagonal, p.index, p.index);
+    // The row's entries in the order they are written: the diagonal, then
+    // the emission axis, then the spot axis.
+    int columns[5] = {p.index};
+    double values[5] = {c.diagonal};
+    int count = 1;
+    const auto entry = [&](int column, double value) {
+        columns[count] = column;
+        values[count] = value;
+        ++count;
+    };
 
     double g = 0.0;
     if (p.i == 0) {
         g -= 2.0 * c.west * p.dx * boundary->minimum(0);
-        a->setCoefficient(c.east + c.west, p.index, p.index + 1);
+        entry(p.index + 1, c.east + c.west);
     } else if (p.i == p.nx - 1) {
         g += 2.0 * c.east * p.dx * boundary->maximum(0);
-        a->setCoefficient(c.east + c.west, p.index, p.index - 1);
+        entry(p.index - 1, c.east + c.west);
     } else {
-        a->setCoefficient(c.west, p.index, p.index - 1);
-        a->setCoefficient(c.east, p.index, p.index + 1);
+        entry(p.index - 1, c.west);
+        entry(p.index + 1, c.east);
     }
 
     if (p.j == 0) {
         g -= 2.0 * c.south * p.dy * boundary->minimum(1);
-        a->setCoefficient(c.south + c.north, p.index, p.index + p.nx);
+        entry(p.index + p.nx, c.south + c.north);
     } else if (p.j == p.ny - 1) {
         g += 2.0 * c.north * p.dy * boundary->maximum(1);
-        a->setCoefficient(c.south + c.north, p.index, p.index - p.nx);
+        entry(p.index - p.nx, c.south + c.north);
     } else {
-        a->setCoefficient(c.south, p.index, p.index - p.nx);
-        a->setCoefficient(c.north, p.index, p.index + p.nx);
+        entry(p.index - p.nx, c.south);
+        entry(p.index + p.nx, c.north);
     }
 
-    (*d->rhs)[p.index] += g;
+    writeMatrixRow(p, count, columns, values);
+    d->rhsValues[p.index] += g;
 }
 
 jnxAbstractProcess *createVelorinHJB2DDiscreteSchemePosBoundaryNeumann()

@@ -1,7 +1,6 @@
 #include "velorinHJB2DDiscreteSchemePosCenter.h"
 
 #include <velorinProcessPlugin.h>
-#include <velorinSparseMatrix.h>
 
 velorinHJB2DDiscreteSchemePosCenterPrivate::velorinHJB2DDiscreteSchemePosCenterPrivate(
     velorinHJB2DDiscreteSchemePosCenter *q)
@@ -61,14 +60,10 @@ bool velorinHJB2DDiscreteSchemePosCenter::acceptsPoint(qlonglong i, qlonglong j,
 
 void velorinHJB2DDiscreteSchemePosCenter::writeRow(const Point &p, const velorinHJB2DStencil &c)
 {
-    JNX_D(velorinHJB2DDiscreteSchemePosCenter);
-    velorinSparseMatrix *a = d->matrix;
-    a->setCoefficient(c.diagonal, p.index, p.index);
-    a->setCoefficient(c.west, p.index, p.index - 1);
-    a->setCoefficient(c.east, p.index, p.index + 1);
-    a->setCoefficient(c.south, p.index, p.index - p.nx);
-    a->setCoefficient(c.north, p.index, p.index + p.nx);
-    (*d->rhs)[p.index] = 0.0;
+    const int columns[5] = {p.index, p.index - 1, p.index + 1, p.index - p.nx, p.index + p.nx};
+    const double values[5] = {c.diagonal, c.west, c.east, c.south, c.north};
+    writeMatrixRow(p, 5, columns, values);
+    d_func()->rhsValues[p.index] = 0.0;
 }
 
 jnxAbstractProcess *createVelorinHJBDiscreteSchemePosCenter()

@@ -240,3 +240,68 @@ TEST(SparseMatrix, DebugDump)
     EXPECT_TRUE(text.startsWith(expected)) << qPrintable(text);
     EXPECT_EQ(text.trimmed(), expected.trimmed());
 }
+
+// The fill path of a known pattern against the setCoefficient() calls it
+// stands for, on rows it can fill directly (whatever the guesses) and on
+// rows it must hand over: a missing column (inserted), an extra stored
+// entry, a column given twice, a column stored twice, a row outside the
+// matrix.
+TEST(SparseMatrix, LineFillMatchesSetCoefficientCalls)
+{
+    struct Case {
+        const char *name;
+        QVector<qlonglong> counts;
+        QVector<qlonglong> pattern;
+        int line;
+        std::vector<int> columns;
+        std::vector<int> guesses;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"permuted row, right guesses", {1, 3, 1}, {0, 2, 0, 1, 2}, 1, {0, 1, 2}, {1, 2, 0}, 0},
+        {"permuted row, wrong guesses", {1, 3, 1}, {0, 2, 0, 1, 2}, 1, {0, 1, 2}, {0, 0, 7}, 0},
+        {"missing column", {1, 2, 1}, {0, 2, 0, 2}, 1, {0, 1, 2}, {0, 1, 2}, 0},
+        {"extra stored entry", {1, 3, 1}, {0, 1, 2, 0, 2}, 1, {2, 0}, {0, 1}, 0},
+        {"column given twice", {1, 2, 1}, {0, 1, 2, 2}, 1, {2, 2}, {1, 0}, 0},
+        {"column stored twice", {1, 3, 1}, {0, 2, 2, 0, 2}, 1, {2, 0, 2}, {1, 2, 0}, 0},
+        {"row outside", {1, 1, 1}, {0, 1, 2}, 3, {0}, {0}, 1},
+    };
+    for (const Case &c : cases) {
+        velorinSparseMatrix filled, expected;
+        for (velorinSparseMatrix *m : {&filled, &expected}) {
+            m->initialize(3, 8);
+            m->setNonZeroCoefficientLineByLine(c.counts, c.pattern);
+        }
+        std::vector<double> given;
+        for (size_t k = 0; k < c.columns.size(); ++k)
+            given.push_back(1.5 + k);
+        std::vector<int> guesses = c.guesses;
+        {
+            MessageCapture capture;
+            filled.setLineCoefficients(c.line, int(c.columns.size()), c.columns.data(), given.data(),
+                                       guesses.data());
+            EXPECT_EQ(MessageCapture::messages().count(), c.warnings) << c.name;
+        }
+        {
+            MessageCapture capture;
+            for (size_t k = 0; k < c.columns.size(); ++k)
+                expected.setCoefficient(given[k], c.line, c.columns[k]);
+        }
+        EXPECT_EQ(rowStarts(filled), rowStarts(expected)) << c.name;
+        EXPECT_EQ(columns(filled), columns(expected)) << c.name;
+        EXPECT_EQ(values(filled), values(expected)) << c.name;
+    }
+
+    // Rows of one layout: the guesses left by the first row serve the next.
+    velorinSparseMatrix m;
+    m.initialize(2, 4);
+    m.setNonZeroCoefficientLineByLine({2, 2}, {1, 0, 0, 1});
+    int guesses[2] = {0, 1};
+    const int first[2] = {0, 1}, second[2] = {1, 0};
+    const double a[2] = {4.0, 5.0}, b[2] = {6.0, 7.0};
+    m.setLineCoefficients(0, 2, first, a, guesses);
+    EXPECT_EQ(guesses[0], 1);
+    EXPECT_EQ(guesses[1], 0);
+    m.setLineCoefficients(1, 2, second, b, guesses);
+    EXPECT_EQ(values(m), std::vector<double>({5.0, 4.0, 7.0, 6.0}));
+}

@@ -178,6 +178,19 @@ std::vector<std::vector<double> > Spot::diffusion() const
     return {{diffusion_at(d->state)}};
 }
 
+void Spot::drift_at_state(std::vector<double>& drift) const
+{
+    drift.resize(1);
+    drift[0] = drift_at(d->state);
+}
+
+void Spot::diffusion(std::vector<std::vector<double> >& diffusion) const
+{
+    diffusion.resize(1);
+    diffusion[0].resize(1);
+    diffusion[0][0] = diffusion_at(d->state);
+}
+
 void Spot::simulate_path(double const& step, std::vector<double>& path) const
 {
     if (d->model != DAY_NIGHT) {

@@ -113,6 +113,10 @@ public:
     std::vector<double> drift_at_state() const;
     // {{coefficient of d2V/ds2}} at the state.
     std::vector<std::vector<double> > diffusion() const;
+    // The same into a caller's buffers, resized to {1} and {{1}}: buffers
+    // reused from point to point are allocated only once.
+    void drift_at_state(std::vector<double>& drift) const;
+    void diffusion(std::vector<std::vector<double> >& diffusion) const;
 
     // Fills path[1..n] from path[0], one step of length `step` each, with
     // draws of randomStuff. The spot's state is not changed.
