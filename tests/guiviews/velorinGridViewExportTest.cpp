@@ -1,6 +1,7 @@
 // Export of a shown grid holding a 2-D plot and a 3-D surface (under Xvfb, for
 // OpenGL): the PDF, SVG, PostScript and PNG files each hold a picture of both
-// views, the surface included although it draws through OpenGL.
+// views, the surface included although it draws through OpenGL, and the
+// documents show what the raster picture shows.
 #include "guiViewsTestSupport.h"
 
 #include "jnxContainerVector.h"
@@ -95,6 +96,29 @@ protected:
         EXPECT_GT(surfaceInk.shades, 50) << name.toStdString();
     }
 
+    // The share of pixels of the picture that differ clearly from the grid as
+    // the screen shows it (of the same size).
+    double differenceFromScreen(const QImage &picture)
+    {
+        const QString path = directory.filePath("screen.png");
+        if (!grid->exportView(path))
+            return 1.0;
+        const QImage screen = QImage(path).convertToFormat(QImage::Format_RGB32);
+        const QImage other = picture.convertToFormat(QImage::Format_RGB32);
+        if (screen.size() != other.size())
+            return 1.0;
+        int differing = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb a = screen.pixel(x, y);
+                const QRgb b = other.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96)
+                    ++differing;
+            }
+        }
+        return double(differing) / (screen.width() * screen.height());
+    }
+
     // The page of a PDF or PostScript file rendered by ghostscript at the screen's resolution.
     QImage ghostscriptPage(const QString &path)
     {
@@ -144,6 +168,7 @@ TEST_F(GridWithSurface, SvgHoldsThePlotAndTheSurface)
     renderer.render(&painter);
     painter.end();
     expectBothViews(picture, 1.0, "gridExportSvg");
+    EXPECT_LT(differenceFromScreen(picture), 0.03);
 }
 
 TEST_F(GridWithSurface, PdfAndPostScriptPagesHoldThePlotAndTheSurface)
@@ -159,9 +184,9 @@ TEST_F(GridWithSurface, PdfAndPostScriptPagesHoldThePlotAndTheSurface)
         EXPECT_TRUE(file.read(4) == (QByteArray(suffix) == "pdf" ? "%PDF" : "%!PS"));
         const QImage page = ghostscriptPage(path);
         ASSERT_FALSE(page.isNull());
-        EXPECT_NEAR(page.width(), cells()->width(), 2);
-        EXPECT_NEAR(page.height(), cells()->height(), 2);
+        EXPECT_EQ(page.size(), cells()->size());
         expectBothViews(page, 1.0, QString("gridExport_") + suffix);
+        EXPECT_LT(differenceFromScreen(page), 0.01);
     }
 }
 

@@ -32,9 +32,12 @@ public:
     // The size of the cells in points at the screen's resolution.
     QSizeF pointSize() const;
 
+    // A page of the cells' size holding their picture as the screen shows it
+    // (a widget rendering straight into a PDF, or at another resolution, loses
+    // parts of the plots' axes).
     bool writePdf(const QString &path) const;
     bool writeSvg(const QString &path) const;
-    // A one-page PostScript document holding the cells' picture.
+    // The same page as a PostScript document.
     bool writePostScript(const QString &path) const;
 
     velorinGrid *grid = nullptr;
@@ -80,7 +83,7 @@ bool velorinGridViewPrivate::writePdf(const QString &path) const
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    paintCells(&painter);
+    painter.drawPixmap(grid->viewport()->rect(), cellsPicture());
     return painter.end();
 }
 
