@@ -298,9 +298,14 @@ void velorinSparseMatrix::setLineCoefficients(int line, int count, const int *co
             found |= quint64(1) << (slot & 63);
         }
         direct = direct && found == (count == 64 ? ~quint64(0) : (quint64(1) << count) - 1);
-        for (int k = 1; direct && k < count; ++k)
+        for (int k = 1; direct && k < count; ++k) {
+            const int column = columns[k];
             for (int other = 0; other < k; ++other)
-                direct = direct && columns[other] != columns[k];
+                if (columns[other] == column) {
+                    direct = false;
+                    break;
+                }
+        }
         if (direct) {
             double *vals = d->values.array() + starts[line];
             for (int k = 0; k < count; ++k)
