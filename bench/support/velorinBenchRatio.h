@@ -41,13 +41,14 @@ public:
     void Finalize() override
     {
         benchmark::ConsoleReporter::Finalize();
-        std::printf("\n%-44s %14s %14s %8s\n", "work (counter)", "project", "plain loop", "ratio");
+        std::printf("\n%-36s %-30s %-14s %12s %12s %7s\n", "project", "plain loop", "counter", "project", "plain",
+                    "ratio");
         for (const velorinBenchPair &p : m_pairs) {
             const double project = rate(p.project, p.counter);
             const double plain = rate(p.plain, p.counter);
             if (project > 0.0 && plain > 0.0)
-                std::printf("%-44s %14.4g %14.4g %8.2f\n", (p.project + " (" + p.counter + ")").c_str(), project,
-                            plain, plain / project);
+                std::printf("%-36s %-30s %-14s %12.4g %12.4g %7.2f\n", p.project.c_str(), p.plain.c_str(),
+                            p.counter.c_str(), project, plain, plain / project);
         }
         std::fflush(stdout);
     }
