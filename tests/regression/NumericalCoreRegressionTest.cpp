@@ -396,7 +396,7 @@ TEST(NumericalCoreRegression, spotSimulation)
 // Three plants with a tax, an OTC contract and an exponential utility.
 struct Portfolio
 {
-    Portfolio(const Spot *spotModel)
+    explicit Portfolio(const Spot *spotModel)
         : plants{PowerPlant(10.0, 20.0, 0.5, "A"), PowerPlant(5.0, 45.0, 1.0, "B"), PowerPlant(8.0, 32.0, 0.8, "C")},
           powerArray(&plants), tax(12.0, 30.0), utility(0.01), emission(&powerArray, 1.5),
           wealth(&powerArray, 2.0, 50.0, 100.0), control(&powerArray, &utility, &tax)
