@@ -327,8 +327,53 @@ void velorinSparseMatrix::addCoefficient(double value, int line, int column)
 
 void velorinSparseMatrix::addCoefficientDiagonal(double value)
 {
-    for (int i = 0; i < d_func()->n; ++i)
-        addCoefficient(value, i, i);
+    JNX_D(velorinSparseMatrix);
+    int *starts = d->rowStarts.array();
+    int *cols = d->columns.array();
+    double *vals = d->values.array();
+    // Adds to the stored diagonals and counts the rows without one.
+    int missing = 0;
+    for (int i = 0; i < d->n; ++i) {
+        int k = starts[i];
+        while (k < starts[i + 1] && cols[k] != i)
+            ++k;
+        if (k < starts[i + 1])
+            vals[k] = vals[k] + value;
+        else
+            ++missing;
+    }
+    if (missing == 0)
+        return;
+
+    // Each missing diagonal goes to the end of its row: the rows move up by
+    // the number of insertions before them, last row first; the storage
+    // grows when the free slots do not suffice.
+    const int used = starts[d->n];
+    if (used + missing > d->nnz) {
+        d->nnz = used + missing;
+        d->values.resize(d->nnz);
+        d->columns.resize(d->nnz);
+        cols = d->columns.array();
+        vals = d->values.array();
+    }
+    int shift = missing;
+    for (int i = d->n - 1; i >= 0; --i) {
+        const int begin = starts[i];
+        const int end = starts[i + 1];
+        bool stored = false;
+        for (int k = begin; k < end && !stored; ++k)
+            stored = cols[k] == i;
+        starts[i + 1] = end + shift;
+        if (!stored) {
+            --shift;
+            cols[end + shift] = i;
+            vals[end + shift] = value;
+        }
+        for (int k = end - 1; k >= begin && shift > 0; --k) {
+            cols[k + shift] = cols[k];
+            vals[k + shift] = vals[k];
+        }
+    }
 }
 
 void velorinSparseMatrix::setLineToIdentity(int line)

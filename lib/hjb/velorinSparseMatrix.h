@@ -68,6 +68,9 @@ public:
     // the given distinct columns takes the setCoefficient() path.
     void setLineCoefficients(int line, int count, const int *columns, const double *values, int *guesses);
     void addCoefficient(double value, int line, int column);
+    // Adds value to entry (i, i) of every row; a row without one gets it at
+    // its end, and the capacity grows when no slot is free (the one insertion
+    // that is never refused).
     void addCoefficientDiagonal(double value);
     // Row entries 0.0, the stored diagonal 1.0 (none is inserted).
     void setLineToIdentity(int line);

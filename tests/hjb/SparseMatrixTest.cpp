@@ -78,6 +78,29 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 2, 3, 5}, {0, 1, 1, 0, 2}, {0, 0, 5.5, 0, 0}, 0},
         LayoutCase{"addDiagonal", 5, [](velorinSparseMatrix &m) { m.addCoefficientDiagonal(1.0); }, {0, 2, 3, 5},
                    {0, 1, 1, 0, 2}, {1, 0, 1, 0, 1}, 0},
+        // Rows without a diagonal get one at their end: in the free slots,
+        // else in storage grown to fit.
+        LayoutCase{"addDiagonalIntoFreeSlot", 8,
+                   [](velorinSparseMatrix &m) {
+                       m.initialize(3, 8);
+                       m.setNonZeroCoefficientLineByLine({2, 1, 1}, {0, 1, 0, 2});
+                       m.setCoefficient(5.0, 0, 1);
+                       m.setCoefficient(6.0, 1, 0);
+                       m.setCoefficient(7.0, 2, 2);
+                       m.addCoefficientDiagonal(2.0);
+                   },
+                   {0, 2, 4, 5}, {0, 1, 0, 1, 2, 0, 0, 0}, {2, 5, 6, 2, 9, 0, 0, 0}, 0},
+        LayoutCase{"addDiagonalGrowsStorage", 5,
+                   [](velorinSparseMatrix &m) {
+                       m.initialize(3, 5);
+                       m.setNonZeroCoefficientLineByLine({2, 1, 1}, {1, 2, 0, 1});
+                       m.setCoefficient(1.0, 0, 1);
+                       m.setCoefficient(2.0, 0, 2);
+                       m.setCoefficient(3.0, 1, 0);
+                       m.setCoefficient(4.0, 2, 1);
+                       m.addCoefficientDiagonal(-1.0);
+                   },
+                   {0, 3, 5, 7}, {1, 2, 0, 0, 1, 1, 2}, {1, 2, -1, 3, -1, 4, -1}, 0},
         LayoutCase{"insertAtRowEnd", 6,
                    [](velorinSparseMatrix &m) {
                        m.setCoefficient(2.0, 2, 0);
@@ -132,6 +155,35 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {0, 2, 3, 5}, {0, 1, 1, 0, 2, 0}, {0, 0, 0, 0, 0, 0}, 8}),
     [](const ::testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
+
+TEST(SparseMatrix, AddDiagonalMatchesDenseMatrix)
+{
+    // Rows 0, 2 and 5 store no diagonal; no free slot.
+    const double dense[6][6] = {{0, 1, 0, 0, 0, 2},  {3, 4, 0, 0, 0, 0}, {0, 5, 0, 6, 0, 0},
+                                {0, 0, 7, 8, 9, 0},  {0, 0, 0, 1, 2, 3}, {4, 0, 0, 0, 5, 0}};
+    velorinSparseMatrix m;
+    m.initialize(6, 14);
+    m.setNonZeroCoefficientLineByLine({2, 2, 2, 3, 3, 2}, {5, 1, 1, 0, 3, 1, 4, 2, 3, 5, 3, 4, 0, 4});
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            if (dense[i][j] != 0.0)
+                m.setCoefficient(dense[i][j], i, j);
+    m.addCoefficientDiagonal(0.5);
+    m.addCoefficientDiagonal(0.25); // every diagonal is stored now: no growth
+    EXPECT_EQ(m.nonZeroCoefficientsNumber(), 17);
+    EXPECT_EQ(m.lineId(6), 17);
+
+    jnxContainerVector<double> x;
+    x << 1.0 << -2.0 << 0.5 << 3.0 << -1.5 << 2.0;
+    jnxContainerVector<double> y;
+    m.productVector(x, y);
+    for (int i = 0; i < 6; ++i) {
+        double expected = 0.75 * x.at(i);
+        for (int j = 0; j < 6; ++j)
+            expected += dense[i][j] * x.at(j);
+        EXPECT_DOUBLE_EQ(y.at(i), expected) << i;
+    }
+}
 
 TEST(SparseMatrix, BlockBuilder)
 {
