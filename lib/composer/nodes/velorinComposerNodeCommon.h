@@ -56,6 +56,17 @@ public:
         return held;
     }
 
+    // object as a T; an object of another class is deleted (null then).
+    // For what a factory creates by identifier.
+    template <typename T, typename Base>
+    static T *as(Base *object)
+    {
+        T *typed = dynamic_cast<T *>(object);
+        if (!typed)
+            delete object;
+        return typed;
+    }
+
     // literals[port], or fallback for a port without a literal of its own.
     static QString label(int port, std::initializer_list<const char *> literals, const QString &fallback);
 };

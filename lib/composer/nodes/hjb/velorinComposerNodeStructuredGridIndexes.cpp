@@ -1,0 +1,84 @@
+#include "velorinComposerNodeStructuredGridIndexes.h"
+
+#include "velorinComposerNodeCommon.h"
+
+class velorinComposerNodeStructuredGridIndexesPrivate
+{
+public:
+    jnxContainerVector<QVector<long long> > *indexes = nullptr;
+    long long *count = nullptr;
+    jnxComposerTransmitterReceiver<velorinStructuredGrid> grid;
+    jnxComposerTransmitterReceiver<QString> kind;
+    jnxComposerTransmitterReceiver<long long> dimension;
+    jnxComposerTransmitterReceiver<long long> value;
+    jnxComposerTransmitterEmitterVector<QVector<long long> > indexesEmitter;
+    jnxComposerTransmitterEmitter<long long> countEmitter;
+};
+
+velorinComposerNodeStructuredGridIndexes::velorinComposerNodeStructuredGridIndexes()
+    : d(new velorinComposerNodeStructuredGridIndexesPrivate)
+{
+    velorinComposerNodeCommon::attach(this, {&d->grid, &d->kind, &d->dimension, &d->value}, {},
+                                      {&d->indexesEmitter, &d->countEmitter});
+}
+
+velorinComposerNodeStructuredGridIndexes::~velorinComposerNodeStructuredGridIndexes()
+{
+    delete d->indexes;
+    delete d->count;
+    delete d;
+}
+
+QString velorinComposerNodeStructuredGridIndexes::type() const
+{
+    return QStringLiteral("velorinStructuredGridIndexes");
+}
+
+QString velorinComposerNodeStructuredGridIndexes::titleHint() const
+{
+    return QStringLiteral("Structured Grid Indexes");
+}
+
+QString velorinComposerNodeStructuredGridIndexes::inputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(
+        port, {"structured grid", "type (Inside, All boundaries or Boundary)", "index", "value"}, QStringLiteral("input"));
+}
+
+QString velorinComposerNodeStructuredGridIndexes::outputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(port, {"all vectors of indexes", "size"}, QStringLiteral("output"));
+}
+
+void velorinComposerNodeStructuredGridIndexes::run()
+{
+    const velorinStructuredGrid *grid = d->grid.readOnlyData();
+    if (!velorinComposerNodeCommon::required(grid, velorinComposerNodeCommon::Warning,
+                                             "no grid specified in structured grid indexes node"))
+        return;
+    const QString kind = velorinComposerNodeCommon::value(d->kind, QStringLiteral("Inside"));
+    velorinStructuredGrid::IndexesType type = velorinStructuredGrid::AllIndexes;
+    long long dimension = -1;
+    long long value = -1;
+    if (kind == QLatin1String("Inside")) {
+        type = velorinStructuredGrid::InsideIndexes;
+    } else if (kind == QLatin1String("All boundaries")) {
+        type = velorinStructuredGrid::AllBoundariesIndexes;
+    } else if (kind == QLatin1String("Boundary")) {
+        type = velorinStructuredGrid::BoundaryIndexes;
+        if (const long long *index = d->dimension.readOnlyData()) {
+            dimension = *index;
+            value = velorinComposerNodeCommon::value(d->value, -1LL);
+        }
+    }
+
+    if (!d->indexes) {
+        d->indexes = new jnxContainerVector<QVector<long long> >;
+        d->count = new long long(0);
+    }
+    d->indexes->clear();
+    *d->indexes = grid->indexes(type, int(dimension), value);
+    *d->count = d->indexes->count();
+    d->indexesEmitter.setData(d->indexes);
+    d->countEmitter.setData(d->count);
+}
