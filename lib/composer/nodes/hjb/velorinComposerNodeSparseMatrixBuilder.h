@@ -1,0 +1,24 @@
+#pragma once
+
+#include <jnxComposerNodeLeaf.h>
+
+class velorinComposerNodeSparseMatrixBuilderPrivate;
+
+// Lays the pattern of the nearest-neighbour stencil of a grid: every point
+// coupled with itself and its two neighbours along each dimension, all
+// values 0.0.
+class velorinComposerNodeSparseMatrixBuilder : public jnxComposerNodeLeaf
+{
+public:
+    velorinComposerNodeSparseMatrixBuilder();
+    ~velorinComposerNodeSparseMatrixBuilder() override;
+
+    QString type() const override;
+    QString titleHint() const override;
+    QString inputLabelHint(int port) const override;
+    QString outputLabelHint(int port) const override;
+    void run() override;
+
+private:
+    velorinComposerNodeSparseMatrixBuilderPrivate *d;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "velorinComposerNodeSparseMatrixOperatorModifier.h"
+
+// Every stored value times the value.
+class velorinComposerNodeSparseMatrixOperatorModifierAllMult : public velorinComposerNodeSparseMatrixOperatorModifier
+{
+public:
+    QString type() const override;
+    QString titleHint() const override;
+    void run() override;
+};
