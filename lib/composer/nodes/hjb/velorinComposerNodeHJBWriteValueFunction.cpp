@@ -1,0 +1,76 @@
+#include "velorinComposerNodeHJBWriteValueFunction.h"
+
+#include "velorinComposerNodeCommon.h"
+
+#include <velorinValueFunctionFile.h>
+
+class velorinComposerNodeHJBWriteValueFunctionPrivate
+{
+public:
+    jnxComposerTransmitterReceiver<QString> fileName;
+    jnxComposerTransmitterReceiver<velorinStructuredGrid> grid;
+    jnxComposerTransmitterReceiverVector<double> valueFunction;
+    jnxComposerTransmitterReceiver<long long> time;
+    jnxComposerTransmitterReceiver<long long> maximumTime;
+};
+
+velorinComposerNodeHJBWriteValueFunction::velorinComposerNodeHJBWriteValueFunction()
+    : d(new velorinComposerNodeHJBWriteValueFunctionPrivate)
+{
+    velorinComposerNodeCommon::attach(this, {&d->fileName, &d->grid, &d->valueFunction, &d->time, &d->maximumTime}, {},
+                                      {});
+}
+
+velorinComposerNodeHJBWriteValueFunction::~velorinComposerNodeHJBWriteValueFunction()
+{
+    delete d;
+}
+
+QString velorinComposerNodeHJBWriteValueFunction::type() const
+{
+    return QStringLiteral("velorinHJBWriteValueFunction");
+}
+
+QString velorinComposerNodeHJBWriteValueFunction::titleHint() const
+{
+    return QStringLiteral("HJB Write Value Function");
+}
+
+QString velorinComposerNodeHJBWriteValueFunction::inputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(
+        port, {"File name", "Structured grid", "Value function", "Time", "Maximum time"}, QStringLiteral("input"));
+}
+
+QString velorinComposerNodeHJBWriteValueFunction::outputLabelHint(int) const
+{
+    return QStringLiteral("output");
+}
+
+void velorinComposerNodeHJBWriteValueFunction::run()
+{
+    const QString *fileName = d->fileName.readOnlyData();
+    const velorinStructuredGrid *grid = d->grid.readOnlyData();
+    const jnxContainerVector<double> *values = d->valueFunction.readOnlyData();
+    if (!fileName || !grid || !values) {
+        velorinComposerNodeCommon::log(velorinComposerNodeCommon::Notice, "No input specified. Nothing is done.");
+        return;
+    }
+    // The file describes a two-dimensional grid; a slice holds every point.
+    if (grid->numberOfDimensions() != 2 || values->count() < grid->totalNumberOfPoints()) {
+        velorinComposerNodeCommon::log(
+            velorinComposerNodeCommon::Notice,
+            "Value function and two-dimensional grid do not match in HJB Write Value Function node. Nothing is done.");
+        return;
+    }
+    const long long time = velorinComposerNodeCommon::value(d->time, 0LL);
+    const long long *maximumTime = d->maximumTime.readOnlyData();
+    const qint32 slices = maximumTime ? qint32(*maximumTime + 1) : 0;
+
+    // Time 0 starts the file anew; every other time appends its slice.
+    const bool written = (time != 0 || velorinValueFunctionFile::writeHeader(*fileName, *grid, slices))
+                         && velorinValueFunctionFile::appendSlice(*fileName, *values);
+    if (!written)
+        velorinComposerNodeCommon::log(velorinComposerNodeCommon::Notice,
+                                       "Unable to write the value function file in HJB Write Value Function node.");
+}

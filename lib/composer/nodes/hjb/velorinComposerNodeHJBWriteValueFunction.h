@@ -1,0 +1,24 @@
+#pragma once
+
+#include <jnxComposerNodeLeaf.h>
+
+class velorinComposerNodeHJBWriteValueFunctionPrivate;
+
+// Writes the value function of one time step to the value-function file:
+// with Time 0 (or unlinked) the file starts anew with its header, every other
+// run appends a slice.
+class velorinComposerNodeHJBWriteValueFunction : public jnxComposerNodeLeaf
+{
+public:
+    velorinComposerNodeHJBWriteValueFunction();
+    ~velorinComposerNodeHJBWriteValueFunction() override;
+
+    QString type() const override;
+    QString titleHint() const override;
+    QString inputLabelHint(int port) const override;
+    QString outputLabelHint(int port) const override;
+    void run() override;
+
+private:
+    velorinComposerNodeHJBWriteValueFunctionPrivate *d;
+};
