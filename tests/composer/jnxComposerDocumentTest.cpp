@@ -1,8 +1,10 @@
 #include "jnxComposerTestDocuments.h"
 #include "jnxComposerTestNodes.h"
 
+#include "jnxAbstractViewFactory.h"
 #include "jnxComposerGraph.h"
 #include "jnxComposerNodeComposite.h"
+#include "jnxComposerNodeFile.h"
 #include "jnxComposerNodeInteger.h"
 #include "jnxComposerNodeReal.h"
 #include "jnxComposerNodeString.h"
@@ -16,6 +18,8 @@
 #include "jnxFile.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -207,4 +211,74 @@ TEST_F(Document, AppendShiftsTheIdsOfTheAddedDocument)
     ASSERT_EQ(scene.root()->nodes().size(), 4);
     EXPECT_EQ(child(2)->id(), 4u);
     EXPECT_EQ(scene.root()->edges().size(), 2);
+}
+
+TEST_F(Document, KeepsWhitespaceOnlyValues)
+{
+    const QString text = docWrap(docLeaf(1, "blank", "string", {" "}) + docLeaf(2, "items", "stringList", {"a", "  ", "b"}));
+    ASSERT_TRUE(reader.readString(text));
+    EXPECT_EQ(static_cast<jnxComposerNodeString *>(child(0)->wrapee())->value(), " ");
+    EXPECT_EQ(static_cast<jnxComposerNodeStringList *>(child(1)->wrapee())->value(), QStringList({"a", "  ", "b"}));
+    EXPECT_EQ(writer.toString(), text);
+}
+
+TEST_F(Document, AFileNodeCarriesTheContentOfTheViewItNames)
+{
+    TestCanvasView::registerType();
+    std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("TestCanvas", "curvesView"));
+    auto *canvas = static_cast<TestCanvasView *>(view.get());
+    canvas->text = "2\n0 1\n1 2\n";
+    const QString text = docWrap(docLeaf(1, "curvesViewGraphsDataFile", "file", {"curvesView"})
+                                 + docLeaf(2, "plain", "file", {"/no/such/view"}));
+    ASSERT_TRUE(reader.readString(text));
+    auto *file = static_cast<jnxComposerNodeFile *>(child(0)->wrapee());
+    EXPECT_EQ(file->value(), "curvesView");
+    EXPECT_EQ(file->content(), canvas->text);
+    EXPECT_FALSE(static_cast<jnxComposerNodeFile *>(child(1)->wrapee())->hasContent());
+
+    // Saved while the view still shows its curves.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("graphs.vmq");
+    ASSERT_TRUE(writer.write(saved, jnxComposerWriter::Binary));
+    const QString written = writer.toString();
+    EXPECT_TRUE(written.contains("<value>curvesView</value><content>2\n0 1\n1 2\n</content></node>"))
+        << written.toStdString();
+
+    // Reloaded after the view is gone: the content comes from the document.
+    view.reset();
+    scene.clear();
+    ASSERT_TRUE(reader.read(saved));
+    EXPECT_EQ(writer.toString(), written);
+    file = static_cast<jnxComposerNodeFile *>(child(0)->wrapee());
+    EXPECT_EQ(file->value(), "curvesView");
+    EXPECT_EQ(file->content(), "2\n0 1\n1 2\n");
+    file->run();
+    jnxComposerTransmitterReceiver<QString> receiver;
+    ASSERT_TRUE(receiver.connect(file->emitters().value(0)));
+    ASSERT_NE(receiver.data(), nullptr);
+    EXPECT_EQ(*receiver.data(), "2\n0 1\n1 2\n");
+    auto *plain = static_cast<jnxComposerNodeFile *>(child(1)->wrapee());
+    plain->run();
+    ASSERT_TRUE(receiver.connect(plain->emitters().value(0)));
+    EXPECT_EQ(*receiver.data(), "/no/such/view");
+}
+
+TEST_F(Document, ReadsRefusedEdgesAsAFailureNamingTheEdge)
+{
+    // A real cannot feed a container input, and an integer cannot feed a
+    // file name: both edges are refused by type, the read fails.
+    const QString text = docWrap(docLeaf(1, "r", "real", {"1"}) + docLeaf(2, "sink", "vectorSink")
+                                 + docLeaf(3, "n", "integer", {"3"}) + docLeaf(4, "reader", "array_scalar_reader")
+                                 + docLeaf(5, "array", "array_scalar") + docEdge(1, 0, 2, 0) + docEdge(3, 0, 4, 0)
+                                 + docEdge(5, 0, 2, 0));
+    EXPECT_FALSE(reader.readString(text));
+    ASSERT_EQ(criticals.size(), 2);
+    EXPECT_TRUE(criticals[0].contains("Edge from node \"r\" (id 1) output port 0 to node \"sink\" (id 2) input port 0"))
+        << criticals[0].toStdString();
+    EXPECT_TRUE(criticals[0].contains("refused: ReceiverContainer port (jnxAbstractContainerWrapper) cannot receive "
+                                      "from Emitter port (double)"))
+        << criticals[0].toStdString();
+    EXPECT_TRUE(criticals[1].contains("\"reader\" (id 4) input port 0")) << criticals[1].toStdString();
+    // The container edge is made, and written back; the refused ones are not.
+    EXPECT_EQ(scene.root()->edges().size(), 1);
 }

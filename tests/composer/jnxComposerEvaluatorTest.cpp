@@ -1,13 +1,20 @@
 #include "jnxComposerTestDocuments.h"
 #include "jnxComposerTestNodes.h"
 
+#include "jnxAbstractProcess.h"
+#include "jnxAbstractProcessFactory.h"
+#include "jnxAbstractViewFactory.h"
 #include "jnxComposerEvaluator.h"
 #include "jnxComposerGraph.h"
 #include "jnxComposerReader.h"
 #include "jnxComposerScene.h"
+#include "jnxComposerSceneNodeComposite.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -211,4 +218,167 @@ TEST_F(Evaluation, ViewBarrierOnTheViewThreadItself)
     load(docLeaf(1, "view", "testView") + docLeaf(2, "consumer", "probe", {"consumer"}) + docEdge(1, 0, 2, 0));
     ASSERT_TRUE(evaluator.run());
     EXPECT_EQ(testLog(), QStringList({"consumer:7"}));
+}
+
+TEST_F(Evaluation, ArrayKindsFeedAndAreFedByContainerPortsByReference)
+{
+    load(docLeaf(1, "source", "vectorSource", {"1", "2", "3"}) + docLeaf(2, "two", "real", {"2"})
+         + docLeaf(3, "fill", "array_scalar") + docLeaf(4, "filled", "vectorSink", {"filled"})
+         + docLeaf(5, "size", "integer", {"2"}) + docLeaf(6, "made", "array_scalar")
+         + docLeaf(7, "index", "integer", {"1"}) + docLeaf(8, "nine", "real", {"9"})
+         + docLeaf(9, "set", "array_scalar_set") + docLeaf(10, "setOut", "vectorSink", {"set"})
+         + docEdge(1, 0, 3, 0) + docEdge(2, 0, 3, 2) + docEdge(3, 0, 4, 0) + docEdge(5, 0, 6, 1)
+         + docEdge(6, 0, 9, 0) + docEdge(7, 0, 9, 1) + docEdge(8, 0, 9, 2) + docEdge(9, 0, 10, 0));
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"filled:2,2,2", "set:0,9"}));
+    // "fill" changed the source's own vector in place and emitted it.
+    auto node = [this](int i) { return scene.root()->nodes().at(i)->wrapee(); };
+    auto *source = static_cast<TestVectorSourceNode *>(node(0));
+    auto *filled = static_cast<TestVectorSinkNode *>(node(3));
+    EXPECT_EQ(filled->received(), &source->vector());
+    EXPECT_EQ(source->vector().at(0), 2.0);
+}
+
+TEST_F(Evaluation, ReadingReadsAFileIntoAContainerPort)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("spot.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("3\n1.5\n\n2.5\n3.5\n");
+    file.close();
+    load(docLeaf(1, "name", "string", {file.fileName()}) + docLeaf(2, "read", "array_scalar_reader")
+         + docLeaf(3, "values", "vectorSink", {"values"}) + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0));
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"values:1.5,2.5,3.5"}));
+}
+
+TEST_F(Evaluation, ForEachPassesOverAContainer)
+{
+    const QString body = docLeaf(7, "element", "probe", {"element"}) + docEdge(5, 2, 7, 0, "input", "input");
+    load(docLeaf(1, "source", "vectorSource", {"4", "5"})
+         + QStringLiteral("<node x=\"0\" y=\"0\" w=\"400\" h=\"300\" type=\"foreach\" title=\"each\" id=\"6\">"
+                          "  <header x=\"0\" title=\"each\" y=\"0\" type=\"proxy\" id=\"8\"/>"
+                          "  <block w=\"400\" x=\"0\" title=\"Body\" y=\"30\" h=\"300\" blockid=\"0\" type=\"composite\" id=\"5\">")
+         + body + QStringLiteral("  </block>  <footer x=\"0\" title=\"\" y=\"0\" type=\"proxy\" id=\"9\"/></node>")
+         + docEdge(1, 0, 5, 1));
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"element:4", "element:5"}));
+}
+
+TEST_F(Evaluation, StepClearAndContinueStartAfresh)
+{
+    load(countingLoop(3));
+    while (testLog().size() < 2)
+        ASSERT_TRUE(evaluator.step());
+    EXPECT_EQ(stopped, 0);
+    // The paused frames name nodes that clear() deletes: they are dropped.
+    scene.clear();
+    EXPECT_EQ(stopped, 1);
+    clearTestLog();
+    ASSERT_TRUE(evaluator.cont());
+    EXPECT_TRUE(testLog().isEmpty());
+    // Paused again, then a new document replaces the scene.
+    load(countingLoop(2));
+    ASSERT_TRUE(evaluator.step());
+    ASSERT_TRUE(evaluator.step());
+    load(countingLoop(1));
+    clearTestLog();
+    ASSERT_TRUE(evaluator.cont());
+    EXPECT_EQ(testLog(), QStringList({"writer", "pass:0", "result:1"}));
+}
+
+TEST_F(Evaluation, OffTheViewThreadNothingRunsBeforeTheViewIsHandled)
+{
+    // "after" does not consume the view's output, yet runs only once the GUI
+    // thread has handled the view run.
+    load(docLeaf(1, "view", "testView") + docLeaf(2, "after", "handledProbe"));
+    TestViewNode::handled = 0;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        evaluator.run();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents();
+    worker.join();
+    EXPECT_EQ(testLog(), QStringList({"handled:1"}));
+}
+
+TEST_F(Evaluation, ARetainedNodeSurvivesClearUnlinked)
+{
+    load(docLeaf(1, "n", "integer", {"4"}) + docLeaf(2, "kept", "counted") + docLeaf(3, "gone", "counted")
+         + docLeaf(4, "reader", "probe", {"reader"}) + docEdge(1, 0, 2, 0) + docEdge(2, 0, 4, 0) + docEdge(1, 0, 3, 0));
+    ASSERT_TRUE(evaluator.run());
+    auto *kept = static_cast<TestCountedNode *>(scene.root()->nodes().at(1)->wrapee());
+    QList<jnxComposerNode *> retained;
+    scene.setRetentionHook([&](jnxComposerNode *node) {
+        if (node != kept)
+            return false;
+        retained << node;
+        return true;
+    });
+    ASSERT_EQ(TestCountedNode::alive, 2);
+    scene.clear();
+    EXPECT_EQ(retained, QList<jnxComposerNode *>({kept}));
+    EXPECT_EQ(TestCountedNode::alive, 1);
+    EXPECT_TRUE(kept->input.isEmpty());
+    EXPECT_TRUE(kept->emitters().value(0)->receivers().isEmpty());
+    delete kept;
+    EXPECT_EQ(TestCountedNode::alive, 0);
+}
+
+TEST_F(Evaluation, ViewsOfViewNodesAreNamedFiledAndOutliveTheirNode)
+{
+    TestCanvasView::registerType();
+    jnxAbstractViewFactory *factory = jnxAbstractViewFactory::instance();
+    QPointer<jnxAbstractView> first, second;
+    {
+        TestViewNode a, b;
+        a.setImplementation("TestCanvas");
+        b.setImplementation("TestCanvas");
+        first = a.view();
+        second = b.view();
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(a.view(), first.data());
+        EXPECT_FALSE(first->objectName().isEmpty());
+        EXPECT_NE(first->objectName(), second->objectName());
+        EXPECT_EQ(factory->view(first->objectName()), first.data());
+        EXPECT_EQ(factory->view(second->objectName()), second.data());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(first && second);
+    // Removing its name from the factory releases a node's view.
+    factory->remove(first->objectName());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(second);
+    factory->remove(second->objectName());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
+}
+
+namespace {
+class TestProcess : public jnxAbstractProcess
+{
+};
+
+jnxAbstractProcess *createTestProcess()
+{
+    return new TestProcess;
+}
+}
+
+TEST_F(Evaluation, ProcessesBelongToTheNodesThread)
+{
+    jnxAbstractProcessFactory::instance()->registerProcessType("jnxTestEvaluationProcess", createTestProcess,
+                                                               "testAbstractProcess");
+    TestProcessNode node;
+    node.setImplementation("jnxTestEvaluationProcess");
+    jnxAbstractProcess *process = nullptr;
+    std::thread worker([&] { process = node.process(); });
+    worker.join();
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(process->thread(), QThread::currentThread());
+    node.setImplementation(QString());
+    EXPECT_EQ(node.process(), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "jnxComposerTestNodes.h"
 
+#include "jnxAbstractViewFactory.h"
 #include "jnxComposerScalar.h"
 
 #include <QCoreApplication>
@@ -108,8 +109,85 @@ void TestViewNode::onRun()
     ++handled;
 }
 
+TestVectorSourceNode::TestVectorSourceNode()
+{
+    appendEmitter(&m_output);
+}
+
+void TestVectorSourceNode::run()
+{
+    const QStringList items = values();
+    m_vector.resize(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        m_vector[i] = items.at(i).toDouble();
+    m_output.setData(&m_vector);
+}
+
+TestVectorSinkNode::TestVectorSinkNode()
+{
+    appendReceiver(&m_input);
+    m_input.setDataTransmission(jnxComposerTransmitter::ByReference);
+}
+
+void TestVectorSinkNode::run()
+{
+    m_received = m_input.data();
+    if (!m_received)
+        return;
+    QStringList items;
+    for (long long i = 0; i < m_received->count(); ++i)
+        items << QString::number(m_received->at(i));
+    appendTestLog(values().value(0) + QLatin1Char(':') + items.join(QLatin1Char(',')));
+}
+
+void TestHandledProbeNode::run()
+{
+    appendTestLog(QStringLiteral("handled:%1").arg(TestViewNode::handled.load()));
+}
+
+std::atomic<int> TestCountedNode::alive{0};
+
+TestCountedNode::TestCountedNode()
+{
+    ++alive;
+    appendReceiver(&input);
+    appendEmitter(&m_output);
+}
+
+TestCountedNode::~TestCountedNode()
+{
+    --alive;
+}
+
+void TestCountedNode::run()
+{
+    m_output.setData(&m_value);
+}
+
+namespace {
+jnxAbstractView *createCanvas()
+{
+    return new TestCanvasView;
+}
+}
+
+void TestCanvasView::registerType()
+{
+    static const bool registered =
+        jnxAbstractViewFactory::instance()->registerViewType(QStringLiteral("TestCanvas"), createCanvas, QStringLiteral("TestCanvas"));
+    Q_UNUSED(registered)
+}
+
 jnxComposerNode *TestFactory::create(const QString &type) const
 {
+    if (type == QLatin1String("vectorSource"))
+        return new TestVectorSourceNode;
+    if (type == QLatin1String("vectorSink"))
+        return new TestVectorSinkNode;
+    if (type == QLatin1String("handledProbe"))
+        return new TestHandledProbeNode;
+    if (type == QLatin1String("counted"))
+        return new TestCountedNode;
     if (type == QLatin1String("probe"))
         return new TestProbeNode;
     if (type == QLatin1String("halve"))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jnxAbstractView.h"
 #include "jnxComposerFactory.h"
 #include "jnxComposerNodeLeaf.h"
 #include "jnxComposerNodeLeafProcess.h"
@@ -90,6 +91,75 @@ public slots:
 private:
     long long m_value = 0;
     jnxComposerTransmitterEmitter<long long> m_output;
+};
+
+// "vectorSource": output 0 (container port) its values read as reals, in
+// one vector that it owns and refills in place.
+class TestVectorSourceNode : public jnxComposerNodeLeaf
+{
+public:
+    TestVectorSourceNode();
+    QString type() const override { return QStringLiteral("vectorSource"); }
+    void run() override;
+    jnxContainerVector<double> &vector() { return m_vector; }
+
+private:
+    jnxContainerVector<double> m_vector;
+    jnxComposerTransmitterEmitterVector<double> m_output;
+};
+
+// "vectorSink": input 0 (container port, by reference); logs
+// "<tag>:<v0>,<v1>,..." (tag = its value) and keeps the vector it got.
+class TestVectorSinkNode : public jnxComposerNodeLeaf
+{
+public:
+    TestVectorSinkNode();
+    QString type() const override { return QStringLiteral("vectorSink"); }
+    void run() override;
+    const jnxContainerVector<double> *received() const { return m_received; }
+
+private:
+    const jnxContainerVector<double> *m_received = nullptr;
+    jnxComposerTransmitterReceiverVector<double> m_input;
+};
+
+// "handledProbe": logs "handled:<n>", n the view runs handled so far.
+class TestHandledProbeNode : public jnxComposerNodeLeaf
+{
+public:
+    QString type() const override { return QStringLiteral("handledProbe"); }
+    void run() override;
+};
+
+// "counted": counts its live instances; input 0 a variant port, output 0
+// the integer 1.
+class TestCountedNode : public jnxComposerNodeLeaf
+{
+public:
+    TestCountedNode();
+    ~TestCountedNode() override;
+    QString type() const override { return QStringLiteral("counted"); }
+    void run() override;
+
+    static std::atomic<int> alive;
+    jnxComposerTransmitterVariant input;
+
+private:
+    long long m_value = 1;
+    jnxComposerTransmitterEmitter<long long> m_output;
+};
+
+// A view whose content() is the text given to it, registered as "TestCanvas".
+class TestCanvasView : public jnxAbstractView
+{
+    Q_OBJECT
+
+public:
+    QString content() const override { return text; }
+    QString text;
+
+    // Registers the view type once.
+    static void registerType();
 };
 
 class TestFactory : public jnxComposerFactory

@@ -51,7 +51,8 @@ public:
     void pushScope(jnxComposerSceneNodeComposite *scope);
     jnxComposerSceneNodeComposite *sceneBlock(jnxComposerSceneNodeControl *loop, jnxComposerNodeComposite *block) const;
     void postFence(jnxComposerNodeLeafView *view);
-    void waitForViews(jnxComposerSceneNode *node);
+    // Waits until the view's thread has handled what its runs queued.
+    void waitForView(jnxComposerNodeLeafView *view);
 
     QPointer<jnxComposerGraph> graph;
     QVector<Frame> stack;
@@ -97,21 +98,19 @@ void jnxComposerEvaluatorPrivate::postFence(jnxComposerNodeLeafView *view)
         Qt::QueuedConnection);
 }
 
-void jnxComposerEvaluatorPrivate::waitForViews(jnxComposerSceneNode *node)
+void jnxComposerEvaluatorPrivate::waitForView(jnxComposerNodeLeafView *view)
 {
-    for (jnxComposerNodeLeafView *view : graph->viewSources(node)) {
-        QObject *target = dynamic_cast<QObject *>(view);
-        const bool sameThread = target && target->thread() == QThread::currentThread();
-        QMutexLocker locker(&barrier->mutex);
-        while (barrier->pending.contains(view) && !stopRequested) {
-            if (sameThread) {
-                locker.unlock();
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-                QThread::msleep(1);
-                locker.relock();
-            } else {
-                barrier->released.wait(&barrier->mutex);
-            }
+    QObject *target = dynamic_cast<QObject *>(view);
+    const bool sameThread = target && target->thread() == QThread::currentThread();
+    QMutexLocker locker(&barrier->mutex);
+    while (barrier->pending.contains(view) && !stopRequested) {
+        if (sameThread) {
+            locker.unlock();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QThread::msleep(1);
+            locker.relock();
+        } else {
+            barrier->released.wait(&barrier->mutex);
         }
     }
 }
@@ -159,7 +158,8 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         return;
     }
     jnxComposerSceneNode *node = order.at(frame.index++);
-    waitForViews(node);
+    for (jnxComposerNodeLeafView *view : graph->viewSources(node))
+        waitForView(view);
     if (stopRequested)
         return;
     if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node)) {
@@ -178,8 +178,14 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
     wrapee->setInputs();
     wrapee->run();
     ran = true;
-    if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(wrapee))
+    if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(wrapee)) {
         postFence(view);
+        // Off the view's thread, no node may run (and rewrite what the view
+        // reads) before that thread has handled the view.
+        auto *target = dynamic_cast<QObject *>(view);
+        if (target && target->thread() != QThread::currentThread())
+            waitForView(view);
+    }
 }
 
 bool jnxComposerEvaluatorPrivate::execute(jnxComposerEvaluator *q, Mode mode, bool logRuns)
@@ -227,7 +233,11 @@ jnxComposerEvaluator::~jnxComposerEvaluator()
 
 void jnxComposerEvaluator::setGraph(jnxComposerGraph *graph)
 {
+    if (d->graph)
+        QObject::disconnect(d->graph, &jnxComposerGraph::changed, this, nullptr);
     d->graph = graph;
+    if (graph)
+        QObject::connect(graph, &jnxComposerGraph::changed, this, [this] { stop(); }, Qt::DirectConnection);
 }
 
 jnxComposerGraph *jnxComposerEvaluator::graph() const

@@ -14,6 +14,9 @@ class jnxComposerGraph;
 //   the way runs to its end; cont(): the rest of the current evaluation.
 // - stop(): thread-safe; the running evaluation ends before its next node
 //   run or loop test, a paused one is dropped.
+// - A change of the graph (built again or cleared, as the scene is cleared
+//   or read) drops a paused evaluation, whose frames name nodes that may be
+//   gone: the next step/next/cont starts a new one.
 // - evaluationStopped() is emitted at the end of every evaluation (finished
 //   or stopped), from the evaluating thread. While an evaluation runs, a
 //   second run/step/next/cont is refused (false, level-256 message).
@@ -21,9 +24,11 @@ class jnxComposerGraph;
 //
 // A node that fails leaves its outputs as they were; the evaluation goes on.
 // View nodes: after a view node's run() the evaluator queues a fence behind
-// what run() queued to the node's thread; before a node that consumes the
-// view node's outputs runs, it waits for the fence (processing events itself
-// when it runs on that thread). stop() releases the wait at once.
+// what run() queued to the node's thread. Evaluating off that thread, it
+// waits for the fence right away, so that no node rewrites the view's inputs
+// while that thread reads them; on that thread, a node that consumes the view
+// node's outputs waits for the fence first (processing events). stop()
+// releases a wait at once.
 class jnxComposerEvaluator : public QObject
 {
     Q_OBJECT

@@ -117,7 +117,9 @@ bool jnxComposerGraph::build(jnxComposerSceneNodeComposite *root)
 {
     clear();
     d->root = root;
-    return root ? d->orderScope(root) : true;
+    const bool acyclic = root ? d->orderScope(root) : true;
+    emit changed();
+    return acyclic;
 }
 
 void jnxComposerGraph::clear()
@@ -125,6 +127,7 @@ void jnxComposerGraph::clear()
     d->root = nullptr;
     d->orders.clear();
     d->views.clear();
+    emit changed();
 }
 
 bool jnxComposerGraph::isBuilt() const

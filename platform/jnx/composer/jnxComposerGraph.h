@@ -13,7 +13,8 @@ class jnxComposerSceneNodeComposite;
 // node of its scope that feeds it (an edge that enters or leaves a loop's
 // block counts for the loop node); among ready nodes, plain nodes before
 // loops, then by increasing id. A cycle is reported at level 256 naming one
-// of its edges; its nodes then run last, by id.
+// of its edges; its nodes then run last, by id. changed() is emitted whenever
+// the graph is built or cleared: the nodes it ordered may be gone.
 class jnxComposerGraph : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     QList<jnxComposerSceneNode *> order(jnxComposerSceneNodeComposite *scope) const;
     // The view nodes of the same scope whose outputs node consumes.
     QList<jnxComposerNodeLeafView *> viewSources(jnxComposerSceneNode *node) const;
+
+signals:
+    void changed();
 
 private:
     jnxComposerGraphPrivate *d;

@@ -36,6 +36,7 @@ QString jnxComposerNodeComposite::type() const
 jnxComposerTransmitterVariant *jnxComposerNodeComposite::addInputPort(Port port)
 {
     port.transmitter = new jnxComposerTransmitterVariant;
+    port.transmitter->setPassThrough(true);
     appendReceiver(port.transmitter);
     d->inputs.append(port);
     return port.transmitter;
@@ -44,6 +45,7 @@ jnxComposerTransmitterVariant *jnxComposerNodeComposite::addInputPort(Port port)
 jnxComposerTransmitterVariant *jnxComposerNodeComposite::addOutputPort(Port port)
 {
     port.transmitter = new jnxComposerTransmitterVariant;
+    port.transmitter->setPassThrough(true);
     appendEmitter(port.transmitter);
     d->outputs.append(port);
     return port.transmitter;

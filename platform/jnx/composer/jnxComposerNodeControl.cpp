@@ -115,8 +115,11 @@ jnxComposerTransmitter *jnxComposerNodeControl::exitPort(jnxComposerNodeComposit
         return block->outputPort(id);
     if (!block->outputPort(id))
         return nullptr;
-    if (!d->exits.contains(id))
-        d->exits.insert(id, new jnxComposerTransmitterVariant(this));
+    if (!d->exits.contains(id)) {
+        auto *exit = new jnxComposerTransmitterVariant(this);
+        exit->setPassThrough(true);
+        d->exits.insert(id, exit);
+    }
     return d->exits.value(id);
 }
 

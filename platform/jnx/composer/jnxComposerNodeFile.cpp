@@ -1,11 +1,15 @@
 #include "jnxComposerNodeFile.h"
 
+#include "jnxAbstractView.h"
+#include "jnxAbstractViewFactory.h"
 #include "jnxComposerTransmitterEmitter.h"
 
 class jnxComposerNodeFilePrivate
 {
 public:
     QString value{};
+    QString content;
+    bool hasContent = false;
     jnxComposerTransmitterEmitter<QString> emitter;
 };
 
@@ -36,11 +40,38 @@ QString jnxComposerNodeFile::outputLabelHint(int port) const
 
 void jnxComposerNodeFile::run()
 {
-    d->value = value();
+    d->value = d->hasContent ? d->content : value();
     d->emitter.setData(&d->value);
 }
 
 QString jnxComposerNodeFile::value() const
 {
     return values().value(0);
+}
+
+void jnxComposerNodeFile::capture()
+{
+    const QString name = value();
+    jnxAbstractView *view = name.isEmpty() ? nullptr : jnxAbstractViewFactory::instance()->view(name);
+    if (!view)
+        return;
+    const QString text = view->content();
+    if (!text.isEmpty())
+        setContent(text);
+}
+
+QString jnxComposerNodeFile::content() const
+{
+    return d->content;
+}
+
+void jnxComposerNodeFile::setContent(const QString &content)
+{
+    d->content = content;
+    d->hasContent = true;
+}
+
+bool jnxComposerNodeFile::hasContent() const
+{
+    return d->hasContent;
 }

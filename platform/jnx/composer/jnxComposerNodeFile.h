@@ -4,7 +4,12 @@
 
 class jnxComposerNodeFilePrivate;
 
-// Data node "file": a file name, emitted as text on output 0.
+// Data node "file": a file name, emitted as text on output 0. When its value
+// names a view filed in the view factory, the node carries that view's data
+// text (its content()): capture() takes it on the GUI thread (the reader does
+// so when it builds the composition, the writer when it saves it, and the
+// document keeps it in a content element), and run() emits it in place of
+// the name. value() stays the name.
 class jnxComposerNodeFile : public jnxComposerNodeLeaf
 {
 public:
@@ -17,6 +22,13 @@ public:
     void run() override;
 
     QString value() const;
+
+    // Takes the content of the view filed under value(), when there is one
+    // and it shows something; otherwise the carried content stays.
+    void capture();
+    QString content() const;
+    void setContent(const QString &content);
+    bool hasContent() const;
 
 private:
     jnxComposerNodeFilePrivate *d;

@@ -3,6 +3,9 @@
 #include "jnxComposerScalar.h"
 #include "jnxComposerTransmitterEmitter.h"
 #include "jnxComposerTransmitterVariant.h"
+#include "jnxLogger.h"
+
+#include <limits>
 
 class jnxComposerNodeIncrementPrivate
 {
@@ -29,9 +32,16 @@ QString jnxComposerNodeIncrement::type() const
 void jnxComposerNodeIncrement::run()
 {
     double unused = 0.0;
-    long long value = 0;
-    if (!number(0, unused) || !jnxComposerScalar::read(input(0)->variant(), value))
+    if (!number(0, unused))
         return;
+    const QVariant &input0 = input(0)->variant();
+    long long value = 0;
+    if (!jnxComposerScalar::read(input0, value) || value == std::numeric_limits<long long>::max()) {
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream() << "Input" << jnxComposerScalar::text(input0)
+                                      << "refused in incr node: its successor is no 64-bit integer";
+        return;
+    }
     d->result = value + 1;
     d->emitter.setData(&d->result);
 }

@@ -5,7 +5,9 @@
 class jnxComposerNodeIncrementPrivate;
 
 // "incr": output 0 is the 64-bit integer input 0 + 1 (a real input is
-// truncated first).
+// truncated first). An input whose successor is no 64-bit integer (the
+// largest integer, a real that is not finite or beyond the range) logs at
+// level 17 and leaves the output as it was.
 class jnxComposerNodeIncrement : public jnxComposerNodeOperator
 {
 public:

@@ -1,6 +1,8 @@
 #include "jnxComposerNodeInteger.h"
 
+#include "jnxComposerScalar.h"
 #include "jnxComposerTransmitterEmitter.h"
+#include "jnxLogger.h"
 
 class jnxComposerNodeIntegerPrivate
 {
@@ -36,14 +38,30 @@ QString jnxComposerNodeInteger::outputLabelHint(int port) const
 
 void jnxComposerNodeInteger::run()
 {
-    d->value = value();
+    bool ok = false;
+    const long long v = value(&ok);
+    if (!ok) {
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream() << "Value" << values().value(0) << "refused in integer node:"
+                                      << "a whole number of 64 bits is expected";
+        return;
+    }
+    d->value = v;
     d->emitter.setData(&d->value);
 }
 
-long long jnxComposerNodeInteger::value() const
+long long jnxComposerNodeInteger::value(bool *ok) const
 {
     const QString text = values().value(0).trimmed();
-    bool ok = false;
-    const long long v = text.toLongLong(&ok);
-    return ok ? v : static_cast<long long>(text.toDouble());
+    bool valid = text.isEmpty();
+    long long v = 0;
+    if (!valid)
+        v = text.toLongLong(&valid);
+    if (!valid) {
+        const double real = text.toDouble(&valid);
+        valid = valid && jnxComposerScalar::toInteger(real, v);
+    }
+    if (ok)
+        *ok = valid;
+    return valid ? v : 0;
 }

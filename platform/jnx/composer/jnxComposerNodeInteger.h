@@ -4,7 +4,11 @@
 
 class jnxComposerNodeIntegerPrivate;
 
-// Data node "integer": its value element read as a 64-bit integer (a real text is truncated, other text gives 0), emitted on output 0.
+// Data node "integer": its value element read as a 64-bit integer (a real
+// text is truncated, an empty value gives 0), emitted on output 0. Other
+// text, and reals that are not finite or lie beyond the 64-bit range, are
+// refused: value() gives 0 and clears ok, run() logs at level 17 and leaves
+// the output as it was.
 class jnxComposerNodeInteger : public jnxComposerNodeLeaf
 {
 public:
@@ -16,7 +20,7 @@ public:
     QString outputLabelHint(int port) const override;
     void run() override;
 
-    long long value() const;
+    long long value(bool *ok = nullptr) const;
 
 private:
     jnxComposerNodeIntegerPrivate *d;

@@ -3,6 +3,8 @@
 #include "jnxAbstractProcess.h"
 #include "jnxAbstractProcessFactory.h"
 
+#include <QThread>
+
 class jnxComposerNodeLeafProcessPrivate
 {
 public:
@@ -10,6 +12,7 @@ public:
     QString created;
     bool hasCreated = false;
     jnxAbstractProcess *process = nullptr;
+    QThread *thread = QThread::currentThread();
 };
 
 jnxComposerNodeLeafProcess::jnxComposerNodeLeafProcess() : d(new jnxComposerNodeLeafProcessPrivate) {}
@@ -51,6 +54,9 @@ jnxAbstractProcess *jnxComposerNodeLeafProcess::process()
             delete d->process;
         d->process = d->implementation.isEmpty()
             ? nullptr : jnxAbstractProcessFactory::instance()->create(d->implementation);
+        // Made on the evaluating (pooled) thread, it belongs to the node's.
+        if (d->process && d->process->thread() != d->thread)
+            d->process->moveToThread(d->thread);
         d->created = d->implementation;
         d->hasCreated = true;
     }

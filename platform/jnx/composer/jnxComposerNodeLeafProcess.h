@@ -11,7 +11,8 @@ class jnxComposerNodeLeafProcessPrivate;
 // until the choice changes; implementationHasChanged() tells whether the
 // next process() would create a new one. The caller owns the instance it
 // holds; an instance superseded by a new choice is deleted by the next
-// process() call, so every instance is released exactly once.
+// process() call, so every instance is released exactly once. An instance
+// belongs to the thread the node was made in, whichever thread creates it.
 class jnxComposerNodeLeafProcess : public jnxComposerNodeLeaf
 {
 public:

@@ -18,7 +18,6 @@ jnxComposerNodeLeafView::jnxComposerNodeLeafView() : d(new jnxComposerNodeLeafVi
 
 jnxComposerNodeLeafView::~jnxComposerNodeLeafView()
 {
-    delete d->view.data();
     delete d;
 }
 
@@ -50,9 +49,8 @@ bool jnxComposerNodeLeafView::implementationHasChanged() const
 jnxAbstractView *jnxComposerNodeLeafView::view()
 {
     if (implementationHasChanged()) {
-        delete d->view.data();
         d->view = d->implementation.isEmpty()
-            ? nullptr : jnxAbstractViewFactory::instance()->create(d->implementation);
+            ? nullptr : jnxAbstractViewFactory::instance()->createUnique(d->implementation);
         d->created = d->implementation;
         d->hasCreated = true;
     }

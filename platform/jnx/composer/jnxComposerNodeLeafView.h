@@ -10,8 +10,10 @@ class jnxComposerNodeLeafViewPrivate;
 // the node's own thread (the GUI thread), whose slot feeds the view. The
 // evaluator lets no consumer of a view node's outputs run before the GUI
 // thread has handled what run() queued (see jnxComposerEvaluator).
-// view() is the view of the chosen implementation, created through the view
-// factory and owned by this node, the same while the choice stays.
+// view() is the view of the chosen implementation, the same while the choice
+// stays: a new view filed in the view factory under a unique name, which
+// owns it, so that it outlives the node (and the run) until its name is
+// removed from the factory.
 class jnxComposerNodeLeafView : public jnxComposerNodeLeaf
 {
 public:

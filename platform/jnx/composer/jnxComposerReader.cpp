@@ -4,6 +4,7 @@
 #include "jnxComposerGraph.h"
 #include "jnxComposerNodeComposite.h"
 #include "jnxComposerNodeControl.h"
+#include "jnxComposerNodeFile.h"
 #include "jnxComposerNodeLeafProcess.h"
 #include "jnxComposerNodeLeafView.h"
 #include "jnxComposerScene.h"
@@ -18,6 +19,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QHash>
+#include <QXmlStreamReader>
 
 class jnxComposerReaderPrivate
 {
@@ -53,6 +55,52 @@ namespace {
 void error(const QString &text)
 {
     jnxLog(256, text);
+}
+
+// Builds the document element by element with a stream reader: whitespace-only
+// text is kept (QDomDocument::setContent drops it) and no element may lie
+// deeper than maximumDepth (nothing recurses while parsing).
+bool parse(const QString &xml, QDomDocument &doc, QString &message, qint64 &line, qint64 &column)
+{
+    constexpr int maximumDepth = 256;
+    QXmlStreamReader reader(xml);
+    doc = QDomDocument(QStringLiteral("jnx"));
+    QDomNode current = doc;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > maximumDepth) {
+                message = QStringLiteral("elements nested deeper than %1 levels").arg(maximumDepth);
+                line = reader.lineNumber();
+                column = reader.columnNumber();
+                return false;
+            }
+            QDomElement e = doc.createElement(reader.name().toString());
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            current = current.appendChild(e);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth > 0)
+                current.appendChild(doc.createTextNode(reader.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        message = reader.errorString();
+        line = reader.lineNumber();
+        column = reader.columnNumber();
+        return false;
+    }
+    return true;
 }
 
 // The name of a port's data type, "any" for a port that takes every type.
@@ -140,6 +188,13 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(const QDomElement &e)
              v = v.nextSiblingElement(QStringLiteral("value")))
             values.append(v.text());
         node->setValues(values);
+        if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node)) {
+            const QDomElement content = e.firstChildElement(QStringLiteral("content"));
+            if (!content.isNull())
+                file->setContent(content.text());
+            else
+                file->capture();
+        }
     }
     sceneNode->setTitle(e.attribute(QStringLiteral("title")));
     sceneNode->setId(id(e));
@@ -262,7 +317,7 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
         return;
     }
     if (!destination.transmitter->connect(source.transmitter)) {
-        refuse(QStringLiteral("a %1 port of type %2 cannot receive from a %3 port of type %4")
+        refuse(QStringLiteral("%1 port (%2) cannot receive from %3 port (%4)")
                    .arg(destination.transmitter->kindLabel(), typeName(destination.transmitter),
                         source.transmitter->kindLabel(), typeName(source.transmitter)));
         return;
@@ -300,8 +355,8 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
     }
     QDomDocument doc;
     QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(xml, &message, &line, &column) || doc.documentElement().tagName() != QLatin1String("jnx")) {
+    qint64 line = 0, column = 0;
+    if (!parse(xml, doc, message, line, column) || doc.documentElement().tagName() != QLatin1String("jnx")) {
         if (jnxLogger::instance()->level() <= 256)
             jnxLogEngine(256).stream() << "Not a composition document:" << message << "line" << line << "column" << column;
         return false;

@@ -12,10 +12,13 @@ class jnxComposerScene;
 // The document: <!DOCTYPE jnx><jnx> then node elements (attributes x, y,
 // [w, h for loops,] type, title, id) and edge elements of the root scope. A
 // leaf node holds an optional implementation element (process and view
-// nodes) and value elements (one item each). A loop ("while", "foreach")
-// holds a header, its block elements (ports, then the block's own nodes and
-// edges) and a footer. An edge holds a source and a destination element
-// (node id, end type, port number). Positions may be real numbers.
+// nodes) and value elements (one item each, whitespace kept); a "file" node
+// may hold a content element (see jnxComposerNodeFile), and one that holds
+// none captures the content of the view its value names. A loop ("while",
+// "foreach") holds a header, its block elements (ports, then the block's own
+// nodes and edges) and a footer. An edge holds a source and a destination element
+// (node id, end type, port number). Positions may be real numbers. Elements
+// nested deeper than 256 levels make the document unreadable.
 //
 // Nodes are created by the factory's create(type) and linked port by port
 // with the receiving port's connect(). An edge naming an unknown id or port,

@@ -2,9 +2,14 @@
 
 #include "jnxComposerGraph.h"
 #include "jnxComposerNodeComposite.h"
+#include "jnxComposerSceneEdge.h"
 #include "jnxComposerSceneNodeComposite.h"
+#include "jnxComposerSceneNodeControl.h"
+#include "jnxComposerSceneNodeLeaf.h"
+#include "jnxComposerTransmitter.h"
 
 #include <QPointer>
+#include <QSet>
 
 class jnxComposerScenePrivate
 {
@@ -15,7 +20,49 @@ public:
     QPointer<jnxComposerGraph> graph;
     jnxComposerSceneNodeComposite *root = nullptr;
     bool modified = false;
+    jnxComposerScene::RetentionHook retention;
 };
+
+namespace {
+// Every scope under scope (itself included): composites and loop blocks.
+void collectScopes(jnxComposerSceneNodeComposite *scope, QList<jnxComposerSceneNodeComposite *> &scopes)
+{
+    scopes.append(scope);
+    for (jnxComposerSceneNode *node : scope->nodes()) {
+        if (auto *composite = dynamic_cast<jnxComposerSceneNodeComposite *>(node))
+            collectScopes(composite, scopes);
+        else if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node))
+            for (jnxComposerSceneNodeComposite *block : loop->blocks())
+                collectScopes(block, scopes);
+    }
+}
+
+// Takes the leaf nodes the hook retains out of the scene, unlinked.
+void retain(jnxComposerSceneNodeComposite *root, const jnxComposerScene::RetentionHook &hook)
+{
+    QList<jnxComposerSceneNodeComposite *> scopes;
+    collectScopes(root, scopes);
+    QList<jnxComposerSceneNode *> kept;
+    for (jnxComposerSceneNodeComposite *scope : qAsConst(scopes))
+        for (jnxComposerSceneNode *node : scope->nodes())
+            if (dynamic_cast<jnxComposerSceneNodeLeaf *>(node) && node->wrapee() && hook(node->wrapee()))
+                kept.append(node);
+    if (kept.isEmpty())
+        return;
+    QSet<jnxComposerNode *> nodes;
+    for (jnxComposerSceneNode *node : qAsConst(kept))
+        nodes.insert(node->wrapee());
+    for (jnxComposerSceneNodeComposite *scope : qAsConst(scopes))
+        for (jnxComposerSceneEdge *edge : scope->edges()) {
+            jnxComposerTransmitter *source = edge->source().transmitter;
+            jnxComposerTransmitter *destination = edge->destination().transmitter;
+            if (nodes.contains(source->parentNode()) || nodes.contains(destination->parentNode()))
+                destination->disconnect(source);
+        }
+    for (jnxComposerSceneNode *node : qAsConst(kept))
+        node->takeWrapee();
+}
+}
 
 jnxComposerScene::jnxComposerScene(QObject *parent) : QObject(parent), d(new jnxComposerScenePrivate)
 {
@@ -76,10 +123,17 @@ jnxComposerSceneNodeComposite *jnxComposerScene::root() const
     return d->root;
 }
 
+void jnxComposerScene::setRetentionHook(const RetentionHook &hook)
+{
+    d->retention = hook;
+}
+
 void jnxComposerScene::clear()
 {
     if (d->graph)
         d->graph->clear();
+    if (d->retention)
+        retain(d->root, d->retention);
     d->root->clear();
     setModified(false);
 }

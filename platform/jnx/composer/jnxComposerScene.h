@@ -2,9 +2,12 @@
 
 #include <QObject>
 
+#include <functional>
+
 class jnxComposerFactory;
 class jnxComposerGraph;
 class jnxComposerMachine;
+class jnxComposerNode;
 class jnxComposerScenePrivate;
 class jnxComposerSceneNodeComposite;
 class jnxComposerStack;
@@ -13,6 +16,11 @@ class jnxComposerStack;
 // factory that creates nodes, the graph that evaluates them, the undo stack
 // and the machine. The scene owns its nodes, not its collaborators. It is a
 // plain model: a graphics view draws it through the scene node accessors.
+//
+// Retention: clear() asks the retention hook about every leaf node it is
+// about to delete. A node for which the hook answers true is unlinked from
+// the composition and handed over to the hook's owner, who deletes it later
+// (a host keeps the nodes whose plot items are still shown).
 class jnxComposerScene : public QObject
 {
     Q_OBJECT
@@ -30,8 +38,12 @@ public:
     void setGraph(jnxComposerGraph *graph);
     jnxComposerGraph *graph() const;
 
+    typedef std::function<bool(jnxComposerNode *)> RetentionHook;
+    void setRetentionHook(const RetentionHook &hook);
+
     jnxComposerSceneNodeComposite *root() const;
-    // Deletes every node and edge (the graph forgets them first).
+    // Deletes every node and edge (the graph forgets them first), except the
+    // nodes the retention hook takes over.
     void clear();
 
     bool isModified() const;

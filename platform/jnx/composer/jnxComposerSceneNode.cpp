@@ -28,6 +28,13 @@ jnxComposerNode *jnxComposerSceneNode::wrapee() const
     return d->wrapee;
 }
 
+jnxComposerNode *jnxComposerSceneNode::takeWrapee()
+{
+    jnxComposerNode *wrapee = d->wrapee;
+    d->wrapee = nullptr;
+    return wrapee;
+}
+
 QString jnxComposerSceneNode::title() const
 {
     return d->title;

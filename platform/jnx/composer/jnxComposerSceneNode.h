@@ -20,6 +20,8 @@ public:
     jnxComposerSceneNode &operator=(const jnxComposerSceneNode &) = delete;
 
     jnxComposerNode *wrapee() const;
+    // Hands the wrapee over to the caller: the scene node no longer deletes it.
+    jnxComposerNode *takeWrapee();
 
     QString title() const;
     void setTitle(const QString &title);

@@ -1,6 +1,7 @@
 #include "jnxComposerWriter.h"
 
 #include "jnxComposerNodeComposite.h"
+#include "jnxComposerNodeFile.h"
 #include "jnxComposerNodeLeafProcess.h"
 #include "jnxComposerNodeLeafView.h"
 #include "jnxComposerScene.h"
@@ -118,6 +119,11 @@ void writeNode(const jnxComposerSceneNode *node, QString &out)
     } else {
         for (const QString &value : wrapee->values())
             out += element("value", value);
+    }
+    if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee())) {
+        file->capture();
+        if (file->hasContent())
+            out += element("content", file->content());
     }
     if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
         writeScope(composite, out);

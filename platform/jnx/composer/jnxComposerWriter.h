@@ -10,7 +10,9 @@ class jnxComposerSceneNodeComposite;
 // line, nodes of a scope before its edges, in the scene's order, every
 // attribute in the dialect's order. Text is escaped (&, <, " and every
 // character above 127 or below 32 as a character reference), so the ascii
-// form is pure ASCII. The binary form is the magic header "\x89JNX\r\n\x1A\n"
+// form is pure ASCII. A "file" node captures the content of the view its
+// value names first, and writes the content it carries as a content element
+// after its values. The binary form is the magic header "\x89JNX\r\n\x1A\n"
 // (first byte above 127, so jnxIsBinary() recognises it) followed by the
 // qCompress'ed ascii form.
 class jnxComposerWriter

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSet>
 
 class jnxAbstractViewFactoryPrivate
 {
@@ -15,10 +16,43 @@ public:
         jnxAbstractViewFactory::jnxViewCreator creator = nullptr;
         QString type;
     };
+    // Files view under name; releases the owned view filed there before.
+    void file(const QString &name, jnxAbstractView *view, bool owned);
+    void release(const QString &name);
+    jnxAbstractView *make(const QString &identifier) const;
+
     mutable QMutex mutex;
     QMap<QString, Entry> types;
     QMap<QString, QPointer<jnxAbstractView>> views;
+    QSet<QString> owned;
+    unsigned long long next = 0;
 };
+
+void jnxAbstractViewFactoryPrivate::file(const QString &name, jnxAbstractView *view, bool isOwned)
+{
+    release(name);
+    views.insert(name, view);
+    if (isOwned)
+        owned.insert(name);
+}
+
+void jnxAbstractViewFactoryPrivate::release(const QString &name)
+{
+    if (owned.remove(name))
+        if (jnxAbstractView *view = views.value(name).data())
+            view->deleteLater();
+    views.remove(name);
+}
+
+jnxAbstractView *jnxAbstractViewFactoryPrivate::make(const QString &identifier) const
+{
+    jnxAbstractViewFactory::jnxViewCreator creator = nullptr;
+    {
+        QMutexLocker lock(&mutex);
+        creator = types.value(identifier).creator;
+    }
+    return creator ? creator() : nullptr;
+}
 
 jnxAbstractViewFactory::jnxAbstractViewFactory() : d(new jnxAbstractViewFactoryPrivate) {}
 
@@ -44,21 +78,29 @@ bool jnxAbstractViewFactory::registerViewType(const QString &identifier, jnxView
 
 jnxAbstractView *jnxAbstractViewFactory::create(const QString &identifier, const QString &name)
 {
-    jnxViewCreator creator = nullptr;
-    {
-        QMutexLocker lock(&d->mutex);
-        creator = d->types.value(identifier).creator;
-    }
-    if (!creator)
-        return nullptr;
-    jnxAbstractView *view = creator();
+    jnxAbstractView *view = d->make(identifier);
     if (!view)
         return nullptr;
     view->setObjectName(name);
     if (!name.isEmpty()) {
         QMutexLocker lock(&d->mutex);
-        d->views.insert(name, view);
+        d->file(name, view, false);
     }
+    return view;
+}
+
+jnxAbstractView *jnxAbstractViewFactory::createUnique(const QString &identifier)
+{
+    jnxAbstractView *view = d->make(identifier);
+    if (!view)
+        return nullptr;
+    QMutexLocker lock(&d->mutex);
+    QString name;
+    do
+        name = QStringLiteral("%1 %2").arg(identifier).arg(++d->next);
+    while (d->views.value(name));
+    view->setObjectName(name);
+    d->file(name, view, true);
     return view;
 }
 
@@ -71,7 +113,7 @@ jnxAbstractView *jnxAbstractViewFactory::view(const QString &name) const
 void jnxAbstractViewFactory::remove(const QString &name)
 {
     QMutexLocker lock(&d->mutex);
-    d->views.remove(name);
+    d->release(name);
 }
 
 QStringList jnxAbstractViewFactory::viewTypes() const

@@ -2,6 +2,9 @@
 
 #include <QAtomicInt>
 #include <QByteArray>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 QAtomicInt loggerLevel(17);
@@ -14,9 +17,22 @@ int defaultLevel()
 }
 }
 
-jnxLogger::jnxLogger() : m_level(0)
+class jnxLoggerPrivate
+{
+public:
+    mutable QMutex mutex;
+    QMap<int, jnxLogger::Subscriber> subscribers;
+    int next = 0;
+};
+
+jnxLogger::jnxLogger() : d(new jnxLoggerPrivate)
 {
     loggerLevel.storeRelaxed(defaultLevel());
+}
+
+jnxLogger::~jnxLogger()
+{
+    delete d;
 }
 
 jnxLogger *jnxLogger::instance()
@@ -35,6 +51,30 @@ void jnxLogger::setLevel(int level)
     loggerLevel.storeRelaxed(level);
 }
 
+int jnxLogger::subscribe(const Subscriber &subscriber)
+{
+    QMutexLocker locker(&d->mutex);
+    d->subscribers.insert(++d->next, subscriber);
+    return d->next;
+}
+
+void jnxLogger::unsubscribe(int key)
+{
+    QMutexLocker locker(&d->mutex);
+    d->subscribers.remove(key);
+}
+
+void jnxLogger::publish(int level, const QString &message) const
+{
+    QList<Subscriber> subscribers;
+    {
+        QMutexLocker locker(&d->mutex);
+        subscribers = d->subscribers.values();
+    }
+    for (const Subscriber &subscriber : qAsConst(subscribers))
+        subscriber(level, message);
+}
+
 jnxLogEngine::jnxLogEngine(int level) : m_level(level), m_stream(&m_text)
 {
     m_stream.noquote();
@@ -45,6 +85,7 @@ jnxLogEngine::~jnxLogEngine()
     if (jnxLogger::instance()->level() > m_level)
         return;
     const QString text = m_text.trimmed();
+    jnxLogger::instance()->publish(m_level, text);
     QMessageLogger logger;
     if (m_level >= 256)
         logger.critical().noquote() << text;

@@ -2,21 +2,34 @@
 
 #include <QDebug>
 
+#include <functional>
+
 // The framework's logger. A message of level L is written only when
 // level() <= L. Levels in use: 1 (notices), 17 (warnings), 256 (errors).
 // Messages go through Qt's message handler (debug, warning and critical
-// messages for the three ranges), so an installed handler captures them.
+// messages for the three ranges), so an installed handler captures them,
+// and to every subscriber (a log view, a test), called in the thread that
+// logs. Thread-safe.
 class jnxLogger
 {
 public:
+    typedef std::function<void(int level, const QString &message)> Subscriber;
+
     static jnxLogger *instance();
 
     int level() const;
     void setLevel(int level);
 
+    // Returns the subscription's key for unsubscribe().
+    int subscribe(const Subscriber &subscriber);
+    void unsubscribe(int key);
+    // Hands a written message to the subscribers.
+    void publish(int level, const QString &message) const;
+
 private:
     jnxLogger();
-    int m_level;
+    ~jnxLogger();
+    class jnxLoggerPrivate *d;
 };
 
 // One message: jnxLogEngine(17).stream() << "Unable to read file" << name;

@@ -1,0 +1,161 @@
+#include "jnxComposerTestDocuments.h"
+#include "jnxComposerTestNodes.h"
+
+#include "jnxComposerEvaluator.h"
+#include "jnxComposerGraph.h"
+#include "jnxComposerReader.h"
+#include "jnxComposerScene.h"
+#include "jnxLogger.h"
+
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Documents that once crashed the reader or the evaluator, or converted
+// numbers with undefined behaviour. Each must give a clear message and a
+// refused value or document. Run it under AddressSanitizer and
+// UndefinedBehaviorSanitizer as well (a build with
+// -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined").
+namespace {
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+class BadDocument : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        clearTestLog();
+        previous = qInstallMessageHandler(quiet);
+        subscription = jnxLogger::instance()->subscribe([this](int level, const QString &message) {
+            QMutexLocker locker(&mutex);
+            messages << QStringLiteral("%1 %2").arg(level).arg(message);
+        });
+        scene.setGraph(&graph);
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        evaluator.setGraph(&graph);
+    }
+    void TearDown() override
+    {
+        jnxLogger::instance()->unsubscribe(subscription);
+        qInstallMessageHandler(previous);
+    }
+
+    QString log() const
+    {
+        QMutexLocker locker(&mutex);
+        return messages.join(QLatin1Char('\n'));
+    }
+
+    QtMessageHandler previous = nullptr;
+    int subscription = 0;
+    mutable QMutex mutex;
+    QStringList messages;
+    TestFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    jnxComposerReader reader;
+    jnxComposerEvaluator evaluator;
+};
+
+// A value feeding "array_scalar" size, the array read by a sink.
+QString sized(const QString &kind, const QString &value)
+{
+    return docLeaf(1, "size", kind, {value}) + docLeaf(2, "array", "array_scalar") + docLeaf(3, "sink", "vectorSink", {"sink"})
+        + docEdge(1, 0, 2, 1) + docEdge(2, 0, 3, 0);
+}
+
+// A value feeding "incr", the result read by a probe.
+QString incremented(const QString &kind, const QString &value)
+{
+    return docLeaf(1, "value", kind, {value}) + docLeaf(2, "incr", "incr") + docLeaf(3, "probe", "probe", {"probe"})
+        + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0);
+}
+
+QString nested(int depth)
+{
+    QString text;
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<node x=\"0\" y=\"0\" type=\"remote\" title=\"r\" id=\"%1\">").arg(i + 1);
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("</node>");
+    return text;
+}
+}
+
+TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
+{
+    QTemporaryDir dir;
+    const QString countFile = dir.filePath("count.txt");
+    {
+        QFile file(countFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("99999999999\n1\n2\n");
+    }
+    const struct
+    {
+        const char *name;
+        QString content;
+        bool reads;
+        QStringList runs;
+        QString message;
+    } cases[] = {
+        {"size of 2^31", sized("integer", "2147483648"), true, {},
+         "17 Size 2147483648 refused in array_scalar node: a size from 0 to 67108864 is expected"},
+        {"huge size", sized("integer", "1000000000000"), true, {}, "17 Size 1000000000000 refused in array_scalar node"},
+        {"negative size", sized("integer", "-1"), true, {}, "17 Size -1 refused in array_scalar node"},
+        {"real size 1e300", sized("real", "1e300"), true, {}, "refused in array_scalar node"},
+        {"real size nan", sized("real", "nan"), true, {}, "17 Size nan refused in array_scalar node"},
+        {"real size 2.7 is truncated", sized("real", "2.7"), true, {"sink:0,0"}, QString()},
+        {"integer 1e300", incremented("integer", "1e300"), true, {"probe"},
+         "17 Value 1e300 refused in integer node: a whole number of 64 bits is expected"},
+        {"integer nan", incremented("integer", "nan"), true, {"probe"}, "17 Value nan refused in integer node"},
+        {"integer inf", incremented("integer", "-inf"), true, {"probe"}, "17 Value -inf refused in integer node"},
+        {"integer text", incremented("integer", "seven"), true, {"probe"}, "17 Value seven refused in integer node"},
+        {"real inf into incr", incremented("real", "inf"), true, {"probe"},
+         "17 Input inf refused in incr node: its successor is no 64-bit integer"},
+        {"incr at the largest integer", incremented("integer", "9223372036854775807"), true, {"probe"},
+         "17 Input 9223372036854775807 refused in incr node"},
+        {"incr below it", incremented("integer", "9223372036854775806"), true, {"probe:9.22337e+18"},
+         QString()},
+        {"real nan as index",
+         sized("integer", "2") + docLeaf(4, "index", "real", {"nan"}) + docLeaf(5, "set", "array_scalar_set")
+             + docLeaf(6, "one", "real", {"1"}) + docEdge(2, 0, 5, 0) + docEdge(4, 0, 5, 1) + docEdge(6, 0, 5, 2),
+         true, {"sink:0,0"}, "17 index nan out of range in array_scalar_set node of size 2"},
+        {"file announcing too many values",
+         docLeaf(1, "name", "string", {countFile}) + docLeaf(2, "read", "array_scalar_reader")
+             + docLeaf(3, "sink", "vectorSink", {"sink"}) + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0),
+         true, {}, "announces 99999999999 values: a count from 0 to 67108864 is expected"},
+        {"integer into a file name",
+         docLeaf(1, "n", "integer", {"1"}) + docLeaf(2, "read", "array_scalar_reader") + docEdge(1, 0, 2, 0), false, {},
+         "Receiver port (QString) cannot receive from Emitter port (qlonglong)"},
+        {"container into a file name",
+         docLeaf(1, "array", "array_scalar") + docLeaf(2, "read", "array_scalar_reader") + docEdge(1, 0, 2, 0), false, {},
+         "cannot receive from EmitterContainer port (jnxAbstractContainerWrapper)"},
+        {"real into a container", docLeaf(1, "r", "real", {"1"}) + docLeaf(2, "sink", "vectorSink") + docEdge(1, 0, 2, 0),
+         false, {}, "ReceiverContainer port (jnxAbstractContainerWrapper) cannot receive from Emitter port (double)"},
+        {"nested 3000 levels", nested(3000), false, {}, "elements nested deeper than 256 levels"},
+        {"nested 200 levels", nested(200), true, {}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTestLog();
+        {
+            QMutexLocker locker(&mutex);
+            messages.clear();
+        }
+        EXPECT_EQ(reader.readString(docWrap(c.content)), c.reads) << log().toStdString();
+        if (c.reads) {
+            ASSERT_TRUE(evaluator.run());
+            EXPECT_EQ(testLog(), c.runs);
+        }
+        if (c.message.isEmpty())
+            EXPECT_TRUE(log().isEmpty()) << log().toStdString();
+        else
+            EXPECT_TRUE(log().contains(c.message)) << log().toStdString();
+        scene.clear();
+    }
+}
