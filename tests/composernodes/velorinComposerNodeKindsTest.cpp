@@ -17,6 +17,19 @@
 #include "velorinComposerNodeUtility.h"
 #include "velorinComposerNodeWealth.h"
 
+#include "velorinComposerNodeCalibration.h"
+#include "velorinComposerNodeHJBBoundaryConditions.h"
+#include "velorinComposerNodeHJBDiscreteScheme.h"
+#include "velorinComposerNodeHJBIndifferencePrice.h"
+#include "velorinComposerNodeHJBInitialConditions.h"
+#include "velorinComposerNodeHJBTimeStepCalculation.h"
+#include "velorinComposerNodePDF.h"
+#include "velorinComposerNodeSimulateControlPath.h"
+#include "velorinComposerNodeSimulateSpot.h"
+#include "velorinComposerNodeSparseSystemSolver.h"
+
+#include "FakeProcesses.h"
+
 #include <jnxComposerTransmitter.h>
 
 #include <gtest/gtest.h>
@@ -40,6 +53,10 @@ struct Kind
     // Written by a run with nothing linked, at this level ("" for none).
     const char *message;
     int level;
+    // Process kinds: the implementation chosen for the runs above, and the
+    // message of a run without implementation.
+    const char *implementation;
+    const char *noProcessMessage;
 };
 
 void PrintTo(const Kind &kind, std::ostream *os)
@@ -98,8 +115,71 @@ const Kind kinds[] = {
      {"Optimizer"}, {}, "input 5", "output 1", "no type in Optimizer node, abort", 1},
 };
 
+const Kind processKinds[] = {
+    {make<velorinComposerNodeCalibration>, "velorinAbstractCalibration", "Calibration",
+     {"Spot", "Spot data", "Spot parameters boundaries", "Optimizer", "Spot scale type", "Unit of time",
+      "Start hour day", "End hour day", "Start hour night", "End hour night", "Initial hour"},
+     {"Spot", "SpotDayNight", "Time", "Rentability path", "Price path", "CDF time", "CDF of residuals"}, {},
+     "input 11", "output 7", "no spot in calibration node, abort", 1, "fakeCalibration",
+     "no solver in calibration node, abort"},
+    {make<velorinComposerNodeSimulateSpot>, "velorinAbstractSimulateSpot", "SimulateSpot",
+     {"Spot", "Reference period", "Simulation time step", "Initial spot price"}, {"Time", "Price"}, {}, "input 4",
+     "output 2", "no spot in Simulate Spot node, abort", 1, "fakeSimulateSpot",
+     "no solver in Simulate Spot node, abort"},
+    {make<velorinComposerNodeSimulateControlPath>, "velorinAbstractSimulateControlPath", "SimulateControlPath",
+     {"Data", "Reference Period", "Simulation time step", "Spot data", "Value function HJB file"},
+     {"Time", "Wealth utility", "Wealth", "Cumulated total emission", "Cumulated total production capacity used",
+      "Total production capacity used", "Power plants production capacity used",
+      "Mean time power plants production capacity used"},
+     {}, "input 5", "output 8", "missing inputs in SimulateControlPath path node, abort", 1, "fakeSimulateControlPath",
+     "no solver in SimulateControlPath path node, abort"},
+    {make<velorinComposerNodePDF>, "velorinAbstractPDF", "PDF",
+     {"Data", "Reference Period", "Simulation time step", "Initial spot price", "Number of bins",
+      "Number of Monte-Carlo simulations", "Number of Monte-Carlo simulations pre-step"},
+     {"Electricity spot x", "Electricity spot y", "Total emission x", "Total emission y", "Total production x",
+      "Total production y", "Wealth x", "Wealth y", "Utility x", "Utility y", "Penality x", "Penality y",
+      "Total power plants emission", "Total power plants production"},
+     {}, "input 7", "output 14", "missing inputs in PDF path node, abort", 1, "fakePDF",
+     "no solver in PDF node, abort"},
+    {make<velorinComposerNodeHJBTimeStepCalculation>, "velorinHJBAbstractTimeStepCalculation", "Time Step Calculation",
+     {"spot", "power array", "emission", "wealth", "grid", "reference period", "desired time step",
+      "maximum number of time steps", "theta", "CFL", "Elasticity Of The Utility Function"},
+     {"time step", "number of time steps"}, {}, "input", "output", "Input are not set, nothing is done.", 1,
+     "fakeTimeStep", "no solver in HJBTimeStepCalculation node, abort"},
+    {make<velorinComposerNodeHJBBoundaryConditions>, "velorinHJBAbstractBoundaryConditions",
+     "HJB Boundary Conditions", {"Time", "Grid", "Data"}, {"Boundary Conditions"}, {1, 2}, "input", "output",
+     "No input specified in HJBBoundaryConditions node. Nothing is done.", 1, "fakeBoundaryConditions",
+     "no solver in HJBBoundaryConditions node, abort"},
+    {make<velorinComposerNodeHJBInitialConditions>, "velorinHJBAbstractInitialConditions", "HJB Initial Conditions",
+     {"Grid", "Value Function Approximation", "Data"}, {"Value Function Approximation"}, {1}, "input", "output",
+     "No input specified. Nothing is done.", 1, "fakeInitialConditions",
+     "no solver in HJBInitialConditions node, abort"},
+    {make<velorinComposerNodeHJBDiscreteScheme>, "velorinHJBAbstractDiscreteScheme", "HJB  Discrete Scheme",
+     {"System Matrix", "Contribution Rhs Vector", "Grid", "Indexes", "Data", "U", "Boundary Conditions"},
+     {"System Matrix", "Contribution Rhs Vector"}, {0, 1, 2, 3, 4, 5, 6}, "input", "output",
+     "No input specified. Nothing is done.", 1, "fakeDiscreteScheme", "no solver in HJBDiscreteScheme node, abort"},
+    {make<velorinComposerNodeHJBIndifferencePrice>, "velorinHJBAbstractIndifferencePrice", "IndifferencePrice ",
+     {"View", "Allowed size", "Elasticity Of The Utility Function"},
+     {"Emission Vector", "Spot Vector", "Indifference Price"}, {0}, "input", "output",
+     "Input are not set, nothing is done.", 1, "fakeIndifferencePrice",
+     "no solver in HJBIndifferencePrice node, abort"},
+    {make<velorinComposerNodeSparseSystemSolver>, "velorinAbstractSparseSystemSolver", "Sparse System Solver",
+     {"sparse matrix", "left-hand side vector", "right-hand side vector", "max iteration", "min residual norm"},
+     {"solution vector"}, {0, 1, 2}, "input", "output",
+     "No input specified. Nothing is done in HJB Sparse System Solver node!", 1, "fakeSolver",
+     "No solver implementation found in HJB Sparse System Solver node!"},
+};
+
+// The node's process node part, null for other kinds.
+jnxComposerNodeLeafProcess *processNode(jnxComposerNode *node)
+{
+    return dynamic_cast<jnxComposerNodeLeafProcess *>(node);
+}
+
 class velorinComposerNodeKinds : public ::testing::TestWithParam<Kind>
 {
+protected:
+    static void SetUpTestSuite() { registerFakeProcesses(); }
 };
 } // namespace
 
@@ -124,12 +204,35 @@ TEST_P(velorinComposerNodeKinds, IdentityAndPorts)
     for (int port = 0; port < kind.outputs.count(); ++port)
         EXPECT_EQ(node->outputLabelHint(port), kind.outputs.at(port)) << "output " << port;
     EXPECT_EQ(node->outputLabelHint(kind.outputs.count()), kind.outputFallback);
+
+    jnxComposerNodeLeafProcess *process = processNode(node.get());
+    EXPECT_EQ(process != nullptr, kind.implementation != nullptr);
+    if (process) {
+        EXPECT_TRUE(process->isAbstractProcess());
+        EXPECT_EQ(process->abstractProcessType(), kind.type);
+    }
+}
+
+TEST_P(velorinComposerNodeKinds, ProcessNodeWithoutImplementation)
+{
+    const Kind &kind = GetParam();
+    if (!kind.implementation)
+        return;
+    std::unique_ptr<jnxComposerNode> node(kind.make());
+    MessageCapture capture(1);
+    node->run();
+    processNode(node.get())->setImplementation(QStringLiteral("fakeUnknownImplementation"));
+    node->run();
+    const QString message = QString::fromLatin1(kind.noProcessMessage);
+    EXPECT_EQ(capture.messages(), (QStringList{message, message}));
 }
 
 TEST_P(velorinComposerNodeKinds, RunWithNothingLinked)
 {
     const Kind &kind = GetParam();
     std::unique_ptr<jnxComposerNode> node(kind.make());
+    if (kind.implementation)
+        processNode(node.get())->setImplementation(QString::fromLatin1(kind.implementation));
     const QString message = QString::fromLatin1(kind.message);
     {
         MessageCapture capture(kind.level);
@@ -137,7 +240,7 @@ TEST_P(velorinComposerNodeKinds, RunWithNothingLinked)
         EXPECT_EQ(capture.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     }
     {
-        // Above the message's level: nothing written, nothing produced.
+        // Above the message's level: nothing written.
         MessageCapture quiet(kind.level + 1);
         node->run();
         EXPECT_TRUE(quiet.messages().isEmpty());
@@ -145,3 +248,4 @@ TEST_P(velorinComposerNodeKinds, RunWithNothingLinked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Market, velorinComposerNodeKinds, ::testing::ValuesIn(kinds));
+INSTANTIATE_TEST_SUITE_P(Process, velorinComposerNodeKinds, ::testing::ValuesIn(processKinds));

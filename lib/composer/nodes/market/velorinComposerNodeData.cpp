@@ -73,7 +73,8 @@ QString velorinComposerNodeData::titleHint() const
 
 QString velorinComposerNodeData::inputLabelHint(int port) const
 {
-    return velorinComposerNodeCommon::label(port, {"Spot", "Emission", "Wealth", "Control", "Utility", "Tax", "PowerArray"},
+    return velorinComposerNodeCommon::label(port,
+                                            {"Spot", "Emission", "Wealth", "Control", "Utility", "Tax", "PowerArray"},
                                             jnxComposerNodeLeaf::inputLabelHint(port));
 }
 
