@@ -29,9 +29,9 @@ public:
         m_tags = {{"Data", {"data", "spot"}}, {"Equal", {"program"}}};
         m_types = {{"Data", "programData"}, {"Equal", "programEqual"}};
         m_nodes << jnxComposerFactory::nodes();
-        m_descriptions.unite(jnxComposerFactory::descriptions());
-        m_tags.unite(jnxComposerFactory::tags());
-        m_types.unite(jnxComposerFactory::types());
+        merge(m_descriptions, jnxComposerFactory::descriptions());
+        merge(m_tags, jnxComposerFactory::tags());
+        merge(m_types, jnxComposerFactory::types());
     }
     jnxComposerNode *create(const QString &type) const override
     {
@@ -45,6 +45,15 @@ public:
     QHash<QString, QString> types() const override { return m_types; }
 
 private:
+    // Adds the base's entries beside the program's (Qt's multi-hash union).
+    template <typename V>
+    static void merge(QHash<QString, V> &mine, const QHash<QString, V> &base)
+    {
+        QMultiHash<QString, V> merged(mine);
+        merged.unite(QMultiHash<QString, V>(base));
+        mine = merged;
+    }
+
     QList<QString> m_nodes;
     QHash<QString, QString> m_descriptions;
     QHash<QString, QStringList> m_tags;
@@ -95,8 +104,9 @@ TEST(jnxComposerFactory, AProgramsRowsComeFirstAndItsKeysWin)
     EXPECT_EQ(factory.types().value("Data"), "programData");
     EXPECT_EQ(factory.tags().value("Data"), QStringList({"data", "spot"}));
     // A title both catalogues hold keeps both entries side by side.
-    EXPECT_EQ(factory.types().values("Equal").size(), 2);
-    EXPECT_TRUE(factory.types().values("Equal").contains("equal"));
+    const QMultiHash<QString, QString> types(factory.types());
+    EXPECT_EQ(types.values("Equal").size(), 2);
+    EXPECT_TRUE(types.values("Equal").contains("equal"));
     std::unique_ptr<jnxComposerNode> program(factory.create("programData"));
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->type(), "programData");
