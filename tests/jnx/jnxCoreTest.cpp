@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
 #include <limits>
 
 namespace {
@@ -173,4 +176,56 @@ TEST(jnxHelpers, mathFilesAndBinaryTest)
     EXPECT_EQ(jnxReadFile(dir.filePath("missing")), "");
     ASSERT_EQ(captured.count(), 1);
     EXPECT_TRUE(captured.first().startsWith("Unable to read file \""));
+}
+
+TEST(jnxLogger, subscribersGetEveryWrittenMessage)
+{
+    const int saved = jnxLogger::instance()->level();
+    jnxLogger::instance()->setLevel(17);
+    QList<QPair<int, QString>> received;
+    const int key = jnxLogger::instance()->subscribe(
+        [&received](int level, const QString &message) { received.append({level, message}); });
+    {
+        LogCapture capturing;
+        jnxLogEngine(256).stream() << "Unable to read file" << QString("a b");
+        jnxLog(1, "not written at level 17");
+        jnxLog(17, "a warning");
+        EXPECT_EQ(captured.size(), 2);
+    }
+    jnxLogger::instance()->unsubscribe(key);
+    jnxLog(17, "after unsubscribing");
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received[0], qMakePair(256, QString("Unable to read file a b")));
+    EXPECT_EQ(received[1], qMakePair(17, QString("a warning")));
+    jnxLogger::instance()->setLevel(saved);
+}
+
+TEST(jnxFactories, uniqueViewsBelongToTheFactory)
+{
+    static int argc = 1;
+    static char name[] = "jnxCoreTest";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    jnxAbstractViewFactory *views = jnxAbstractViewFactory::instance();
+    views->registerViewType("jnxUniqueTestView", createTestView, "jnxUniqueTestView");
+    EXPECT_EQ(views->createUnique("unknown"), nullptr);
+    QPointer<jnxAbstractView> first = views->createUnique("jnxUniqueTestView");
+    QPointer<jnxAbstractView> second = views->createUnique("jnxUniqueTestView");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->objectName().startsWith("jnxUniqueTestView "));
+    EXPECT_NE(first->objectName(), second->objectName());
+    EXPECT_EQ(views->view(first->objectName()), first.data());
+    EXPECT_TRUE(views->viewNames().contains(second->objectName()));
+
+    // Filing a caller's view under an owned view's name releases the latter.
+    std::unique_ptr<jnxAbstractView> mine(views->create("jnxUniqueTestView", second->objectName()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
+    // Removing an owned view's name releases it; a caller's view stays.
+    views->remove(first->objectName());
+    views->remove(mine->objectName());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    EXPECT_NE(mine, nullptr);
 }
