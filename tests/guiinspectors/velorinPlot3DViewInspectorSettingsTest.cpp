@@ -2,11 +2,16 @@
 // (run under Xvfb).
 #include "inspectorTestSupport.h"
 
+#include "velorinChartView.h"
+#include "velorinChartViewInspectorSettings.h"
 #include "velorinCheckBoxGroup.h"
 #include "velorinGroupBox.h"
+#include "velorinMultipleViews.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewInspectorSettings.h"
 #include "velorinPlotView.h"
+#include "velorinViewLayout.h"
+#include "velorinViewSettings.h"
 
 #include "jnxColorButton.h"
 #include "jnxContainerVector.h"
@@ -214,4 +219,75 @@ TEST_F(Plot3DInspector, AViewOfAnotherClassLeavesTheFormWithoutTarget)
     EXPECT_EQ(view->title(), "Saddle");
     EXPECT_EQ(view->isBoxVisible(), box == 1);
     EXPECT_EQ(plot.title(), "");
+}
+
+TEST(velorinViewSettingsForms, LayoutGivesEachFormItsViewAndRefreshesIt)
+{
+    jnxContainerVector<double> x, y, z;
+    x << 0.0 << 1.0;
+    y << 0.0 << 1.0;
+    z << 0.0 << 1.0 << 1.0 << 2.0;
+    velorinPlotView plot;
+    plot.setTitle("Prices");
+    velorinPlot3DView surface;
+    surface.setData(&x, &y, &z);
+    surface.setTitle("Value");
+    velorinChartView chart;
+    chart.setTitle("Shares");
+    velorinChartView coal, gas;
+    coal.setTitle("Coal");
+    gas.setTitle("Gas");
+    velorinMultipleViews multiple;
+    multiple.setTitle("Fleet");
+    multiple.addView(&coal);
+    multiple.addView(&gas);
+    jnxAbstractView other;
+
+    QWidget window;
+    auto *layout = new velorinViewLayout(&window);
+    (new QHBoxLayout(&window))->addWidget(layout);
+    window.resize(900, 600);
+    ASSERT_TRUE(showActive(&window));
+    velorinViewSettings *settings = layout->findChild<velorinViewSettings *>();
+    ASSERT_NE(settings, nullptr);
+
+    struct Case
+    {
+        const char *what;
+        jnxAbstractView *view;
+        const char *form; // null: no form
+        const char *title;
+    };
+    const Case cases[] = {
+        {"plot view", &plot, "velorinPlotViewInspectorSettings", "Prices"},
+        {"3-D view", &surface, "velorinPlot3DViewInspectorSettings", "Value"},
+        {"chart view", &chart, "velorinChartViewInspectorSettings", "Shares"},
+        {"multiple views", &multiple, "velorinChartViewInspectorSettings", "Fleet"},
+        {"view of another class", &other, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        layout->setView(c.view);
+        velorinAbstractViewInspectorSettings *form = settings->currentViewInspector();
+        if (!c.form) {
+            EXPECT_EQ(form, nullptr);
+            continue;
+        }
+        ASSERT_NE(form, nullptr);
+        EXPECT_STREQ(form->metaObject()->className(), c.form);
+        const QString box = form->metaObject()->className() == QByteArray("velorinChartViewInspectorSettings")
+                                ? "Title"
+                                : "Titles";
+        EXPECT_EQ(field<QLineEdit>(form, box, "Main")->text(), c.title);
+    }
+
+    layout->setView(&multiple);
+    auto *chartForm = qobject_cast<velorinChartViewInspectorSettings *>(settings->currentViewInspector());
+    ASSERT_NE(chartForm, nullptr);
+    EXPECT_EQ(field<QLineEdit>(chartForm, "Charts name", "Chart 2")->text(), "Gas");
+
+    // A refresh of the layout reads the view again.
+    multiple.setTitle("Fleet, second run");
+    layout->updateView();
+    EXPECT_EQ(field<QLineEdit>(chartForm, "Title", "Main")->text(), "Fleet, second run");
 }
