@@ -260,3 +260,24 @@ TEST_F(ChartInspector, ChartCountDroppingWhileAHiddenRowHasTheFocusRenamesNothin
         }
     }
 }
+
+TEST_F(ChartInspector, ViewsDestroyedBeforeTheFormAreNoLongerTouched)
+{
+    showMultipleView({"Coal", "Gas", "Wind"});
+    multiple.reset();
+    charts.clear();
+    typeText(mainTitle(), "after the views", false);
+    typeText(chartName(1), "renamed", true);
+    clickSpinArrow(size("Legend"), 1);
+    clickSpinArrow(columns(), 1);
+    form->update();
+    EXPECT_EQ(mainTitle()->text(), "after the views");
+    EXPECT_EQ(chartName(1)->text(), "renamed");
+
+    showSingleChart();
+    charts.clear();
+    clickSpinArrow(size("Title"), 1);
+    typeText(mainTitle(), "after the chart", false);
+    form->update();
+    EXPECT_EQ(mainTitle()->text(), "after the chart");
+}

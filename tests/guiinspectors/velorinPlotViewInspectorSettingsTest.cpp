@@ -333,3 +333,14 @@ TEST_F(PlotInspector, CurveCountDroppingWhileAHiddenRowHasTheFocusRenamesNothing
     EXPECT_EQ(curves[0]->title(), "Spot");
     EXPECT_EQ(curveName(1)->text(), "Spot");
 }
+
+TEST_F(PlotInspector, AViewDestroyedBeforeItsFormIsNoLongerTouched)
+{
+    form->setView(view.get());
+    view.reset();
+    clickCheckBox(state("Grid"), 1);
+    typeText(curveName(1), "after the view", true);
+    form->update();
+    EXPECT_EQ(state("Grid")->checkedId(), 1);
+    EXPECT_EQ(curves[0]->title(), "Spot");
+}
