@@ -1,0 +1,746 @@
+#include "velorinHJBTab.h"
+
+#include "velorinCheckBoxGroup.h"
+#include "velorinComboBox.h"
+#include "velorinComposerTab.h"
+#include "velorinDateEdit.h"
+#include "velorinGroupBox.h"
+#include "velorinHJBView.h"
+#include "velorinLineEdit.h"
+#include "velorinPushButton.h"
+#include "velorinScrollArea.h"
+#include "velorinSpotTab.h"
+#include "velorinTabGraphsData.h"
+
+#include <jnxFile.h>
+#include <velorinPlot3DView.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A critical box without parent, titled "Velorin", with one Ok button.
+bool critical(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velorin"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return false;
+}
+
+velorinGroupBox *groupBox(const QString &title, const char *helpPage)
+{
+    auto *box = new velorinGroupBox(title, 2, nullptr);
+    if (helpPage)
+        box->setWhatsThis(jnxReadFile(QStringLiteral(":velorinGui/doc/") + QLatin1String(helpPage)));
+    return box;
+}
+
+void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
+{
+    box->addRow(label, field, QString(), 0, 0);
+}
+
+double number(const QLineEdit *field)
+{
+    return field->text().toDouble();
+}
+
+void setNumber(QLineEdit *field, double value)
+{
+    field->setText(QString::number(value, 'g', 6));
+}
+
+// The text as a number truncated toward zero; beyond the range of T it saturates, not a number reads 0.
+template <typename T>
+T integer(const QLineEdit *field)
+{
+    const double value = number(field);
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    if (value <= double(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    return T(value);
+}
+
+// A count whose text is not finite or lies beyond the range of T shows a message and fails.
+template <typename T>
+bool countInRange(const QLineEdit *field, const QString &label)
+{
+    const double value = number(field);
+    if (std::isfinite(value) && value > double(std::numeric_limits<T>::min()) - 1.0
+        && value < double(std::numeric_limits<T>::max()) + 1.0)
+        return true;
+    return critical(QStringLiteral("%1 (%2) is out of range").arg(label, field->text()));
+}
+
+// One axis of the grid: finite bounds, minimum below maximum, two values at least.
+bool checkInterval(const QString &interval, double minimum, double maximum, int values)
+{
+    if (!std::isfinite(minimum) || !std::isfinite(maximum))
+        return critical(QStringLiteral("%1: minimum and maximum values must be finite numbers").arg(interval));
+    if (!(minimum < maximum))
+        return critical(QStringLiteral("%1: minimum value must be less than maximum value").arg(interval));
+    if (values < 2)
+        return critical(QStringLiteral("%1: number of values must be at least 2").arg(interval));
+    return true;
+}
+
+double hoursSinceEpoch(const QDate &date, const QTime &time)
+{
+    return double(quint32(QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch())) / 3600.0;
+}
+
+} // namespace
+
+class velorinHJBTabPrivate
+{
+public:
+    // The maximum follows the default for any id but 0 ("Yes").
+    void applyTimeStepRule(int id);
+
+    velorinSpotTab *spotTab = nullptr;
+    velorinComposerTab *composerTab = nullptr;
+    velorinHJBView *view = nullptr;
+    velorinScrollArea *scrollArea = nullptr;
+    velorinDateEdit *startDate = nullptr;
+    QTimeEdit *startHour = nullptr;
+    velorinDateEdit *endDate = nullptr;
+    QTimeEdit *endHour = nullptr;
+    QLabel *unitOfTime = nullptr;
+    velorinComboBox *scheme = nullptr;
+    velorinLineEdit *theta = nullptr;
+    velorinLineEdit *cfl = nullptr;
+    velorinCheckBoxGroup *timeStepsImposed = nullptr;
+    double defaultNumberOfTimeSteps = 0.0;
+    velorinLineEdit *maximumNumberOfTimeSteps = nullptr;
+    velorinLineEdit *tolerance = nullptr;
+    velorinLineEdit *policyIterations = nullptr;
+    velorinComboBox *linearSolver = nullptr;
+    velorinComboBox *gridDimension = nullptr;
+    velorinGroupBox *gridBox = nullptr;
+    velorinGroupBox *emissionBox = nullptr;
+    velorinLineEdit *emissionMin = nullptr;
+    velorinLineEdit *emissionMax = nullptr;
+    velorinLineEdit *emissionValues = nullptr;
+    velorinGroupBox *spotBox = nullptr;
+    velorinLineEdit *spotMin = nullptr;
+    velorinLineEdit *spotMax = nullptr;
+    velorinLineEdit *spotValues = nullptr;
+    velorinLineEdit *viewRefreshTimeStep = nullptr;
+    velorinCheckBoxGroup *saveValueFunction = nullptr;
+    velorinPushButton *valueFunctionButton = nullptr;
+    QString valueFunctionPath;
+    velorinLineEdit *allowedSize = nullptr;
+    velorinGroupBox *isolinesBox = nullptr;
+    velorinComboBox *isolinesSurface = nullptr;
+    velorinComboBox *isolinesXaxis = nullptr;
+    velorinComboBox *isolinesYaxis = nullptr;
+    velorinLineEdit *isolinesValues = nullptr;
+};
+
+void velorinHJBTabPrivate::applyTimeStepRule(int id)
+{
+    if (id == 0) {
+        maximumNumberOfTimeSteps->setEnabled(true);
+        return;
+    }
+    maximumNumberOfTimeSteps->setText(QString::number(static_cast<long long>(defaultNumberOfTimeSteps)));
+    maximumNumberOfTimeSteps->setEnabled(false);
+}
+
+velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJBTabPrivate)
+{
+    const int previousYear = QDate::currentDate().year() - 1;
+    d->startDate = new velorinDateEdit(QDate(previousYear, 1, 1), nullptr);
+    d->startHour = new QTimeEdit(QTime(0, 0));
+    d->endDate = new velorinDateEdit(QDate(previousYear, 12, 31), nullptr);
+    d->endHour = new QTimeEdit(QTime(23, 0));
+    d->unitOfTime = new QLabel(QStringLiteral("Year"));
+    for (QWidget *mirrored : {static_cast<QWidget *>(d->startDate), static_cast<QWidget *>(d->startHour),
+                              static_cast<QWidget *>(d->endDate), static_cast<QWidget *>(d->endHour)})
+        mirrored->setEnabled(false);
+    velorinGroupBox *referencePeriodBox = groupBox(QStringLiteral("Reference period for the simulation"), nullptr);
+    addRow(referencePeriodBox, QStringLiteral("Start date"), d->startDate);
+    addRow(referencePeriodBox, QStringLiteral("Start hour"), d->startHour);
+    addRow(referencePeriodBox, QStringLiteral("End date"), d->endDate);
+    addRow(referencePeriodBox, QStringLiteral("End hour"), d->endHour);
+    addRow(referencePeriodBox, QStringLiteral("Unit of time"), d->unitOfTime);
+
+    d->scheme = new velorinComboBox({QStringLiteral("Implicit"), QStringLiteral("Explicit")}, nullptr);
+    d->theta = new velorinLineEdit(QString(), nullptr);
+    d->cfl = new velorinLineEdit(QString(), nullptr);
+    d->timeStepsImposed = new velorinCheckBoxGroup({QStringLiteral("Yes"), QStringLiteral("No")}, 0, nullptr);
+    d->maximumNumberOfTimeSteps = new velorinLineEdit(QString(), nullptr);
+    d->tolerance = new velorinLineEdit(QString(), nullptr);
+    d->policyIterations = new velorinLineEdit(QString(), nullptr);
+    d->linearSolver = new velorinComboBox({QStringLiteral("BGSTAB"), QStringLiteral("GMRES"), QStringLiteral("CG"),
+                                           QStringLiteral("Jacobi"), QStringLiteral("Gauss-Seidel")},
+                                          nullptr);
+    velorinGroupBox *parametersBox = groupBox(QStringLiteral("Parameters"), "HJBTabParameters.html");
+    addRow(parametersBox, QStringLiteral("Scheme"), d->scheme);
+    addRow(parametersBox, QStringLiteral("Theta"), d->theta);
+    addRow(parametersBox, QStringLiteral("CFL number"), d->cfl);
+    addRow(parametersBox, QStringLiteral("Number of time steps imposed"), d->timeStepsImposed);
+    addRow(parametersBox, QStringLiteral("Maximum number of time steps"), d->maximumNumberOfTimeSteps);
+    addRow(parametersBox, QStringLiteral("Tolerance"), d->tolerance);
+    addRow(parametersBox, QStringLiteral("Number of policy iterations"), d->policyIterations);
+    addRow(parametersBox, QStringLiteral("Linear solver"), d->linearSolver);
+
+    d->gridDimension = new velorinComboBox({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, nullptr);
+    d->gridBox = groupBox(QStringLiteral("Grid"), "HJBTabGrid.html");
+    addRow(d->gridBox, QStringLiteral("Dimension"), d->gridDimension);
+
+    d->emissionMin = new velorinLineEdit(QString(), nullptr);
+    d->emissionMax = new velorinLineEdit(QString(), nullptr);
+    d->emissionValues = new velorinLineEdit(QString(), nullptr);
+    d->emissionBox = groupBox(QStringLiteral("Emission interval"), "HJBTabEmissionInterval.html");
+    addRow(d->emissionBox, QStringLiteral("Minimum value"), d->emissionMin);
+    addRow(d->emissionBox, QStringLiteral("Maximum value"), d->emissionMax);
+    addRow(d->emissionBox, QStringLiteral("Number of values"), d->emissionValues);
+    d->spotMin = new velorinLineEdit(QString(), nullptr);
+    d->spotMax = new velorinLineEdit(QString(), nullptr);
+    d->spotValues = new velorinLineEdit(QString(), nullptr);
+    d->spotBox = groupBox(QStringLiteral("Spot price interval"), "HJBTabSpotPriceInterval.html");
+    addRow(d->spotBox, QStringLiteral("Minimum value"), d->spotMin);
+    addRow(d->spotBox, QStringLiteral("Maximum value"), d->spotMax);
+    addRow(d->spotBox, QStringLiteral("Number of values"), d->spotValues);
+
+    d->viewRefreshTimeStep = new velorinLineEdit(QString(), nullptr);
+    d->saveValueFunction = new velorinCheckBoxGroup({QStringLiteral("Yes"), QStringLiteral("No")}, 0, nullptr);
+    d->valueFunctionButton = new velorinPushButton(QStringLiteral("File name"), nullptr);
+    d->valueFunctionButton->setEnabled(false);
+    auto *hjbRun = new velorinPushButton(QStringLiteral("Run"), nullptr);
+    hjbRun->setObjectName(QStringLiteral("run"));
+    velorinGroupBox *solverBox = groupBox(QStringLiteral("Solver"), "HJBTabSolver.html");
+    addRow(solverBox, QStringLiteral("View refresh time step"), d->viewRefreshTimeStep);
+    addRow(solverBox, QStringLiteral("Save value function"), d->saveValueFunction);
+    addRow(solverBox, QStringLiteral("Value function file name"), d->valueFunctionButton);
+    addRow(solverBox, QStringLiteral("Simulate"), hjbRun);
+
+    d->allowedSize = new velorinLineEdit(QString(), nullptr);
+    auto *apply = new velorinPushButton(QStringLiteral("Apply"), nullptr);
+    apply->setObjectName(QStringLiteral("run"));
+    velorinGroupBox *indifferenceBox = groupBox(QStringLiteral("Indifference price"), "HJBTabIndifferencePrice.html");
+    addRow(indifferenceBox, QStringLiteral("Allowed size"), d->allowedSize);
+    addRow(indifferenceBox, QStringLiteral("Update"), apply);
+
+    const QStringList axes = {QStringLiteral("X-axis of surface plot"), QStringLiteral("Y-axis of surface plot"),
+                              QStringLiteral("Z-axis of surface plot")};
+    d->isolinesSurface =
+        new velorinComboBox({QStringLiteral("Value function"), QStringLiteral("Indifference price")}, nullptr);
+    d->isolinesXaxis = new velorinComboBox(axes, nullptr);
+    d->isolinesYaxis = new velorinComboBox(axes, nullptr);
+    d->isolinesValues = new velorinLineEdit(QString(), nullptr);
+    auto *isolinesRun = new velorinPushButton(QStringLiteral("Run"), nullptr);
+    isolinesRun->setObjectName(QStringLiteral("run"));
+    d->isolinesBox = groupBox(QStringLiteral("Isolines"), "HJBTabIsolines.html");
+    addRow(d->isolinesBox, QStringLiteral("Surface plot"), d->isolinesSurface);
+    addRow(d->isolinesBox, QStringLiteral("X-axis"), d->isolinesXaxis);
+    addRow(d->isolinesBox, QStringLiteral("Y-axis"), d->isolinesYaxis);
+    addRow(d->isolinesBox, QStringLiteral("Values"), d->isolinesValues);
+    addRow(d->isolinesBox, QStringLiteral("Simulate"), isolinesRun);
+
+    auto *addData = new velorinPushButton(QStringLiteral("Open"), nullptr);
+    auto *exportData = new velorinPushButton(QStringLiteral("Save"), nullptr);
+    auto *exportImage = new velorinPushButton(QStringLiteral("Save"), nullptr);
+    velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), nullptr);
+    addRow(graphsBox, QStringLiteral("Add data"), addData);
+    addRow(graphsBox, QStringLiteral("Export data"), exportData);
+    addRow(graphsBox, QStringLiteral("Export as image"), exportImage);
+
+    const QList<velorinGroupBox *> boxes = {referencePeriodBox, parametersBox,   d->emissionBox, d->spotBox,
+                                            solverBox,          indifferenceBox, d->isolinesBox, graphsBox};
+    velorinGroupBox::resizeGroupBoxes(boxes, 0, 100);
+    auto *form = new QFrame(nullptr);
+    auto *formLayout = new QVBoxLayout(form);
+    velorinGroupBox::joinGroupBoxes(boxes, formLayout);
+    const int formWidth = form->sizeHint().width();
+    d->scrollArea = new velorinScrollArea(nullptr);
+    d->scrollArea->setWidget(form);
+    d->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->scrollArea->setFixedWidth(formWidth + 10);
+
+    d->view = new velorinHJBView(nullptr);
+    auto *splitter = new QSplitter(nullptr);
+    splitter->addWidget(d->scrollArea);
+    splitter->addWidget(d->view);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(splitter);
+
+    connect(d->scheme, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &velorinHJBTab::onSchemeChanged);
+    connect(d->timeStepsImposed, &velorinCheckBoxGroup::checkBoxClicked, this,
+            &velorinHJBTab::onNumberOfTimeStepsImposedClicked);
+    connect(d->gridDimension, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &velorinHJBTab::onGridDimensionChanged);
+    connect(d->saveValueFunction, &velorinCheckBoxGroup::checkBoxClicked, this,
+            &velorinHJBTab::onWriteValueFunctionHJBFileClicked);
+    connect(d->valueFunctionButton, &QPushButton::clicked, this, &velorinHJBTab::onValueFunctionHJBFile);
+    connect(hjbRun, &QPushButton::clicked, this, &velorinHJBTab::onHJBRunClicked);
+    connect(apply, &QPushButton::clicked, this, &velorinHJBTab::onHJBIndifferencePriceRunClicked);
+    connect(isolinesRun, &QPushButton::clicked, this, &velorinHJBTab::onHJBIsolinesRunClicked);
+    connect(addData, &QPushButton::clicked, this, QOverload<>::of(&velorinHJBTab::addGraphsData));
+    connect(exportData, &QPushButton::clicked, this, QOverload<>::of(&velorinHJBTab::exportGraphsData));
+    connect(exportImage, &QPushButton::clicked, d->view, &velorinHJBView::exportGraphs);
+    connect(d->view, &velorinHJBView::showAreaData, this, &velorinHJBTab::onShowAreaData);
+
+    onSchemeChanged(0);
+    setCFL(0.7);
+    setTolerance(1e-5);
+    setNumberOfPolicyIterations(15);
+    setLinearSolver(0);
+    setGridDimension(1);
+    setWriteValueFunctionHJBFile(1);
+    setIsolinesGraph(QStringLiteral("Indifference price"));
+    setIsolinesYaxis(2);
+    setViewRefreshTimeStep(10);
+    setAllowedSize(1.0);
+}
+
+velorinHJBTab::~velorinHJBTab()
+{
+    delete d->gridBox;
+    delete d;
+}
+
+void velorinHJBTab::setSpotTab(velorinSpotTab *spotTab)
+{
+    d->spotTab = spotTab;
+    if (!spotTab)
+        return;
+    connect(spotTab, &velorinSpotTab::onStartDateChanged, d->startDate, &QDateEdit::setDate);
+    connect(spotTab, &velorinSpotTab::onStartHourChanged, d->startHour, &QTimeEdit::setTime);
+    connect(spotTab, &velorinSpotTab::onEndDateChanged, d->endDate, &QDateEdit::setDate);
+    connect(spotTab, &velorinSpotTab::onEndHourChanged, d->endHour, &QTimeEdit::setTime);
+    connect(spotTab, &velorinSpotTab::onUnitOfTimeChanged, d->unitOfTime, &QLabel::setText);
+    connect(spotTab, &velorinSpotTab::onStartDateChanged, this, &velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps);
+    connect(spotTab, &velorinSpotTab::onStartHourChanged, this, &velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps);
+    connect(spotTab, &velorinSpotTab::onEndDateChanged, this, &velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps);
+    connect(spotTab, &velorinSpotTab::onEndHourChanged, this, &velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps);
+    connect(spotTab, &velorinSpotTab::onSimulationTimeStepChanged, this,
+            &velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps);
+    updateDefaultMaximumNumberOfTimeSteps();
+    setNumberOfTimeStepsImposed(1);
+}
+
+void velorinHJBTab::setComposerTab(velorinComposerTab *composerTab)
+{
+    d->composerTab = composerTab;
+}
+
+velorinHJBView *velorinHJBTab::hjbView() const
+{
+    return d->view;
+}
+
+// Parameters.
+
+double velorinHJBTab::cfl() const
+{
+    return number(d->cfl);
+}
+
+void velorinHJBTab::setCFL(const double &value)
+{
+    setNumber(d->cfl, value);
+}
+
+double velorinHJBTab::theta() const
+{
+    return number(d->theta);
+}
+
+void velorinHJBTab::setTheta(const double &value)
+{
+    setNumber(d->theta, value);
+    const bool implicit = value == 0.0;
+    d->scheme->setCurrentIndex(implicit ? 0 : 1);
+    d->theta->setEnabled(!implicit);
+}
+
+int velorinHJBTab::numberOfTimeStepsImposed() const
+{
+    return d->timeStepsImposed->checkedId();
+}
+
+void velorinHJBTab::setNumberOfTimeStepsImposed(const int &id)
+{
+    d->timeStepsImposed->setCheckedId(id);
+    d->applyTimeStepRule(id);
+}
+
+long long velorinHJBTab::maximumNumberOfTimeSteps() const
+{
+    return integer<long long>(d->maximumNumberOfTimeSteps);
+}
+
+void velorinHJBTab::setMaximumNumberOfTimeSteps(const long long &steps)
+{
+    d->maximumNumberOfTimeSteps->setText(QString::number(steps));
+}
+
+double velorinHJBTab::tolerance() const
+{
+    return number(d->tolerance);
+}
+
+void velorinHJBTab::setTolerance(const double &value)
+{
+    setNumber(d->tolerance, value);
+}
+
+int velorinHJBTab::numberOfPolicyIterations() const
+{
+    return integer<int>(d->policyIterations);
+}
+
+void velorinHJBTab::setNumberOfPolicyIterations(const int &count)
+{
+    d->policyIterations->setText(QString::number(count));
+}
+
+int velorinHJBTab::linearSolver() const
+{
+    return d->linearSolver->currentIndex();
+}
+
+void velorinHJBTab::setLinearSolver(const int &index)
+{
+    d->linearSolver->setCurrentIndex(index);
+}
+
+int velorinHJBTab::gridDimension() const
+{
+    return d->gridDimension->currentIndex();
+}
+
+void velorinHJBTab::setGridDimension(const int &index)
+{
+    d->gridDimension->setCurrentIndex(index);
+}
+
+double velorinHJBTab::emissionMinValue() const
+{
+    return number(d->emissionMin);
+}
+
+void velorinHJBTab::setEmissionMinValue(const double &value)
+{
+    setNumber(d->emissionMin, value);
+}
+
+double velorinHJBTab::emissionMaxValue() const
+{
+    return number(d->emissionMax);
+}
+
+void velorinHJBTab::setEmissionMaxValue(const double &value)
+{
+    setNumber(d->emissionMax, value);
+}
+
+int velorinHJBTab::emissionNumberOfValues() const
+{
+    return integer<int>(d->emissionValues);
+}
+
+void velorinHJBTab::setEmissionNumberOfValues(const int &count)
+{
+    d->emissionValues->setText(QString::number(count));
+}
+
+double velorinHJBTab::spotMinValue() const
+{
+    return number(d->spotMin);
+}
+
+void velorinHJBTab::setSpotMinValue(const double &value)
+{
+    setNumber(d->spotMin, value);
+}
+
+double velorinHJBTab::spotMaxValue() const
+{
+    return number(d->spotMax);
+}
+
+void velorinHJBTab::setSpotMaxValue(const double &value)
+{
+    setNumber(d->spotMax, value);
+}
+
+int velorinHJBTab::spotNumberOfValues() const
+{
+    return integer<int>(d->spotValues);
+}
+
+void velorinHJBTab::setSpotNumberOfValues(const int &count)
+{
+    d->spotValues->setText(QString::number(count));
+}
+
+int velorinHJBTab::viewRefreshTimeStep() const
+{
+    return integer<int>(d->viewRefreshTimeStep);
+}
+
+void velorinHJBTab::setViewRefreshTimeStep(const int &steps)
+{
+    d->viewRefreshTimeStep->setText(QString::number(steps));
+}
+
+int velorinHJBTab::writeValueFunctionHJBFile() const
+{
+    return d->saveValueFunction->checkedId();
+}
+
+void velorinHJBTab::setWriteValueFunctionHJBFile(const int &id)
+{
+    d->saveValueFunction->setCheckedId(id);
+    onWriteValueFunctionHJBFileClicked(id);
+}
+
+QString velorinHJBTab::valueFunctionHJBFileName() const
+{
+    return d->valueFunctionPath;
+}
+
+void velorinHJBTab::setValueFunctionHJBFileName(const QString &path)
+{
+    d->valueFunctionPath = path;
+    d->valueFunctionButton->setText(QFileInfo(path).baseName());
+    d->valueFunctionButton->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(path));
+}
+
+double velorinHJBTab::allowedSize() const
+{
+    return number(d->allowedSize);
+}
+
+void velorinHJBTab::setAllowedSize(const double &value)
+{
+    setNumber(d->allowedSize, value);
+}
+
+QString velorinHJBTab::isolinesGraph() const
+{
+    return d->isolinesSurface->currentText();
+}
+
+void velorinHJBTab::setIsolinesGraph(const QString &graph)
+{
+    const int index = d->isolinesSurface->findText(graph, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        d->isolinesSurface->setCurrentIndex(index);
+}
+
+int velorinHJBTab::isolinesXaxis() const
+{
+    return d->isolinesXaxis->currentIndex();
+}
+
+void velorinHJBTab::setIsolinesXaxis(const int &index)
+{
+    d->isolinesXaxis->setCurrentIndex(index);
+}
+
+int velorinHJBTab::isolinesYaxis() const
+{
+    return d->isolinesYaxis->currentIndex();
+}
+
+void velorinHJBTab::setIsolinesYaxis(const int &index)
+{
+    d->isolinesYaxis->setCurrentIndex(index);
+}
+
+QString velorinHJBTab::isolinesZvalues() const
+{
+    return d->isolinesValues->text();
+}
+
+void velorinHJBTab::setIsolinesZvalues(const QString &values)
+{
+    d->isolinesValues->setText(values);
+}
+
+bool velorinHJBTab::exportGraphsData(const QString &path)
+{
+    return velorinTabGraphsData::save(d->composerTab, path, velorinComposerTab::HJBGraphsDataComposition);
+}
+
+// Run checks.
+
+bool velorinHJBTab::checkData()
+{
+    if (!countInRange<long long>(d->maximumNumberOfTimeSteps, QStringLiteral("Maximum number of time steps"))
+        || !countInRange<int>(d->policyIterations, QStringLiteral("Number of policy iterations"))
+        || !countInRange<int>(d->emissionValues, QStringLiteral("Emission interval: number of values"))
+        || !countInRange<int>(d->spotValues, QStringLiteral("Spot price interval: number of values"))
+        || !countInRange<int>(d->viewRefreshTimeStep, QStringLiteral("View refresh time step")))
+        return false;
+    if (maximumNumberOfTimeSteps() <= 0)
+        return critical(QStringLiteral("Maximum number of time steps must be greater than 0"));
+    if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue(),
+                       emissionNumberOfValues())
+        || !checkInterval(QStringLiteral("Spot price interval"), spotMinValue(), spotMaxValue(), spotNumberOfValues()))
+        return false;
+
+    if (writeValueFunctionHJBFile() != 0)
+        return true;
+    if (d->valueFunctionPath.isEmpty())
+        return critical(QStringLiteral("Value function file name must be specified."));
+    // Appending creates a missing file and keeps an existing one intact; the run's writer replaces it.
+    QFile file(d->valueFunctionPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return critical(QStringLiteral("Wrong value function file name"));
+    file.close();
+    return true;
+}
+
+bool velorinHJBTab::checkView()
+{
+    auto *surface = qobject_cast<velorinPlot3DView *>(d->view->views().value(QStringLiteral("HJBValueFunctionSurface")));
+    if (surface && surface->numberOfPointsX() != 0)
+        return true;
+    return critical(QStringLiteral("Surface plot is empty!"));
+}
+
+void velorinHJBTab::clean()
+{
+    d->view->clear();
+}
+
+void velorinHJBTab::onHJBRunClicked()
+{
+    if (!checkData())
+        return;
+    d->view->clear();
+    emit hjbClicked();
+}
+
+void velorinHJBTab::onHJBIndifferencePriceRunClicked()
+{
+    if (!checkView())
+        return;
+    if (allowedSize() == 0.0) {
+        critical(QStringLiteral("Allowed size must be defined!"));
+        return;
+    }
+    emit hjbIndifferencePriceClicked();
+}
+
+void velorinHJBTab::onHJBIsolinesRunClicked()
+{
+    if (!checkView())
+        return;
+    if (isolinesZvalues().isEmpty()) {
+        critical(QStringLiteral("One value at least must be defined!"));
+        return;
+    }
+    d->view->clearIsolines();
+    emit hjbIsolinesClicked();
+}
+
+// Form rules.
+
+void velorinHJBTab::onSchemeChanged(const int &index)
+{
+    if (index == 0)
+        setTheta(0.0);
+    else
+        d->theta->setEnabled(true);
+}
+
+void velorinHJBTab::onNumberOfTimeStepsImposedClicked(int id)
+{
+    d->applyTimeStepRule(id);
+}
+
+void velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps()
+{
+    if (!d->spotTab)
+        return;
+    const double start = hoursSinceEpoch(d->startDate->date(), d->startHour->time());
+    const double end = hoursSinceEpoch(d->endDate->date(), d->endHour->time());
+    d->defaultNumberOfTimeSteps = (end - start) / d->spotTab->simulationTimeStep();
+    if (numberOfTimeStepsImposed() == 1)
+        setNumberOfTimeStepsImposed(1);
+}
+
+void velorinHJBTab::onGridDimensionChanged(const int &index)
+{
+    Q_UNUSED(index)
+    d->gridDimension->setCurrentIndex(1);
+}
+
+void velorinHJBTab::onWriteValueFunctionHJBFileClicked(int id)
+{
+    d->valueFunctionButton->setEnabled(id == 0);
+}
+
+void velorinHJBTab::onValueFunctionHJBFile()
+{
+    const QString folder =
+        d->valueFunctionPath.isEmpty() ? QDir::currentPath() : QFileInfo(d->valueFunctionPath).absolutePath();
+    QFileDialog dialog(this, tr("Value function file name"), folder, QStringLiteral("TXT file (*.txt)"));
+    dialog.setStyleSheet(QStringLiteral("background-color: none ; color: none; background: none;"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().first();
+    const QString filter = dialog.selectedNameFilter();
+    if (QFileInfo(path).suffix().isEmpty() && !filter.isEmpty()) {
+        static const QRegularExpression suffix(QStringLiteral("(?:^\\*\\.(?!.*\\()|\\(\\*\\.)(\\w+)"));
+        const QRegularExpressionMatch match = suffix.match(filter);
+        if (match.hasMatch())
+            path += QLatin1Char('.') + match.captured(1);
+    }
+    setValueFunctionHJBFileName(path);
+}
+
+void velorinHJBTab::onShowAreaData(bool hide)
+{
+    d->scrollArea->setVisible(!hide);
+}
+
+void velorinHJBTab::addGraphsData()
+{
+    velorinTabGraphsData::openFileName(this, velorinComposerTab::HJBGraphsDataComposition,
+                                       SLOT(addGraphsData(QString)));
+}
+
+void velorinHJBTab::exportGraphsData()
+{
+    const QString path = velorinTabGraphsData::saveFileName(this, velorinComposerTab::HJBGraphsDataComposition);
+    if (!path.isEmpty())
+        exportGraphsData(path);
+}
+
+void velorinHJBTab::addGraphsData(const QString &path)
+{
+    velorinTabGraphsData::add(d->composerTab, path, velorinComposerTab::HJBGraphsDataComposition);
+}

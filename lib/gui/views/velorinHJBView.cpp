@@ -1,0 +1,48 @@
+#include "velorinHJBView.h"
+
+#include <velorinPlot3DView.h>
+#include <velorinPlotView.h>
+
+class velorinHJBViewPrivate
+{
+public:
+    velorinPlot3DView *initialValueFunction = nullptr;
+    velorinPlot3DView *valueFunction = nullptr;
+    velorinPlot3DView *indifferencePrice = nullptr;
+    velorinPlotView *isolines = nullptr;
+};
+
+velorinHJBView::velorinHJBView(QWidget *parent) : velorinTabView(parent), d(new velorinHJBViewPrivate)
+{
+    auto surface = [](const QString &name, const QString &title) {
+        auto *view = createView<velorinPlot3DView>(name);
+        view->setTitle(title);
+        view->setAxisTitleX(QStringLiteral("Emission"));
+        view->setAxisTitleY(QStringLiteral("Spot"));
+        return view;
+    };
+    d->initialValueFunction =
+        surface(QStringLiteral("HJBInitialValueFunctionSurface"), QStringLiteral("Initial Value function"));
+    d->valueFunction = surface(QStringLiteral("HJBValueFunctionSurface"), QStringLiteral("Value function"));
+    d->indifferencePrice =
+        surface(QStringLiteral("HJBIndifferencePriceSurface"), QStringLiteral("Indifference Price"));
+    d->isolines = createView<velorinPlotView>(QStringLiteral("HJBIsolines"));
+    d->isolines->setTitle(QStringLiteral("Isolines"));
+
+    addViews({d->initialValueFunction, d->valueFunction, d->indifferencePrice, d->isolines});
+}
+
+velorinHJBView::~velorinHJBView()
+{
+    delete d;
+}
+
+void velorinHJBView::clearIsolines()
+{
+    d->isolines->clear();
+}
+
+void velorinHJBView::clear()
+{
+    clearIsolines();
+}
