@@ -1,0 +1,452 @@
+#include "guiToolkitTestSupport.h"
+#include "guimarketTestSupport.h"
+
+#include "velorinCheckBoxGroup.h"
+#include "velorinGroupBox.h"
+#include "velorinHJBTab.h"
+#include "velorinHJBView.h"
+#include "velorinPlot3DView.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinSpotTab.h"
+
+#include <jnxContainerVector.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace {
+
+class HJBTabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tab.reset(new velorinHJBTab);
+        spot.reset(new velorinSpotTab);
+        tab->setSpotTab(spot.get());
+        tab->resize(1300, 900);
+        ASSERT_TRUE(showActive(tab.get()));
+    }
+    void TearDown() override
+    {
+        tab.reset();
+        spot.reset();
+    }
+
+    QLineEdit *field(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QLineEdit *>(formField(tab.get(), box, label));
+    }
+    QComboBox *combo(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QComboBox *>(formField(tab.get(), box, label));
+    }
+    velorinCheckBoxGroup *group(const QString &box, const QString &label) const
+    {
+        return qobject_cast<velorinCheckBoxGroup *>(formField(tab.get(), box, label));
+    }
+    QPushButton *button(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QPushButton *>(formField(tab.get(), box, label));
+    }
+    void type(QLineEdit *edit, const QString &text) const
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    // Picks the item of a combo box as a user does, with the keyboard on the open list.
+    void choose(QComboBox *box, int index) const
+    {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QWidget *popup = box->view();
+        int steps = index - box->currentIndex();
+        for (; steps > 0; --steps)
+            QTest::keyClick(popup, Qt::Key_Down);
+        for (; steps < 0; ++steps)
+            QTest::keyClick(popup, Qt::Key_Up);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    // Clicks the box of that id in a check-box group.
+    void click(velorinCheckBoxGroup *boxes, int id) const
+    {
+        QList<QAbstractButton *> buttons = boxes->findChildren<QAbstractButton *>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QAbstractButton *a, QAbstractButton *b) { return a->x() + a->y() < b->x() + b->y(); });
+        QTest::mouseClick(buttons.at(id), Qt::LeftButton, {}, QPoint(4, buttons.at(id)->height() / 2));
+    }
+    void validGrid() const
+    {
+        tab->setEmissionMinValue(0);
+        tab->setEmissionMaxValue(100);
+        tab->setEmissionNumberOfValues(11);
+        tab->setSpotMinValue(10);
+        tab->setSpotMaxValue(90);
+        tab->setSpotNumberOfValues(9);
+    }
+    velorinPlot3DView *valueSurface() const
+    {
+        return qobject_cast<velorinPlot3DView *>(tab->hjbView()->views().value("HJBValueFunctionSurface"));
+    }
+    void feedSurface()
+    {
+        for (double v : {0.0, 1.0})
+            x << v, y << v;
+        for (double v : {1.0, 2.0, 3.0, 5.0})
+            z << v;
+        valueSurface()->setData(&x, &y, &z);
+    }
+
+    jnxContainerVector<double> x, y, z;
+    std::unique_ptr<velorinSpotTab> spot;
+    std::unique_ptr<velorinHJBTab> tab;
+};
+
+int defaultSteps()
+{
+    const int year = QDate::currentDate().year() - 1;
+    return QDate::isLeapYear(year) ? 8783 : 8759;
+}
+
+TEST_F(HJBTabTest, viewHoldsThreeSurfacesAndTheIsolines)
+{
+    const QStringList names = {"HJBIndifferencePriceSurface", "HJBInitialValueFunctionSurface", "HJBIsolines",
+                               "HJBValueFunctionSurface"};
+    EXPECT_EQ(tab->hjbView()->views().keys(), names);
+    for (const char *name : {"HJBIndifferencePriceSurface", "HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
+        auto *surface = qobject_cast<velorinPlot3DView *>(tab->hjbView()->views().value(name));
+        ASSERT_TRUE(surface) << name;
+        EXPECT_EQ(surface->axisTitleX(), "Emission");
+        EXPECT_EQ(surface->axisTitleY(), "Spot");
+    }
+    auto *isolines = qobject_cast<velorinPlotView *>(tab->hjbView()->views().value("HJBIsolines"));
+    ASSERT_TRUE(isolines);
+    EXPECT_EQ(isolines->title(), "Isolines");
+    EXPECT_EQ(valueSurface()->title(), "Value function");
+
+    feedSurface();
+    velorinPlotCurve curve("iso");
+    curve.setData({QPointF(0, 1), QPointF(1, 2)});
+    *isolines << &curve;
+    tab->clean();
+    EXPECT_TRUE(isolines->plotCurveList().isEmpty());
+    EXPECT_EQ(valueSurface()->numberOfPointsX(), 2);
+    EXPECT_FALSE(isBlank(saveScreenshot(tab.get(), "hjbTab")));
+}
+
+TEST_F(HJBTabTest, initialFormAfterTheMarketTabIsLinked)
+{
+    EXPECT_EQ(combo("Parameters", "Scheme")->currentText(), "Implicit");
+    EXPECT_FALSE(field("Parameters", "Theta")->isEnabled());
+    EXPECT_EQ(field("Parameters", "Theta")->text(), "0");
+    EXPECT_EQ(field("Parameters", "CFL number")->text(), "0.7");
+    EXPECT_EQ(field("Parameters", "Tolerance")->text(), "1e-05");
+    EXPECT_EQ(tab->numberOfTimeStepsImposed(), 1);
+    EXPECT_FALSE(field("Parameters", "Maximum number of time steps")->isEnabled());
+    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), defaultSteps());
+    EXPECT_EQ(tab->gridDimension(), 1);
+    EXPECT_EQ(tab->writeValueFunctionHJBFile(), 1);
+    EXPECT_FALSE(button("Solver", "Value function file name")->isEnabled());
+    EXPECT_EQ(tab->isolinesGraph(), "Indifference price");
+    EXPECT_EQ(tab->isolinesXaxis(), 0);
+    EXPECT_EQ(tab->isolinesYaxis(), 2);
+    EXPECT_EQ(tab->allowedSize(), 1.0);
+    EXPECT_EQ(formBox(tab.get(), "Grid"), nullptr) << "the grid box is never shown";
+}
+
+TEST_F(HJBTabTest, gettersAndSettersRoundTrip)
+{
+    tab->setCFL(0.123456789);
+    EXPECT_EQ(field("Parameters", "CFL number")->text(), "0.123457");
+    EXPECT_DOUBLE_EQ(tab->cfl(), 0.123457);
+
+    tab->setTheta(0.5);
+    EXPECT_EQ(combo("Parameters", "Scheme")->currentText(), "Explicit");
+    EXPECT_TRUE(field("Parameters", "Theta")->isEnabled());
+    EXPECT_DOUBLE_EQ(tab->theta(), 0.5);
+    tab->setTheta(0);
+    EXPECT_EQ(combo("Parameters", "Scheme")->currentText(), "Implicit");
+    EXPECT_FALSE(field("Parameters", "Theta")->isEnabled());
+
+    struct Case
+    {
+        const char *box;
+        const char *label;
+        const char *text;
+        long long read;
+    };
+    const Case counts[] = {
+        {"Parameters", "Maximum number of time steps", "8759.9", 8759},
+        {"Parameters", "Maximum number of time steps", "1e30", std::numeric_limits<long long>::max()},
+        {"Parameters", "Number of policy iterations", "15.7", 15},
+        {"Emission interval", "Number of values", "abc", 0},
+        {"Spot price interval", "Number of values", "-3.9", -3},
+        {"Solver", "View refresh time step", "nan", 0},
+    };
+    tab->setNumberOfTimeStepsImposed(0);
+    for (const Case &c : counts) {
+        field(c.box, c.label)->setText(c.text);
+        const QString label = c.label;
+        const QString box = c.box;
+        long long read = label == "Maximum number of time steps" ? tab->maximumNumberOfTimeSteps()
+                         : label == "Number of policy iterations" ? tab->numberOfPolicyIterations()
+                         : box == "Emission interval"             ? tab->emissionNumberOfValues()
+                         : box == "Spot price interval"           ? tab->spotNumberOfValues()
+                                                                  : tab->viewRefreshTimeStep();
+        EXPECT_EQ(read, c.read) << c.label << " " << c.text;
+    }
+
+    tab->setTolerance(0.00001);
+    tab->setNumberOfPolicyIterations(20);
+    tab->setLinearSolver(3);
+    tab->setEmissionMinValue(-1.5);
+    tab->setEmissionMaxValue(1234567.0);
+    tab->setEmissionNumberOfValues(41);
+    tab->setSpotMinValue(2);
+    tab->setSpotMaxValue(200);
+    tab->setSpotNumberOfValues(31);
+    tab->setViewRefreshTimeStep(5);
+    tab->setAllowedSize(2.5);
+    tab->setIsolinesXaxis(1);
+    tab->setIsolinesYaxis(0);
+    tab->setIsolinesZvalues("1 2  3");
+    EXPECT_EQ(field("Parameters", "Tolerance")->text(), "1e-05");
+    EXPECT_EQ(tab->numberOfPolicyIterations(), 20);
+    EXPECT_EQ(tab->linearSolver(), 3);
+    EXPECT_EQ(combo("Parameters", "Linear solver")->currentText(), "Jacobi");
+    EXPECT_DOUBLE_EQ(tab->emissionMinValue(), -1.5);
+    EXPECT_DOUBLE_EQ(tab->emissionMaxValue(), 1.23457e6);
+    EXPECT_EQ(tab->emissionNumberOfValues(), 41);
+    EXPECT_DOUBLE_EQ(tab->spotMinValue(), 2);
+    EXPECT_DOUBLE_EQ(tab->spotMaxValue(), 200);
+    EXPECT_EQ(tab->spotNumberOfValues(), 31);
+    EXPECT_EQ(tab->viewRefreshTimeStep(), 5);
+    EXPECT_DOUBLE_EQ(tab->allowedSize(), 2.5);
+    EXPECT_EQ(tab->isolinesXaxis(), 1);
+    EXPECT_EQ(tab->isolinesYaxis(), 0);
+    EXPECT_EQ(tab->isolinesZvalues(), "1 2  3");
+
+    for (int index : {0, 1, 2}) {
+        tab->setGridDimension(index);
+        EXPECT_EQ(tab->gridDimension(), 1);
+    }
+
+    tab->setIsolinesGraph("Value function");
+    EXPECT_EQ(tab->isolinesGraph(), "Value function");
+    tab->setIsolinesGraph("Indifference price");
+    EXPECT_EQ(tab->isolinesGraph(), "Indifference price");
+    EXPECT_EQ(combo("Isolines", "Surface plot")->currentIndex(), 1);
+    tab->setIsolinesGraph("value function");
+    EXPECT_EQ(tab->isolinesGraph(), "Indifference price") << "the match is case-sensitive";
+
+    tab->setValueFunctionHJBFileName("/tmp/some.dir/value.function.txt");
+    EXPECT_EQ(tab->valueFunctionHJBFileName(), "/tmp/some.dir/value.function.txt");
+    EXPECT_EQ(button("Solver", "Value function file name")->text(), "value");
+    EXPECT_EQ(button("Solver", "Value function file name")->toolTip(), "/tmp/some.dir/value.function.txt");
+    tab->setValueFunctionHJBFileName("");
+    EXPECT_EQ(button("Solver", "Value function file name")->text(), "");
+}
+
+TEST_F(HJBTabTest, imposedStepsOrderRule)
+{
+    tab->setMaximumNumberOfTimeSteps(100);
+    tab->setNumberOfTimeStepsImposed(1);
+    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), defaultSteps());
+
+    tab->setNumberOfTimeStepsImposed(1);
+    tab->setMaximumNumberOfTimeSteps(100);
+    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), 100);
+    EXPECT_FALSE(field("Parameters", "Maximum number of time steps")->isEnabled());
+
+    spot.get()->setSimulationTimeStep(2);
+    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), defaultSteps() / 2);
+}
+
+TEST_F(HJBTabTest, formRulesFollowUserInput)
+{
+    QComboBox *scheme = combo("Parameters", "Scheme");
+    QLineEdit *theta = field("Parameters", "Theta");
+    choose(scheme, 1);
+    EXPECT_TRUE(theta->isEnabled());
+    EXPECT_EQ(theta->text(), "0");
+    type(theta, "0.25");
+    EXPECT_DOUBLE_EQ(tab->theta(), 0.25);
+    choose(scheme, 0);
+    EXPECT_FALSE(theta->isEnabled());
+    EXPECT_EQ(theta->text(), "0");
+
+    QLineEdit *maximum = field("Parameters", "Maximum number of time steps");
+    click(group("Parameters", "Number of time steps imposed"), 0);
+    EXPECT_EQ(tab->numberOfTimeStepsImposed(), 0);
+    EXPECT_TRUE(maximum->isEnabled());
+    type(maximum, "500");
+    spot->setEndDate(QDate(QDate::currentDate().year() - 1, 6, 30).toString(Qt::TextDate));
+    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), 500);
+    click(group("Parameters", "Number of time steps imposed"), 1);
+    EXPECT_FALSE(maximum->isEnabled());
+    const int year = QDate::currentDate().year() - 1;
+    const int hours = QDate(year, 1, 1).daysTo(QDate(year, 6, 30)) * 24 + 23;
+    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), hours);
+    EXPECT_EQ(qobject_cast<QDateEdit *>(formField(tab.get(), "Reference period for the simulation", "End date"))->date(),
+              QDate(year, 6, 30));
+
+    QPushButton *file = button("Solver", "Value function file name");
+    tab->setValueFunctionHJBFileName("/tmp/kept.txt");
+    click(group("Solver", "Save value function"), 0);
+    EXPECT_TRUE(file->isEnabled());
+    click(group("Solver", "Save value function"), 1);
+    EXPECT_FALSE(file->isEnabled());
+    EXPECT_EQ(tab->valueFunctionHJBFileName(), "/tmp/kept.txt");
+}
+
+TEST_F(HJBTabTest, valueFunctionDialogAppendsTheFilterSuffix)
+{
+    QTemporaryDir dir;
+    tab->setWriteValueFunctionHJBFile(0);
+    {
+        DialogAnswerer answerer({dir.filePath("result")});
+        QTest::mouseClick(button("Solver", "Value function file name"), Qt::LeftButton);
+        ASSERT_EQ(answerer.fileDialogs.size(), 1);
+        EXPECT_EQ(answerer.fileDialogs.first().caption, "Value function file name");
+        EXPECT_EQ(answerer.fileDialogs.first().nameFilters, QStringList("TXT file (*.txt)"));
+    }
+    EXPECT_EQ(tab->valueFunctionHJBFileName(), dir.filePath("result.txt"));
+    EXPECT_EQ(button("Solver", "Value function file name")->text(), "result");
+    {
+        DialogAnswerer answerer({QString()});
+        QTest::mouseClick(button("Solver", "Value function file name"), Qt::LeftButton);
+    }
+    EXPECT_EQ(tab->valueFunctionHJBFileName(), dir.filePath("result.txt"));
+}
+
+TEST_F(HJBTabTest, hjbRunCheckMessagesInOrder)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        std::function<void(velorinHJBTab *)> set;
+        QString message;
+    };
+    const QString missingFolder = dir.filePath("missing/value.txt");
+    const Case cases[] = {
+        {[](velorinHJBTab *t) { t->setEmissionMinValue(0); t->setEmissionMaxValue(0); },
+         "Emission interval: minimum value must be less than maximum value"},
+        {[](velorinHJBTab *t) { t->setEmissionMaxValue(-1); }, "Emission interval: minimum value must be less than maximum value"},
+        {[](velorinHJBTab *t) { t->setEmissionNumberOfValues(1); }, "Emission interval: number of values must be at least 2"},
+        {[](velorinHJBTab *t) { t->setSpotNumberOfValues(0); }, "Spot price interval: number of values must be at least 2"},
+        {[](velorinHJBTab *t) { t->setSpotMaxValue(10); }, "Spot price interval: minimum value must be less than maximum value"},
+        {[this](velorinHJBTab *) { field("Spot price interval", "Maximum value")->setText("inf"); },
+         "Spot price interval: minimum and maximum values must be finite numbers"},
+        {[this](velorinHJBTab *) { field("Emission interval", "Number of values")->setText("1e10"); },
+         "Emission interval: number of values (1e10) is out of range"},
+        {[this](velorinHJBTab *) { field("Solver", "View refresh time step")->setText("nan"); },
+         "View refresh time step (nan) is out of range"},
+        {[](velorinHJBTab *t) { t->setNumberOfTimeStepsImposed(0); t->setMaximumNumberOfTimeSteps(0); },
+         "Maximum number of time steps must be greater than 0"},
+        {[](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(""); },
+         "Value function file name must be specified."},
+        {[missingFolder](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(missingFolder); },
+         "Wrong value function file name"},
+    };
+    for (const Case &c : cases) {
+        validGrid();
+        tab->setWriteValueFunctionHJBFile(1);
+        tab->setNumberOfTimeStepsImposed(1);
+        field("Solver", "View refresh time step")->setText("10");
+        c.set(tab.get());
+        QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Solver", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList(c.message));
+        ASSERT_FALSE(answerer.messageBoxes.isEmpty());
+        EXPECT_EQ(answerer.messageBoxes.first().title, "Velorin");
+        EXPECT_EQ(spy.count(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(missingFolder));
+}
+
+TEST_F(HJBTabTest, passingHjbCheckKeepsTheValueFunctionFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("value.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier result\n1 2 3\n");
+    file.close();
+
+    validGrid();
+    tab->setWriteValueFunctionHJBFile(0);
+    tab->setValueFunctionHJBFileName(path);
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    DialogAnswerer answerer;
+    QTest::mouseClick(button("Solver", "Simulate"), Qt::LeftButton);
+    EXPECT_TRUE(answerer.messages().isEmpty());
+    EXPECT_EQ(spy.count(), 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier result\n1 2 3\n"));
+    file.close();
+
+    const QString fresh = dir.filePath("fresh.txt");
+    tab->setValueFunctionHJBFileName(fresh);
+    EXPECT_TRUE(tab->checkData());
+    EXPECT_TRUE(QFile::exists(fresh));
+}
+
+TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)
+{
+    QSignalSpy price(tab.get(), &velorinHJBTab::hjbIndifferencePriceClicked);
+    QSignalSpy isolines(tab.get(), &velorinHJBTab::hjbIsolinesClicked);
+    {
+        DialogAnswerer answerer;
+        EXPECT_FALSE(tab->checkView());
+        QTest::mouseClick(button("Indifference price", "Update"), Qt::LeftButton);
+        QTest::mouseClick(button("Isolines", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(),
+                  QStringList({"Surface plot is empty!", "Surface plot is empty!", "Surface plot is empty!"}));
+    }
+    feedSurface();
+    tab->clean();
+    EXPECT_TRUE(tab->checkView());
+
+    for (const char *size : {"0", "0.0", "abc"}) {
+        field("Indifference price", "Allowed size")->setText(size);
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Indifference price", "Update"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList("Allowed size must be defined!")) << size;
+    }
+    EXPECT_EQ(price.count(), 0);
+    field("Indifference price", "Allowed size")->setText("1");
+    QTest::mouseClick(button("Indifference price", "Update"), Qt::LeftButton);
+    EXPECT_EQ(price.count(), 1);
+
+    auto *plot = qobject_cast<velorinPlotView *>(tab->hjbView()->views().value("HJBIsolines"));
+    velorinPlotCurve curve("iso");
+    *plot << &curve;
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Isolines", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList("One value at least must be defined!"));
+    }
+    EXPECT_EQ(plot->plotCurveList().size(), 1);
+    EXPECT_EQ(isolines.count(), 0);
+    type(field("Isolines", "Values"), "   ");
+    QTest::mouseClick(button("Isolines", "Simulate"), Qt::LeftButton);
+    EXPECT_EQ(isolines.count(), 1);
+    EXPECT_TRUE(plot->plotCurveList().isEmpty());
+}
+
+} // namespace
