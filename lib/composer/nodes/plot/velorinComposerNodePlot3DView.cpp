@@ -1,0 +1,257 @@
+#include "velorinComposerNodePlot3DView.h"
+#include "velorinComposerNodeCommon.h"
+#include "velorinComposerNodePlotSupport.h"
+
+#include <jnxLogger.h>
+#include <velorinPlot3DView.h>
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace
+{
+const char *const malformed = "malformed surface text in SurfacePlot node!";
+
+// The count in the second part of a header line; false when it has none.
+bool header(const QString &line, long long &count)
+{
+    const QStringList parts = velorinComposerNodePlotSupport::fields(line);
+    if (parts.size() < 2)
+        return false;
+    count = parts.at(1).toLongLong();
+    return count >= 0;
+}
+
+// count whitespace-separated numbers into v, from the current line on; the
+// rest of the line holding the last number is dropped.
+void numbers(QTextStream &in, long long count, jnxContainerVector<double> &v)
+{
+    v.clear();
+    QStringList words;
+    for (long long i = 0; i < count; ++i) {
+        while (words.isEmpty() && !in.atEnd())
+            words = in.readLine().split(QRegExp("\\s+"), QString::SkipEmptyParts);
+        v.append(words.isEmpty() ? 0.0 : words.takeFirst().toDouble());
+    }
+}
+
+void copy(jnxContainerVector<double> &target, const jnxContainerVector<double> &source)
+{
+    target.clear();
+    for (long long i = 0; i < source.count(); ++i)
+        target.append(source.at(i));
+}
+}
+
+class velorinComposerNodePlot3DViewPrivate
+{
+public:
+    velorinPlot3DView *view = nullptr;
+    jnxContainerVector<double> *x = nullptr;
+    jnxContainerVector<double> *y = nullptr;
+    jnxContainerVector<double> *z = nullptr;
+    jnxComposerTransmitterReceiver<QString> file;
+    jnxComposerTransmitterReceiver<velorinStructuredGrid> grid;
+    jnxComposerTransmitterReceiverVector<double> vectorX;
+    jnxComposerTransmitterReceiverVector<double> vectorY;
+    jnxComposerTransmitterReceiverVector<double> vectorZ;
+    jnxComposerTransmitterReceiver<QString> title;
+    jnxComposerTransmitterReceiver<QString> axisTitleX;
+    jnxComposerTransmitterReceiver<QString> axisTitleY;
+    jnxComposerTransmitterReceiver<QString> axisTitleZ;
+    jnxComposerTransmitterReceiver<QString> legendTitle;
+    jnxComposerTransmitterReceiver<long long> time;
+    jnxComposerTransmitterReceiver<QString> viewName;
+    jnxComposerTransmitterEmitter<jnxAbstractView> emitter;
+    // What the view draws: the node's copy of the last accepted coordinates.
+    jnxContainerVector<double> shownX, shownY, shownZ;
+};
+
+velorinComposerNodePlot3DView::velorinComposerNodePlot3DView() : d(new velorinComposerNodePlot3DViewPrivate)
+{
+    velorinComposerNodeCommon::attach(this,
+                                      {&d->file, &d->grid, &d->vectorX, &d->vectorY, &d->vectorZ, &d->title,
+                                       &d->axisTitleX, &d->axisTitleY, &d->axisTitleZ, &d->legendTitle, &d->time,
+                                       &d->viewName},
+                                      {}, {&d->emitter});
+}
+
+velorinComposerNodePlot3DView::~velorinComposerNodePlot3DView()
+{
+    delete d->x;
+    delete d->y;
+    delete d->z;
+    d->x = d->y = d->z = nullptr;
+    delete d;
+}
+
+QString velorinComposerNodePlot3DView::type() const
+{
+    return QStringLiteral("velorinPlot3DView");
+}
+
+QString velorinComposerNodePlot3DView::titleHint() const
+{
+    return QStringLiteral("Surface plot view");
+}
+
+QString velorinComposerNodePlot3DView::inputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(port,
+                                            {"File", "Grid", "Vector x", "Vector y", "Vector z", "Title",
+                                             "X axis title", "Y axis title", "Z axis title", "Legend title", "Time",
+                                             "Object view name"},
+                                            jnxComposerNodeLeafView::inputLabelHint(port));
+}
+
+QString velorinComposerNodePlot3DView::outputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(port, {"View"}, jnxComposerNodeLeafView::outputLabelHint(port));
+}
+
+bool velorinComposerNodePlot3DView::isAbstractView() const
+{
+    return true;
+}
+
+QString velorinComposerNodePlot3DView::abstractViewType() const
+{
+    return QStringLiteral("velorinPlot3DView");
+}
+
+bool velorinComposerNodePlot3DView::open(const QString &text)
+{
+    return QFileInfo::exists(text) ? readFile(text) : readContent(text);
+}
+
+bool velorinComposerNodePlot3DView::readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug().noquote() << "Unable to read file" << fileName;
+        return false;
+    }
+    QTextStream in(&file);
+    in.readLine();
+    jnxContainerVector<double> read[3];
+    for (jnxContainerVector<double> &values : read) {
+        long long count = 0;
+        if (in.atEnd() || !header(in.readLine(), count)) {
+            velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
+            return false;
+        }
+        numbers(in, count, values);
+    }
+    copy(*d->x, read[0]);
+    copy(*d->y, read[1]);
+    copy(*d->z, read[2]);
+    return true;
+}
+
+bool velorinComposerNodePlot3DView::readContent(const QString &content)
+{
+    const QStringList lines = content.split(QLatin1Char('\n'), QString::SkipEmptyParts);
+    int line = 0;
+    auto fail = [] {
+        velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
+        return false;
+    };
+    if (lines.isEmpty())
+        return fail();
+    const unsigned blocks = lines.at(line++).trimmed().toUInt();
+    jnxContainerVector<double> read[3];
+    for (unsigned b = 0; b < blocks; ++b) {
+        for (jnxContainerVector<double> &v : read) {
+            if (line >= lines.size())
+                return fail();
+            const qulonglong count = lines.at(line++).trimmed().toULongLong();
+            if (count > qulonglong(lines.size() - line))
+                return fail();
+            v.clear();
+            for (qulonglong i = 0; i < count; ++i)
+                v.append(lines.at(line++).toDouble());
+        }
+    }
+    if (blocks > 0) {
+        copy(*d->x, read[0]);
+        copy(*d->y, read[1]);
+        copy(*d->z, read[2]);
+    }
+    return true;
+}
+
+void velorinComposerNodePlot3DView::onRun()
+{
+    using C = velorinComposerNodeCommon;
+    using S = velorinComposerNodePlotSupport;
+    velorinPlot3DView *view = S::target(this, d->view, d->viewName);
+    if (!view)
+        return C::log(C::Warning, "no implementation specified in SurfacePlotView node!");
+    if (!d->time.isEmpty()) {
+        const long long *time = d->time.readOnlyData();
+        if (!time || *time < 0)
+            return;
+    }
+
+    const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
+    if (!d->file.isEmpty()) {
+        if (!d->x) {
+            d->x = new jnxContainerVector<double>;
+            d->y = new jnxContainerVector<double>;
+            d->z = new jnxContainerVector<double>;
+        }
+        if (!open(S::text(d->file)))
+            return;
+        x = d->x;
+        y = d->y;
+        z = d->z;
+    } else {
+        if (!d->grid.isEmpty()) {
+            const velorinStructuredGrid *grid = d->grid.readOnlyData();
+            if (!grid)
+                return;
+            if (grid->numberOfDimensions() < 2)
+                return C::log(C::Warning, "grid has fewer than two dimensions in SurfacePlotView node!");
+            x = d->vectorX.isEmpty() ? &grid->coordinates(0) : d->vectorX.readOnlyData();
+            y = d->vectorY.isEmpty() ? &grid->coordinates(1) : d->vectorY.readOnlyData();
+        } else {
+            if (d->vectorX.isEmpty())
+                return C::log(C::Warning, "no vector x specified in SurfacePlotView node!");
+            if (d->vectorY.isEmpty())
+                return C::log(C::Warning, "no vector y specified in SurfacePlotView node!");
+            x = d->vectorX.readOnlyData();
+            y = d->vectorY.readOnlyData();
+        }
+        if (d->vectorZ.isEmpty())
+            return C::log(C::Warning, "no vector z specified in SurfacePlotView node!");
+        z = d->vectorZ.readOnlyData();
+    }
+    if (!x || !y || !z)
+        return;
+
+    const long long nx = x->count(), ny = y->count(), nz = z->count();
+    if (nz != nx * ny) {
+        if (jnxLogger::instance()->level() <= C::Warning)
+            jnxLogEngine(C::Warning).stream().noquote()
+                << "vector z have a wrong size in SurfacePlot node!" << nx * ny << nz;
+        return;
+    }
+    copy(d->shownX, *x);
+    copy(d->shownY, *y);
+    copy(d->shownZ, *z);
+    view->setData(&d->shownX, &d->shownY, &d->shownZ);
+    if (!d->title.isEmpty())
+        view->setTitle(S::text(d->title));
+    if (!d->axisTitleX.isEmpty())
+        view->setAxisTitleX(S::text(d->axisTitleX));
+    if (!d->axisTitleY.isEmpty())
+        view->setAxisTitleY(S::text(d->axisTitleY));
+    if (!d->axisTitleZ.isEmpty())
+        view->setAxisTitleZ(S::text(d->axisTitleZ));
+    if (!d->legendTitle.isEmpty())
+        view->setLegendTitle(S::text(d->legendTitle));
+    view->update();
+    d->emitter.setData(view);
+}

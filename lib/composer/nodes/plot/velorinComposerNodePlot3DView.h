@@ -1,0 +1,37 @@
+#pragma once
+
+#include "velorinComposerNodeView.h"
+
+class velorinComposerNodePlot3DViewPrivate;
+
+// Shows a surface z = f(x, y) in a 3-D view. The coordinates come from the
+// surface text data of the File input, from a structured grid and a z vector,
+// or from three vectors; the node draws its own copy of them, so a producer
+// refilling its vectors never changes what the view reads.
+class velorinComposerNodePlot3DView : public velorinComposerNodeView
+{
+    Q_OBJECT
+
+public:
+    velorinComposerNodePlot3DView();
+    ~velorinComposerNodePlot3DView() override;
+
+    QString type() const override;
+    QString titleHint() const override;
+    QString inputLabelHint(int port) const override;
+    QString outputLabelHint(int port) const override;
+    bool isAbstractView() const override;
+    QString abstractViewType() const override;
+
+    // A name of an existing file is read as the file form, any other text as
+    // the inline form, into the node's own three vectors.
+    bool open(const QString &text);
+    bool readFile(const QString &fileName);
+    bool readContent(const QString &content);
+
+public slots:
+    void onRun() override;
+
+private:
+    velorinComposerNodePlot3DViewPrivate *d;
+};

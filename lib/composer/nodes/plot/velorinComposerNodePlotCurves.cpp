@@ -1,0 +1,306 @@
+#include "velorinComposerNodePlotCurves.h"
+#include "velorinComposerNodeCommon.h"
+#include "velorinComposerNodePlotSupport.h"
+
+#include <jnxLogger.h>
+#include <velorinColorMap.h>
+
+#include <QColor>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointF>
+#include <QTextStream>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct CurvePlan
+{
+    QString title;
+    QColor color;
+    double xmin, xmax, ymin, ymax;
+    QVector<QPointF> points;
+};
+
+const char *const malformed = "malformed curves text in Curves node!";
+
+// Lowers low and raises high to the values of v; not-a-number values take no part.
+void widen(const QVector<double> &v, double &low, double &high)
+{
+    for (double value : v) {
+        if (std::isnan(value))
+            continue;
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+}
+}
+
+class velorinComposerNodePlotCurvesPrivate
+{
+public:
+    jnxComposerTransmitterReceiver<QString> file;
+    jnxComposerTransmitterReceiver<QVector<double> > vectorX;
+    jnxComposerTransmitterReceiver<QVector<double> > vectorY;
+    jnxComposerTransmitterReceiver<QVectorDoubleList> vectorXList;
+    jnxComposerTransmitterReceiver<QVectorDoubleList> vectorYList;
+    jnxComposerTransmitterReceiver<QStringList> titles;
+    jnxComposerTransmitterReceiver<QStringList> colors;
+    jnxComposerTransmitterReceiver<double> xMinimum;
+    jnxComposerTransmitterReceiver<double> xMaximum;
+    jnxComposerTransmitterReceiver<double> yMinimum;
+    jnxComposerTransmitterReceiver<double> yMaximum;
+    jnxComposerTransmitterEmitter<velorinPlotCurves> emitter;
+    velorinPlotCurves curves;
+    QVectorDoubleList xVectors;
+    QVectorDoubleList yVectors;
+
+    // Deletes the curves beyond the first count (GUI thread).
+    void trim(int count)
+    {
+        velorinComposerNodePlotSupport::onGuiThread([this, count] {
+            while (curves.size() > count)
+                delete curves.takeLast();
+        });
+    }
+};
+
+velorinComposerNodePlotCurves::velorinComposerNodePlotCurves() : d(new velorinComposerNodePlotCurvesPrivate)
+{
+    velorinComposerNodeCommon::attach(this,
+                                      {&d->file, &d->vectorX, &d->vectorY, &d->vectorXList, &d->vectorYList,
+                                       &d->titles, &d->colors, &d->xMinimum, &d->xMaximum, &d->yMinimum,
+                                       &d->yMaximum},
+                                      {}, {&d->emitter});
+}
+
+velorinComposerNodePlotCurves::~velorinComposerNodePlotCurves()
+{
+    d->trim(0);
+    delete d;
+}
+
+QString velorinComposerNodePlotCurves::type() const
+{
+    return QStringLiteral("velorinPlotCurves");
+}
+
+QString velorinComposerNodePlotCurves::titleHint() const
+{
+    return QStringLiteral("Curves");
+}
+
+QString velorinComposerNodePlotCurves::inputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(port,
+                                            {"File", "Vector x", "Vector y", "Vector x list", "Vector y list",
+                                             "Titles list", "Colors list", "x minimum", "x maximum", "y minimum",
+                                             "y maximum"},
+                                            jnxComposerNodeLeaf::inputLabelHint(port));
+}
+
+QString velorinComposerNodePlotCurves::outputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(port, {"Curves"}, jnxComposerNodeLeaf::outputLabelHint(port));
+}
+
+void velorinComposerNodePlotCurves::run()
+{
+    using C = velorinComposerNodeCommon;
+    d->xVectors.clear();
+    d->yVectors.clear();
+
+    if (d->file.isEmpty()) {
+        if (d->vectorX.isEmpty() && d->vectorXList.isEmpty())
+            return C::log(C::Warning, "no vector x speficied in Curves node!");
+        if (d->vectorY.isEmpty() && d->vectorYList.isEmpty())
+            return C::log(C::Warning, "no vector y speficied in Curves node!");
+    }
+
+    if (const QVector<double> *x = d->vectorX.isEmpty() ? nullptr : d->vectorX.data())
+        d->xVectors.append(*x);
+    if (const QVectorDoubleList *xs = d->vectorXList.isEmpty() ? nullptr : d->vectorXList.data())
+        d->xVectors.append(*xs);
+    if (const QVector<double> *y = d->vectorY.isEmpty() ? nullptr : d->vectorY.data())
+        d->yVectors.append(*y);
+    if (const QVectorDoubleList *ys = d->vectorYList.isEmpty() ? nullptr : d->vectorYList.data())
+        d->yVectors.append(*ys);
+
+    if (!d->file.isEmpty() && !open(velorinComposerNodePlotSupport::text(d->file)))
+        return;
+
+    const int nx = d->xVectors.size();
+    const int ny = d->yVectors.size();
+    if (nx == 0)
+        return C::log(C::Warning, "vector x is empty in Curves node!");
+    if (ny == 0)
+        return C::log(C::Warning, "vector y is empty in Curves node!");
+    while (d->xVectors.size() < ny)
+        d->xVectors.append(d->xVectors.first());
+    while (d->yVectors.size() < nx)
+        d->yVectors.append(d->yVectors.first());
+    const int n = std::max(nx, ny);
+
+    d->trim(n);
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    double xmin = infinity, xmax = -infinity, ymin = infinity, ymax = -infinity;
+    for (int k = 0; k < n; ++k) {
+        const QVector<double> &x = d->xVectors.at(k);
+        const QVector<double> &y = d->yVectors.at(k);
+        if (x.isEmpty())
+            return C::log(C::Warning, "vector x is empty in Curves node!");
+        if (y.isEmpty())
+            return C::log(C::Warning, "vector y is empty in Curves node!");
+        if (x.size() != y.size()) {
+            if (jnxLogger::instance()->level() <= C::Warning)
+                jnxLogEngine(C::Warning).stream().noquote().nospace()
+                    << "size of vectors x and y are different in Curves node (size x = " << x.size()
+                    << ", size y = " << y.size() << ")!";
+            return;
+        }
+        widen(x, xmin, xmax);
+        widen(y, ymin, ymax);
+    }
+    if (xmin > xmax)
+        xmin = xmax = 0.0;
+    if (ymin > ymax)
+        ymin = ymax = 0.0;
+    xmin = C::value(d->xMinimum, xmin);
+    xmax = C::value(d->xMaximum, xmax);
+    ymin = C::value(d->yMinimum, ymin);
+    ymax = C::value(d->yMaximum, ymax);
+
+    const QStringList *titles = d->titles.isEmpty() ? nullptr : d->titles.readOnlyData();
+    if (titles && titles->size() != n)
+        return C::log(C::Warning, "Wrong number of titles in Curves node!");
+    const QStringList *colorsLinked = d->colors.isEmpty() ? nullptr : d->colors.readOnlyData();
+    if (colorsLinked && colorsLinked->size() != n)
+        return C::log(C::Warning, "Wrong number of colors in Curves node!");
+    const QStringList colors = colorsLinked ? *colorsLinked : velorinColorMap::randomColors(n, false);
+
+    QVector<CurvePlan> plans(n);
+    for (int k = 0; k < n; ++k) {
+        const QVector<double> &x = d->xVectors.at(k);
+        const QVector<double> &y = d->yVectors.at(k);
+        CurvePlan &plan = plans[k];
+        double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
+        for (int j = 0; j < x.size(); ++j) {
+            const double xj = x.at(j), yj = y.at(j);
+            if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
+                continue;
+            plan.points.append(QPointF(xj, yj));
+            kxmin = std::min(kxmin, xj);
+            kxmax = std::max(kxmax, xj);
+            kymin = std::min(kymin, yj);
+            kymax = std::max(kymax, yj);
+        }
+        if (plan.points.isEmpty()) {
+            kxmin = xmin;
+            kxmax = xmax;
+            kymin = kymax = 0.0;
+        }
+        plan.xmin = kxmin;
+        plan.xmax = kxmax;
+        plan.ymin = kymin;
+        plan.ymax = kymax;
+        plan.title = titles ? QString(titles->at(k)).remove(QLatin1Char('"'))
+                            : QStringLiteral("Curve") + QString::number(k + 1);
+        plan.color = QColor(colors.at(k));
+    }
+
+    velorinComposerNodePlotSupport::onGuiThread([this, &plans] {
+        for (int k = 0; k < plans.size(); ++k) {
+            const CurvePlan &plan = plans.at(k);
+            const bool fresh = k >= d->curves.size();
+            velorinPlotCurve *curve = fresh ? new velorinPlotCurve(QString()) : d->curves.at(k);
+            curve->setTitle(plan.title);
+            curve->setColor(plan.color);
+            curve->setInterval(plan.xmin, plan.xmax, plan.ymin, plan.ymax);
+            curve->setData(plan.points);
+            if (fresh)
+                d->curves.append(curve);
+        }
+    });
+    d->emitter.setData(&d->curves);
+}
+
+bool velorinComposerNodePlotCurves::open(const QString &text)
+{
+    return QFileInfo::exists(text) ? readFile(text) : readContent(text);
+}
+
+bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug().noquote() << "Unable to read file" << fileName;
+        return false;
+    }
+    QTextStream in(&file);
+    in.readLine();
+    for (;;) {
+        if (in.atEnd())
+            return false;
+        QStringList parts = velorinComposerNodePlotSupport::fields(in.readLine());
+        const int k = parts.size() - 1;
+        if (k < 1)
+            return false;
+        QVector<double> x;
+        QVector<QVector<double> > ys(k);
+        for (;;) {
+            if (parts.size() < k + 1) {
+                velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
+                return false;
+            }
+            x.append(parts.at(0).toDouble());
+            for (int c = 0; c < k; ++c)
+                ys[c].append(parts.at(c + 1).toDouble());
+            if (in.atEnd())
+                break;
+            parts = velorinComposerNodePlotSupport::fields(in.readLine());
+            if (parts.isEmpty())
+                break;
+        }
+        for (int c = 0; c < k; ++c) {
+            d->xVectors.append(x);
+            d->yVectors.append(ys.at(c));
+        }
+        if (in.atEnd())
+            return true;
+        in.readLine();
+    }
+}
+
+bool velorinComposerNodePlotCurves::readContent(const QString &content)
+{
+    const QStringList lines = content.split(QLatin1Char('\n'), QString::SkipEmptyParts);
+    if (lines.size() < 2)
+        return false;
+    QVectorDoubleList xs, ys;
+    for (int i = 0; i < lines.size();) {
+        const long long count = lines.at(i++).trimmed().toLongLong();
+        if (count < 0 || count > lines.size() - i) {
+            velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
+            return false;
+        }
+        QVector<double> x, y;
+        for (long long j = 0; j < count; ++j) {
+            const QStringList parts = velorinComposerNodePlotSupport::fields(lines.at(i++));
+            if (parts.size() < 2) {
+                velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
+                return false;
+            }
+            x.append(parts.at(0).toDouble());
+            y.append(parts.at(1).toDouble());
+        }
+        xs.append(x);
+        ys.append(y);
+    }
+    d->xVectors.append(xs);
+    d->yVectors.append(ys);
+    return true;
+}

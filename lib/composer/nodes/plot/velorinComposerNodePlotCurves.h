@@ -1,0 +1,32 @@
+#pragma once
+
+#include <jnxComposerNodeLeaf.h>
+
+class velorinComposerNodePlotCurvesPrivate;
+
+// Builds one plot curve per pair of x and y vectors (single vectors, lists of
+// vectors, or the curves text data of the File input) and emits the list.
+// The node owns its curves; they are made, changed and deleted on the GUI
+// thread, where the plot views draw them.
+class velorinComposerNodePlotCurves : public jnxComposerNodeLeaf
+{
+public:
+    velorinComposerNodePlotCurves();
+    ~velorinComposerNodePlotCurves() override;
+
+    QString type() const override;
+    QString titleHint() const override;
+    QString inputLabelHint(int port) const override;
+    QString outputLabelHint(int port) const override;
+
+    void run() override;
+
+    // A name of an existing file is read as the file form, any other text as
+    // the inline form; the curves found are appended to the run's vectors.
+    bool open(const QString &text);
+    bool readFile(const QString &fileName);
+    bool readContent(const QString &content);
+
+private:
+    velorinComposerNodePlotCurvesPrivate *d;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "velorinComposerPortTypes.h"
+
+#include <jnxAbstractViewFactory.h>
+#include <jnxComposerNodeLeafView.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the plot nodes share: plot items are made, changed and deleted on the
+// GUI thread only, view nodes find their view by implementation or by name,
+// and the text readers split lines into fields.
+class velorinComposerNodePlotSupport
+{
+public:
+    // Runs work on the application's thread, waiting for it when called from
+    // another thread (directly without an application).
+    static void onGuiThread(const std::function<void()> &work);
+
+    // The target view of a view node: the implementation's view when it has
+    // changed, else the view held from an earlier run, else the view filed
+    // under the name of the name input. A view of another kind is not used.
+    // name receives the name read (empty when unlinked or without a value).
+    template <typename V>
+    static V *target(jnxComposerNodeLeafView *node, V *&held, jnxComposerTransmitterReceiver<QString> &nameInput,
+                     QString *name = nullptr)
+    {
+        if (node->implementationHasChanged())
+            held = qobject_cast<V *>(node->view());
+        const QString given = text(nameInput);
+        if (!held && !given.isEmpty())
+            held = qobject_cast<V *>(jnxAbstractViewFactory::instance()->view(given));
+        if (name)
+            *name = given;
+        return held;
+    }
+
+    // The text of a linked input, empty when unlinked or without a value.
+    static QString text(jnxComposerTransmitterReceiver<QString> &input);
+
+    // line split at single blanks, empty fields dropped.
+    static QStringList fields(const QString &line);
+};

@@ -1,0 +1,119 @@
+#include "velorinComposerNodePlotView.h"
+#include "velorinComposerNodeCommon.h"
+#include "velorinComposerNodePlotSupport.h"
+
+#include <velorinPlotView.h>
+
+#include <qwt_interval.h>
+
+class velorinComposerNodePlotViewPrivate
+{
+public:
+    jnxComposerTransmitterReceiver<QString> title;
+    jnxComposerTransmitterReceiver<QString> axisTitleX;
+    jnxComposerTransmitterReceiver<QString> axisTitleY;
+    jnxComposerTransmitterReceiver<velorinPlotHistogram> histograms;
+    jnxComposerTransmitterReceiver<velorinPlotCurves> curves;
+    jnxComposerTransmitterReceiver<QString> viewName;
+    jnxComposerTransmitterEmitter<jnxAbstractView> emitter;
+    velorinPlotView *view = nullptr;
+};
+
+velorinComposerNodePlotView::velorinComposerNodePlotView() : d(new velorinComposerNodePlotViewPrivate)
+{
+    velorinComposerNodeCommon::attach(
+        this, {&d->title, &d->axisTitleX, &d->axisTitleY, &d->histograms, &d->curves, &d->viewName},
+        {&d->histograms, &d->curves}, {&d->emitter});
+}
+
+velorinComposerNodePlotView::~velorinComposerNodePlotView()
+{
+    delete d;
+}
+
+QString velorinComposerNodePlotView::type() const
+{
+    return QStringLiteral("velorinPlotView");
+}
+
+QString velorinComposerNodePlotView::titleHint() const
+{
+    return QStringLiteral("Plot view");
+}
+
+QString velorinComposerNodePlotView::inputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(
+        port, {"Title", "X axis title", "Y axis title", "Histograms", "Curves", "Object view name"},
+        jnxComposerNodeLeafView::inputLabelHint(port));
+}
+
+QString velorinComposerNodePlotView::outputLabelHint(int port) const
+{
+    return velorinComposerNodeCommon::label(port, {"View"}, jnxComposerNodeLeafView::outputLabelHint(port));
+}
+
+bool velorinComposerNodePlotView::isAbstractView() const
+{
+    return true;
+}
+
+QString velorinComposerNodePlotView::abstractViewType() const
+{
+    return QStringLiteral("velorinPlotView");
+}
+
+void velorinComposerNodePlotView::onRun()
+{
+    using C = velorinComposerNodeCommon;
+    using S = velorinComposerNodePlotSupport;
+    if (d->curves.isEmpty() && d->histograms.isEmpty())
+        return C::log(C::Warning, "no curve or histogram specified in PlotView node!");
+    QString name;
+    velorinPlotView *view = S::target(this, d->view, d->viewName, &name);
+    if (!view)
+        return C::log(C::Warning, "no implementation specified in PlotView node!");
+
+    QwtInterval x, y;
+    if (name.isEmpty())
+        view->clear();
+    if (!d->curves.isEmpty()) {
+        for (velorinPlotCurves *list : d->curves.allData()) {
+            if (!list)
+                continue;
+            for (velorinPlotCurve *shown : view->plotCurveList()) {
+                x |= shown->intervalAxisX();
+                y |= shown->intervalAxisY();
+            }
+            for (velorinPlotCurve *curve : *list) {
+                *view << curve;
+                x |= curve->intervalAxisX();
+                y |= curve->intervalAxisY();
+            }
+        }
+    }
+    if (!d->histograms.isEmpty()) {
+        for (velorinPlotHistogram *histogram : d->histograms.allData()) {
+            if (!histogram)
+                continue;
+            *view << histogram;
+            x |= histogram->intervalAxisX();
+            y |= histogram->intervalAxisY();
+            view->setAxisMaxMinorX(0);
+            view->setAxisMaxMajorX(histogram->dataSize());
+        }
+    }
+    if (!d->title.isEmpty())
+        view->setTitle(S::text(d->title));
+    if (!d->axisTitleX.isEmpty())
+        view->setAxisTitleX(S::text(d->axisTitleX));
+    if (!d->axisTitleY.isEmpty())
+        view->setAxisTitleY(S::text(d->axisTitleY));
+    if (x.maxValue() > x.minValue()) {
+        view->setAxisScaleX(x);
+        view->setAxisScaleY(y);
+    }
+    view->updateZoom();
+    view->update();
+    d->emitter.setData(view);
+}

@@ -1,0 +1,151 @@
+#include "ComposerNodeTestSupport.h"
+#include "MessageCapture.h"
+
+#include <velorinComposerNodePlotHistogram.h>
+#include <velorinComposerNodePlotTimeCondition.h>
+
+#include <qwt_plot_histogram.h>
+#include <qwt_samples.h>
+
+namespace {
+
+struct Bin
+{
+    double lower, upper, height;
+};
+
+QList<Bin> bins(const velorinPlotHistogram *histogram)
+{
+    QList<Bin> result;
+    auto *item = static_cast<const QwtPlotHistogram *>(histogram->plotItem());
+    for (size_t i = 0; i < item->dataSize(); ++i) {
+        const QwtIntervalSample s = item->sample(int(i));
+        result.append({s.interval.minValue(), s.interval.maxValue(), s.value});
+    }
+    return result;
+}
+
+// Bin edges half-way between neighbours, outer edges mirrored; interval from the first and last bin.
+TEST(HistogramNode, Bins)
+{
+    struct Case
+    {
+        const char *name;
+        QVector<double> x, y;
+        bool linkMinimum;
+        double minimum;
+        QList<Bin> bins;
+        QwtInterval ix, iy;
+    };
+    const QList<Case> cases = {
+        {"worked example", {0, 1, 3}, {5, 2, 7}, false, 0, {{-0.5, 0.5, 5}, {0.5, 2, 2}, {2, 4, 7}},
+         QwtInterval(-0.5, 4), QwtInterval(0, 7)},
+        {"minimum 1", {0, 1, 3}, {5, 2, 7}, true, 1, {{0.5, 2, 2}, {2, 4, 7}}, QwtInterval(0.5, 4),
+         QwtInterval(0, 7)},
+        {"one value", {2}, {3}, true, 100, {{1.5, 2.5, 3}}, QwtInterval(1.5, 2.5), QwtInterval(0, 3)},
+        {"empty", {}, {}, false, 0, {{-0.5, 0.5, 0}}, QwtInterval(-0.5, 0.5), QwtInterval(0, 0)},
+        {"negative", {0, 1}, {-1, -2}, false, 0, {{-0.5, 0.5, -1}, {0.5, 1.5, -2}}, QwtInterval(-0.5, 1.5),
+         QwtInterval(0, 0)},
+        {"unsorted", {3, 1}, {1, 1}, false, 0, {{2, 2, 1}, {2, 2, 1}}, QwtInterval(2, 2), QwtInterval(0, 1)},
+    };
+    for (const Case &c : cases) {
+        velorinComposerNodePlotHistogram node;
+        Source<QVector<double> > x(c.x), y(c.y);
+        Source<double> minimum(c.minimum);
+        link(node, 0, x);
+        link(node, 1, y);
+        if (c.linkMinimum)
+            link(node, 3, minimum);
+        node.run();
+        velorinPlotHistogram *histogram = output<velorinPlotHistogram>(node);
+        ASSERT_TRUE(histogram) << c.name;
+        const QList<Bin> got = bins(histogram);
+        ASSERT_EQ(got.size(), c.bins.size()) << c.name;
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_DOUBLE_EQ(got.at(i).lower, c.bins.at(i).lower) << c.name << i;
+            EXPECT_DOUBLE_EQ(got.at(i).upper, c.bins.at(i).upper) << c.name << i;
+            EXPECT_DOUBLE_EQ(got.at(i).height, c.bins.at(i).height) << c.name << i;
+        }
+        EXPECT_EQ(histogram->intervalAxisX(), c.ix) << c.name;
+        EXPECT_EQ(histogram->intervalAxisY(), c.iy) << c.name;
+    }
+}
+
+TEST(HistogramNode, FailuresAndRerun)
+{
+    {
+        MessageCapture capture;
+        velorinComposerNodePlotHistogram node;
+        node.run();
+        EXPECT_EQ(capture.messages(), (QStringList{"no vector x speficied in histogram node!",
+                                                   "no vector y speficied in histogram node!"}));
+        EXPECT_EQ(output<velorinPlotHistogram>(node), nullptr);
+    }
+    {
+        MessageCapture capture;
+        velorinComposerNodePlotHistogram node;
+        Source<QVector<double> > x(QVector<double>{0, 1, 2}), y(QVector<double>{1});
+        link(node, 0, x);
+        link(node, 1, y);
+        node.run();
+        EXPECT_EQ(output<velorinPlotHistogram>(node), nullptr);
+        EXPECT_EQ(capture.messages().size(), 1);
+    }
+    velorinComposerNodePlotHistogram node;
+    Source<QVector<double> > x(QVector<double>{0, 1}), y(QVector<double>{1, 2});
+    link(node, 0, x);
+    link(node, 1, y);
+    node.run();
+    velorinPlotHistogram *first = output<velorinPlotHistogram>(node);
+    x.value = {0, 1, 2};
+    y.value = {1, 2, 3};
+    node.run();
+    EXPECT_EQ(output<velorinPlotHistogram>(node), first);
+    EXPECT_EQ(first->dataSize(), 3);
+}
+
+// t passes when it is a multiple of r or the last step; r <= 0 lets every t pass.
+TEST(TimeConditionNode, Gate)
+{
+    struct Case
+    {
+        long long t, n;
+        bool linkR;
+        long long r, expected;
+    };
+    const QList<Case> cases = {
+        {0, 20, true, 5, 0},   {5, 20, true, 5, 5},   {10, 20, true, 5, 10}, {7, 20, true, 5, -1},
+        {20, 20, true, 6, 20}, {19, 20, true, 6, -1}, {0, 20, false, 0, 0},  {7, 20, false, 0, 7},
+        {7, 20, true, 0, 7},   {3, 20, true, -2, 3},
+    };
+    velorinComposerNodePlotTimeCondition node;
+    EXPECT_EQ(node.type(), "velorinPlotTimeCondition");
+    EXPECT_EQ(node.titleHint(), "PlotTimeCondition");
+    EXPECT_EQ(node.outputLabelHint(0), "Time");
+    Source<long long> t, n, r;
+    link(node, 0, t);
+    link(node, 1, n);
+    for (const Case &c : cases) {
+        t.value = c.t;
+        n.value = c.n;
+        r.value = c.r;
+        if (c.linkR)
+            link(node, 2, r);
+        node.run();
+        ASSERT_TRUE(output<long long>(node));
+        EXPECT_EQ(*output<long long>(node), c.expected) << c.t << " " << c.r;
+        if (c.linkR)
+            unlink(node, 2, r.emitter);
+    }
+}
+
+TEST(TimeConditionNode, TimeUnlinked)
+{
+    MessageCapture capture(1);
+    velorinComposerNodePlotTimeCondition node;
+    node.run();
+    EXPECT_EQ(capture.messages(), QStringList{"no time in PlotTimeCondition node, abort"});
+    EXPECT_EQ(output<long long>(node), nullptr);
+}
+
+} // namespace
