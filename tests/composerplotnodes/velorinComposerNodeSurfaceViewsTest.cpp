@@ -1,0 +1,181 @@
+#include "ComposerNodeTestSupport.h"
+#include "MessageCapture.h"
+
+#include <velorinComposerNodeChartView.h>
+#include <velorinComposerNodeMultipleViews.h>
+#include <velorinComposerNodePlot3DIsolines.h>
+#include <velorinComposerNodePlot3DView.h>
+
+#include <jnxAbstractViewFactory.h>
+#include <velorinChartView.h>
+#include <velorinMultipleViews.h>
+#include <velorinPlot3DView.h>
+
+#include <memory>
+
+namespace {
+
+void fill(jnxContainerVector<double> &v, const QVector<double> &values)
+{
+    v.clear();
+    for (double value : values)
+        v.append(value);
+}
+
+QVector<double> values(const jnxContainerVector<double> *v)
+{
+    QVector<double> result;
+    for (long long i = 0; v && i < v->count(); ++i)
+        result.append(v->at(i));
+    return result;
+}
+
+// A surface view filed under a name; z = x on a 3 x 2 grid (a plane whose level lines are x = level).
+class SurfaceNodeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        velorinPlot3DView::registered();
+        view.reset(static_cast<velorinPlot3DView *>(
+            jnxAbstractViewFactory::instance()->create("velorinPlot3DView", "surfaceNodeTest")));
+        ASSERT_TRUE(view);
+        fill(x.value, {0, 1, 2});
+        fill(y.value, {0, 10});
+        fill(z.value, {0, 1, 2, 0, 1, 2});
+        link(node, 11, name);
+    }
+    void TearDown() override { jnxAbstractViewFactory::instance()->remove("surfaceNodeTest"); }
+
+    std::unique_ptr<velorinPlot3DView> view;
+    velorinComposerNodePlot3DView node;
+    Source<QString> name{"surfaceNodeTest"};
+    VectorSource<double> x, y, z;
+};
+
+TEST_F(SurfaceNodeTest, VectorsAreCopiedAndSizeChecked)
+{
+    link(node, 2, x);
+    link(node, 3, y);
+    link(node, 4, z);
+    node.run();
+    ASSERT_EQ(output<jnxAbstractView>(node), view.get());
+    EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+    // The producer refilling its vector does not change what the view holds.
+    fill(z.value, {9, 9, 9, 9, 9, 9, 9});
+    EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+    MessageCapture capture;
+    node.run();
+    EXPECT_EQ(capture.messages(), QStringList{"vector z have a wrong size in SurfacePlot node! 6 7"});
+    EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+}
+
+TEST_F(SurfaceNodeTest, InlineTextRoundTripAndTimeGate)
+{
+    link(node, 2, x);
+    link(node, 3, y);
+    link(node, 4, z);
+    node.run();
+    const QString text = view->content();
+
+    velorinComposerNodePlot3DView fromText;
+    Source<QString> file(text), other("surfaceNodeTest");
+    Source<long long> time(-1);
+    link(fromText, 0, file);
+    link(fromText, 11, other);
+    link(fromText, 10, time);
+    fill(z.value, {5, 5, 5, 5, 5, 5});
+    node.run();
+    fromText.run();
+    EXPECT_EQ(output<jnxAbstractView>(fromText), nullptr);
+    time.value = 0;
+    fromText.run();
+    EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+
+    MessageCapture capture;
+    file.value = "1\n3\n0\n1\n";
+    fromText.run();
+    EXPECT_EQ(capture.messages(), QStringList{"malformed surface text in SurfacePlot node!"});
+}
+
+TEST_F(SurfaceNodeTest, IsolinesOfAPlane)
+{
+    link(node, 2, x);
+    link(node, 3, y);
+    link(node, 4, z);
+    node.run();
+    velorinComposerNodePlot3DIsolines isolines;
+    EXPECT_EQ(isolines.type(), "velorinPlot3DIsolines");
+    EXPECT_EQ(isolines.titleHint(), "Surface Plot Isolines");
+    VectorSource<double> levels;
+    fill(levels.value, {0.5, 1.5});
+    link(isolines, 0, node, 0);
+    link(isolines, 3, levels);
+    isolines.run();
+    QVectorDoubleList *xs = output<QVectorDoubleList>(isolines, 0);
+    QVectorDoubleList *ys = output<QVectorDoubleList>(isolines, 1);
+    QStringList *legends = output<QStringList>(isolines, 2);
+    ASSERT_TRUE(xs && ys && legends);
+    EXPECT_EQ(*legends, (QStringList{"Value function = 0.5", "Value function = 1.5"}));
+    ASSERT_EQ(xs->size(), 2);
+    for (int i = 0; i < 2; ++i)
+        for (double xv : xs->at(i))
+            EXPECT_NEAR(xv, 0.5 + i, 1e-12);
+
+    // Cut axis 1 (spot) with x index 0 and y index 2; a level of ten million in exponent form.
+    Source<long long> a(0), b(2);
+    link(isolines, 1, a);
+    link(isolines, 2, b);
+    fill(levels.value, {1e7});
+    isolines.run();
+    EXPECT_EQ(output<QStringList>(isolines, 2), legends);
+    for (const QString &legend : *legends)
+        EXPECT_EQ(legend, "Spot = 1e+07");
+    fill(levels.value, {});
+    isolines.run();
+    EXPECT_TRUE(legends->isEmpty());
+    EXPECT_TRUE(xs->isEmpty());
+}
+
+TEST(ChartAndMultipleViewsNodes, StringValuesWinAndViewsAppend)
+{
+    velorinChartView::registered();
+    velorinMultipleViews::registered();
+    std::unique_ptr<jnxAbstractView> chart(jnxAbstractViewFactory::instance()->create("velorinChartView", "chartNode"));
+    std::unique_ptr<jnxAbstractView> multiple(
+        jnxAbstractViewFactory::instance()->create("velorinMultipleViews", "multipleNode"));
+    velorinComposerNodeChartView chartNode;
+    EXPECT_EQ(chartNode.type(), "velorinChartView");
+    EXPECT_EQ(chartNode.titleHint(), "Chart view");
+    Source<QString> chartName("chartNode"), multipleName("multipleNode");
+    Source<QVector<double> > numbers(QVector<double>{1, 2});
+    Source<QStringList> strings(QStringList{"3", "4", "5"});
+    link(chartNode, 3, numbers);
+    link(chartNode, 4, strings);
+    link(chartNode, 5, chartName);
+    chartNode.run();
+    auto *chartView = static_cast<velorinChartView *>(chart.get());
+    EXPECT_EQ(chartView->data(), (QVector<double>{3, 4, 5}));
+    EXPECT_EQ(output<jnxAbstractView>(chartNode), chart.get());
+
+    velorinComposerNodeChartView lost;
+    Source<QString> nobody("nobodyHasThisName");
+    link(lost, 3, numbers);
+    link(lost, 5, nobody);
+    lost.run();
+
+    velorinComposerNodeMultipleViews multipleNode;
+    EXPECT_EQ(multipleNode.type(), "velorinMultipleViews");
+    EXPECT_EQ(multipleNode.titleHint(), "Multiple views");
+    link(multipleNode, 1, chartNode, 0);
+    link(multipleNode, 1, lost, 0);
+    link(multipleNode, 2, multipleName);
+    multipleNode.run();
+    multipleNode.run();
+    auto *container = static_cast<velorinMultipleViews *>(multiple.get());
+    EXPECT_EQ(container->views(), (QList<jnxAbstractView *>{chart.get(), chart.get()}));
+    jnxAbstractViewFactory::instance()->remove("chartNode");
+    jnxAbstractViewFactory::instance()->remove("multipleNode");
+}
+
+} // namespace
