@@ -1,0 +1,476 @@
+#include "guiToolkitTestSupport.h"
+#include "guimarketTestSupport.h"
+
+#include "velorinCheckBoxGroup.h"
+#include "velorinGroupBox.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinPortfolioTab.h"
+#include "velorinPortfolioView.h"
+#include "velorinSpotTab.h"
+#include "velorinSpotView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Runs the working directory of the test in a fresh folder.
+class WorkingDirectory
+{
+public:
+    WorkingDirectory() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+    ~WorkingDirectory() { QDir::setCurrent(previous); }
+    QString filePath(const QString &name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+    QString previous;
+};
+
+// A value-function file as the HJB writer lays it out: int32 nx, nx doubles,
+// int32 ny, ny doubles, int32 slice count, then the values of the slices.
+QByteArray valueFunctionFile(qint32 nx, qint32 ny, qint32 slices, qint64 writtenSlices)
+{
+    QByteArray bytes;
+    auto put = [&bytes](const void *data, int size) { bytes.append(static_cast<const char *>(data), size); };
+    put(&nx, 4);
+    for (qint32 i = 0; i < nx; ++i) {
+        const double x = i;
+        put(&x, 8);
+    }
+    put(&ny, 4);
+    for (qint32 j = 0; j < ny; ++j) {
+        const double y = 10.0 * j;
+        put(&y, 8);
+    }
+    put(&slices, 4);
+    bytes.append(QByteArray(int(8 * qint64(nx) * ny * writtenSlices), '\0'));
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+class PortfolioTabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        spotTab.reset(new velorinSpotTab);
+        tab.reset(new velorinPortfolioTab);
+        tab->setSpotTab(spotTab.get());
+        tab->resize(1300, 900);
+        ASSERT_TRUE(showActive(tab.get()));
+    }
+    void TearDown() override
+    {
+        // The plot deletes the curves still attached when it goes.
+        spotCurve.reset();
+        tab.reset();
+        spotTab.reset();
+    }
+
+    // Puts n prices into the market tab's spot-price plot.
+    void setSpotPrices(int n)
+    {
+        auto *plot = qobject_cast<velorinPlotView *>(spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
+        QVector<QPointF> samples;
+        for (int i = 0; i < n; ++i)
+            samples << QPointF(i, 40.0 + i % 7);
+        spotCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
+        spotCurve->setData(samples);
+        *plot << spotCurve.get();
+    }
+    QWidget *field(const QString &box, const QString &label) const { return formField(tab.get(), box, label); }
+    QPushButton *button(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QPushButton *>(field(box, label));
+    }
+    QComboBox *combo(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QComboBox *>(field(box, label));
+    }
+    QLineEdit *edit(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QLineEdit *>(field(box, label));
+    }
+    // The plant boxes in the order they stand in the form.
+    QList<velorinGroupBox *> plantBoxes() const
+    {
+        QList<velorinGroupBox *> boxes = tab->findChildren<velorinGroupBox *>(QStringLiteral("powerPlant"));
+        std::sort(boxes.begin(), boxes.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        return boxes;
+    }
+    void click(QWidget *widget)
+    {
+        ASSERT_TRUE(widget);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    void chooseControlPath(int index)
+    {
+        QComboBox *type = combo("Control path simulation", "Type");
+        type->setCurrentIndex(index);
+    }
+    // Clicks Run and returns the messages shown; runs counts the emitted requests.
+    QStringList run(int *runs = nullptr)
+    {
+        QSignalSpy spy(tab.get(), &velorinPortfolioTab::controlPathClicked);
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Control path simulation", "Simulate"), Qt::LeftButton);
+        if (runs)
+            *runs = spy.count();
+        return answerer.messages();
+    }
+
+    WorkingDirectory workingDirectory;
+    std::unique_ptr<velorinPlotCurve> spotCurve;
+    std::unique_ptr<velorinSpotTab> spotTab;
+    std::unique_ptr<velorinPortfolioTab> tab;
+};
+
+TEST_F(PortfolioTabTest, aNewTabShowsTheFormInItsInitialState)
+{
+    EXPECT_EQ(tab->numberOfPowerPlants(), 1u);
+    ASSERT_EQ(plantBoxes().size(), 1);
+    velorinGroupBox *plant = plantBoxes().first();
+    EXPECT_EQ(plant->title(), "Power plant");
+    for (const char *tag : {"name", "emission", "cost", "capacity"})
+        EXPECT_EQ(qobject_cast<QLineEdit *>(plant->fieldFromTag(tag))->text(), "") << tag;
+    EXPECT_EQ(plant->labelFromWidget(plant->fieldFromTag("cost"))->text(),
+              QStringLiteral("Marginal production cost (") + QChar(0x20AC) + "/MWh)");
+
+    EXPECT_EQ(tab->taxState(), 0);
+    EXPECT_EQ(tab->taxType(), 0);
+    velorinGroupBox *regulation = formBox(tab.get(), "CO2 regulation rules");
+    EXPECT_EQ(regulation->labelFromWidget(regulation->fieldFromTag(""))->text(), "Tax rate");
+    EXPECT_EQ(edit("CO2 regulation rules", "")->text(), "");
+    EXPECT_TRUE(edit("CO2 regulation rules", "")->isEnabled());
+    EXPECT_EQ(edit("CO2 regulation rules", "Initial allocation")->text(), "0");
+    EXPECT_FALSE(edit("CO2 regulation rules", "Initial allocation")->isEnabled());
+    EXPECT_EQ(tab->controlPathType(), 0);
+    EXPECT_FALSE(button("Control path simulation", "Value function file")->isEnabled());
+    EXPECT_EQ(button("Control path simulation", "Value function file")->text(), "Browse...");
+    EXPECT_EQ(tab->resetGraphsBeforeSimulation(), 0);
+    EXPECT_EQ(tab->spotFileName(), "spotFile.txt");
+    EXPECT_EQ(qobject_cast<QLabel *>(field("Reference period for the simulation", "Unit of time"))->text(), "Year");
+    EXPECT_FALSE(field("Reference period for the simulation", "End date")->isEnabled());
+    EXPECT_FALSE(isBlank(saveScreenshot(tab.get(), QStringLiteral("portfolioTab"))));
+}
+
+TEST_F(PortfolioTabTest, gettersReadWhatTheSettersWrote)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(double)> set;
+        std::function<double()> get;
+    };
+    velorinPortfolioTab *t = tab.get();
+    const std::vector<Case> cases = {
+        {"wealth", [t](double v) { t->setWealth(v); }, [t] { return t->wealth(); }},
+        {"utility", [t](double v) { t->setUtility(v); }, [t] { return t->utility(); }},
+        {"emission", [t](double v) { t->setEmission(v); }, [t] { return t->emission(); }},
+        {"taxRate", [t](double v) { t->setTaxRate(v); }, [t] { return t->taxRate(); }},
+        {"allocation", [t](double v) { t->setAllocation(v); }, [t] { return t->allocation(); }},
+        {"otcProduction", [t](double v) { t->setOtcElectricityProduction(v); },
+         [t] { return t->otcElectricityProduction(); }},
+        {"otcPrice", [t](double v) { t->setOtcPrice(v); }, [t] { return t->otcPrice(); }},
+        {"plantEmission", [t](double v) { t->setPowerPlantEmission(0, v); }, [t] { return t->powerPlantEmission(0); }},
+        {"plantCost", [t](double v) { t->setPowerPlantCost(0, v); }, [t] { return t->powerPlantCost(0); }},
+        {"plantCapacity", [t](double v) { t->setPowerPlantCapacity(0, v); }, [t] { return t->powerPlantCapacity(0); }},
+    };
+    for (const Case &c : cases) {
+        c.set(0.25);
+        EXPECT_EQ(c.get(), 0.25) << c.name;
+        c.set(-3e-7);
+        EXPECT_EQ(c.get(), -3e-7) << c.name;
+        // Six significant digits.
+        c.set(1234567);
+        EXPECT_EQ(c.get(), 1234570) << c.name;
+    }
+    EXPECT_EQ(edit("Financial managment", "Initial wealth")->text(), "1.23457e+06");
+    edit("Financial managment", "Initial wealth")->setText("abc");
+    EXPECT_EQ(tab->wealth(), 0.0);
+
+    for (int choice : {1, 0}) {
+        tab->setTaxType(choice);
+        EXPECT_EQ(tab->taxType(), choice);
+        tab->setResetGraphsBeforeSimulation(choice);
+        EXPECT_EQ(tab->resetGraphsBeforeSimulation(), choice);
+        tab->setTaxState(choice);
+        EXPECT_EQ(tab->taxState(), choice);
+    }
+    for (int type : {2, 1, 0}) {
+        tab->setControlPathType(type);
+        EXPECT_EQ(tab->controlPathType(), type);
+    }
+    tab->setPowerPlantName(0, "Coal\tA");
+    EXPECT_EQ(tab->powerPlantName(0), "Coal\tA");
+    tab->setValueFunctionHJBFileName("/some/dir/results.final.txt");
+    EXPECT_EQ(tab->valueFunctionHJBFileName(), "/some/dir/results.final.txt");
+    EXPECT_EQ(button("Control path simulation", "Value function file")->text(), "results");
+}
+
+TEST_F(PortfolioTabTest, regulationRulesFollowStateAndType)
+{
+    tab->setTaxRate(5);
+    tab->setAllocation(7);
+    QList<QCheckBox *> state = field("CO2 regulation rules", "State")->findChildren<QCheckBox *>();
+    ASSERT_EQ(state.size(), 2);
+    click(state.at(1));
+    EXPECT_EQ(tab->taxState(), 1);
+    EXPECT_EQ(edit("CO2 regulation rules", "")->text(), "0");
+    EXPECT_EQ(edit("CO2 regulation rules", "Initial allocation")->text(), "0");
+    EXPECT_FALSE(edit("CO2 regulation rules", "")->isEnabled());
+    EXPECT_FALSE(combo("CO2 regulation rules", "Type")->isEnabled());
+    tab->setTaxRate(5);
+    EXPECT_EQ(edit("CO2 regulation rules", "")->text(), "5");
+
+    click(state.at(0));
+    EXPECT_TRUE(edit("CO2 regulation rules", "")->isEnabled());
+    EXPECT_FALSE(edit("CO2 regulation rules", "Initial allocation")->isEnabled());
+
+    tab->setAllocation(3);
+    combo("CO2 regulation rules", "Type")->setCurrentIndex(1);
+    velorinGroupBox *box = formBox(tab.get(), "CO2 regulation rules");
+    QLineEdit *rate = qobject_cast<QLineEdit *>(box->fieldFromTag(""));
+    ASSERT_TRUE(rate);
+    EXPECT_EQ(box->labelFromWidget(rate)->text(), "Penality");
+    EXPECT_TRUE(edit("CO2 regulation rules", "Initial allocation")->isEnabled());
+    EXPECT_EQ(tab->allocation(), 3.0);
+    tab->setTaxType(0);
+    EXPECT_EQ(box->labelFromWidget(rate)->text(), "Tax rate");
+    EXPECT_EQ(tab->allocation(), 0.0);
+
+    tab->setTaxRate(5);
+    tab->setTaxState(1);
+    EXPECT_EQ(tab->taxRate(), 0.0);
+}
+
+TEST_F(PortfolioTabTest, browseIsEnabledOnlyForOptimalHJBAndKeepsThePath)
+{
+    QPushButton *browse = button("Control path simulation", "Value function file");
+    const QString path = workingDirectory.filePath("results.final.txt");
+    ASSERT_TRUE(writeFile(path, valueFunctionFile(1, 1, 0, 0)));
+    chooseControlPath(2);
+    ASSERT_TRUE(browse->isEnabled());
+    {
+        DialogAnswerer answerer({path});
+        click(browse);
+        ASSERT_EQ(answerer.fileDialogs.size(), 1);
+        EXPECT_EQ(answerer.fileDialogs.first().caption, "Choose Value function file (HJB results)");
+        EXPECT_EQ(answerer.fileDialogs.first().nameFilters, QStringList("TXT file (*.txt)"));
+        EXPECT_EQ(answerer.fileDialogs.first().fileMode, QFileDialog::ExistingFile);
+    }
+    EXPECT_EQ(tab->valueFunctionHJBFileName(), path);
+    EXPECT_EQ(browse->text(), "results");
+    {
+        DialogAnswerer cancel({QString()});
+        click(browse);
+    }
+    EXPECT_EQ(tab->valueFunctionHJBFileName(), path);
+    chooseControlPath(1);
+    EXPECT_FALSE(browse->isEnabled());
+    EXPECT_EQ(tab->valueFunctionHJBFileName(), path);
+}
+
+TEST_F(PortfolioTabTest, removingTheMiddlePlantByItsButtonKeepsTheOthers)
+{
+    click(button("Power plants", "New"));
+    click(button("Power plants", "New"));
+    ASSERT_EQ(tab->numberOfPowerPlants(), 3u);
+    ASSERT_EQ(plantBoxes().size(), 3);
+    const QStringList names = {"A", "B", "C"};
+    for (unsigned int i = 0; i < 3; ++i) {
+        QLineEdit *name = qobject_cast<QLineEdit *>(plantBoxes().at(int(i))->fieldFromTag("name"));
+        name->setFocus();
+        QTest::keyClicks(name, names[int(i)]);
+        tab->setPowerPlantCapacity(i, 100.0 * (i + 1));
+        tab->setPowerPlantCost(i, 10.0 + i);
+        tab->setPowerPlantEmission(i, 0.5 * i);
+    }
+    ASSERT_EQ(tab->powerPlantName(1), "B");
+
+    velorinGroupBox *middle = plantBoxes().at(1);
+    QPushButton *apply = nullptr;
+    for (QPushButton *b : middle->findChildren<QPushButton *>())
+        if (b->text() == "Apply")
+            apply = b;
+    ASSERT_TRUE(apply);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    // The count drops at once, before the box is deleted.
+    EXPECT_EQ(tab->numberOfPowerPlants(), 2u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_EQ(plantBoxes().size(), 2);
+    EXPECT_EQ(tab->powerPlantName(0), "A");
+    EXPECT_EQ(tab->powerPlantName(1), "C");
+    EXPECT_EQ(tab->powerPlantCapacity(1), 300.0);
+    EXPECT_EQ(tab->powerPlantCost(1), 12.0);
+    EXPECT_EQ(tab->powerPlantEmission(1), 1.0);
+    for (velorinGroupBox *box : plantBoxes())
+        EXPECT_EQ(box->title(), "Power plant");
+
+    tab->clean();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tab->numberOfPowerPlants(), 0u);
+    EXPECT_TRUE(plantBoxes().isEmpty());
+    tab->powerAdded();
+    EXPECT_EQ(tab->powerPlantName(0), "");
+}
+
+TEST_F(PortfolioTabTest, theReferencePeriodFollowsTheMarketTab)
+{
+    spotTab->setEndDate(QDate(2011, 6, 30).toString(Qt::TextDate));
+    spotTab->setStartHour(QTime(5, 0).toString(Qt::TextDate));
+    spotTab->setUnitOfTime("Day");
+    EXPECT_EQ(qobject_cast<QDateEdit *>(field("Reference period for the simulation", "End date"))->date(),
+              QDate(2011, 6, 30));
+    EXPECT_EQ(qobject_cast<QTimeEdit *>(field("Reference period for the simulation", "Start hour"))->time(), QTime(5, 0));
+    EXPECT_EQ(qobject_cast<QLabel *>(field("Reference period for the simulation", "Unit of time"))->text(), "Day");
+}
+
+TEST_F(PortfolioTabTest, anUnwritableSpotFileIsReportedAsSuch)
+{
+    setSpotPrices(5);
+    ASSERT_TRUE(QDir(workingDirectory.filePath(".")).mkdir("spotFile.txt"));
+    int runs = -1;
+    EXPECT_EQ(run(&runs), QStringList("Unable to write the spot price file " +
+                                      QDir::toNativeSeparators(QFileInfo("spotFile.txt").absoluteFilePath())));
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(PortfolioTabTest, aKeptResetLeavesEarlierCurves)
+{
+    setSpotPrices(5);
+    tab->setPowerPlantName(0, "A");
+    QList<QCheckBox *> reset = field("Control path simulation", "Reset graphs before")->findChildren<QCheckBox *>();
+    ASSERT_EQ(reset.size(), 2);
+    click(reset.at(1));
+    auto *plot = qobject_cast<velorinPlotView *>(tab->portfolioView()->views().value("ControlPathWealth"));
+    velorinPlotCurve curve("Wealth");
+    *plot << &curve;
+    int runs = -1;
+    EXPECT_TRUE(run(&runs).isEmpty());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(plot->plotCurveList().size(), 1);
+}
+
+// The run check, case by case.
+struct RunCase
+{
+    const char *name;
+    int spotPrices;        // prices in the market view; 0 for none
+    QStringList plants;    // plant names
+    int controlPath;
+    // The value-function file: nx, ny, declared slices, written slices; nx 0 for no file.
+    qint32 nx, ny, slices, written;
+    QByteArray rawFile;    // used instead when not empty
+    QString message;       // empty: the run goes ahead
+};
+
+const QString corrupt = QStringLiteral("Wrong value function file name: %1 is truncated or is not a value function file");
+
+class PortfolioRunCheckTest : public PortfolioTabTest, public ::testing::WithParamInterface<RunCase>
+{
+};
+
+TEST_P(PortfolioRunCheckTest, showsTheFirstFailureOrRuns)
+{
+    const RunCase &c = GetParam();
+    tab->clean();
+    for (int i = 0; i < c.plants.size(); ++i) {
+        tab->powerAdded();
+        tab->setPowerPlantName(unsigned(i), c.plants[i]);
+    }
+    if (c.spotPrices > 0)
+        setSpotPrices(c.spotPrices);
+    tab->setControlPathType(c.controlPath);
+    if (c.nx > 0 || !c.rawFile.isEmpty()) {
+        const QString path = workingDirectory.filePath("valueFunction.txt");
+        ASSERT_TRUE(writeFile(path, c.rawFile.isEmpty() ? valueFunctionFile(c.nx, c.ny, c.slices, c.written) : c.rawFile));
+        tab->setValueFunctionHJBFileName(path);
+    } else if (c.message == "Wrong value function file name") {
+        tab->setValueFunctionHJBFileName(workingDirectory.filePath("deleted.txt"));
+    }
+    // A curve the reset must clear, unless the check fails first.
+    auto *plot = qobject_cast<velorinPlotView *>(tab->portfolioView()->views().value("ControlPathWealth"));
+    velorinPlotCurve curve("Wealth");
+    curve.setData({QPointF(0, 1), QPointF(1, 2)});
+    *plot << &curve;
+
+    const QString expected = c.message == "corrupt"
+                                 ? corrupt.arg(QDir::toNativeSeparators(workingDirectory.filePath("valueFunction.txt")))
+                                 : c.message;
+    int runs = -1;
+    const QStringList messages = run(&runs);
+    if (expected.isEmpty()) {
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(plot->plotCurveList().isEmpty());
+    } else {
+        EXPECT_EQ(messages, QStringList(expected));
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(plot->plotCurveList().size(), 1);
+    }
+    if (c.spotPrices > 0) {
+        QFile spotFile(workingDirectory.filePath("spotFile.txt"));
+        ASSERT_TRUE(spotFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(spotFile.readLine().trimmed(), QByteArray::number(c.spotPrices));
+    }
+}
+
+QByteArray lyingHeader()
+{
+    // The emission axis claims two billion points in a file of a few bytes.
+    QByteArray bytes = valueFunctionFile(1, 1, 8760, 8760);
+    const qint32 huge = 2000000000;
+    bytes.replace(0, 4, reinterpret_cast<const char *>(&huge), 4);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortfolioRunCheckTest,
+    ::testing::Values(
+        RunCase{"noSpot", 0, {"A"}, 0, 0, 0, 0, 0, {}, "Electric market must be updated"},
+        RunCase{"noPlant", 10, {}, 2, 0, 0, 0, 0, {}, "One power plant at least must be added"},
+        RunCase{"blankInName", 10, {"ok", "Coal plant"}, 0, 0, 0, 0, 0, {},
+                "Name of power plants must not have a space character."},
+        RunCase{"tabsUnderscoreAndEmptyNamesPass", 10, {"Coal\tA", "Coal_B", ""}, 0, 0, 0, 0, 0, {}, ""},
+        RunCase{"marginalCostNeedsNoFile", 10, {"A"}, 1, 0, 0, 0, 0, {}, ""},
+        RunCase{"optimalHJBWithoutFile", 10, {"A"}, 2, 0, 0, 0, 0, {}, "Value function file name must be specified."},
+        RunCase{"optimalHJBWithDeletedFile", 10, {"A"}, 2, 0, 0, 0, 0, {}, "Wrong value function file name"},
+        RunCase{"sliceMismatch", 8760, {"A"}, 2, 2, 3, 8761, 8761, {},
+                "Number of time steps of HJB file (8760) is not the same than the spot (8759)"},
+        RunCase{"matchingPair", 8760, {"A"}, 2, 2, 3, 8760, 8760, {}, ""},
+        RunCase{"truncatedHeader", 10, {"A"}, 2, 0, 0, 0, 0, valueFunctionFile(3, 2, 10, 10).left(30), "corrupt"},
+        RunCase{"lyingHeader", 10, {"A"}, 2, 0, 0, 0, 0, lyingHeader(), "corrupt"},
+        RunCase{"fewerSlicesThanDeclared", 10, {"A"}, 2, 2, 2, 10, 4, {}, "corrupt"}),
+    [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+
+} // namespace
