@@ -1,10 +1,13 @@
-// Evaluator overhead per node run, and the cost of a loop's feedback copy.
+// Evaluator overhead per node run, and the cost of a loop's feedback copy
+// (plain vectors and containers).
 #include "jnxComposerEvaluator.h"
 #include "jnxComposerFactory.h"
 #include "jnxComposerGraph.h"
 #include "jnxComposerPortType.h"
 #include "jnxComposerReader.h"
 #include "jnxComposerScene.h"
+#include "jnxComposerValueCopier.h"
+#include "jnxContainerVectorWrapper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +98,39 @@ static void BM_FeedbackCopy40000(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * 40000 * qint64(sizeof(double)));
 }
 BENCHMARK(BM_FeedbackCopy40000);
+
+// The same copy for a container loop variable (what "array_scalar" and the
+// vector ports publish): the wrapper assigns the whole vector, typed.
+static void BM_ContainerFeedbackCopy40000(benchmark::State &state)
+{
+    jnxContainerVector<double> produced(40000, 1.5);
+    jnxContainerVectorWrapper<double> wrapper(&produced);
+    const QVariant source = jnxComposerToVariant<jnxAbstractContainerWrapper>(&wrapper);
+    QVariant owned;
+    for (auto _ : state) {
+        produced[0] += 1.0;
+        jnxComposerValueCopier::copy(source, owned);
+        benchmark::DoNotOptimize(owned.constData());
+    }
+    jnxComposerValueCopier::release(owned);
+    state.SetBytesProcessed(state.iterations() * 40000 * qint64(sizeof(double)));
+}
+BENCHMARK(BM_ContainerFeedbackCopy40000);
+
+// For comparison: the element-by-element copy through QVariant values that
+// wrappers of unknown element types fall back on.
+static void BM_ContainerVariantCopy40000(benchmark::State &state)
+{
+    jnxContainerVector<double> produced(40000, 1.5), target;
+    jnxContainerVectorWrapper<double> source(&produced), copy(&target);
+    for (auto _ : state) {
+        produced[0] += 1.0;
+        copy.jnxAbstractContainerWrapper::assign(source);
+        benchmark::DoNotOptimize(target.array());
+    }
+    state.SetBytesProcessed(state.iterations() * 40000 * qint64(sizeof(double)));
+}
+BENCHMARK(BM_ContainerVariantCopy40000);
 
 // A whole pass with a 40,000-element vector loop variable (produce, copy).
 static void BM_LoopPassWithVector40000(benchmark::State &state)
