@@ -40,7 +40,10 @@ protected:
         spot.reset(new velorinSpotTab);
         tab->setSpotTab(spot.get());
         tab->resize(1300, 900);
-        ASSERT_TRUE(showActive(tab.get()));
+        // Without a window manager the X server never activates the window: exposure is enough.
+        tab->show();
+        tab->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
     }
     void TearDown() override
     {
@@ -165,7 +168,8 @@ TEST_F(HJBTabTest, initialFormAfterTheMarketTabIsLinked)
     EXPECT_EQ(tab->isolinesXaxis(), 0);
     EXPECT_EQ(tab->isolinesYaxis(), 2);
     EXPECT_EQ(tab->allowedSize(), 1.0);
-    EXPECT_EQ(formBox(tab.get(), "Grid"), nullptr) << "the grid box is never shown";
+    for (velorinGroupBox *box : tab->findChildren<velorinGroupBox *>())
+        EXPECT_EQ(box->fieldFromTag("Dimension"), nullptr) << "the grid box is never shown";
 }
 
 TEST_F(HJBTabTest, gettersAndSettersRoundTrip)
