@@ -1,0 +1,218 @@
+#include "velorinComposer.h"
+#include "velorinComposerFactory.h"
+#include "velorinComposerPrivate.h"
+
+#include <jnxComposerEvaluator.h>
+#include <jnxComposerGraph.h>
+#include <jnxComposerMachine.h>
+#include <jnxComposerNodeRemote.h>
+#include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneNodeControl.h>
+#include <jnxComposerStack.h>
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QProgressDialog>
+#include <QtConcurrent>
+
+velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velorinComposerPrivate)
+{
+    d->machine = new jnxComposerMachine;
+    d->factory = new velorinComposerFactory;
+    d->graph = new jnxComposerGraph;
+    d->stack = new jnxComposerStack;
+    d->scene = new jnxComposerScene;
+    d->evaluator = new jnxComposerEvaluator;
+    d->scene->setFactory(d->factory);
+    d->scene->setMachine(d->machine);
+    d->scene->setStack(d->stack);
+    d->scene->setGraph(d->graph);
+    d->evaluator->setGraph(d->graph);
+
+    QHBoxLayout *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    connect(d->scene, &jnxComposerScene::modified, this, &velorinComposer::modified);
+    connect(d->evaluator, &jnxComposerEvaluator::evaluationStopped, this, &velorinComposer::evaluationStopped);
+}
+
+velorinComposer::~velorinComposer()
+{
+    d->stopAndWait();
+    // The scene clears the graph as it goes: it goes before the graph.
+    delete d->evaluator;
+    delete d->scene;
+    delete d->graph;
+    delete d->stack;
+    delete d->factory;
+    delete d->machine;
+    delete d;
+    d = nullptr;
+}
+
+jnxComposerEvaluator *velorinComposer::evaluator() const
+{
+    return d->evaluator;
+}
+
+jnxComposerMachine *velorinComposer::machine() const
+{
+    return d->machine;
+}
+
+velorinComposerFactory *velorinComposer::factory() const
+{
+    return d->factory;
+}
+
+jnxComposerGraph *velorinComposer::graph() const
+{
+    return d->graph;
+}
+
+jnxComposerScene *velorinComposer::scene() const
+{
+    return d->scene;
+}
+
+jnxComposerStack *velorinComposer::stack() const
+{
+    return d->stack;
+}
+
+jnxComposerView *velorinComposer::view() const
+{
+    return d->view;
+}
+
+jnxComposerCompass *velorinComposer::compass() const
+{
+    return d->compass;
+}
+
+bool velorinComposer::read(const QString &xml)
+{
+    if (xml.isEmpty())
+        return true;
+    if (d->refuseWhileRunning("read"))
+        return false;
+    jnxComposerReader reader;
+    reader.setFactory(d->factory);
+    reader.setScene(d->scene);
+    reader.setGraph(d->graph);
+    return reader.readString(xml, false, false);
+}
+
+void velorinComposer::clear()
+{
+    d->stopAndWait();
+    QProgressDialog progress;
+    progress.setWindowTitle("Update...");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setLabelText("Update...");
+    progress.show();
+    progress.raise();
+    progress.setValue(10);
+    d->scene->clear();
+    d->graph->clear();
+    progress.setValue(100);
+}
+
+void velorinComposer::updateRemotes(jnxComposerSceneNodeComposite *composite)
+{
+    jnxComposerWriter writer;
+    writer.setScene(d->scene);
+    for (jnxComposerSceneNode *node : composite->nodes()) {
+        if (jnxComposerNodeRemote *remote = dynamic_cast<jnxComposerNodeRemote *>(node->wrapee())) {
+            if (jnxComposerSceneNodeComposite *own = dynamic_cast<jnxComposerSceneNodeComposite *>(node))
+                remote->setComposition(writer.toXML(own, true));
+        } else if (jnxComposerSceneNodeComposite *inner = dynamic_cast<jnxComposerSceneNodeComposite *>(node)) {
+            updateRemotes(inner);
+        } else if (jnxComposerSceneNodeControl *control = dynamic_cast<jnxComposerSceneNodeControl *>(node)) {
+            for (jnxComposerSceneNodeComposite *block : control->blocks())
+                updateRemotes(block);
+        }
+    }
+}
+
+bool velorinComposer::open(const QString &file)
+{
+    if (file.isEmpty())
+        return true;
+    if (d->refuseWhileRunning("open"))
+        return false;
+    jnxComposerReader reader;
+    reader.setFactory(d->factory);
+    reader.setScene(d->scene);
+    reader.setGraph(d->graph);
+    if (!reader.read(file, false))
+        return false;
+    d->fileName = file;
+    return true;
+}
+
+bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
+{
+    const QString target = file.isEmpty() ? d->fileName : file;
+    jnxComposerWriter writer;
+    writer.setScene(d->scene);
+    if (!writer.write(target, type))
+        return false;
+    d->fileName = QFileInfo(target).absoluteFilePath();
+    return true;
+}
+
+bool velorinComposer::insert(const QString &file)
+{
+    if (file.isEmpty())
+        return true;
+    if (d->refuseWhileRunning("insert"))
+        return false;
+    jnxComposerReader reader;
+    reader.setFactory(d->factory);
+    reader.setScene(d->scene);
+    reader.setGraph(d->graph);
+    return reader.read(file, true);
+}
+
+QFuture<void> velorinComposer::run()
+{
+    if (d->refuseWhileRunning("run"))
+        return QFuture<void>();
+    updateRemotes(d->scene->root());
+    jnxComposerEvaluator *evaluator = d->evaluator;
+    d->evaluation = QtConcurrent::run([evaluator] { evaluator->run(false); });
+    return d->evaluation;
+}
+
+void velorinComposer::step()
+{
+    if (d->refuseWhileRunning("step"))
+        return;
+    d->evaluator->step(false);
+    d->evaluator->logStack();
+}
+
+void velorinComposer::cont()
+{
+    if (d->refuseWhileRunning("continue"))
+        return;
+    jnxComposerEvaluator *evaluator = d->evaluator;
+    d->evaluation = QtConcurrent::run([evaluator] { evaluator->cont(false); });
+}
+
+void velorinComposer::next()
+{
+    if (d->refuseWhileRunning("go to next"))
+        return;
+    jnxComposerEvaluator *evaluator = d->evaluator;
+    d->evaluation = QtConcurrent::run([evaluator] { evaluator->next(false); });
+}
+
+void velorinComposer::stop()
+{
+    d->evaluator->stop();
+}

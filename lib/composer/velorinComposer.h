@@ -1,0 +1,71 @@
+#pragma once
+
+#include <jnxComposerWriter.h>
+
+#include <QFuture>
+#include <QString>
+#include <QWidget>
+
+class jnxComposerCompass;
+class jnxComposerEvaluator;
+class jnxComposerGraph;
+class jnxComposerMachine;
+class jnxComposerScene;
+class jnxComposerSceneNodeComposite;
+class jnxComposerStack;
+class jnxComposerView;
+class velorinComposerFactory;
+class velorinComposerPrivate;
+
+// The composer host: creates and wires the framework's composer objects with
+// the program's node factory, reads, opens, inserts and saves compositions,
+// and evaluates them on a pooled worker thread. While an evaluation runs,
+// reading, opening, inserting and starting another evaluation are refused;
+// clear() and the destructor stop it and wait for its end.
+class velorinComposer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit velorinComposer(QWidget *parent = nullptr);
+    ~velorinComposer() override;
+
+    jnxComposerEvaluator *evaluator() const;
+    jnxComposerMachine *machine() const;
+    velorinComposerFactory *factory() const;
+    jnxComposerGraph *graph() const;
+    jnxComposerScene *scene() const;
+    jnxComposerStack *stack() const;
+    jnxComposerView *view() const;
+    jnxComposerCompass *compass() const;
+
+    // Replaces the composition by the document text; true on success and
+    // for an empty text, which changes nothing.
+    bool read(const QString &xml);
+    // Empties the composition, stopping an evaluation under way first.
+    void clear();
+    // Gives every remote node under composite the document of its own
+    // composite.
+    void updateRemotes(jnxComposerSceneNodeComposite *composite);
+
+signals:
+    void modified(bool modified);
+    void evaluationStopped();
+
+public slots:
+    // Each returns the reader's or writer's result; an empty name changes
+    // nothing and succeeds (save falls back to the current file name).
+    bool open(const QString &file);
+    bool save(const QString &file = QString(), jnxComposerWriter::Type type = jnxComposerWriter::Ascii);
+    bool insert(const QString &file);
+    // Starts a whole evaluation on the thread pool; the future of a refused
+    // start is already finished.
+    QFuture<void> run();
+    void step();
+    void cont();
+    void next();
+    void stop();
+
+private:
+    velorinComposerPrivate *d;
+};

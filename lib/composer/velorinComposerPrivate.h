@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+class jnxComposerCompass;
+class jnxComposerEvaluator;
+class jnxComposerGraph;
+class jnxComposerMachine;
+class jnxComposerScene;
+class jnxComposerStack;
+class jnxComposerView;
+class velorinComposerFactory;
+
+// State of a composer host: the framework objects it wires together, the
+// current file name and the evaluation under way.
+class velorinComposerPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    velorinComposerPrivate();
+    ~velorinComposerPrivate() override;
+
+    // True, with a message, while an evaluation started by the host runs.
+    bool refuseWhileRunning(const char *operation) const;
+    // Stops the evaluation under way, if any, and waits for its end.
+    void stopAndWait();
+
+    jnxComposerCompass *compass = nullptr;
+    jnxComposerEvaluator *evaluator = nullptr;
+    jnxComposerGraph *graph = nullptr;
+    jnxComposerMachine *machine = nullptr;
+    jnxComposerScene *scene = nullptr;
+    jnxComposerStack *stack = nullptr;
+    jnxComposerView *view = nullptr;
+    velorinComposerFactory *factory = nullptr;
+    QString fileName;
+    // The last evaluation started on the thread pool (run, next or cont).
+    QFuture<void> evaluation;
+};

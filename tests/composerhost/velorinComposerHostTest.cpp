@@ -1,0 +1,219 @@
+// The composer host: reading, opening, inserting and saving compositions with
+// the real results, and evaluations on the thread pool that can be stopped,
+// refuse a second start and end before the host goes.
+#include "velorinComposer.h"
+#include "velorinComposerFactory.h"
+
+#include "MessageCapture.h"
+#include "jnxComposerTestDocuments.h"
+
+#include <jnxComposerEvaluator.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerWriter.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Two framework values and a program kind, linked.
+QString smallComposition()
+{
+    return docWrap(docLeaf(1, "count", "integer", {"3"}) + docLeaf(2, "rate", "real", {"0.25"}, "120", "40") +
+                   docLeaf(3, "tax", "velorinTax", {}, "240", "0"));
+}
+
+QString otherComposition()
+{
+    return docWrap(docLeaf(1, "name", "string", {"other"}));
+}
+
+// A loop whose condition always holds: runs until stopped.
+QString endlessLoop()
+{
+    const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");
+    return docWrap(docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"})));
+}
+
+QString text(velorinComposer &host)
+{
+    jnxComposerWriter writer;
+    writer.setScene(host.scene());
+    return writer.toString();
+}
+
+int rootNodes(velorinComposer &host)
+{
+    return host.scene()->root()->nodes().size();
+}
+
+// Waits, processing events, until the future has finished or a generous
+// bound has passed (guards against a hang only).
+bool finishes(const QFuture<void> &future)
+{
+    QDeadlineTimer deadline(10000);
+    while (!future.isFinished() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return future.isFinished();
+}
+
+class Host : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return directory.filePath(name); }
+
+    QTemporaryDir directory;
+    velorinComposer host;
+};
+
+TEST_F(Host, WiresTheFrameworkObjects)
+{
+    EXPECT_STREQ(host.metaObject()->className(), "velorinComposer");
+    ASSERT_NE(host.evaluator(), nullptr);
+    ASSERT_NE(host.machine(), nullptr);
+    ASSERT_NE(host.factory(), nullptr);
+    ASSERT_NE(host.graph(), nullptr);
+    ASSERT_NE(host.stack(), nullptr);
+    ASSERT_NE(host.scene(), nullptr);
+    EXPECT_EQ(host.scene()->factory(), host.factory());
+    EXPECT_EQ(host.scene()->graph(), host.graph());
+    EXPECT_EQ(host.scene()->stack(), host.stack());
+    EXPECT_EQ(host.scene()->machine(), host.machine());
+    EXPECT_EQ(host.evaluator()->graph(), host.graph());
+}
+
+TEST_F(Host, EmptyArgumentsChangeNothing)
+{
+    ASSERT_TRUE(host.read(smallComposition()));
+    const QString before = text(host);
+    ASSERT_TRUE(host.save(path("first.jnx")));
+    EXPECT_TRUE(host.read(""));
+    EXPECT_TRUE(host.open(""));
+    EXPECT_TRUE(host.insert(""));
+    EXPECT_EQ(text(host), before);
+    // The remembered file is still the saved one.
+    QFile::remove(path("first.jnx"));
+    EXPECT_TRUE(host.save());
+    EXPECT_TRUE(QFile::exists(path("first.jnx")));
+}
+
+TEST_F(Host, FailuresAreReported)
+{
+    MessageCapture capture(1000);
+    const struct
+    {
+        const char *name;
+        std::function<bool(velorinComposer &, const QString &)> call;
+    } cases[] = {
+        {"open of a missing file", [](velorinComposer &h, const QString &dir) { return h.open(dir + "/missing.jnx"); }},
+        {"insert of a missing file",
+         [](velorinComposer &h, const QString &dir) { return h.insert(dir + "/missing.jnx"); }},
+        {"read of a text that is no composition", [](velorinComposer &h, const QString &) { return h.read("<html/>"); }},
+        {"read of an unknown kind",
+         [](velorinComposer &h, const QString &) { return h.read(docWrap(docLeaf(1, "x", "velorinNoSuchKind"))); }},
+        {"save into a missing folder",
+         [](velorinComposer &h, const QString &dir) { return h.save(dir + "/no/such/folder/a.jnx"); }},
+        {"save with no file name", [](velorinComposer &h, const QString &) { return h.save(); }},
+    };
+    for (const auto &c : cases) {
+        velorinComposer fresh;
+        EXPECT_FALSE(c.call(fresh, directory.path())) << c.name;
+    }
+}
+
+TEST_F(Host, SaveThenOpenGivesTheSameComposition)
+{
+    for (jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        ASSERT_TRUE(host.read(smallComposition()));
+        const QString written = text(host);
+        ASSERT_TRUE(host.save(path("round.jnx"), type));
+        host.clear();
+        EXPECT_EQ(rootNodes(host), 0);
+        ASSERT_TRUE(host.open(path("round.jnx")));
+        EXPECT_EQ(text(host), written);
+        EXPECT_EQ(rootNodes(host), 3);
+    }
+}
+
+TEST_F(Host, InsertAddsAndKeepsTheFileName)
+{
+    ASSERT_TRUE(host.read(otherComposition()));
+    ASSERT_TRUE(host.save(path("other.jnx")));
+    ASSERT_TRUE(host.read(smallComposition()));
+    ASSERT_TRUE(host.save(path("main.jnx")));
+    ASSERT_TRUE(host.insert(path("other.jnx")));
+    EXPECT_EQ(rootNodes(host), 4);
+    ASSERT_TRUE(host.save());
+    velorinComposer reopened;
+    ASSERT_TRUE(reopened.open(path("main.jnx")));
+    EXPECT_EQ(rootNodes(reopened), 4);
+}
+
+TEST_F(Host, StopEndsALongEvaluationAndASecondIsRefused)
+{
+    ASSERT_TRUE(host.read(endlessLoop()));
+    std::vector<QThread *> stoppedOn;
+    QObject::connect(&host, &velorinComposer::evaluationStopped,
+                     [&stoppedOn] { stoppedOn.push_back(QThread::currentThread()); });
+
+    QFuture<void> first = host.run();
+    while (!host.evaluator()->isRunning())
+        QThread::msleep(1);
+    {
+        MessageCapture capture(256);
+        QFuture<void> second = host.run();
+        EXPECT_TRUE(second.isFinished());
+        EXPECT_FALSE(host.read(smallComposition()));
+        EXPECT_FALSE(host.open(path("any.jnx")));
+        EXPECT_FALSE(host.insert(path("any.jnx")));
+        EXPECT_TRUE(capture.messages().contains("Unable to run: an evaluation is running"))
+            << capture.messages().join('|').toStdString();
+    }
+    EXPECT_FALSE(first.isFinished());
+    EXPECT_EQ(rootNodes(host), 1);
+
+    host.stop();
+    ASSERT_TRUE(finishes(first));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stoppedOn.size(), 1u);
+    EXPECT_EQ(stoppedOn.front(), qApp->thread());
+
+    // Once stopped, a new evaluation starts.
+    QFuture<void> third = host.run();
+    while (!host.evaluator()->isRunning() && !third.isFinished())
+        QThread::msleep(1);
+    host.stop();
+    EXPECT_TRUE(finishes(third));
+}
+
+TEST_F(Host, ClearAndDestructionStopTheEvaluationFirst)
+{
+    ASSERT_TRUE(host.read(endlessLoop()));
+    QFuture<void> running = host.run();
+    while (!host.evaluator()->isRunning())
+        QThread::msleep(1);
+    host.clear();
+    EXPECT_TRUE(running.isFinished());
+    EXPECT_EQ(rootNodes(host), 0);
+
+    QFuture<void> orphan;
+    {
+        velorinComposer other;
+        ASSERT_TRUE(other.read(endlessLoop()));
+        orphan = other.run();
+        while (!other.evaluator()->isRunning())
+            QThread::msleep(1);
+    }
+    EXPECT_TRUE(orphan.isFinished());
+}
+
+} // namespace
