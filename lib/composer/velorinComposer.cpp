@@ -12,6 +12,7 @@
 #include <jnxComposerSceneNodeControl.h>
 #include <jnxComposerStack.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QProgressDialog>
@@ -136,6 +137,19 @@ void velorinComposer::updateRemotes(jnxComposerSceneNodeComposite *composite)
                 updateRemotes(block);
         }
     }
+}
+
+bool velorinComposer::open(const QUrl &url)
+{
+    if (d->refuseWhileRunning("open"))
+        return false;
+    const QString downloaded = d->download(url);
+    if (downloaded.isEmpty())
+        return false;
+    const bool opened = open(downloaded);
+    QFile::remove(downloaded);
+    d->fileName.clear();
+    return opened;
 }
 
 bool velorinComposer::open(const QString &file)

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 class jnxComposerCompass;
@@ -53,6 +54,9 @@ signals:
     void evaluationStopped();
 
 public slots:
+    // Downloads the composition and opens it; the composition then has no
+    // file name, and the downloaded file is removed.
+    bool open(const QUrl &url);
     // Each returns the reader's or writer's result; an empty name changes
     // nothing and succeeds (save falls back to the current file name).
     bool open(const QString &file);

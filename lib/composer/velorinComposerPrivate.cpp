@@ -3,6 +3,15 @@
 #include <jnxComposerEvaluator.h>
 #include <jnxLogger.h>
 
+#include <QDebug>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+#include <QTimer>
+
 velorinComposerPrivate::velorinComposerPrivate() = default;
 
 velorinComposerPrivate::~velorinComposerPrivate() = default;
@@ -21,4 +30,70 @@ void velorinComposerPrivate::stopAndWait()
     if (evaluator)
         evaluator->stop();
     evaluation.waitForFinished();
+}
+
+QString velorinComposerPrivate::download(const QUrl &url)
+{
+    const char *where = "void velorinComposerPrivate::download(const QUrl&)";
+    const QByteArray path = QUrl::toPercentEncoding(url.path(), "!$&'()*+,;=:@/");
+    if (path.isEmpty()) {
+        qDebug() << where << "Invalid path" << url.path();
+        return QString();
+    }
+    const bool secure = url.scheme().toLower() == "https";
+    if (!url.userName().isEmpty() && !secure) {
+        qDebug() << where << "Credentials are only sent over https";
+        return QString();
+    }
+    QUrl target;
+    target.setScheme(secure ? "https" : "http");
+    target.setHost(url.host());
+    target.setPort(url.port());
+    target.setPath(QString::fromLatin1(path), QUrl::StrictMode);
+    QNetworkRequest request(target);
+    if (!url.userName().isEmpty())
+        request.setRawHeader("Authorization",
+                             "Basic " + (url.userName() + ':' + url.password()).toUtf8().toBase64());
+
+    // Waits on a local loop that takes no user input, so the window cannot be
+    // closed under the download, and for a bounded time.
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(downloadTimeLimit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished()) {
+        reply->abort();
+        reply->deleteLater();
+        qDebug() << where << "Time limit reached";
+        return QString();
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    const QString error = reply->errorString();
+    const bool failed = reply->error() != QNetworkReply::NoError || status < 200 || status > 299;
+    reply->deleteLater();
+    if (failed) {
+        qDebug() << where << "Download failed" << error;
+        return QString();
+    }
+    if (body.isEmpty()) {
+        qDebug() << where << "Empty document";
+        return QString();
+    }
+
+    QTemporaryFile file;
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(body) != body.size()) {
+        qDebug() << where << "Unable to file for saving";
+        file.remove();
+        return QString();
+    }
+    file.close();
+    return QFileInfo(file).absoluteFilePath();
 }

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 class jnxComposerCompass;
 class jnxComposerEvaluator;
@@ -27,6 +28,9 @@ public:
     bool refuseWhileRunning(const char *operation) const;
     // Stops the evaluation under way, if any, and waits for its end.
     void stopAndWait();
+    // Fetches the URL over HTTP or HTTPS into a new temporary file and gives
+    // its absolute path; empty, with a message, when nothing usable came.
+    QString download(const QUrl &url);
 
     jnxComposerCompass *compass = nullptr;
     jnxComposerEvaluator *evaluator = nullptr;
@@ -39,4 +43,6 @@ public:
     QString fileName;
     // The last evaluation started on the thread pool (run, next or cont).
     QFuture<void> evaluation;
+    // Milliseconds a download may take.
+    int downloadTimeLimit = 30000;
 };
