@@ -296,8 +296,9 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
         if (jnxLogger::instance()->level() > 256)
             return;
         auto end = [](const jnxComposerSceneEdge::End &e, unsigned int nodeId) {
-            const QString title = e.node ? QStringLiteral("\"%1\" ").arg(e.node->title()) : QString();
-            return QStringLiteral("node %1(id %2) %3 port %4").arg(title).arg(nodeId).arg(e.type).arg(e.port);
+            const QString title = e.node ? QLatin1Char('"') + e.node->title() + QLatin1String("\" ") : QString();
+            return QStringLiteral("node %1(id %2) %3 port %4")
+                .arg(title, QString::number(nodeId), e.type, QString::number(e.port));
         };
         jnxLogEngine(256).stream() << "Edge from" << end(source, sourceId) << "to" << end(destination, destinationId)
                                    << "in scope" << pending.scope->title() << "refused:" << reason;

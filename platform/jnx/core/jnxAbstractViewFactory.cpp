@@ -97,7 +97,7 @@ jnxAbstractView *jnxAbstractViewFactory::createUnique(const QString &identifier)
     QMutexLocker lock(&d->mutex);
     QString name;
     do
-        name = QStringLiteral("%1 %2").arg(identifier).arg(++d->next);
+        name = QStringLiteral("%1 %2").arg(identifier, QString::number(++d->next));
     while (d->views.value(name));
     view->setObjectName(name);
     d->file(name, view, true);
