@@ -57,12 +57,13 @@ public:
     // The hidden widget made to parent a plot created without parent.
     QWidget *holder;
 
-    // A curve destroyed by its owner leaves the list.
+    // A curve destroyed by its owner leaves the list and the drawing.
     void forgetCurve(QObject *curve)
     {
         curves.erase(std::remove_if(curves.begin(), curves.end(),
                                     [curve](velorinPlotCurve *listed) { return listed == curve; }),
                      curves.end());
+        replot();
     }
 };
 

@@ -211,6 +211,9 @@ protected:
             for (int x = 0; x < image.width() && !varied; ++x)
                 varied = image.pixel(x, y) != first;
         EXPECT_TRUE(varied) << name.toStdString() << " is blank";
+        // What is drawn is what a fresh replot draws: no item left over.
+        static_cast<QwtPlot *>(plot->widget())->replot();
+        EXPECT_EQ(plot->widget()->grab().toImage(), image) << name.toStdString() << " is stale";
     }
 
     QTemporaryDir directory;
