@@ -31,64 +31,11 @@
 #include <cmath>
 #include <limits>
 
+#include "velorinTabForm.h"
+
+using namespace velorinTabForm;
+
 namespace {
-
-// A critical box without parent, titled "Velorin", with one Ok button.
-bool critical(const QString &text)
-{
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velorin"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-    return false;
-}
-
-velorinGroupBox *groupBox(const QString &title, const char *helpPage)
-{
-    auto *box = new velorinGroupBox(title, 2, nullptr);
-    if (helpPage)
-        box->setWhatsThis(jnxReadFile(QStringLiteral(":velorinGui/doc/") + QLatin1String(helpPage)));
-    return box;
-}
-
-void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
-{
-    box->addRow(label, field, QString(), 0, 0);
-}
-
-double number(const QLineEdit *field)
-{
-    return field->text().toDouble();
-}
-
-void setNumber(QLineEdit *field, double value)
-{
-    field->setText(QString::number(value, 'g', 6));
-}
-
-// The text as a number truncated toward zero; beyond the range of T it saturates, not a number reads 0.
-template <typename T>
-T integer(const QLineEdit *field)
-{
-    const double value = number(field);
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    if (value <= double(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
-    return T(value);
-}
-
-// A count whose text is not finite or lies beyond the range of T shows a message and fails.
-template <typename T>
-bool countInRange(const QLineEdit *field, const QString &label)
-{
-    const double value = number(field);
-    if (std::isfinite(value) && value > double(std::numeric_limits<T>::min()) - 1.0
-        && value < double(std::numeric_limits<T>::max()) + 1.0)
-        return true;
-    return critical(QStringLiteral("%1 (%2) is out of range").arg(label, field->text()));
-}
 
 // One axis of the grid: finite bounds, minimum below maximum, two values at least.
 bool checkInterval(const QString &interval, double minimum, double maximum, int values)
@@ -176,7 +123,7 @@ velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJB
     for (QWidget *mirrored : {static_cast<QWidget *>(d->startDate), static_cast<QWidget *>(d->startHour),
                               static_cast<QWidget *>(d->endDate), static_cast<QWidget *>(d->endHour)})
         mirrored->setEnabled(false);
-    velorinGroupBox *referencePeriodBox = groupBox(QStringLiteral("Reference period for the simulation"), nullptr);
+    velorinGroupBox *referencePeriodBox = groupBox(QStringLiteral("Reference period for the simulation"), QString());
     addRow(referencePeriodBox, QStringLiteral("Start date"), d->startDate);
     addRow(referencePeriodBox, QStringLiteral("Start hour"), d->startHour);
     addRow(referencePeriodBox, QStringLiteral("End date"), d->endDate);
@@ -260,7 +207,7 @@ velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJB
     auto *addData = new velorinPushButton(QStringLiteral("Open"), nullptr);
     auto *exportData = new velorinPushButton(QStringLiteral("Save"), nullptr);
     auto *exportImage = new velorinPushButton(QStringLiteral("Save"), nullptr);
-    velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), nullptr);
+    velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), QString());
     addRow(graphsBox, QStringLiteral("Add data"), addData);
     addRow(graphsBox, QStringLiteral("Export data"), exportData);
     addRow(graphsBox, QStringLiteral("Export as image"), exportImage);

@@ -23,52 +23,11 @@
 #include <cmath>
 #include <limits>
 
+#include "velorinTabForm.h"
+
+using namespace velorinTabForm;
+
 namespace {
-
-// A critical box without parent, titled "Velorin", with one Ok button.
-bool critical(const QString &text)
-{
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velorin"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-    return false;
-}
-
-velorinGroupBox *groupBox(const QString &title, const char *helpPage)
-{
-    auto *box = new velorinGroupBox(title, 2, nullptr);
-    if (helpPage)
-        box->setWhatsThis(jnxReadFile(QStringLiteral(":velorinGui/doc/") + QLatin1String(helpPage)));
-    return box;
-}
-
-void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
-{
-    box->addRow(label, field, QString(), 0, 0);
-}
-
-// The text as a number truncated toward zero; beyond the int range it saturates, not a number reads 0.
-int count(const QLineEdit *field)
-{
-    const double value = field->text().toDouble();
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
-}
-
-// A count whose text is not finite or lies beyond the int range shows a message and fails.
-bool countInRange(const QLineEdit *field, const QString &label)
-{
-    const double value = field->text().toDouble();
-    if (std::isfinite(value) && value > double(std::numeric_limits<int>::min()) - 1.0
-        && value < double(std::numeric_limits<int>::max()) + 1.0)
-        return true;
-    return critical(QStringLiteral("%1 (%2) is out of range").arg(label, field->text()));
-}
 
 } // namespace
 
@@ -102,7 +61,7 @@ velorinPDFTab::velorinPDFTab(QWidget *parent) : QFrame(parent), d(new velorinPDF
     for (QWidget *mirrored : {static_cast<QWidget *>(d->startDate), static_cast<QWidget *>(d->startHour),
                               static_cast<QWidget *>(d->endDate), static_cast<QWidget *>(d->endHour)})
         mirrored->setEnabled(false);
-    velorinGroupBox *referencePeriodBox = groupBox(QStringLiteral("Reference period for the simulation"), nullptr);
+    velorinGroupBox *referencePeriodBox = groupBox(QStringLiteral("Reference period for the simulation"), QString());
     addRow(referencePeriodBox, QStringLiteral("Start date"), d->startDate);
     addRow(referencePeriodBox, QStringLiteral("Start hour"), d->startHour);
     addRow(referencePeriodBox, QStringLiteral("End date"), d->endDate);
@@ -129,7 +88,7 @@ velorinPDFTab::velorinPDFTab(QWidget *parent) : QFrame(parent), d(new velorinPDF
     auto *addData = new velorinPushButton(QStringLiteral("Open"), nullptr);
     auto *exportData = new velorinPushButton(QStringLiteral("Save"), nullptr);
     auto *exportImage = new velorinPushButton(QStringLiteral("Save"), nullptr);
-    velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), nullptr);
+    velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), QString());
     addRow(graphsBox, QStringLiteral("Add data"), addData);
     addRow(graphsBox, QStringLiteral("Export data"), exportData);
     addRow(graphsBox, QStringLiteral("Export as image"), exportImage);
@@ -201,7 +160,7 @@ velorinPDFView *velorinPDFTab::pdfView() const
 
 int velorinPDFTab::numberOfBins() const
 {
-    return count(d->bins);
+    return integer<int>(d->bins);
 }
 
 void velorinPDFTab::setNumberOfBins(const int &count)
@@ -211,7 +170,7 @@ void velorinPDFTab::setNumberOfBins(const int &count)
 
 int velorinPDFTab::numberOfMonteCarloSimulations() const
 {
-    return count(d->simulations);
+    return integer<int>(d->simulations);
 }
 
 void velorinPDFTab::setNumberOfMonteCarloSimulations(const int &count)
@@ -221,7 +180,7 @@ void velorinPDFTab::setNumberOfMonteCarloSimulations(const int &count)
 
 int velorinPDFTab::numberOfMonteCarloSimulationsPreStep() const
 {
-    return count(d->simulationsPreStep);
+    return integer<int>(d->simulationsPreStep);
 }
 
 void velorinPDFTab::setNumberOfMonteCarloSimulationsPreStep(const int &count)
@@ -246,15 +205,15 @@ bool velorinPDFTab::exportGraphsData(const QString &path)
 
 bool velorinPDFTab::checkData()
 {
-    if (!countInRange(d->simulations, QStringLiteral("Number of Monte-Carlo simulations")))
+    if (!countInRange<int>(d->simulations, QStringLiteral("Number of Monte-Carlo simulations")))
         return false;
     if (numberOfMonteCarloSimulations() <= 0)
         return critical(QStringLiteral("Number of Monte-Carlo simulations must be greater than 0"));
-    if (!countInRange(d->simulationsPreStep, QStringLiteral("Number of Monte-Carlo simulations pre-step")))
+    if (!countInRange<int>(d->simulationsPreStep, QStringLiteral("Number of Monte-Carlo simulations pre-step")))
         return false;
     if (numberOfMonteCarloSimulationsPreStep() <= 0)
         return critical(QStringLiteral("Number of Monte-Carlo simulations pre-step must be greater than 0"));
-    if (!countInRange(d->bins, QStringLiteral("Number of bins")))
+    if (!countInRange<int>(d->bins, QStringLiteral("Number of bins")))
         return false;
     if (numberOfBins() <= 0)
         return critical(QStringLiteral("Number of bins must be greater than 0"));

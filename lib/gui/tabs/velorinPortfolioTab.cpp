@@ -29,6 +29,10 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "velorinTabForm.h"
+
+using namespace velorinTabForm;
+
 namespace {
 
 const char *const plantsHelpPage = "portfolioTabPowerPlants.html";
@@ -36,43 +40,6 @@ const char *const tagName = "name";
 const char *const tagEmission = "emission";
 const char *const tagCost = "cost";
 const char *const tagCapacity = "capacity";
-
-double number(const QLineEdit *field)
-{
-    return field->text().toDouble();
-}
-
-void setNumber(QLineEdit *field, double value)
-{
-    field->setText(QString::number(value, 'g', 6));
-}
-
-// A critical box without parent, titled "Velorin", with one Ok button.
-bool critical(const QString &text)
-{
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velorin"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-    return false;
-}
-
-QString helpText(const char *page)
-{
-    return jnxReadFile(QStringLiteral(":velorinGui/doc/") + QLatin1String(page));
-}
-
-velorinGroupBox *groupBox(const QString &title, const char *helpPage)
-{
-    auto *box = new velorinGroupBox(title, 2, nullptr);
-    if (helpPage)
-        box->setWhatsThis(helpText(helpPage));
-    return box;
-}
-
-void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
-{
-    box->addRow(label, field, QString(), 0, 0);
-}
 
 // The first whitespace-delimited word of the file as an unsigned decimal; 0 when there is none.
 quint32 spotCount(const QString &path)
@@ -139,7 +106,7 @@ velorinPortfolioTab::velorinPortfolioTab(QWidget *parent) : QFrame(parent), d(ne
                               static_cast<QWidget *>(d->endDate), static_cast<QWidget *>(d->endHour)})
         mirrored->setEnabled(false);
 
-    velorinGroupBox *referencePeriodBox = groupBox(QStringLiteral("Reference period for the simulation"), nullptr);
+    velorinGroupBox *referencePeriodBox = groupBox(QStringLiteral("Reference period for the simulation"), QString());
     addRow(referencePeriodBox, QStringLiteral("Start date"), d->startDate);
     addRow(referencePeriodBox, QStringLiteral("Start hour"), d->startHour);
     addRow(referencePeriodBox, QStringLiteral("End date"), d->endDate);
@@ -185,7 +152,7 @@ velorinPortfolioTab::velorinPortfolioTab(QWidget *parent) : QFrame(parent), d(ne
     addRow(controlPathBox, QStringLiteral("Reset graphs before"), d->resetGraphs);
     addRow(controlPathBox, QStringLiteral("Simulate"), run);
 
-    velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), nullptr);
+    velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), QString());
     auto *addData = new velorinPushButton(QStringLiteral("Open"), nullptr);
     auto *exportData = new velorinPushButton(QStringLiteral("Save"), nullptr);
     auto *exportImage = new velorinPushButton(QStringLiteral("Save"), nullptr);

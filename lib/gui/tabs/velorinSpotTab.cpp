@@ -31,6 +31,10 @@
 #include <cmath>
 #include <limits>
 
+#include "velorinTabForm.h"
+
+using namespace velorinTabForm;
+
 namespace {
 
 // Rows of the two spot-parameter boxes.
@@ -94,16 +98,6 @@ const CalibrationRow calibrationRows[CalibrationParameterCount * BoundCount] = {
     {"Max brownian drift coeff", "500"},
 };
 
-double number(const QLineEdit *field)
-{
-    return field->text().toDouble();
-}
-
-void setNumber(QLineEdit *field, double value)
-{
-    field->setText(QString::number(value, 'g', 6));
-}
-
 int integer(const QLineEdit *field)
 {
     return field->text().toInt(nullptr, 10);
@@ -112,26 +106,6 @@ int integer(const QLineEdit *field)
 void setInteger(QLineEdit *field, int value)
 {
     field->setText(QString::number(value));
-}
-
-// A critical box without parent, titled "Velorin", with one Ok button.
-void critical(const QString &text)
-{
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velorin"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-velorinGroupBox *groupBox(const QString &title, const QString &helpPage)
-{
-    auto *box = new velorinGroupBox(title, 2, nullptr);
-    box->setWhatsThis(jnxReadFile(QStringLiteral(":velorinGui/doc/") + helpPage));
-    return box;
-}
-
-void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
-{
-    box->addRow(label, field, QString(), 0, 0);
 }
 
 } // namespace
