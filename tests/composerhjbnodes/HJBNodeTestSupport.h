@@ -88,3 +88,32 @@ inline void makeGrid(velorinStructuredGrid &grid, const std::vector<std::vector<
         grid.setCoordinates(d, x);
     }
 }
+
+// Dense square matrices of the tests, row by row.
+typedef std::vector<std::vector<double>> Dense;
+
+inline Dense dense(const velorinSparseMatrix &m)
+{
+    const int n = m.lineNumber();
+    Dense out(n, std::vector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i)
+        for (int k = m.lineId(i); k < m.lineId(i + 1); ++k)
+            out[i][m.columnId(k)] += m.coefficient(k);
+    return out;
+}
+
+// A matrix storing exactly the listed positions, each with its dense value.
+inline void fill(velorinSparseMatrix &m, const Dense &values, const std::vector<std::vector<int>> &pattern)
+{
+    QVector<long long> counts, columns;
+    for (const std::vector<int> &row : pattern) {
+        counts << (long long)row.size();
+        for (int c : row)
+            columns << c;
+    }
+    m.initialize(int(pattern.size()), columns.count());
+    m.setNonZeroCoefficientLineByLine(counts, columns);
+    for (int i = 0; i < int(pattern.size()); ++i)
+        for (int c : pattern[i])
+            m.setCoefficient(values[i][c], i, c);
+}

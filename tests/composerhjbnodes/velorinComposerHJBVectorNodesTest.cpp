@@ -19,34 +19,6 @@
 
 namespace {
 
-typedef std::vector<std::vector<double>> Dense;
-
-Dense dense(const velorinSparseMatrix &m)
-{
-    const int n = m.lineNumber();
-    Dense out(n, std::vector<double>(n, 0.0));
-    for (int i = 0; i < n; ++i)
-        for (int k = m.lineId(i); k < m.lineId(i + 1); ++k)
-            out[i][m.columnId(k)] += m.coefficient(k);
-    return out;
-}
-
-// A matrix storing every listed position with its dense value.
-void fill(velorinSparseMatrix &m, const Dense &values, const std::vector<std::vector<int>> &pattern)
-{
-    QVector<long long> counts, columns;
-    for (const std::vector<int> &row : pattern) {
-        counts << (long long)row.size();
-        for (int c : row)
-            columns << c;
-    }
-    m.initialize(int(pattern.size()), columns.count());
-    m.setNonZeroCoefficientLineByLine(counts, columns);
-    for (int i = 0; i < int(pattern.size()); ++i)
-        for (int c : pattern[i])
-            m.setCoefficient(values[i][c], i, c);
-}
-
 jnxContainerVector<double> vector(const std::vector<double> &v)
 {
     jnxContainerVector<double> out;

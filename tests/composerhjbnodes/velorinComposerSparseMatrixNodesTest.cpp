@@ -18,18 +18,6 @@
 
 namespace {
 
-typedef std::vector<std::vector<double>> Dense;
-
-Dense dense(const velorinSparseMatrix &m)
-{
-    const int n = m.lineNumber();
-    Dense out(n, std::vector<double>(n, 0.0));
-    for (int i = 0; i < n; ++i)
-        for (int k = m.lineId(i); k < m.lineId(i + 1); ++k)
-            out[i][m.columnId(k)] += m.coefficient(k);
-    return out;
-}
-
 std::vector<std::set<int>> rows(const velorinSparseMatrix &m)
 {
     std::vector<std::set<int>> out(m.lineNumber());
@@ -37,22 +25,6 @@ std::vector<std::set<int>> rows(const velorinSparseMatrix &m)
         for (int k = m.lineId(i); k < m.lineId(i + 1); ++k)
             out[i].insert(m.columnId(k));
     return out;
-}
-
-// m x m matrix from a dense one, storing exactly the listed positions.
-void fill(velorinSparseMatrix &m, const Dense &values, const std::vector<std::vector<int>> &pattern)
-{
-    QVector<long long> counts, columns;
-    for (const std::vector<int> &row : pattern) {
-        counts << (long long)row.size();
-        for (int c : row)
-            columns << c;
-    }
-    m.initialize(int(pattern.size()), columns.count());
-    m.setNonZeroCoefficientLineByLine(counts, columns);
-    for (int i = 0; i < int(pattern.size()); ++i)
-        for (int c : pattern[i])
-            m.setCoefficient(values[i][c], i, c);
 }
 
 } // namespace
