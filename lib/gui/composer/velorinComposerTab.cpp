@@ -1,17 +1,9 @@
 #include "velorinComposerTab.h"
+#include "velorinComposerTabPrivate.h"
+#include "velorinComposer.h"
 
 #include <jnxLogger.h>
 
-class velorinComposerTabPrivate
-{
-public:
-    bool graphTitles = true;
-    velorinSpotTab *spotTab = nullptr;
-    velorinPortfolioTab *portfolioTab = nullptr;
-    velorinPDFTab *pdfTab = nullptr;
-    velorinHJBTab *hjbTab = nullptr;
-    bool modified = false;
-};
 
 velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new velorinComposerTabPrivate)
 {
@@ -149,3 +141,39 @@ void velorinComposerTab::mousePressEvent(QMouseEvent *) {}
 void velorinComposerTab::mouseReleaseEvent(QMouseEvent *) {}
 
 void velorinComposerTab::mouseMoveEvent(QMouseEvent *) {}
+
+void velorinComposerTab::updateComposition(CompositionType type)
+{
+    unsigned int id = 0;
+    d->record.clear();
+    int x = 0;
+    int y = 0;
+    switch (type) {
+    case SimulateSpotComposition: addSimulateSpotToComposition(id, QString()); break;
+    case SpotDayNightComposition: addSpotDayNightToComposition(id); break;
+    case CalibrationComposition: addCalibrationToComposition(id); break;
+    case CalibrationDayNightComposition: addCalibrationDayNightToComposition(id); break;
+    case SpotGraphsDataComposition: addSpotGraphsDataToComposition(id, x, y); break;
+    case ControlPathComposition: addControlPathToComposition(id); break;
+    case ControlPathGraphsDataComposition: addControlPathGraphsDataToComposition(id, x, y); break;
+    case PDFComposition: addPDFToComposition(id); break;
+    case PDFGraphsDataComposition: addPDFGraphsDataToComposition(id, x, y); break;
+    case HJBComposition: addHJBToComposition(id); break;
+    case HJBIndifferencePriceComposition: addHJBIndifferencePriceToComposition(id); break;
+    case HJBIsolinesComposition: addHJBIsolinesToComposition(id); break;
+    case HJBGraphsDataComposition: addHJBGraphsDataToComposition(id, x, y); break;
+    default: addDataOnlyToComposition(id); break;
+    }
+    if (d->composer)
+        d->composer->read(d->record.document());
+}
+
+QString velorinComposerTab::createXmlData(const QString &scope) const
+{
+    return d->record.createXmlData(scope);
+}
+
+const velorinCompositionRecord &velorinComposerTab::record() const
+{
+    return d->record;
+}

@@ -3,9 +3,13 @@
 #include <jnxComposerWriter.h>
 
 #include <QFrame>
+#include <QList>
+#include <QStringList>
 
+class jnxAbstractView;
 class jnxComposerSceneNode;
 class velorinComposerTabPrivate;
+class velorinCompositionRecord;
 class velorinHJBTab;
 class velorinPDFTab;
 class velorinPortfolioTab;
@@ -13,8 +17,7 @@ class velorinSpotTab;
 
 // The "Composer" page: builds the compositions that the analysis tabs
 // request, runs them and saves and opens project and graphs-data files.
-// Without a composer host nothing can be loaded or run yet: the runs only
-// log, the files are neither written nor read, and the scene is empty.
+// The builders live in lib/gui/builders, one file per composition family.
 class velorinComposerTab : public QFrame
 {
     Q_OBJECT
@@ -65,6 +68,60 @@ public:
 
     // The first top-level node of the loaded composition with that title, or null.
     jnxComposerSceneNode *getSceneNode(const QString &title) const;
+
+    // Clears the record, builds the composition of that kind and loads it.
+    void updateComposition(CompositionType type);
+    // The document text of one scope of the record.
+    QString createXmlData(const QString &scope) const;
+    // The record of the last composition built.
+    const velorinCompositionRecord &record() const;
+
+    // Write the values of the loaded composition's data nodes into the tabs.
+    void updateSpotTab();
+    void updatePortfolioTab();
+    void updatePDFTab();
+    void updateHJBTab();
+
+    // Builders. Top-level builders keep their own positions; the others take
+    // the id and position counters by reference and leave them advanced.
+    void addDataOnlyToComposition(unsigned int &id);
+    void addReferencePeriodDataToComposition(unsigned int &id, int &x, int &y);
+    void addReferencePeriodToComposition(unsigned int &id, int &x, int &y);
+    void addSpotDataToComposition(unsigned int &id, int &x, int &y, QString suffix);
+    void addSpotToComposition(unsigned int &id, int &x, int &y, QString suffix);
+    void addSimulateSpotToComposition(unsigned int &id, QString suffix);
+    void addSpotDayNightToComposition(unsigned int &id);
+    void addSpotDayNightDataToComposition(unsigned int &id, int &x, int &y);
+    void addSpotPlotToComposition(unsigned int &id, int &x, int &y);
+    void addCalibrationToComposition(unsigned int &id);
+    void addCalibrationDayNightToComposition(unsigned int &id);
+    void addCalibrationDataToComposition(unsigned int &id, int &x, int &y);
+    void addCalibrationDayNightDataToComposition(unsigned int &id, int &x, int &y);
+    void addCalibrationPlotToComposition(unsigned int &id, int &x, int &y);
+    void addPortfolioDataToComposition(unsigned int &id, int &x, int &y);
+    void addPowerArrayDataToComposition(unsigned int &id, int &x, int &y);
+    void addDataClassToComposition(unsigned int &id, int &x, int &y);
+    void addControlPathDataToComposition(unsigned int &id, int &x, int &y);
+    void addControlPathToComposition(unsigned int &id);
+    void addPDFDataToComposition(unsigned int &id, int &x, int &y);
+    void addPDFToComposition(unsigned int &id);
+    void addGraphsDataToComposition(unsigned int &id, int &x, int &y, QList<const jnxAbstractView *> views);
+    void addSpotGraphsDataToComposition(unsigned int &id, int &x, int &y);
+    void addControlPathGraphsDataToComposition(unsigned int &id, int &x, int &y);
+    void addPDFGraphsDataToComposition(unsigned int &id, int &x, int &y);
+    void addHJBGraphsDataToComposition(unsigned int &id, int &x, int &y);
+    void addHJBDataToComposition(unsigned int &id, int &x, int &y);
+    void addHJBIsolinesDataToComposition(unsigned int &id, int &x, int &y);
+    void addHJBToComposition(unsigned int &id);
+    void addHJBDiscreteSchemeToComposition(unsigned int &id, int &x, int &y, const QStringList &indexNames,
+                                           const QString &suffix, QString scope);
+    void addHJBTimeDiscretisationToComposition(unsigned int &id, int &x, int &y, const QStringList &indexNames,
+                                               const QString &title);
+    void addHJBPolicyIterationToComposition(unsigned int &id, int &x, int &y, const QStringList &indexNames,
+                                            const QString &title, QString scope);
+    void addHJBIndifferencePriceToComposition(unsigned int &id);
+    void addHJBIndifferencePricePlotToComposition(unsigned int &id, int &x, int &y, QString scope, QString loopTitle);
+    void addHJBIsolinesToComposition(unsigned int &id);
 
 signals:
     void updatePlotTitles();

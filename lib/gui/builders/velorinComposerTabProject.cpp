@@ -1,0 +1,7 @@
+#include "velorinComposerTab.h"
+#include "velorinComposerTabPrivate.h"
+
+void velorinComposerTab::addDataOnlyToComposition(unsigned int &)
+{
+}
+
