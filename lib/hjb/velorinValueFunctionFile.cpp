@@ -4,9 +4,9 @@
 
 #include <jnxLogger.h>
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <limits>
@@ -49,6 +49,25 @@ bool readDimensions(QFile &file, qint32 &nx, qint32 &ny)
         return false;
     return velorinValueFunctionFile::headerSize(nx, ny) <= size;
 }
+
+// A file's kind, size and modification time (in nanoseconds), from one
+// status call.
+struct FileStatus
+{
+    bool regular = false;
+    qint64 size = 0;
+    qint64 modified = 0;
+
+    explicit FileStatus(const QString &fileName)
+    {
+        struct stat s;
+        if (::stat(QFile::encodeName(fileName).constData(), &s) != 0)
+            return;
+        regular = S_ISREG(s.st_mode);
+        size = qint64(s.st_size);
+        modified = qint64(s.st_mtim.tv_sec) * 1000000000 + qint64(s.st_mtim.tv_nsec);
+    }
+};
 
 } // namespace
 
@@ -130,14 +149,17 @@ bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxCon
 bool velorinValueFunctionFile::readHeader(const QString &fileName)
 {
     std::shared_ptr<const Mapping> mapping = m_mapping;
+    const FileStatus status(fileName);
+    const bool unchanged = mapping && mapping->fileName == fileName && status.regular && mapping->size == status.size
+                           && mapping->modified == status.modified;
+    // The header read from an unchanged mapping holds.
+    if (unchanged && m_fileName == fileName)
+        return true;
     *this = velorinValueFunctionFile();
-    const QFileInfo info(fileName);
-    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
-    if (!mapping || mapping->fileName != fileName || !info.isFile() || mapping->size != info.size()
-        || mapping->modified != modified) {
+    if (!unchanged) {
         const std::shared_ptr<Mapping> fresh = std::make_shared<Mapping>();
         fresh->fileName = fileName;
-        fresh->modified = modified;
+        fresh->modified = status.modified;
         fresh->file.setFileName(fileName);
         if (!fresh->file.open(QIODevice::ReadOnly))
             return fail("Unable to read file", fileName);

@@ -6,9 +6,9 @@
 #include "jnxContainerVector.h"
 #include "jnxLogger.h"
 
-#include "Control.h"
 #include "Emission.h"
 #include "PowerArray.h"
+#include "ProducerRates.h"
 #include "Tax.h"
 #include "Utility.h"
 #include "Wealth.h"
@@ -153,9 +153,8 @@ int velorinSimulateControlPath::simulate()
     const Tax &tax = *data->tax();
     const Utility &utilityFunction = *data->utility();
     const int plants = data->powerArray()->number_of_plants();
-    Emission emissionModel(*data->emission());
-    Control control(*data->control());
-    Wealth wealthModel(*data->wealth());
+    // The models' plants and parameters, read once for the run.
+    const ProducerRates rates(*data->control(), *data->emission(), *data->wealth());
 
     // Every result is sized once and written in place; the vectors keep
     // their storage from run to run.
@@ -180,28 +179,27 @@ int velorinSimulateControlPath::simulate()
     double *cumulatedProduction = d->cumulatedTotalProductionCapacityUsed->data();
     double *mean = plantMean.data();
 
-    emission[0] = emissionModel.getInitialEmission();
+    emission[0] = data->emission()->getInitialEmission();
     production[0] = 0.0;
     cumulatedProduction[0] = 0.0;
-    wealth[0] = wealthModel.getInitialWealth();
+    wealth[0] = data->wealth()->getInitialWealth();
     utility[0] = utilityFunction.getUtility(wealth[0] - tax.getTax(emission[0]));
     time[0] = 3600.0 * d->startHour;
 
-    std::vector<double> emissionState(1), spotState(1), u;
+    const int controlled = rates.controlCount();
+    std::vector<double> control(static_cast<size_t>(controlled));
+    double *u = control.data();
     for (int k = 1; k < n; ++k) {
         time[k] = 3600.0 * (d->startHour + k);
-        emissionState[0] = emission[k - 1];
-        spotState[0] = spot[k - 1];
-        control.setSpotState(spotState);
-        control.setEmissionState(emissionState);
-        if (!controlAt(control, k - 1, u)) {
+        const double s = spot[k - 1];
+        if (!controlAt(rates, k - 1, s, emission[k - 1], u)) {
             clearResults();
             return 1;
         }
 
         double total = 0.0;
         for (int m = 0; m < plants; ++m) {
-            const double p = (size_t(m) < u.size() ? u[size_t(m)] : 0.0) * dt;
+            const double p = (m < controlled ? u[m] : 0.0) * dt;
             plantSteps[size_t(m)][k] = p;
             total += p;
             mean[m] += p;
@@ -209,12 +207,8 @@ int velorinSimulateControlPath::simulate()
         production[k] = total;
         cumulatedProduction[k] = cumulatedProduction[k - 1] + total;
 
-        emissionModel.setControl(u);
-        emission[k] = emission[k - 1] + emissionModel.totalEmission() * dt;
-
-        wealthModel.setSpotState(spotState);
-        wealthModel.setControl(u);
-        wealth[k] = wealth[k - 1] + wealthModel.drift() * dt;
+        emission[k] = emission[k - 1] + rates.totalEmission(u) * dt;
+        wealth[k] = wealth[k - 1] + rates.wealthDrift(s, u) * dt;
 
         utility[k] = utilityFunction.getUtility(wealth[k] - tax.getTax(emission[k]));
     }

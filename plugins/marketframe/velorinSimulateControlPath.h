@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class Control;
+class ProducerRates;
 class velorinSimulateControlPath;
 
 // Inputs and results shared by the control-path processes.
@@ -74,11 +74,11 @@ protected:
     // control law fails (the results are then empty).
     int simulate();
 
-    // Sets u to the production rate of each plant at step t + 1, from the
-    // states of step t already set on the control (a copy owned by the run);
-    // u is the run's buffer, reused from step to step. False when the control
-    // cannot be computed (the law reports why).
-    virtual bool controlAt(Control &control, int t, std::vector<double> &u) = 0;
+    // Sets u (rates.controlCount() values) to the production rate of each
+    // plant at step t + 1, from the spot price s and the cumulated emission e
+    // of step t, by a law of the run's rates. False when the control cannot
+    // be computed (the law reports why).
+    virtual bool controlAt(const ProducerRates &rates, int t, double s, double e, double *u) = 0;
 
 private:
     JNX_DECLARE_PRIVATE(velorinSimulateControlPath)

@@ -8,9 +8,9 @@
 #include "jnxLogger.h"
 #include "jnxMath.h"
 
-#include "Control.h"
 #include "Emission.h"
 #include "PowerArray.h"
+#include "ProducerRates.h"
 #include "Spot.h"
 #include "Tax.h"
 #include "Utility.h"
@@ -102,33 +102,29 @@ void velorinPDF::simulateConditionalMarginalCostPath(Values &values, std::vector
     const std::unique_ptr<Spot> spot(data.spot()->duplicate());
     spot->simulate_path(dt * d->scaleHour, path);
 
-    Emission emission(*data.emission());
-    Control control(*data.control());
-    Wealth wealth(*data.wealth());
-    double e = emission.getInitialEmission();
-    double w = wealth.getInitialWealth();
+    // The models' plants and parameters, read once for the path; the
+    // control and the emission rates go into buffers reused from step to step.
+    const ProducerRates rates(*data.control(), *data.emission(), *data.wealth());
+    double e = data.emission()->getInitialEmission();
+    double w = data.wealth()->getInitialWealth();
     plantProduction.assign(size_t(plants), 0.0);
     plantEmission.assign(size_t(plants), 0.0);
 
-    // The control and the emission rates are written into buffers reused
-    // from step to step.
-    std::vector<double> emissionState(1), spotState(1), u, rates;
+    const int controlled = std::min(plants, rates.controlCount());
+    const int emitting = std::min(plants, rates.emissionCount());
+    std::vector<double> control(size_t(rates.controlCount())), emissionRates(size_t(rates.emissionCount()));
+    double *u = control.data();
+    double *r = emissionRates.data();
     for (int j = 1; j <= n; ++j) {
-        emissionState[0] = e;
-        spotState[0] = path[size_t(j) - 1];
-        control.setSpotState(spotState);
-        control.setEmissionState(emissionState);
-        control.control_conditionalMarginalCost(u);
-        for (size_t m = 0; m < size_t(plants) && m < u.size(); ++m)
-            plantProduction[m] += dt * u[m];
-        emission.setControl(u);
-        e += dt * emission.totalEmission();
-        emission.drift(rates);
-        for (size_t m = 0; m < size_t(plants) && m < rates.size(); ++m)
-            plantEmission[m] += dt * rates[m];
-        wealth.setSpotState(spotState);
-        wealth.setControl(u);
-        w += dt * wealth.drift();
+        const double s = path[size_t(j) - 1];
+        rates.conditionalMarginalCost(s, e, u);
+        for (int m = 0; m < controlled; ++m)
+            plantProduction[size_t(m)] += dt * u[m];
+        e += dt * rates.totalEmission(u);
+        rates.emissionDrift(u, r);
+        for (int m = 0; m < emitting; ++m)
+            plantEmission[size_t(m)] += dt * r[m];
+        w += dt * rates.wealthDrift(s, u);
     }
 
     const double penalty = data.tax()->getTax(e);

@@ -2,7 +2,7 @@
 
 #include "velorinProcessPlugin.h"
 
-#include "Control.h"
+#include "ProducerRates.h"
 
 velorinSimulateConditionalMarginalCostPathPrivate::velorinSimulateConditionalMarginalCostPathPrivate(
     velorinSimulateConditionalMarginalCostPath *q)
@@ -52,9 +52,9 @@ bool velorinSimulateConditionalMarginalCostPath::registered()
 
 int velorinSimulateConditionalMarginalCostPath::update() { return simulate(); }
 
-bool velorinSimulateConditionalMarginalCostPath::controlAt(Control &control, int, std::vector<double> &u)
+bool velorinSimulateConditionalMarginalCostPath::controlAt(const ProducerRates &rates, int, double s, double e, double *u)
 {
-    control.control_conditionalMarginalCost(u);
+    rates.conditionalMarginalCost(s, e, u);
     return true;
 }
 

@@ -34,7 +34,7 @@ public slots:
     int update() override;
 
 protected:
-    bool controlAt(Control &control, int t, std::vector<double> &u) override;
+    bool controlAt(const ProducerRates &rates, int t, double s, double e, double *u) override;
 
 private:
     JNX_DECLARE_PRIVATE(velorinSimulateConditionalMarginalCostPath)

@@ -2,7 +2,7 @@
 
 #include "velorinProcessPlugin.h"
 
-#include "Control.h"
+#include "ProducerRates.h"
 
 velorinSimulateMarginalCostPathPrivate::velorinSimulateMarginalCostPathPrivate(velorinSimulateMarginalCostPath *q)
     : velorinSimulateControlPathPrivate(q)
@@ -50,9 +50,9 @@ bool velorinSimulateMarginalCostPath::registered()
 
 int velorinSimulateMarginalCostPath::update() { return simulate(); }
 
-bool velorinSimulateMarginalCostPath::controlAt(Control &control, int, std::vector<double> &u)
+bool velorinSimulateMarginalCostPath::controlAt(const ProducerRates &rates, int, double s, double, double *u)
 {
-    control.control_marginalCost(u);
+    rates.marginalCost(s, u);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "jnxLogger.h"
 
 #include "Control.h"
+#include "ProducerRates.h"
 
 #include <QDebug>
 
@@ -57,10 +58,22 @@ void velorinSimulateOptimalHJBPath::setValueFunctionHJBFile(const QString &fileN
 namespace {
 bool increasing(const jnxContainerVector<double> &axis)
 {
-    for (long long i = 1; i < axis.count(); ++i)
-        if (!(axis.at(i) > axis.at(i - 1)))
+    long long count = 0;
+    const double *x = axis.toArray(count);
+    for (long long i = 1; i < count; ++i)
+        if (!(x[i] > x[i - 1]))
             return false;
     return true;
+}
+
+// std::lower_bound(x, x + n, v) - x on an increasing axis, trying the index
+// `hint` first; the hint becomes the result.
+int lowerBound(const double *x, int n, double v, int &hint)
+{
+    const int h = hint;
+    if (!(h >= 0 && h <= n && (h == n || !(x[h] < v)) && (h == 0 || x[h - 1] < v)))
+        hint = int(std::lower_bound(x, x + n, v) - x);
+    return hint;
 }
 } // namespace
 
@@ -98,10 +111,16 @@ std::vector<double> velorinSimulateOptimalHJBPath::computeControl(Control &contr
 void velorinSimulateOptimalHJBPath::computeControl(Control &control, const int &t, std::vector<double> &u)
 {
     JNX_D(velorinSimulateOptimalHJBPath);
+    double V = 0.0, dVde = 0.0;
+    interpolate(t, d->cumulatedTotalEmission->at(t), d->spotData->at(t), V, dVde);
+    control.control_optimalHJB(dVde, V, u);
+}
+
+void velorinSimulateOptimalHJBPath::interpolate(int t, double e, double s, double &V, double &dVde)
+{
+    JNX_D(velorinSimulateOptimalHJBPath);
     const velorinValueFunctionFile &file = d->file;
     const qint32 slice = qint32(d->spotData->count() - 1 - t);
-    const double e = d->cumulatedTotalEmission->at(t);
-    double s = d->spotData->at(t);
     long long count = 0;
     const double *x = file.xCoordinates().toArray(count);
     const double *y = file.yCoordinates().toArray(count);
@@ -110,12 +129,12 @@ void velorinSimulateOptimalHJBPath::computeControl(Control &control, const int &
 
     // Emission: the first coordinate at or above e (the axis increases); the
     // forward difference from it gives dV/de.
-    int i = int(std::lower_bound(x, x + nx - 1, e) - x);
+    int i = lowerBound(x, nx - 1, e, d->emissionCell);
     if (i >= nx - 1)
         i = nx - 2;
 
     // Spot: the cell [y_j, y_(j+1)] holding s, s clamped to the axis.
-    int j = int(std::lower_bound(y, y + ny - 1, s) - y);
+    int j = lowerBound(y, ny - 1, s, d->spotCell);
     j = qBound(0, j - 1, ny - 2);
     s = qBound(y[0], s, y[ny - 1]);
     const double w = (s - y[j]) / (y[j + 1] - y[j]);
@@ -123,7 +142,8 @@ void velorinSimulateOptimalHJBPath::computeControl(Control &control, const int &
     const double v0 = (1.0 - w) * file.value(slice, nx * j + i) + w * file.value(slice, nx * (j + 1) + i);
     const double v1 = (1.0 - w) * file.value(slice, nx * j + i + 1) + w * file.value(slice, nx * (j + 1) + i + 1);
     const double dx = x[1] - x[0];
-    control.control_optimalHJB((v1 - v0) / dx, v0, u);
+    V = v0;
+    dVde = (v1 - v0) / dx;
 }
 
 int velorinSimulateOptimalHJBPath::update()
@@ -133,9 +153,11 @@ int velorinSimulateOptimalHJBPath::update()
     return simulate();
 }
 
-bool velorinSimulateOptimalHJBPath::controlAt(Control &control, int t, std::vector<double> &u)
+bool velorinSimulateOptimalHJBPath::controlAt(const ProducerRates &rates, int t, double s, double e, double *u)
 {
-    computeControl(control, t, u);
+    double V = 0.0, dVde = 0.0;
+    interpolate(t, e, s, V, dVde);
+    rates.optimalHJB(s, dVde, V, u);
     return true;
 }
 

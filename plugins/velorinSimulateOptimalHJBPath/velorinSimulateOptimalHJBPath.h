@@ -3,6 +3,7 @@
 #include "velorinSimulateControlPath.h"
 #include "velorinValueFunctionFile.h"
 
+class Control;
 class velorinSimulateOptimalHJBPath;
 
 class velorinSimulateOptimalHJBPathPrivate : public velorinSimulateControlPathPrivate
@@ -15,6 +16,9 @@ public:
     QString valueFunctionHJBFile;
     // The file mapped by the check: its axes and slices.
     velorinValueFunctionFile file;
+    // The cells found at the step before, tried first at the next.
+    int emissionCell = 0;
+    int spotCell = 0;
 };
 
 // Control path under the optimal control of a stored HJB value function: at
@@ -55,9 +59,13 @@ public slots:
     int update() override;
 
 protected:
-    bool controlAt(Control &control, int t, std::vector<double> &u) override;
+    bool controlAt(const ProducerRates &rates, int t, double s, double e, double *u) override;
 
 private:
+    // The value V at time index t, cumulated emission e and spot s, and its
+    // emission derivative dVde, from the four values of the cell.
+    void interpolate(int t, double e, double s, double &V, double &dVde);
+
     JNX_DECLARE_PRIVATE(velorinSimulateOptimalHJBPath)
 };
 

@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "PlantView.h"
+#include "ProducerRates.h"
 #include "Tax.h"
 #include "Utility.h"
 
@@ -47,21 +48,6 @@ void Control::setEmissionState(std::vector<double> const& state)
     d->emission = state.empty() ? 0.0 : state[0];
 }
 
-namespace {
-
-// Full capacity of each plant whose gain(plants, i) is positive, else 0.
-template <typename Gain>
-void fullCapacityWhere(const ControlPrivate& d, Gain gain, std::vector<double>& control)
-{
-    const PlantView plants(d.plants);
-    const int n = plants.count();
-    control.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        control[static_cast<std::size_t>(i)] = gain(plants, i) > 0.0 ? plants.capacity(i) : 0.0;
-}
-
-} // namespace
-
 std::vector<double> Control::control_optimalHJB(double const& dVde, double const& V) const
 {
     std::vector<double> control;
@@ -85,23 +71,29 @@ std::vector<double> Control::control_conditionalMarginalCost() const
 
 void Control::control_optimalHJB(double const& dVde, double const& V, std::vector<double>& control) const
 {
+    const PlantView plants(d->plants);
+    control.resize(static_cast<std::size_t>(plants.count()));
     const double g = d->utility ? d->utility->getElasticity() : 0.0;
-    const double s = d->spot;
-    fullCapacityWhere(
-        *d, [&](const PlantView& p, int i) { return g * (s - p.cost(i)) * V - p.emission(i) * dVde; }, control);
+    ProducerRates::optimalHJB(plants, g, d->spot, dVde, V, control.data());
 }
 
 void Control::control_marginalCost(std::vector<double>& control) const
 {
-    const double s = d->spot;
-    fullCapacityWhere(*d, [&](const PlantView& p, int i) { return s - p.cost(i); }, control);
+    const PlantView plants(d->plants);
+    control.resize(static_cast<std::size_t>(plants.count()));
+    ProducerRates::marginalCost(plants, d->spot, control.data());
 }
 
 void Control::control_conditionalMarginalCost(std::vector<double>& control) const
 {
-    const bool taxed = d->tax && d->emission >= d->tax->getInitialAllocation();
-    const double rate = taxed ? d->tax->getTaxRate() : 0.0;
-    const double s = d->spot;
-    fullCapacityWhere(
-        *d, [&](const PlantView& p, int i) { return s - (p.cost(i) + rate * p.emission(i)); }, control);
+    const PlantView plants(d->plants);
+    control.resize(static_cast<std::size_t>(plants.count()));
+    const Tax* tax = d->tax;
+    const double rate = ProducerRates::conditionalTaxRate(tax != nullptr, tax ? tax->getInitialAllocation() : 0.0,
+                                                          tax ? tax->getTaxRate() : 0.0, d->emission);
+    ProducerRates::conditionalMarginalCost(plants, rate, d->spot, control.data());
 }
+
+const Power* Control::plants() const { return d->plants; }
+const Utility* Control::utility() const { return d->utility; }
+const Tax* Control::tax() const { return d->tax; }

@@ -48,6 +48,11 @@ public:
     void control_marginalCost(std::vector<double>& control) const;
     void control_conditionalMarginalCost(std::vector<double>& control) const;
 
+    // The plants, utility and tax read; null when none.
+    const Power* plants() const;
+    const Utility* utility() const;
+    const Tax* tax() const;
+
 private:
     std::unique_ptr<ControlPrivate> d;
 };

@@ -1,8 +1,7 @@
 #include "Emission.h"
 
 #include "PlantView.h"
-
-#include <algorithm>
+#include "ProducerRates.h"
 
 class EmissionPrivate
 {
@@ -50,25 +49,17 @@ std::vector<double> Emission::drift() const
 void Emission::drift(std::vector<double>& rates) const
 {
     const PlantView plants(d->plants);
-    const int n = plants.count();
-    rates.assign(static_cast<std::size_t>(n), 0.0);
-    const int controlled = std::min(n, static_cast<int>(d->control.size()));
-    for (int i = 0; i < controlled; ++i)
-        rates[static_cast<std::size_t>(i)] = d->control[static_cast<std::size_t>(i)] * plants.emission(i);
+    rates.resize(static_cast<std::size_t>(plants.count()));
+    ProducerRates::emissionDrift(plants, d->control.data(), static_cast<int>(d->control.size()), rates.data());
 }
 
 double Emission::totalEmission() const
 {
-    // The sum of drift() in plant order, the plants without a control value
-    // adding their rate 0.
-    const PlantView plants(d->plants);
-    const int n = plants.count();
-    const int controlled = std::min(n, static_cast<int>(d->control.size()));
-    double total = 0.0;
-    for (int i = 0; i < n; ++i)
-        total += i < controlled ? d->control[static_cast<std::size_t>(i)] * plants.emission(i) : 0.0;
-    return total;
+    // The sum of drift() in plant order.
+    return ProducerRates::totalEmission(PlantView(d->plants), d->control.data(), static_cast<int>(d->control.size()));
 }
+
+const Power* Emission::plants() const { return d->plants; }
 
 double Emission::getInitialEmission() const { return d->initialEmission; }
 void Emission::setInitialEmission(double const& initialEmission) { d->initialEmission = initialEmission; }

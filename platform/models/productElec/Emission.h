@@ -28,6 +28,9 @@ public:
     // Sum of drift(): the producer's emission rate.
     double totalEmission() const;
 
+    // The plants read; null when none.
+    const Power* plants() const;
+
     double getInitialEmission() const;
     void setInitialEmission(double const& initialEmission);
 

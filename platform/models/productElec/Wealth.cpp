@@ -1,8 +1,7 @@
 #include "Wealth.h"
 
 #include "PlantView.h"
-
-#include <algorithm>
+#include "ProducerRates.h"
 
 class WealthPrivate
 {
@@ -51,14 +50,11 @@ void Wealth::setControl(std::vector<double> const& control)
 
 double Wealth::drift() const
 {
-    const double s = d->spot;
-    double rate = d->otcProduction * (d->otcPrice - s);
-    const PlantView plants(d->plants);
-    const int controlled = std::min(plants.count(), static_cast<int>(d->control.size()));
-    for (int i = 0; i < controlled; ++i)
-        rate += d->control[static_cast<std::size_t>(i)] * (s - plants.cost(i));
-    return rate;
+    return ProducerRates::wealthDrift(PlantView(d->plants), d->otcProduction, d->otcPrice, d->spot, d->control.data(),
+                                      static_cast<int>(d->control.size()));
 }
+
+const Power* Wealth::plants() const { return d->plants; }
 
 double Wealth::getOtcProduction() const { return d->otcProduction; }
 double Wealth::getOtcPrice() const { return d->otcPrice; }

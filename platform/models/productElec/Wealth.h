@@ -31,6 +31,9 @@ public:
     // The wealth rate at the spot state under the control.
     double drift() const;
 
+    // The plants read; null when none.
+    const Power* plants() const;
+
     double getOtcProduction() const;
     double getOtcPrice() const;
     double getInitialWealth() const;
