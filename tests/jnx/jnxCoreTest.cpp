@@ -175,7 +175,7 @@ TEST(jnxHelpers, mathFilesAndBinaryTest)
     LogCapture capturing;
     EXPECT_EQ(jnxReadFile(dir.filePath("missing")), "");
     ASSERT_EQ(captured.count(), 1);
-    EXPECT_TRUE(captured.first().startsWith("Unable to read file \""));
+    EXPECT_EQ(captured.first(), "Unable to read file " + dir.filePath("missing"));
 }
 
 TEST(jnxLogger, subscribersGetEveryWrittenMessage)

@@ -71,6 +71,12 @@ void jnxComposerNodeFile::setContent(const QString &content)
     d->hasContent = true;
 }
 
+void jnxComposerNodeFile::clearContent()
+{
+    d->content.clear();
+    d->hasContent = false;
+}
+
 bool jnxComposerNodeFile::hasContent() const
 {
     return d->hasContent;

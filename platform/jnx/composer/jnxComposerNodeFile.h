@@ -28,6 +28,8 @@ public:
     void capture();
     QString content() const;
     void setContent(const QString &content);
+    // Drops the carried content: run() emits the name again.
+    void clearContent();
     bool hasContent() const;
 
 private:

@@ -123,6 +123,18 @@ jnxComposerSceneNodeComposite *jnxComposerScene::root() const
     return d->root;
 }
 
+bool jnxComposerScene::contains(const jnxComposerSceneNode *node) const
+{
+    if (!node)
+        return false;
+    QList<jnxComposerSceneNodeComposite *> scopes;
+    collectScopes(d->root, scopes);
+    for (jnxComposerSceneNodeComposite *scope : qAsConst(scopes))
+        if (scope == node || scope->nodes().contains(const_cast<jnxComposerSceneNode *>(node)))
+            return true;
+    return false;
+}
+
 void jnxComposerScene::setRetentionHook(const RetentionHook &hook)
 {
     d->retention = hook;
@@ -130,6 +142,7 @@ void jnxComposerScene::setRetentionHook(const RetentionHook &hook)
 
 void jnxComposerScene::clear()
 {
+    emit aboutToClear();
     if (d->graph)
         d->graph->clear();
     if (d->retention)

@@ -9,6 +9,7 @@ class jnxComposerGraph;
 class jnxComposerMachine;
 class jnxComposerNode;
 class jnxComposerScenePrivate;
+class jnxComposerSceneNode;
 class jnxComposerSceneNodeComposite;
 class jnxComposerStack;
 
@@ -42,6 +43,8 @@ public:
     void setRetentionHook(const RetentionHook &hook);
 
     jnxComposerSceneNodeComposite *root() const;
+    // Whether the node lies in the scene, at any depth (loop blocks included).
+    bool contains(const jnxComposerSceneNode *node) const;
     // Deletes every node and edge (the graph forgets them first), except the
     // nodes the retention hook takes over.
     void clear();
@@ -51,6 +54,8 @@ public:
 
 signals:
     void modified(bool modified);
+    // Emitted by clear() before any node is deleted.
+    void aboutToClear();
 
 private:
     jnxComposerScenePrivate *d;

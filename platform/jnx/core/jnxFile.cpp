@@ -7,7 +7,7 @@ QString jnxReadFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Unable to read file" << fileName;
+        qDebug().noquote() << "Unable to read file" << fileName;
         return QString();
     }
     return QString::fromUtf8(file.readAll());

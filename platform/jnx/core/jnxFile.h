@@ -3,8 +3,8 @@
 #include <QString>
 
 // The whole content of a file, decoded as UTF-8. When the file cannot be
-// opened, writes "Unable to read file" and the quoted file name to the debug
-// output and returns "".
+// opened, writes "Unable to read file" and the file name to the debug output
+// and returns "".
 QString jnxReadFile(const QString &fileName);
 
 // True when the file holds a byte above 127: the binary form of a composition

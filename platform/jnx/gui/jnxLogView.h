@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class jnxLogViewPrivate;
+
+// The framework logger's messages, live: every message the logger writes,
+// from any thread, is appended on the GUI thread as one or more lines of a
+// read-only text. The oldest lines go beyond maximumLines. Clear empties it.
+class jnxLogView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maximumLines = 5000;
+
+    explicit jnxLogView(QWidget *parent = nullptr);
+    ~jnxLogView() override;
+
+    // The shown text, one line a line.
+    QString text() const;
+
+public slots:
+    void clear();
+
+private:
+    void flush();
+
+    std::shared_ptr<jnxLogViewPrivate> d;
+};

@@ -1,0 +1,302 @@
+// The node editor as a user meets it: a selected node's title, kind and value
+// shown; a new value typed and entered is written to the node and marks the
+// scene modified; text that is not a number of the node's kind is refused
+// with the field turned red; a cleared scene leaves nothing to write to.
+#include "jnxComposerSceneNodeEditor.h"
+#include "jnxComposerWidgetsTestSupport.h"
+
+#include "jnxComposerFactory.h"
+#include "jnxComposerGraph.h"
+#include "jnxComposerNodeFile.h"
+#include "jnxComposerReader.h"
+#include "jnxComposerScene.h"
+#include "jnxComposerSceneNodeComposite.h"
+#include "jnxComposerSceneNodeControl.h"
+#include "jnxComposerTestDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// A scene read from a document with one node of each data kind, an operator
+// and a loop with a node in its body; an editor shown beside it.
+class ShownNodeEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scene.setFactory(&factory);
+        scene.setGraph(&graph);
+        jnxComposerReader reader;
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        const QString document = docWrap(
+            docLeaf(0, "count", "integer", {"3"}) + docLeaf(1, "rate", "real", {"0.5"})
+            + docLeaf(2, "name", "string", {"abc"}) + docLeaf(3, "path", "file", {"/data/a.txt"})
+            + docLeaf(4, "items", "stringList", {"a", "b"}) + docLeaf(5, "step", "incr")
+            + docWhile(8, "loop", {"condition*"}, {}, {}, QString(), docLeaf(20, "inner", "real", {"2"})));
+        ASSERT_TRUE(reader.readString(document));
+        scene.setModified(false);
+
+        editor.setScene(&scene);
+        editor.resize(360, 240);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        title = editor.findChild<QLineEdit *>("jnxComposerSceneNodeEditorTitle");
+        kind = editor.findChild<QLabel *>("jnxComposerSceneNodeEditorKind");
+        value = editor.findChild<QLineEdit *>("jnxComposerSceneNodeEditorValue");
+        list = editor.findChild<QPlainTextEdit *>("jnxComposerSceneNodeEditorList");
+        ASSERT_TRUE(title && kind && value && list);
+    }
+
+    jnxComposerSceneNode *node(const QString &name) const
+    {
+        for (jnxComposerSceneNode *n : scene.root()->nodes())
+            if (n->title() == name)
+                return n;
+        return nullptr;
+    }
+
+    QStringList valuesOf(const QString &name) const { return node(name)->wrapee()->values(); }
+
+    // True when the field paints a red background right of its text.
+    static bool looksRed(QLineEdit *field)
+    {
+        const QImage picture = field->grab().toImage();
+        const QColor colour = picture.pixelColor(picture.width() - 6, picture.height() / 2);
+        return colour.red() > colour.green() + 40 && colour.red() > colour.blue() + 40;
+    }
+
+    jnxComposerFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    jnxComposerSceneNodeEditor editor;
+    QLineEdit *title = nullptr;
+    QLabel *kind = nullptr;
+    QLineEdit *value = nullptr;
+    QPlainTextEdit *list = nullptr;
+};
+} // namespace
+
+TEST_F(ShownNodeEditor, ShowsTheSelectedNodesTitleKindAndValue)
+{
+    struct Case
+    {
+        const char *title;
+        const char *kind;
+        const char *value;
+        bool listShown;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"count", "integer", "3", false, true},
+        {"rate", "real", "0.5", false, true},
+        {"name", "string", "abc", false, true},
+        {"path", "file", "/data/a.txt", false, true},
+        {"items", "stringList", "", true, true},
+        {"step", "incr", "", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        editor.setNode(node(c.title));
+        EXPECT_EQ(editor.node(), node(c.title));
+        EXPECT_EQ(title->text(), c.title);
+        EXPECT_EQ(kind->text(), c.kind);
+        EXPECT_EQ(list->isVisible(), c.listShown);
+        EXPECT_EQ(value->isVisible(), !c.listShown);
+        if (c.listShown)
+            EXPECT_EQ(list->toPlainText(), "a\nb");
+        else
+            EXPECT_EQ(value->text(), c.value);
+        EXPECT_EQ(!value->isReadOnly(), c.editable);
+    }
+    const QImage shot = saveScreenshot(&editor, "jnxComposerSceneNodeEditor");
+    EXPECT_GT(colourCount(shot), 2);
+
+    // A node nested in a loop body is shown too; none empties the editor.
+    auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node("loop"));
+    ASSERT_TRUE(loop);
+    jnxComposerSceneNode *inner = loop->blocks().value(1)->nodes().value(0);
+    ASSERT_TRUE(inner);
+    editor.setNode(inner);
+    EXPECT_EQ(title->text(), "inner");
+    EXPECT_EQ(value->text(), "2");
+    editor.setNode(nullptr);
+    EXPECT_EQ(editor.node(), nullptr);
+    EXPECT_EQ(title->text(), "");
+    EXPECT_FALSE(title->isEnabled());
+    EXPECT_FALSE(value->isEnabled());
+}
+
+TEST_F(ShownNodeEditor, TypedValueIsWrittenOnEnterAndMarksTheSceneModified)
+{
+    struct Case
+    {
+        const char *title;
+        QString typed;
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"count", "42", {"42"}},
+        {"count", " -7 ", {"-7"}},
+        {"count", "9223372036854775807", {"9223372036854775807"}},
+        {"rate", "1e-3", {"1e-3"}},
+        {"rate", "-2.25", {"-2.25"}},
+        {"name", " two words ", {" two words "}}, // text is kept as typed
+        {"name", "", {""}},
+        {"path", "/other/b.txt", {"/other/b.txt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " <- '" + c.typed.toStdString() + "'");
+        editor.setNode(node(c.title));
+        scene.setModified(false);
+        QSignalSpy modified(&scene, &jnxComposerScene::modified);
+        typeAndEnter(value, c.typed);
+        EXPECT_EQ(valuesOf(c.title), c.written);
+        EXPECT_TRUE(scene.isModified());
+        ASSERT_EQ(modified.count(), 1);
+        EXPECT_FALSE(value->property("refused").toBool());
+        EXPECT_FALSE(looksRed(value));
+    }
+
+    // Entering the value the node already holds changes nothing.
+    editor.setNode(node("count"));
+    scene.setModified(false);
+    typeAndEnter(value, "9223372036854775807");
+    EXPECT_FALSE(scene.isModified());
+}
+
+TEST_F(ShownNodeEditor, BadNumbersAreRefusedInRedAndNeverWritten)
+{
+    struct Case
+    {
+        const char *title;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"count", "4.5"},
+        {"count", "abc"},
+        {"count", ""},
+        {"count", "99999999999999999999"}, // beyond 64 bits
+        {"count", "1e3"},
+        {"rate", "1,5"},
+        {"rate", "nan"},
+        {"rate", "inf"},
+        {"rate", "1e400"},
+        {"rate", ""},
+        {"rate", "0.5x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " <- '" + c.typed.toStdString() + "'");
+        editor.setNode(node(c.title));
+        const QStringList before = valuesOf(c.title);
+        scene.setModified(false);
+        typeAndEnter(value, c.typed);
+        EXPECT_EQ(valuesOf(c.title), before);
+        EXPECT_FALSE(scene.isModified());
+        EXPECT_TRUE(value->property("refused").toBool());
+        EXPECT_FALSE(value->toolTip().isEmpty());
+        EXPECT_TRUE(looksRed(value));
+        EXPECT_EQ(value->text(), c.typed); // left for the user to mend
+    }
+
+    // Mending the text clears the red and writes the value.
+    editor.setNode(node("rate"));
+    typeAndEnter(value, "0.75");
+    EXPECT_EQ(valuesOf("rate"), QStringList("0.75"));
+    EXPECT_FALSE(looksRed(value));
+}
+
+TEST_F(ShownNodeEditor, TitleIsWrittenAndAnEmptyTitleRefused)
+{
+    editor.setNode(node("rate"));
+    typeAndEnter(title, "  interest ");
+    EXPECT_EQ(node("interest"), editor.node());
+    EXPECT_EQ(title->text(), "interest");
+    EXPECT_TRUE(scene.isModified());
+
+    scene.setModified(false);
+    typeAndEnter(title, "   ");
+    EXPECT_EQ(editor.node()->title(), "interest");
+    EXPECT_FALSE(scene.isModified());
+    EXPECT_TRUE(looksRed(title));
+}
+
+TEST_F(ShownNodeEditor, StringListItemsAreWrittenByApply)
+{
+    editor.setNode(node("items"));
+    auto *apply = editor.findChild<QPushButton *>();
+    ASSERT_TRUE(apply);
+    ASSERT_EQ(apply->text(), "Apply");
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton);
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(list, "first item");
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClicks(list, "second, with comma");
+    EXPECT_EQ(valuesOf("items"), (QStringList{"a", "b"})); // not before Apply
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(valuesOf("items"), (QStringList{"first item", "second, with comma"}));
+    EXPECT_TRUE(scene.isModified());
+
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(valuesOf("items"), QStringList());
+}
+
+TEST_F(ShownNodeEditor, RenamedFileNodeDropsTheContentOfItsFormerName)
+{
+    auto *file = dynamic_cast<jnxComposerNodeFile *>(node("path")->wrapee());
+    ASSERT_TRUE(file);
+    file->setContent("data of the former view");
+    editor.setNode(node("path"));
+    typeAndEnter(value, "/data/b.txt");
+    EXPECT_EQ(file->value(), "/data/b.txt");
+    EXPECT_FALSE(file->hasContent());
+}
+
+TEST_F(ShownNodeEditor, NodesOutsideTheSceneAreNeverEdited)
+{
+    editor.setNode(node("count"));
+    typeAndEnter(value, "5");
+    ASSERT_EQ(valuesOf("count"), QStringList("5"));
+
+    // Clearing the scene deletes its nodes: the editor lets go at once.
+    value->setFocus();
+    scene.clear();
+    EXPECT_EQ(editor.node(), nullptr);
+    EXPECT_EQ(value->text(), "");
+    typeAndEnter(value, "6");
+    EXPECT_FALSE(scene.isModified());
+
+    // A node of another scene is not taken.
+    jnxComposerScene other;
+    other.setFactory(&factory);
+    jnxComposerReader reader;
+    reader.setFactory(&factory);
+    reader.setScene(&other);
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(0, "elsewhere", "integer", {"1"}))));
+    editor.setNode(other.root()->nodes().value(0));
+    EXPECT_EQ(editor.node(), nullptr);
+
+    // A destroyed scene leaves the editor empty.
+    auto *owned = new jnxComposerScene;
+    jnxComposerReader ownedReader;
+    ownedReader.setFactory(&factory);
+    ownedReader.setScene(owned);
+    ASSERT_TRUE(ownedReader.readString(docWrap(docLeaf(0, "short lived", "real", {"1"}))));
+    editor.setScene(owned);
+    editor.setNode(owned->root()->nodes().value(0));
+    ASSERT_NE(editor.node(), nullptr);
+    delete owned;
+    EXPECT_EQ(editor.node(), nullptr);
+    typeAndEnter(value, "2");
+}
