@@ -1,27 +1,96 @@
 #include "velorinTab.h"
 
+#include "velorinComposerTab.h"
+#include "velorinHJBTab.h"
+#include "velorinPDFTab.h"
+#include "velorinPortfolioTab.h"
+#include "velorinSpotTab.h"
+
+#include <jnxViewLayout.h>
+#include <jnxViewList.h>
+
+#include <QHBoxLayout>
+#include <QSplitter>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 class velorinTabPrivate
 {
 public:
+    velorinSpotTab *spotTab = nullptr;
+    velorinPortfolioTab *portfolioTab = nullptr;
+    velorinPDFTab *pdfTab = nullptr;
+    velorinHJBTab *hjbTab = nullptr;
+    velorinComposerTab *composerTab = nullptr;
     QTabWidget *tabWidget = nullptr;
+
+    // The "Composer" page is current: files are the composer's own composition.
+    bool composerPageCurrent() const { return qobject_cast<velorinComposerTab *>(tabWidget->currentWidget()); }
 };
 
 velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivate)
 {
-    d->tabWidget = new QTabWidget(this);
-    const QStringList pages = {tr("Electricity market"), tr("Producer portfolio"),
-                               tr("Probability density function analyse"), tr("Hamilton-Jacobi-Bellman analyse"),
-                               tr("Composer"), tr("Plot")};
-    for (const QString &page : pages)
-        d->tabWidget->addTab(new QWidget, page);
+    d->composerTab = new velorinComposerTab;
 
-    auto *layout = new QVBoxLayout(this);
+    d->spotTab = new velorinSpotTab;
+    d->portfolioTab = new velorinPortfolioTab;
+    d->portfolioTab->setSpotTab(d->spotTab);
+    d->pdfTab = new velorinPDFTab;
+    d->pdfTab->setSpotTab(d->spotTab);
+    d->pdfTab->setPortfolioTab(d->portfolioTab);
+    d->hjbTab = new velorinHJBTab;
+    d->hjbTab->setSpotTab(d->spotTab);
+
+    d->spotTab->setComposerTab(d->composerTab);
+    d->portfolioTab->setComposerTab(d->composerTab);
+    d->pdfTab->setComposerTab(d->composerTab);
+    d->hjbTab->setComposerTab(d->composerTab);
+
+    d->composerTab->setSpotTab(d->spotTab);
+    d->composerTab->setPortfolioTab(d->portfolioTab);
+    d->composerTab->setPDFTab(d->pdfTab);
+    d->composerTab->setHJBTab(d->hjbTab);
+
+    auto *viewList = new jnxViewList;
+    auto *viewLayout = new jnxViewLayout;
+    auto *plot = new QSplitter;
+    plot->addWidget(viewList);
+    plot->addWidget(viewLayout);
+    plot->setStretchFactor(0, 1);
+    plot->setStretchFactor(1, 2);
+
+    d->tabWidget = new QTabWidget;
+    d->tabWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    d->tabWidget->setIconSize(QSize(20, 20));
+    d->tabWidget->setFocusPolicy(Qt::NoFocus);
+    d->tabWidget->addTab(d->spotTab, tr("Electricity market"));
+    d->tabWidget->addTab(d->portfolioTab, tr("Producer portfolio"));
+    d->tabWidget->addTab(d->pdfTab, tr("Probability density function analyse"));
+    d->tabWidget->addTab(d->hjbTab, tr("Hamilton-Jacobi-Bellman analyse"));
+    d->tabWidget->addTab(d->composerTab, tr("Composer"));
+    d->tabWidget->addTab(plot, tr("Plot"));
+
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(d->tabWidget);
+
+    velorinComposerTab *composer = d->composerTab;
+    connect(d->spotTab, &velorinSpotTab::spotClicked, composer, &velorinComposerTab::onSpotClicked);
+    connect(d->spotTab, &velorinSpotTab::spotDayNightClicked, composer, &velorinComposerTab::onSpotDayNightClicked);
+    connect(d->spotTab, &velorinSpotTab::calibrationClicked, composer, &velorinComposerTab::onCalibrationClicked);
+    connect(d->spotTab, &velorinSpotTab::calibrationDayNightClicked, composer,
+            &velorinComposerTab::onCalibrationDayNightClicked);
+    connect(d->portfolioTab, &velorinPortfolioTab::controlPathClicked, composer,
+            &velorinComposerTab::onControlPathClicked);
+    connect(d->pdfTab, &velorinPDFTab::pdfClicked, composer, &velorinComposerTab::onPDFClicked);
+    connect(d->hjbTab, &velorinHJBTab::hjbClicked, composer, &velorinComposerTab::onHJBClicked);
+    connect(d->hjbTab, &velorinHJBTab::hjbIndifferencePriceClicked, composer,
+            &velorinComposerTab::onHJBIndifferencePriceClicked);
+    connect(d->hjbTab, &velorinHJBTab::hjbIsolinesClicked, composer, &velorinComposerTab::onHJBIsolinesClicked);
+
+    connect(composer, &velorinComposerTab::updatePlotTitles, viewList, &jnxViewList::updateTitles);
+
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 velorinTab::~velorinTab()
@@ -29,12 +98,27 @@ velorinTab::~velorinTab()
     delete d;
 }
 
-bool velorinTab::compositionOpen(const QString &)
+bool velorinTab::compositionSave(const QString &path, jnxComposerWriter::Type type)
 {
-    return false;
+    if (d->composerPageCurrent())
+        return d->composerTab->save(path, type);
+    return d->composerTab->compositionSave(path, type, velorinComposerTab::DataOnlyComposition);
 }
 
-bool velorinTab::compositionSave(const QString &, jnxComposerWriter::Type)
+bool velorinTab::compositionOpen(const QString &path)
 {
-    return false;
+    if (d->composerPageCurrent())
+        return d->composerTab->open(path);
+    return d->composerTab->compositionOpen(path);
 }
+
+bool velorinTab::isComposerModified() const
+{
+    return d->composerTab->isComposerModified();
+}
+
+void velorinTab::mousePressEvent(QMouseEvent *) {}
+
+void velorinTab::mouseReleaseEvent(QMouseEvent *) {}
+
+void velorinTab::mouseMoveEvent(QMouseEvent *) {}

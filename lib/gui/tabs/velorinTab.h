@@ -1,16 +1,18 @@
 #pragma once
 
-#include "jnxComposerWriter.h"
+#include <jnxComposerWriter.h>
 
 #include <QFrame>
 
 class velorinTabPrivate;
 
-// The tab container of the main window: a tab widget with the pages
-// "Electricity market", "Producer portfolio", "Probability density function
-// analyse", "Hamilton-Jacobi-Bellman analyse", "Composer" and "Plot".
-// The pages are empty and projects can neither be opened nor saved yet:
-// compositionOpen() and compositionSave() do nothing and return false.
+// The main content of the main window: a tab widget with the market,
+// portfolio, distribution and HJB tabs, the composer tab and a "Plot" page
+// of the framework's view list and view layout. It links the tabs to each
+// other and to the composer tab, routes their run signals to the composer
+// tab, and saves or opens a project through the composer tab: with the
+// "Composer" page current the composer's own composition, otherwise the
+// composition of the four tabs.
 class velorinTab : public QFrame
 {
     Q_OBJECT
@@ -19,10 +21,18 @@ public:
     explicit velorinTab(QWidget *parent = nullptr);
     ~velorinTab() override;
 
-    // Loads the project file; true once it has been taken.
-    bool compositionOpen(const QString &fileName);
-    // Writes the project file in the given form; true once it has been written.
-    bool compositionSave(const QString &fileName, jnxComposerWriter::Type type);
+    // Writes the project file in that form; the composer tab's result.
+    bool compositionSave(const QString &path, jnxComposerWriter::Type type);
+    // Reads the project file; the composer tab's result.
+    bool compositionOpen(const QString &path);
+    // Whether the composition in the composer has been changed.
+    bool isComposerModified() const;
+
+protected:
+    // Mouse events that reach the container itself stop here.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     velorinTabPrivate *d;
