@@ -64,6 +64,8 @@ TEST(velorinCompositionRecord, ValueContentByKind)
         {"velorinPlot3DView", "velorinPlot3DView", "velorinPlot3DView", {}, "velorinPlot3DView"},
         {"stringList", "a  b c", "stringList", {"a", "b", "c"}, ""},
         {"titlesList", "\"Curve 1\" \"Curve 2\" ", "stringList", {"Curve 1", "Curve 2"}, ""},
+        {"titlesList", "\"\" \"b\" ", "stringList", {"", "b"}, ""},
+        {"titlesList", "\"say \\\"hi\\\"\" \"a\\\\b\" ", "stringList", {"say \"hi\"", "a\\b"}, ""},
         {"string", "a <b> & \"c\"", "string", {"a <b> & \"c\""}, ""},
     };
     for (const Case &c : cases) {

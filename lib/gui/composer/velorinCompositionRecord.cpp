@@ -55,6 +55,35 @@ QList<QStringList> portGroups(const QString &specification)
     return groups;
 }
 
+// The items of a quoted titles list: each title in double quotation marks,
+// a backslash escaping the next character. An empty title stays an item,
+// so the list keeps one item per title.
+QStringList quotedItems(const QString &value)
+{
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (!quoted) {
+            if (c == QLatin1Char('"')) {
+                quoted = true;
+                item.clear();
+            }
+        } else if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            item += value.at(++i);
+        } else if (c == QLatin1Char('"')) {
+            quoted = false;
+            items << item;
+        } else {
+            item += c;
+        }
+    }
+    if (quoted)
+        items << item;
+    return items;
+}
+
 bool isProxy(const QString &label)
 {
     return label.endsWith(QLatin1Char('*'));
@@ -219,9 +248,8 @@ QString velorinCompositionRecordPrivate::nodeElement(const velorinCompositionRec
         for (const QString &item : value.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             text += element(QStringLiteral("value"), item);
     } else if (kind.contains(QLatin1String("titlesList"))) {
-        for (const QString &item : value.split(QLatin1Char('"'), Qt::SkipEmptyParts))
-            if (item != QLatin1String(" "))
-                text += element(QStringLiteral("value"), item);
+        for (const QString &item : quotedItems(value))
+            text += element(QStringLiteral("value"), item);
     } else if (kind == QLatin1String("while")) {
         text += whileContent(record, title, fields);
     } else if (kind == QLatin1String("foreach")) {
