@@ -2,6 +2,7 @@
 #include "velorinComposerFactory.h"
 #include "velorinComposerPrivate.h"
 
+#include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerGraph.h>
 #include <jnxComposerMachine.h>
@@ -11,6 +12,7 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNodeControl.h>
 #include <jnxComposerStack.h>
+#include <jnxComposerView.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,11 +32,17 @@ velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velor
     d->scene->setMachine(d->machine);
     d->scene->setStack(d->stack);
     d->scene->setGraph(d->graph);
+    d->view = new jnxComposerView(this);
+    d->view->setScene(d->scene);
+    // The embedding code places the compass in a layout of its own.
+    d->compass = new jnxComposerCompass;
+    d->compass->setView(d->view);
     d->evaluator->setGraph(d->graph);
 
     QHBoxLayout *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(d->view);
 
     connect(d->scene, &jnxComposerScene::modified, this, &velorinComposer::modified);
     connect(d->evaluator, &jnxComposerEvaluator::evaluationStopped, this, &velorinComposer::evaluationStopped);
@@ -43,6 +51,9 @@ velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velor
 velorinComposer::~velorinComposer()
 {
     d->stopAndWait();
+    // A compass never placed by the embedding code is still the host's.
+    if (d->compass && !d->compass->parentWidget())
+        delete d->compass.data();
     // The scene clears the graph as it goes: it goes before the graph.
     delete d->evaluator;
     delete d->scene;

@@ -2,10 +2,12 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
-class jnxComposerCompass;
+#include <jnxComposerCompass.h>
+
 class jnxComposerEvaluator;
 class jnxComposerGraph;
 class jnxComposerMachine;
@@ -32,7 +34,8 @@ public:
     // its absolute path; empty, with a message, when nothing usable came.
     QString download(const QUrl &url);
 
-    jnxComposerCompass *compass = nullptr;
+    // Parentless at first; whoever places it in a layout owns it then.
+    QPointer<jnxComposerCompass> compass;
     jnxComposerEvaluator *evaluator = nullptr;
     jnxComposerGraph *graph = nullptr;
     jnxComposerMachine *machine = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QPointF>
 #include <QString>
 
@@ -39,3 +40,6 @@ protected:
 private:
     jnxComposerSceneNodePrivate *d;
 };
+
+// Scene nodes travel in signals (a view's selection).
+Q_DECLARE_METATYPE(jnxComposerSceneNode *)

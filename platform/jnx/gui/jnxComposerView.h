@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QGraphicsView>
+
+class jnxComposerScene;
+class jnxComposerSceneNode;
+class jnxComposerViewPrivate;
+
+// Draws a composition scene into a graphics scene of its own: a box per node
+// with its title and its port stubs (inputs on the left, outputs on the
+// right, labelled), a curve per edge from the port it leaves to the port it
+// feeds, and loops as frames holding their blocks, each block a frame with
+// its ports on its sides and its own nodes inside. Nodes keep the places the
+// document gives them; boxes that would overlap within a scope are moved
+// down, and frames grow to hold what they contain. The drawing is rebuilt
+// whenever the scene reports a change and dropped with the scene.
+//
+// A click on a node's box, or on a loop's title bar, selects that node; a
+// click elsewhere clears the selection. Dragging the background scrolls.
+class jnxComposerView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    // What a drawn item stands for (itemKind()).
+    enum ItemKind { NoItem = 0, NodeItem, LoopItem, BlockItem, PortItem, EdgeItem };
+
+    explicit jnxComposerView(QWidget *parent = nullptr);
+    ~jnxComposerView() override;
+
+    // Shows scene (null shows nothing); the view does not own it.
+    void setScene(jnxComposerScene *scene);
+    jnxComposerScene *composerScene() const;
+
+    jnxComposerSceneNode *selectedNode() const;
+    // The box or loop frame of node, null when it is not drawn.
+    QGraphicsItem *nodeItem(const jnxComposerSceneNode *node) const;
+
+    static ItemKind itemKind(const QGraphicsItem *item);
+    // The scene node a box, loop frame, block frame or port stands for.
+    static jnxComposerSceneNode *itemNode(const QGraphicsItem *item);
+
+public slots:
+    // Redraws the whole scene; the selection stays while its node exists.
+    void refresh();
+    // Selects node (null clears); emits nodeSelected() when it changes.
+    void setSelectedNode(jnxComposerSceneNode *node);
+
+signals:
+    void nodeSelected(jnxComposerSceneNode *node);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    jnxComposerViewPrivate *d;
+};

@@ -1,0 +1,285 @@
+// The composer view and its compass as a user meets them: a composition read
+// into a scene is drawn with a box per node, a curve per edge between port
+// stubs and loops as frames holding their blocks; clicks select nodes; the
+// compass recentres the view.
+#include "jnxComposerCompass.h"
+#include "jnxComposerView.h"
+
+#include "jnxComposerTestDocuments.h"
+
+#include <jnxComposerFactory.h>
+#include <jnxComposerGraph.h>
+#include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneNodeControl.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// "start" and "max" share a place; the loop counts from start to max and
+// "product" multiplies its result by max. Edges: four at root, three in the
+// Conditional, two in the Body.
+QString countingDocument()
+{
+    const QString condition = docLeaf(8, "lower", "lt", {}, "350", "40") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString body = docLeaf(9, "next", "incr", {}, "350", "250") + docEdge(3, 0, 9, 0, "input", "input")
+        + docEdge(9, 0, 3, 0, "output", "output");
+    return docWrap(docLeaf(1, "start", "integer", {"0"}, "0", "100") + docLeaf(2, "max", "integer", {"3"}, "0", "100")
+                   + docWhile(5, "count", {"Iteration", "Max*"}, {"Iteration"}, {"Iteration"}, condition, body, 800,
+                              500, "250", "0")
+                   + docLeaf(11, "product", "mult", {}, "1200", "100") + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1)
+                   + docEdge(3, 0, 11, 0) + docEdge(2, 0, 11, 1));
+}
+
+class ComposerView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scene.setFactory(&factory);
+        scene.setGraph(&graph);
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        view.setScene(&scene);
+        view.resize(400, 300);
+        ASSERT_TRUE(reader.readString(countingDocument()));
+    }
+
+    QList<QGraphicsItem *> items(jnxComposerView::ItemKind kind) const
+    {
+        QList<QGraphicsItem *> list;
+        for (QGraphicsItem *item : view.scene()->items())
+            if (jnxComposerView::itemKind(item) == kind)
+                list << item;
+        return list;
+    }
+    // The scene node titled title, at any depth.
+    jnxComposerSceneNode *find(const QString &title, jnxComposerSceneNodeComposite *scope = nullptr) const
+    {
+        for (jnxComposerSceneNode *node : (scope ? scope : scene.root())->nodes()) {
+            if (node->title() == title)
+                return node;
+            if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node))
+                for (jnxComposerSceneNodeComposite *block : loop->blocks())
+                    if (jnxComposerSceneNode *found = block->title() == title ? block : find(title, block))
+                        return found;
+        }
+        return nullptr;
+    }
+    QRectF box(const QString &title) const
+    {
+        QGraphicsItem *item = view.nodeItem(find(title));
+        return item ? item->sceneBoundingRect() : QRectF();
+    }
+    QStringList texts(QGraphicsItem *item) const
+    {
+        QStringList list;
+        for (QGraphicsItem *child : item->childItems())
+            if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(child))
+                list << text->text();
+        return list;
+    }
+    // A left click on the view at the drawing point, brought into sight first.
+    void click(const QPointF &point)
+    {
+        view.centerOn(point);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(point));
+    }
+
+    jnxComposerFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    jnxComposerReader reader;
+    jnxComposerView view;
+};
+} // namespace
+
+TEST_F(ComposerView, DrawsEveryNodeEdgeAndLoopBlock)
+{
+    EXPECT_EQ(items(jnxComposerView::NodeItem).size(), 5);
+    EXPECT_EQ(items(jnxComposerView::LoopItem).size(), 1);
+    EXPECT_EQ(items(jnxComposerView::BlockItem).size(), 2);
+    EXPECT_EQ(items(jnxComposerView::EdgeItem).size(), 9);
+
+    // Boxes carry their titles; block frames their port labels.
+    for (const QString title : {"start", "max", "product", "lower", "next"}) {
+        QGraphicsItem *item = view.nodeItem(find(title));
+        ASSERT_TRUE(item) << title.toStdString();
+        EXPECT_EQ(jnxComposerView::itemNode(item), find(title));
+        EXPECT_TRUE(texts(item).contains(title)) << title.toStdString();
+    }
+    EXPECT_TRUE(texts(view.nodeItem(find("count"))).contains("count"));
+    const QStringList conditionLabels = texts(view.nodeItem(find("Conditional")));
+    EXPECT_TRUE(conditionLabels.contains("Iteration") && conditionLabels.contains("Max*")) << conditionLabels.join(',').toStdString();
+    // "product" has two labelled inputs and one output.
+    int inputs = 0, outputs = 0;
+    const QRectF product = box("product");
+    for (QGraphicsItem *child : view.nodeItem(find("product"))->childItems())
+        if (jnxComposerView::itemKind(child) == jnxComposerView::PortItem)
+            ++(child->sceneBoundingRect().center().x() < product.center().x() ? inputs : outputs);
+    EXPECT_EQ(inputs, 2);
+    EXPECT_EQ(outputs, 1);
+
+    // Nested nodes lie in their block, blocks in their loop, Conditional above Body.
+    const QRectF loop = box("count"), condition = box("Conditional"), body = box("Body");
+    EXPECT_TRUE(loop.contains(condition) && loop.contains(body));
+    EXPECT_LE(condition.bottom(), body.top());
+    EXPECT_TRUE(condition.contains(box("lower")));
+    EXPECT_TRUE(body.contains(box("next")));
+    // Document order kept from left to right; boxes that share a place do not overlap.
+    EXPECT_LT(box("start").right(), loop.left());
+    EXPECT_LT(loop.right(), product.left());
+    EXPECT_FALSE(box("start").intersects(box("max")));
+
+    // Every edge runs from a port stub to a port stub.
+    QList<QRectF> stubs;
+    for (QGraphicsItem *stub : items(jnxComposerView::PortItem))
+        stubs << stub->sceneBoundingRect();
+    auto onStub = [&stubs](const QPointF &p) {
+        return std::any_of(stubs.begin(), stubs.end(), [&p](const QRectF &r) { return r.contains(p); });
+    };
+    for (QGraphicsItem *item : items(jnxComposerView::EdgeItem)) {
+        const QPainterPath path = static_cast<QGraphicsPathItem *>(item)->path();
+        EXPECT_TRUE(onStub(item->mapToScene(path.pointAtPercent(0))));
+        EXPECT_TRUE(onStub(item->mapToScene(path.pointAtPercent(1))));
+    }
+    // The loop's result leaves the Body's right side for the product's first input.
+    bool exit = false;
+    for (QGraphicsItem *item : items(jnxComposerView::EdgeItem)) {
+        const QPainterPath path = static_cast<QGraphicsPathItem *>(item)->path();
+        const QPointF from = item->mapToScene(path.pointAtPercent(0)), to = item->mapToScene(path.pointAtPercent(1));
+        exit = exit || (qAbs(from.x() - body.right()) < 1 && qAbs(to.x() - product.left()) < 1);
+    }
+    EXPECT_TRUE(exit);
+}
+
+TEST_F(ComposerView, FollowsClearAndReadAndDropsAVanishedSelection)
+{
+    jnxComposerSceneNode *product = find("product");
+    view.setSelectedNode(product);
+    ASSERT_EQ(view.selectedNode(), product);
+    QSignalSpy selected(&view, &jnxComposerView::nodeSelected);
+
+    scene.clear();
+    EXPECT_TRUE(items(jnxComposerView::NodeItem).isEmpty());
+    EXPECT_TRUE(items(jnxComposerView::EdgeItem).isEmpty());
+    EXPECT_EQ(view.selectedNode(), nullptr);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).value<jnxComposerSceneNode *>(), nullptr);
+
+    ASSERT_TRUE(reader.readString(countingDocument()));
+    EXPECT_EQ(items(jnxComposerView::NodeItem).size(), 5);
+    EXPECT_EQ(items(jnxComposerView::EdgeItem).size(), 9);
+    EXPECT_EQ(selected.count(), 1);
+
+    // The drawing does not outlive its scene.
+    {
+        jnxComposerScene other;
+        other.setFactory(&factory);
+        view.setScene(&other);
+        jnxComposerReader second;
+        second.setFactory(&factory);
+        second.setScene(&other);
+        ASSERT_TRUE(second.readString(countingDocument()));
+        view.setSelectedNode(view.composerScene()->root()->nodes().first());
+        ASSERT_NE(view.selectedNode(), nullptr);
+    }
+    EXPECT_EQ(view.composerScene(), nullptr);
+    EXPECT_EQ(view.selectedNode(), nullptr);
+    EXPECT_TRUE(view.scene()->items().isEmpty());
+}
+
+TEST_F(ComposerView, AClickSelectsTheNodeUnderTheMouse)
+{
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy selected(&view, &jnxComposerView::nodeSelected);
+    const QRectF loop = box("count");
+    const struct
+    {
+        const char *what;
+        QPointF point;
+        const char *expected; // null: nothing selected
+    } cases[] = {
+        {"a root node's box", box("product").center(), "product"},
+        {"a node in the Body", box("next").center(), "next"},
+        {"an input stub of a box", QPointF(box("lower").left() + 1, box("lower").top() + 30), "lower"},
+        {"a loop's title bar", QPointF(loop.center().x(), loop.top() + 8), "count"},
+        {"a block's background", QPointF(box("Body").right() - 30, box("Body").bottom() - 5), nullptr},
+        {"a node again", box("start").center(), "start"},
+        {"the empty background", QPointF(loop.center().x(), loop.bottom() + 25), nullptr},
+    };
+    int emitted = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        jnxComposerSceneNode *expected = c.expected ? find(c.expected) : nullptr;
+        click(c.point);
+        EXPECT_EQ(view.selectedNode(), expected);
+        ASSERT_EQ(selected.count(), ++emitted);
+        EXPECT_EQ(selected.last().at(0).value<jnxComposerSceneNode *>(), expected);
+    }
+    // Clicking the selected node again changes nothing.
+    click(box("start").center());
+    click(box("start").center());
+    EXPECT_EQ(selected.count(), emitted + 1);
+}
+
+TEST(ComposerCompass, ShowsTheVisiblePartAndRecentresTheViewOnAClick)
+{
+    jnxComposerFactory factory;
+    jnxComposerScene scene;
+    jnxComposerReader reader;
+    reader.setFactory(&factory);
+    reader.setScene(&scene);
+    jnxComposerView view;
+    view.setScene(&scene);
+    ASSERT_TRUE(reader.readString(countingDocument()));
+    jnxComposerCompass compass;
+    compass.setView(&view);
+    EXPECT_EQ(compass.view(), &view);
+    EXPECT_EQ(compass.scene(), view.scene());
+    view.resize(260, 200);
+    compass.resize(240, 160);
+    view.show();
+    compass.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&compass));
+
+    // The whole drawing fits in the compass.
+    const QRectF drawing = view.scene()->sceneRect();
+    const QRect shown = compass.mapFromScene(drawing).boundingRect();
+    EXPECT_TRUE(compass.viewport()->rect().adjusted(-2, -2, 2, 2).contains(shown));
+    EXPECT_GT(shown.width(), compass.viewport()->width() - 4);
+
+    // A click centres the view on the point; a drag follows the mouse.
+    jnxComposerSceneNode *loop = scene.root()->nodes().at(2);
+    ASSERT_EQ(loop->title(), "count");
+    const QRectF frame = view.nodeItem(loop)->sceneBoundingRect();
+    const QPointF targets[] = {frame.center(), QPointF(frame.left() + frame.width() / 3, frame.center().y())};
+    QTest::mouseClick(compass.viewport(), Qt::LeftButton, {}, compass.mapFromScene(targets[0]));
+    const qreal tolerance = 2 / compass.transform().m11();
+    EXPECT_NEAR(compass.visibleRect().center().x(), targets[0].x(), tolerance);
+    EXPECT_NEAR(compass.visibleRect().center().y(), targets[0].y(), tolerance);
+    EXPECT_EQ(compass.visibleRect(), view.mapToScene(view.viewport()->rect()).boundingRect());
+
+    QMouseEvent press(QEvent::MouseButtonPress, compass.mapFromScene(targets[0]), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(compass.viewport(), &press);
+    QMouseEvent move(QEvent::MouseMove, compass.mapFromScene(targets[1]), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(compass.viewport(), &move);
+    EXPECT_NEAR(compass.visibleRect().center().x(), targets[1].x(), tolerance);
+
+    // A compass outliving its view shows nothing and does not crash.
+    compass.setView(nullptr);
+    EXPECT_TRUE(compass.visibleRect().isNull());
+}
