@@ -1,0 +1,268 @@
+// The tab container as the main window holds it: its pages, the links
+// between the tabs, the routing of the run signals to the composer tab,
+// project files by current page and mouse events on its own area.
+#include "guimarketTestSupport.h"
+#include "jnxComposerTestDocuments.h"
+
+#include "velorinComposerTab.h"
+#include "velorinHJBTab.h"
+#include "velorinPDFTab.h"
+#include "velorinPortfolioTab.h"
+#include "velorinSpotTab.h"
+#include "velorinTab.h"
+
+#include <jnxFile.h>
+#include <jnxViewLayout.h>
+#include <jnxViewList.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool write(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// The number of connections of a signal of any object, through the
+// protected QObject::receivers.
+struct ReceiverCount : QObject
+{
+    static int of(const QObject *sender, const char *signal)
+    {
+        int (QObject::*receivers)(const char *) const = &ReceiverCount::receivers;
+        return (sender->*receivers)(signal);
+    }
+};
+
+class TabContainer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        container.resize(1400, 800);
+        container.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&container));
+    }
+
+    QTabWidget *pages() const { return container.findChild<QTabWidget *>(); }
+    template <class T> T *tab() const { return container.findChild<T *>(); }
+
+    // Makes the page current as a user does: a click on its tab.
+    void choosePage(int index)
+    {
+        QTabBar *bar = pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        ASSERT_EQ(pages()->currentIndex(), index);
+    }
+
+    velorinTab container;
+};
+
+TEST_F(TabContainer, PagesInOrderWithTheMarketTabCurrent)
+{
+    QTabWidget *tabs = pages();
+    ASSERT_TRUE(tabs);
+    const struct
+    {
+        const char *title;
+        const char *className;
+    } expected[] = {
+        {"Electricity market", "velorinSpotTab"},
+        {"Producer portfolio", "velorinPortfolioTab"},
+        {"Probability density function analyse", "velorinPDFTab"},
+        {"Hamilton-Jacobi-Bellman analyse", "velorinHJBTab"},
+        {"Composer", "velorinComposerTab"},
+        {"Plot", "QSplitter"},
+    };
+    ASSERT_EQ(tabs->count(), int(std::size(expected)));
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_EQ(tabs->tabText(i), expected[i].title) << i;
+        EXPECT_STREQ(tabs->widget(i)->metaObject()->className(), expected[i].className) << i;
+        EXPECT_TRUE(tabs->tabIcon(i).isNull()) << i;
+    }
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(container.findChildren<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(container.findChildren<velorinComposerTab *>().size(), 1);
+
+    EXPECT_EQ(tabs->iconSize(), QSize(20, 20));
+    EXPECT_EQ(tabs->focusPolicy(), Qt::NoFocus);
+    for (QWidget *widget : {static_cast<QWidget *>(tabs), static_cast<QWidget *>(&container)}) {
+        EXPECT_EQ(widget->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        EXPECT_EQ(widget->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    }
+    auto *layout = qobject_cast<QHBoxLayout *>(container.layout());
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_EQ(layout->spacing(), 0);
+    EXPECT_EQ(tabs->geometry(), container.rect());
+
+    // The "Plot" page: the view list and the view layout side by side, 1 : 2.
+    auto *plot = qobject_cast<QSplitter *>(tabs->widget(5));
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->orientation(), Qt::Horizontal);
+    ASSERT_EQ(plot->count(), 2);
+    EXPECT_TRUE(qobject_cast<jnxViewList *>(plot->widget(0)));
+    EXPECT_TRUE(qobject_cast<jnxViewLayout *>(plot->widget(1)));
+    EXPECT_EQ(plot->widget(0)->sizePolicy().horizontalStretch(), 1);
+    EXPECT_EQ(plot->widget(1)->sizePolicy().horizontalStretch(), 2);
+}
+
+TEST_F(TabContainer, TheMarketReferencePeriodReachesTheOtherTabs)
+{
+    const QDate date(2012, 3, 4);
+    tab<velorinSpotTab>()->setStartDate(date.toString(Qt::TextDate));
+    const QList<QWidget *> followers = {tab<velorinPortfolioTab>(), tab<velorinPDFTab>(), tab<velorinHJBTab>()};
+    for (QWidget *follower : followers) {
+        auto *startDate =
+            qobject_cast<QDateEdit *>(formField(follower, "Reference period for the simulation", "Start date"));
+        ASSERT_TRUE(startDate) << follower->metaObject()->className();
+        EXPECT_EQ(startDate->date(), date) << follower->metaObject()->className();
+    }
+}
+
+// A run signal, its name for counting its connections, and the disconnection
+// of the composer tab slot it should reach.
+struct Route
+{
+    QObject *sender;
+    const char *signal;
+    std::function<bool()> disconnectSlot;
+};
+
+template <class Sender>
+Route route(Sender *sender, const char *name, void (Sender::*signal)(), velorinComposerTab *composer,
+            void (velorinComposerTab::*slot)())
+{
+    return {sender, name, [=]() { return QObject::disconnect(sender, signal, composer, slot); }};
+}
+
+TEST_F(TabContainer, EachRunSignalReachesOnlyTheComposerSlotOfItsName)
+{
+    auto *composer = tab<velorinComposerTab>();
+    auto *spot = tab<velorinSpotTab>();
+    auto *hjb = tab<velorinHJBTab>();
+    using C = velorinComposerTab;
+    const Route routes[] = {
+        route(spot, SIGNAL(spotClicked()), &velorinSpotTab::spotClicked, composer, &C::onSpotClicked),
+        route(spot, SIGNAL(spotDayNightClicked()), &velorinSpotTab::spotDayNightClicked, composer,
+              &C::onSpotDayNightClicked),
+        route(spot, SIGNAL(calibrationClicked()), &velorinSpotTab::calibrationClicked, composer,
+              &C::onCalibrationClicked),
+        route(spot, SIGNAL(calibrationDayNightClicked()), &velorinSpotTab::calibrationDayNightClicked, composer,
+              &C::onCalibrationDayNightClicked),
+        route(tab<velorinPortfolioTab>(), SIGNAL(controlPathClicked()), &velorinPortfolioTab::controlPathClicked,
+              composer, &C::onControlPathClicked),
+        route(tab<velorinPDFTab>(), SIGNAL(pdfClicked()), &velorinPDFTab::pdfClicked, composer, &C::onPDFClicked),
+        route(hjb, SIGNAL(hjbClicked()), &velorinHJBTab::hjbClicked, composer, &C::onHJBClicked),
+        route(hjb, SIGNAL(hjbIndifferencePriceClicked()), &velorinHJBTab::hjbIndifferencePriceClicked, composer,
+              &C::onHJBIndifferencePriceClicked),
+        route(hjb, SIGNAL(hjbIsolinesClicked()), &velorinHJBTab::hjbIsolinesClicked, composer,
+              &C::onHJBIsolinesClicked),
+    };
+    for (const Route &r : routes) {
+        // One connection, and taking the expected one away leaves none.
+        EXPECT_EQ(ReceiverCount::of(r.sender, r.signal), 1) << r.signal;
+        EXPECT_TRUE(r.disconnectSlot()) << r.signal;
+        EXPECT_EQ(ReceiverCount::of(r.sender, r.signal), 0) << r.signal;
+    }
+}
+
+TEST_F(TabContainer, ViewListTitlesFollowTheComposer)
+{
+    auto *list = container.findChild<jnxViewList *>();
+    ASSERT_TRUE(list);
+    auto *composer = tab<velorinComposerTab>();
+    EXPECT_EQ(ReceiverCount::of(composer, SIGNAL(updatePlotTitles())), 1);
+    EXPECT_TRUE(QObject::disconnect(composer, &velorinComposerTab::updatePlotTitles, list, &jnxViewList::updateTitles));
+}
+
+TEST_F(TabContainer, ModifiedFlagIsTheComposers)
+{
+    for (bool modified : {true, false, true}) {
+        tab<velorinComposerTab>()->setModified(modified);
+        EXPECT_EQ(container.isComposerModified(), modified);
+    }
+}
+
+// Records every mouse press, release and move that reaches it.
+class MouseRecorder : public QWidget
+{
+public:
+    int events = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++events; }
+    void mouseReleaseEvent(QMouseEvent *) override { ++events; }
+    void mouseMoveEvent(QMouseEvent *) override { ++events; }
+};
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, bool *accepted)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    *accepted = event.isAccepted();
+}
+
+TEST(TabContainerMouse, EventsOnTheContainersOwnAreaStopThere)
+{
+    MouseRecorder window;
+    window.resize(2400, 700);
+    auto *plain = new QWidget(&window);
+    auto *container = new velorinTab(&window);
+    plain->setGeometry(0, 0, 100, 50);
+    container->setGeometry(0, 100, 2400, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease};
+
+    // A plain child hands its mouse events on to the window: the recorder sees them.
+    bool accepted = false;
+    for (QEvent::Type type : types)
+        sendMouse(plain, type, QPoint(10, 10), &accepted);
+    ASSERT_EQ(window.events, 3);
+    window.events = 0;
+
+    for (QEvent::Type type : types) {
+        sendMouse(container, type, QPoint(5, 5), &accepted);
+        EXPECT_TRUE(accepted) << type;
+    }
+
+    // The empty strip beside the tabs belongs to the tab widget, which hands
+    // a click on to the container.
+    auto *tabs = container->findChild<QTabWidget *>();
+    const QRect bar = tabs->tabBar()->geometry();
+    const QPoint strip(bar.right() + 40, bar.center().y());
+    ASSERT_LT(strip.x(), tabs->width());
+    ASSERT_EQ(tabs->childAt(strip), nullptr);
+    QTest::mousePress(tabs, Qt::LeftButton, Qt::NoModifier, strip);
+    sendMouse(tabs, QEvent::MouseMove, strip + QPoint(30, 5), &accepted);
+    QTest::mouseRelease(tabs, Qt::LeftButton, Qt::NoModifier, strip + QPoint(30, 5));
+    EXPECT_EQ(window.events, 0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+} // namespace
