@@ -1,0 +1,169 @@
+// Whole runs through the composer host with the real plug-ins: documents read
+// with read(), evaluated by run() on the thread pool.
+#include "velorinComposer.h"
+
+#include "ComposerRunDocuments.h"
+#include "MessageCapture.h"
+
+#include <velorinComposerPortTypes.h>
+#include <velorinPlotCurve.h>
+#include <velorinValueFunctionFile.h>
+
+#include <jnxComposerNodeComposite.h>
+#include <jnxComposerNodeControl.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneNodeControl.h>
+#include <jnxComposerTransmitter.h>
+#include <jnxComposerTransmitterEmitter.h>
+#include <jnxPluginManager.h>
+
+#include <RandomStuff.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+jnxComposerSceneNode *find(jnxComposerSceneNodeComposite *scope, const QString &title)
+{
+    for (jnxComposerSceneNode *node : scope->nodes()) {
+        if (node->title() == title)
+            return node;
+        if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node))
+            for (jnxComposerSceneNodeComposite *block : loop->blocks())
+                if (jnxComposerSceneNode *found = find(block, title))
+                    return found;
+    }
+    return nullptr;
+}
+
+// The value a node's output port holds, null when none.
+template <typename T>
+T *output(jnxComposerSceneNode *node, int port)
+{
+    auto *emitter = node ? dynamic_cast<jnxComposerTransmitterEmitter<T> *>(node->wrapee()->emitters().value(port)) : nullptr;
+    return emitter ? emitter->data() : nullptr;
+}
+
+class Run : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+        jnxPluginManager::instance()->initialize();
+    }
+    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
+
+    jnxComposerSceneNode *node(const QString &title) const { return find(host.scene()->root(), title); }
+
+    // Runs the composition to its end, the GUI thread serving the nodes.
+    void run()
+    {
+        QFuture<void> future = host.run();
+        QDeadlineTimer deadline(60000);
+        while (!future.isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(future.isFinished());
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir directory;
+    velorinComposer host;
+};
+} // namespace
+
+TEST_F(Run, SpotSimulationDrawsOnePointAnHourOfThePeriod)
+{
+    const QDateTime start(QDate(2011, 1, 1), QTime(0, 0));
+    MessageCapture capture(1);
+    ASSERT_TRUE(host.read(spotSimulationDocument(start, 48, 60.0))) << capture.messages().join('\n').toStdString();
+    randomStuff::set_seed(5);
+    run();
+
+    const velorinPlotCurves *curves = output<velorinPlotCurves>(node("spotCurves"), 0);
+    ASSERT_TRUE(curves) << capture.messages().join('\n').toStdString();
+    ASSERT_EQ(curves->size(), 1);
+    const velorinPlotCurve *curve = curves->first();
+    ASSERT_EQ(curve->dataSize(), 49u);
+    // Seconds since the epoch of the period's local start, hour by hour.
+    const double first = double(QDateTime(start.date(), start.time(), Qt::LocalTime).toSecsSinceEpoch());
+    for (int i = 0; i < 49; ++i) {
+        EXPECT_DOUBLE_EQ(curve->sampleX(i), first + 3600.0 * i) << i;
+        EXPECT_TRUE(std::isfinite(curve->sampleY(i)) && curve->sampleY(i) > 0) << i;
+    }
+    EXPECT_EQ(curve->sampleY(0), 60.0);
+    EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+}
+
+// The policy loop runs at least once a time step, then while its stop
+// criterion is not below the tolerance and fewer passes than the limit ran:
+// a tolerance of 0 makes it run to the limit, a huge one stops it after one
+// pass, a small one after the passes the solution needs.
+TEST_F(Run, HJBWritesASlicePerTimeStepWithThePolicyPassesTheToleranceAsks)
+{
+    const struct
+    {
+        const char *tolerance;
+        int limit;
+        int fewest, most; // passes of the last time step
+    } cases[] = {{"1e9", 10, 1, 1}, {"0", 3, 3, 3}, {"1e-8", 30, 2, 29}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        HJBSettings settings;
+        settings.tolerance = c.tolerance;
+        settings.policyIterations = c.limit;
+        settings.valueFunctionFile = directory.filePath(QStringLiteral("value%1.vf").arg(c.limit));
+        MessageCapture capture(256);
+        ASSERT_TRUE(host.read(hjbDocument(settings))) << capture.messages().join('\n').toStdString();
+
+        // The policy loop's final Iteration and StopCriterium, read after it.
+        auto *policy = dynamic_cast<jnxComposerSceneNodeControl *>(node("WhileIteLowNumbOfPolicyIteration"));
+        ASSERT_TRUE(policy);
+        jnxComposerNodeComposite *body = policy->blocks().at(1)->composite();
+        jnxComposerTransmitter *passes = policy->control()->exitPort(body, 0);
+        jnxComposerTransmitter *criterion = policy->control()->exitPort(body, 1);
+        ASSERT_TRUE(passes && criterion);
+        run();
+        EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+
+        const long long *steps = output<long long>(node("hjbTimeStepCalculation"), 1);
+        ASSERT_TRUE(steps);
+        EXPECT_GE(*steps, 1);
+        EXPECT_LE(*steps, settings.maximumTimeSteps);
+
+        // Header, the initial slice and one slice per time step, nothing more.
+        velorinValueFunctionFile file;
+        ASSERT_TRUE(file.readHeader(settings.valueFunctionFile));
+        EXPECT_EQ(file.nx(), 11);
+        EXPECT_EQ(file.ny(), 11);
+        EXPECT_EQ(file.numberOfSlices(), *steps + 1);
+        for (int k = 0; k < 11; ++k) {
+            EXPECT_NEAR(file.xCoordinates().at(k), 0.2 * k, 1e-12);
+            EXPECT_NEAR(file.yCoordinates().at(k), 10 + 3.0 * k, 1e-12);
+        }
+        jnxContainerVector<double> first, last;
+        ASSERT_TRUE(file.readSlice(0, first));
+        ASSERT_TRUE(file.readSlice(file.numberOfSlices() - 1, last));
+        for (int i = 0; i < 121; ++i)
+            ASSERT_TRUE(std::isfinite(first.at(i)) && std::isfinite(last.at(i))) << i;
+        EXPECT_NE(first, last);
+
+        const long long *ran = jnxComposerFromVariant<long long>(passes->variant());
+        ASSERT_TRUE(ran) << passes->variant().typeName();
+        EXPECT_GE(*ran, c.fewest);
+        EXPECT_LE(*ran, c.most);
+        const double *change = jnxComposerFromVariant<double>(criterion->variant());
+        ASSERT_TRUE(change) << criterion->variant().typeName();
+        if (*ran < c.limit)
+            EXPECT_LT(*change, std::stod(c.tolerance));
+        else
+            EXPECT_GE(*change, std::stod(c.tolerance));
+        host.clear();
+    }
+}
