@@ -41,6 +41,20 @@ void warnOutside(int line, int column)
     warnEntry("Sparse matrix entry outside the matrix, nothing is done:", line, column);
 }
 
+// Whether the count columns hold no column twice; an increasing row is
+// told at once.
+bool distinctColumns(const int *row, int count)
+{
+    int k = 1;
+    while (k < count && row[k - 1] < row[k])
+        ++k;
+    for (; k < count; ++k)
+        for (int other = 0; other < k; ++other)
+            if (row[other] == row[k])
+                return false;
+    return true;
+}
+
 } // namespace
 
 bool velorinSparseMatrixPrivate::inside(int line, int column) const
@@ -276,41 +290,39 @@ void velorinSparseMatrix::setLineCoefficients(int line, int count, const int *co
 {
     JNX_D(velorinSparseMatrix);
     if (line >= 0 && line < d->n && count > 0 && count <= 64) {
+        // The pattern is only read: shared index arrays stay shared.
         const velorinSparseMatrixPrivate &state = *d;
         long long size = 0;
         const int *starts = state.rowStarts.toArray(size);
-        const int *row = state.columns.toArray(size) + starts[line];
+        const int first = starts[line];
         // The direct path needs the row to store exactly the given columns,
         // each once: every column found, in distinct slots covering the row,
-        // and no column given twice. Each is then in the slot that
+        // and no column stored twice. Each is then in the slot that
         // setCoefficient() would find.
-        bool direct = starts[line + 1] - starts[line] == count;
-        quint64 found = 0;
-        for (int k = 0; direct && k < count; ++k) {
-            int slot = guesses[k];
-            if (slot < 0 || slot >= count || row[slot] != columns[k]) {
-                slot = 0;
-                while (slot < count && row[slot] != columns[k])
-                    ++slot;
-                direct = slot < count;
-                guesses[k] = slot;
-            }
-            found |= quint64(1) << (slot & 63);
-        }
-        direct = direct && found == (count == 64 ? ~quint64(0) : (quint64(1) << count) - 1);
-        for (int k = 1; direct && k < count; ++k) {
-            const int column = columns[k];
-            for (int other = 0; other < k; ++other)
-                if (columns[other] == column) {
-                    direct = false;
-                    break;
+        if (starts[line + 1] - first == count) {
+            const int *row = state.columns.toArray(size) + first;
+            bool direct = true;
+            quint64 found = 0;
+            for (int k = 0; direct && k < count; ++k) {
+                int slot = guesses[k];
+                if (unsigned(slot) >= unsigned(count) || row[slot] != columns[k]) {
+                    slot = 0;
+                    while (slot < count && row[slot] != columns[k])
+                        ++slot;
+                    direct = slot < count;
+                    guesses[k] = slot;
                 }
-        }
-        if (direct) {
-            double *vals = d->values.array() + starts[line];
-            for (int k = 0; k < count; ++k)
-                vals[guesses[k]] = values[k];
-            return;
+                found |= quint64(1) << (slot & 63);
+            }
+            // With the slots covering the row, the given columns repeat one
+            // exactly when the row does.
+            if (direct && found == (count == 64 ? ~quint64(0) : (quint64(1) << count) - 1)
+                && distinctColumns(row, count)) {
+                double *vals = d->values.array() + first;
+                for (int k = 0; k < count; ++k)
+                    vals[guesses[k]] = values[k];
+                return;
+            }
         }
     }
     for (int k = 0; k < count; ++k)
@@ -328,16 +340,21 @@ void velorinSparseMatrix::addCoefficient(double value, int line, int column)
 void velorinSparseMatrix::addCoefficientDiagonal(double value)
 {
     JNX_D(velorinSparseMatrix);
-    int *starts = d->rowStarts.array();
-    int *cols = d->columns.array();
+    // Adds to the stored diagonals and counts the rows without one; the
+    // pattern is only read, shared index arrays stay shared.
+    const velorinSparseMatrixPrivate &state = *d;
+    long long size = 0;
+    const int *readStarts = state.rowStarts.toArray(size);
+    const int *readColumns = state.columns.toArray(size);
     double *vals = d->values.array();
-    // Adds to the stored diagonals and counts the rows without one.
+    const int n = d->n;
     int missing = 0;
-    for (int i = 0; i < d->n; ++i) {
-        int k = starts[i];
-        while (k < starts[i + 1] && cols[k] != i)
+    for (int i = 0; i < n; ++i) {
+        const int end = readStarts[i + 1];
+        int k = readStarts[i];
+        while (k < end && readColumns[k] != i)
             ++k;
-        if (k < starts[i + 1])
+        if (k < end)
             vals[k] = vals[k] + value;
         else
             ++missing;
@@ -345,6 +362,8 @@ void velorinSparseMatrix::addCoefficientDiagonal(double value)
     if (missing == 0)
         return;
 
+    int *starts = d->rowStarts.array();
+    int *cols = d->columns.array();
     // Each missing diagonal goes to the end of its row: the rows move up by
     // the number of insertions before them, last row first; the storage
     // grows when the free slots do not suffice.
@@ -417,8 +436,10 @@ velorinSparseMatrix &velorinSparseMatrix::operator*=(const double &s)
 {
     JNX_D(velorinSparseMatrix);
     double *vals = d->values.array();
-    for (int k = 0; k < d->nnz; ++k)
-        vals[k] = s * vals[k];
+    const int nnz = d->nnz;
+    const double scale = s;
+    for (int k = 0; k < nnz; ++k)
+        vals[k] = scale * vals[k];
     return *this;
 }
 

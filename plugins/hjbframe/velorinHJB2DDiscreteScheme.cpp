@@ -1,10 +1,7 @@
 #include "velorinHJB2DDiscreteScheme.h"
 
-#include "velorinHJB2DPointCoefficients.h"
-
 #include <jnxLogger.h>
 #include <velorinData.h>
-#include <velorinSparseMatrix.h>
 #include <velorinStructuredGrid.h>
 
 #include <climits>
@@ -80,20 +77,9 @@ QString velorinHJB2DDiscreteScheme::missingInput() const
     return QString();
 }
 
-double velorinHJB2DDiscreteScheme::emissionDerivative(const Point &p, double value, double exponentialRate) const
+QString velorinHJB2DDiscreteScheme::inputProblem()
 {
-    return (d_func()->uValues[p.index + 1] - value) / p.dx;
-}
-
-void velorinHJB2DDiscreteScheme::writeMatrixRow(const Point &p, int count, const int *columns, const double *values)
-{
-    JNX_D(velorinHJB2DDiscreteScheme);
-    d->matrix->setLineCoefficients(p.index, count, columns, values, d->slotGuesses);
-}
-
-QString velorinHJB2DDiscreteScheme::inputProblem() const
-{
-    const velorinHJB2DDiscreteSchemePrivate *d = d_func();
+    velorinHJB2DDiscreteSchemePrivate *d = d_func();
     if (!d->matrix)
         return QStringLiteral("no system matrix");
     if (!d->rhs)
@@ -137,10 +123,18 @@ QString velorinHJB2DDiscreteScheme::inputProblem() const
     if (d->matrix->lineNumber() < points)
         return QStringLiteral("the system matrix has fewer rows than the grid has points");
 
-    for (qlonglong k = 0; k < d->indexes->count(); ++k) {
-        const QVector<qlonglong> &index = d->indexes->at(k);
-        if (index.size() < 2 || !acceptsPoint(index.at(0), index.at(1), nx, ny))
+    const qlonglong margin = pointMargin();
+    long long count = 0;
+    const QVector<qlonglong> *listed = d->indexes->toArray(count);
+    d->points.resize(size_t(2 * count));
+    int *point = d->points.data();
+    for (long long k = 0; k < count; ++k, point += 2) {
+        const QVector<qlonglong> &index = listed[k];
+        if (index.size() < 2 || index.at(0) < margin || index.at(0) > nx - 1 - margin || index.at(1) < margin
+            || index.at(1) > ny - 1 - margin)
             return QStringLiteral("the indexes list holds a point the scheme cannot handle (entry %1)").arg(k);
+        point[0] = int(index.at(0));
+        point[1] = int(index.at(1));
     }
     return QString();
 }
@@ -162,24 +156,14 @@ int velorinHJB2DDiscreteScheme::assemble()
     p.dx = grid->coordinate(0, 1) - grid->coordinate(0, 0);
     p.dy = grid->coordinate(1, 1) - grid->coordinate(1, 0);
 
-    velorinHJB2DPointCoefficients model(*d->data);
-    const double exponentialRate = model.exponentialRate();
     long long size = 0;
-    const double *x = grid->coordinates(0).toArray(size);
     const double *y = grid->coordinates(1).toArray(size);
+    velorinHJB2DPointCoefficients model(*d->data, y, p.ny, p.dx, p.dy);
+    d->model = &model;
     d->uValues = d->u->toArray(size);
     d->rhsValues = d->rhs->array();
-    long long count = 0;
-    const QVector<qlonglong> *points = d->indexes->toArray(count);
-    for (long long k = 0; k < count; ++k) {
-        const QVector<qlonglong> &index = points[k];
-        p.i = int(index.at(0));
-        p.j = int(index.at(1));
-        p.index = p.nx * p.j + p.i;
-        const double value = d->uValues[p.index];
-        const double dVde = emissionDerivative(p, value, exponentialRate);
-        writeRow(p, model.at(x[p.i], y[p.j], dVde, value, p.dx, p.dy));
-    }
+    writeRows(p);
+    d->model = nullptr;
     d->uValues = nullptr;
     d->rhsValues = nullptr;
     return 0;

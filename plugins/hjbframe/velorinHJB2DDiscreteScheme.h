@@ -1,9 +1,13 @@
 #pragma once
 
+#include "velorinHJB2DPointCoefficients.h"
 #include "velorinHJB2DStencil.h"
 
 #include <jnxContainerVector.h>
 #include <velorinHJBAbstractDiscreteScheme.h>
+#include <velorinSparseMatrix.h>
+
+#include <vector>
 
 class velorinHJB2DDiscreteScheme;
 
@@ -24,23 +28,27 @@ public:
     velorinSparseMatrix *matrix = nullptr;
     jnxContainerVector<double> *rhs = nullptr;
 
-    // Workspace of a run: U and F as raw arrays, and where the row written
-    // last found each of its columns (the matrix's fill path).
+    // Workspace of the runs: the listed points (i, j) read by the check,
+    // U and F as raw arrays, the models at the grid points, and where the
+    // row written last found each of its columns (the matrix's fill path).
+    std::vector<int> points;
     const double *uValues = nullptr;
     double *rhsValues = nullptr;
+    velorinHJB2DPointCoefficients *model = nullptr;
     int slotGuesses[5] = {0, 1, 2, 3, 4};
 };
 
 // Common base of the 2-D discrete schemes on the emission x spot grid (the
-// point (i, j) has the index nx j + i). assemble() walks the listed points
-// in order and hands each point's row of the HJB operator to writeRow(),
-// which the schemes implement.
+// point (i, j) has the index nx j + i). assemble() has the schemes write the
+// rows of the listed points (writeRows()), which they do by walking the
+// points in order with forEachPoint(), their own derivative and row writer
+// inlined in the loop.
 //
 // Before it writes anything, assemble() checks its inputs: every pointer
 // set, the data set complete, a grid of at least 2 x 2 points with positive
 // steps, U, F and the matrix holding every grid point, and each listed point
-// within acceptsPoint(). A failed check is logged at level 17 and leaves
-// the matrix and F untouched.
+// within pointMargin() of the grid's edges. A failed check is logged at
+// level 17 and leaves the matrix and F untouched.
 class velorinHJB2DDiscreteScheme : public velorinHJBAbstractDiscreteScheme
 {
     Q_OBJECT
@@ -76,22 +84,56 @@ protected:
     // 0 when every listed row is written; 1 when a check failed.
     int assemble();
 
-    // Whether the scheme may write the row of point (i, j) of an nx x ny grid.
-    virtual bool acceptsPoint(qlonglong i, qlonglong j, qlonglong nx, qlonglong ny) const = 0;
+    // The number of grid lines along each edge on which the scheme writes no
+    // row: it may be given the points (i, j) of an nx x ny grid with
+    // m <= i <= nx - 1 - m and m <= j <= ny - 1 - m, m being the margin.
+    virtual int pointMargin() const = 0;
     // The name of a missing input of the scheme's own; empty when all are set.
     virtual QString missingInput() const;
+    // Writes the rows of the listed points, once assemble()'s checks have
+    // passed; p holds the grid's sizes and steps.
+    virtual void writeRows(Point p) = 0;
+
+    // The listed points in order: with V = U(P) and dV/de = derivative(p, V),
+    // the row of the models at the point goes to row(p, stencil).
+    template <typename Derivative, typename Row>
+    void forEachPoint(Point p, Derivative derivative, Row row)
+    {
+        const velorinHJB2DDiscreteSchemePrivate *d = d_func();
+        velorinHJB2DPointCoefficients &model = *d->model;
+        const int *point = d->points.data();
+        const int *const end = point + d->points.size();
+        for (; point != end; point += 2) {
+            p.i = point[0];
+            p.j = point[1];
+            p.index = p.nx * p.j + p.i;
+            const double value = d->uValues[p.index];
+            row(p, model.at(p.j, derivative(p, value), value));
+        }
+    }
+
     // dV/de at the point of value V: the forward difference (U(P + 1) - V) / dx.
-    // exponentialRate is gamma tau.
-    virtual double emissionDerivative(const Point &p, double value, double exponentialRate) const;
-    virtual void writeRow(const Point &p, const velorinHJB2DStencil &c) = 0;
+    double forwardDerivative(const Point &p, double value) const
+    {
+        return (d_func()->uValues[p.index + 1] - value) / p.dx;
+    }
+    // gamma tau: the utility's elasticity times the tax rate.
+    double exponentialRate() const { return d_func()->model->exponentialRate(); }
 
     // Row P of the matrix: values[k] in column columns[k], written as
     // setCoefficient() would write them one after another.
-    void writeMatrixRow(const Point &p, int count, const int *columns, const double *values);
+    void writeMatrixRow(const Point &p, int count, const int *columns, const double *values)
+    {
+        velorinHJB2DDiscreteSchemePrivate *d = d_func();
+        d->matrix->setLineCoefficients(p.index, count, columns, values, d->slotGuesses);
+    }
+    // F(P), writable.
+    double &rhsAt(const Point &p) { return d_func()->rhsValues[p.index]; }
 
 private:
-    // The reason why the inputs cannot be assembled; empty when they can.
-    QString inputProblem() const;
+    // The reason why the inputs cannot be assembled; empty when they can,
+    // the listed points then read into the workspace.
+    QString inputProblem();
 
     JNX_DECLARE_PRIVATE(velorinHJB2DDiscreteScheme)
 };

@@ -1,19 +1,35 @@
 #include "velorinHJB2DPointCoefficients.h"
 
+#include <Control.h>
+#include <Emission.h>
 #include <Spot.h>
 #include <Tax.h>
 #include <Utility.h>
+#include <Wealth.h>
 #include <velorinData.h>
 
+namespace {
 
-velorinHJB2DPointCoefficients::velorinHJB2DPointCoefficients(const velorinData &data)
+// The most plants for which the rows are tabled: 2^6 patterns per grid row.
+const int tabledPlants = 6;
+
+} // namespace
+
+velorinHJB2DPointCoefficients::velorinHJB2DPointCoefficients(const velorinData &data, const double *y, int ny,
+                                                             double dx, double dy)
     : m_spot(data.spot()->duplicate()),
-      m_control(*data.control()),
-      m_emission(*data.emission()),
-      m_wealth(*data.wealth()),
+      m_rates(*data.control(), *data.emission(), *data.wealth()),
       m_elasticity(data.utility()->getElasticity()),
       m_taxRate(data.tax()->getTaxRate()),
-      m_emissionState(1),
+      m_y(y),
+      m_dx(dx),
+      m_dy(dy),
+      m_patterns(m_rates.controlCount() <= tabledPlants ? std::size_t(1) << m_rates.controlCount() : 0),
+      m_rows(static_cast<std::size_t>(ny) * m_patterns),
+      m_known(m_rows.size(), 0),
+      m_spotRows(static_cast<std::size_t>(ny)),
+      m_spotKnown(static_cast<std::size_t>(ny), 0),
+      m_control(static_cast<std::size_t>(m_rates.controlCount())),
       m_spotState(1)
 {
 }
@@ -25,27 +41,31 @@ double velorinHJB2DPointCoefficients::exponentialRate() const
     return m_elasticity * m_taxRate;
 }
 
-velorinHJB2DStencil velorinHJB2DPointCoefficients::at(double e, double s, double dVde, double V, double dx, double dy)
+const velorinHJB2DStencil &velorinHJB2DPointCoefficients::spotTerms(int j)
 {
-    m_emissionState[0] = e;
-    m_spotState[0] = s;
+    const std::size_t row = static_cast<std::size_t>(j);
+    if (!m_spotKnown[row]) {
+        m_spotState[0] = m_y[j];
+        m_spot->set_state(m_spotState);
+        m_spot->drift_at_state(m_drift);
+        m_spot->diffusion(m_diffusion);
+        m_spotRows[row] = velorinHJB2DStencil::spotTerms(m_drift[0], m_diffusion[0][0], m_dy);
+        m_spotKnown[row] = 1;
+    }
+    return m_spotRows[row];
+}
 
-    m_spot->set_state(m_spotState);
-    m_spot->drift_at_state(m_drift);
-    m_spot->diffusion(m_diffusion);
-    const double drift = m_drift[0];
-    const double diffusion = m_diffusion[0][0];
+velorinHJB2DStencil velorinHJB2DPointCoefficients::withControl(int j)
+{
+    const double *u = m_control.data();
+    const double emissionRate = m_rates.totalEmission(u);
+    const double rate = m_elasticity * m_rates.wealthDrift(m_y[j], u);
+    return spotTerms(j).withEmission(emissionRate, rate, m_dx);
+}
 
-    m_control.setSpotState(m_spotState);
-    m_control.setEmissionState(m_emissionState);
-    m_control.control_optimalHJB(dVde, V, m_controlValues);
-
-    m_emission.setControl(m_controlValues);
-    const double emissionRate = m_emission.totalEmission();
-
-    m_wealth.setSpotState(m_spotState);
-    m_wealth.setControl(m_controlValues);
-    const double rate = m_elasticity * m_wealth.drift();
-
-    return velorinHJB2DStencil::upwind(emissionRate, drift, diffusion, rate, dx, dy);
+void velorinHJB2DPointCoefficients::computeRow(int j, std::size_t k)
+{
+    m_rates.controlOfPattern(static_cast<unsigned>(k % m_patterns), m_control.data());
+    m_rows[k] = withControl(j);
+    m_known[k] = 1;
 }

@@ -59,10 +59,10 @@ int velorinHJB2DDiscreteSchemePosBoundaryNeumann::update()
     return assemble();
 }
 
-bool velorinHJB2DDiscreteSchemePosBoundaryNeumann::acceptsPoint(qlonglong i, qlonglong j, qlonglong nx,
-                                                                qlonglong ny) const
+// Any point of the grid: the ghost points replace the missing neighbours.
+int velorinHJB2DDiscreteSchemePosBoundaryNeumann::pointMargin() const
 {
-    return i >= 0 && i < nx && j >= 0 && j < ny;
+    return 0;
 }
 
 QString velorinHJB2DDiscreteSchemePosBoundaryNeumann::missingInput() const
@@ -70,12 +70,17 @@ QString velorinHJB2DDiscreteSchemePosBoundaryNeumann::missingInput() const
     return d_func()->boundary ? QString() : QStringLiteral("no boundary conditions");
 }
 
-double velorinHJB2DDiscreteSchemePosBoundaryNeumann::emissionDerivative(const Point &p, double value,
-                                                                         double exponentialRate) const
+void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRows(Point p)
 {
-    if (p.i == p.nx - 1)
-        return exponentialRate * value;
-    return velorinHJB2DDiscreteScheme::emissionDerivative(p, value, exponentialRate);
+    // At the upper emission end, the derivative of the exponential value
+    // exp(gamma tau e): gamma tau V.
+    const double rate = exponentialRate();
+    forEachPoint(
+        p,
+        [this, rate](const Point &q, double value) {
+            return q.i == q.nx - 1 ? rate * value : forwardDerivative(q, value);
+        },
+        [this](const Point &q, const velorinHJB2DStencil &c) { writeRow(q, c); });
 }
 
 void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRow(const Point &p, const velorinHJB2DStencil &c)
@@ -117,7 +122,7 @@ void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRow(const Point &p, cons
     }
 
     writeMatrixRow(p, count, columns, values);
-    d->rhsValues[p.index] += g;
+    rhsAt(p) += g;
 }
 
 jnxAbstractProcess *createVelorinHJB2DDiscreteSchemePosBoundaryNeumann()

@@ -42,12 +42,13 @@ public slots:
     int update() override;
 
 protected:
-    bool acceptsPoint(qlonglong i, qlonglong j, qlonglong nx, qlonglong ny) const override;
+    int pointMargin() const override;
     QString missingInput() const override;
-    double emissionDerivative(const Point &p, double value, double exponentialRate) const override;
-    void writeRow(const Point &p, const velorinHJB2DStencil &c) override;
+    void writeRows(Point p) override;
 
 private:
+    void writeRow(const Point &p, const velorinHJB2DStencil &c);
+
     JNX_DECLARE_PRIVATE(velorinHJB2DDiscreteSchemePosBoundaryNeumann)
 };
 

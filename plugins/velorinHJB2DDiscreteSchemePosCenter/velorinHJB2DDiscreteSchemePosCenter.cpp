@@ -53,17 +53,22 @@ int velorinHJB2DDiscreteSchemePosCenter::update()
     return assemble();
 }
 
-bool velorinHJB2DDiscreteSchemePosCenter::acceptsPoint(qlonglong i, qlonglong j, qlonglong nx, qlonglong ny) const
+// The four neighbours of an interior point lie inside the grid.
+int velorinHJB2DDiscreteSchemePosCenter::pointMargin() const
 {
-    return i >= 1 && i <= nx - 2 && j >= 1 && j <= ny - 2;
+    return 1;
 }
 
-void velorinHJB2DDiscreteSchemePosCenter::writeRow(const Point &p, const velorinHJB2DStencil &c)
+void velorinHJB2DDiscreteSchemePosCenter::writeRows(Point p)
 {
-    const int columns[5] = {p.index, p.index - 1, p.index + 1, p.index - p.nx, p.index + p.nx};
-    const double values[5] = {c.diagonal, c.west, c.east, c.south, c.north};
-    writeMatrixRow(p, 5, columns, values);
-    d_func()->rhsValues[p.index] = 0.0;
+    forEachPoint(
+        p, [this](const Point &q, double value) { return forwardDerivative(q, value); },
+        [this](const Point &q, const velorinHJB2DStencil &c) {
+            const int columns[5] = {q.index, q.index - 1, q.index + 1, q.index - q.nx, q.index + q.nx};
+            const double values[5] = {c.diagonal, c.west, c.east, c.south, c.north};
+            writeMatrixRow(q, 5, columns, values);
+            rhsAt(q) = 0.0;
+        });
 }
 
 jnxAbstractProcess *createVelorinHJBDiscreteSchemePosCenter()

@@ -34,8 +34,8 @@ public slots:
     int update() override;
 
 protected:
-    bool acceptsPoint(qlonglong i, qlonglong j, qlonglong nx, qlonglong ny) const override;
-    void writeRow(const Point &p, const velorinHJB2DStencil &c) override;
+    int pointMargin() const override;
+    void writeRows(Point p) override;
 
 private:
     JNX_DECLARE_PRIVATE(velorinHJB2DDiscreteSchemePosCenter)

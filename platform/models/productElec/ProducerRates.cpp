@@ -10,8 +10,9 @@
 ProducerRates::Plants::Plants(const Power* plants)
 {
     const PlantView view(plants);
-    m_plants.reserve(static_cast<std::size_t>(view.count()));
-    for (int i = 0; i < view.count(); ++i)
+    m_count = view.count();
+    m_plants.reserve(static_cast<std::size_t>(m_count));
+    for (int i = 0; i < m_count; ++i)
         m_plants.push_back({view.capacity(i), view.cost(i), view.emission(i)});
 }
 

@@ -23,7 +23,7 @@ public:
     public:
         explicit Plants(const Power* plants);
 
-        int count() const { return static_cast<int>(m_plants.size()); }
+        int count() const { return m_count; }
         double capacity(int i) const { return m_plants[static_cast<std::size_t>(i)].capacity; }
         double cost(int i) const { return m_plants[static_cast<std::size_t>(i)].cost; }
         double emission(int i) const { return m_plants[static_cast<std::size_t>(i)].emission; }
@@ -36,6 +36,7 @@ public:
             double emission;
         };
         std::vector<Plant> m_plants;
+        int m_count;
     };
 
     // Takes the plants and parameters of the three models now.
@@ -51,6 +52,22 @@ public:
     void optimalHJB(double s, double dVde, double V, double* u) const
     {
         optimalHJB(m_controlPlants, m_elasticity, s, dVde, V, u);
+    }
+    // The same decision as a bit pattern, bit i set when plant i runs
+    // (for at most 32 plants), and the control of a pattern: optimalHJB()
+    // gives controlOfPattern(optimalHJBPattern()).
+    unsigned optimalHJBPattern(double s, double dVde, double V) const
+    {
+        unsigned pattern = 0;
+        for (int i = 0; i < m_controlPlants.count(); ++i)
+            if (optimalHJBRuns(m_controlPlants, i, m_elasticity, s, dVde, V))
+                pattern |= 1u << i;
+        return pattern;
+    }
+    void controlOfPattern(unsigned pattern, double* u) const
+    {
+        for (int i = 0; i < m_controlPlants.count(); ++i)
+            u[i] = pattern >> i & 1u ? m_controlPlants.capacity(i) : 0.0;
     }
     void marginalCost(double s, double* u) const { marginalCost(m_controlPlants, s, u); }
     void conditionalMarginalCost(double s, double e, double* u) const
@@ -73,12 +90,18 @@ public:
 
     // The formulas, over any plant source with count(), capacity(i), cost(i)
     // and emission(i); a control holds `controlled` values.
+    // Whether plant i runs under the optimal HJB control.
+    template <typename P>
+    static bool optimalHJBRuns(const P& plants, int i, double g, double s, double dVde, double V)
+    {
+        return g * (s - plants.cost(i)) * V - plants.emission(i) * dVde > 0.0;
+    }
     template <typename P>
     static void optimalHJB(const P& plants, double g, double s, double dVde, double V, double* u)
     {
         const int n = plants.count();
         for (int i = 0; i < n; ++i)
-            u[i] = g * (s - plants.cost(i)) * V - plants.emission(i) * dVde > 0.0 ? plants.capacity(i) : 0.0;
+            u[i] = optimalHJBRuns(plants, i, g, s, dVde, V) ? plants.capacity(i) : 0.0;
     }
     template <typename P>
     static void marginalCost(const P& plants, double s, double* u)
