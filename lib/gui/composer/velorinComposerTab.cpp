@@ -1,12 +1,226 @@
 #include "velorinComposerTab.h"
 #include "velorinComposerTabPrivate.h"
 #include "velorinComposer.h"
+#include "velorinComposerFactory.h"
+#include "velorinHJBTab.h"
+#include "velorinHJBView.h"
+#include "velorinPDFTab.h"
+#include "velorinPDFView.h"
+#include "velorinPortfolioTab.h"
+#include "velorinPortfolioView.h"
+#include "velorinSpotTab.h"
+#include "velorinSpotView.h"
+#include "velorinTabForm.h"
 
+#include <jnxComposerCompass.h>
+#include <jnxComposerFactoryView.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNode.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneNodeEditor.h>
+#include <jnxComposerView.h>
+#include <jnxDistributor.h>
+#include <jnxFile.h>
+#include <jnxLogView.h>
 #include <jnxLogger.h>
+#include <jnxNotificationDisplay.h>
+#include <jnxPluginManager.h>
+#include <jnxSpacer.h>
 
+#include <QAction>
+#include <QButtonGroup>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The first message a node logs while a run lasts. The logger calls the
+// subscriber in the logging thread, possibly after unsubscribe() returned, so
+// the record is shared with the subscription.
+class runFailure
+{
+public:
+    void record(const QString &message)
+    {
+        QMutexLocker locker(&mutex);
+        if (first.isNull())
+            first = message;
+    }
+    QString message() const
+    {
+        QMutexLocker locker(&mutex);
+        return first;
+    }
+
+private:
+    mutable QMutex mutex;
+    QString first;
+};
+
+// Listens to the logger from construction to destruction. Nodes report
+// their failures at level 1, which the logger writes only at level 1, so the
+// level is lowered for that time and restored afterwards.
+class runFailureListener
+{
+public:
+    runFailureListener() : failure(std::make_shared<runFailure>()), level(jnxLogger::instance()->level())
+    {
+        std::shared_ptr<runFailure> shared = failure;
+        key = jnxLogger::instance()->subscribe([shared](int, const QString &message) { shared->record(message); });
+        if (level > 1)
+            jnxLogger::instance()->setLevel(1);
+    }
+    ~runFailureListener()
+    {
+        jnxLogger::instance()->unsubscribe(key);
+        jnxLogger::instance()->setLevel(level);
+    }
+    runFailureListener(const runFailureListener &) = delete;
+    runFailureListener &operator=(const runFailureListener &) = delete;
+
+    QString message() const { return failure->message(); }
+
+private:
+    std::shared_ptr<runFailure> failure;
+    int level;
+    int key;
+};
+
+} // namespace
 
 velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new velorinComposerTabPrivate)
 {
+    d->distributor = new jnxDistributor(this);
+    d->distributor->hide();
+
+    d->composer = new velorinComposer;
+    d->composer->view()->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
+    d->composer->view()->setCacheMode(QGraphicsView::CacheBackground);
+    d->modified = false;
+
+    d->nodeEditor = new jnxComposerSceneNodeEditor;
+    d->nodeEditor->setScene(d->composer->scene());
+    d->factoryView = new jnxComposerFactoryView;
+    d->factoryView->setFactory(d->composer->factory());
+    d->logView = new jnxLogView;
+
+    QAction *compositionPerspective = new QAction(tr("Switch to composition perspective"), this);
+    compositionPerspective->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_1));
+    addAction(compositionPerspective);
+    QAction *distributedPerspective = new QAction(tr("Switch to distributed perspective"), this);
+    distributedPerspective->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_2));
+    addAction(distributedPerspective);
+
+    QToolBar *toolBar = new QToolBar;
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setIconSize(QSize(32, 32));
+    struct runAction {
+        const char *text;
+        const char *icon;
+        QKeySequence shortcut;
+        void (velorinComposer::*slot)();
+    };
+    const runAction runActions[] = {
+        {"Run", ":velorinGui/pixmaps/run_active.png", QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_R), nullptr},
+        {"Step", ":velorinGui/pixmaps/step_active.png", QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_N),
+         &velorinComposer::step},
+        {"Cont", ":velorinGui/pixmaps/continue_active.png", QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C),
+         &velorinComposer::cont},
+        {"Next", ":velorinGui/pixmaps/continue_active.png", QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_T),
+         &velorinComposer::next},
+        {"Stop", ":velorinGui/pixmaps/stop_active.png", QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Period),
+         &velorinComposer::stop},
+    };
+    for (const runAction &entry : runActions) {
+        QAction *action = toolBar->addAction(QIcon(QString::fromLatin1(entry.icon)), tr(entry.text));
+        action->setShortcut(entry.shortcut);
+        velorinComposer *composer = d->composer;
+        if (entry.slot)
+            connect(action, &QAction::triggered, composer, entry.slot);
+        else
+            connect(action, &QAction::triggered, composer, [composer] { composer->run(); });
+    }
+
+    QFrame *segmentedButtons = new QFrame(this);
+    segmentedButtons->setObjectName("mainWindowSegmentedButtons");
+    d->compositionButton = new QPushButton(tr("Composition"));
+    d->compositionButton->setObjectName("mainWindowSegmentedButtonLeft");
+    d->compositionButton->setFixedSize(75, 25);
+    d->compositionButton->setCheckable(true);
+    d->compositionButton->setChecked(true);
+    d->distributionButton = new QPushButton(tr("Distribution"));
+    d->distributionButton->setObjectName("mainWindowSegmentedButtonMiddle");
+    d->distributionButton->setFixedSize(75, 25);
+    d->distributionButton->setCheckable(true);
+    d->distributionButton->setChecked(false);
+    QButtonGroup *perspectives = new QButtonGroup(this);
+    perspectives->setExclusive(true);
+    perspectives->addButton(d->compositionButton);
+    perspectives->addButton(d->distributionButton);
+    QHBoxLayout *segmentedLayout = new QHBoxLayout(segmentedButtons);
+    segmentedLayout->setContentsMargins(0, 0, 0, 0);
+    segmentedLayout->setSpacing(11);
+    segmentedLayout->addWidget(d->compositionButton);
+    segmentedLayout->addWidget(d->distributionButton);
+
+    toolBar->addWidget(new jnxSpacer(this, 0, 0));
+    toolBar->addWidget(new jnxNotificationDisplay(this));
+    toolBar->addWidget(new jnxSpacer(this, 0, 0));
+    toolBar->addWidget(segmentedButtons);
+
+    connect(compositionPerspective, &QAction::triggered, this, &velorinComposerTab::switchToCompo);
+    connect(distributedPerspective, &QAction::triggered, this, &velorinComposerTab::switchToDstrb);
+    connect(d->compositionButton, &QPushButton::pressed, this, &velorinComposerTab::switchToCompo);
+    connect(d->distributionButton, &QPushButton::pressed, this, &velorinComposerTab::switchToDstrb);
+    connect(d->composer, &velorinComposer::modified, this, &velorinComposerTab::setModified);
+    connect(d->composer, &velorinComposer::evaluationStopped, this, &velorinComposerTab::updatePlotTitles);
+    connect(d->composer->view(), &jnxComposerView::nodeSelected, d->nodeEditor, &jnxComposerSceneNodeEditor::setNode);
+
+    QSplitter *sideColumn = new QSplitter(Qt::Vertical, this);
+    sideColumn->addWidget(d->factoryView);
+    sideColumn->addWidget(d->nodeEditor);
+    sideColumn->addWidget(d->distributor);
+    sideColumn->addWidget(d->composer->compass());
+    const int quarter = height() / 4;
+    sideColumn->setSizes(QList<int>() << quarter << quarter << quarter << quarter);
+
+    d->splitter = new QSplitter(Qt::Horizontal, this);
+    d->splitter->addWidget(sideColumn);
+    d->splitter->addWidget(d->composer);
+    d->splitter->setStretchFactor(0, 1);
+    d->splitter->setStretchFactor(1, 150);
+
+    QHBoxLayout *logLayout = new QHBoxLayout;
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    logLayout->setSpacing(0);
+    logLayout->addWidget(d->logView);
+    QWidget *logArea = new QWidget(this);
+    logArea->setLayout(logLayout);
+    d->logView->show();
+
+    QSplitter *outer = new QSplitter(Qt::Vertical, this);
+    outer->addWidget(d->splitter);
+    outer->addWidget(logArea);
+
+    jnxNotify(QStringLiteral("Discovered %1 plugins").arg(jnxPluginManager::instance()->plugins().count()), 5000);
+
+    QVBoxLayout *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(outer);
+
+    setStyleSheet(jnxReadFile(QStringLiteral(":velorinGui/velorinComposerTab.qss")));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -37,30 +251,87 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 
 void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 {
-    jnxLog(17, QStringLiteral("No composer: composition %1 \"%2\" not run").arg(QString::number(type), name));
+    QProgressDialog dialog;
+    dialog.setLabelText(name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."));
+
+    QFutureWatcher<void> watcher;
+    connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
+    connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
+    connect(&dialog, &QProgressDialog::canceled, d->composer, &velorinComposer::stop);
+    connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
+    connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
+
+    const bool market = type == SimulateSpotComposition || type == SpotDayNightComposition ||
+                        type == CalibrationComposition || type == CalibrationDayNightComposition ||
+                        type == SpotGraphsDataComposition || type == GraphsComposition;
+    const bool portfolio =
+        type == ControlPathComposition || type == ControlPathGraphsDataComposition || type == GraphsComposition;
+    const bool distribution =
+        type == PDFComposition || type == PDFGraphsDataComposition || type == GraphsComposition;
+    const bool hjb = type == HJBComposition || type == HJBIsolinesComposition || type == HJBGraphsDataComposition ||
+                     type == GraphsComposition;
+    if (type == CalibrationComposition || type == CalibrationDayNightComposition)
+        connect(&watcher, &QFutureWatcher<void>::finished, d->spotTab, &velorinSpotTab::readComposerSpotParameters);
+    if (market)
+        connect(&watcher, &QFutureWatcher<void>::finished, d->spotTab->spotView(), &velorinSpotView::updateViewLayout);
+    if (portfolio)
+        connect(&watcher, &QFutureWatcher<void>::finished, d->portfolioTab->portfolioView(),
+                &velorinPortfolioView::updateView);
+    if (distribution)
+        connect(&watcher, &QFutureWatcher<void>::finished, d->pdfTab->pdfView(), &velorinPDFView::updateViewLayout);
+    if (hjb)
+        connect(&watcher, &QFutureWatcher<void>::finished, d->hjbTab->hjbView(), &velorinHJBView::updateViewLayout);
+
+    QString failure;
+    {
+        const runFailureListener listener;
+        watcher.setFuture(d->composer->run());
+        dialog.exec();
+        watcher.waitForFinished();
+        failure = listener.message();
+    }
+    d->composer->clear();
+    // The run itself ends normally even when nodes failed: say so, lest an
+    // empty or stale plot be taken for a result.
+    if (!failure.isEmpty())
+        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure));
 }
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
 {
-    jnxLog(17, QStringLiteral("No composer: composition %1 not built").arg(int(kind)));
+    updateComposition(kind);
     return save(path, type);
 }
 
-bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type)
+bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
 {
-    jnxLog(17, QStringLiteral("No composer: unable to write file %1").arg(path));
-    return false;
+    return d->composer->save(path, type);
 }
 
 bool velorinComposerTab::open(const QString &path)
 {
-    jnxLog(17, QStringLiteral("No composer: unable to read file %1").arg(path));
-    return false;
+    return d->composer->open(path);
 }
 
 bool velorinComposerTab::compositionOpen(const QString &path)
 {
-    return open(path);
+    // The tabs lose nothing unless the file reads. It is read again once the
+    // views are empty: a file node stored without content takes, when read,
+    // the content of the view it names, which must not be the old plot.
+    if (!open(path))
+        return false;
+    d->spotTab->clean();
+    d->portfolioTab->clean();
+    d->pdfTab->clean();
+    d->hjbTab->clean();
+    if (!open(path))
+        return false;
+    updateSpotTab();
+    updatePortfolioTab();
+    updatePDFTab();
+    updateHJBTab();
+    runProcess(GraphsComposition, QStringLiteral("Graphs"));
+    return true;
 }
 
 void velorinComposerTab::compositionAddGraphs(const QString &path, CompositionType kind)
@@ -77,8 +348,12 @@ bool velorinComposerTab::isComposerModified() const
     return d->modified;
 }
 
-jnxComposerSceneNode *velorinComposerTab::getSceneNode(const QString &) const
+jnxComposerSceneNode *velorinComposerTab::getSceneNode(const QString &title) const
 {
+    for (jnxComposerSceneNode *node : d->composer->scene()->root()->nodes()) {
+        if (node->title() == title)
+            return node;
+    }
     return nullptr;
 }
 
@@ -89,52 +364,83 @@ void velorinComposerTab::setModified(bool modified)
 
 void velorinComposerTab::onSpotClicked()
 {
+    updateComposition(SimulateSpotComposition);
     runProcess(SimulateSpotComposition, QStringLiteral("Spot"));
 }
 
 void velorinComposerTab::onSpotDayNightClicked()
 {
+    updateComposition(SpotDayNightComposition);
     runProcess(SpotDayNightComposition, QStringLiteral("Spot day/night"));
 }
 
 void velorinComposerTab::onCalibrationClicked()
 {
+    updateComposition(CalibrationComposition);
     runProcess(CalibrationComposition, QStringLiteral("Calibration"));
 }
 
 void velorinComposerTab::onCalibrationDayNightClicked()
 {
+    updateComposition(CalibrationDayNightComposition);
     runProcess(CalibrationDayNightComposition, QStringLiteral("Calibration day/night"));
 }
 
 void velorinComposerTab::onControlPathClicked()
 {
+    updateComposition(ControlPathComposition);
     runProcess(ControlPathComposition, QStringLiteral("Control path"));
 }
 
 void velorinComposerTab::onPDFClicked()
 {
+    updateComposition(PDFComposition);
     runProcess(PDFComposition, QStringLiteral("PDF"));
 }
 
 void velorinComposerTab::onHJBClicked()
 {
+    updateComposition(HJBComposition);
     runProcess(HJBComposition, QStringLiteral("HJB"));
 }
 
 void velorinComposerTab::onHJBIndifferencePriceClicked()
 {
+    updateComposition(HJBIndifferencePriceComposition);
     runProcess(HJBIndifferencePriceComposition, QStringLiteral("HJBIndifferencePrice"));
 }
 
 void velorinComposerTab::onHJBIsolinesClicked()
 {
+    updateComposition(HJBIsolinesComposition);
     runProcess(HJBIsolinesComposition, QStringLiteral("HJBIsolines"));
 }
 
-void velorinComposerTab::switchToCompo() {}
+void velorinComposerTab::switchToCompo()
+{
+    jnxNotify(QStringLiteral("Composition workspace"), 2000);
+    {
+        const QSignalBlocker blocker(d->compositionButton);
+        d->compositionButton->setChecked(true);
+    }
+    d->factoryView->show();
+    d->nodeEditor->show();
+    d->composer->compass()->show();
+    d->distributor->hide();
+}
 
-void velorinComposerTab::switchToDstrb() {}
+void velorinComposerTab::switchToDstrb()
+{
+    jnxNotify(QStringLiteral("Distribution workspace"), 2000);
+    {
+        const QSignalBlocker blocker(d->distributionButton);
+        d->distributionButton->setChecked(true);
+    }
+    d->factoryView->hide();
+    d->nodeEditor->hide();
+    d->composer->compass()->hide();
+    d->distributor->show();
+}
 
 void velorinComposerTab::mousePressEvent(QMouseEvent *) {}
 
