@@ -1,0 +1,52 @@
+#include "guicomposerTestSupport.h"
+
+#include "jnxComposerTestDocuments.h"
+#include "velorinComposer.h"
+#include "velorinComposerTab.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+ProgressDialogRecorder::ProgressDialogRecorder(int cancelAfterMs) : cancelAfterMs(cancelAfterMs)
+{
+    qApp->installEventFilter(this);
+}
+
+ProgressDialogRecorder::~ProgressDialogRecorder()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool ProgressDialogRecorder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(watched)) {
+            labels << dialog->labelText();
+            if (cancelAfterMs >= 0 && labels.size() == 1) {
+                QTimer::singleShot(cancelAfterMs, dialog, [dialog] {
+                    if (auto *cancel = dialog->findChild<QPushButton *>())
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                });
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool writeDocument(const QString &path, const QString &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(docWrap(content).toUtf8()) >= 0;
+}
+
+velorinComposer *composerHost(const velorinComposerTab &tab)
+{
+    return tab.findChild<velorinComposer *>();
+}

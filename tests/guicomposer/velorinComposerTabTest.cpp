@@ -1,0 +1,396 @@
+// The "Composer" page as a user meets it: its tool bar, its two perspectives
+// by button and shortcut, the notifications, the lookup of loaded nodes by
+// title, and compositions run under the progress dialog (label, Cancel, the
+// host emptied afterwards, one message naming a node's failure).
+#include "guiToolkitTestSupport.h"
+#include "guicomposerTestSupport.h"
+#include "guimarketTestSupport.h"
+#include "jnxComposerTestDocuments.h"
+
+#include "velorinComposer.h"
+#include "velorinComposerTab.h"
+
+#include <jnxComposerCompass.h>
+#include <jnxComposerEvaluator.h>
+#include <jnxComposerFactoryView.h>
+#include <jnxComposerNode.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNode.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneNodeEditor.h>
+#include <jnxDistributor.h>
+#include <jnxLogView.h>
+#include <jnxLogger.h>
+#include <jnxNotificationDisplay.h>
+#include <jnxPluginManager.h>
+#include <jnxSpacer.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString notification(const velorinComposerTab &tab)
+{
+    return tab.findChild<jnxNotificationDisplay *>()->text();
+}
+
+// Two framework values: a composition that runs at once and fails nowhere.
+QString smallComposition()
+{
+    return docLeaf(1, "count", "integer", {"3"}) + docLeaf(2, "rate", "real", {"0.25"}, "120", "40");
+}
+
+// A loop whose condition always holds: runs until stopped.
+QString endlessLoop()
+{
+    const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");
+    return docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"}));
+}
+
+class ComposerTabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tab = std::make_unique<velorinComposerTab>();
+        tab->resize(1100, 700);
+        ASSERT_TRUE(showActive(tab.get()));
+        host = composerHost(*tab);
+        ASSERT_NE(host, nullptr);
+    }
+
+    QString path(const QString &name) const { return directory.filePath(name); }
+
+    // Writes the document and loads it into the host through the tab.
+    void load(const QString &content, const QString &name = "composition.jnx")
+    {
+        ASSERT_TRUE(writeDocument(path(name), content));
+        ASSERT_TRUE(tab->open(path(name)));
+    }
+
+    QPushButton *segment(const char *objectName) const { return tab->findChild<QPushButton *>(objectName); }
+
+    QTemporaryDir directory;
+    std::unique_ptr<velorinComposerTab> tab;
+    velorinComposer *host = nullptr;
+};
+
+} // namespace
+
+TEST_F(ComposerTabTest, ToolBarHoldsTheRunActionsThenNotificationAndPerspectiveButtons)
+{
+    auto *bar = tab->findChild<QToolBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+
+    struct Expected {
+        const char *text;
+        QKeySequence shortcut;
+    };
+    const Expected actions[] = {
+        {"Run", QKeySequence("Ctrl+Shift+R")}, {"Step", QKeySequence("Ctrl+Shift+N")},
+        {"Cont", QKeySequence("Ctrl+Shift+C")}, {"Next", QKeySequence("Ctrl+Shift+T")},
+        {"Stop", QKeySequence("Ctrl+Shift+.")},
+    };
+    const QList<QAction *> items = bar->actions();
+    ASSERT_EQ(items.size(), 9);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(actions[i].text);
+        EXPECT_EQ(items[i]->text(), actions[i].text);
+        EXPECT_EQ(items[i]->shortcut(), actions[i].shortcut);
+        EXPECT_FALSE(items[i]->icon().pixmap(32, 32).isNull());
+    }
+    EXPECT_EQ(items[2]->icon().pixmap(32, 32).toImage(), items[3]->icon().pixmap(32, 32).toImage());
+    EXPECT_NE(qobject_cast<jnxSpacer *>(bar->widgetForAction(items[5])), nullptr);
+    EXPECT_NE(qobject_cast<jnxNotificationDisplay *>(bar->widgetForAction(items[6])), nullptr);
+    EXPECT_NE(qobject_cast<jnxSpacer *>(bar->widgetForAction(items[7])), nullptr);
+    QWidget *segments = bar->widgetForAction(items[8]);
+    ASSERT_NE(segments, nullptr);
+    EXPECT_EQ(segments->objectName(), "mainWindowSegmentedButtons");
+
+    for (const char *name : {"mainWindowSegmentedButtonLeft", "mainWindowSegmentedButtonMiddle"}) {
+        QPushButton *button = segment(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->parentWidget(), segments);
+        // 75 wide inside the style sheet's border.
+        EXPECT_EQ(button->height(), 25);
+        EXPECT_GE(button->width(), 75);
+        EXPECT_TRUE(button->isCheckable());
+    }
+    EXPECT_EQ(segment("mainWindowSegmentedButtonLeft")->text(), "Composition");
+    EXPECT_EQ(segment("mainWindowSegmentedButtonMiddle")->text(), "Distribution");
+
+    // The style sheet of the page comes from the library's resources.
+    EXPECT_TRUE(tab->styleSheet().contains("QPushButton#mainWindowSegmentedButtonLeft"));
+    EXPECT_TRUE(tab->styleSheet().contains("#FCFCFC"));
+}
+
+TEST_F(ComposerTabTest, PerspectivesByButtonAndShortcut)
+{
+    QPushButton *composition = segment("mainWindowSegmentedButtonLeft");
+    QPushButton *distribution = segment("mainWindowSegmentedButtonMiddle");
+    auto *library = tab->findChild<jnxComposerFactoryView *>();
+    auto *editor = tab->findChild<jnxComposerSceneNodeEditor *>();
+    auto *distributor = tab->findChild<jnxDistributor *>();
+    jnxComposerCompass *compass = host->compass();
+    auto *log = tab->findChild<jnxLogView *>();
+
+    // The composition perspective: library, editor and overview; no distributor.
+    auto expectComposition = [&](bool composing) {
+        EXPECT_EQ(composition->isChecked(), composing);
+        EXPECT_EQ(distribution->isChecked(), !composing);
+        EXPECT_EQ(library->isVisible(), composing);
+        EXPECT_EQ(editor->isVisible(), composing);
+        EXPECT_EQ(compass->isVisible(), composing);
+        EXPECT_EQ(distributor->isVisible(), !composing);
+        EXPECT_TRUE(host->isVisible());
+        EXPECT_TRUE(log->isVisible());
+    };
+    {
+        SCOPED_TRACE("fresh");
+        expectComposition(true);
+    }
+
+    QTest::mouseClick(distribution, Qt::LeftButton);
+    EXPECT_EQ(notification(*tab), "Distribution workspace");
+    {
+        SCOPED_TRACE("Distribution pressed");
+        expectComposition(false);
+    }
+
+    QTest::keyClick(tab.get(), Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(notification(*tab), "Composition workspace");
+    {
+        SCOPED_TRACE("Ctrl+Alt+1");
+        expectComposition(true);
+    }
+
+    QTest::keyClick(tab.get(), Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(notification(*tab), "Distribution workspace");
+    {
+        SCOPED_TRACE("Ctrl+Alt+2");
+        expectComposition(false);
+    }
+
+    QTest::mouseClick(composition, Qt::LeftButton);
+    {
+        SCOPED_TRACE("Composition pressed");
+        expectComposition(true);
+    }
+
+    // The checked button pressed again repeats its notification, nothing else.
+    jnxNotify("something else", 0);
+    ASSERT_EQ(notification(*tab), "something else");
+    QTest::mouseClick(composition, Qt::LeftButton);
+    EXPECT_EQ(notification(*tab), "Composition workspace");
+    {
+        SCOPED_TRACE("Composition pressed again");
+        expectComposition(true);
+    }
+}
+
+TEST(ComposerTabPlugins, NotificationCountsTheLoadedPlugins)
+{
+    {
+        velorinComposerTab tab;
+        EXPECT_EQ(notification(tab), "Discovered 0 plugins");
+    }
+
+    // Three solver plug-ins in a directory of their own.
+    QTemporaryDir directory;
+    for (const char *name : {"libvelorinSparseSystemSolverJacobiPlugin.so",
+                             "libvelorinSparseSystemSolverGaussSeidelPlugin.so",
+                             "libvelorinSparseSystemSolverSparskitCGPlugin.so"})
+        ASSERT_TRUE(QFile::copy(QDir(VELORIN_PLUGIN_DIR).filePath(name), directory.filePath(name))) << name;
+    jnxPluginManager::instance()->setPath(directory.path());
+    jnxPluginManager::instance()->initialize();
+    ASSERT_EQ(jnxPluginManager::instance()->plugins().size(), 3);
+    {
+        velorinComposerTab tab;
+        EXPECT_EQ(notification(tab), "Discovered 3 plugins");
+    }
+    jnxPluginManager::instance()->uninitialize();
+}
+
+TEST_F(ComposerTabTest, SceneNodeIsFoundByExactTitleAtTheTopLevelOnly)
+{
+    EXPECT_EQ(tab->getSceneNode("calibration"), nullptr);
+
+    // The loop comes first and holds a node of the same title.
+    const QString loop = docWhile(5, "loop", {}, {}, {}, docLeaf(8, "never", "integer", {"0"}) + docEdge(8, 0, 4, 0, "output", "output"),
+                                  docLeaf(9, "calibration", "real", {"1"}));
+    load(loop + docLeaf(10, "calibration", "string", {"top"}, "0", "700"));
+
+    jnxComposerSceneNode *node = tab->getSceneNode("calibration");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->parent(), host->scene()->root());
+    EXPECT_EQ(node->wrapee()->type(), "string");
+    EXPECT_EQ(tab->getSceneNode("Calibration"), nullptr);
+    EXPECT_EQ(tab->getSceneNode("calibration "), nullptr);
+    EXPECT_EQ(tab->getSceneNode("never"), nullptr);
+}
+
+TEST_F(ComposerTabTest, PlotTitlesFollowEachStoppedEvaluation)
+{
+    QSignalSpy titles(tab.get(), &velorinComposerTab::updatePlotTitles);
+    load(smallComposition());
+
+    // The tool bar's Run drives the host: one evaluation, one update.
+    auto *bar = tab->findChild<QToolBar *>();
+    QTest::mouseClick(bar->widgetForAction(bar->actions().at(0)), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles.count() >= 1; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(titles.count(), 1);
+    EXPECT_NE(tab->getSceneNode("count"), nullptr); // the tool bar leaves the composition loaded
+
+    emit host->evaluationStopped();
+    emit host->evaluationStopped();
+    EXPECT_EQ(titles.count(), 3);
+}
+
+TEST_F(ComposerTabTest, ModifiedFlagFollowsTheHostScene)
+{
+    EXPECT_FALSE(tab->isComposerModified());
+    host->scene()->setModified(true);
+    EXPECT_TRUE(tab->isComposerModified());
+    host->scene()->setModified(false);
+    EXPECT_FALSE(tab->isComposerModified());
+}
+
+TEST_F(ComposerTabTest, MouseEventsOnTheBareFrameStopThere)
+{
+    // A parent that counts the mouse events reaching it.
+    class Parent : public QWidget
+    {
+    public:
+        int events = 0;
+
+    protected:
+        void mousePressEvent(QMouseEvent *) override { ++events; }
+        void mouseReleaseEvent(QMouseEvent *) override { ++events; }
+        void mouseMoveEvent(QMouseEvent *) override { ++events; }
+    };
+    Parent parent;
+    auto *layout = new QVBoxLayout(&parent);
+    auto *plain = new QFrame;
+    plain->setMinimumHeight(30);
+    layout->addWidget(plain);
+    velorinComposerTab *child = new velorinComposerTab;
+    layout->addWidget(child);
+    parent.resize(900, 700);
+    ASSERT_TRUE(showActive(&parent));
+
+    QTest::mouseClick(plain, Qt::LeftButton);
+    ASSERT_EQ(parent.events, 2); // a plain frame passes them on
+
+    QTest::mousePress(child, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(child, QPoint(20, 20));
+    QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(parent.events, 2);
+}
+
+TEST_F(ComposerTabTest, RunShowsTheLabelOfItsNameAndEmptiesTheHost)
+{
+    struct Case {
+        QString name;
+        QString label;
+    };
+    const Case cases[] = {
+        {"PDF", "PDF simulation in progress..."},
+        {"HJB", "HJB simulation in progress..."},
+        {"Spot day/night", "Spot day/night simulation in progress..."},
+        {"", "Update..."},
+        {QString(), "Update..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        load(smallComposition());
+        ASSERT_NE(tab->getSceneNode("count"), nullptr);
+        ProgressDialogRecorder dialogs;
+        DialogAnswerer answerer;
+        tab->runProcess(velorinComposerTab::HJBIndifferencePriceComposition, c.name);
+        ASSERT_FALSE(dialogs.labels.isEmpty());
+        EXPECT_EQ(dialogs.labels.first(), c.label);
+        EXPECT_EQ(tab->getSceneNode("count"), nullptr);
+        EXPECT_TRUE(host->scene()->root()->nodes().isEmpty());
+        EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << answerer.messages().join('|').toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(ComposerTabTest, CancelStopsARunThatWouldNotEnd)
+{
+    load(endlessLoop());
+    ProgressDialogRecorder dialogs(100);
+    tab->runProcess(velorinComposerTab::DataOnlyComposition, "HJB");
+    ASSERT_FALSE(dialogs.labels.isEmpty());
+    EXPECT_EQ(dialogs.labels.first(), "HJB simulation in progress...");
+    EXPECT_FALSE(host->evaluator()->isRunning());
+    EXPECT_TRUE(host->scene()->root()->nodes().isEmpty());
+
+    // The host takes a new run afterwards.
+    load(smallComposition());
+    tab->runProcess(velorinComposerTab::DataOnlyComposition, "PDF");
+    EXPECT_TRUE(host->scene()->root()->nodes().isEmpty());
+}
+
+TEST_F(ComposerTabTest, NodeFailuresOfARunAreNamedInOneMessage)
+{
+    const int level = jnxLogger::instance()->level();
+    // Two nodes that fail for want of inputs, in that order.
+    load(docLeaf(1, "time", "velorinPlotTimeCondition") + docLeaf(2, "plants", "velorinPowerArray", {}, "0", "200"));
+    {
+        DialogAnswerer answerer;
+        tab->runProcess(velorinComposerTab::DataOnlyComposition, "Control path");
+        ASSERT_EQ(answerer.messageBoxes.size(), 1) << answerer.messages().join('|').toStdString();
+        const DialogAnswerer::MessageBox &box = answerer.messageBoxes.first();
+        EXPECT_EQ(box.title, "Velorin");
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.text, "A node failed during the run:\nno time in PlotTimeCondition node, abort");
+    }
+    EXPECT_EQ(jnxLogger::instance()->level(), level);
+    // The log view shows what the nodes said.
+    auto *log = tab->findChild<jnxLogView *>();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->text().contains("no power plants in PowerArray node, abort"); }, 2000))
+        << log->text().toStdString();
+    EXPECT_TRUE(log->text().contains("no time in PlotTimeCondition node, abort"));
+
+    // A run without failure shows nothing.
+    load(smallComposition());
+    DialogAnswerer answerer;
+    tab->runProcess(velorinComposerTab::DataOnlyComposition, "PDF");
+    EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << answerer.messages().join('|').toStdString();
+}
+
+TEST_F(ComposerTabTest, OpenAndSaveGiveTheRealResult)
+{
+    EXPECT_FALSE(tab->open(path("missing.jnx")));
+    QFile garbage(path("garbage.jnx"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a composition");
+    garbage.close();
+    EXPECT_FALSE(tab->open(path("garbage.jnx")));
+
+    load(smallComposition());
+    EXPECT_FALSE(tab->save(path("no/such/directory/out.jnx"), jnxComposerWriter::Ascii));
+    ASSERT_TRUE(tab->save(path("out.jnx"), jnxComposerWriter::Binary));
+    ASSERT_TRUE(tab->open(path("out.jnx")));
+    EXPECT_NE(tab->getSceneNode("rate"), nullptr);
+}
