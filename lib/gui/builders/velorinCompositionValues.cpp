@@ -1,0 +1,36 @@
+#include "velorinCompositionValues.h"
+#include "velorinCompositionRecord.h"
+
+#include <velorinColorMap.h>
+
+QString velorinCompositionValues::real(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString velorinCompositionValues::integer(int value)
+{
+    return QString::number(value);
+}
+
+QString velorinCompositionValues::quotedTitles(const QStringList &names)
+{
+    QString text;
+    for (const QString &name : names)
+        text += QLatin1Char('"') + name + QLatin1String("\" ");
+    return text;
+}
+
+QString velorinCompositionValues::colors(int n)
+{
+    return velorinColorMap::randomColors(n, false).join(QLatin1Char(' '));
+}
+
+void velorinCompositionValues::addColumn(velorinCompositionRecord &record, unsigned int &id, int x, int &y,
+                                         const QList<Row> &rows)
+{
+    for (const Row &row : rows) {
+        y += 50;
+        record.addNode(id, row.title, QStringLiteral("root"), row.kind, row.value, row.leftColumn ? 0 : x, y);
+    }
+}
