@@ -24,6 +24,11 @@ ProgressDialogRecorder::~ProgressDialogRecorder()
 
 bool ProgressDialogRecorder::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && !hidden && qobject_cast<QProgressDialog *>(watched)) {
+        hidden = true;
+        if (atFirstHide)
+            atFirstHide();
+    }
     if (event->type() == QEvent::Show) {
         if (auto *dialog = qobject_cast<QProgressDialog *>(watched)) {
             labels << dialog->labelText();

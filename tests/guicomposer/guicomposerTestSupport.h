@@ -4,13 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QEvent;
 class velorinComposer;
 class velorinComposerTab;
 
 // Records the label of every progress dialog shown while it lives. With a
 // cancel delay, the first dialog's Cancel button is clicked that many
-// milliseconds after it shows, as a user would.
+// milliseconds after it shows, as a user would. atFirstHide runs when the
+// first dialog hides: for a run, when it ended and before the host is cleared.
 class ProgressDialogRecorder : public QObject
 {
 public:
@@ -18,12 +21,14 @@ public:
     ~ProgressDialogRecorder() override;
 
     QStringList labels;
+    std::function<void()> atFirstHide;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int cancelAfterMs;
+    bool hidden = false;
 };
 
 // Writes a composition document (the nodes and edges given, wrapped) to path.
