@@ -1,0 +1,277 @@
+// Each market, calibration, control-path and distribution composition run
+// from its tab's Run button, as the tab container routes the requests, with
+// the real plug-ins: the tabs' plots are filled and no node reports a failure.
+#include "guicomposerMarketSupport.h"
+#include "guimarketTestSupport.h"
+
+#include "velorinComposerTab.h"
+#include "velorinMultipleViews.h"
+#include "velorinPDFTab.h"
+#include "velorinPDFView.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinPortfolioTab.h"
+#include "velorinPortfolioView.h"
+#include "velorinSpotTab.h"
+#include "velorinSpotView.h"
+
+#include "velorinComposer.h"
+
+#include <jnxComposerScene.h>
+#include <jnxLogger.h>
+#include <jnxPluginManager.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTime>
+
+#include <QPointF>
+#include <QVector>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+class MarketRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+        jnxPluginManager::instance()->initialize();
+    }
+    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory.isValid());
+        previous = QDir::currentPath();
+        // The spot price text files are written in the working directory.
+        QDir::setCurrent(directory.path());
+        velorinComposerTab *composer = tabs.composerTab.get();
+        QObject::connect(tabs.spotTab.get(), &velorinSpotTab::spotClicked, composer, &velorinComposerTab::onSpotClicked);
+        QObject::connect(tabs.spotTab.get(), &velorinSpotTab::spotDayNightClicked, composer,
+                         &velorinComposerTab::onSpotDayNightClicked);
+        QObject::connect(tabs.spotTab.get(), &velorinSpotTab::calibrationClicked, composer,
+                         &velorinComposerTab::onCalibrationClicked);
+        QObject::connect(tabs.spotTab.get(), &velorinSpotTab::calibrationDayNightClicked, composer,
+                         &velorinComposerTab::onCalibrationDayNightClicked);
+        QObject::connect(tabs.portfolioTab.get(), &velorinPortfolioTab::controlPathClicked, composer,
+                         &velorinComposerTab::onControlPathClicked);
+        QObject::connect(tabs.pdfTab.get(), &velorinPDFTab::pdfClicked, composer, &velorinComposerTab::onPDFClicked);
+        for (QWidget *tab : std::initializer_list<QWidget *>{tabs.spotTab.get(), tabs.portfolioTab.get(),
+                                                              tabs.pdfTab.get()}) {
+            tab->resize(1200, 800);
+            tab->show();
+        }
+        // What the views show when the run has ended, before the host is cleared.
+        auto *host = tabs.composerTab->findChild<velorinComposer *>();
+        ASSERT_TRUE(host);
+        QObject::connect(host->scene(), &jnxComposerScene::aboutToClear, [this] { snapshot(); });
+        subscription = jnxLogger::instance()->subscribe([this](int level, const QString &message) {
+            QMutexLocker lock(&mutex);
+            logged << QString::number(level) + ": " + message;
+        });
+        level = jnxLogger::instance()->level();
+        jnxLogger::instance()->setLevel(1);
+    }
+    void TearDown() override
+    {
+        marketCurve.reset();
+        jnxLogger::instance()->unsubscribe(subscription);
+        jnxLogger::instance()->setLevel(level);
+        QDir::setCurrent(previous);
+    }
+
+    // Clicks the Run button of that box of the tab; returns the message boxes shown.
+    QStringList run(QWidget *tab, const QString &box)
+    {
+        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, "Simulate"));
+        EXPECT_TRUE(button) << box.toStdString();
+        if (!button)
+            return {"no button"};
+        DialogAnswerer answerer;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return answerer.messages();
+    }
+
+    // The messages of nodes that could not do their work.
+    QStringList failures() const
+    {
+        QMutexLocker lock(&mutex);
+        QStringList found;
+        for (const QString &message : logged)
+            if (message.contains("abort") || message.contains("Nothing is done") || message.contains("Wrong")
+                || message.contains("no ") || message.contains("Unable") || message.contains("refused")
+                || message.contains("missing"))
+                found << message;
+        return found;
+    }
+
+    // Curves and samples of every plot, and views of every grid, of the three tabs.
+    void snapshot()
+    {
+        shown.clear();
+        for (const QMap<QString, jnxAbstractView *> *views :
+             {&tabs.spotTab->spotView()->views(), &tabs.portfolioTab->portfolioView()->views(),
+              &tabs.pdfTab->pdfView()->views()}) {
+            for (auto it = views->constBegin(); it != views->constEnd(); ++it) {
+                Shown &entry = shown[it.key()];
+                if (auto *plot = qobject_cast<const velorinPlotView *>(it.value())) {
+                    entry.curves = plot->plotCurveList().size();
+                    for (const velorinPlotCurve *curve : plot->plotCurveList())
+                        entry.samples += curve->dataSize();
+                } else if (auto *grid = qobject_cast<const velorinMultipleViews *>(it.value())) {
+                    entry.curves = grid->views().size();
+                }
+            }
+        }
+    }
+    int samples(const QString &view) const { return shown.value(view).samples; }
+    int curves(const QString &view) const { return shown.value(view).curves; }
+
+    struct Shown
+    {
+        int curves = 0;
+        int samples = 0;
+    };
+    QMap<QString, Shown> shown;
+    std::unique_ptr<velorinPlotCurve> marketCurve;
+    QTemporaryDir directory;
+    QString previous;
+    MarketTabs tabs;
+    mutable QMutex mutex;
+    QStringList logged;
+    int subscription = 0;
+    int level = 0;
+};
+
+// An exchange file of whole days, newest first, of an exponential
+// Ornstein-Uhlenbeck price with known parameters (per day).
+void writeExchangeFile(const QString &path, const QDate &first, int days, double scale, double kappa, double sigma)
+{
+    std::mt19937 generator(5);
+    std::normal_distribution<double> normal;
+    const double dt = 1.0 / 24.0;
+    double x = 0.0;
+    QList<QStringList> lines;
+    for (int day = 0; day < days; ++day) {
+        QStringList line{first.addDays(day).toString("dd/MM/yyyy")};
+        for (int hour = 0; hour < 24; ++hour) {
+            line << QString::number(scale * std::exp(x), 'f', 4);
+            x += -kappa * x * dt + sigma * std::sqrt(dt) * normal(generator);
+        }
+        line << "0" << "0";
+        lines.prepend(line);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream out(&file);
+    out << "Auction > Day-Ahead > Prices > Hourly,,\n";
+    QStringList header{"Delivery day"};
+    for (int hour = 1; hour <= 24; ++hour)
+        header << QString("Hour %1").arg(hour);
+    out << (header << "Base" << "Peak").join(',') << '\n';
+    for (const QStringList &line : lines)
+        out << line.join(',') << '\n';
+}
+
+} // namespace
+
+TEST_F(MarketRun, SpotSimulationsFillThePricePlot)
+{
+    for (velorinSpotTab::SpotType type : {velorinSpotTab::Simple, velorinSpotTab::DayNight}) {
+        SCOPED_TRACE(int(type));
+        tabs.spotTab->setSpotType(type);
+        EXPECT_TRUE(run(tabs.spotTab.get(), "Spot").isEmpty());
+        EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
+        const QString plot = "ElectricityMarketSpotPrice";
+        EXPECT_EQ(curves(plot), 1);
+        // A week of hours.
+        EXPECT_GE(samples(plot), 7 * 24 - 1);
+        EXPECT_LE(samples(plot), 7 * 24 + 1);
+    }
+}
+
+TEST_F(MarketRun, CalibrationFillsItsPlotsAndTheMarketTab)
+{
+    const QDate first(2013, 1, 1);
+    const QString csv = QDir(directory.path()).filePath("exchange.csv");
+    writeExchangeFile(csv, first, 28, 40.0, 2.0, 0.6);
+    tabs.spotTab->setEndDate(first.addDays(27).toString(Qt::TextDate));
+    tabs.spotTab->setEpexSpotFileName(csv);
+    tabs.spotTab->setOptimizerMaxNumberOfIte(150);
+    tabs.spotTab->setOptimizerPopulationSize(12);
+    tabs.spotTab->setVolatility(5.0);
+    tabs.spotTab->setCalibrationState(0);
+    for (velorinSpotTab::SpotType type : {velorinSpotTab::Simple}) {
+        SCOPED_TRACE(int(type));
+        tabs.spotTab->setSpotType(type);
+        EXPECT_EQ(run(tabs.spotTab.get(), "Calibration"), QStringList());
+        EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
+        const int legend = type == velorinSpotTab::Simple ? 2 : 4;
+        for (const char *view : {"ElectricityMarketCalibrationCDF", "ElectricityMarketCalibrationPrice",
+                                 "ElectricityMarketCalibrationRentability"}) {
+            EXPECT_EQ(curves(view), legend) << view;
+            EXPECT_GT(samples(view), 0) << view;
+        }
+    }
+    // The calibrated model came back into the market tab.
+    EXPECT_NE(tabs.spotTab->volatility(), 5.0);
+}
+
+TEST_F(MarketRun, ControlPathsFillThePortfolioViews)
+{
+    tabs.addPlants({"coal", "gas"});
+    // A week of hourly prices in the market tab's price plot.
+    auto *prices = qobject_cast<velorinPlotView *>(
+        tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
+    ASSERT_TRUE(prices);
+    QVector<QPointF> week;
+    for (int hour = 0; hour < 7 * 24; ++hour)
+        week << QPointF(hour, 40.0 + 15.0 * std::sin(hour * 0.26));
+    marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
+    marketCurve->setData(week);
+    *prices << marketCurve.get();
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        tabs.portfolioTab->setControlPathType(type);
+        tabs.portfolioTab->setResetGraphsBeforeSimulation(0);
+        EXPECT_EQ(run(tabs.portfolioTab.get(), "Control path simulation"), QStringList());
+        EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
+        EXPECT_TRUE(QFile::exists("spotFile.txt"));
+        for (const char *view : {"ControlPathCumulatedTotalEmission", "ControlPathCumulatedTotalProductionCapacity",
+                                 "ControlPathWealth", "ControlPathWealthUtility"}) {
+            EXPECT_EQ(curves(view), 1) << view;
+            EXPECT_GT(samples(view), 100) << view;
+        }
+        // The total and one curve per plant; the chart joins the grid.
+        EXPECT_EQ(curves("ControlPathPowerPlantsProductionCapacity"), 3);
+        EXPECT_GE(curves("ControlPathMeanTimePowerPlantsProductionCapacity"), 1);
+    }
+}
+
+TEST_F(MarketRun, DistributionsFillTheSixPlots)
+{
+    tabs.addPlants({"coal", "gas"});
+    EXPECT_EQ(run(tabs.pdfTab.get(), "Simulation"), QStringList());
+    EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
+    const QMap<QString, jnxAbstractView *> &views = tabs.pdfTab->pdfView()->views();
+    EXPECT_EQ(views.size(), 6);
+    for (const QString &view : views.keys()) {
+        EXPECT_EQ(curves(view), 1) << view.toStdString();
+        EXPECT_GT(samples(view), 0) << view.toStdString();
+    }
+}
