@@ -2,6 +2,8 @@
 
 #include <jnxLogger.h>
 
+#include <vector>
+
 class velorinSparseMatrixPrivate : public jnxAbstractDataPrivate
 {
 public:
@@ -327,6 +329,46 @@ void velorinSparseMatrix::setLineCoefficients(int line, int count, const int *co
     }
     for (int k = 0; k < count; ++k)
         setCoefficient(values[k], line, columns[k]);
+}
+
+void velorinSparseMatrix::setStencilLines(int rows, const int *lines, int count, const int *offsets,
+                                          const double *values, int *guesses)
+{
+    JNX_D(velorinSparseMatrix);
+    int fixed[64];
+    std::vector<int> grown(count > 64 ? size_t(count) : 0);
+    int *columns = count > 64 ? grown.data() : fixed;
+    // With distinct offsets, a row of count entries that stores each given
+    // column holds them in distinct slots covering it: the direct path of
+    // setLineCoefficients() needs no further check.
+    const bool direct = count > 0 && count <= 64 && distinctColumns(offsets, count);
+    const velorinSparseMatrixPrivate &state = *d;
+    long long size = 0;
+    const int *starts = state.rowStarts.toArray(size);
+    const int *cols = state.columns.toArray(size);
+    double *vals = direct && rows > 0 ? d->values.array() : nullptr;
+    for (int r = 0; r < rows; ++r, values += count) {
+        const int line = lines[r];
+        if (direct && line >= 0 && line < d->n && starts[line + 1] - starts[line] == count) {
+            const int *row = cols + starts[line];
+            int k = 0;
+            while (k < count && unsigned(guesses[k]) < unsigned(count) && row[guesses[k]] == line + offsets[k])
+                ++k;
+            if (k == count) {
+                double *rowValues = vals + starts[line];
+                for (k = 0; k < count; ++k)
+                    rowValues[guesses[k]] = values[k];
+                continue;
+            }
+        }
+        for (int k = 0; k < count; ++k)
+            columns[k] = line + offsets[k];
+        setLineCoefficients(line, count, columns, values, guesses);
+        // The row may have taken new entries: the arrays may have moved.
+        starts = state.rowStarts.toArray(size);
+        cols = state.columns.toArray(size);
+        vals = direct ? d->values.array() : nullptr;
+    }
 }
 
 void velorinSparseMatrix::addCoefficient(double value, int line, int column)

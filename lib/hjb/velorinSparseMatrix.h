@@ -67,6 +67,11 @@ public:
     // another are filled without a search. A row that does not store exactly
     // the given distinct columns takes the setCoefficient() path.
     void setLineCoefficients(int line, int count, const int *columns, const double *values, int *guesses);
+    // The same for rows of one stencil: row lines[r], r = 0 .. rows - 1, gets
+    // values[count r + c] in column lines[r] + offsets[c], exactly as
+    // setLineCoefficients() would set the rows one after another.
+    void setStencilLines(int rows, const int *lines, int count, const int *offsets, const double *values,
+                         int *guesses);
     void addCoefficient(double value, int line, int column);
     // Adds value to entry (i, i) of every row; a row without one gets it at
     // its end, and the capacity grows when no slot is free (the one insertion

@@ -112,6 +112,33 @@ protected:
         }
     }
 
+    // As forEachPoint(), for a scheme whose rows all hold the columns
+    // P + offsets[c], c = 0 .. Count - 1: row(p, stencil, values) gives the
+    // Count values of the point's row, which go to the matrix a batch of
+    // rows at a time.
+    template <int Count, typename Derivative, typename Row>
+    void forEachStencilRow(Point p, Derivative derivative, const int (&offsets)[Count], Row row)
+    {
+        static_assert(Count >= 1 && Count <= 5, "a row of the five-point stencil");
+        velorinHJB2DDiscreteSchemePrivate *d = d_func();
+        const int batch = 64;
+        int lines[batch];
+        double values[batch * Count];
+        int filled = 0;
+        const auto flush = [&]() {
+            d->matrix->setStencilLines(filled, lines, Count, offsets, values, d->slotGuesses);
+            filled = 0;
+        };
+        forEachPoint(p, derivative, [&](const Point &q, const velorinHJB2DStencil &c) {
+            lines[filled] = q.index;
+            row(q, c, values + Count * filled);
+            if (++filled == batch)
+                flush();
+        });
+        if (filled > 0)
+            flush();
+    }
+
     // dV/de at the point of value V: the forward difference (U(P + 1) - V) / dx.
     double forwardDerivative(const Point &p, double value) const
     {

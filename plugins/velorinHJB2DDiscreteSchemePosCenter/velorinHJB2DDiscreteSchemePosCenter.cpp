@@ -61,12 +61,16 @@ int velorinHJB2DDiscreteSchemePosCenter::pointMargin() const
 
 void velorinHJB2DDiscreteSchemePosCenter::writeRows(Point p)
 {
-    forEachPoint(
-        p, [this](const Point &q, double value) { return forwardDerivative(q, value); },
-        [this](const Point &q, const velorinHJB2DStencil &c) {
-            const int columns[5] = {q.index, q.index - 1, q.index + 1, q.index - q.nx, q.index + q.nx};
-            const double values[5] = {c.diagonal, c.west, c.east, c.south, c.north};
-            writeMatrixRow(q, 5, columns, values);
+    // The diagonal, then west, east, south and north.
+    const int offsets[5] = {0, -1, 1, -p.nx, p.nx};
+    forEachStencilRow(
+        p, [this](const Point &q, double value) { return forwardDerivative(q, value); }, offsets,
+        [this](const Point &q, const velorinHJB2DStencil &c, double *values) {
+            values[0] = c.diagonal;
+            values[1] = c.west;
+            values[2] = c.east;
+            values[3] = c.south;
+            values[4] = c.north;
             rhsAt(q) = 0.0;
         });
 }

@@ -357,3 +357,74 @@ TEST(SparseMatrix, LineFillMatchesSetCoefficientCalls)
     m.setLineCoefficients(1, 2, second, b, guesses);
     EXPECT_EQ(values(m), std::vector<double>({5.0, 4.0, 7.0, 6.0}));
 }
+
+// The fill path of rows of one stencil against the setCoefficient() calls it
+// stands for, row after row: rows it fills directly, rows it hands over (a
+// missing column inserted, with or without a free slot, an extra stored
+// entry, a row outside the matrix) mixed with direct rows after them, an
+// offset given twice, and index arrays shared with a copy.
+TEST(SparseMatrix, StencilFillMatchesSetCoefficientCalls)
+{
+    struct Case {
+        const char *name;
+        QVector<qlonglong> counts;
+        QVector<qlonglong> pattern;
+        int nnz;
+        std::vector<int> offsets;
+        std::vector<int> lines;
+        std::vector<int> guesses;
+        int warnings;
+    };
+    // Five rows; the stencil {0, -1, 1} of rows 1 .. 3 (columns P, P - 1,
+    // P + 1), stored in that order in rows 2 and 3, permuted in row 1.
+    const QVector<qlonglong> counts = {1, 3, 3, 3, 1};
+    const QVector<qlonglong> pattern = {0, 0, 1, 2, 2, 1, 3, 3, 2, 4, 4};
+    // Row 1 lacks column 2: its insertion moves the rows after it.
+    const QVector<qlonglong> shortCounts = {1, 2, 3, 3, 1};
+    const QVector<qlonglong> shortPattern = {0, 1, 0, 2, 1, 3, 3, 2, 4, 4};
+    const Case cases[] = {
+        {"rows of the stencil", counts, pattern, 11, {0, -1, 1}, {1, 2, 3}, {0, 1, 2}, 0},
+        {"wrong guesses at first", counts, pattern, 11, {0, -1, 1}, {3, 1, 2}, {5, -1, 0}, 0},
+        {"a missing column inserted, then direct rows", shortCounts, shortPattern, 12, {0, -1, 1}, {1, 2, 3},
+         {0, 1, 2}, 0},
+        {"a missing column without a free slot", shortCounts, shortPattern, 10, {0, -1, 1}, {1, 2, 3}, {0, 1, 2},
+         1},
+        {"an extra stored entry", {1, 3, 4, 3, 1}, {0, 0, 1, 2, 2, 1, 3, 0, 3, 2, 4, 4}, 12, {0, -1, 1},
+         {2, 3}, {0, 1, 2}, 0},
+        {"a row outside the matrix between direct rows", counts, pattern, 11, {0, -1, 1}, {2, 7, 3}, {0, 1, 2}, 3},
+        {"an offset given twice", counts, pattern, 11, {0, 0, 1}, {2, 3}, {0, 1, 2}, 0},
+    };
+    for (const Case &c : cases) {
+        velorinSparseMatrix filled, expected, original;
+        for (velorinSparseMatrix *m : {&filled, &expected, &original}) {
+            m->initialize(5, c.nnz);
+            m->setNonZeroCoefficientLineByLine(c.counts, c.pattern);
+            m->setCoefficient(-2.0, 4, 4);
+        }
+        // filled shares its arrays with a copy, which must stay as it was.
+        velorinSparseMatrix copy = filled;
+        const int count = int(c.offsets.size());
+        std::vector<double> given;
+        for (size_t k = 0; k < c.lines.size() * c.offsets.size(); ++k)
+            given.push_back(1.5 + k);
+        std::vector<int> guesses = c.guesses;
+        {
+            MessageCapture capture;
+            filled.setStencilLines(int(c.lines.size()), c.lines.data(), count, c.offsets.data(), given.data(),
+                                   guesses.data());
+            EXPECT_EQ(MessageCapture::messages().count(), c.warnings) << c.name;
+        }
+        {
+            MessageCapture capture;
+            for (size_t r = 0; r < c.lines.size(); ++r)
+                for (int k = 0; k < count; ++k)
+                    expected.setCoefficient(given[r * count + k], c.lines[r], c.lines[r] + c.offsets[k]);
+        }
+        EXPECT_EQ(rowStarts(filled), rowStarts(expected)) << c.name;
+        EXPECT_EQ(columns(filled), columns(expected)) << c.name;
+        EXPECT_EQ(values(filled), values(expected)) << c.name;
+        EXPECT_EQ(rowStarts(copy), rowStarts(original)) << c.name;
+        EXPECT_EQ(columns(copy), columns(original)) << c.name;
+        EXPECT_EQ(values(copy), values(original)) << c.name;
+    }
+}
