@@ -7,7 +7,10 @@
 // - optimal-HJB control path along ten days of hourly spot values, read from
 //   a value-function file of 201 x 201 points per slice;
 // - distributions: 1000 paths over one year of hourly steps (the first 100
-//   fix the histograms).
+//   fix the histograms), also beside a plain loop of the same paths: the
+//   exponential Ornstein-Uhlenbeck step (a logarithm and an exponential per
+//   step, which the plain spot loop does not have) and the conditional
+//   marginal-cost law over plain arrays.
 
 #include "jnxAbstractProcessFactory.h"
 #include "jnxContainerVector.h"
@@ -305,10 +308,15 @@ void optimalHJBPath(benchmark::State &state)
 }
 BENCHMARK(optimalHJBPath)->Unit(benchmark::kMillisecond);
 
+// The exponential Ornstein-Uhlenbeck model of the distributions: volatility
+// 0.8, mean 0 and mean reversion 50 per year of the log price over the scale 40.
+const double ouVolatility = 0.8, ouMean = 0.0, ouReversion = 50.0, ouScale = 40.0;
+
 void distributions(benchmark::State &state)
 {
     Portfolio portfolio;
-    std::unique_ptr<Spot> spot(SpotFactory::spotCreate(Spot::OU, 0.8, 0.0, 50.0, 40.0, 0.0, 0.0, 0.0));
+    std::unique_ptr<Spot> spot(
+        SpotFactory::spotCreate(Spot::OU, ouVolatility, ouMean, ouReversion, ouScale, 0.0, 0.0, 0.0));
     portfolio.data.setSpot(spot.get());
     velorinReferencePeriod period;
     setPeriod(period, QDate(2012, 1, 1), "Year");
@@ -333,6 +341,69 @@ void distributions(benchmark::State &state)
 }
 BENCHMARK(distributions)->Unit(benchmark::kMillisecond);
 
+// The paths of the distributions written out: the same draws, the same law,
+// the same final values per path (without the histograms).
+void plainDistributionLoop(benchmark::State &state)
+{
+    const Portfolio portfolio;
+    velorinReferencePeriod period;
+    setPeriod(period, QDate(2012, 1, 1), "Year");
+    const int paths = 1000, n = int(period.duration());
+    const double h = period.scaleHour();
+    const double decay = std::exp(-ouReversion * h);
+    const double sd = ouVolatility * std::sqrt(-std::expm1(-2.0 * ouReversion * h) / (2.0 * ouReversion));
+    struct Plant
+    {
+        double capacity, cost, emission;
+    };
+    std::vector<Plant> plants;
+    for (const PowerPlant &p : portfolio.plants)
+        plants.push_back({p.capacity(), p.cost(), p.emission()});
+    const size_t count = plants.size();
+    const double allocation = portfolio.tax.getInitialAllocation(), taxRate = portfolio.tax.getTaxRate();
+    const double g = portfolio.utility.getElasticity();
+    const double otc = portfolio.wealth.getOtcProduction(), otcPrice = portfolio.wealth.getOtcPrice();
+    const double dt = 1.0;
+    std::vector<double> path(size_t(n) + 1), production(count), emitted(count), finals(static_cast<size_t>(paths));
+    randomStuff::set_seed(1);
+    for (auto _ : state) {
+        for (int r = 0; r < paths; ++r) {
+            path[0] = 40.0;
+            for (int i = 1; i <= n; ++i) {
+                const double s = path[size_t(i) - 1];
+                path[size_t(i)] = s > 0.0 ? ouScale
+                                                * std::exp(randomStuff::normal_distribution_by_rejection(
+                                                    decay * (std::log(s / ouScale) - ouMean) + ouMean, sd))
+                                          : 0.0;
+            }
+            double e = portfolio.emission.getInitialEmission(), w = portfolio.wealth.getInitialWealth();
+            std::fill(production.begin(), production.end(), 0.0);
+            std::fill(emitted.begin(), emitted.end(), 0.0);
+            for (int j = 1; j <= n; ++j) {
+                const double s = path[size_t(j) - 1];
+                const double rate = e >= allocation ? taxRate : 0.0;
+                double emissionRate = 0.0, wealthRate = otc * (otcPrice - s);
+                for (size_t m = 0; m < count; ++m) {
+                    const Plant &plant = plants[m];
+                    const double u = s - (plant.cost + rate * plant.emission) > 0.0 ? plant.capacity : 0.0;
+                    production[m] += dt * u;
+                    emissionRate += u * plant.emission;
+                    emitted[m] += dt * (u * plant.emission);
+                    wealthRate += u * (s - plant.cost);
+                }
+                e += dt * emissionRate;
+                w += dt * wealthRate;
+            }
+            const double penalty = e >= allocation ? taxRate * (e - allocation) : 0.0;
+            const double x = w - penalty;
+            finals[size_t(r)] = g == 0.0 ? x : -std::expm1(-g * x) / g;
+        }
+        benchmark::DoNotOptimize(finals.data());
+    }
+    countPathSteps(state, double(paths) * n);
+}
+BENCHMARK(plainDistributionLoop)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -347,5 +418,6 @@ int main(int argc, char **argv)
                                   {"conditionalMarginalCostPath", "plainSpotLoop", pathSteps},
                                   {"conditionalMarginalCostPath", "plainControlPathLoop", pathSteps},
                                   {"optimalHJBPath", "plainSpotLoop", pathSteps},
-                                  {"distributions", "plainSpotLoop", pathSteps}});
+                                  {"distributions", "plainSpotLoop", pathSteps},
+                                  {"distributions", "plainDistributionLoop", pathSteps}});
 }
