@@ -158,7 +158,8 @@ int velorinHJB2DDiscreteScheme::assemble()
 
     long long size = 0;
     const double *y = grid->coordinates(1).toArray(size);
-    velorinHJB2DPointCoefficients model(*d->data, y, p.ny, p.dx, p.dy);
+    const long long points = static_cast<long long>(d->points.size() / 2);
+    velorinHJB2DPointCoefficients model(*d->data, y, p.ny, p.dx, p.dy, points);
     d->model = &model;
     d->uValues = d->u->toArray(size);
     d->rhsValues = d->rhs->array();

@@ -13,10 +13,20 @@ namespace {
 // The most plants for which the rows are tabled: 2^6 patterns per grid row.
 const int tabledPlants = 6;
 
+// The patterns per grid row of the table, 0 when there is none: there are
+// too many plants, or more entries than points.
+std::size_t tablePatterns(int plants, int ny, long long points)
+{
+    if (plants > tabledPlants)
+        return 0;
+    const std::size_t patterns = std::size_t(1) << plants;
+    return static_cast<long long>(patterns) * ny <= points ? patterns : 0;
+}
+
 } // namespace
 
 velorinHJB2DPointCoefficients::velorinHJB2DPointCoefficients(const velorinData &data, const double *y, int ny,
-                                                             double dx, double dy)
+                                                             double dx, double dy, long long points)
     : m_spot(data.spot()->duplicate()),
       m_rates(*data.control(), *data.emission(), *data.wealth()),
       m_elasticity(data.utility()->getElasticity()),
@@ -24,7 +34,7 @@ velorinHJB2DPointCoefficients::velorinHJB2DPointCoefficients(const velorinData &
       m_y(y),
       m_dx(dx),
       m_dy(dy),
-      m_patterns(m_rates.controlCount() <= tabledPlants ? std::size_t(1) << m_rates.controlCount() : 0),
+      m_patterns(tablePatterns(m_rates.controlCount(), ny, points)),
       m_rows(static_cast<std::size_t>(ny) * m_patterns),
       m_known(m_rows.size(), 0),
       m_spotRows(static_cast<std::size_t>(ny)),

@@ -17,15 +17,17 @@ class velorinData;
 // on the spot price alone); the data set's objects are only read.
 //
 // A row depends on the point only through the grid row and the plants that
-// run: with few plants, the row of each grid row and pattern of running
-// plants is computed once and reused.
+// run: with few plants and no more grid rows times patterns of running
+// plants than points, the row of each grid row and pattern is computed once
+// and reused.
 class velorinHJB2DPointCoefficients
 {
 public:
     // The data set's spot, control, emission, wealth, utility and tax must be
     // set; y holds the spot prices of the ny grid rows, dx and dy are the
-    // grid steps.
-    velorinHJB2DPointCoefficients(const velorinData &data, const double *y, int ny, double dx, double dy);
+    // grid steps, points the number of points to be asked for.
+    velorinHJB2DPointCoefficients(const velorinData &data, const double *y, int ny, double dx, double dy,
+                                  long long points);
     ~velorinHJB2DPointCoefficients();
 
     velorinHJB2DPointCoefficients(const velorinHJB2DPointCoefficients &) = delete;
@@ -67,8 +69,8 @@ private:
     const double *m_y;
     const double m_dx;
     const double m_dy;
-    // Patterns of running plants per grid row in the table; 0 when there
-    // are too many plants for one.
+    // Patterns of running plants per grid row in the table; 0 without a
+    // table.
     const std::size_t m_patterns;
     std::vector<velorinHJB2DStencil> m_rows;
     std::vector<char> m_known;

@@ -2,9 +2,9 @@
 // (==) with the rows computed the plain way: at every point fresh copies of
 // the control law, emission and wealth and a fresh duplicate of the spot
 // model set to the point's states, the coefficients and the ghost-point
-// rules written out. Portfolios with few plants, with more plants than the
-// schemes table patterns for, and with a control law reading other plants
-// than the emission and wealth.
+// rules written out. Portfolios with few plants (whose rows the schemes
+// table by grid row and pattern of running plants), with more plants, and
+// with a control law reading other plants than the emission and wealth.
 
 #include "jnxAbstractProcessFactory.h"
 #include "jnxContainerVector.h"
@@ -184,7 +184,7 @@ std::unique_ptr<velorinHJBAbstractDiscreteScheme> scheme(const char *identifier)
 
 TEST(HJBSchemeRows, EqualThePointByPointModelEvaluation)
 {
-    const int nx = 8, ny = 7;
+    const int nx = 16, ny = 7;
     velorinStructuredGrid grid;
     grid.setNumberOfDimensions(2);
     const int sizes[2] = {nx, ny};
@@ -226,6 +226,7 @@ TEST(HJBSchemeRows, EqualThePointByPointModelEvaluation)
         double shift;
     };
     const Case cases[] = {{"two plants", 2, 2, 0.0},
+                          {"a law of three plants, rates of three others", 3, 3, 5.0},
                           {"nine plants", 9, 9, 0.0},
                           {"a law of five plants, rates of three others", 5, 3, 4.0},
                           {"a law of eight plants, rates of eleven others", 8, 11, -3.0},
