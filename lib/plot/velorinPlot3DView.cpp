@@ -110,9 +110,14 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
 {
     if (!d || !x || !y || !z)
         return;
-    d->xValues = x;
-    d->yValues = y;
-    d->zValues = z;
+    // Copied before assigning: the arguments may be the view's own data.
+    const jnxContainerVector<double> xCopy(*x), yCopy(*y), zCopy(*z);
+    d->shownX = xCopy;
+    d->shownY = yCopy;
+    d->shownZ = zCopy;
+    d->xValues = &d->shownX;
+    d->yValues = &d->shownY;
+    d->zValues = &d->shownZ;
     d->nx = x->count();
     d->ny = y->count();
     d->nz = z->count();
