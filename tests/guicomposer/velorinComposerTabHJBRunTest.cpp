@@ -195,3 +195,107 @@ TEST_F(HJBRun, IndifferencePriceAndIsolinesFromTheValueFunction)
     EXPECT_EQ(isolines->axisTitleX(), "Emission");
     EXPECT_EQ(isolines->axisTitleY(), "Spot");
 }
+
+namespace {
+
+// Zero volatility and zero drift, one plant: each spot row is an emission
+// problem of its own. With the plant running at capacity K (emission rate
+// K eps, wealth rate K (s - c)), the implicit step reads per point
+//   U1(i) (1 + a + r) - a U1(i + 1) = U0(i),  a = K eps dt / dx,  r = g K (s - c) dt,
+// from the terminal value U0(e) = exp(g tau e) (g the utility's elasticity,
+// tau the tax rate), and the plant runs where s - c > eps tau.
+class HJBZeroVolatility : public HJBRun
+{
+protected:
+    static constexpr double capacity = 100.0, cost = 30.0, rate = 0.1;
+    static constexpr double elasticity = 4e-5, tax = 50.0, emissionMax = 1000.0;
+
+    void SetUp() override
+    {
+        HJBRun::SetUp();
+        tabs.spot->setEndDate(QDate(2010, 1, 5).toString(Qt::TextDate));
+        tabs.spot->setSpotModel(1);
+        tabs.spot->setMeanParameter(0);
+        tabs.spot->setVolatility(0);
+        tabs.spot->setInitialSpotPrice(50);
+        tabs.portfolio->setPowerPlantCapacity(0, capacity);
+        tabs.portfolio->setPowerPlantCost(0, cost);
+        tabs.portfolio->setPowerPlantEmission(0, rate);
+        tabs.portfolio->setUtility(elasticity);
+        tabs.portfolio->setTaxRate(tax);
+        tabs.hjb->setEmissionMaxValue(emissionMax);
+        tabs.hjb->setTolerance(1e-12);
+    }
+
+    // The value-function file of a run with nx emission values.
+    bool solve(int nx, velorinValueFunctionFile &file)
+    {
+        tabs.hjb->setEmissionNumberOfValues(nx);
+        tabs.hjb->setValueFunctionHJBFileName(directory.filePath(QString("zero%1.hjb").arg(nx)));
+        const QStringList messages = run(&velorinComposerTab::onHJBClicked);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+        return file.readHeader(tabs.hjb->valueFunctionHJBFileName()) && file.nx() == nx && file.ny() == 21;
+    }
+};
+
+} // namespace
+
+TEST_F(HJBZeroVolatility, LastTwoTimeLevelsMatchTheHandComputation)
+{
+    velorinValueFunctionFile file;
+    ASSERT_TRUE(solve(21, file));
+    ASSERT_EQ(file.numberOfSlices(), 25);
+    const int nx = 21;
+    const double dx = emissionMax / (nx - 1);
+    const double k = elasticity * tax;
+    // At maturity: exp(g tau e) on every spot row.
+    for (int j = 0; j < 21; ++j)
+        for (int i = 0; i < nx; ++i)
+            ASSERT_NEAR(file.value(0, i + nx * j), std::exp(k * dx * i), 1e-12) << i << " " << j;
+
+    // One step earlier, spot 20 (j = 4): below cost, the plant stays off and
+    // nothing changes.
+    for (int i = 0; i < nx; ++i)
+        EXPECT_NEAR(file.value(1, i + nx * 4), file.value(0, i + nx * 4), 1e-12 * file.value(0, i + nx * 4)) << i;
+    // Spot 50 (j = 10): 50 - 30 > 0.1 x 50, the plant runs; each point from
+    // its east neighbour.
+    const double a = capacity * rate * 1.0 / dx;
+    const double r = elasticity * capacity * (50.0 - cost) * 1.0;
+    for (int i = 0; i < nx - 1; ++i) {
+        const double expected = (file.value(0, i + nx * 10) + a * file.value(1, i + 1 + nx * 10)) / (1.0 + a + r);
+        EXPECT_NEAR(file.value(1, i + nx * 10), expected, 1e-6 * expected) << i;
+        // The value went down: running pays.
+        EXPECT_LT(file.value(1, i + nx * 10), file.value(0, i + nx * 10)) << i;
+    }
+}
+
+TEST_F(HJBZeroVolatility, EmissionRefinementConvergesAtFirstOrder)
+{
+    // The value at e = 0, s = 50 after the 24 steps, against a fine grid with
+    // the same time step: the spatial error of the upwind difference alone.
+    const int grids[] = {21, 41, 81, 161};
+    double values[4];
+    for (int g = 0; g < 4; ++g) {
+        velorinValueFunctionFile file;
+        ASSERT_TRUE(solve(grids[g], file)) << grids[g];
+        values[g] = file.value(file.numberOfSlices() - 1, 0 + grids[g] * 10);
+        ASSERT_TRUE(std::isfinite(values[g]));
+    }
+    const double reference = values[3];
+    const double errors[3] = {std::fabs(values[0] - reference), std::fabs(values[1] - reference),
+                              std::fabs(values[2] - reference)};
+    // Each halving of dx shrinks the difference to the reference by more
+    // than half (the reference itself lies a quarter of the finest step away).
+    EXPECT_GT(errors[0] / errors[1], 1.8);
+    EXPECT_GT(errors[1] / errors[2], 1.8);
+    // The order from three successive grids, free of the reference.
+    const double order = std::log2((values[0] - values[1]) / (values[1] - values[2]));
+    std::printf("zero volatility: differences to the 161-point grid %.3e %.3e %.3e, observed order %.2f\n",
+                errors[0], errors[1], errors[2], order);
+    EXPECT_GT(order, 0.8);
+    EXPECT_LT(order, 1.25);
+    // Near the continuous solution exp(-g K (s - c) T) exp(g tau K eps T),
+    // T = 24 hours, up to the error of the hourly implicit steps.
+    const double continuous = std::exp(-elasticity * capacity * 20.0 * 24.0 + elasticity * tax * capacity * rate * 24.0);
+    EXPECT_NEAR(reference, continuous, 0.1 * continuous);
+}
