@@ -456,6 +456,7 @@ TEST_F(ReadBackTest, StoredPlotsAreDrawnAgainAndOnlyThose)
     EXPECT_TRUE(composerHost(*composer)->scene()->root()->nodes().isEmpty());
 
     // Stored without samples: the plot shown before the opening is not taken for them.
+    spot->clean();
     velorinPlotCurve curve("Curve");
     showSpotPrices(curve);
     opened(QString());
