@@ -1,6 +1,7 @@
 #include "velorinComposer.h"
 #include "velorinComposerFactory.h"
 #include "velorinComposerPrivate.h"
+#include "velorinComposerNodePlotCurves.h"
 
 #include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
@@ -32,6 +33,14 @@ velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velor
     d->scene->setMachine(d->machine);
     d->scene->setStack(d->stack);
     d->scene->setGraph(d->graph);
+    // Plots keep showing the curves of a cleared composition.
+    d->scene->setRetentionHook([this](jnxComposerNode *node) {
+        auto *curves = dynamic_cast<velorinComposerNodePlotCurves *>(node);
+        if (!curves || !curves->isShown())
+            return false;
+        d->keptCurves << node;
+        return true;
+    });
     d->view = new jnxComposerView(this);
     d->view->setScene(d->scene);
     // The embedding code places the compass in a layout of its own.
@@ -61,6 +70,7 @@ velorinComposer::~velorinComposer()
     delete d->stack;
     delete d->factory;
     delete d->machine;
+    qDeleteAll(d->keptCurves);
     delete d;
     d = nullptr;
 }
@@ -128,6 +138,7 @@ void velorinComposer::clear()
     progress.show();
     progress.raise();
     progress.setValue(10);
+    d->releaseHiddenCurves();
     d->scene->clear();
     d->graph->clear();
     progress.setValue(100);

@@ -1,4 +1,5 @@
 #include "velorinComposerPrivate.h"
+#include "velorinComposerNodePlotCurves.h"
 
 #include <jnxComposerEvaluator.h>
 #include <jnxLogger.h>
@@ -23,6 +24,15 @@ bool velorinComposerPrivate::refuseWhileRunning(const char *operation) const
     if (jnxLogger::instance()->level() <= 256)
         jnxLogEngine(256).stream().noquote() << QString("Unable to %1: an evaluation is running").arg(operation);
     return true;
+}
+
+void velorinComposerPrivate::releaseHiddenCurves()
+{
+    for (int i = keptCurves.size() - 1; i >= 0; --i) {
+        auto *curves = static_cast<velorinComposerNodePlotCurves *>(keptCurves.at(i));
+        if (!curves->isShown())
+            delete keptCurves.takeAt(i);
+    }
 }
 
 void velorinComposerPrivate::stopAndWait()

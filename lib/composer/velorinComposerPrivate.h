@@ -9,6 +9,7 @@
 #include <jnxComposerCompass.h>
 
 class jnxComposerEvaluator;
+class jnxComposerNode;
 class jnxComposerGraph;
 class jnxComposerMachine;
 class jnxComposerScene;
@@ -33,6 +34,9 @@ public:
     // Fetches the URL over HTTP or HTTPS into a new temporary file and gives
     // its absolute path; empty, with a message, when nothing usable came.
     QString download(const QUrl &url);
+    // Deletes the kept curves nodes whose curves no plot draws any more.
+    void releaseHiddenCurves();
+
 
     // Parentless at first; whoever places it in a layout owns it then.
     QPointer<jnxComposerCompass> compass;
@@ -44,6 +48,8 @@ public:
     jnxComposerView *view = nullptr;
     velorinComposerFactory *factory = nullptr;
     QString fileName;
+    // Curves nodes taken over from cleared compositions while their curves are drawn.
+    QList<jnxComposerNode *> keptCurves;
     // The last evaluation started on the thread pool (run, next or cont).
     QFuture<void> evaluation;
     // Milliseconds a download may take.

@@ -4,9 +4,11 @@
 
 #include "ComposerRunDocuments.h"
 #include "MessageCapture.h"
+#include "jnxComposerTestDocuments.h"
 
 #include <velorinComposerPortTypes.h>
 #include <velorinPlotCurve.h>
+#include <velorinPlotView.h>
 #include <velorinValueFunctionFile.h>
 
 #include <jnxComposerNodeComposite.h>
@@ -16,17 +18,20 @@
 #include <jnxComposerSceneNodeControl.h>
 #include <jnxComposerTransmitter.h>
 #include <jnxComposerTransmitterEmitter.h>
+#include <jnxAbstractViewFactory.h>
 #include <jnxPluginManager.h>
 
 #include <RandomStuff.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 jnxComposerSceneNode *find(jnxComposerSceneNodeComposite *scope, const QString &title)
@@ -166,4 +171,32 @@ TEST_F(Run, HJBWritesASlicePerTimeStepWithThePolicyPassesTheToleranceAsks)
             EXPECT_GE(*change, std::stod(c.tolerance));
         host.clear();
     }
+}
+
+// A plot keeps the curves of a cleared composition; once the plot lets them
+// go, the next clear deletes them.
+TEST_F(Run, PlotKeepsTheCurvesOfAClearedCompositionUntilItDropsThem)
+{
+    std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("velorinPlotView", "keptPlot"));
+    auto *plot = qobject_cast<velorinPlotView *>(view.get());
+    ASSERT_TRUE(plot);
+    const QString document = docWrap(docLeaf(0, "text", "string", {"3\n0 1\n1 2\n2 4\n"})
+                                     + docLeaf(1, "curves", "velorinPlotCurves") + docLeaf(2, "name", "string", {"keptPlot"})
+                                     + docLeaf(3, "plot", "velorinPlotView") + docEdge(0, 0, 1, 0) + docEdge(1, 0, 3, 4)
+                                     + docEdge(2, 0, 3, 5));
+    MessageCapture capture(1);
+    ASSERT_TRUE(host.read(document)) << capture.messages().join('\n').toStdString();
+    run();
+    ASSERT_EQ(plot->plotCurveList().size(), 1) << capture.messages().join('\n').toStdString();
+    QPointer<velorinPlotCurve> curve = plot->plotCurveList().first();
+
+    host.clear();
+    ASSERT_FALSE(curve.isNull());
+    EXPECT_EQ(plot->plotCurveList().size(), 1);
+    EXPECT_EQ(curve->dataSize(), 3);
+
+    plot->clear();
+    host.clear();
+    EXPECT_TRUE(curve.isNull());
+    jnxAbstractViewFactory::instance()->remove("keptPlot");
 }

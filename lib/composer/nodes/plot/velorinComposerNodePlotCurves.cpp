@@ -4,6 +4,9 @@
 
 #include <jnxLogger.h>
 #include <velorinColorMap.h>
+#include <velorinPlotCurve.h>
+
+#include <qwt_plot_item.h>
 
 #include <QColor>
 #include <QDebug>
@@ -81,6 +84,14 @@ velorinComposerNodePlotCurves::~velorinComposerNodePlotCurves()
 {
     d->trim(0);
     delete d;
+}
+
+bool velorinComposerNodePlotCurves::isShown() const
+{
+    for (const velorinPlotCurve *curve : d->curves)
+        if (curve && curve->plotItem() && curve->plotItem()->plot())
+            return true;
+    return false;
 }
 
 QString velorinComposerNodePlotCurves::type() const

@@ -21,6 +21,9 @@ public:
 
     void run() override;
 
+    // True while one of its curves is drawn by a plot (GUI thread).
+    bool isShown() const;
+
     // A name of an existing file is read as the file form, any other text as
     // the inline form; the curves found are appended to the run's vectors.
     bool open(const QString &text);
