@@ -174,7 +174,8 @@ TEST_F(velorinMainWindowTest, displaySwitchesKeepTheBarActionsInStep)
     velorinMainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QAction *fullScreen = actionNamed(&window, "Show fullscreen");
+    // The view side panes have full-screen actions of their own.
+    QAction *fullScreen = actionNamed(window.findChild<velorinMainWindowBottomBar *>(), "Show fullscreen");
     QAction *maximize = actionNamed(&window, "Maximize");
     ASSERT_TRUE(fullScreen && maximize);
 
@@ -248,7 +249,8 @@ TEST_F(velorinMainWindowTest, projectThatIsNotWrittenIsReportedAndKeepsTheTitle)
     velorinMainWindow window;
     QString reportTitle;
     onNextModalDialog([&](QWidget *dialog) { reportTitle = dialog->windowTitle(); });
-    window.saveProjectAs(QDir::temp().filePath("written.vmq"));
+    QTemporaryDir directory;
+    window.saveProjectAs(directory.filePath("no-such-folder/written.vmq"));
     EXPECT_EQ(reportTitle, "Velorin");
     EXPECT_EQ(window.findChild<velorinMainWindowTitleBar *>()->title(), "untitled");
 }

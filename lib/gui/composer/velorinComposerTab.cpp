@@ -36,6 +36,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -194,8 +195,16 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     const int quarter = height() / 4;
     sideColumn->setSizes(QList<int>() << quarter << quarter << quarter << quarter);
 
+    // The column scrolls rather than hold the window above its smallest size.
+    QScrollArea *sideArea = new QScrollArea(this);
+    sideArea->setFrameShape(QFrame::NoFrame);
+    sideArea->setWidgetResizable(true);
+    sideArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideArea->setWidget(sideColumn);
+    sideArea->setMinimumWidth(sideColumn->minimumSizeHint().width());
+
     d->splitter = new QSplitter(Qt::Horizontal, this);
-    d->splitter->addWidget(sideColumn);
+    d->splitter->addWidget(sideArea);
     d->splitter->addWidget(d->composer);
     d->splitter->setStretchFactor(0, 1);
     d->splitter->setStretchFactor(1, 150);
