@@ -110,14 +110,9 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
 {
     if (!d || !x || !y || !z)
         return;
-    // Copied before assigning: the arguments may be the view's own data.
-    const jnxContainerVector<double> xCopy(*x), yCopy(*y), zCopy(*z);
-    d->shownX = xCopy;
-    d->shownY = yCopy;
-    d->shownZ = zCopy;
-    d->xValues = &d->shownX;
-    d->yValues = &d->shownY;
-    d->zValues = &d->shownZ;
+    d->xValues = x;
+    d->yValues = y;
+    d->zValues = z;
     d->nx = x->count();
     d->ny = y->count();
     d->nz = z->count();

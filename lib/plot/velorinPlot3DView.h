@@ -40,7 +40,6 @@ public:
 
     // Node k = nx * j + i is (x[i], y[j], z[k]). Null vectors are refused (the
     // call is ignored); a z shorter than nx * ny is kept but draws nothing.
-    // The view keeps copies of the three vectors.
     void setData(const jnxContainerVector<double> *x, const jnxContainerVector<double> *y,
                  const jnxContainerVector<double> *z);
     const jnxContainerVector<double> *dataX() const;

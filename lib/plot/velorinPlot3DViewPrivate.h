@@ -1,12 +1,12 @@
 #pragma once
 
-#include <jnxContainerVector.h>
-
 #include <qwt3d_surfaceplot.h>
 
 #include <QColor>
 #include <QString>
 
+template <typename T>
+class jnxContainerVector;
 class QWidget;
 
 // State of a velorinPlot3DView, and its widget: the surface plot itself.
@@ -49,8 +49,6 @@ public:
     const jnxContainerVector<double> *xValues = nullptr;
     const jnxContainerVector<double> *yValues = nullptr;
     const jnxContainerVector<double> *zValues = nullptr;
-    // The surface's own copies: the data outlives whatever gave it.
-    jnxContainerVector<double> shownX, shownY, shownZ;
 
     QString title;
     int titleSize = 0;

@@ -578,7 +578,6 @@ TEST_F(HJBComposition, TimeLoopWiring)
     const QString policyBody = view.field(policyLoop, 9);
     const QString policyCond = view.field(policyLoop, 8);
     const QString rhs = id_("A*U*Theta*dT+U+F*Theta*dT");
-    const QString first = id_("hjbDiscreteSchemegridIndexesInsideInitialization");
 
     // First-turn values of the Body inputs, in port order.
     const QStringList sources = {"iterationTime", "hjbDiscreteSchemegridIndexesInsideInitialization",
@@ -627,7 +626,6 @@ TEST_F(HJBComposition, TimeLoopWiring)
               QList<RecordEdge>({edge(bodyBlock, 13, id_("hjbIndifferencePrice"), 2, "input", "input")}));
     EXPECT_EQ(view.edgesInto(body, id_("HJBIndifferencePriceSurface"), 10),
               QList<RecordEdge>({edge(id_("hjbValueFunctionSurfaceTimeCondition"), 0, id_("HJBIndifferencePriceSurface"), 10)}));
-    (void)first;
 }
 
 TEST_F(HJBComposition, InitializationSchemesChain)

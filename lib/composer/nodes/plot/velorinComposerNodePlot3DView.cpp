@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <array>
+
 namespace
 {
 const char *const malformed = "malformed surface text in SurfacePlot node!";
@@ -65,8 +67,6 @@ public:
     jnxComposerTransmitterReceiver<long long> time;
     jnxComposerTransmitterReceiver<QString> viewName;
     jnxComposerTransmitterEmitter<jnxAbstractView> emitter;
-    // What the view draws: the node's copy of the last accepted coordinates.
-    jnxContainerVector<double> shownX, shownY, shownZ;
 };
 
 velorinComposerNodePlot3DView::velorinComposerNodePlot3DView() : d(new velorinComposerNodePlot3DViewPrivate)
@@ -238,10 +238,20 @@ void velorinComposerNodePlot3DView::onRun()
                 << "vector z have a wrong size in SurfacePlot node!" << nx * ny << nz;
         return;
     }
-    copy(d->shownX, *x);
-    copy(d->shownY, *y);
-    copy(d->shownZ, *z);
-    view->setData(&d->shownX, &d->shownY, &d->shownZ);
+    // The view keeps pointers to what it shows: the copies belong to the
+    // view (through an owner object among its children) and outlive this
+    // node and its composition. They replace the copies the view held before.
+    const QString ownerName = QStringLiteral("velorinComposerNodePlot3DViewShown");
+    const QList<QObject *> replaced = view->findChildren<QObject *>(ownerName, Qt::FindDirectChildrenOnly);
+    auto *shown = new std::array<jnxContainerVector<double>, 3>;
+    copy((*shown)[0], *x);
+    copy((*shown)[1], *y);
+    copy((*shown)[2], *z);
+    QObject *owner = new QObject(view);
+    owner->setObjectName(ownerName);
+    QObject::connect(owner, &QObject::destroyed, [shown] { delete shown; });
+    view->setData(&(*shown)[0], &(*shown)[1], &(*shown)[2]);
+    qDeleteAll(replaced);
     if (!d->title.isEmpty())
         view->setTitle(S::text(d->title));
     if (!d->axisTitleX.isEmpty())
