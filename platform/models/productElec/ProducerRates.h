@@ -6,7 +6,6 @@
 class Control;
 class Emission;
 class Power;
-class Tax;
 class Wealth;
 
 // The control laws and rates of a Control, an Emission and a Wealth over
