@@ -904,10 +904,8 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
         EXPECT_EQ(dialog.styleSheet, "background-color: none ; color: none;");
         EXPECT_EQ(dialog.directory, QDir::currentPath());
     }
-    // The composer tab was asked to write results.vmqEMGD.
-    EXPECT_TRUE(MessageCapture::messages().contains("No composer: unable to write file " +
-                                                    QFileInfo(cwd.filePath("results.vmqEMGD")).absoluteFilePath()))
-        << MessageCapture::messages().join('\n').toStdString();
+    // The composer tab wrote results.vmqEMGD.
+    EXPECT_TRUE(QFileInfo(cwd.filePath("results.vmqEMGD")).size() > 0) << MessageCapture::messages().join('\n').toStdString();
 
     MessageCapture::messages().clear();
     {
@@ -920,7 +918,7 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
         EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog.fileMode, QFileDialog::AnyFile);
         EXPECT_EQ(dialog.modality, Qt::WindowModal);
-        QTRY_VERIFY(MessageCapture::messages().contains("No composer: unable to read file " + cwd.filePath("old.vmqEMGD")));
+        QTRY_VERIFY(!MessageCapture::messages().filter("old.vmqEMGD").isEmpty());
     }
 
     MessageCapture::messages().clear();
@@ -931,9 +929,8 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
         QTRY_COMPARE(answerer.fileDialogs.size(), 2);
         QTest::qWait(50);
     }
-    EXPECT_TRUE(MessageCapture::messages().filter("No composer").isEmpty())
-        << MessageCapture::messages().join('\n').toStdString();
-    EXPECT_TRUE(QDir(cwd.filePath(".")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(MessageCapture::messages().filter("vmqEMGD").isEmpty()) << MessageCapture::messages().join('\n').toStdString();
+    EXPECT_EQ(QDir(cwd.filePath(".")).entryList(QDir::Files), QStringList("results.vmqEMGD"));
 }
 
 TEST_F(SpotTabTest, readBackWithoutCalibrationChangesNothing)

@@ -30,11 +30,13 @@ QString quotedTitles(const QStringList &titles)
     return text;
 }
 
-QList<const jnxAbstractView *> mapViews(const QMap<QString, jnxAbstractView *> &views)
+// The views of a tab in the order of their names; none without a tab.
+QList<const jnxAbstractView *> viewsOf(const velorinTabView *tabView)
 {
     QList<const jnxAbstractView *> list;
-    for (const jnxAbstractView *view : views)
-        list.append(view);
+    if (tabView)
+        for (const jnxAbstractView *view : tabView->views())
+            list.append(view);
     return list;
 }
 
@@ -160,20 +162,20 @@ void velorinComposerTab::addGraphsDataToComposition(unsigned int &id, int &x, in
 
 void velorinComposerTab::addSpotGraphsDataToComposition(unsigned int &id, int &x, int &y)
 {
-    addGraphsDataToComposition(id, x, y, mapViews(d->spotTab->spotView()->views()));
+    addGraphsDataToComposition(id, x, y, viewsOf(d->spotTab ? d->spotTab->spotView() : nullptr));
 }
 
 void velorinComposerTab::addControlPathGraphsDataToComposition(unsigned int &id, int &x, int &y)
 {
-    addGraphsDataToComposition(id, x, y, mapViews(d->portfolioTab->portfolioView()->views()));
+    addGraphsDataToComposition(id, x, y, viewsOf(d->portfolioTab ? d->portfolioTab->portfolioView() : nullptr));
 }
 
 void velorinComposerTab::addPDFGraphsDataToComposition(unsigned int &id, int &x, int &y)
 {
-    addGraphsDataToComposition(id, x, y, mapViews(d->pdfTab->pdfView()->views()));
+    addGraphsDataToComposition(id, x, y, viewsOf(d->pdfTab ? d->pdfTab->pdfView() : nullptr));
 }
 
 void velorinComposerTab::addHJBGraphsDataToComposition(unsigned int &id, int &x, int &y)
 {
-    addGraphsDataToComposition(id, x, y, mapViews(d->hjbTab->hjbView()->views()));
+    addGraphsDataToComposition(id, x, y, viewsOf(d->hjbTab ? d->hjbTab->hjbView() : nullptr));
 }
