@@ -2,14 +2,10 @@
 #include "velorinComposerTabPrivate.h"
 
 #include "velorinComposerTabHJBViews.h"
+#include "velorinCompositionValues.h"
 
 namespace {
-
-QString real(double value)
-{
-    return QString::number(value, 'g', 6);
-}
-
+typedef velorinCompositionValues V;
 } // namespace
 
 void velorinComposerTab::addHJBDataToComposition(unsigned int &id, int &x, int &y)
@@ -28,27 +24,27 @@ void velorinComposerTab::addHJBDataToComposition(unsigned int &id, int &x, int &
         int y;
     };
     const Node nodes[] = {
-        {"CFL", "real", real(tab->cfl()), x0 + 1600, -50},
+        {"CFL", "real", V::real(tab->cfl()), x0 + 1600, -50},
         {"numberOfTimeStepsImposed", "integer", QString::number(tab->numberOfTimeStepsImposed()), x0 + 1600, 0},
         {"maximumNumberOfTimeSteps", "integer", QString::number(tab->maximumNumberOfTimeSteps()), x0 + 1600, 50},
-        {"theta", "real", real(tab->theta()), x0 + 1600, 100},
-        {"tolerance", "real", real(tab->tolerance()), x0 + 1600, 150},
+        {"theta", "real", V::real(tab->theta()), x0 + 1600, 100},
+        {"tolerance", "real", V::real(tab->tolerance()), x0 + 1600, 150},
         {"numberOfPolicyIterations", "integer", QString::number(tab->numberOfPolicyIterations()), x0 + 1600, 200},
         {"dimension", "integer", QString::number(tab->gridDimension()), x0 + 1600, 250},
         {"linearSolver", "integer", QString::number(tab->linearSolver()), x0 + 1600, 300},
         {"emissionName", "string", QStringLiteral("Emission"), x0, y0},
-        {"emissionMinValue", "real", real(tab->emissionMinValue()), x0, y0 + 50},
-        {"emissionMaxValue", "real", real(tab->emissionMaxValue()), x0, y0 + 100},
+        {"emissionMinValue", "real", V::real(tab->emissionMinValue()), x0, y0 + 50},
+        {"emissionMaxValue", "real", V::real(tab->emissionMaxValue()), x0, y0 + 100},
         {"emissionNumberOfValues", "integer", QString::number(tab->emissionNumberOfValues()), x0, y0 + 150},
         {"spotName", "string", QStringLiteral("Spot"), x0 + 400, y0},
-        {"spotMinValue", "real", real(tab->spotMinValue()), x0 + 400, y0 + 50},
-        {"spotMaxValue", "real", real(tab->spotMaxValue()), x0 + 400, y0 + 100},
+        {"spotMinValue", "real", V::real(tab->spotMinValue()), x0 + 400, y0 + 50},
+        {"spotMaxValue", "real", V::real(tab->spotMaxValue()), x0 + 400, y0 + 100},
         {"spotNumberOfValues", "integer", QString::number(tab->spotNumberOfValues()), x0 + 400, y0 + 150},
         {"viewRefreshTimeStep", "integer", QString::number(tab->viewRefreshTimeStep()), x0 + 2800, y0 + 500},
         {"writeValueFunctionHJBFile", "integer", QString::number(tab->writeValueFunctionHJBFile()), x0 + 2800,
          y0 + 550},
         {"valueFunctionHJBFile", "string", tab->valueFunctionHJBFileName(), x0 + 2800, y0 + 600},
-        {"allowedSize", "real", real(tab->allowedSize()), x0 + 2800, y0 + 650},
+        {"allowedSize", "real", V::real(tab->allowedSize()), x0 + 2800, y0 + 650},
     };
     for (const Node &node : nodes)
         d->record.addNode(id, node.title, root, node.kind, node.value, node.x, node.y);

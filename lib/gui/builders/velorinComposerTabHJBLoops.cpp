@@ -2,6 +2,7 @@
 #include "velorinComposerTabPrivate.h"
 
 #include "velorinComposerTabHJBViews.h"
+#include "velorinCompositionValues.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ void velorinComposerTab::addHJBPolicyIterationToComposition(unsigned int &id, in
     const int x0 = x;
     const int y0 = y;
     // The column of F's reset lies at a real x.
-    const QString xReset = QString::number(x0 + w * 0.5 / 18, 'g', 6);
+    const QString xReset = velorinCompositionValues::real(x0 + w * 0.5 / 18);
 
     r.addWhile(id, title, scope,
                portSpecification(QStringLiteral("Iteration,StopCriterium,Tolerance*,NumberOfPolicyIterations*"),
@@ -181,7 +182,7 @@ void velorinComposerTab::addHJBPolicyIterationToComposition(unsigned int &id, in
                x0, y0, w, 600);
     int v = y0 + 50;
     r.addNode(id, "iterationPolicy", scope, "integer", "0", x0 - 200, y0 + 200);
-    r.addNode(id, "hjbStopCriteriumPolicy", scope, "real", QString::number(d->hjbTab->tolerance(), 'g', 6),
+    r.addNode(id, "hjbStopCriteriumPolicy", scope, "real", velorinCompositionValues::real(d->hjbTab->tolerance()),
               x0 - 200, y0 + 200);
     v += 50;
     r.addNode(id, "iterationPolicyLowerSize", conditional, "lt", QString(), x0 + w * 8 / 18, v);

@@ -2,6 +2,7 @@
 #include "velorinComposerTabPrivate.h"
 
 #include "velorinComposerTabHJBViews.h"
+#include "velorinCompositionValues.h"
 #include "velorinPortfolioTab.h"
 
 void velorinComposerTab::addHJBIndifferencePricePlotToComposition(unsigned int &id, int &x, int &y, QString scope,
@@ -42,7 +43,7 @@ void velorinComposerTab::addHJBIndifferencePriceToComposition(unsigned int &id)
     addHJBDataToComposition(id, x, y);
     y += 50;
     d->record.addNode(id, "elasticityOfTheUtilityFunction", root, "real",
-                      QString::number(d->portfolioTab->utility(), 'g', 6), x - 400, y);
+                      velorinCompositionValues::real(d->portfolioTab->utility()), x - 400, y);
     addGraphsDataToComposition(id, x, y, {hjbTabView(d->hjbTab, valueFunction)});
     addHJBIndifferencePricePlotToComposition(id, x, y, root, QString());
     d->record.addEdge(root, valueFunction, 0, "hjbIndifferencePrice", 0);
