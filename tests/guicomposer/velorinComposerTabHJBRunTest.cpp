@@ -1,11 +1,9 @@
 #include "hjbCompositionTestSupport.h"
 #include "guimarketTestSupport.h"
 
-#include "velorinCompositionRecord.h"
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
 #include "velorinPlot3DView.h"
-#include "velorinPlotCurve.h"
 #include "velorinPlotView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
