@@ -207,6 +207,86 @@ TEST_F(TabContainer, ModifiedFlagIsTheComposers)
     }
 }
 
+// A composition of one integer node that no project holds.
+class ProjectFiles : public TabContainer
+{
+protected:
+    void SetUp() override
+    {
+        TabContainer::SetUp();
+        probe = directory.filePath("probe.vmq");
+        ASSERT_TRUE(write(probe, docWrap(docLeaf(1, probeTitle, "integer", {"7"}))));
+        portfolio = tab<velorinPortfolioTab>();
+        portfolio->powerAdded();
+        plants = portfolio->numberOfPowerPlants();
+        ASSERT_GT(plants, 0u);
+    }
+
+    QString path(const QString &name) const { return directory.filePath(name); }
+
+    const QString probeTitle = QStringLiteral("containerProbe");
+    QTemporaryDir directory;
+    QString probe;
+    velorinPortfolioTab *portfolio = nullptr;
+    unsigned int plants = 0;
+};
+
+TEST_F(ProjectFiles, ComposerPageWorksOnTheComposersOwnComposition)
+{
+    choosePage(4);
+    ASSERT_TRUE(container.compositionOpen(probe));
+    EXPECT_TRUE(tab<velorinComposerTab>()->getSceneNode(probeTitle));
+    EXPECT_EQ(portfolio->numberOfPowerPlants(), plants) << "the tabs are left alone";
+
+    const struct
+    {
+        const char *name;
+        jnxComposerWriter::Type type;
+        bool binary;
+    } forms[] = {{"ascii.vmq", jnxComposerWriter::Ascii, false}, {"binary.vmq", jnxComposerWriter::Binary, true}};
+    for (const auto &form : forms) {
+        EXPECT_TRUE(container.compositionSave(path(form.name), form.type)) << form.name;
+        EXPECT_EQ(jnxIsBinary(path(form.name)), form.binary) << form.name;
+    }
+    EXPECT_TRUE(readAll(path("ascii.vmq")).contains(probeTitle));
+}
+
+TEST_F(ProjectFiles, TabPagesSaveTheProjectOfTheTabs)
+{
+    choosePage(4);
+    ASSERT_TRUE(container.compositionOpen(probe));
+    for (int page : {5, 0, 3}) {
+        choosePage(page);
+        const QString saved = path(QStringLiteral("project%1.vmq").arg(page));
+        EXPECT_TRUE(container.compositionSave(saved, jnxComposerWriter::Ascii)) << page;
+        EXPECT_TRUE(QFile::exists(saved)) << page;
+        EXPECT_FALSE(readAll(saved).contains(probeTitle)) << page;
+        EXPECT_FALSE(tab<velorinComposerTab>()->getSceneNode(probeTitle)) << page;
+    }
+    choosePage(1);
+    EXPECT_TRUE(container.compositionSave(path("binary.vmq"), jnxComposerWriter::Binary));
+    EXPECT_TRUE(jnxIsBinary(path("binary.vmq")));
+}
+
+TEST_F(ProjectFiles, TabPagesOpenAProjectIntoTheTabs)
+{
+    choosePage(2);
+    EXPECT_TRUE(container.compositionOpen(probe));
+    EXPECT_EQ(portfolio->numberOfPowerPlants(), 0u) << "the tabs are cleaned and restored from the file";
+}
+
+TEST_F(ProjectFiles, UnreadableFileIsReportedAndChangesNoTab)
+{
+    write(path("corrupt.vmq"), "<composition><node");
+    for (int page : {4, 0, 5}) {
+        choosePage(page);
+        for (const QString &file : {path("missing.vmq"), path("corrupt.vmq")}) {
+            EXPECT_FALSE(container.compositionOpen(file)) << page << file.toStdString();
+            EXPECT_EQ(portfolio->numberOfPowerPlants(), plants) << page << file.toStdString();
+        }
+    }
+}
+
 // Records every mouse press, release and move that reaches it.
 class MouseRecorder : public QWidget
 {
