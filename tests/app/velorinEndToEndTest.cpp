@@ -1,0 +1,524 @@
+// The program's window driven as a user drives it, with the real plug-ins:
+// small runs from the tabs' Run buttons fill their plots, graphs-data files
+// exported from the tabs redraw the same samples once added back into
+// cleaned tabs, and a project saved from a tab page and reopened in a fresh
+// window brings back the values and the plots of the four tabs.
+#include "guimarketTestSupport.h"
+
+#include "velorinChartView.h"
+#include "velorinHJBTab.h"
+#include "velorinHJBView.h"
+#include "velorinMainWindow.h"
+#include "velorinMultipleViews.h"
+#include "velorinPDFTab.h"
+#include "velorinPDFView.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinPortfolioTab.h"
+#include "velorinPortfolioView.h"
+#include "velorinSpotTab.h"
+#include "velorinSpotView.h"
+
+#include <jnxFile.h>
+#include <jnxPluginManager.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable failure output.
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The samples of one curve.
+struct Curve
+{
+    QString title;
+    QVector<QPointF> samples;
+};
+
+// Every curve of every 2-D plot and chart of a tab, by view name; views
+// inside a grid are named "<grid>/<place>".
+using Plots = QMap<QString, QList<Curve>>;
+
+void collect(const QString &name, const jnxAbstractView *view, Plots &plots)
+{
+    if (auto *plot = qobject_cast<const velorinPlotView *>(view)) {
+        QList<Curve> &curves = plots[name];
+        for (const velorinPlotCurve *curve : plot->plotCurveList()) {
+            Curve copy{curve->title(), {}};
+            for (int i = 0; i < curve->dataSize(); ++i)
+                copy.samples << QPointF(curve->sampleX(i), curve->sampleY(i));
+            curves << copy;
+        }
+    } else if (auto *chart = qobject_cast<const velorinChartView *>(view)) {
+        // A chart as one curve of its values, titled by its pieces' names.
+        Curve pieces{chart->names().join('|'), {}};
+        const QVector<double> values = chart->data();
+        for (int i = 0; i < values.size(); ++i)
+            pieces.samples << QPointF(i, values.at(i));
+        plots[name] << pieces;
+    } else if (auto *grid = qobject_cast<const velorinMultipleViews *>(view)) {
+        const QList<jnxAbstractView *> charts = grid->views();
+        plots[name];
+        for (int place = 0; place < charts.size(); ++place)
+            collect(name + '/' + QString::number(place), charts.at(place), plots);
+    }
+}
+
+Plots plotsOf(const velorinTabView *tabView)
+{
+    Plots plots;
+    const QMap<QString, jnxAbstractView *> &views = tabView->views();
+    for (auto it = views.constBegin(); it != views.constEnd(); ++it)
+        collect(it.key(), it.value(), plots);
+    return plots;
+}
+
+int curveCount(const Plots &plots, const QString &view)
+{
+    return plots.value(view).size();
+}
+
+int sampleCount(const Plots &plots, const QString &view)
+{
+    int samples = 0;
+    for (const Curve &curve : plots.value(view))
+        samples += curve.samples.size();
+    return samples;
+}
+
+int totalSamples(const Plots &plots)
+{
+    int samples = 0;
+    for (const QString &view : plots.keys())
+        samples += sampleCount(plots, view);
+    return samples;
+}
+
+// Same views, same curves in the same order, same samples (values are
+// written with six significant digits).
+void expectSamePlots(const Plots &expected, const Plots &actual, const char *what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(actual.keys(), expected.keys());
+    for (const QString &view : expected.keys()) {
+        const QList<Curve> &want = expected.value(view);
+        const QList<Curve> got = actual.value(view);
+        ASSERT_EQ(got.size(), want.size()) << view.toStdString();
+        for (int c = 0; c < want.size(); ++c) {
+            const QVector<QPointF> &a = want.at(c).samples;
+            const QVector<QPointF> &b = got.at(c).samples;
+            ASSERT_EQ(b.size(), a.size()) << view.toStdString() << " curve " << c;
+            for (int i = 0; i < a.size(); ++i) {
+                const double toleranceX = 1e-5 * std::max(1.0, std::fabs(a.at(i).x()));
+                const double toleranceY = 1e-5 * std::max(1.0, std::fabs(a.at(i).y()));
+                ASSERT_NEAR(b.at(i).x(), a.at(i).x(), toleranceX) << view.toStdString() << " curve " << c << " x " << i;
+                ASSERT_NEAR(b.at(i).y(), a.at(i).y(), toleranceY) << view.toStdString() << " curve " << c << " y " << i;
+            }
+        }
+    }
+}
+
+// Answers the project "Save as" dialog with a file and one of its name filters.
+void answerSaveDialog(const QString &file, const QString &filter)
+{
+    QTimer::singleShot(20, [file, filter]() {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerSaveDialog(file, filter);
+            return;
+        }
+        dialog->selectNameFilter(filter);
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+        jnxPluginManager::instance()->initialize();
+    }
+    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory.isValid());
+        previous = QDir::currentPath();
+        // The control-path runs write their spot price file in the working directory.
+        QDir::setCurrent(directory.path());
+        openWindow();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
+    void openWindow()
+    {
+        window.reset(new velorinMainWindow);
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        spot = window->findChild<velorinSpotTab *>();
+        portfolio = window->findChild<velorinPortfolioTab *>();
+        pdf = window->findChild<velorinPDFTab *>();
+        hjb = window->findChild<velorinHJBTab *>();
+        ASSERT_TRUE(spot && portfolio && pdf && hjb);
+    }
+
+    // Makes the page current as a user does: a click on its tab.
+    void choosePage(int index)
+    {
+        auto *pages = window->findChild<QTabWidget *>();
+        QTabBar *bar = pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        ASSERT_EQ(pages->currentIndex(), index);
+    }
+
+    // Clicks the button of that row in that box of the tab; the message boxes shown.
+    QStringList click(QWidget *tab, const QString &box, const QString &row, const QStringList &files = {})
+    {
+        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, row));
+        EXPECT_TRUE(button) << box.toStdString() << " / " << row.toStdString();
+        if (!button)
+            return {"no button"};
+        DialogAnswerer answerer(files);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return answerer.messages();
+    }
+
+    void chooseModel(const QString &model)
+    {
+        auto *box = qobject_cast<QComboBox *>(formField(spot, "Model", "Model"));
+        ASSERT_TRUE(box);
+        const int index = box->findText(model);
+        ASSERT_GE(index, 0) << model.toStdString();
+        box->setCurrentIndex(index);
+    }
+
+    // A week of hourly prices of an exponential Ornstein-Uhlenbeck model.
+    void setWeek()
+    {
+        spot->setCalibrationState(1);
+        spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
+        spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
+        spot->setEndDate(QDate(2025, 1, 8).toString(Qt::TextDate));
+        spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+        spot->setUnitOfTime("Hour");
+        spot->setSimulationTimeStep(1);
+        chooseModel("Exponential O-U");
+        spot->setInitialSpotPrice(50);
+        spot->setSpotScale(50);
+        spot->setVolatility(0.05);
+        spot->setMeanParameter(0);
+        spot->setMeanReversion(0.05);
+    }
+
+    // Two plants: the window's first one and one more through the "New" button.
+    void addPlants()
+    {
+        while (portfolio->numberOfPowerPlants() < 2)
+            EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
+        ASSERT_EQ(portfolio->numberOfPowerPlants(), 2u);
+        const struct
+        {
+            const char *name;
+            double capacity, cost, emission;
+        } plants[] = {{"coal", 100, 30, 0.9}, {"gas", 50, 50, 0.4}};
+        for (unsigned int k = 0; k < 2; ++k) {
+            portfolio->setPowerPlantName(k, plants[k].name);
+            portfolio->setPowerPlantCapacity(k, plants[k].capacity);
+            portfolio->setPowerPlantCost(k, plants[k].cost);
+            portfolio->setPowerPlantEmission(k, plants[k].emission);
+        }
+    }
+
+    void setDistribution()
+    {
+        pdf->setNumberOfMonteCarloSimulations(200);
+        pdf->setNumberOfMonteCarloSimulationsPreStep(20);
+        pdf->setNumberOfBins(20);
+    }
+
+    // A week spot path, then a control path and the distributions of the two plants.
+    void runWeek()
+    {
+        setWeek();
+        addPlants();
+        setDistribution();
+        EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList());
+        portfolio->setControlPathType(0);
+        EXPECT_EQ(click(portfolio, "Control path simulation", "Simulate"), QStringList());
+        EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
+    }
+
+    // A picture of the window with that page current, kept in the build tree;
+    // the picture of the page's plots must differ from the empty one.
+    void screenshot(int page, const QString &name)
+    {
+        choosePage(page);
+        QTest::qWait(50);
+        const QImage image = window->grab().toImage();
+        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + "/endToEnd-" + name + ".png")) << name.toStdString();
+        QSet<QRgb> colors;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colors.insert(image.pixel(x, y));
+        EXPECT_GT(colors.size(), 16) << name.toStdString() << ": blank picture";
+    }
+
+    QImage pictureOf(QWidget *widget) { return widget->grab().toImage(); }
+
+    QTemporaryDir directory;
+    QString previous;
+    std::unique_ptr<velorinMainWindow> window;
+    velorinSpotTab *spot = nullptr;
+    velorinPortfolioTab *portfolio = nullptr;
+    velorinPDFTab *pdf = nullptr;
+    velorinHJBTab *hjb = nullptr;
+};
+
+const char *const spotPlot = "ElectricityMarketSpotPrice";
+const char *const calibrationPlots[] = {"ElectricityMarketCalibrationCDF", "ElectricityMarketCalibrationPrice",
+                                        "ElectricityMarketCalibrationRentability"};
+
+TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
+{
+    setWeek();
+    const QImage emptyMarket = pictureOf(spot->spotView());
+    EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList());
+    const Plots market = plotsOf(spot->spotView());
+    ASSERT_EQ(curveCount(market, spotPlot), 1);
+    // From 2025-01-01 00:00 to 2025-01-08 00:00, hour by hour, both ends.
+    EXPECT_EQ(sampleCount(market, spotPlot), 7 * 24 + 1);
+    const QVector<QPointF> &path = market.value(spotPlot).first().samples;
+    EXPECT_DOUBLE_EQ(path.first().y(), 50.0);
+    for (const QPointF &sample : path)
+        EXPECT_GT(sample.y(), 0.0) << "an exponential model has positive prices";
+    EXPECT_NE(pictureOf(spot->spotView()), emptyMarket);
+    screenshot(0, "spot");
+
+    addPlants();
+    portfolio->setControlPathType(0);
+    const QImage emptyPortfolio = pictureOf(portfolio->portfolioView());
+    EXPECT_EQ(click(portfolio, "Control path simulation", "Simulate"), QStringList());
+    EXPECT_TRUE(QFile::exists(portfolio->spotFileName()));
+    const Plots paths = plotsOf(portfolio->portfolioView());
+    for (const char *view : {"ControlPathCumulatedTotalEmission", "ControlPathCumulatedTotalProductionCapacity",
+                             "ControlPathWealth", "ControlPathWealthUtility"}) {
+        EXPECT_EQ(curveCount(paths, view), 1) << view;
+        EXPECT_EQ(sampleCount(paths, view), 7 * 24 + 1) << view;
+    }
+    // The total and one curve per plant; the chart of the plants' mean shares joins the grid.
+    EXPECT_EQ(curveCount(paths, "ControlPathPowerPlantsProductionCapacity"), 3);
+    const QStringList charts = paths.keys().filter("ControlPathMeanTimePowerPlantsProductionCapacity/");
+    ASSERT_EQ(charts.size(), 1);
+    EXPECT_EQ(curveCount(paths, charts.first()), 1);
+    EXPECT_EQ(sampleCount(paths, charts.first()), 2);
+    EXPECT_NE(pictureOf(portfolio->portfolioView()), emptyPortfolio);
+    screenshot(1, "controlPath");
+
+    setDistribution();
+    const QImage emptyDistributions = pictureOf(pdf->pdfView());
+    EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
+    const Plots distributions = plotsOf(pdf->pdfView());
+    EXPECT_EQ(pdf->pdfView()->views().size(), 6);
+    for (const QString &view : pdf->pdfView()->views().keys()) {
+        EXPECT_EQ(curveCount(distributions, view), 1) << view.toStdString();
+        EXPECT_GT(sampleCount(distributions, view), 0) << view.toStdString();
+    }
+    EXPECT_NE(pictureOf(pdf->pdfView()), emptyDistributions);
+    screenshot(2, "distribution");
+}
+
+// The year of examples/spot2025.csv was drawn hour by hour from an exponential
+// Ornstein-Uhlenbeck log price with kappa 0.05 per hour, mu 0 and sigma 0.05
+// per square-root hour, scaled by its first price 50.
+TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
+{
+    const QString csv = QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv");
+    ASSERT_TRUE(QFile::exists(csv));
+    spot->setCalibrationState(0);
+    chooseModel("Exponential O-U");
+    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
+    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setEndDate(QDate(2025, 12, 31).toString(Qt::TextDate));
+    spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+    spot->setUnitOfTime("Hour");
+    spot->setSpotScaleType(0);
+    spot->setEpexSpotFileName(csv);
+    spot->setVolatility(1);
+    const QImage empty = pictureOf(spot->spotView());
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+
+    const Plots plots = plotsOf(spot->spotView());
+    for (const char *view : calibrationPlots) {
+        EXPECT_EQ(curveCount(plots, view), 2) << view;
+        EXPECT_GT(sampleCount(plots, view), 0) << view;
+    }
+    // Observed and model log prices, one per hour of the year.
+    EXPECT_EQ(sampleCount(plots, "ElectricityMarketCalibrationRentability"), 2 * 365 * 24);
+    EXPECT_NE(pictureOf(spot->spotView()), empty);
+    screenshot(0, "calibration");
+
+    // n = 8759 transitions of an AR(1) with phi = exp(-0.05): the standard
+    // errors of the estimates are about 0.0035 for kappa, sd(x) sqrt((1 + phi)
+    // / ((1 - phi) n)) = 0.011 for mu and sigma / sqrt(2 n) = 0.0004 for sigma,
+    // plus the kappa error carried into sigma; the tolerances are four of them.
+    EXPECT_NEAR(spot->meanReversion(), 0.05, 0.014);
+    EXPECT_NEAR(spot->meanParameter(), 0.0, 0.045);
+    EXPECT_NEAR(spot->volatility(), 0.05, 0.002);
+    // Scale "S0": the first price of the period.
+    EXPECT_NEAR(spot->spotScale(), 50.0, 1e-9);
+}
+
+TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)
+{
+    // A calibration on January beside the week's spot path: two curves in each calibration plot.
+    spot->setCalibrationState(0);
+    chooseModel("Exponential O-U");
+    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
+    spot->setEndDate(QDate(2025, 1, 31).toString(Qt::TextDate));
+    spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+    spot->setUnitOfTime("Hour");
+    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    for (const char *view : calibrationPlots)
+        ASSERT_EQ(curveCount(plotsOf(spot->spotView()), view), 2) << view;
+    runWeek();
+    ASSERT_EQ(curveCount(plotsOf(spot->spotView()), calibrationPlots[0]), 2);
+    struct
+    {
+        const char *file;
+        QWidget *tab;
+        const velorinTabView *view;
+        std::function<void()> clean;
+    } cases[] = {
+        {"market.vmqEMGD", spot, spot->spotView(), [this] { spot->clean(); }},
+        {"portfolio.vmqOPGD", portfolio, portfolio->portfolioView(), [this] { portfolio->clean(); }},
+        {"distribution.vmqPDFGD", pdf, pdf->pdfView(), [this] { pdf->clean(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Plots before = plotsOf(c.view);
+        ASSERT_GT(totalSamples(before), 0);
+        const QString file = directory.filePath(c.file);
+        EXPECT_EQ(click(c.tab, "Graphs", "Export data", {file}), QStringList());
+        ASSERT_TRUE(QFile::exists(file));
+        c.clean();
+        EXPECT_EQ(totalSamples(plotsOf(c.view)), 0);
+        {
+            DialogAnswerer answerer({file});
+            QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(c.tab, "Graphs", "Add data")), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(totalSamples(plotsOf(c.view)), totalSamples(before), 10000);
+            EXPECT_EQ(answerer.messages(), QStringList());
+        }
+        expectSamePlots(before, plotsOf(c.view), c.file);
+    }
+}
+
+// The values of the four tabs that a project keeps.
+QStringList valuesOf(const velorinSpotTab *spot, const velorinPortfolioTab *portfolio, const velorinPDFTab *pdf,
+                     const velorinHJBTab *hjb)
+{
+    QStringList values{spot->startDate(), spot->startHour(), spot->endDate(), spot->endHour(), spot->unitOfTime(),
+                       QString::number(spot->spotModel()), QString::number(spot->initialSpotPrice()),
+                       QString::number(spot->spotScale()), QString::number(spot->volatility()),
+                       QString::number(spot->meanReversion()), QString::number(spot->meanParameter()),
+                       QString::number(portfolio->wealth()), QString::number(portfolio->controlPathType()),
+                       QString::number(pdf->numberOfMonteCarloSimulations()),
+                       QString::number(pdf->numberOfMonteCarloSimulationsPreStep()),
+                       QString::number(pdf->numberOfBins()), QString::number(hjb->theta()),
+                       QString::number(hjb->emissionNumberOfValues()), QString::number(hjb->spotNumberOfValues())};
+    for (unsigned int k = 0; k < portfolio->numberOfPowerPlants(); ++k)
+        values << portfolio->powerPlantName(k) << QString::number(portfolio->powerPlantCapacity(k))
+               << QString::number(portfolio->powerPlantCost(k)) << QString::number(portfolio->powerPlantEmission(k));
+    return values;
+}
+
+TEST_F(EndToEnd, ProjectSavedFromATabPageReopensInAFreshWindow)
+{
+    runWeek();
+    portfolio->setWealth(1234);
+    hjb->setTheta(0.75);
+    hjb->setEmissionNumberOfValues(7);
+    hjb->setSpotNumberOfValues(9);
+    const QStringList values = valuesOf(spot, portfolio, pdf, hjb);
+    const Plots market = plotsOf(spot->spotView());
+    const Plots paths = plotsOf(portfolio->portfolioView());
+    const Plots distributions = plotsOf(pdf->pdfView());
+    const Plots surfaces = plotsOf(hjb->hjbView());
+    ASSERT_GT(totalSamples(market), 0);
+    ASSERT_GT(totalSamples(paths), 0);
+    ASSERT_GT(totalSamples(distributions), 0);
+
+    const struct
+    {
+        const char *file;
+        const char *filter;
+        bool binary;
+    } forms[] = {{"ascii.vmq", "Ascii project (*.vmq)", false}, {"binary.vmq", "Binary project (*.vmq)", true}};
+    choosePage(1);
+    for (const auto &form : forms) {
+        const QString file = directory.filePath(form.file);
+        answerSaveDialog(file, form.filter);
+        EXPECT_TRUE(window->saveProjectAs()) << form.file;
+        ASSERT_TRUE(QFile::exists(file)) << form.file;
+        EXPECT_EQ(jnxIsBinary(file), form.binary) << form.file;
+    }
+    const QString keep = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/endToEnd-week.vmq";
+    QFile::remove(keep);
+    QFile::copy(directory.filePath("ascii.vmq"), keep);
+
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.file);
+        // The views of a window are found by name: one window at a time.
+        window.reset();
+        openWindow();
+        ASSERT_EQ(totalSamples(plotsOf(spot->spotView())), 0);
+        {
+            DialogAnswerer answerer;
+            window->openProject(directory.filePath(form.file));
+            EXPECT_EQ(answerer.messages(), QStringList());
+        }
+        EXPECT_EQ(valuesOf(spot, portfolio, pdf, hjb), values);
+        expectSamePlots(market, plotsOf(spot->spotView()), "market");
+        expectSamePlots(paths, plotsOf(portfolio->portfolioView()), "portfolio");
+        expectSamePlots(distributions, plotsOf(pdf->pdfView()), "distribution");
+        expectSamePlots(surfaces, plotsOf(hjb->hjbView()), "hjb");
+    }
+}
+
+} // namespace
