@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -519,6 +520,37 @@ TEST_F(EndToEnd, ProjectSavedFromATabPageReopensInAFreshWindow)
         expectSamePlots(distributions, plotsOf(pdf->pdfView()), "distribution");
         expectSamePlots(surfaces, plotsOf(hjb->hjbView()), "hjb");
     }
+}
+
+// The example project, opened through the File menu: a week's spot path, two
+// plants and the results of their runs.
+TEST_F(EndToEnd, ExampleProjectOpensFromTheFileMenu)
+{
+    const QString example = QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq");
+    ASSERT_TRUE(QFile::exists(example));
+    QAction *open = nullptr;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == "Open")
+            open = action;
+    ASSERT_TRUE(open);
+    {
+        DialogAnswerer answerer({example});
+        open->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(totalSamples(plotsOf(pdf->pdfView())) > 0, 10000);
+        EXPECT_EQ(answerer.messages(), QStringList());
+    }
+    EXPECT_EQ(spot->startDate(), QDate(2025, 1, 1).toString(Qt::TextDate));
+    EXPECT_EQ(spot->endDate(), QDate(2025, 1, 8).toString(Qt::TextDate));
+    const Plots market = plotsOf(spot->spotView());
+    ASSERT_EQ(curveCount(market, spotPlot), 1);
+    EXPECT_EQ(sampleCount(market, spotPlot), 7 * 24 + 1);
+    EXPECT_DOUBLE_EQ(market.value(spotPlot).first().samples.first().y(), 50.0);
+    ASSERT_EQ(portfolio->numberOfPowerPlants(), 2u);
+    EXPECT_EQ(portfolio->powerPlantName(0), "coal");
+    EXPECT_EQ(portfolio->powerPlantName(1), "gas");
+    EXPECT_EQ(sampleCount(plotsOf(portfolio->portfolioView()), "ControlPathWealth"), 7 * 24 + 1);
+    for (const QString &view : pdf->pdfView()->views().keys())
+        EXPECT_EQ(curveCount(plotsOf(pdf->pdfView()), view), 1) << view.toStdString();
 }
 
 } // namespace
