@@ -111,6 +111,37 @@ QList<QVector<double>> *velorinCalibration::CDF() const { return d_func()->CDF; 
 namespace {
 QVector<double> toQVector(const std::vector<double> &values) { return QVector<double>(values.begin(), values.end()); }
 
+// The day/night trajectory table has one row per transition of the regime
+// map, newest first; the whole-series table one row per price, oldest first,
+// and the plots draw all their paths against one time grid. Each day/night
+// row goes to the place of the newer price of its transition on the grid of
+// the whole series; a price that ends no transition of the map (the oldest
+// one, and those at a change of regime) shows its observed value in the
+// observed and in the model columns.
+std::vector<std::vector<double>> alongSeries(const std::vector<std::vector<double>> &table,
+                                             const std::map<int, std::string> &regimes,
+                                             const std::vector<double> &logPrices,
+                                             const std::vector<double> &observations, double timeStep)
+{
+    const int n = static_cast<int>(observations.size());
+    std::vector<std::vector<double>> columns(5, std::vector<double>(observations.size()));
+    for (int i = 0; i < n; ++i) {
+        columns[0][i] = timeStep * i;
+        columns[1][i] = columns[2][i] = logPrices[i];
+        columns[3][i] = columns[4][i] = observations[n - 1 - i];
+    }
+    std::size_t row = 0;
+    for (const auto &entry : regimes) {
+        const int place = n - entry.first;
+        if (place >= 0 && place < n && table.size() == 5 && row < table[0].size()) {
+            for (int c = 1; c < 5; ++c)
+                columns[c][place] = table[c][row];
+        }
+        ++row;
+    }
+    return columns;
+}
+
 // Stores the fitted model in the slot: into the model already there (its
 // address stays valid for whoever holds it), or as the slot's first model.
 void keepModel(Spot *&slot, std::unique_ptr<Spot> fitted)
@@ -249,7 +280,8 @@ int velorinCalibration::update()
     if (split) {
         const std::vector<double> dayParameters = dayCalibration->get_best_model_param();
         const std::vector<double> nightParameters = nightCalibration->get_best_model_param();
-        addTrajectoryResults(whole->trajectory_data(dayParameters, nightParameters, regimes, mean));
+        addTrajectoryResults(alongSeries(whole->trajectory_data(dayParameters, nightParameters, regimes, mean),
+                                         regimes, whole->compute_rentability_obs(mean), observations, d->timeStep));
         addCDFResults(whole->cdf_data(dayParameters, nightParameters, regimes, mean));
         keepModel(d->daySpot, std::move(fittedDay));
         keepModel(d->nightSpot, std::move(fittedNight));

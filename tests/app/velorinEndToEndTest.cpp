@@ -403,6 +403,19 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
     EXPECT_NEAR(spot->volatility(), 0.05, 0.002);
     // Scale "S0": the first price of the period.
     EXPECT_NEAR(spot->spotScale(), 50.0, 1e-9);
+
+    // Day and night models on January: their paths join the plots, on the
+    // time grid of the whole month.
+    auto *type = qobject_cast<QComboBox *>(formField(spot, "Model", "Type"));
+    ASSERT_TRUE(type);
+    type->setCurrentIndex(type->findText("Day/Night"));
+    spot->setEndDate(QDate(2025, 1, 31).toString(Qt::TextDate));
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    const Plots dayNight = plotsOf(spot->spotView());
+    for (const char *view : calibrationPlots)
+        EXPECT_EQ(curveCount(dayNight, view), 4) << view;
+    EXPECT_EQ(sampleCount(dayNight, "ElectricityMarketCalibrationRentability"), 4 * 31 * 24);
+    screenshot(0, "calibrationDayNight");
 }
 
 TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)

@@ -143,6 +143,54 @@ TEST_F(CalibrationTest, DayNightSplitFitsADayAndANightModel)
     EXPECT_EQ(process->CDF()->size(), 4);
 }
 
+// Whatever the hours, the day/night paths are drawn against the time grid of
+// the whole series: one value per price, oldest first, the observed
+// day/night prices being the series' own.
+TEST_F(CalibrationTest, DayNightPathsShareTheTimeGridOfTheWholeSeries)
+{
+    const struct
+    {
+        const char *name;
+        int startNight, endNight, startDay, endDay;
+    } splits[] = {
+        // The changes of regime end no transition of the map.
+        {"apart", 20, 7, 8, 19},
+        // As the market tab gives them: the ends are shared, every transition is in the map.
+        {"touching", 0, 12, 12, 0},
+    };
+    for (const auto &split : splits) {
+        SCOPED_TRACE(split.name);
+        process->setStartHourNight(split.startNight);
+        process->setEndHourNight(split.endNight);
+        process->setStartHourDay(split.startDay);
+        process->setEndHourDay(split.endDay);
+        process->setInitialHour(23);
+        ASSERT_EQ(process->update(), 0);
+
+        const QVector<double> &time = *process->time();
+        ASSERT_EQ(time.size(), hours);
+        for (int i = 0; i < hours; i += 997)
+            EXPECT_NEAR(time.at(i), i / 24.0, 1e-9) << i;
+        for (const QList<QVector<double>> *paths : {process->rentabilityPath(), process->pricePath()}) {
+            ASSERT_EQ(paths->size(), 4);
+            for (const QVector<double> &path : *paths)
+                EXPECT_EQ(path.size(), hours);
+        }
+        const QList<QVector<double>> &pricePaths = *process->pricePath();
+        int modelled = 0;
+        for (int i = 0; i < hours; ++i) {
+            const double price = prices.at(hours - 1 - i);
+            ASSERT_NEAR(pricePaths.at(0).at(i), price, 1e-9 * price) << i;
+            ASSERT_NEAR(pricePaths.at(2).at(i), price, 1e-9 * price) << i;
+            if (std::fabs(pricePaths.at(3).at(i) - price) > 1e-9 * price)
+                ++modelled;
+        }
+        // The oldest price ends no transition: it shows its observed value.
+        EXPECT_NEAR(pricePaths.at(3).at(0), prices.at(hours - 1), 1e-9 * prices.at(hours - 1));
+        EXPECT_GT(modelled, hours / 2);
+    }
+}
+
 TEST_F(CalibrationTest, VarianceGammaModelStartsFromTheOUFit)
 {
     const std::unique_ptr<Spot> vg = makeSpot(Spot::OU_VG, 0.5 * kappa, 1.5 * mu, 0.5 * sigma);
