@@ -331,6 +331,22 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
     EXPECT_NE(pictureOf(spot->spotView()), emptyMarket);
     screenshot(0, "spot");
 
+    // The day and night models of the same week: one path again, another one.
+    auto *type = qobject_cast<QComboBox *>(formField(spot, "Model", "Type"));
+    ASSERT_TRUE(type);
+    type->setCurrentIndex(type->findText("Day/Night"));
+    spot->setInitialSpotPriceNight(30);
+    spot->setSpotScaleNight(30);
+    spot->setVolatilityNight(0.05);
+    spot->setMeanParameterNight(0);
+    spot->setMeanReversionNight(0.1);
+    EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList());
+    const Plots dayNight = plotsOf(spot->spotView());
+    ASSERT_EQ(curveCount(dayNight, spotPlot), 1);
+    EXPECT_EQ(sampleCount(dayNight, spotPlot), 7 * 24 + 1);
+    EXPECT_NE(dayNight.value(spotPlot).first().samples, path);
+    screenshot(0, "spotDayNight");
+
     addPlants();
     portfolio->setControlPathType(0);
     const QImage emptyPortfolio = pictureOf(portfolio->portfolioView());
