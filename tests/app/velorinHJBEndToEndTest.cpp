@@ -1,0 +1,287 @@
+// The program's window driven as a user drives it through the HJB page, with
+// the real plug-ins: the HJB run fills the three surfaces and writes the value
+// function slice by slice, the indifference-price run fills its surface from
+// the value function shown, and the isolines run draws level curves of it.
+#include "guimarketTestSupport.h"
+
+#include "velorinCheckBoxGroup.h"
+#include "velorinHJBTab.h"
+#include "velorinHJBView.h"
+#include "velorinMainWindow.h"
+#include "velorinPlot3DView.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinPortfolioTab.h"
+#include "velorinSpotTab.h"
+#include "velorinValueFunctionFile.h"
+
+#include <jnxPluginManager.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class HJBEndToEnd : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+        jnxPluginManager::instance()->initialize();
+    }
+    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory.isValid());
+        window.reset(new velorinMainWindow);
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        spot = window->findChild<velorinSpotTab *>();
+        portfolio = window->findChild<velorinPortfolioTab *>();
+        hjb = window->findChild<velorinHJBTab *>();
+        pages = window->findChild<QTabWidget *>();
+        ASSERT_TRUE(spot && portfolio && hjb && pages);
+    }
+    void TearDown() override { window.reset(); }
+
+    // Makes the tab's page current as a user does: a click on its tab.
+    void choosePage(QWidget *tab)
+    {
+        const int index = pages->indexOf(tab);
+        ASSERT_GE(index, 0);
+        QTabBar *bar = pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        ASSERT_EQ(pages->currentIndex(), index);
+    }
+
+    // Clicks the button of that row in that box of the tab; the message boxes shown.
+    QStringList click(QWidget *tab, const QString &box, const QString &row, const QStringList &files = {})
+    {
+        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, row));
+        EXPECT_TRUE(button) << box.toStdString() << " / " << row.toStdString();
+        if (!button)
+            return {"no button"};
+        DialogAnswerer answerer(files);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return answerer.messages();
+    }
+
+    // Two days hourly of an exponential Ornstein-Uhlenbeck price, the model of
+    // the example year (kappa 0.05 per hour, mu 0, scale 50) at that volatility.
+    void setMarket(double volatility)
+    {
+        choosePage(spot);
+        spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
+        spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
+        spot->setEndDate(QDate(2025, 1, 3).toString(Qt::TextDate));
+        spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+        spot->setUnitOfTime("Hour");
+        spot->setSimulationTimeStep(1);
+        spot->setSpotModel(3);
+        spot->setInitialSpotPrice(50);
+        spot->setSpotScale(50);
+        spot->setVolatility(volatility);
+        spot->setMeanParameter(0);
+        spot->setMeanReversion(0.05);
+    }
+
+    // The plant the portfolio starts with filled in, a second one added
+    // through the "New" button of the plants box; a tax on every tonne.
+    void setPortfolio()
+    {
+        choosePage(portfolio);
+        if (portfolio->numberOfPowerPlants() == 0)
+            EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
+        EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
+        ASSERT_EQ(portfolio->numberOfPowerPlants(), 2u);
+        const struct
+        {
+            const char *name;
+            double capacity, cost, emission;
+        } plants[] = {{"coal", 100, 30, 0.9}, {"gas", 50, 50, 0.4}};
+        for (unsigned int k = 0; k < 2; ++k) {
+            portfolio->setPowerPlantName(k, plants[k].name);
+            portfolio->setPowerPlantCapacity(k, plants[k].capacity);
+            portfolio->setPowerPlantCost(k, plants[k].cost);
+            portfolio->setPowerPlantEmission(k, plants[k].emission);
+        }
+        portfolio->setWealth(0);
+        portfolio->setUtility(1e-4);
+        portfolio->setEmission(0);
+        portfolio->setTaxState(0);
+        portfolio->setTaxType(0);
+        portfolio->setTaxRate(5);
+    }
+
+    // An n x n grid over the emissions of two days at full capacity and the
+    // prices the model reaches; the tab's other parameters keep their defaults.
+    void setGrid(int n)
+    {
+        choosePage(hjb);
+        hjb->setEmissionMinValue(0);
+        hjb->setEmissionMaxValue(6000);
+        hjb->setEmissionNumberOfValues(n);
+        hjb->setSpotMinValue(0);
+        hjb->setSpotMaxValue(150);
+        hjb->setSpotNumberOfValues(n);
+    }
+
+    // "Save value function" Yes by a click on its box, the file chosen
+    // through the "File name" button's dialog.
+    void saveValueFunctionTo(const QString &file)
+    {
+        auto *group = qobject_cast<velorinCheckBoxGroup *>(formField(hjb, "Solver", "Save value function"));
+        ASSERT_TRUE(group);
+        const QList<QCheckBox *> boxes = group->findChildren<QCheckBox *>();
+        QCheckBox *yes = nullptr;
+        for (QCheckBox *box : boxes)
+            if (box->text() == "Yes")
+                yes = box;
+        ASSERT_TRUE(yes);
+        QTest::mouseClick(yes, Qt::LeftButton);
+        ASSERT_EQ(hjb->writeValueFunctionHJBFile(), 0);
+        EXPECT_EQ(click(hjb, "Solver", "Value function file name", {file}), QStringList());
+        ASSERT_EQ(QFileInfo(hjb->valueFunctionHJBFileName()).absoluteFilePath(), QFileInfo(file).absoluteFilePath());
+    }
+
+    velorinPlot3DView *surface(const char *name) const
+    {
+        return qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value(name));
+    }
+
+    // A picture of the window, kept in the build tree; it must not be one
+    // flat colour.
+    void screenshot(const QString &name)
+    {
+        QTest::qWait(50);
+        const QImage image = window->grab().toImage();
+        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + "/hjbEndToEnd-" + name + ".png")) << name.toStdString();
+        QSet<QRgb> colors;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colors.insert(image.pixel(x, y));
+        EXPECT_GT(colors.size(), 16) << name.toStdString() << ": blank picture";
+    }
+
+    QTemporaryDir directory;
+    std::unique_ptr<velorinMainWindow> window;
+    velorinSpotTab *spot = nullptr;
+    velorinPortfolioTab *portfolio = nullptr;
+    velorinHJBTab *hjb = nullptr;
+    QTabWidget *pages = nullptr;
+};
+
+bool allFinite(const jnxContainerVector<double> *values)
+{
+    if (!values || values->count() == 0)
+        return false;
+    for (long long i = 0; i < values->count(); ++i)
+        if (!std::isfinite((*values)[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(HJBEndToEnd, ProgramDefaultsAskForAGridBeforeRunning)
+{
+    // The HJB page starts without a grid: the run refuses with a clear
+    // message and fills nothing.
+    choosePage(hjb);
+    const QStringList messages = click(hjb, "Solver", "Simulate");
+    EXPECT_EQ(messages, QStringList{"Emission interval: minimum value must be less than maximum value"});
+    EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsX(), 0);
+}
+
+TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
+{
+    setMarket(0.05);
+    setPortfolio();
+    setGrid(21);
+    const QString file = directory.filePath("value.txt");
+    saveValueFunctionTo(file);
+
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    for (const char *name : {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
+        ASSERT_TRUE(surface(name)) << name;
+        EXPECT_EQ(surface(name)->numberOfPointsX(), 21) << name;
+        EXPECT_EQ(surface(name)->numberOfPointsY(), 21) << name;
+        EXPECT_EQ(surface(name)->numberOfPointsZ(), 21 * 21) << name;
+        EXPECT_TRUE(allFinite(surface(name)->dataZ())) << name;
+    }
+    // The price of a trade on the emission axis: one point fewer there.
+    ASSERT_TRUE(surface("HJBIndifferencePriceSurface"));
+    EXPECT_GT(surface("HJBIndifferencePriceSurface")->numberOfPointsX(), 0);
+    EXPECT_TRUE(allFinite(surface("HJBIndifferencePriceSurface")->dataZ()));
+    screenshot("hjb");
+
+    // 48 hourly steps: the header and 49 slices, the first the terminal
+    // exponential utility of the tax on the emission, the last the surface shown.
+    velorinValueFunctionFile values;
+    ASSERT_TRUE(values.readHeader(file));
+    EXPECT_EQ(values.nx(), 21);
+    EXPECT_EQ(values.ny(), 21);
+    ASSERT_EQ(values.numberOfSlices(), 49);
+    EXPECT_DOUBLE_EQ(values.xCoordinates()[20], 6000.0);
+    EXPECT_DOUBLE_EQ(values.yCoordinates()[20], 150.0);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_NEAR(values.value(0, i + 21 * 7), std::exp(1e-4 * 5 * 300.0 * i), 1e-12 * std::exp(1e-4 * 5 * 300.0 * i));
+    const jnxContainerVector<double> *shown = surface("HJBValueFunctionSurface")->dataZ();
+    for (long long k = 0; k < 21 * 21; ++k)
+        ASSERT_DOUBLE_EQ(values.value(48, k), (*shown)[k]) << k;
+
+    // The indifference price is drawn again from the value function shown.
+    const jnxContainerVector<double> empty;
+    surface("HJBIndifferencePriceSurface")->setData(&empty, &empty, &empty);
+    ASSERT_EQ(surface("HJBIndifferencePriceSurface")->numberOfPointsX(), 0);
+    hjb->setAllowedSize(10);
+    EXPECT_EQ(click(hjb, "Indifference price", "Update"), QStringList());
+    EXPECT_GT(surface("HJBIndifferencePriceSurface")->numberOfPointsX(), 0);
+    EXPECT_TRUE(allFinite(surface("HJBIndifferencePriceSurface")->dataZ()));
+    screenshot("indifferencePrice");
+
+    // Two levels between the lowest and the highest value each cut the surface.
+    shown = surface("HJBValueFunctionSurface")->dataZ();
+    ASSERT_TRUE(allFinite(shown));
+    double low = (*shown)[0], high = (*shown)[0];
+    for (long long k = 0; k < shown->count(); ++k) {
+        low = std::min(low, (*shown)[k]);
+        high = std::max(high, (*shown)[k]);
+    }
+    ASSERT_LT(low, high);
+    hjb->setIsolinesGraph("Value function");
+    hjb->setIsolinesXaxis(0);
+    hjb->setIsolinesYaxis(1);
+    hjb->setIsolinesZvalues(QString::number(low + 0.25 * (high - low)) + " " + QString::number(0.5 * (low + high)));
+    EXPECT_EQ(click(hjb, "Isolines", "Simulate"), QStringList());
+    auto *isolines = qobject_cast<velorinPlotView *>(hjb->hjbView()->views().value("HJBIsolines"));
+    ASSERT_TRUE(isolines);
+    EXPECT_GE(isolines->plotCurveList().size(), 2);
+    for (const velorinPlotCurve *curve : isolines->plotCurveList())
+        EXPECT_GT(curve->dataSize(), 1);
+    EXPECT_EQ(isolines->axisTitleX(), "Emission");
+    EXPECT_EQ(isolines->axisTitleY(), "Spot");
+    screenshot("isolines");
+}
