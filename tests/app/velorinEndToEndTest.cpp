@@ -41,6 +41,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -324,7 +325,7 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
     ASSERT_EQ(curveCount(market, spotPlot), 1);
     // From 2025-01-01 00:00 to 2025-01-08 00:00, hour by hour, both ends.
     EXPECT_EQ(sampleCount(market, spotPlot), 7 * 24 + 1);
-    const QVector<QPointF> &path = market.value(spotPlot).first().samples;
+    const QVector<QPointF> path = market.value(spotPlot).first().samples;
     EXPECT_DOUBLE_EQ(path.first().y(), 50.0);
     for (const QPointF &sample : path)
         EXPECT_GT(sample.y(), 0.0) << "an exponential model has positive prices";
