@@ -18,9 +18,9 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinPluginTestSuite.h"
 
 #include <jnxFile.h>
-#include <jnxPluginManager.h>
 
 #include <gtest/gtest.h>
 
@@ -160,16 +160,9 @@ void answerSaveDialog(const QString &file, const QString &filter)
     });
 }
 
-class EndToEnd : public ::testing::Test
+class EndToEnd : public velorinPluginTestSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-        jnxPluginManager::instance()->initialize();
-    }
-    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());

@@ -14,8 +14,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 #include "velorinValueFunctionFile.h"
-
-#include <jnxPluginManager.h>
+#include "velorinPluginTestSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +37,9 @@
 
 namespace {
 
-class HJBEndToEnd : public ::testing::Test
+class HJBEndToEnd : public velorinPluginTestSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-        jnxPluginManager::instance()->initialize();
-    }
-    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());

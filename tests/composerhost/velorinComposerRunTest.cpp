@@ -5,6 +5,7 @@
 #include "ComposerRunDocuments.h"
 #include "MessageCapture.h"
 #include "jnxComposerTestDocuments.h"
+#include "velorinPluginTestSuite.h"
 
 #include <velorinComposerPortTypes.h>
 #include <velorinPlotCurve.h>
@@ -19,7 +20,6 @@
 #include <jnxComposerTransmitter.h>
 #include <jnxComposerTransmitterEmitter.h>
 #include <jnxAbstractViewFactory.h>
-#include <jnxPluginManager.h>
 
 #include <RandomStuff.h>
 
@@ -55,16 +55,9 @@ T *output(jnxComposerSceneNode *node, int port)
     return emitter ? emitter->data() : nullptr;
 }
 
-class Run : public ::testing::Test
+class Run : public velorinPluginTestSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-        jnxPluginManager::instance()->initialize();
-    }
-    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
-
     jnxComposerSceneNode *node(const QString &title) const { return find(host.scene()->root(), title); }
 
     // Runs the composition to its end, the GUI thread serving the nodes.

@@ -8,8 +8,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 #include "velorinValueFunctionFile.h"
-
-#include <jnxPluginManager.h>
+#include "velorinPluginTestSuite.h"
 
 #include <QDate>
 #include <QImage>
@@ -24,16 +23,9 @@ namespace {
 
 // The HJB runs of the tabs with the plug-ins: two days hourly on a 21 x 21
 // grid, the value function written to a file.
-class HJBRun : public ::testing::Test
+class HJBRun : public velorinPluginTestSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-        jnxPluginManager::instance()->initialize();
-    }
-    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());

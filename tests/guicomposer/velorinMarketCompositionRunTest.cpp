@@ -16,10 +16,10 @@
 #include "velorinSpotView.h"
 
 #include "velorinComposer.h"
+#include "velorinPluginTestSuite.h"
 
 #include <jnxComposerScene.h>
 #include <jnxLogger.h>
-#include <jnxPluginManager.h>
 
 #include <gtest/gtest.h>
 
@@ -43,16 +43,9 @@
 
 namespace {
 
-class MarketRun : public ::testing::Test
+class MarketRun : public velorinPluginTestSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-        jnxPluginManager::instance()->initialize();
-    }
-    static void TearDownTestSuite() { jnxPluginManager::instance()->uninitialize(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());
