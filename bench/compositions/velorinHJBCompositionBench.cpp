@@ -125,6 +125,10 @@ struct HJBCase
     QTemporaryDir folder;
     HJBTabs tabs;
     bool loaded = false;
+    // Node runs of the logged run.
+    int loggedSteps = 0;
+    int loggedPasses = 0;
+    int loggedSolves = 0;
 };
 
 std::unique_ptr<HJBCase> hjbCases[2];
@@ -167,13 +171,17 @@ void composedHJB(benchmark::State &state)
     const long long *steps = velorinEmitted<long long>(*c.tabs.composer, "hjbTimeStepCalculation", 1);
     setStepTimes(state, seconds, steps ? double(*steps) : 0.0);
 
-    // One more run with every node run logged: the passes of the loops.
-    log.clear();
-    velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition, true);
-    const double loggedSteps = log.count(" node incrIterationTime");
-    if (loggedSteps > 0) {
-        state.counters["passes/step"] = log.count(" node incrIterationPolicy") / loggedSteps;
-        state.counters["solves/step"] = log.count(" node sparseSystemSolver") / loggedSteps;
+    // Once per grid, one more run with every node run logged: the passes of the loops.
+    if (c.loggedSteps == 0) {
+        log.clear();
+        velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition, true);
+        c.loggedSteps = log.count(" node incrIterationTime");
+        c.loggedPasses = log.count(" node incrIterationPolicy");
+        c.loggedSolves = log.count(" node sparseSystemSolver");
+    }
+    if (c.loggedSteps > 0) {
+        state.counters["passes/step"] = double(c.loggedPasses) / c.loggedSteps;
+        state.counters["solves/step"] = double(c.loggedSolves) / c.loggedSteps;
     }
 }
 BENCHMARK(composedHJB)->Arg(101)->Arg(201)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
