@@ -6,6 +6,16 @@
 
 namespace {
 typedef velorinCompositionValues V;
+
+// A node of a builder's table: title, kind, value and position.
+struct Node
+{
+    const char *title;
+    const char *kind;
+    QString value;
+    int x;
+    int y;
+};
 } // namespace
 
 void velorinComposerTab::addHJBDataToComposition(unsigned int &id, int &x, int &y)
@@ -15,14 +25,6 @@ void velorinComposerTab::addHJBDataToComposition(unsigned int &id, int &x, int &
     const int x0 = x;
     const int y0 = y;
 
-    struct Node
-    {
-        const char *title;
-        const char *kind;
-        QString value;
-        int x;
-        int y;
-    };
     const Node nodes[] = {
         {"CFL", "real", V::real(tab->cfl()), x0 + 1600, -50},
         {"numberOfTimeStepsImposed", "integer", QString::number(tab->numberOfTimeStepsImposed()), x0 + 1600, 0},
@@ -109,14 +111,6 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
     const int X = x;
     const int Y2 = y2;
 
-    struct Node
-    {
-        const char *title;
-        const char *kind;
-        QString value;
-        int x;
-        int y;
-    };
     const Node nodes[] = {
         {"hjbStructuredGridReset", "velorinStructuredGridReset", QString(), X, Y2 + 50},
         {"hjbStructuredGridBuilderEmission", "velorinStructuredGridBuilder", QString(), X + 200, 400},
