@@ -20,7 +20,7 @@
 
 // The HJB composition as the program's builders shape it: the time-step
 // loop with the policy-iteration loop nested in its Body, both with their
-// port specs, the Conditional output the loop adds itself, edges that name
+// port lists, the Conditional output the loop adds itself, edges that name
 // block ids, and the real-valued x of "F_reset". Program kinds are played by
 // stand-ins with the same ports.
 namespace {

@@ -252,12 +252,12 @@ TEST(jnxComposerPort, BlockPortsHandTheSourceItselfToByReferenceReceivers)
     integer.setData(&count);
 
     jnxComposerNodeComposite block;
-    jnxComposerNodeComposite::Port spec;
-    spec.id = 0;
-    spec.kind = "proxy";
-    jnxComposerTransmitterVariant *gridPort = block.addInputPort(spec);
-    spec.id = 1;
-    jnxComposerTransmitterVariant *countPort = block.addInputPort(spec);
+    jnxComposerNodeComposite::Port port;
+    port.id = 0;
+    port.kind = "proxy";
+    jnxComposerTransmitterVariant *gridPort = block.addInputPort(port);
+    port.id = 1;
+    jnxComposerTransmitterVariant *countPort = block.addInputPort(port);
     ASSERT_TRUE(gridPort->connect(&emitter));
     ASSERT_TRUE(countPort->connect(&integer));
 

@@ -9,15 +9,15 @@ namespace {
 const QString input = QStringLiteral("input");
 const QString output = QStringLiteral("output");
 
-// Port spec of a while loop: the Conditional inputs, then the Body inputs
+// Port labels of a while loop: the Conditional inputs, then the Body inputs
 // with one proxy per index set, then the Body outputs.
-QString portSpecification(const QString &conditional, const QString &body, const QStringList &indexNames,
-                          const QString &outputs)
+QString loopPorts(const QString &conditional, const QString &body, const QStringList &indexNames,
+                  const QString &outputs)
 {
-    QString spec = conditional + QLatin1Char(' ') + body;
+    QString ports = conditional + QLatin1Char(' ') + body;
     for (const QString &name : indexNames)
-        spec += QLatin1Char(',') + name + QLatin1Char('*');
-    return spec + QLatin1Char(' ') + outputs;
+        ports += QLatin1Char(',') + name + QLatin1Char('*');
+    return ports + QLatin1Char(' ') + outputs;
 }
 
 QString sparseSystemSolver(int linearSolver)
@@ -52,12 +52,12 @@ void velorinComposerTab::addHJBTimeDiscretisationToComposition(unsigned int &id,
     const int w = 2500;
 
     r.addWhile(id, title, root,
-               portSpecification(QStringLiteral("Iteration,NumberOfTimeSteps*"),
-                                 QStringLiteral("Iteration,A,F,U,ThetaDt*,(1-Theta)Dt*,Grid*,Data*,"
-                                                "BoundaryConditions*,Tolerance*,NumberOfPolicyIterations*,"
-                                                "PlotTimeCondition*,AllowedSize*,ElasticityOfTheUtilityFunction*,"
-                                                "NumberOfTimeSteps*"),
-                                 indexNames, QStringLiteral("Iteration,A,F,U")),
+               loopPorts(QStringLiteral("Iteration,NumberOfTimeSteps*"),
+                         QStringLiteral("Iteration,A,F,U,ThetaDt*,(1-Theta)Dt*,Grid*,Data*,"
+                                        "BoundaryConditions*,Tolerance*,NumberOfPolicyIterations*,"
+                                        "PlotTimeCondition*,AllowedSize*,ElasticityOfTheUtilityFunction*,"
+                                        "NumberOfTimeSteps*"),
+                         indexNames, QStringLiteral("Iteration,A,F,U")),
                X, Y, w, 1100);
     r.addNode(id, "iterationTime", root, "integer", "0", X - 200, Y + 100);
     r.addNode(id, "Theta*dT", root, "mult", QString(), X - 300, Y + 200);
@@ -175,10 +175,10 @@ void velorinComposerTab::addHJBPolicyIterationToComposition(unsigned int &id, in
     const QString xReset = velorinCompositionValues::real(x0 + w * 0.5 / 18);
 
     r.addWhile(id, title, scope,
-               portSpecification(QStringLiteral("Iteration,StopCriterium,Tolerance*,NumberOfPolicyIterations*"),
-                                 QStringLiteral("Iteration,StopCriterium,A,F,U,B*,(1-Theta)Dt*,Grid*,Data*,"
-                                                "BoundaryConditions*"),
-                                 indexNames, QStringLiteral("Iteration,StopCriterium,A,F,U")),
+               loopPorts(QStringLiteral("Iteration,StopCriterium,Tolerance*,NumberOfPolicyIterations*"),
+                         QStringLiteral("Iteration,StopCriterium,A,F,U,B*,(1-Theta)Dt*,Grid*,Data*,"
+                                        "BoundaryConditions*"),
+                         indexNames, QStringLiteral("Iteration,StopCriterium,A,F,U")),
                x0, y0, w, 600);
     int v = y0 + 50;
     r.addNode(id, "iterationPolicy", scope, "integer", "0", x0 - 200, y0 + 200);

@@ -47,10 +47,10 @@ bool isViewOrImplementation(const QString &kind)
 }
 
 // Groups of port labels: groups split at blanks, labels at commas, empty parts kept.
-QList<QStringList> portGroups(const QString &specification)
+QList<QStringList> portGroups(const QString &ports)
 {
     QList<QStringList> groups;
-    for (const QString &group : specification.split(QLatin1Char(' ')))
+    for (const QString &group : ports.split(QLatin1Char(' ')))
         groups.append(group.split(QLatin1Char(',')));
     return groups;
 }
@@ -151,10 +151,10 @@ void velorinCompositionRecord::addNode(unsigned int &id, const QString &title, c
 }
 
 void velorinCompositionRecord::addWhile(unsigned int &id, const QString &title, const QString &scope,
-                                        const QString &portSpecification, int x, int y, int w, int h)
+                                        const QString &ports, int x, int y, int w, int h)
 {
     const unsigned int body = id;
-    insertNode(title, {QString::number(body + 2), scope, QStringLiteral("while"), portSpecification,
+    insertNode(title, {QString::number(body + 2), scope, QStringLiteral("while"), ports,
                        QString::number(x), QString::number(y), QString::number(w), QString::number(h),
                        QString::number(body + 1), QString::number(body)});
     id += 5;

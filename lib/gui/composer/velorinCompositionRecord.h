@@ -36,7 +36,7 @@ public:
     // Adds a "while" loop: Body block id, Conditional block id, node id, and
     // two more ids for its header and footer.
     void addWhile(unsigned int &id, const QString &title, const QString &scope,
-                  const QString &portSpecification, int x, int y, int w, int h);
+                  const QString &ports, int x, int y, int w, int h);
 
     // Field 0, 8 or 9 of the node of that title; a null string when there is none.
     QString id(const QString &title) const;
