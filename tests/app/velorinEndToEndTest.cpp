@@ -18,7 +18,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
-#include "velorinPluginTestSuite.h"
+#include "velorinWindowTestSuite.h"
 
 #include <jnxFile.h>
 
@@ -160,7 +160,7 @@ void answerSaveDialog(const QString &file, const QString &filter)
     });
 }
 
-class EndToEnd : public velorinPluginTestSuite
+class EndToEnd : public velorinWindowTestSuite
 {
 protected:
     void SetUp() override
@@ -175,41 +175,6 @@ protected:
     {
         window.reset();
         QDir::setCurrent(previous);
-    }
-
-    void openWindow()
-    {
-        window.reset(new velorinMainWindow);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        spot = window->findChild<velorinSpotTab *>();
-        portfolio = window->findChild<velorinPortfolioTab *>();
-        pdf = window->findChild<velorinPDFTab *>();
-        hjb = window->findChild<velorinHJBTab *>();
-        ASSERT_TRUE(spot && portfolio && pdf && hjb);
-    }
-
-    // Makes the page current as a user does: a click on its tab.
-    void choosePage(int index)
-    {
-        auto *pages = window->findChild<QTabWidget *>();
-        QTabBar *bar = pages->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-        ASSERT_EQ(pages->currentIndex(), index);
-    }
-
-    // Clicks the button of that row in that box of the tab; the message boxes shown.
-    QStringList click(QWidget *tab, const QString &box, const QString &row, const QStringList &files = {})
-    {
-        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, row));
-        EXPECT_TRUE(button) << box.toStdString() << " / " << row.toStdString();
-        if (!button)
-            return {"no button"};
-        DialogAnswerer answerer(files);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        return answerer.messages();
     }
 
     void chooseModel(const QString &model)
@@ -282,27 +247,12 @@ protected:
     void screenshot(int page, const QString &name)
     {
         choosePage(page);
-        QTest::qWait(50);
-        const QImage image = window->grab().toImage();
-        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + "/endToEnd-" + name + ".png")) << name.toStdString();
-        QSet<QRgb> colors;
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                colors.insert(image.pixel(x, y));
-        EXPECT_GT(colors.size(), 16) << name.toStdString() << ": blank picture";
+        saveScreenshot("endToEnd-" + name);
     }
 
     QImage pictureOf(QWidget *widget) { return widget->grab().toImage(); }
 
-    QTemporaryDir directory;
     QString previous;
-    std::unique_ptr<velorinMainWindow> window;
-    velorinSpotTab *spot = nullptr;
-    velorinPortfolioTab *portfolio = nullptr;
-    velorinPDFTab *pdf = nullptr;
-    velorinHJBTab *hjb = nullptr;
 };
 
 const char *const spotPlot = "ElectricityMarketSpotPrice";

@@ -14,7 +14,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 #include "velorinValueFunctionFile.h"
-#include "velorinPluginTestSuite.h"
+#include "velorinWindowTestSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -37,46 +37,15 @@
 
 namespace {
 
-class HJBEndToEnd : public velorinPluginTestSuite
+class HJBEndToEnd : public velorinWindowTestSuite
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());
-        window.reset(new velorinMainWindow);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        spot = window->findChild<velorinSpotTab *>();
-        portfolio = window->findChild<velorinPortfolioTab *>();
-        hjb = window->findChild<velorinHJBTab *>();
-        pages = window->findChild<QTabWidget *>();
-        ASSERT_TRUE(spot && portfolio && hjb && pages);
+        openWindow();
     }
     void TearDown() override { window.reset(); }
-
-    // Makes the tab's page current as a user does: a click on its tab.
-    void choosePage(QWidget *tab)
-    {
-        const int index = pages->indexOf(tab);
-        ASSERT_GE(index, 0);
-        QTabBar *bar = pages->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-        ASSERT_EQ(pages->currentIndex(), index);
-    }
-
-    // Clicks the button of that row in that box of the tab; the message boxes shown.
-    QStringList click(QWidget *tab, const QString &box, const QString &row, const QStringList &files = {})
-    {
-        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, row));
-        EXPECT_TRUE(button) << box.toStdString() << " / " << row.toStdString();
-        if (!button)
-            return {"no button"};
-        DialogAnswerer answerer(files);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        return answerer.messages();
-    }
 
     // Two days hourly of an exponential Ornstein-Uhlenbeck price, the model of
     // the example year (kappa 0.05 per hour, mu 0, scale 50) at that volatility.
@@ -161,28 +130,8 @@ protected:
         return qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value(name));
     }
 
-    // A picture of the window, kept in the build tree; it must not be one
-    // flat colour.
-    void screenshot(const QString &name)
-    {
-        QTest::qWait(50);
-        const QImage image = window->grab().toImage();
-        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + "/hjbEndToEnd-" + name + ".png")) << name.toStdString();
-        QSet<QRgb> colors;
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                colors.insert(image.pixel(x, y));
-        EXPECT_GT(colors.size(), 16) << name.toStdString() << ": blank picture";
-    }
+    void screenshot(const QString &name) { saveScreenshot("hjbEndToEnd-" + name); }
 
-    QTemporaryDir directory;
-    std::unique_ptr<velorinMainWindow> window;
-    velorinSpotTab *spot = nullptr;
-    velorinPortfolioTab *portfolio = nullptr;
-    velorinHJBTab *hjb = nullptr;
-    QTabWidget *pages = nullptr;
 };
 
 bool allFinite(const jnxContainerVector<double> *values)

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "guimarketTestSupport.h"
+#include "velorinHJBTab.h"
+#include "velorinMainWindow.h"
+#include "velorinPDFTab.h"
+#include "velorinPluginTestSuite.h"
+#include "velorinPortfolioTab.h"
+#include "velorinSpotTab.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The program's window with the plug-ins, driven as a user drives it: pages
+// chosen by a click on their tab, form buttons clicked with the message boxes
+// they show recorded, pictures of the window kept in the build tree.
+class velorinWindowTestSuite : public velorinPluginTestSuite
+{
+protected:
+    void openWindow()
+    {
+        window.reset(new velorinMainWindow);
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        spot = window->findChild<velorinSpotTab *>();
+        portfolio = window->findChild<velorinPortfolioTab *>();
+        pdf = window->findChild<velorinPDFTab *>();
+        hjb = window->findChild<velorinHJBTab *>();
+        pages = window->findChild<QTabWidget *>();
+        ASSERT_TRUE(spot && portfolio && pdf && hjb && pages);
+    }
+
+    void choosePage(int index)
+    {
+        QTabBar *bar = pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        ASSERT_EQ(pages->currentIndex(), index);
+    }
+    void choosePage(QWidget *tab)
+    {
+        const int index = pages->indexOf(tab);
+        ASSERT_GE(index, 0);
+        choosePage(index);
+    }
+
+    // Clicks the button of that row in that box of the tab; the message boxes shown.
+    QStringList click(QWidget *tab, const QString &box, const QString &row, const QStringList &files = {})
+    {
+        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, row));
+        EXPECT_TRUE(button) << box.toStdString() << " / " << row.toStdString();
+        if (!button)
+            return {"no button"};
+        DialogAnswerer answerer(files);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return answerer.messages();
+    }
+
+    // A picture of the window saved as <build>/tests/screenshots/<name>.png;
+    // it must not be one flat colour.
+    void saveScreenshot(const QString &name)
+    {
+        QTest::qWait(50);
+        const QImage image = window->grab().toImage();
+        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + "/" + name + ".png")) << name.toStdString();
+        QSet<QRgb> colors;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colors.insert(image.pixel(x, y));
+        EXPECT_GT(colors.size(), 16) << name.toStdString() << ": blank picture";
+    }
+
+    QTemporaryDir directory;
+    std::unique_ptr<velorinMainWindow> window;
+    velorinSpotTab *spot = nullptr;
+    velorinPortfolioTab *portfolio = nullptr;
+    velorinPDFTab *pdf = nullptr;
+    velorinHJBTab *hjb = nullptr;
+    QTabWidget *pages = nullptr;
+};
