@@ -26,3 +26,18 @@ int jnxAbstractProcess::update()
 {
     return 0;
 }
+
+void jnxAbstractProcess::requestStop()
+{
+    d_func()->stopRequest.store(true, std::memory_order_relaxed);
+}
+
+void jnxAbstractProcess::clearStopRequest()
+{
+    d_func()->stopRequest.store(false, std::memory_order_relaxed);
+}
+
+bool jnxAbstractProcess::stopRequested() const
+{
+    return d_func()->stopRequest.load(std::memory_order_relaxed);
+}

@@ -2,6 +2,8 @@
 
 #include "jnxAbstractObject.h"
 
+#include <atomic>
+
 class jnxAbstractProcess;
 
 class jnxAbstractProcessPrivate : public jnxAbstractObjectPrivate
@@ -10,6 +12,9 @@ public:
     explicit jnxAbstractProcessPrivate(jnxAbstractProcess *q = nullptr);
     jnxAbstractProcessPrivate(const jnxAbstractProcessPrivate &other);
     ~jnxAbstractProcessPrivate() override;
+
+    // Set from any thread while update() runs; never copied.
+    std::atomic_bool stopRequest{false};
 };
 
 // Base of the framework's processes: configured by setters, run by update().
@@ -23,6 +28,13 @@ public:
     ~jnxAbstractProcess() override;
 
     jnxAbstractProcess &operator=(const jnxAbstractProcess &other);
+
+    // Cancellation, safe from any thread: requestStop() asks a running update()
+    // to end early; long loops poll stopRequested() and return without results.
+    // The request stays until clearStopRequest().
+    void requestStop();
+    void clearStopRequest();
+    bool stopRequested() const;
 
 public slots:
     // Runs the process; 0 on success. The default has nothing to run.
