@@ -89,6 +89,32 @@ TEST(velorinCompositionRecord, AttributesAreEscaped)
     EXPECT_FALSE(nodeTitled(parsed(record), "a\"<&b").isNull());
 }
 
+TEST(velorinCompositionRecord, ControlCharactersKeepTheDocumentReadable)
+{
+    // Tab, line feed and carriage return read back as written; characters a
+    // document cannot hold become U+FFFD in title and value alike.
+    const struct
+    {
+        QString written;
+        QString read;
+    } cases[] = {{"a\tb", "a\tb"},
+                 {"a\nb", "a\nb"},
+                 {"a\rb", "a\rb"},
+                 {QString("a") + QChar(1) + "b" + QChar(0x1f), QString("a") + QChar(0xfffd) + "b" + QChar(0xfffd)},
+                 {QString("a") + QChar(0xffff), QString("a") + QChar(0xfffd)}};
+    for (const auto &c : cases) {
+        velorinCompositionRecord record;
+        unsigned int id = 0;
+        record.addNode(id, c.written, "root", "string", c.written, 0, 0);
+        record.addNode(id, "list", "root", "titlesList", "\"" + c.written + "\" ", 0, 0);
+        const QDomElement root = parsed(record);
+        const QDomElement node = nodeTitled(root, c.read);
+        ASSERT_FALSE(node.isNull()) << c.written.toStdString();
+        EXPECT_EQ(values(node), QStringList(c.read));
+        EXPECT_EQ(values(nodeTitled(root, "list")), QStringList(c.read));
+    }
+}
+
 TEST(velorinCompositionRecord, WhileLoopDrawsFiveIdsAndWritesItsBlocks)
 {
     velorinCompositionRecord record;

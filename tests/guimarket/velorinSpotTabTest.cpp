@@ -126,6 +126,27 @@ protected:
     }
     bool boxShown(const QString &title) const { return formBox(tab.get(), title) && formBox(tab.get(), title)->isVisible(); }
 
+    // Every spot parameter of both boxes, so that a Spot run may go on.
+    void fillSpotParameters()
+    {
+        tab->setInitialSpotPrice(40);
+        tab->setSpotScale(40);
+        tab->setVolatility(0.2);
+        tab->setMeanParameter(0);
+        tab->setMeanReversion(1);
+        tab->setVgAdditionalDriftM(0);
+        tab->setVgGammaShapeKappa(1);
+        tab->setVgBrownianDriftCoefTheta(0);
+        tab->setInitialSpotPriceNight(30);
+        tab->setSpotScaleNight(30);
+        tab->setVolatilityNight(0.2);
+        tab->setMeanParameterNight(0);
+        tab->setMeanReversionNight(1);
+        tab->setVgAdditionalDriftMNight(0);
+        tab->setVgGammaShapeKappaNight(1);
+        tab->setVgBrownianDriftCoefThetaNight(0);
+    }
+
     // Sets the reference period with the keyboard-free setters.
     void setPeriod(const QDate &start, int startHour, const QDate &end, int endHour)
     {
@@ -667,6 +688,7 @@ TEST_F(SpotTabTest, spotRunClearsThePlotAndEmitsByType)
     curve.setData({QPointF(0, 40), QPointF(1, 41)});
     *plot << &curve;
     ASSERT_EQ(tab->spotView()->spotPlotViewPrices(), QList<double>({40, 41}));
+    fillSpotParameters();
 
     QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
     EXPECT_EQ(simple.count(), 1);
@@ -679,10 +701,42 @@ TEST_F(SpotTabTest, spotRunClearsThePlotAndEmitsByType)
     EXPECT_EQ(dayNight.count(), 1);
 }
 
+TEST_F(SpotTabTest, spotRunRefusesEmptyOrTextParametersByName)
+{
+    QSignalSpy simple(tab.get(), &velorinSpotTab::spotClicked);
+    QSignalSpy dayNight(tab.get(), &velorinSpotTab::spotDayNightClicked);
+    auto runMessages = [this] {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
+        return answerer.messages();
+    };
+    // A fresh tab: nothing filled in.
+    EXPECT_EQ(runMessages(), QStringList("\"Initial spot price\" in \"Spot parameters\" must hold a number."));
+    fillSpotParameters();
+    type(edit("Spot parameters", "Mean reversion"), "abc");
+    EXPECT_EQ(runMessages(), QStringList("\"Mean reversion\" in \"Spot parameters\" must hold a number."));
+    type(edit("Spot parameters", "Mean reversion"), "");
+    EXPECT_EQ(runMessages(), QStringList("\"Mean reversion\" in \"Spot parameters\" must hold a number."));
+    EXPECT_EQ(simple.count(), 0);
+
+    // Rows the model does not use may stay empty.
+    type(edit("Spot parameters", "Mean reversion"), "2");
+    type(edit("Spot parameters", "Gamma shape"), "");
+    ASSERT_FALSE(model()->currentText().contains("V-G"));
+    EXPECT_EQ(runMessages(), QStringList());
+    EXPECT_EQ(simple.count(), 1);
+
+    choose(combo("Model", "Type"), "Day/Night");
+    type(edit("Spot parameters (night)", "Volatility"), " ");
+    EXPECT_EQ(runMessages(), QStringList("\"Volatility\" in \"Spot parameters (night)\" must hold a number."));
+    EXPECT_EQ(dayNight.count(), 0);
+}
+
 TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
 {
     QSignalSpy spot(tab.get(), &velorinSpotTab::spotClicked);
     QSignalSpy calibration(tab.get(), &velorinSpotTab::calibrationClicked);
+    fillSpotParameters();
     {
         DialogAnswerer answerer;
         type(edit("Spot parameters", "Volatility"), "inf");

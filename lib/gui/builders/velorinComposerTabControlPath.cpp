@@ -94,7 +94,7 @@ void velorinComposerTab::addControlPathToComposition(unsigned int &id)
             y += 50;
             d->record.addNode(id, name + "CurvesYminimum", root, "real", "0.001", X1, y);
             y += 150;
-            d->record.addNode(id, name + "CurvesTitles2", root, "stringList", plantTitles, X1, y);
+            d->record.addNode(id, name + "CurvesTitles2", root, "titlesList", plantTitles, X1, y);
             y += 50;
             d->record.addNode(id, name + "CurvesColors2", root, "stringList", plantColors, X1, y);
             y += 50;

@@ -1,5 +1,6 @@
 #include "velorinComposerTab.h"
 #include "velorinComposerTabPrivate.h"
+#include "velorinCompositionValues.h"
 
 #include "velorinChartView.h"
 #include "velorinHJBTab.h"
@@ -17,18 +18,7 @@
 
 namespace {
 
-// Each title in double quotation marks followed by a blank; a quotation
-// mark or backslash inside a title is escaped by a backslash.
-QString quotedTitles(const QStringList &titles)
-{
-    QString text;
-    for (QString title : titles) {
-        title.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        title.replace(QLatin1Char('"'), QLatin1String("\\\""));
-        text += QLatin1Char('"') + title + QLatin1String("\" ");
-    }
-    return text;
-}
+typedef velorinCompositionValues V;
 
 // The views of a tab in the order of their names; none without a tab.
 QList<const jnxAbstractView *> viewsOf(const velorinTabView *tabView)
@@ -72,7 +62,7 @@ void velorinComposerTab::addGraphsDataToComposition(unsigned int &id, int &x, in
             }
             r.addNode(id, n + "GraphsDataFile", root, "file", n, x1, 150);
             y += 50;
-            r.addNode(id, n + "CurvesTitles", root, "titlesList", quotedTitles(curveTitles), x1, y);
+            r.addNode(id, n + "CurvesTitles", root, "titlesList", V::quotedTitles(curveTitles), x1, y);
             y += 50;
             r.addNode(id, n + "CurvesColors", root, "stringList", colors, x1, y);
             y += 200;
@@ -130,7 +120,7 @@ void velorinComposerTab::addGraphsDataToComposition(unsigned int &id, int &x, in
                     continue;
                 const QString m = chart->objectName();
                 y += 50;
-                r.addNode(id, m + "PiecesTitles", root, "titlesList", quotedTitles(chart->names()), x1, y);
+                r.addNode(id, m + "PiecesTitles", root, "titlesList", V::quotedTitles(chart->names()), x1, y);
                 y += 50;
                 r.addNode(id, m + "PiecesColors", root, "stringList", chart->colors().join(QLatin1Char(' ')), x1, y);
                 y += 50;

@@ -46,19 +46,19 @@ void velorinComposerTab::addPowerArrayDataToComposition(unsigned int &id, int &x
                      {{"powerPlantCapacity " + number, "real", V::real(tab->powerPlantCapacity(k))},
                       {"powerPlantCost " + number, "real", V::real(tab->powerPlantCost(k))},
                       {"powerPlantEmission " + number, "real", V::real(tab->powerPlantEmission(k))}});
-        // A name shared with an earlier plant keeps that plant's name node:
-        // inserting it again would leave the earlier plant's edge without its node.
+        // The name node is titled by the plant's number, not its name: a name
+        // can then never replace another node of the composition.
         y += 50;
-        if (!names.mid(0, int(k)).contains(name))
-            d->record.addNode(id, name, root, "string", name, x0 - 400, y);
+        const QString nameNode = "plantName " + number;
+        d->record.addNode(id, nameNode, root, "string", name, x0 - 400, y);
         const QString inputs[] = {"powerPlantCapacity " + number, "powerPlantCost " + number,
-                                  "powerPlantEmission " + number, name};
+                                  "powerPlantEmission " + number, nameNode};
         for (int port = 0; port < 4; ++port)
             d->record.addEdge(root, inputs[port], 0, plant, port);
         d->record.addEdge(root, plant, 0, "powerArray", 0);
     }
-    // The names fix the order of the plants in the array.
-    d->record.addNode(id, "namesOrder", root, "stringList", names.join(QLatin1Char(' ')), x0 - 400, y + 50);
+    // The names fix the order of the plants in the array; quoted, a name may hold blanks.
+    d->record.addNode(id, "namesOrder", root, "titlesList", V::quotedTitles(names), x0 - 400, y + 50);
     d->record.addEdge(root, "namesOrder", 0, "powerArray", 1);
 }
 

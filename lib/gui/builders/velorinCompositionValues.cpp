@@ -16,8 +16,11 @@ QString velorinCompositionValues::integer(int value)
 QString velorinCompositionValues::quotedTitles(const QStringList &names)
 {
     QString text;
-    for (const QString &name : names)
+    for (QString name : names) {
+        name.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        name.replace(QLatin1Char('"'), QLatin1String("\\\""));
         text += QLatin1Char('"') + name + QLatin1String("\" ");
+    }
     return text;
 }
 

@@ -24,7 +24,8 @@ public:
     // A real as printf's %g: six significant digits.
     static QString real(double value);
     static QString integer(int value);
-    // Each name inside double quotation marks and followed by one blank.
+    // Each name inside double quotation marks and followed by one blank; a
+    // quotation mark or backslash inside a name is escaped by a backslash.
     static QString quotedTitles(const QStringList &names);
     // The first n colours of the fixed panel, blank-separated.
     static QString colors(int n);

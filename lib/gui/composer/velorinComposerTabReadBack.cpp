@@ -301,7 +301,7 @@ void velorinComposerTab::updatePortfolioTab()
         const unsigned int index = number - 1;
         if (title.contains(QLatin1String("Name"))) {
             if (dynamic_cast<jnxComposerSceneNodeLeaf *>(node))
-                tab->setPowerPlantName(index, words.mid(3).join(QString()));
+                tab->setPowerPlantName(index, words.mid(3).join(QLatin1Char(' ')));
         } else if (title.contains(QLatin1String("Capacity"))) {
             setPlantValue(tab, index, node, &T::setPowerPlantCapacity);
         } else if (title.contains(QLatin1String("Cost"))) {

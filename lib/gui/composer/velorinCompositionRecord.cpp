@@ -6,13 +6,30 @@ namespace {
 
 typedef QPair<QString, QString> Attribute;
 
-QString escaped(QString text, bool attribute)
+// The text as XML character data. A carriage return, and in an attribute a
+// tab or line feed, is written as a character reference so that the reader
+// keeps it; a character XML cannot hold becomes U+FFFD, so the document
+// always reads back.
+QString escaped(const QString &text, bool attribute)
 {
-    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    if (attribute)
-        text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (attribute && c == QLatin1Char('"'))
+            out += QLatin1String("&quot;");
+        else if (u == '\r' || (attribute && (u == '\t' || u == '\n')))
+            out += QLatin1String("&#") + QString::number(u) + QLatin1Char(';');
+        else if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF)
+            out += QChar(QChar::ReplacementCharacter);
+        else
+            out += c;
+    }
+    return out;
 }
 
 // name="value" pairs, each preceded by one blank.

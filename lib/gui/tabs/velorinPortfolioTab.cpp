@@ -439,8 +439,13 @@ bool velorinPortfolioTab::checkData()
     if (d->plants.isEmpty())
         return critical(QStringLiteral("One power plant at least must be added"));
     for (unsigned int i = 0; i < numberOfPowerPlants(); ++i) {
-        if (powerPlantName(i).contains(QLatin1Char(' ')))
-            return critical(QStringLiteral("Name of power plants must not have a space character."));
+        const QString name = powerPlantName(i);
+        if (name.isEmpty())
+            return critical(QStringLiteral("Power plant %1 must have a name.").arg(i + 1));
+        // A tab is kept by the documents; other control characters are not.
+        for (const QChar c : name)
+            if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+                return critical(QStringLiteral("Name of power plant %1 must not hold control characters.").arg(i + 1));
     }
 
     if (d->controlPathType->currentText() != QLatin1String("Optimal HJB"))

@@ -115,9 +115,12 @@ class velorinSpotTabPrivate
 public:
     // The spot-parameter rows of one box, built and added in row order.
     void addSpotParameters(velorinGroupBox *box, velorinLineEdit **fields);
-    // Numeric text that the run must not pass on: not finite, or beyond an
-    // int for a count. Shows a message and returns false for the first one.
+    // Numeric text that the run must not pass on: empty or not a number, not
+    // finite, or beyond an int for a count. Shows a message and returns false
+    // for the first one.
     bool acceptNumbers(const QList<QLineEdit *> &numbers, const QList<QLineEdit *> &counts) const;
+    // The rows of a parameter box that the chosen model uses.
+    QList<QLineEdit *> modelParameters(velorinLineEdit *const *fields) const;
     // Writes the parameters of the model into the rows of a parameter box.
     void readSpot(velorinLineEdit *const *fields, const Spot *spot);
 
@@ -172,26 +175,50 @@ bool velorinSpotTabPrivate::acceptNumbers(const QList<QLineEdit *> &numbers,
 {
     auto reject = [](QLineEdit *field) {
         QString label;
+        QString title;
         for (QWidget *parent = field->parentWidget(); parent; parent = parent->parentWidget()) {
             if (auto *box = qobject_cast<velorinGroupBox *>(parent)) {
                 if (QPushButton *button = box->labelFromWidget(field))
                     label = button->text();
+                title = box->title();
                 break;
             }
         }
-        critical(QStringLiteral("\"%1\" holds %2, which is out of range.").arg(label, field->text()));
+        bool ok = false;
+        field->text().toDouble(&ok);
+        if (ok)
+            critical(QStringLiteral("\"%1\" holds %2, which is out of range.").arg(label, field->text()));
+        else
+            critical(QStringLiteral("\"%1\" in \"%2\" must hold a number.").arg(label, title));
         return false;
     };
+    auto value = [](const QLineEdit *field) {
+        bool ok = false;
+        const double number = field->text().toDouble(&ok);
+        return ok ? number : std::numeric_limits<double>::quiet_NaN();
+    };
     for (QLineEdit *field : numbers) {
-        if (!std::isfinite(field->text().toDouble()))
+        if (!std::isfinite(value(field)))
             return reject(field);
     }
     for (QLineEdit *field : counts) {
-        const double value = field->text().toDouble();
-        if (!std::isfinite(value) || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        const double count = value(field);
+        if (!std::isfinite(count) || count < std::numeric_limits<int>::min() || count > std::numeric_limits<int>::max())
             return reject(field);
     }
     return true;
+}
+
+QList<QLineEdit *> velorinSpotTabPrivate::modelParameters(velorinLineEdit *const *fields) const
+{
+    const QString name = model->currentText();
+    QList<QLineEdit *> used = {fields[InitialSpotPrice]};
+    if (name.contains(QLatin1String("Exponential")))
+        used << fields[SpotScale];
+    used << fields[Volatility] << fields[MeanParameter] << fields[MeanReversion];
+    if (name.contains(QLatin1String("V-G")))
+        used << fields[AdditionalDrift] << fields[GammaShape] << fields[BrownianDriftCoefficient];
+    return used;
 }
 
 void velorinSpotTabPrivate::readSpot(velorinLineEdit *const *fields, const Spot *spot)
@@ -1158,9 +1185,9 @@ void velorinSpotTab::onCalibrationRunClicked()
 
 void velorinSpotTab::onSpotRunClicked()
 {
-    QList<QLineEdit *> numbers(std::begin(d->day), std::end(d->day));
+    QList<QLineEdit *> numbers = d->modelParameters(d->day);
     if (spotType() != Simple)
-        numbers += QList<QLineEdit *>(std::begin(d->night), std::end(d->night));
+        numbers += d->modelParameters(d->night);
     if (!d->acceptNumbers(numbers, {}))
         return;
     d->view->clearSpot();

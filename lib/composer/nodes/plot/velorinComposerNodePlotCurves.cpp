@@ -30,6 +30,15 @@ struct CurvePlan
 
 const char *const malformed = "malformed curves text in Curves node!";
 
+// A title given inside double quotation marks (a blank-separated list of
+// quoted names) without them; any other title as it is.
+QString unquoted(const QString &title)
+{
+    if (title.size() >= 2 && title.startsWith(QLatin1Char('"')) && title.endsWith(QLatin1Char('"')))
+        return title.mid(1, title.size() - 2);
+    return title;
+}
+
 // Lowers low and raises high to the values of v; not-a-number values take no part.
 void widen(const QVector<double> &v, double &low, double &high)
 {
@@ -218,8 +227,7 @@ void velorinComposerNodePlotCurves::run()
         plan.xmax = kxmax;
         plan.ymin = kymin;
         plan.ymax = kymax;
-        plan.title = titles ? QString(titles->at(k)).remove(QLatin1Char('"'))
-                            : QStringLiteral("Curve") + QString::number(k + 1);
+        plan.title = titles ? unquoted(titles->at(k)) : QStringLiteral("Curve") + QString::number(k + 1);
         plan.color = QColor(colors.at(k));
     }
 
