@@ -4,6 +4,7 @@
 #include "guicomposerMarketSupport.h"
 #include "guimarketTestSupport.h"
 
+#include "velorinChartView.h"
 #include "velorinComposerTab.h"
 #include "velorinMultipleViews.h"
 #include "velorinPDFTab.h"
@@ -124,10 +125,17 @@ protected:
                 Shown &entry = shown[it.key()];
                 if (auto *plot = qobject_cast<const velorinPlotView *>(it.value())) {
                     entry.curves = plot->plotCurveList().size();
-                    for (const velorinPlotCurve *curve : plot->plotCurveList())
+                    for (const velorinPlotCurve *curve : plot->plotCurveList()) {
                         entry.samples += curve->dataSize();
+                        entry.titles << curve->title();
+                        if (curve->dataSize() > 0)
+                            entry.firstValues << curve->sampleY(0);
+                    }
                 } else if (auto *grid = qobject_cast<const velorinMultipleViews *>(it.value())) {
                     entry.curves = grid->views().size();
+                    for (const jnxAbstractView *member : grid->views())
+                        if (auto *chart = qobject_cast<const velorinChartView *>(member))
+                            entry.titles << chart->names();
                 }
             }
         }
@@ -139,6 +147,9 @@ protected:
     {
         int curves = 0;
         int samples = 0;
+        // Curve titles of a plot, names of the charts of a grid.
+        QStringList titles;
+        QList<double> firstValues;
     };
     QMap<QString, Shown> shown;
     std::unique_ptr<velorinPlotCurve> marketCurve;
@@ -254,6 +265,32 @@ TEST_F(MarketRun, ControlPathsFillThePortfolioViews)
         EXPECT_EQ(curves("ControlPathPowerPlantsProductionCapacity"), 3);
         EXPECT_GE(curves("ControlPathMeanTimePowerPlantsProductionCapacity"), 1);
     }
+}
+
+TEST_F(MarketRun, PlantNamesAreKeptAsTypedAndReplaceNoNode)
+{
+    // A name equal to a node title, one with blanks and quotation marks, one with a backslash.
+    const QStringList names = {"initialWealth", "Coal \"A\"", "C:\\plants"};
+    tabs.addPlants(names);
+    tabs.portfolioTab->setWealth(1000);
+    auto *prices = qobject_cast<velorinPlotView *>(
+        tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
+    ASSERT_TRUE(prices);
+    QVector<QPointF> week;
+    for (int hour = 0; hour < 7 * 24; ++hour)
+        week << QPointF(hour, 40.0 + 15.0 * std::sin(hour * 0.26));
+    marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
+    marketCurve->setData(week);
+    *prices << marketCurve.get();
+    tabs.portfolioTab->setControlPathType(1);
+    EXPECT_EQ(run(tabs.portfolioTab.get(), "Control path simulation"), QStringList());
+    EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
+
+    // The wealth starts at the initial wealth, not at a plant's name.
+    ASSERT_EQ(shown.value("ControlPathWealth").firstValues.size(), 1);
+    EXPECT_DOUBLE_EQ(shown.value("ControlPathWealth").firstValues.first(), 1000.0);
+    EXPECT_EQ(shown.value("ControlPathPowerPlantsProductionCapacity").titles, QStringList("Total") + names);
+    EXPECT_EQ(shown.value("ControlPathMeanTimePowerPlantsProductionCapacity").titles, names);
 }
 
 TEST_F(MarketRun, DistributionsFillTheSixPlots)

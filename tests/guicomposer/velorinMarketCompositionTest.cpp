@@ -5,11 +5,15 @@
 #include "velorinComposerTab.h"
 #include "velorinCompositionRecord.h"
 #include "velorinPDFTab.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinPortfolioView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QSet>
 #include <QTime>
 
@@ -433,10 +437,10 @@ TEST_F(MarketComposition, PowerArrayOfTwoPlants)
                   {"powerPlantCapacity 1", xy(-400, 50), "100"},
                   {"powerPlantCost 1", xy(-400, 100), "30"},
                   {"powerPlantEmission 1", xy(-400, 150), "0.9"},
-                  {"coal", xy(-400, 200), "coal"},
+                  {"plantName 1", xy(-400, 200), "coal"},
                   {"powerPlantName 2 - gas", xy(-200, 275), ""},
                   {"powerPlantCapacity 2", xy(-400, 250), "50"},
-                  {"gas", xy(-400, 400), "gas"},
+                  {"plantName 2", xy(-400, 400), "gas"},
                   {"namesOrder", xy(-400, 450), "coal"}};
     for (const auto &node : placed) {
         SCOPED_TRACE(node.title);
@@ -446,7 +450,7 @@ TEST_F(MarketComposition, PowerArrayOfTwoPlants)
     EXPECT_EQ(c.node("namesOrder").values, QStringList({"coal", "gas"}));
     EXPECT_EQ(sorted(c.sourcesOf("powerArray", 0)), QStringList({"powerPlantName 1 - coal", "powerPlantName 2 - gas"}));
     EXPECT_EQ(c.sourcesOf("powerArray", 1), QStringList("namesOrder"));
-    const char *inputs[] = {"powerPlantCapacity 2", "powerPlantCost 2", "powerPlantEmission 2", "gas"};
+    const char *inputs[] = {"powerPlantCapacity 2", "powerPlantCost 2", "powerPlantEmission 2", "plantName 2"};
     for (int port = 0; port < 4; ++port)
         EXPECT_EQ(c.sourcesOf("powerPlantName 2 - gas", port), QStringList(inputs[port]));
 }
@@ -465,16 +469,18 @@ TEST_F(MarketComposition, PowerArrayWithoutPlants)
     EXPECT_EQ(c.sourcesOf("powerArray", 1), QStringList("namesOrder"));
 }
 
-TEST_F(MarketComposition, PlantsSharingANameShareTheirNameNode)
+TEST_F(MarketComposition, EachPlantHasItsOwnNameNode)
 {
-    tabs.addPlants({"coal", "coal", QString(), QString()});
+    tabs.addPlants({"coal", "coal", QString(), "Coal \"A\" C:\\plants"});
     const ParsedComposition c = build(C::PDFComposition);
     expectSound(c);
-    EXPECT_EQ(c.sourcesOf("powerPlantName 1 - coal", 3), QStringList("coal"));
-    EXPECT_EQ(c.sourcesOf("powerPlantName 2 - coal", 3), QStringList("coal"));
-    EXPECT_EQ(c.sourcesOf("powerPlantName 3 - ", 3), QStringList(""));
-    EXPECT_EQ(c.sourcesOf("powerPlantName 4 - ", 3), QStringList(""));
-    EXPECT_EQ(c.node("namesOrder").values, QStringList({"coal", "coal"}));
+    const char *plants[] = {"powerPlantName 1 - coal", "powerPlantName 2 - coal", "powerPlantName 3 - ",
+                            "powerPlantName 4 - Coal \"A\" C:\\plants"};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(c.sourcesOf(plants[k], 3), QStringList(QString("plantName %1").arg(k + 1))) << plants[k];
+    EXPECT_EQ(c.value("plantName 4"), QString("Coal \"A\" C:\\plants"));
+    // One list item per plant, blanks, quotation marks and backslashes kept.
+    EXPECT_EQ(c.node("namesOrder").values, QStringList({"coal", "coal", "", "Coal \"A\" C:\\plants"}));
 }
 
 TEST_F(MarketComposition, PortfolioDataAndTheDataSet)
@@ -552,7 +558,7 @@ TEST_F(MarketComposition, ControlPathOfTwoPlants)
         EXPECT_EQ(at(c, node.title), xy(1800, node.y)) << node.title.toStdString();
     EXPECT_EQ(c.node(capacity + "CurvesTitles").values, QStringList("Total"));
     EXPECT_EQ(c.node(capacity + "CurvesColors").values, QStringList("#000000"));
-    EXPECT_EQ(c.node(capacity + "CurvesTitles2").values, QStringList({"\"coal\"", "\"gas\""}));
+    EXPECT_EQ(c.node(capacity + "CurvesTitles2").values, QStringList({"coal", "gas"}));
     EXPECT_EQ(c.node(capacity + "CurvesColors2").values, QStringList({"#0000ff", "#ff0000"}));
     EXPECT_EQ(c.value(capacity + "CurvesYminimum2"), QString("0.001"));
 
@@ -682,6 +688,88 @@ TEST_F(MarketComposition, DistributionOfThreePlants)
             EXPECT_LT(edge.sourcePort, 12);
 }
 
+// ---- Plant names ----------------------------------------------------------------
+
+namespace {
+
+// Ids of every node, block, header and footer of the document, and whether
+// each edge, in whatever scope, ends on two of them.
+bool edgesEndOnNodes(const QString &document, QString *dangling)
+{
+    QDomDocument dom;
+    if (!dom.setContent(document)) {
+        *dangling = "unreadable document";
+        return false;
+    }
+    QSet<QString> ids;
+    for (const char *tag : {"node", "block", "header", "footer"}) {
+        const QDomNodeList elements = dom.elementsByTagName(tag);
+        for (int k = 0; k < elements.size(); ++k)
+            ids.insert(elements.at(k).toElement().attribute("id"));
+    }
+    const QDomNodeList edges = dom.elementsByTagName("edge");
+    for (int k = 0; k < edges.size(); ++k) {
+        for (const char *end : {"source", "destination"}) {
+            const QString id = edges.at(k).firstChildElement(end).attribute("node");
+            if (!ids.contains(id)) {
+                *dangling = QString("%1 %2").arg(end, id);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(MarketComposition, APlantNamedLikeAnyNodeReplacesNone)
+{
+    // A curve, so that the graphs-data composition holds a plot.
+    velorinPlotCurve curve("Wealth");
+    curve.setData({QPointF(0, 1), QPointF(1, 2)});
+    auto *wealth = qobject_cast<velorinPlotView *>(tabs.portfolioTab->portfolioView()->views().value("ControlPathWealth"));
+    ASSERT_TRUE(wealth);
+    *wealth << &curve;
+
+    const QString neutral = "neutral";
+    tabs.addPlants({neutral});
+    const C::CompositionType kinds[] = {C::ControlPathComposition,
+                                        C::PDFComposition,
+                                        C::HJBComposition,
+                                        C::HJBIndifferencePriceComposition,
+                                        C::HJBIsolinesComposition,
+                                        C::DataOnlyComposition,
+                                        C::ControlPathGraphsDataComposition};
+    auto plantTitle = [](const QString &name) { return "powerPlantName 1 - " + name; };
+    for (C::CompositionType kind : kinds) {
+        SCOPED_TRACE(int(kind));
+        tabs.portfolioTab->setPowerPlantName(0, neutral);
+        tabs.composerTab->updateComposition(kind);
+        QSet<QString> expected;
+        for (const QString &title : tabs.composerTab->record().compositionNodes().keys())
+            expected.insert(title);
+        const QStringList titles(expected.begin(), expected.end());
+        expected.remove(plantTitle(neutral));
+        ASSERT_GT(titles.size(), 1);
+
+        for (const QString &title : titles) {
+            tabs.portfolioTab->setPowerPlantName(0, title);
+            tabs.composerTab->updateComposition(kind);
+            const auto &nodes = tabs.composerTab->record().compositionNodes();
+            QSet<QString> found;
+            for (const QString &key : nodes.keys())
+                found.insert(key);
+            QSet<QString> wanted = expected;
+            if (kind != C::ControlPathGraphsDataComposition)
+                wanted.insert(plantTitle(title));
+            EXPECT_EQ(found, wanted) << title.toStdString();
+            QString dangling;
+            EXPECT_TRUE(edgesEndOnNodes(tabs.composerTab->record().document(), &dangling))
+                << title.toStdString() << ": " << dangling.toStdString();
+        }
+    }
+}
+
 // ---- Project ------------------------------------------------------------------
 
 TEST_F(MarketComposition, ProjectHoldsDataAndModelNodesOnly)
@@ -709,8 +797,8 @@ TEST_F(MarketComposition, ProjectHoldsDataAndModelNodesOnly)
     EXPECT_EQ(c.node("startHourDay").x, 0);
     // A plant without a name still gets its nodes.
     EXPECT_TRUE(c.has("powerPlantName 1 - "));
-    EXPECT_TRUE(c.has(""));
-    EXPECT_EQ(c.sourcesOf("powerPlantName 1 - ", 3), QStringList(""));
+    EXPECT_EQ(c.value("plantName 1"), QString());
+    EXPECT_EQ(c.sourcesOf("powerPlantName 1 - ", 3), QStringList("plantName 1"));
 }
 
 TEST_F(MarketComposition, ProjectWritesTheNightSpotValues)

@@ -82,7 +82,11 @@ const ReadCase readCases[] = {
     {"endHourTwoKeepsBothHalvesOfHourThree", "daylightsaving.csv", QDate(2012, 10, 28), 0, QDate(2012, 10, 28), 2,
      velorinEpexSpotFile::Read, QList<double>{2832, 2831, 2802, 2801}, QString()},
     {"zeroEmptyAndNonNumbersAreDroppedAndShortLinesRead", "gaps.csv", QDate(2013, 3, 9), 0, QDate(2013, 3, 10), 23,
-     velorinEpexSpotFile::Read, hours(1000, 10, 24) + hours(1000, 1, 4) + hours(900, 1, 10), QString()},
+     velorinEpexSpotFile::Read, hours(1000, 10, 24) + hours(1000, 1, 4) + hours(900, 1, 10),
+     QStringLiteral("3 price cell(s) of the Epex spot file hold text that is not a number and were left out, the "
+                    "first on 10/03/2013 at Hour 7.")},
+    {"textOutsideThePeriodIsNotReported", "gaps.csv", QDate(2013, 3, 9), 0, QDate(2013, 3, 9), 23,
+     velorinEpexSpotFile::Read, hours(900, 1, 10), QString()},
     {"missingHourColumn", "nohour7.csv", QDate(2013, 1, 5), 0, QDate(2013, 1, 5), 23,
      velorinEpexSpotFile::UnknownFormat, {}, QStringLiteral("Unknown file format.")},
     {"emptyFile", "empty.csv", QDate(2013, 1, 5), 0, QDate(2013, 1, 5), 23, velorinEpexSpotFile::UnknownFormat, {},

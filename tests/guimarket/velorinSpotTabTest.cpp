@@ -776,6 +776,27 @@ TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
     }
 }
 
+TEST_F(SpotTabTest, calibrationReportsPriceCellsOfTextAfterTheConversion)
+{
+    WorkingDirectory cwd;
+    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+    clickState(true);
+    tab->setEpexSpotFileName(fixture("gaps.csv"));
+    setPeriod(QDate(2013, 3, 9), 0, QDate(2013, 3, 10), 23);
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(),
+                  QStringList("3 price cell(s) of the Epex spot file hold text that is not a number and were left "
+                              "out, the first on 10/03/2013 at Hour 7."));
+        ASSERT_EQ(answerer.messageBoxes.size(), 1);
+        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Warning);
+    }
+    // The prices that are numbers were converted and the calibration goes on.
+    EXPECT_EQ(simple.count(), 1);
+    EXPECT_EQ(readAll(cwd.filePath("gaps.txt")).section('\n', 0, 0), "29");
+}
+
 TEST_F(SpotTabTest, calibrationRunConvertsTheFileThenEmits)
 {
     WorkingDirectory cwd;

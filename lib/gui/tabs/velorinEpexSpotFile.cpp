@@ -15,17 +15,24 @@ public:
     {
         int field;
         int hour;
+        QString name;
     };
 
     // The hour columns from the last hour to the first, within an hour "B",
     // "A", then the plain name; empty when an hour has no column at all.
     static QList<Column> columns(const QStringList &header);
 
-    // Appends the prices of the columns whose hour lies in [fromHour, toHour].
+    // Appends the prices of the columns whose hour lies in [fromHour, toHour],
+    // counting the cells whose text is not a finite number.
     void take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour);
 
     QList<double> prices;
     QString message;
+    // Cells of text that is not a number; the earliest one in time, which the
+    // newest-first reading meets last.
+    int unreadable = 0;
+    QString unreadableDate;
+    QString unreadableColumn;
 };
 
 QList<velorinEpexSpotFilePrivate::Column> velorinEpexSpotFilePrivate::columns(const QStringList &header)
@@ -37,7 +44,7 @@ QList<velorinEpexSpotFilePrivate::Column> velorinEpexSpotFilePrivate::columns(co
             const int field = header.indexOf(QStringLiteral("Hour %1").arg(hour) + suffix);
             if (field < 0)
                 continue;
-            columns.prepend({field, hour - 1});
+            columns.prepend({field, hour - 1, header.at(field)});
             found = true;
         }
         if (!found)
@@ -51,10 +58,18 @@ void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Col
     for (const Column &column : columns) {
         if (column.hour < fromHour || column.hour > toHour || column.field >= fields.size())
             continue;
+        const QString text = fields.at(column.field).trimmed();
+        if (text.isEmpty())
+            continue;
         bool ok = false;
-        const double price = fields.at(column.field).toDouble(&ok);
-        if (ok && std::isfinite(price) && price != 0.0)
+        const double price = text.toDouble(&ok);
+        if (!ok || !std::isfinite(price)) {
+            ++unreadable;
+            unreadableDate = fields.first();
+            unreadableColumn = column.name;
+        } else if (price != 0.0) {
             prices.append(price);
+        }
     }
 }
 
@@ -70,6 +85,7 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
 {
     d->prices.clear();
     d->message.clear();
+    d->unreadable = 0;
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -119,6 +135,11 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
                          .arg(lastLine.section(',', 0, 0), firstDateText);
         return OutsidePeriod;
     }
+    if (d->unreadable > 0)
+        d->message = QStringLiteral("%1 price cell(s) of the Epex spot file hold text that is not a number and were "
+                                    "left out, the first on %2 at %3.")
+                         .arg(d->unreadable)
+                         .arg(d->unreadableDate, d->unreadableColumn);
     return Read;
 }
 

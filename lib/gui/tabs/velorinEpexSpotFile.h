@@ -14,8 +14,9 @@ class velorinEpexSpotFilePrivate;
 // read() keeps the prices of a reference period, line after line and within
 // a line from the last hour to the first, so a newest-first file gives them
 // backwards in time: the last kept price is the earliest one. Empty fields,
-// text that is not a finite number and prices of exactly 0 carry no price.
-// Reading stops after the line of the start date.
+// text that is not a finite number and prices of exactly 0 carry no price;
+// cells of such text are counted in the message of a Read. Reading stops
+// after the line of the start date.
 //
 // writePrices() writes the spot price text file: the number of prices, then
 // one price a line, each as printf's %g.
@@ -40,7 +41,8 @@ public:
 
     // The kept prices of the last read, in reading order.
     const QList<double> &prices() const;
-    // The message for the user of the last read: empty after Read and NotOpened.
+    // The message for the user of the last read: empty after NotOpened, and
+    // after Read unless cells held text that is not a number.
     QString message() const;
 
     // False (with a debug line) when the file cannot be written.

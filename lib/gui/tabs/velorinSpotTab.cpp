@@ -1010,6 +1010,9 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
     setInitialSpotPrice(file.prices().last());
     setInitialSpotPriceNight(file.prices().last());
     d->spotFileName = spotFile;
+    // Cells of text that is not a number were left out: the run goes on, the user is told.
+    if (!file.message().isEmpty())
+        warning(file.message());
     return true;
 }
 

@@ -17,6 +17,13 @@ bool critical(const QString &text)
     return false;
 }
 
+void warning(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 QString helpText(const QString &page)
 {
     return jnxReadFile(QStringLiteral(":velorinGui/doc/") + page);

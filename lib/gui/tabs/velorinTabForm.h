@@ -15,6 +15,8 @@ namespace velorinTabForm {
 
 // A critical box without parent, titled "Velorin", with one Ok button; false.
 bool critical(const QString &text);
+// A warning box without parent, titled "Velorin", with one Ok button.
+void warning(const QString &text);
 
 // The help page ":velorinGui/doc/<page>".
 QString helpText(const QString &page);
