@@ -24,10 +24,19 @@
 
 #include <gtest/gtest.h>
 
+#include <qwt_legend_label.h>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -376,6 +385,86 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
         EXPECT_EQ(curveCount(dayNight, view), 4) << view;
     EXPECT_EQ(sampleCount(dayNight, "ElectricityMarketCalibrationRentability"), 4 * 31 * 24);
     screenshot(0, "calibrationDayNight");
+}
+
+namespace {
+
+// Where a widget stands in window coordinates.
+QRect placeIn(const QWidget *window, const QWidget *widget)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+// At the window's default size each plot of a page shows its canvas, its
+// axes and its legend whole inside the visible area, its legend labels at
+// their full width; or else the wheel over the plot scrolls the area.
+TEST_F(EndToEnd, PlotsFitTheirPageAtTheDefaultWindowSize)
+{
+    window->resize(1200, 750);
+    QTest::qWait(50);
+    ASSERT_EQ(window->size(), QSize(1200, 750));
+
+    spot->setCalibrationState(0);
+    chooseModel("Exponential O-U");
+    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
+    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setEndDate(QDate(2025, 1, 8).toString(Qt::TextDate));
+    spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+    spot->setUnitOfTime("Hour");
+    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
+    spot->setOptimizerMaxNumberOfIte(150);
+    spot->setOptimizerPopulationSize(12);
+    choosePage(spot);
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    runWeek();
+
+    const struct
+    {
+        QWidget *tab;
+        const velorinTabView *view;
+        const char *name;
+    } pagesToCheck[] = {{spot, spot->spotView(), "layoutMarket"},
+                        {portfolio, portfolio->portfolioView(), "layoutPortfolio"},
+                        {pdf, pdf->pdfView(), "layoutDistribution"}};
+    for (const auto &page : pagesToCheck) {
+        SCOPED_TRACE(page.name);
+        choosePage(page.tab);
+        QTest::qWait(100);
+        saveScreenshot(page.name);
+        auto *area = page.view->findChild<QScrollArea *>();
+        ASSERT_TRUE(area);
+        const QRect visible = placeIn(window.get(), area->viewport()).intersected(window->rect());
+        for (auto it = page.view->views().constBegin(); it != page.view->views().constEnd(); ++it) {
+            auto *plot = qobject_cast<QwtPlot *>(it.value() ? it.value()->widget() : nullptr);
+            if (!plot || !plot->isVisible())
+                continue;
+            SCOPED_TRACE(it.key().toStdString());
+            QList<QWidget *> parts{plot->canvas(), plot->axisWidget(QwtPlot::xBottom),
+                                   plot->axisWidget(QwtPlot::yLeft)};
+            if (plot->legend())
+                parts << plot->legend();
+            bool whole = true;
+            for (QWidget *part : parts)
+                if (part->isVisible() && !visible.contains(placeIn(window.get(), part)))
+                    whole = false;
+            for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().text().toStdString();
+            if (whole)
+                continue;
+            // Not whole: the wheel over the canvas scrolls the area.
+            QScrollBar *bar = area->verticalScrollBar();
+            const int before = bar->value();
+            const int step = bar->value() < bar->maximum() ? -120 : 120;
+            const QPoint at = plot->canvas()->rect().center();
+            QWheelEvent wheel(at, plot->canvas()->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(plot->canvas(), &wheel);
+            EXPECT_NE(bar->value(), before) << "cut off and the wheel does not scroll";
+            bar->setValue(before);
+        }
+    }
 }
 
 TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)

@@ -17,6 +17,7 @@
 #include <QGLWidget>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -188,6 +189,98 @@ TEST_F(GridWithSurface, PdfAndPostScriptPagesHoldThePlotAndTheSurface)
         expectBothViews(page, 1.0, QString("gridExport_") + suffix);
         EXPECT_LT(differenceFromScreen(page), 0.01);
     }
+}
+
+namespace {
+
+// The streams of a PDF file, inflated where they are compressed, each with
+// the dictionary written before it.
+struct PdfStream
+{
+    QByteArray dictionary;
+    QByteArray data;
+};
+
+QList<PdfStream> pdfStreams(const QByteArray &pdf)
+{
+    QList<PdfStream> streams;
+    int from = 0;
+    for (int start = pdf.indexOf("stream", from); start >= 0; start = pdf.indexOf("stream", from)) {
+        if (start >= 3 && pdf.mid(start - 3, 3) == "end") {
+            from = start + 6;
+            continue;
+        }
+        const int object = pdf.lastIndexOf(" obj", start);
+        int begin = start + 6;
+        if (pdf.at(begin) == '\r')
+            ++begin;
+        if (pdf.at(begin) == '\n')
+            ++begin;
+        const int end = pdf.indexOf("endstream", begin);
+        if (object < 0 || end < 0)
+            break;
+        PdfStream stream{pdf.mid(object, start - object), pdf.mid(begin, end - begin)};
+        if (stream.dictionary.contains("/FlateDecode")) {
+            // qUncompress reads a big-endian size first; it grows its buffer past a short guess.
+            const quint32 guess = quint32(stream.data.size()) * 4 + 1024;
+            QByteArray sized;
+            for (int shift = 24; shift >= 0; shift -= 8)
+                sized.append(char((guess >> shift) & 0xff));
+            stream.data = qUncompress(sized + stream.data);
+        }
+        streams << stream;
+        from = end + 9;
+    }
+    return streams;
+}
+
+int dictionaryNumber(const QByteArray &dictionary, const QByteArray &key)
+{
+    const int at = dictionary.indexOf(key + ' ');
+    return at < 0 ? -1 : dictionary.mid(at + key.size() + 1, 12).split('\n').first().trimmed().toInt();
+}
+
+} // namespace
+
+TEST_F(GridWithSurface, PdfAndSvgHoldThePlotAsTextAndPathsWithoutAPagePicture)
+{
+    const QString path = directory.filePath("vectors.pdf");
+    ASSERT_TRUE(grid->exportView(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<PdfStream> streams = pdfStreams(file.readAll());
+    ASSERT_FALSE(streams.isEmpty());
+
+    QByteArray content;
+    int images = 0;
+    for (const PdfStream &stream : streams) {
+        if (stream.dictionary.contains("/Subtype /Image")) {
+            // Only the 3-D view is a picture, far smaller than the page.
+            ++images;
+            EXPECT_LT(dictionaryNumber(stream.dictionary, "/Width"), cells()->width() * 6 / 10);
+            EXPECT_GT(dictionaryNumber(stream.dictionary, "/Width"), 0);
+        } else if (!stream.dictionary.contains("/Subtype")) {
+            content += stream.data;
+        }
+    }
+    EXPECT_LE(images, 2) << "the surface and, at most, its mask";
+    // Text objects showing glyphs, and stroked lines: the plot's axes, ticks and curve.
+    EXPECT_TRUE(content.contains("BT")) << "no text";
+    EXPECT_TRUE(content.contains("Tj") || content.contains("TJ")) << "no glyphs shown";
+    EXPECT_GT(content.count(" l\n"), 60) << "too few line segments for a curve of 61 points";
+    EXPECT_TRUE(content.contains("\nS\n") || content.contains(" S\n")) << "no stroked path";
+
+    const QString svgPath = directory.filePath("vectors.svg");
+    ASSERT_TRUE(grid->exportView(svgPath));
+    QFile svgFile(svgPath);
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(svgFile.readAll());
+    EXPECT_TRUE(svg.contains("<text")) << "no text";
+    EXPECT_TRUE(svg.contains("Sine"));
+    EXPECT_TRUE(svg.contains("<polyline") || svg.contains("<path")) << "no paths";
+    QRegularExpression imageWidth("<image[^>]*width=\"([0-9.]+)\"");
+    for (auto match = imageWidth.globalMatch(svg); match.hasNext();)
+        EXPECT_LT(match.next().captured(1).toDouble(), cells()->width() * 0.6);
 }
 
 TEST_F(GridWithSurface, FullScreenSurfaceAloneIsExported)

@@ -20,6 +20,9 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <qwt_plot.h>
+#include <qwt_plot_renderer.h>
+
 class velorinGridViewPrivate
 {
 public:
@@ -27,14 +30,17 @@ public:
     // through OpenGL and so are missing from a widget rendering, are painted
     // from their frame buffers.
     void paintCells(QPainter *painter) const;
+    // Paints the cells for a document: each widget's own drawing, then its
+    // visible children; a 2-D plot is laid out again for the painter's device
+    // by the plot renderer, so that its lines and text stay vectors and its
+    // axes whole; a 3-D view is the picture of its frame buffer.
+    void paintVectors(QPainter *painter, QWidget *widget) const;
     // The cells' picture in screen pixels.
     QPixmap cellsPicture() const;
     // The size of the cells in points at the screen's resolution.
     QSizeF pointSize() const;
 
-    // A page of the cells' size holding their picture as the screen shows it
-    // (a widget rendering straight into a PDF, or at another resolution, loses
-    // parts of the plots' axes).
+    // A page of the cells' size holding them as vectors.
     bool writePdf(const QString &path) const;
     bool writeSvg(const QString &path) const;
     // The same page as a PostScript document.
@@ -56,6 +62,30 @@ void velorinGridViewPrivate::paintCells(QPainter *painter) const
         const QImage frame = glView->grabFrameBuffer();
         if (!frame.isNull())
             painter->drawImage(QRect(glView->mapTo(cells, QPoint(0, 0)), glView->size()), frame);
+    }
+}
+
+void velorinGridViewPrivate::paintVectors(QPainter *painter, QWidget *widget) const
+{
+    QWidget *cells = grid->viewport();
+    const QPoint at = widget->mapTo(cells, QPoint(0, 0));
+    if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
+        QwtPlotRenderer renderer;
+        renderer.render(plot, painter, QRectF(at, widget->size()));
+        return;
+    }
+    if (auto *glView = qobject_cast<QGLWidget *>(widget)) {
+        const QImage frame = glView->isValid() ? glView->grabFrameBuffer() : QImage();
+        if (!frame.isNull())
+            painter->drawImage(QRect(at, glView->size()), frame);
+        return;
+    }
+    widget->render(painter, at, QRegion(),
+                   widget == cells ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    for (QObject *child : widget->children()) {
+        auto *childWidget = qobject_cast<QWidget *>(child);
+        if (childWidget && !childWidget->isWindow() && childWidget->isVisible())
+            paintVectors(painter, childWidget);
     }
 }
 
@@ -83,7 +113,8 @@ bool velorinGridViewPrivate::writePdf(const QString &path) const
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    painter.drawPixmap(grid->viewport()->rect(), cellsPicture());
+    painter.setClipRect(grid->viewport()->rect());
+    paintVectors(&painter, grid->viewport());
     return painter.end();
 }
 
@@ -98,7 +129,8 @@ bool velorinGridViewPrivate::writeSvg(const QString &path) const
     QPainter painter;
     if (!painter.begin(&generator))
         return false;
-    paintCells(&painter);
+    painter.setClipRect(cells->rect());
+    paintVectors(&painter, cells);
     return painter.end();
 }
 

@@ -8,8 +8,9 @@ class velorinViewLayout;
 // The result area of an analysis tab: a scrolling grid, two columns wide, of
 // view layouts. A layout switched to full screen is shown alone; restoring
 // shows all of them again, or keeps that one alone in one-window mode. The
-// whole grid exports as one picture (PDF, SVG, PostScript or a raster image),
-// 3-D views included. showAreaData(true) asks the owner for the room of its
+// whole grid exports as one document (PDF or SVG, its 2-D plots and charts as
+// vectors, 3-D views as pictures) or one picture (PostScript or a raster
+// image), 3-D views included. showAreaData(true) asks the owner for the room of its
 // form while a view is full screen or an export runs.
 class velorinGridView : public QFrame
 {
