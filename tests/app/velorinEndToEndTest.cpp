@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <qwt_abstract_legend.h>
 #include <qwt_legend_label.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
