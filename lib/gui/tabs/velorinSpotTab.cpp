@@ -173,7 +173,14 @@ void velorinSpotTabPrivate::addSpotParameters(velorinGroupBox *box, velorinLineE
 bool velorinSpotTabPrivate::acceptNumbers(const QList<QLineEdit *> &numbers,
                                           const QList<QLineEdit *> &counts) const
 {
-    auto reject = [](QLineEdit *field) {
+    // The text as a number in *value; false for text that is none. Beyond the
+    // range of a double the reading fails yet gives an infinity: a number.
+    auto read = [](const QLineEdit *field, double *value) {
+        bool ok = false;
+        *value = field->text().toDouble(&ok);
+        return ok || std::isinf(*value);
+    };
+    auto reject = [&read](QLineEdit *field) {
         QString label;
         QString title;
         for (QWidget *parent = field->parentWidget(); parent; parent = parent->parentWidget()) {
@@ -184,26 +191,21 @@ bool velorinSpotTabPrivate::acceptNumbers(const QList<QLineEdit *> &numbers,
                 break;
             }
         }
-        bool ok = false;
-        field->text().toDouble(&ok);
-        if (ok)
+        double value = 0.0;
+        if (read(field, &value))
             critical(QStringLiteral("\"%1\" holds %2, which is out of range.").arg(label, field->text()));
         else
             critical(QStringLiteral("\"%1\" in \"%2\" must hold a number.").arg(label, title));
         return false;
     };
-    auto value = [](const QLineEdit *field) {
-        bool ok = false;
-        const double number = field->text().toDouble(&ok);
-        return ok ? number : std::numeric_limits<double>::quiet_NaN();
-    };
+    double value = 0.0;
     for (QLineEdit *field : numbers) {
-        if (!std::isfinite(value(field)))
+        if (!read(field, &value) || !std::isfinite(value))
             return reject(field);
     }
     for (QLineEdit *field : counts) {
-        const double count = value(field);
-        if (!std::isfinite(count) || count < std::numeric_limits<int>::min() || count > std::numeric_limits<int>::max())
+        if (!read(field, &value) || !std::isfinite(value) || value < std::numeric_limits<int>::min()
+            || value > std::numeric_limits<int>::max())
             return reject(field);
     }
     return true;
