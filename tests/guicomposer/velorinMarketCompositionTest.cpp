@@ -749,7 +749,8 @@ TEST_F(MarketComposition, APlantNamedLikeAnyNodeReplacesNone)
         for (const QString &title : tabs.composerTab->record().compositionNodes().keys())
             expected.insert(title);
         const QStringList titles(expected.begin(), expected.end());
-        expected.remove(plantTitle(neutral));
+        // The indifference price and graphs-data compositions hold no plant.
+        const bool withPlant = expected.remove(plantTitle(neutral));
         ASSERT_GT(titles.size(), 1);
 
         for (const QString &title : titles) {
@@ -760,7 +761,7 @@ TEST_F(MarketComposition, APlantNamedLikeAnyNodeReplacesNone)
             for (const QString &key : nodes.keys())
                 found.insert(key);
             QSet<QString> wanted = expected;
-            if (kind != C::ControlPathGraphsDataComposition)
+            if (withPlant)
                 wanted.insert(plantTitle(title));
             EXPECT_EQ(found, wanted) << title.toStdString();
             QString dangling;

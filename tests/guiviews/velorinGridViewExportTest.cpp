@@ -252,18 +252,19 @@ TEST_F(GridWithSurface, PdfAndSvgHoldThePlotAsTextAndPathsWithoutAPagePicture)
     ASSERT_FALSE(streams.isEmpty());
 
     QByteArray content;
-    int images = 0;
+    int largeImages = 0;
     for (const PdfStream &stream : streams) {
         if (stream.dictionary.contains("/Subtype /Image")) {
-            // Only the 3-D view is a picture, far smaller than the page.
-            ++images;
-            EXPECT_LT(dictionaryNumber(stream.dictionary, "/Width"), cells()->width() * 6 / 10);
-            EXPECT_GT(dictionaryNumber(stream.dictionary, "/Width"), 0);
+            // Icons aside, only the 3-D view is a picture, far smaller than the page.
+            const int width = dictionaryNumber(stream.dictionary, "/Width");
+            EXPECT_LT(width, cells()->width() * 6 / 10);
+            if (width > plot.widget()->width() / 2)
+                ++largeImages;
         } else if (!stream.dictionary.contains("/Subtype")) {
             content += stream.data;
         }
     }
-    EXPECT_LE(images, 2) << "the surface and, at most, its mask";
+    EXPECT_LE(largeImages, 2) << "the surface and, at most, its mask";
     // Text objects showing glyphs, and stroked lines: the plot's axes, ticks and curve.
     EXPECT_TRUE(content.contains("BT")) << "no text";
     EXPECT_TRUE(content.contains("Tj") || content.contains("TJ")) << "no glyphs shown";

@@ -34,7 +34,7 @@ public:
     // visible children; a 2-D plot is laid out again for the painter's device
     // by the plot renderer, so that its lines and text stay vectors and its
     // axes whole; a 3-D view is the picture of its frame buffer.
-    void paintVectors(QPainter *painter, QWidget *widget) const;
+    void paintVectors(QPainter *painter, QWidget *widget, const QRect &clip) const;
     // The cells' picture in screen pixels.
     QPixmap cellsPicture() const;
     // The size of the cells in points at the screen's resolution.
@@ -65,27 +65,34 @@ void velorinGridViewPrivate::paintCells(QPainter *painter) const
     }
 }
 
-void velorinGridViewPrivate::paintVectors(QPainter *painter, QWidget *widget) const
+void velorinGridViewPrivate::paintVectors(QPainter *painter, QWidget *widget, const QRect &clip) const
 {
     QWidget *cells = grid->viewport();
-    const QPoint at = widget->mapTo(cells, QPoint(0, 0));
+    const QRect place(widget->mapTo(cells, QPoint(0, 0)), widget->size());
+    // A widget shows only where its ancestors do (a folded settings form has no width).
+    const QRect shown = place.intersected(clip);
+    if (shown.isEmpty())
+        return;
+    painter->save();
+    painter->setClipRect(shown);
     if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
         QwtPlotRenderer renderer;
-        renderer.render(plot, painter, QRectF(at, widget->size()));
-        return;
-    }
-    if (auto *glView = qobject_cast<QGLWidget *>(widget)) {
+        renderer.render(plot, painter, QRectF(place));
+    } else if (auto *glView = qobject_cast<QGLWidget *>(widget)) {
         const QImage frame = glView->isValid() ? glView->grabFrameBuffer() : QImage();
         if (!frame.isNull())
-            painter->drawImage(QRect(at, glView->size()), frame);
-        return;
+            painter->drawImage(place, frame);
+    } else {
+        widget->render(painter, place.topLeft(), QRegion(shown.translated(-place.topLeft())),
+                       widget == cells ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
     }
-    widget->render(painter, at, QRegion(),
-                   widget == cells ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    painter->restore();
+    if (qobject_cast<QwtPlot *>(widget) || qobject_cast<QGLWidget *>(widget))
+        return;
     for (QObject *child : widget->children()) {
         auto *childWidget = qobject_cast<QWidget *>(child);
         if (childWidget && !childWidget->isWindow() && childWidget->isVisible())
-            paintVectors(painter, childWidget);
+            paintVectors(painter, childWidget, shown);
     }
 }
 
@@ -113,8 +120,7 @@ bool velorinGridViewPrivate::writePdf(const QString &path) const
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    painter.setClipRect(grid->viewport()->rect());
-    paintVectors(&painter, grid->viewport());
+    paintVectors(&painter, grid->viewport(), grid->viewport()->rect());
     return painter.end();
 }
 
@@ -129,8 +135,7 @@ bool velorinGridViewPrivate::writeSvg(const QString &path) const
     QPainter painter;
     if (!painter.begin(&generator))
         return false;
-    painter.setClipRect(cells->rect());
-    paintVectors(&painter, cells);
+    paintVectors(&painter, cells, cells->rect());
     return painter.end();
 }
 
