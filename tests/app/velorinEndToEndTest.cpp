@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -417,27 +418,15 @@ TEST_F(EndToEnd, PlotsFitTheirPageAtTheDefaultWindowSize)
     spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
     spot->setOptimizerMaxNumberOfIte(150);
     spot->setOptimizerPopulationSize(12);
-    choosePage(spot);
-    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
-    runWeek();
-
-    const struct
-    {
-        QWidget *tab;
-        const velorinTabView *view;
-        const char *name;
-    } pagesToCheck[] = {{spot, spot->spotView(), "layoutMarket"},
-                        {portfolio, portfolio->portfolioView(), "layoutPortfolio"},
-                        {pdf, pdf->pdfView(), "layoutDistribution"}};
-    for (const auto &page : pagesToCheck) {
-        SCOPED_TRACE(page.name);
-        choosePage(page.tab);
+    auto checkPage = [this](QWidget *tab, const velorinTabView *view, const QString &name) {
+        SCOPED_TRACE(name.toStdString());
+        choosePage(tab);
         QTest::qWait(100);
-        saveScreenshot(page.name);
-        auto *area = page.view->findChild<QScrollArea *>();
+        saveScreenshot(name);
+        auto *area = view->findChild<QScrollArea *>();
         ASSERT_TRUE(area);
         const QRect visible = placeIn(window.get(), area->viewport()).intersected(window->rect());
-        for (auto it = page.view->views().constBegin(); it != page.view->views().constEnd(); ++it) {
+        for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
             auto *plot = qobject_cast<QwtPlot *>(it.value() ? it.value()->widget() : nullptr);
             if (!plot || !plot->isVisible())
                 continue;
@@ -461,11 +450,19 @@ TEST_F(EndToEnd, PlotsFitTheirPageAtTheDefaultWindowSize)
             const QPoint at = plot->canvas()->rect().center();
             QWheelEvent wheel(at, plot->canvas()->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(plot->canvas(), &wheel);
+            // Delivered as the window system delivers it: what the canvas ignores goes to its parents.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(plot->canvas(), &wheel);
             EXPECT_NE(bar->value(), before) << "cut off and the wheel does not scroll";
             bar->setValue(before);
         }
-    }
+    };
+
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    checkPage(spot, spot->spotView(), "layoutCalibration");
+    runWeek();
+    checkPage(portfolio, portfolio->portfolioView(), "layoutPortfolio");
+    checkPage(pdf, pdf->pdfView(), "layoutDistribution");
 }
 
 TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)
