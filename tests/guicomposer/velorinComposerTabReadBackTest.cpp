@@ -249,7 +249,9 @@ TEST_F(ReadBackTest, PortfolioKeysAndPlantBoxes)
         {"powerPlantCost 2", "real", "35", [p] { return real(p->powerPlantCost(1)); }, {}},
         {"powerPlantEmission 2", "real", "0.4", [p] { return real(p->powerPlantEmission(1)); }, {}},
         {"Gas", "string", "Gas", [p] { return p->powerPlantName(1); }, {}},
-        {"powerPlantName 1 - Coal plant", "velorinPowerPlant", "", [p] { return p->powerPlantName(0); }, "Coalplant"},
+        // Blanks and backslashes in a name come back as written.
+        {"powerPlantName 1 - Coal plant C:\\plants", "velorinPowerPlant", "", [p] { return p->powerPlantName(0); },
+         "Coal plant C:\\plants"},
         {"powerPlantCapacity 1", "real", "800", [p] { return real(p->powerPlantCapacity(0)); }, {}},
         {"powerPlantCost 1", "real", "20", [p] { return real(p->powerPlantCost(0)); }, {}},
         {"powerPlantEmission 1", "real", "0.9", [p] { return real(p->powerPlantEmission(0)); }, {}},

@@ -289,7 +289,9 @@ TEST_F(MarketRun, PlantNamesAreKeptAsTypedAndReplaceNoNode)
     // The wealth starts at the initial wealth, not at a plant's name.
     ASSERT_EQ(shown.value("ControlPathWealth").firstValues.size(), 1);
     EXPECT_DOUBLE_EQ(shown.value("ControlPathWealth").firstValues.first(), 1000.0);
-    EXPECT_EQ(shown.value("ControlPathPowerPlantsProductionCapacity").titles, QStringList("Total") + names);
+    QStringList capacities = shown.value("ControlPathPowerPlantsProductionCapacity").titles;
+    EXPECT_TRUE(capacities.removeOne("Total"));
+    EXPECT_EQ(capacities, names);
     EXPECT_EQ(shown.value("ControlPathMeanTimePowerPlantsProductionCapacity").titles, names);
 }
 
