@@ -749,9 +749,16 @@ TEST_F(MarketComposition, APlantNamedLikeAnyNodeReplacesNone)
         for (const QString &title : tabs.composerTab->record().compositionNodes().keys())
             expected.insert(title);
         const QStringList titles(expected.begin(), expected.end());
-        // The indifference price and graphs-data compositions hold no plant.
-        const bool withPlant = expected.remove(plantTitle(neutral));
         ASSERT_GT(titles.size(), 1);
+        // The indifference price and graphs-data compositions hold no plant:
+        // their document does not depend on its name at all.
+        if (!expected.remove(plantTitle(neutral))) {
+            const QString document = tabs.composerTab->record().document();
+            tabs.portfolioTab->setPowerPlantName(0, titles.first());
+            tabs.composerTab->updateComposition(kind);
+            EXPECT_EQ(tabs.composerTab->record().document(), document);
+            continue;
+        }
 
         for (const QString &title : titles) {
             tabs.portfolioTab->setPowerPlantName(0, title);
@@ -761,8 +768,7 @@ TEST_F(MarketComposition, APlantNamedLikeAnyNodeReplacesNone)
             for (const QString &key : nodes.keys())
                 found.insert(key);
             QSet<QString> wanted = expected;
-            if (withPlant)
-                wanted.insert(plantTitle(title));
+            wanted.insert(plantTitle(title));
             EXPECT_EQ(found, wanted) << title.toStdString();
             QString dangling;
             EXPECT_TRUE(edgesEndOnNodes(tabs.composerTab->record().document(), &dangling))
