@@ -399,7 +399,7 @@ QRect placeIn(const QWidget *window, const QWidget *widget)
 
 } // namespace
 
-// At the window's default size each plot of a page shows its canvas, its
+// At the window's default size each plot of every page shows its canvas, its
 // axes and its legend whole inside the visible area, its legend labels at
 // their full width; or else the wheel over the plot scrolls the area.
 TEST_F(EndToEnd, PlotsFitTheirPageAtTheDefaultWindowSize)
@@ -463,6 +463,7 @@ TEST_F(EndToEnd, PlotsFitTheirPageAtTheDefaultWindowSize)
     runWeek();
     checkPage(portfolio, portfolio->portfolioView(), "layoutPortfolio");
     checkPage(pdf, pdf->pdfView(), "layoutDistribution");
+    checkPage(hjb, hjb->hjbView(), "layoutHJB");
 }
 
 TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)
