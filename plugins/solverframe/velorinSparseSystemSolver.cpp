@@ -163,14 +163,16 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
     ipar[2] = 1;
     ipar[3] = static_cast<int>(w);
     ipar[4] = 5;
-    const int maximum = d->maximumNumberOfIterations > 0 ? d->maximumNumberOfIterations : defaultMaximumNumberOfIterations;
+    const int maximum =
+        d->maximumNumberOfIterations > 0 ? d->maximumNumberOfIterations : defaultMaximumNumberOfIterations;
     ipar[5] = maximum;
     fpar[0] = std::pow(10.0, -d->minimumResidualReduction);
     fpar[1] = std::pow(10.0, -2 * d->minimumResidualReduction);
 
     // SPARSKIT only reads the right-hand side: storage it shares stays shared.
     long long count = 0;
-    double *rhs = const_cast<double *>(static_cast<const jnxContainerVector<double> &>(*d->rightHandSide).toArray(count));
+    const jnxContainerVector<double> &b = *d->rightHandSide;
+    double *rhs = const_cast<double *>(b.toArray(count));
     double *sol = d->leftHandSide->array();
     for (;;) {
         routine(&n, rhs, sol, ipar, fpar, work);

@@ -247,7 +247,8 @@ void velorinComposerNodePlot3DView::onRun()
         const QString title = d->title.isEmpty() ? view->title() : S::text(d->title);
         if (jnxLogger::instance()->level() <= C::Warning)
             jnxLogEngine(C::Warning).stream().noquote()
-                << QStringLiteral("surface \"%1\" not drawn: %2 of its %3 values are NaN or infinite in SurfacePlot node!")
+                << QStringLiteral("surface \"%1\" not drawn: %2 of its %3 values are NaN or infinite in "
+                                  "SurfacePlot node!")
                        .arg(title)
                        .arg(nonFinite)
                        .arg(nz);
