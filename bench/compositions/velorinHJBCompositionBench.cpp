@@ -10,10 +10,17 @@
 // Counters: steps, policy passes per step (the composition's counted through
 // the logger in one more run, the direct ones as they run), solver iterations
 // per solve over the first steps (the smallest iteration limit under which
-// the solver converges), the time per step and the extrapolation to a year
-// of hourly steps. The direct run's last value function is compared with the
-// composition's value-function surface. The surfaces are drawn at the last
-// step only. Needs a display (OpenGL surfaces): xvfb-run.
+// the solver converges), the solves that reached the iteration limit (to be
+// 0), the time per step and the extrapolation to a year of hourly steps. The
+// direct run's last value function is compared with the composition's
+// value-function surface. The surfaces are drawn at the last step only.
+//
+// The composition runs with each of the tab's BGSTAB and GMRES. Beside it,
+// the same steps with the same systems solved by SPARSKIT called plainly,
+// without the solver plug-ins: ILU(0)-preconditioned BiCGSTAB, the reference
+// of the BGSTAB plug-in called directly and composed (the ratio table), and
+// GMRES without preconditioning, as the solver plug-ins solved before they
+// were preconditioned. Needs a display (OpenGL surfaces): xvfb-run.
 
 #include "velorinCompositionBenchSupport.h"
 
@@ -48,13 +55,28 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+void amux_(int *n, double *x, double *y, double *a, int *ja, int *ia);
+void ilu0_(int *n, double *a, int *ja, int *ia, double *alu, int *jlu, int *ju, int *iw, int *ierr);
+void lusol_(int *n, double *y, double *x, double *alu, int *jlu, int *ju);
+void bcgstab_(int *n, double *rhs, double *sol, int *ipar, double *fpar, double *w);
+void gmres_(int *n, double *rhs, double *sol, int *ipar, double *fpar, double *w);
+}
 
 namespace {
 
 const char *const stepsPerSecond = "steps/s";
-const char *const solverIdentifier = "velorinSparseSystemSolverSparskitGMRES";
+// The HJB tab's linear solvers BGSTAB and GMRES, and their plug-ins.
+const int bgstab = 0;
 const int gmres = 1;
+const char *const solverIdentifiers[] = {"velorinSparseSystemSolverSparskitBGSTAB",
+                                         "velorinSparseSystemSolverSparskitGMRES"};
+const char *const limitReached = "limit reached";
 const int hoursPerYear = 8760;
 // Steps whose solves are searched for their iteration counts.
 const int countedSteps = 2;
@@ -70,7 +92,7 @@ std::unique_ptr<Interface> create(const char *identifier)
 }
 
 // The four tabs on one week hourly (4 to 11 January 2010), one coal plant,
-// an Ornstein-Uhlenbeck price, a tax on every tonne, GMRES, n x n points.
+// an Ornstein-Uhlenbeck price, a tax on every tonne, n x n points.
 struct HJBCase
 {
     explicit HJBCase(int n)
@@ -125,10 +147,10 @@ struct HJBCase
     QTemporaryDir folder;
     HJBTabs tabs;
     bool loaded = false;
-    // Node runs of the logged run.
-    int loggedSteps = 0;
-    int loggedPasses = 0;
-    int loggedSolves = 0;
+    // Node runs of the logged run, by linear solver.
+    int loggedSteps[2] = {0, 0};
+    int loggedPasses[2] = {0, 0};
+    int loggedSolves[2] = {0, 0};
 };
 
 std::unique_ptr<HJBCase> hjbCases[2];
@@ -156,9 +178,12 @@ void setStepTimes(benchmark::State &state, double seconds, double steps)
 void composedHJB(benchmark::State &state)
 {
     const int n = int(state.range(0));
+    const int linearSolver = int(state.range(1));
     HJBCase &c = hjbCase(n);
     velorinBenchLog log;
+    c.tabs.hjb->setLinearSolver(gmres);
     c.load();
+    c.tabs.hjb->setLinearSolver(linearSolver);
     log.clear();
     double seconds = 0.0;
     for (auto _ : state) {
@@ -167,24 +192,31 @@ void composedHJB(benchmark::State &state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     velorinReportFailures(state, log);
+    state.counters["limitReached"] = log.count(limitReached);
 
     const long long *steps = velorinEmitted<long long>(*c.tabs.composer, "hjbTimeStepCalculation", 1);
     setStepTimes(state, seconds, steps ? double(*steps) : 0.0);
 
-    // Once per grid, one more run with every node run logged: the passes of the loops.
-    if (c.loggedSteps == 0) {
+    // Once per grid and solver, one more run with every node run logged: the passes of the loops.
+    if (c.loggedSteps[linearSolver] == 0) {
         log.clear();
         velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition, true);
-        c.loggedSteps = log.count(" node incrIterationTime");
-        c.loggedPasses = log.count(" node incrIterationPolicy");
-        c.loggedSolves = log.count(" node sparseSystemSolver");
+        c.loggedSteps[linearSolver] = log.count(" node incrIterationTime");
+        c.loggedPasses[linearSolver] = log.count(" node incrIterationPolicy");
+        c.loggedSolves[linearSolver] = log.count(" node sparseSystemSolver");
     }
-    if (c.loggedSteps > 0) {
-        state.counters["passes/step"] = double(c.loggedPasses) / c.loggedSteps;
-        state.counters["solves/step"] = double(c.loggedSolves) / c.loggedSteps;
+    if (c.loggedSteps[linearSolver] > 0) {
+        state.counters["passes/step"] = double(c.loggedPasses[linearSolver]) / c.loggedSteps[linearSolver];
+        state.counters["solves/step"] = double(c.loggedSolves[linearSolver]) / c.loggedSteps[linearSolver];
     }
+    c.tabs.hjb->setLinearSolver(gmres);
 }
-BENCHMARK(composedHJB)->Arg(101)->Arg(201)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(composedHJB)
+    ->ArgNames({"n", "solver"})
+    ->ArgsProduct({{101, 201}, {bgstab, gmres}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The inputs the composition's nodes emitted.
 struct HJBInputs
@@ -228,10 +260,11 @@ struct HJBInputs
 
 // The smallest iteration limit under which the solver converges on the
 // system (the limit-reached message tells a failure); 50 when none does.
-int solverIterations(velorinSparseMatrix &matrix, const jnxContainerVector<double> &start,
+int solverIterations(const char *solverIdentifier, velorinSparseMatrix &matrix, const jnxContainerVector<double> &start,
                      jnxContainerVector<double> &rhs, const velorinBenchLog &log)
 {
-    std::unique_ptr<velorinAbstractSparseSystemSolver> solver = create<velorinAbstractSparseSystemSolver>(solverIdentifier);
+    std::unique_ptr<velorinAbstractSparseSystemSolver> solver =
+        create<velorinAbstractSparseSystemSolver>(solverIdentifier);
     jnxContainerVector<double> x;
     const auto converges = [&](int limit) {
         x = start;
@@ -262,7 +295,79 @@ struct DirectResult
     long long passes = 0;
     long long countedSolves = 0;
     long long solverIterations = 0;
+    long long limitReached = 0;
     jnxContainerVector<double> u;
+};
+
+// Solves system x = rhs from x; false when the solve did not converge.
+using Solve = std::function<bool(velorinSparseMatrix &system, jnxContainerVector<double> &x,
+                                 jnxContainerVector<double> &rhs)>;
+
+// SPARSKIT called plainly, with the solver plug-ins' settings (50
+// iterations, residual reduction 10^-6, Krylov dimension 5): 1-based copies
+// of the index arrays, the ILU(0) factors when preconditioned, and the
+// reverse-communication loop.
+class PlainSparskit
+{
+public:
+    explicit PlainSparskit(bool preconditioned) : m_preconditioned(preconditioned) {}
+
+    bool operator()(velorinSparseMatrix &system, jnxContainerVector<double> &x, jnxContainerVector<double> &rhs)
+    {
+        const velorinSparseMatrix &a = system;
+        int n = a.lineNumber();
+        const int *starts = a.pointerLineVector();
+        const int *columns = a.pointerColumnVector();
+        double *values = const_cast<double *>(a.pointerCoefficientVector());
+        const int used = starts[n];
+        m_ia.resize(size_t(n) + 1);
+        m_ja.resize(size_t(used));
+        for (int i = 0; i <= n; ++i)
+            m_ia[size_t(i)] = starts[i] + 1;
+        for (int k = 0; k < used; ++k)
+            m_ja[size_t(k)] = columns[k] + 1;
+        int error = 0;
+        if (m_preconditioned) {
+            m_alu.resize(size_t(used) + 1);
+            m_jlu.resize(size_t(used) + 1);
+            m_ju.resize(size_t(n));
+            m_iw.resize(size_t(n));
+            ilu0_(&n, values, m_ja.data(), m_ia.data(), m_alu.data(), m_jlu.data(), m_ju.data(), m_iw.data(), &error);
+        }
+        const int w = m_preconditioned ? 8 * n : (n + 3) * 7 + 15;
+        m_work.resize(size_t(w));
+        int ipar[16] = {0};
+        double fpar[16] = {0.0};
+        ipar[1] = m_preconditioned && error == 0 ? 2 : 0;
+        ipar[2] = 1;
+        ipar[3] = w;
+        ipar[4] = 5;
+        ipar[5] = 50;
+        fpar[0] = 1e-6;
+        fpar[1] = 1e-12;
+        long long count = 0;
+        double *b = const_cast<double *>(static_cast<const jnxContainerVector<double> &>(rhs).toArray(count));
+        double *sol = x.array();
+        double *work = m_work.data();
+        for (;;) {
+            if (m_preconditioned)
+                bcgstab_(&n, b, sol, ipar, fpar, work);
+            else
+                gmres_(&n, b, sol, ipar, fpar, work);
+            if (ipar[0] == 1)
+                amux_(&n, work + ipar[7] - 1, work + ipar[8] - 1, values, m_ja.data(), m_ia.data());
+            else if (ipar[0] == 5)
+                lusol_(&n, work + ipar[7] - 1, work + ipar[8] - 1, m_alu.data(), m_jlu.data(), m_ju.data());
+            else
+                break;
+        }
+        return ipar[0] == 0;
+    }
+
+private:
+    bool m_preconditioned;
+    std::vector<int> m_ia, m_ja, m_jlu, m_ju, m_iw;
+    std::vector<double> m_alu, m_work;
 };
 
 std::unique_ptr<velorinHJBAbstractDiscreteScheme> scheme(const char *identifier, const HJBInputs &in,
@@ -288,7 +393,8 @@ std::unique_ptr<velorinHJBAbstractDiscreteScheme> scheme(const char *identifier,
 // The whole HJB run of the composition, by the plug-ins called directly;
 // with a log, the solves of the first steps are searched for their
 // iteration counts (outside of any timing).
-bool directHJB(const HJBInputs &in, DirectResult &result, const velorinBenchLog *log = nullptr)
+bool directHJB(const HJBInputs &in, DirectResult &result, const char *solverIdentifier,
+               const velorinBenchLog *log = nullptr, Solve plain = Solve())
 {
     auto timeStep = create<velorinHJBAbstractTimeStepCalculation>("velorinHJB2DTimeStepCalculation");
     auto boundaryConditions = create<velorinHJBAbstractBoundaryConditions>("velorinHJB2DNeumannBoundaryConditions");
@@ -367,15 +473,19 @@ bool directHJB(const HJBInputs &in, DirectResult &result, const velorinBenchLog 
             for (long long i = 0; i < n; ++i)
                 rs[i] = bs[i] + fs[i] * implicitDt;
             if (log && step < countedSteps) {
-                result.solverIterations += solverIterations(system, u, rhs, *log);
+                result.solverIterations += solverIterations(solverIdentifier, system, u, rhs, *log);
                 ++result.countedSolves;
             }
             x = u;
-            solver->setMatrix(&system);
-            solver->setLeftHandSide(&x);
-            solver->setRightHandSide(&rhs);
-            solver->update();
-            const jnxContainerVector<double> &solution = *solver->solutionVector();
+            if (plain) {
+                result.limitReached += plain(system, x, rhs) ? 0 : 1;
+            } else {
+                solver->setMatrix(&system);
+                solver->setLeftHandSide(&x);
+                solver->setRightHandSide(&rhs);
+                result.limitReached += solver->update() == 0 ? 0 : 1;
+            }
+            const jnxContainerVector<double> &solution = plain ? x : *solver->solutionVector();
             long long count = 0;
             const double *news = solution.toArray(count);
             const double *olds = u.array();
@@ -395,6 +505,7 @@ bool directHJB(const HJBInputs &in, DirectResult &result, const velorinBenchLog 
 void directHJBSteps(benchmark::State &state)
 {
     const int n = int(state.range(0));
+    const char *solverIdentifier = solverIdentifiers[state.range(1)];
     HJBCase &c = hjbCase(n);
     velorinBenchLog log;
     c.load();
@@ -409,13 +520,14 @@ void directHJBSteps(benchmark::State &state)
     for (auto _ : state) {
         result = DirectResult();
         const auto start = std::chrono::steady_clock::now();
-        if (!directHJB(inputs, result)) {
+        if (!directHJB(inputs, result, solverIdentifier)) {
             state.SkipWithError("an HJB plug-in is missing or refused its inputs");
             return;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     velorinReportFailures(state, log);
+    state.counters["limitReached"] = double(result.limitReached);
     setStepTimes(state, seconds, double(result.steps));
     if (result.steps > 0)
         state.counters["passes/step"] = double(result.passes) / double(result.steps);
@@ -431,23 +543,72 @@ void directHJBSteps(benchmark::State &state)
     }
 
     DirectResult counted;
-    if (directHJB(inputs, counted, &log) && counted.countedSolves > 0)
+    if (directHJB(inputs, counted, solverIdentifier, &log) && counted.countedSolves > 0)
         state.counters["solverIts/solve"] = double(counted.solverIterations) / double(counted.countedSolves);
 }
-BENCHMARK(directHJBSteps)->Arg(101)->Arg(201)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(directHJBSteps)
+    ->ArgNames({"n", "solver"})
+    ->ArgsProduct({{101, 201}, {bgstab, gmres}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The direct steps with SPARSKIT called plainly: preconditioned BiCGSTAB
+// (the reference) or unpreconditioned GMRES (the solvers before).
+void plainHJBSteps(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bool preconditioned = state.range(1) == 1;
+    HJBCase &c = hjbCase(n);
+    c.load();
+    const HJBInputs inputs(*c.tabs.composer);
+    if (!inputs.complete()) {
+        state.SkipWithError("the HJB composition emitted no inputs");
+        return;
+    }
+    DirectResult result;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        result = DirectResult();
+        const auto start = std::chrono::steady_clock::now();
+        if (!directHJB(inputs, result, solverIdentifiers[bgstab], nullptr, PlainSparskit(preconditioned))) {
+            state.SkipWithError("an HJB plug-in is missing or refused its inputs");
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["limitReached"] = double(result.limitReached);
+    setStepTimes(state, seconds, double(result.steps));
+    if (result.steps > 0)
+        state.counters["passes/step"] = double(result.passes) / double(result.steps);
+}
+BENCHMARK(plainHJBSteps)
+    ->ArgNames({"n", "iluBiCGSTAB"})
+    ->ArgsProduct({{101, 201}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const std::string once = "/iterations:1/real_time";
     QApplication app(argc, argv);
     jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
     jnxPluginManager::instance()->initialize();
-    const int status = velorinBenchRatioMain(argc, argv,
-                                             {{"composedHJB/101/iterations:1/real_time",
-                                               "directHJBSteps/101/iterations:1/real_time", stepsPerSecond},
-                                              {"composedHJB/201/iterations:1/real_time",
-                                               "directHJBSteps/201/iterations:1/real_time", stepsPerSecond}});
+    // The composition beside the plug-ins called directly, and the BGSTAB
+    // plug-in called directly, then composed, beside SPARSKIT called plainly.
+    std::vector<velorinBenchPair> pairs;
+    for (const char *n : {"101", "201"}) {
+        const std::string composed = std::string("composedHJB/n:") + n + "/solver:";
+        const std::string direct = std::string("directHJBSteps/n:") + n + "/solver:";
+        const std::string plain = std::string("plainHJBSteps/n:") + n + "/iluBiCGSTAB:1" + once;
+        pairs.push_back({composed + "1" + once, direct + "1" + once, stepsPerSecond});
+        pairs.push_back({direct + "0" + once, plain, stepsPerSecond});
+        pairs.push_back({composed + "0" + once, plain, stepsPerSecond});
+    }
+    const int status = velorinBenchRatioMain(argc, argv, pairs);
     for (std::unique_ptr<HJBCase> &c : hjbCases)
         c.reset();
     jnxPluginManager::instance()->uninitialize();

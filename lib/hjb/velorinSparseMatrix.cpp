@@ -538,6 +538,24 @@ int *velorinSparseMatrix::pointerLineVector()
     return d_func()->rowStarts.array();
 }
 
+const double *velorinSparseMatrix::pointerCoefficientVector() const
+{
+    long long count = 0;
+    return d_func()->values.toArray(count);
+}
+
+const int *velorinSparseMatrix::pointerColumnVector() const
+{
+    long long count = 0;
+    return d_func()->columns.toArray(count);
+}
+
+const int *velorinSparseMatrix::pointerLineVector() const
+{
+    long long count = 0;
+    return d_func()->rowStarts.toArray(count);
+}
+
 void velorinSparseMatrix::startAtOneArrays()
 {
     JNX_D(velorinSparseMatrix);

@@ -93,6 +93,10 @@ public:
     double *pointerCoefficientVector();
     int *pointerColumnVector();
     int *pointerLineVector();
+    // Read-only views of the same arrays: storage shared with a copy stays shared.
+    const double *pointerCoefficientVector() const;
+    const int *pointerColumnVector() const;
+    const int *pointerLineVector() const;
     void startAtOneArrays();
     void startAtZeroArrays();
 

@@ -121,9 +121,11 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
     double start = 0.0;
     double stop = 0.0;
     d->coordinates()->axes[Z1].limits(start, stop);
+    d->legendStart = start * d->zUnit;
+    d->legendStop = stop * d->zUnit;
     d->legend()->setMajors(4);
     d->legend()->setMinors(5);
-    d->legend()->setLimits(start, stop);
+    d->legend()->setLimits(d->legendStart, d->legendStop);
 
     // Loading a new box resets the axis labels.
     setAxisTitleX(d->axisTitleX);
@@ -144,6 +146,12 @@ const jnxContainerVector<double> *velorinPlot3DView::dataY() const
 const jnxContainerVector<double> *velorinPlot3DView::dataZ() const
 {
     return d ? d->zValues : nullptr;
+}
+
+void velorinPlot3DView::legendLimits(double &start, double &stop) const
+{
+    start = d ? d->legendStart : 0.0;
+    stop = d ? d->legendStop : 0.0;
 }
 
 long long velorinPlot3DView::numberOfPointsX() const
@@ -364,7 +372,7 @@ void velorinPlot3DView::setAxisScaleY(const double &min, const double &max)
 void velorinPlot3DView::setAxisScaleZ(const double &min, const double &max)
 {
     if (d)
-        setAxisLimits(d->coordinates()->axes[Z1], min, max);
+        setAxisLimits(d->coordinates()->axes[Z1], min / d->zUnit, max / d->zUnit);
 }
 
 void velorinPlot3DView::setAxisScaleX(Scale scale)

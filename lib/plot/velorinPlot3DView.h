@@ -45,6 +45,8 @@ public:
     const jnxContainerVector<double> *dataX() const;
     const jnxContainerVector<double> *dataY() const;
     const jnxContainerVector<double> *dataZ() const;
+    // The colour legend's range: the least and greatest z of the surface drawn.
+    void legendLimits(double &start, double &stop) const;
     long long numberOfPointsX() const;
     long long numberOfPointsY() const;
     long long numberOfPointsZ() const;

@@ -1,6 +1,7 @@
 #include "velorinPlot3DViewPrivate.h"
 
 #include "jnxContainerVector.h"
+#include "velorinPlot3DUnitScale.h"
 
 #include <qwt3d_io_gl2ps.h>
 
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -26,8 +28,19 @@ bool velorinPlot3DViewPrivate::hasValidContext() const
     return context() && context()->isValid();
 }
 
+double velorinPlot3DViewPrivate::drawingUnit(const jnxContainerVector<double> &z, long long count)
+{
+    double largest = 0.0;
+    for (long long k = 0; k < std::min(count, z.count()); ++k)
+        if (std::isfinite(z.at(k)))
+            largest = std::max(largest, std::fabs(z.at(k)));
+    if (largest == 0.0 || (largest >= 1e-10 && largest <= 1e10))
+        return 1.0;
+    return std::pow(10.0, std::floor(std::log10(largest)));
+}
+
 TripleField velorinPlot3DViewPrivate::meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
-                                                const jnxContainerVector<double> &z)
+                                                const jnxContainerVector<double> &z, double zUnit)
 {
     const long long nx = x.count();
     const long long ny = y.count();
@@ -37,7 +50,7 @@ TripleField velorinPlot3DViewPrivate::meshNodes(const jnxContainerVector<double>
     nodes.reserve(static_cast<size_t>(nx * ny));
     for (long long j = 0; j < ny; ++j)
         for (long long i = 0; i < nx; ++i)
-            nodes.push_back(Triple(x.at(i), y.at(j), z.at(nx * j + i)));
+            nodes.push_back(Triple(x.at(i), y.at(j), z.at(nx * j + i) / zUnit));
     return nodes;
 }
 
@@ -68,12 +81,21 @@ void velorinPlot3DViewPrivate::loadSurface()
         tics.emplace_back(major, minor);
     }
 
-    const TripleField nodes = meshNodes(*xValues, *yValues, *zValues);
+    const double unit = drawingUnit(*zValues, nx * ny);
+    const TripleField nodes = meshNodes(*xValues, *yValues, *zValues, unit);
     const CellField cells = nodes.empty() ? CellField() : meshCells(nx, ny);
     if (hasValidContext())
         loadFromData(nodes, cells);
     else
         fitCoordinateSystem(nodes, cells);
+    if (unit != 1.0 || zUnit != 1.0)
+        for (AXIS a : {Z1, Z2, Z3, Z4}) {
+            if (unit == 1.0)
+                coordinates()->axes[a].setScale(LINEARSCALE);
+            else
+                coordinates()->axes[a].setScale(new velorinPlot3DUnitScale(unit));
+        }
+    zUnit = unit;
 
     if (rescaleBox())
         return;

@@ -32,10 +32,16 @@ public:
     // document for the suffixes pdf and ps. False when nothing was written.
     bool writePicture(const QString &fileName);
 
-    // The mesh of a grid surface: nodes x fastest, and one quad per grid cell.
-    // No nodes when z holds fewer than nx * ny values; no cells when nx or ny < 2.
+    // The mesh of a grid surface: nodes x fastest, z in units of zUnit, and
+    // one quad per grid cell. No nodes when z holds fewer than nx * ny
+    // values; no cells when nx or ny < 2.
     static Qwt3D::TripleField meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
-                                        const jnxContainerVector<double> &z);
+                                        const jnxContainerVector<double> &z, double zUnit = 1.0);
+    // The unit in which the first count values of z are drawn: 1, or a
+    // power of ten bringing the largest finite magnitude outside 1e-10 ..
+    // 1e10 to 1 .. 10, since OpenGL computes in single precision (a surface
+    // of values near e^100 would draw nothing at all).
+    static double drawingUnit(const jnxContainerVector<double> &z, long long count);
     static Qwt3D::CellField meshCells(long long nx, long long ny);
     // The export file name: a name without suffix takes the suffix of the filter.
     static QString exportFileName(const QString &name, const QString &filter);
@@ -43,6 +49,11 @@ public:
     long long nx = 0;
     long long ny = 0;
     long long nz = 0;
+    // The z axis's drawing unit (its labels show the values themselves) and
+    // the colour legend's range, the z range drawn.
+    double zUnit = 1.0;
+    double legendStart = 0.0;
+    double legendStop = 0.0;
     bool legendVisible = false;
     QColor background;
     QColor foreground;

@@ -4,9 +4,6 @@
 #include "velorinSparseMatrix.h"
 
 #include <cmath>
-#include <vector>
-
-extern "C" void amux_(int *n, double *x, double *y, double *a, int *ja, int *ia);
 
 velorinSparseSystemSolverPrivate::velorinSparseSystemSolverPrivate(velorinSparseSystemSolver *q)
     : velorinAbstractSparseSystemSolverPrivate(q), matrix(nullptr), rightHandSide(nullptr), leftHandSide(nullptr),
@@ -110,6 +107,15 @@ void velorinSparseSystemSolver::reportFailure(const QString &reason) const
         jnxLogEngine(17).stream() << identifier() + ":" << reason;
 }
 
+void velorinSparseSystemSolver::reportNonConvergence(const QString &reason, int maximum) const
+{
+    reportFailure(QStringLiteral("%1 (linear solver %2, %3 iterations, grid of %4 points); try a smaller time step "
+                                 "or another linear solver")
+                      .arg(reason, linearSolverName())
+                      .arg(maximum)
+                      .arg(d_func()->matrix->lineNumber()));
+}
+
 namespace {
 QString sparskitFailure(int code)
 {
@@ -130,43 +136,60 @@ QString sparskitFailure(int code)
 }
 }
 
-int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n))
+int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n),
+                                                 Preconditioning preconditioning)
 {
     if (!checkSystem())
         return 1;
     JNX_D(velorinSparseSystemSolver);
-    velorinSparseMatrix *matrix = d->matrix;
-    int n = matrix->lineNumber();
+    int n = d->matrix->lineNumber();
     if (n == 0)
         return 0;
 
+    // SPARSKIT sets every entry it reads: the array is kept as it is from
+    // the previous solve.
     const long long w = workSize(n);
-    std::vector<double> work(static_cast<size_t>(w), 0.0);
+    if (d->work.size() < size_t(w))
+        d->work.resize(size_t(w));
+    double *work = d->work.data();
+    velorinSparskitMatrix &system = d->system;
+    system.setMatrix(*d->matrix);
+    const bool preconditioned = preconditioning == IncompleteLU && system.factor();
+
     int ipar[16] = {0};
     double fpar[16] = {0.0};
     ipar[0] = 0;
-    ipar[1] = 0;
+    ipar[1] = preconditioned ? 2 : 0;
     ipar[2] = 1;
     ipar[3] = static_cast<int>(w);
     ipar[4] = 5;
-    ipar[5] = d->maximumNumberOfIterations > 0 ? d->maximumNumberOfIterations : defaultMaximumNumberOfIterations;
+    const int maximum =
+        d->maximumNumberOfIterations > 0 ? d->maximumNumberOfIterations : defaultMaximumNumberOfIterations;
+    ipar[5] = maximum;
     fpar[0] = std::pow(10.0, -d->minimumResidualReduction);
     fpar[1] = std::pow(10.0, -2 * d->minimumResidualReduction);
 
-    matrix->startAtOneArrays();
-    double *values = matrix->pointerCoefficientVector();
-    int *columns = matrix->pointerColumnVector();
-    int *rows = matrix->pointerLineVector();
-    double *rhs = d->rightHandSide->array();
+    // SPARSKIT only reads the right-hand side: storage it shares stays shared.
+    long long count = 0;
+    const jnxContainerVector<double> &b = *d->rightHandSide;
+    double *rhs = const_cast<double *>(b.toArray(count));
     double *sol = d->leftHandSide->array();
     for (;;) {
-        routine(&n, rhs, sol, ipar, fpar, work.data());
-        if (ipar[0] != 1)
+        routine(&n, rhs, sol, ipar, fpar, work);
+        if (ipar[0] == 1)
+            system.multiply(work + ipar[7] - 1, work + ipar[8] - 1);
+        else if (ipar[0] == 5)
+            system.solve(work + ipar[7] - 1, work + ipar[8] - 1);
+        else
             break;
-        amux_(&n, work.data() + ipar[7] - 1, work.data() + ipar[8] - 1, values, columns, rows);
+        if (stopRequested())
+            return 1;
     }
-    matrix->startAtZeroArrays();
 
+    if (ipar[0] == -1 || ipar[0] == -3) {
+        reportNonConvergence(sparskitFailure(ipar[0]), maximum);
+        return 1;
+    }
     if (ipar[0] < 0) {
         reportFailure(sparskitFailure(ipar[0]));
         return 1;
@@ -181,9 +204,11 @@ int velorinSparseSystemSolver::iterateSweeps(double (*sweep)(velorinSparseSystem
     JNX_D(velorinSparseSystemSolver);
     double reference = 1.0;
     for (int index = 0;; ++index) {
+        if (stopRequested())
+            return 1;
         const double change = sweep(d);
         if (!std::isfinite(change)) {
-            reportFailure(QStringLiteral("diverged (non-finite iterate)"));
+            reportNonConvergence(QStringLiteral("diverged (non-finite iterate)"), d->maximumNumberOfIterations);
             return 1;
         }
         if (index == 0 && change > 0.0)
@@ -191,7 +216,8 @@ int velorinSparseSystemSolver::iterateSweeps(double (*sweep)(velorinSparseSystem
         if (change / reference < d->tolerance)
             return 0;
         if (index >= d->maximumNumberOfIterations) {
-            reportFailure(QStringLiteral("iteration limit reached without convergence"));
+            reportNonConvergence(QStringLiteral("iteration limit reached without convergence"),
+                                 d->maximumNumberOfIterations);
             return 1;
         }
     }
@@ -199,9 +225,8 @@ int velorinSparseSystemSolver::iterateSweeps(double (*sweep)(velorinSparseSystem
 
 double velorinSparseSystemSolver::relaxationSweep(velorinSparseSystemSolverPrivate *d, const double *source)
 {
-    // Straight over the matrix's CSR arrays (0-based outside the Krylov
-    // solvers' calls).
-    velorinSparseMatrix &a = *d->matrix;
+    // Straight over the matrix's CSR arrays, read only.
+    const velorinSparseMatrix &a = *d->matrix;
     const int n = a.lineNumber();
     const int *rows = a.pointerLineVector();
     const int *columns = a.pointerColumnVector();

@@ -32,6 +32,11 @@ QString velorinSparseSystemSolverGaussSeidel::identifier() const
     return QStringLiteral("velorinSparseSystemSolverGaussSeidel");
 }
 
+QString velorinSparseSystemSolverGaussSeidel::linearSolverName() const
+{
+    return QStringLiteral("Gauss-Seidel");
+}
+
 bool velorinSparseSystemSolverGaussSeidel::registered()
 {
     return velorinRegisterProcess(QStringLiteral("velorinSparseSystemSolverGaussSeidel"), createVelorinSparseSystemSolverGaussSeidel,

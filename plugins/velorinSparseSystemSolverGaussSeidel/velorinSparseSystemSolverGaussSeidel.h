@@ -32,6 +32,9 @@ public:
 public slots:
     int update() override;
 
+protected:
+    QString linearSolverName() const override;
+
 private:
     JNX_DECLARE_PRIVATE(velorinSparseSystemSolverGaussSeidel)
 };

@@ -42,6 +42,11 @@ QString velorinSparseSystemSolverJacobi::identifier() const
     return QStringLiteral("velorinSparseSystemSolverJacobi");
 }
 
+QString velorinSparseSystemSolverJacobi::linearSolverName() const
+{
+    return QStringLiteral("Jacobi");
+}
+
 bool velorinSparseSystemSolverJacobi::registered()
 {
     return velorinRegisterProcess(QStringLiteral("velorinSparseSystemSolverJacobi"), createVelorinSparseSystemSolverJacobi,

@@ -34,6 +34,11 @@ QString velorinSparseSystemSolverSparskitBGSTAB::identifier() const
     return QStringLiteral("velorinSparseSystemSolverSparskitBGSTAB");
 }
 
+QString velorinSparseSystemSolverSparskitBGSTAB::linearSolverName() const
+{
+    return QStringLiteral("BGSTAB");
+}
+
 bool velorinSparseSystemSolverSparskitBGSTAB::registered()
 {
     return velorinRegisterProcess(QStringLiteral("velorinSparseSystemSolverSparskitBGSTAB"), createVelorinSystemSolverSparskitBGSTAB,
@@ -42,7 +47,7 @@ bool velorinSparseSystemSolverSparskitBGSTAB::registered()
 
 int velorinSparseSystemSolverSparskitBGSTAB::update()
 {
-    return solveWithSparskit(&bcgstab_, &workSize);
+    return solveWithSparskit(&bcgstab_, &workSize, IncompleteLU);
 }
 
 jnxAbstractProcess *createVelorinSystemSolverSparskitBGSTAB()

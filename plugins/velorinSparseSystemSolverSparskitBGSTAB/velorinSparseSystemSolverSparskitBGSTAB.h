@@ -12,7 +12,7 @@ public:
     ~velorinSparseSystemSolverSparskitBGSTABPrivate() override;
 };
 
-// BiCGSTAB over SPARSKIT.
+// BiCGSTAB over SPARSKIT, preconditioned on the right by ILU(0).
 class velorinSparseSystemSolverSparskitBGSTAB : public velorinSparseSystemSolver
 {
     Q_OBJECT
@@ -31,6 +31,9 @@ public:
 
 public slots:
     int update() override;
+
+protected:
+    QString linearSolverName() const override;
 
 private:
     JNX_DECLARE_PRIVATE(velorinSparseSystemSolverSparskitBGSTAB)

@@ -34,6 +34,11 @@ QString velorinSparseSystemSolverSparskitCG::identifier() const
     return QStringLiteral("velorinSparseSystemSolverSparskitCG");
 }
 
+QString velorinSparseSystemSolverSparskitCG::linearSolverName() const
+{
+    return QStringLiteral("CG");
+}
+
 bool velorinSparseSystemSolverSparskitCG::registered()
 {
     return velorinRegisterProcess(QStringLiteral("velorinSparseSystemSolverSparskitCG"), createVelorinSystemSolverSparskitCG,
@@ -42,7 +47,7 @@ bool velorinSparseSystemSolverSparskitCG::registered()
 
 int velorinSparseSystemSolverSparskitCG::update()
 {
-    return solveWithSparskit(&cg_, &workSize);
+    return solveWithSparskit(&cg_, &workSize, NoPreconditioning);
 }
 
 jnxAbstractProcess *createVelorinSystemSolverSparskitCG()

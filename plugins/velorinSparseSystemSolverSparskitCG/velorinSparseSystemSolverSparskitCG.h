@@ -13,6 +13,10 @@ public:
 };
 
 // Conjugate gradient over SPARSKIT, for symmetric positive definite systems.
+// Unpreconditioned: CG needs a symmetric positive definite preconditioner,
+// and ILU(0) is one only for the symmetric M-matrices on which CG already
+// works; the HJB systems are non-symmetric (upwinded drift), where CG does not
+// apply with any preconditioner and BiCGSTAB or GMRES are the solvers to use.
 class velorinSparseSystemSolverSparskitCG : public velorinSparseSystemSolver
 {
     Q_OBJECT
@@ -31,6 +35,9 @@ public:
 
 public slots:
     int update() override;
+
+protected:
+    QString linearSolverName() const override;
 
 private:
     JNX_DECLARE_PRIVATE(velorinSparseSystemSolverSparskitCG)

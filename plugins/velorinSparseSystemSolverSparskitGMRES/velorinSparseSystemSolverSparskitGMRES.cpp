@@ -34,6 +34,11 @@ QString velorinSparseSystemSolverSparskitGMRES::identifier() const
     return QStringLiteral("velorinSparseSystemSolverSparskitGMRES");
 }
 
+QString velorinSparseSystemSolverSparskitGMRES::linearSolverName() const
+{
+    return QStringLiteral("GMRES");
+}
+
 bool velorinSparseSystemSolverSparskitGMRES::registered()
 {
     return velorinRegisterProcess(QStringLiteral("velorinSparseSystemSolverSparskitGMRES"), createVelorinSystemSolverSparskitGMRES,
@@ -42,7 +47,7 @@ bool velorinSparseSystemSolverSparskitGMRES::registered()
 
 int velorinSparseSystemSolverSparskitGMRES::update()
 {
-    return solveWithSparskit(&gmres_, &workSize);
+    return solveWithSparskit(&gmres_, &workSize, IncompleteLU);
 }
 
 jnxAbstractProcess *createVelorinSystemSolverSparskitGMRES()

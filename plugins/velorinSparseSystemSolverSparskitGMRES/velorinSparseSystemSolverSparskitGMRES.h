@@ -12,7 +12,8 @@ public:
     ~velorinSparseSystemSolverSparskitGMRESPrivate() override;
 };
 
-// Restarted GMRES (Krylov dimension 5) over SPARSKIT.
+// Restarted GMRES (Krylov dimension 5) over SPARSKIT, preconditioned on the
+// right by ILU(0).
 class velorinSparseSystemSolverSparskitGMRES : public velorinSparseSystemSolver
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
 
 public slots:
     int update() override;
+
+protected:
+    QString linearSolverName() const override;
 
 private:
     JNX_DECLARE_PRIVATE(velorinSparseSystemSolverSparskitGMRES)

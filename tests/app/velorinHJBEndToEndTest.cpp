@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QGLWidget>
 #include <QImage>
 #include <QSet>
 #include <QTabBar>
@@ -225,4 +226,90 @@ TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
     EXPECT_EQ(isolines->axisTitleX(), "Emission");
     EXPECT_EQ(isolines->axisTitleY(), "Spot");
     screenshot("isolines");
+}
+
+namespace {
+
+// A surface drawn with data: its colour legend spans a finite, non-empty
+// range and its picture holds many shades besides the background.
+void expectDrawn(velorinPlot3DView *view, const char *name)
+{
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(view);
+    EXPECT_GT(view->numberOfPointsZ(), 0);
+    double start = 0.0, stop = 0.0;
+    view->legendLimits(start, stop);
+    EXPECT_TRUE(std::isfinite(start) && std::isfinite(stop) && start < stop) << start << " " << stop;
+    auto *gl = qobject_cast<QGLWidget *>(view->widget());
+    ASSERT_TRUE(gl);
+    const QImage image = gl->grabFrameBuffer(false);
+    ASSERT_FALSE(image.isNull());
+    const QRgb background = image.pixel(0, 0);
+    QSet<QRgb> shades;
+    for (int row = 0; row < image.height(); ++row)
+        for (int column = 0; column < image.width(); ++column)
+            if (image.pixel(column, row) != background)
+                shades.insert(image.pixel(column, row));
+    EXPECT_GT(shades.size(), 20);
+}
+
+} // namespace
+
+TEST_F(HJBEndToEnd, GridsOf101PointsConvergeWithBGSTABAndGMRES)
+{
+    // Six hours hourly, the time step from the CFL number: every solve of
+    // both preconditioned solvers converges within the default limit.
+    setMarket(0.05);
+    spot->setEndDate(QDate(2025, 1, 1).toString(Qt::TextDate));
+    spot->setEndHour(QTime(6, 0).toString(Qt::TextDate));
+    setPortfolio();
+    setGrid(101);
+    for (int solver : {0, 1}) {
+        SCOPED_TRACE(solver == 0 ? "BGSTAB" : "GMRES");
+        hjb->setLinearSolver(solver);
+        const QStringList messages = click(hjb, "Solver", "Simulate");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        for (const char *name :
+             {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface", "HJBIndifferencePriceSurface"}) {
+            expectDrawn(surface(name), name);
+            EXPECT_TRUE(allFinite(surface(name)->dataZ())) << name;
+        }
+        EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 101 * 101);
+    }
+    screenshot("grid101");
+}
+
+TEST_F(HJBEndToEnd, ValueFunctionsNearEToThe100Draw)
+{
+    // Elasticity 0.001 and a tax of 10 over emissions up to 10000: the
+    // terminal utility reaches e^100, a finite value.
+    setMarket(0.05);
+    setPortfolio();
+    portfolio->setUtility(0.001);
+    portfolio->setTaxRate(10);
+    choosePage(hjb);
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(10000);
+    hjb->setEmissionNumberOfValues(21);
+    hjb->setSpotMinValue(10);
+    hjb->setSpotMaxValue(100);
+    hjb->setSpotNumberOfValues(21);
+    hjb->setNumberOfTimeStepsImposed(0);
+    hjb->setMaximumNumberOfTimeSteps(48);
+    hjb->setLinearSolver(0);
+    const QStringList none = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(none.isEmpty()) << none.join('\n').toStdString();
+    for (const char *name : {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
+        expectDrawn(surface(name), name);
+        double start = 0.0, stop = 0.0;
+        surface(name)->legendLimits(start, stop);
+        EXPECT_GT(stop - start, 1e40) << name;
+    }
+    screenshot("largeValues");
+
+    // A tax of 1000: e^10000 overflows, which the run's message says.
+    portfolio->setTaxRate(1000);
+    const QStringList messages = click(hjb, "Solver", "Simulate");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("NaN or infinite")) << messages.first().toStdString();
 }

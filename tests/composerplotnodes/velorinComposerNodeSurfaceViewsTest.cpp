@@ -11,6 +11,7 @@
 #include <velorinMultipleViews.h>
 #include <velorinPlot3DView.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -68,6 +69,32 @@ TEST_F(SurfaceNodeTest, VectorsAreCopiedAndSizeChecked)
     node.run();
     EXPECT_EQ(capture.messages(), QStringList{"vector z have a wrong size in SurfacePlot node! 6 7"});
     EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+}
+
+TEST_F(SurfaceNodeTest, NonFiniteValuesAreReportedOnceAndNotDrawn)
+{
+    Source<QString> title("Value function");
+    link(node, 2, x);
+    link(node, 3, y);
+    link(node, 4, z);
+    link(node, 5, title);
+    node.run();
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(bad);
+        fill(z.value, {0, 1, bad, 0, bad, 2});
+        MessageCapture capture;
+        node.run();
+        EXPECT_EQ(capture.messages(),
+                  QStringList{"surface \"Value function\" not drawn: 2 of its 6 values are NaN or infinite in "
+                              "SurfacePlot node!"});
+        EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+    }
+    // Large finite values are drawn.
+    fill(z.value, {0, 1e300, 2, 0, -1e300, 2});
+    MessageCapture capture;
+    node.run();
+    EXPECT_TRUE(capture.messages().isEmpty());
+    EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1e300, 2, 0, -1e300, 2}));
 }
 
 TEST_F(SurfaceNodeTest, InlineTextRoundTripAndTimeGate)

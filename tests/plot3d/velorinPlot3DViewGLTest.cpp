@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qwt3D;
@@ -195,4 +196,49 @@ TEST(velorinPlot3DViewHidden, ExportOfAHiddenViewAsksNothing)
     view.onExport();
     QTest::qWait(120);
     EXPECT_EQ(answer.seen(), 0);
+}
+
+namespace
+{
+// Pixels of the picture other than its corner's colour, and their shades.
+void countDrawn(const QImage &image, int &drawn, int &shades)
+{
+    const QRgb background = image.pixel(0, 0);
+    QSet<QRgb> seen;
+    drawn = 0;
+    for (int row = 0; row < image.height(); ++row)
+        for (int column = 0; column < image.width(); ++column)
+            if (image.pixel(column, row) != background) {
+                ++drawn;
+                seen.insert(image.pixel(column, row));
+            }
+    shades = seen.size();
+}
+} // namespace
+
+TEST_F(ShownSurface, HugeFiniteValuesDrawWithALegendSpanningThem)
+{
+    // An exponential utility of large emissions: values up to about e^100.
+    jnxContainerVector<double> e, s, v;
+    for (int i = 0; i <= 20; ++i)
+        e << 500.0 * i;
+    for (int j = 0; j <= 20; ++j)
+        s << 10.0 + 4.5 * j;
+    for (int j = 0; j <= 20; ++j)
+        for (int i = 0; i <= 20; ++i)
+            v << -std::exp(0.01 * e.at(i)) * (1.0 + 0.001 * s.at(j));
+    view->setData(&e, &s, &v);
+    view->update();
+
+    double start = 0.0, stop = 0.0;
+    view->legendLimits(start, stop);
+    EXPECT_NEAR(start, -std::exp(100.0) * 1.1, 1e-9 * std::exp(100.0));
+    EXPECT_NEAR(stop, -1.01, 1e-9);
+
+    const QString file = directory.filePath("huge.png");
+    ASSERT_TRUE(surface()->writePicture(file));
+    int drawn = 0, shades = 0;
+    countDrawn(QImage(file), drawn, shades);
+    EXPECT_GT(drawn, 400 * 300 / 10);
+    EXPECT_GT(shades, 50);
 }

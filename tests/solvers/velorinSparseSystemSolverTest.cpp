@@ -314,13 +314,14 @@ TEST(velorinSparseSystemSolvers, stationaryMaximumZeroRunsExactlyOneSweep)
     const struct
     {
         QString name;
+        QString shown;
         qlonglong maximum;
         double x0, x1;
     } cases[] = {
-        {solverNames[1], 0, 1.0 / 4.0, 2.0 / 3.0},
-        {solverNames[1], qlonglong(1) << 32, 1.0 / 4.0, 2.0 / 3.0},
-        {solverNames[0], 0, 1.0 / 4.0, 7.0 / 12.0},
-        {solverNames[0], qlonglong(1) << 32, 1.0 / 4.0, 7.0 / 12.0},
+        {solverNames[1], "Jacobi", 0, 1.0 / 4.0, 2.0 / 3.0},
+        {solverNames[1], "Jacobi", qlonglong(1) << 32, 1.0 / 4.0, 2.0 / 3.0},
+        {solverNames[0], "Gauss-Seidel", 0, 1.0 / 4.0, 7.0 / 12.0},
+        {solverNames[0], "Gauss-Seidel", qlonglong(1) << 32, 1.0 / 4.0, 7.0 / 12.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " maximum " + std::to_string(c.maximum));
@@ -332,7 +333,9 @@ TEST(velorinSparseSystemSolvers, stationaryMaximumZeroRunsExactlyOneSweep)
         EXPECT_DOUBLE_EQ(x[1], c.x1);
         EXPECT_EQ(run.status, 1);
         ASSERT_EQ(run.messages.count(), 1);
-        EXPECT_EQ(run.messages.first(), c.name + ": iteration limit reached without convergence");
+        EXPECT_EQ(run.messages.first(), c.name + ": iteration limit reached without convergence (linear solver " +
+                                            c.shown + ", 0 iterations, grid of 2 points); try a smaller time step "
+                                                      "or another linear solver");
     }
     // An x that already solves the system: sweep 0 changes nothing, which
     // meets the criterion.
@@ -351,13 +354,13 @@ TEST(velorinSparseSystemSolvers, stationaryMaximumZeroRunsExactlyOneSweep)
 TEST(velorinSparseSystemSolvers, krylovMaximumZeroOrNegativeMeansFifty)
 {
     // SPARSKIT would read 0 as "no limit": on a system that needs more than
-    // 50 iterations, 0 and -3 stop exactly where 50 does.
+    // 50 iterations (also with ILU(0)), 0 and -3 stop exactly where 50 does.
     for (const QString &name : {solverNames[2], solverNames[3], solverNames[4]}) {
         std::vector<std::vector<double>> solutions;
         std::vector<int> statuses;
         for (qlonglong maximum : {50LL, 0LL, -3LL, qlonglong(1) << 32}) {
             velorinSparseMatrix a;
-            buildOperator(a, 16, 0.0, 1.0, 0.0, 0.0);
+            buildOperator(a, 32, 0.0, 1.0, 0.0, 0.0);
             const int n = a.lineNumber();
             jnxContainerVector<double> b(n), x(n, 0.0);
             for (int i = 0; i < n; ++i)

@@ -68,7 +68,7 @@ void velorinComposerNodeHJBVectorBuilderRHS::run()
     const long long n = v->count();
     const jnxContainerVector<double> *f = s == 0.0 ? nullptr : d->source.readOnlyData();
     // The raw arrays need the matrix itself (by reference, never a copy).
-    velorinSparseMatrix *a = s == 0.0 ? nullptr : d->matrix.data();
+    const velorinSparseMatrix *a = s == 0.0 ? nullptr : d->matrix.data();
     if ((f && f->count() < n) || (a && a->lineNumber() != n)) {
         velorinComposerNodeCommon::log(velorinComposerNodeCommon::Notice,
                                        "Vector or matrix sizes differ in HJB Vector Builder RHS node. Nothing is done.");

@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <array>
+#include <cmath>
 
 namespace
 {
@@ -236,6 +237,21 @@ void velorinComposerNodePlot3DView::onRun()
         if (jnxLogger::instance()->level() <= C::Warning)
             jnxLogEngine(C::Warning).stream().noquote()
                 << "vector z have a wrong size in SurfacePlot node!" << nx * ny << nz;
+        return;
+    }
+    // NaN or infinite values cannot be drawn: say which surface holds them.
+    long long nonFinite = 0;
+    for (long long k = 0; k < nz; ++k)
+        nonFinite += std::isfinite(z->at(k)) ? 0 : 1;
+    if (nonFinite > 0) {
+        const QString title = d->title.isEmpty() ? view->title() : S::text(d->title);
+        if (jnxLogger::instance()->level() <= C::Warning)
+            jnxLogEngine(C::Warning).stream().noquote()
+                << QStringLiteral("surface \"%1\" not drawn: %2 of its %3 values are NaN or infinite in "
+                                  "SurfacePlot node!")
+                       .arg(title)
+                       .arg(nonFinite)
+                       .arg(nz);
         return;
     }
     // The view keeps pointers to what it shows: the copies belong to the

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <qwt3d_scale.h>
+
+// The linear numbering of an axis whose coordinates are drawn in a unit:
+// the labels show coordinate times unit, the values themselves.
+class velorinPlot3DUnitScale : public Qwt3D::LinearScale
+{
+public:
+    explicit velorinPlot3DUnitScale(double unit);
+
+protected:
+    Qwt3D::Scale *clone() const override;
+    QString ticLabel(unsigned int idx) const override;
+
+private:
+    double m_unit;
+};

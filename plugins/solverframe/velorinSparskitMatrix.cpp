@@ -1,0 +1,125 @@
+#include "velorinSparskitMatrix.h"
+
+#include "velorinSparseMatrix.h"
+
+#include <vector>
+
+extern "C" {
+void amux_(int *n, double *x, double *y, double *a, int *ja, int *ia);
+void ilu0_(int *n, double *a, int *ja, int *ia, double *alu, int *jlu, int *ju, int *iw, int *ierr);
+void lusol_(int *n, double *y, double *x, double *alu, int *jlu, int *ju);
+}
+
+class velorinSparskitMatrixPrivate
+{
+public:
+    int n = 0;
+    // Every row holds its diagonal and no column twice, as ILU(0) needs.
+    bool factorable = false;
+    // The matrix's own values, or sortedValues.
+    double *values = nullptr;
+    std::vector<int> rowStarts;
+    std::vector<int> columns;
+    std::vector<double> sortedValues;
+    // ILU(0) in SPARSKIT's modified sparse rows, the diagonal inverted.
+    std::vector<double> factors;
+    std::vector<int> factorColumns;
+    std::vector<int> diagonals;
+    std::vector<int> work;
+};
+
+namespace {
+// Sorts the entries first .. end - 1 of a row by column, values alongside.
+void sortRow(int *columns, double *values, int first, int end)
+{
+    for (int k = first + 1; k < end; ++k) {
+        const int column = columns[k];
+        const double value = values[k];
+        int j = k;
+        for (; j > first && columns[j - 1] > column; --j) {
+            columns[j] = columns[j - 1];
+            values[j] = values[j - 1];
+        }
+        columns[j] = column;
+        values[j] = value;
+    }
+}
+} // namespace
+
+velorinSparskitMatrix::velorinSparskitMatrix() : d(new velorinSparskitMatrixPrivate) {}
+
+velorinSparskitMatrix::~velorinSparskitMatrix()
+{
+    delete d;
+}
+
+void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a)
+{
+    const int n = a.lineNumber();
+    d->n = n;
+    d->factorable = false;
+    if (n == 0)
+        return;
+    const int *starts = a.pointerLineVector();
+    const int *columns = a.pointerColumnVector();
+    const double *values = a.pointerCoefficientVector();
+    const int end = starts[n];
+    d->rowStarts.resize(size_t(n) + 1);
+    d->columns.resize(size_t(end));
+    int *rowStarts = d->rowStarts.data();
+    int *oneBased = d->columns.data();
+    bool ordered = true;
+    bool diagonals = true;
+    for (int i = 0; i < n; ++i) {
+        rowStarts[i] = starts[i] + 1;
+        bool diagonal = false;
+        for (int k = starts[i]; k < starts[i + 1]; ++k) {
+            oneBased[k] = columns[k] + 1;
+            diagonal = diagonal || columns[k] == i;
+            ordered = ordered && (k == starts[i] || columns[k] > columns[k - 1]);
+        }
+        diagonals = diagonals && diagonal;
+    }
+    rowStarts[n] = end + 1;
+
+    d->factorable = diagonals;
+    if (ordered) {
+        // SPARSKIT only reads the values.
+        d->values = const_cast<double *>(values);
+        return;
+    }
+    d->sortedValues.assign(values, values + end);
+    d->values = d->sortedValues.data();
+    for (int i = 0; i < n; ++i) {
+        sortRow(oneBased, d->values, starts[i], starts[i + 1]);
+        for (int k = starts[i] + 1; k < starts[i + 1]; ++k)
+            d->factorable = d->factorable && oneBased[k] != oneBased[k - 1];
+    }
+}
+
+void velorinSparskitMatrix::multiply(double *x, double *y) const
+{
+    amux_(&d->n, x, y, d->values, d->columns.data(), d->rowStarts.data());
+}
+
+bool velorinSparskitMatrix::factor()
+{
+    if (!d->factorable)
+        return false;
+    // The diagonal first, then the other entries: as many slots as the rows hold, plus one.
+    const size_t size = size_t(d->rowStarts[d->n]);
+    d->factors.resize(size);
+    d->factorColumns.resize(size);
+    d->diagonals.resize(size_t(d->n));
+    d->work.resize(size_t(d->n));
+    int error = 0;
+    ilu0_(&d->n, d->values, d->columns.data(), d->rowStarts.data(), d->factors.data(), d->factorColumns.data(),
+          d->diagonals.data(), d->work.data(), &error);
+    d->factorable = error == 0;
+    return d->factorable;
+}
+
+void velorinSparskitMatrix::solve(double *x, double *y) const
+{
+    lusol_(&d->n, x, y, d->factors.data(), d->factorColumns.data(), d->diagonals.data());
+}

@@ -1,0 +1,382 @@
+// The ILU(0)-preconditioned BiCGSTAB and GMRES solvers against LAPACK's
+// banded direct solve (dgbsv) on implicit HJB steps I - dt A assembled by the
+// HJB scheme plug-ins, and on a non-symmetric system with a known solution.
+#include "HJBProcessSupport.h"
+
+#include "velorinAbstractSparseSystemSolver.h"
+#include "velorinHJBAbstractDiscreteScheme.h"
+#include "velorinStructuredGridBoundary.h"
+
+#include <jnxPluginManager.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+extern "C" void dgbsv_(int *n, int *kl, int *ku, int *nrhs, double *ab, int *ldab, int *ipiv, double *b, int *ldb,
+                       int *info);
+
+namespace {
+
+const QString preconditioned[] = {"velorinSparseSystemSolverSparskitBGSTAB",
+                                  "velorinSparseSystemSolverSparskitGMRES"};
+
+class PluginEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 0;
+        app.reset(new QCoreApplication(argc, nullptr));
+        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+        jnxPluginManager::instance()->initialize();
+    }
+    void TearDown() override
+    {
+        jnxPluginManager::instance()->uninitialize();
+        app.reset();
+    }
+    std::unique_ptr<QCoreApplication> app;
+};
+
+::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new PluginEnvironment);
+
+// x = A^-1 b by LAPACK's banded LU with partial pivoting.
+std::vector<double> bandedSolve(const velorinSparseMatrix &a, const std::vector<double> &b)
+{
+    int n = a.lineNumber();
+    int kl = 0, ku = 0;
+    for (int i = 0; i < n; ++i)
+        for (int k = a.lineId(i); k < a.lineId(i + 1); ++k) {
+            kl = std::max(kl, i - a.columnId(k));
+            ku = std::max(ku, a.columnId(k) - i);
+        }
+    int ldab = 2 * kl + ku + 1;
+    std::vector<double> band(size_t(ldab) * n, 0.0), x(b);
+    for (int i = 0; i < n; ++i)
+        for (int k = a.lineId(i); k < a.lineId(i + 1); ++k) {
+            const int j = a.columnId(k);
+            band[size_t(j) * ldab + kl + ku + i - j] += a.coefficient(k);
+        }
+    std::vector<int> pivots(n);
+    int one = 1, info = 0;
+    dgbsv_(&n, &kl, &ku, &one, band.data(), &ldab, pivots.data(), x.data(), &n, &info);
+    EXPECT_EQ(info, 0);
+    return x;
+}
+
+double norm(const std::vector<double> &v)
+{
+    double s = 0.0;
+    for (double x : v)
+        s += x * x;
+    return std::sqrt(s);
+}
+
+std::vector<double> residual(const velorinSparseMatrix &a, const std::vector<double> &x, const std::vector<double> &b)
+{
+    jnxContainerVector<double> xs(int(x.size())), ax;
+    for (size_t i = 0; i < x.size(); ++i)
+        xs[int(i)] = x[i];
+    a.productVector(xs, ax);
+    std::vector<double> r(b);
+    for (size_t i = 0; i < r.size(); ++i)
+        r[i] -= ax[int(i)];
+    return r;
+}
+
+struct Solve
+{
+    int status = -1;
+    QStringList messages;
+    std::vector<double> x;
+};
+
+// The solver with its defaults (50 iterations, residual reduction 10^-6), from start.
+Solve solve(velorinAbstractSparseSystemSolver &solver, velorinSparseMatrix &a, const std::vector<double> &b,
+            const std::vector<double> &start)
+{
+    const int n = a.lineNumber();
+    jnxContainerVector<double> rhs(n), x(n);
+    for (int i = 0; i < n; ++i) {
+        rhs[i] = b[size_t(i)];
+        x[i] = start[size_t(i)];
+    }
+    solver.setMatrix(&a);
+    solver.setRightHandSide(&rhs);
+    solver.setLeftHandSide(&x);
+    Solve result;
+    MessageCapture capture;
+    result.status = solver.update();
+    result.messages = capture.messages();
+    result.x.assign(x.array(), x.array() + n);
+    return result;
+}
+
+Solve solve(const QString &name, velorinSparseMatrix &a, const std::vector<double> &b, const std::vector<double> &start)
+{
+    std::unique_ptr<velorinAbstractSparseSystemSolver> solver = createProcess<velorinAbstractSparseSystemSolver>(name);
+    EXPECT_TRUE(solver);
+    return solver ? solve(*solver, a, b, start) : Solve();
+}
+
+// Converged to the stop criterion ||b - A x|| <= 1e-6 ||b - A x0|| + 1e-12,
+// and within errorBound (relative) of the direct solution.
+void expectTrueSolution(const QString &name, velorinSparseMatrix &a, const std::vector<double> &b,
+                        const std::vector<double> &start, const std::vector<double> &direct, double errorBound)
+{
+    SCOPED_TRACE(name.toStdString());
+    const Solve result = solve(name, a, b, start);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join('|').toStdString();
+    const double initial = norm(residual(a, start, b));
+    EXPECT_LE(norm(residual(a, result.x, b)), 1.0001 * (1e-6 * initial + 1e-12));
+    std::vector<double> error(result.x);
+    for (size_t i = 0; i < error.size(); ++i)
+        error[i] -= direct[i];
+    EXPECT_LE(norm(error) / norm(direct), errorBound);
+}
+
+// One implicit hourly step of the HJB tab's problem on n x n points: a coal
+// plant (100 MW, cost 30, 0.9 t/MWh), an Ornstein-Uhlenbeck price (mean
+// reversion 0.05 per hour, volatility 2), utility elasticity 1e-4 and a tax
+// of 5 per tonne, emissions 0 to 4000 and prices 0 to 100; the value function
+// starts from the terminal exponential utility of the tax.
+struct HJBStep
+{
+    explicit HJBStep(int n) : market(settings()), grid(makeGrid(n, 0.0, 4000.0, n, 0.0, 100.0)),
+                              a(fivePointMatrix(n, n)), f(n * n, 0.0), u(n * n, 0.0)
+    {
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                u[n * j + i] = std::exp(1e-4 * 5.0 * grid->coordinate(0, i));
+        boundary.setStructuredGrid(grid.get());
+        boundary.initialize();
+        const jnxContainerVector<QVector<qlonglong>> inside =
+            grid->indexes(velorinStructuredGrid::InsideIndexes, -1, -1);
+        const jnxContainerVector<QVector<qlonglong>> edges =
+            grid->indexes(velorinStructuredGrid::AllBoundariesIndexes, -1, -1);
+        run("velorinHJB2DDiscreteSchemePosCenter", inside);
+        run("velorinHJB2DDiscreteSchemePosBoundaryNeumann", edges);
+
+        // (I - dt A) x = u + dt F, dt one hour.
+        system = *a;
+        system *= -1.0;
+        system.addCoefficientDiagonal(1.0);
+        b.resize(size_t(n) * n);
+        start.resize(b.size());
+        for (size_t p = 0; p < b.size(); ++p) {
+            b[p] = u[int(p)] + f[int(p)];
+            start[p] = u[int(p)];
+        }
+    }
+
+    static MarketSettings settings()
+    {
+        MarketSettings s;
+        s.kappa = 0.05;
+        s.mu = 40.0;
+        s.sigma = 2.0;
+        s.plant = true;
+        s.capacity = 100.0;
+        s.cost = 30.0;
+        s.emissionFactor = 0.9;
+        s.elasticity = 1e-4;
+        s.taxRate = 5.0;
+        return s;
+    }
+
+    void run(const char *identifier, const jnxContainerVector<QVector<qlonglong>> &points)
+    {
+        std::unique_ptr<velorinHJBAbstractDiscreteScheme> scheme =
+            createProcess<velorinHJBAbstractDiscreteScheme>(identifier);
+        ASSERT_TRUE(scheme);
+        scheme->setSystemMatrix(a.get());
+        scheme->setContributionRhsVector(&f);
+        scheme->setStructuredGrid(grid.get());
+        scheme->setIndexesList(&points);
+        scheme->setData(&market.data);
+        scheme->setU(&u);
+        scheme->setBoundaryConditions(&boundary);
+        ASSERT_EQ(scheme->update(), 0);
+    }
+
+    Market market;
+    std::unique_ptr<velorinStructuredGrid> grid;
+    std::unique_ptr<velorinSparseMatrix> a;
+    jnxContainerVector<double> f;
+    jnxContainerVector<double> u;
+    velorinStructuredGridBoundary boundary;
+    velorinSparseMatrix system;
+    std::vector<double> b;
+    std::vector<double> start;
+};
+
+// The upwinded convection-diffusion operator shift I + diffusion (-Laplacian)
+// + convection (vx, vy) on m x m points; each row stores its diagonal first
+// unless ordered, then the neighbours west, east, south, north.
+void buildConvectionDiffusion(velorinSparseMatrix &a, int m, double shift, double vx, double vy, bool ordered)
+{
+    QVector<qlonglong> counts, columns;
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) {
+            const int p = j * m + i;
+            QVector<qlonglong> row;
+            if (j > 0)
+                row << p - m;
+            if (i > 0)
+                row << p - 1;
+            row << p;
+            if (i < m - 1)
+                row << p + 1;
+            if (j < m - 1)
+                row << p + m;
+            if (!ordered) {
+                row.removeOne(p);
+                row.prepend(p);
+            }
+            counts << row.size();
+            columns << row;
+        }
+    a.initialize(m * m, columns.size());
+    a.setNonZeroCoefficientLineByLine(counts, columns);
+    const double west = 1.0 + std::max(vx, 0.0), east = 1.0 + std::max(-vx, 0.0);
+    const double south = 1.0 + std::max(vy, 0.0), north = 1.0 + std::max(-vy, 0.0);
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) {
+            const int p = j * m + i;
+            a.setCoefficient(shift + west + east + south + north, p, p);
+            if (i > 0)
+                a.setCoefficient(-west, p, p - 1);
+            if (i < m - 1)
+                a.setCoefficient(-east, p, p + 1);
+            if (j > 0)
+                a.setCoefficient(-south, p, p - m);
+            if (j < m - 1)
+                a.setCoefficient(-north, p, p + m);
+        }
+}
+
+} // namespace
+
+class HJBSystems : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(HJBSystems, PreconditionedSolversMatchTheBandedDirectSolve)
+{
+    HJBStep step(GetParam());
+    const std::vector<double> direct = bandedSolve(step.system, step.b);
+    for (const QString &name : preconditioned)
+        expectTrueSolution(name, step.system, step.b, step.start, direct, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, HJBSystems, ::testing::Values(51, 101));
+
+TEST(NonSymmetricSystem, KnownSolutionWhateverTheRowOrder)
+{
+    // x(p) = 1 + sin(0.1 p), b = A x: the solvers and the direct solve find x.
+    for (bool ordered : {true, false}) {
+        SCOPED_TRACE(ordered ? "rows by column" : "diagonal first");
+        velorinSparseMatrix a;
+        buildConvectionDiffusion(a, 40, 0.01, 8.0, -5.0, ordered);
+        const int n = a.lineNumber();
+        std::vector<double> exact(n, 0.0), zero(n, 0.0);
+        for (int p = 0; p < n; ++p)
+            exact[size_t(p)] = 1.0 + std::sin(0.1 * p);
+        std::vector<double> b = residual(a, exact, zero);
+        for (double &value : b)
+            value = -value;
+        const std::vector<double> direct = bandedSolve(a, b);
+        std::vector<double> error(direct);
+        for (int p = 0; p < n; ++p)
+            error[size_t(p)] -= exact[size_t(p)];
+        EXPECT_LT(norm(error) / norm(exact), 1e-12);
+        for (const QString &name : preconditioned)
+            expectTrueSolution(name, a, b, zero, exact, 1e-5);
+    }
+}
+
+TEST(NonSymmetricSystem, WithoutFactorsTheSolversRunUnpreconditioned)
+{
+    // Row 0 stores no diagonal (ILU(0) has no pivot there): solved all the same.
+    velorinSparseMatrix a;
+    const int n = 6;
+    QVector<qlonglong> counts, columns;
+    for (int i = 0; i < n; ++i) {
+        QVector<qlonglong> row;
+        if (i > 0)
+            row << i - 1;
+        if (i > 0)
+            row << i;
+        if (i < n - 1)
+            row << i + 1;
+        counts << row.size();
+        columns << row;
+    }
+    a.initialize(n, columns.size());
+    a.setNonZeroCoefficientLineByLine(counts, columns);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
+            a.setCoefficient(-1.0, i, i - 1);
+            a.setCoefficient(4.0, i, i);
+        }
+        if (i < n - 1)
+            a.setCoefficient(i == 0 ? 2.0 : -0.5, i, i + 1);
+    }
+    std::vector<double> exact(n, 0.0), zero(n, 0.0);
+    for (int i = 0; i < n; ++i)
+        exact[size_t(i)] = 1.0 + i;
+    std::vector<double> b = residual(a, exact, zero);
+    for (double &value : b)
+        value = -value;
+    for (const QString &name : preconditioned)
+        expectTrueSolution(name, a, b, zero, exact, 1e-5);
+}
+
+TEST(SolverStorage, OneSolverSolvesLikeFreshOnes)
+{
+    // The storage kept from a solve of another size leaves nothing behind.
+    std::unique_ptr<velorinAbstractSparseSystemSolver> kept;
+    for (const QString &name : preconditioned) {
+        kept = createProcess<velorinAbstractSparseSystemSolver>(name);
+        ASSERT_TRUE(kept);
+        for (int m : {30, 12, 30}) {
+            SCOPED_TRACE(name.toStdString() + " m " + std::to_string(m));
+            velorinSparseMatrix a;
+            buildConvectionDiffusion(a, m, 0.1, 3.0, 2.0, m != 12);
+            const std::vector<double> b(size_t(m) * m, 1.0), zero(b.size(), 0.0);
+            const Solve again = solve(*kept, a, b, zero);
+            const Solve fresh = solve(name, a, b, zero);
+            EXPECT_EQ(again.status, 0);
+            EXPECT_EQ(again.x, fresh.x);
+        }
+    }
+}
+
+TEST(SolverStorage, AStopRequestEndsTheSolveWithoutMessage)
+{
+    for (const QString &name :
+         {preconditioned[0], preconditioned[1], QString("velorinSparseSystemSolverSparskitCG"),
+          QString("velorinSparseSystemSolverJacobi"), QString("velorinSparseSystemSolverGaussSeidel")}) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<velorinAbstractSparseSystemSolver> solver =
+            createProcess<velorinAbstractSparseSystemSolver>(name);
+        ASSERT_TRUE(solver);
+        velorinSparseMatrix a;
+        buildConvectionDiffusion(a, 20, 0.1, 0.0, 0.0, true);
+        const std::vector<double> b(400, 1.0), zero(400, 0.0);
+        solver->setMaxIterationNumber(5000);
+        solver->requestStop();
+        const Solve stopped = solve(*solver, a, b, zero);
+        EXPECT_NE(stopped.status, 0);
+        EXPECT_TRUE(stopped.messages.isEmpty()) << stopped.messages.join('|').toStdString();
+        solver->clearStopRequest();
+        EXPECT_EQ(solve(*solver, a, b, zero).status, 0);
+    }
+}
