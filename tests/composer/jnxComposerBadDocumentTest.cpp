@@ -33,6 +33,9 @@ protected:
         ensureApplication();
         clearTestLog();
         previous = qInstallMessageHandler(quiet);
+        // Node failures are logged at level 1, as a run's listener sees them.
+        level = jnxLogger::instance()->level();
+        jnxLogger::instance()->setLevel(1);
         subscription = jnxLogger::instance()->subscribe([this](int level, const QString &message) {
             QMutexLocker locker(&mutex);
             messages << QStringLiteral("%1 %2").arg(level).arg(message);
@@ -46,6 +49,7 @@ protected:
     void TearDown() override
     {
         jnxLogger::instance()->unsubscribe(subscription);
+        jnxLogger::instance()->setLevel(level);
         qInstallMessageHandler(previous);
     }
 
@@ -56,6 +60,7 @@ protected:
     }
 
     QtMessageHandler previous = nullptr;
+    int level = 0;
     int subscription = 0;
     mutable QMutex mutex;
     QStringList messages;
