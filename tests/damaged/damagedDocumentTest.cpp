@@ -119,7 +119,6 @@ TEST_P(DamagedDocumentTest, EndsWithARefusalOrAFailedRunAndSaysWhy)
     child.setProcessEnvironment(environment);
     // The surface file is named relatively to the documents' folder.
     child.setWorkingDirectory(VELORIN_REPRO_DIR);
-    child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--open", c.file});
     ASSERT_TRUE(child.waitForStarted());
     // Generous for a loaded machine; each takes a second or two.
@@ -128,14 +127,13 @@ TEST_P(DamagedDocumentTest, EndsWithARefusalOrAFailedRunAndSaysWhy)
         child.kill();
         child.waitForFinished();
     }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    SCOPED_TRACE(output.toStdString());
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    SCOPED_TRACE((output + QString::fromLocal8Bit(child.readAllStandardError())).toStdString());
     ASSERT_TRUE(finished) << "no end within 60 s";
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "ended by a signal";
     ASSERT_EQ(child.exitCode(), 0);
     const QStringList lines = output.split('\n', QString::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.last().trimmed(), c.outcome);
+    EXPECT_EQ(lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), c.outcome);
     const QStringList said = lines.filter(QRegExp("^(LOG|BOX) "));
     EXPECT_FALSE(said.isEmpty()) << "nothing said";
     EXPECT_FALSE(said.filter(c.message).isEmpty()) << c.message;
