@@ -62,19 +62,31 @@
 #include <velorinStructuredGridReader.h>
 
 namespace {
+// The grid types are registered once per process, whatever the number of
+// factories: a later registration would only find the identifier taken.
 void registerGrid()
 {
-    if (!jnxAbstractDataFactory::instance()->registerDataType("velorinStructuredGrid", createVelorinStructuredGrid))
+    static const bool registered = [] {
+        if (jnxAbstractDataFactory::instance()->registerDataType("velorinStructuredGrid", createVelorinStructuredGrid))
+            return true;
         velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning,
                                        "Unable to register velorinStructuredGrid type");
+        return false;
+    }();
+    Q_UNUSED(registered)
 }
 
 void registerGridReader()
 {
-    if (!jnxAbstractDataFactory::instance()->registerDataReaderType("velorinStructuredGridReader", QStringList(),
-                                                                     createVelorinStructuredGridReader))
+    static const bool registered = [] {
+        if (jnxAbstractDataFactory::instance()->registerDataReaderType("velorinStructuredGridReader", QStringList(),
+                                                                        createVelorinStructuredGridReader))
+            return true;
         velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning,
                                        "Unable to register velorinStructuredGridReader type");
+        return false;
+    }();
+    Q_UNUSED(registered)
 }
 
 // One kind of the catalogue; registration, when set, is made right after

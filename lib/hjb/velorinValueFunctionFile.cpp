@@ -127,9 +127,10 @@ bool velorinValueFunctionFile::writeHeader(const QString &fileName, const velori
 
 bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxContainerVector<double> &values)
 {
+    // A slice goes after a header: a missing file is not created.
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite))
-        return fail("Unable to write file", fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return fail("Unable to write file, nothing is written:", fileName);
     qint32 nx = 0, ny = 0;
     if (!readDimensions(file, nx, ny))
         return fail("Invalid value function file, nothing is written:", fileName);

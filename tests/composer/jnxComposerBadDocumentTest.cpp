@@ -3,11 +3,16 @@
 
 #include "jnxComposerEvaluator.h"
 #include "jnxComposerGraph.h"
+#include "jnxComposerNodeComparison.h"
+#include "jnxComposerNodeComposite.h"
+#include "jnxComposerNodeControlWhile.h"
 #include "jnxComposerReader.h"
+#include "jnxComposerScalar.h"
 #include "jnxComposerScene.h"
 #include "jnxLogger.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +33,9 @@ protected:
         ensureApplication();
         clearTestLog();
         previous = qInstallMessageHandler(quiet);
+        // Node failures are logged at level 1, as a run's listener sees them.
+        level = jnxLogger::instance()->level();
+        jnxLogger::instance()->setLevel(1);
         subscription = jnxLogger::instance()->subscribe([this](int level, const QString &message) {
             QMutexLocker locker(&mutex);
             messages << QStringLiteral("%1 %2").arg(level).arg(message);
@@ -41,6 +49,7 @@ protected:
     void TearDown() override
     {
         jnxLogger::instance()->unsubscribe(subscription);
+        jnxLogger::instance()->setLevel(level);
         qInstallMessageHandler(previous);
     }
 
@@ -51,6 +60,7 @@ protected:
     }
 
     QtMessageHandler previous = nullptr;
+    int level = 0;
     int subscription = 0;
     mutable QMutex mutex;
     QStringList messages;
@@ -73,6 +83,18 @@ QString incremented(const QString &kind, const QString &value)
 {
     return docLeaf(1, "value", kind, {value}) + docLeaf(2, "incr", "incr") + docLeaf(3, "probe", "probe", {"probe"})
         + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0);
+}
+
+// A loop counting Iteration below 3 whose Body output Iteration comes from
+// bodySource (node 9, output 0) and whose last value a probe reads.
+QString fedBack(const QString &bodySource)
+{
+    const QString condition = docLeaf(8, "lower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString body = bodySource + docEdge(3, 0, 9, 0, "input", "input") + docEdge(9, 0, 3, 0, "output", "output");
+    return docLeaf(1, "start", "integer", {"0"}) + docLeaf(2, "max", "integer", {"3"})
+        + docWhile(5, "count", {"Iteration", "Max*"}, {"Iteration"}, {"Iteration"}, condition, body)
+        + docLeaf(11, "result", "probe", {"result"}) + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(3, 0, 11, 0);
 }
 
 QString nested(int depth)
@@ -137,6 +159,14 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
          "cannot receive from EmitterContainer port (jnxAbstractContainerWrapper)"},
         {"real into a container", docLeaf(1, "r", "real", {"1"}) + docLeaf(2, "sink", "vectorSink") + docEdge(1, 0, 2, 0),
          false, {}, "ReceiverContainer port (jnxAbstractContainerWrapper) cannot receive from Emitter port (double)"},
+        {"loop variable fed back a container", fedBack(docLeaf(9, "array", "array_scalar")), false, {},
+         "256 Loop \"count\" refused: body output 0 \"Iteration\" (twin 0) would feed loop variable \"Iteration\" of "
+         "type qlonglong with values of type jnxAbstractContainerWrapper"},
+        {"loop variable fed back its own type", fedBack(docLeaf(9, "incr", "incr")), true, {"result:3"}, QString()},
+        {"a node that throws",
+         docLeaf(1, "n", "integer", {"1"}) + docLeaf(2, "boom", "thrower") + docLeaf(3, "after", "probe", {"after"})
+             + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0),
+         true, {}, "1 Node boom (thrower) failed: std::bad_alloc"},
         {"nested 3000 levels", nested(3000), false, {}, "elements nested deeper than 256 levels"},
         {"nested 200 levels", nested(200), true, {}, QString()},
     };
@@ -158,4 +188,72 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
             EXPECT_TRUE(log().contains(c.message)) << log().toStdString();
         scene.clear();
     }
+}
+
+// A comparison that cannot be computed any more gives false, not its last
+// result: a while loop on it ends.
+TEST_F(BadDocument, AComparisonWithoutANumberIsFalse)
+{
+    jnxComposerNodeComparison lower(jnxComposerNodeComparison::LowerThan);
+    double a = 1, b = 2;
+    jnxComposerTransmitterEmitter<double> x, y;
+    x.setData(&a);
+    y.setData(&b);
+    ASSERT_TRUE(lower.receivers().at(0)->connect(&x));
+    ASSERT_TRUE(lower.receivers().at(1)->connect(&y));
+    auto result = [&] {
+        double value = -1;
+        EXPECT_TRUE(jnxComposerScalar::read(lower.emitters().at(0)->variant(), value));
+        return value;
+    };
+    lower.run();
+    EXPECT_EQ(result(), 1.0);
+    y.resetData();
+    lower.run();
+    EXPECT_EQ(result(), 0.0);
+    EXPECT_TRUE(log().contains("1 lt node cannot compare: its result is false")) << log().toStdString();
+}
+
+// A loop variable fed back a value of another type than its entry value
+// (links the reader cannot see through): the loop ends, the variable keeps
+// its value.
+TEST_F(BadDocument, ALoopVariableChangingTypeEndsTheLoop)
+{
+    jnxComposerNodeControlWhile loop;
+    auto *condition = new jnxComposerNodeComposite;
+    auto *body = new jnxComposerNodeComposite;
+    loop.appendBlock(condition);
+    loop.appendBlock(body);
+    jnxComposerNodeComposite::Port variable;
+    variable.loop = 1;
+    variable.kind = QStringLiteral("variant");
+    variable.label = QStringLiteral("A");
+    jnxComposerTransmitterVariant *input = body->addInputPort(variable);
+    variable.twin = 0;
+    jnxComposerTransmitterVariant *output = body->addOutputPort(variable);
+    loop.setupPorts();
+
+    long long entry = 4;
+    jnxComposerTransmitterEmitter<long long> outside;
+    outside.setData(&entry);
+    ASSERT_TRUE(input->connect(&outside));
+    jnxContainerVector<double> vector;
+    jnxComposerTransmitterEmitterVector<double> inside;
+    inside.setData(&vector);
+    ASSERT_TRUE(output->connect(&inside));
+
+    loop.enter();
+    const QVariant before = input->variant();
+    EXPECT_FALSE(loop.feedback());
+    EXPECT_EQ(input->variant(), before);
+    long long held = 0;
+    EXPECT_TRUE(jnxComposerScalar::read(input->variant(), held));
+    EXPECT_EQ(held, 4);
+    EXPECT_TRUE(log().contains(QRegularExpression("^1 while loop: body output \"A\" feeds loop variable 1 a value of "
+                                                  "type jnxAbstractContainerWrapper ?\\* instead of qlonglong ?\\*; "
+                                                  "the loop ends$",
+                                                  QRegularExpression::MultilineOption)))
+        << log().toStdString();
+    delete condition;
+    delete body;
 }

@@ -283,6 +283,59 @@ TEST(jnxComposerPort, BlockPortsHandTheSourceItselfToByReferenceReceivers)
     EXPECT_NE(copyingCount.data(), &count);
 }
 
+// Ports of T show no matrix; a receiver's matrix() still obtains its value
+// as data() does (here: makes its copy of a shared source).
+TEST(jnxComposerPort, NoPortOfTShowsAMatrix)
+{
+    QVector<double> value{1.0};
+    jnxComposerTransmitterEmitter<QVector<double>> emitter;
+    jnxComposerTransmitterReceiver<QVector<double>> first, second;
+    emitter.setData(&value);
+    ASSERT_TRUE(first.connect(&emitter));
+    ASSERT_TRUE(second.connect(&emitter));
+    EXPECT_EQ(emitter.matrix(), nullptr);
+    EXPECT_EQ(first.matrix(), nullptr);
+    QVector<double> *copy = first.data();
+    ASSERT_NE(copy, &value);
+    value[0] = 3.0;
+    first.matrix();
+    EXPECT_EQ(*copy, value);
+
+    jnxContainerVector<double> vector;
+    jnxComposerTransmitterEmitterVector<double> vectorEmitter;
+    jnxComposerTransmitterReceiverVector<double> vectorReceiver;
+    vectorEmitter.setData(&vector);
+    ASSERT_TRUE(vectorReceiver.connect(&vectorEmitter));
+    EXPECT_EQ(vectorEmitter.matrix(), nullptr);
+    EXPECT_EQ(vectorReceiver.matrix(), nullptr);
+}
+
+// Links seen from each end: an emitter has none on its left, a receiver none
+// on its right; a variant port has both.
+TEST(jnxComposerPort, LeftAndRightLinks)
+{
+    typedef jnxComposerTransmitter::Link Link;
+    typedef jnxComposerTransmitter::LinkList Links;
+    jnxComposerTransmitterEmitter<double> emitter;
+    jnxComposerTransmitterReceiver<double> direct, throughPort;
+    jnxComposerTransmitterVariant port;
+    ASSERT_TRUE(direct.connect(&emitter));
+    ASSERT_TRUE(port.connect(&emitter));
+    ASSERT_TRUE(throughPort.connect(&port));
+
+    EXPECT_EQ(emitter.leftLinks(), Links());
+    EXPECT_EQ(emitter.rightLinks(), Links({Link(&emitter, &direct), Link(&emitter, &port)}));
+    EXPECT_EQ(direct.leftLinks(), Links({Link(&emitter, &direct)}));
+    EXPECT_EQ(direct.rightLinks(), Links());
+    EXPECT_EQ(port.leftLinks(), Links({Link(&emitter, &port)}));
+    EXPECT_EQ(port.rightLinks(), Links({Link(&port, &throughPort)}));
+    EXPECT_EQ(throughPort.leftLinks(), Links({Link(&port, &throughPort)}));
+
+    ASSERT_TRUE(direct.disconnect(&emitter));
+    EXPECT_EQ(direct.leftLinks(), Links());
+    EXPECT_EQ(emitter.rightLinks(), Links({Link(&emitter, &port)}));
+}
+
 TEST(jnxComposerContainerWrapper, BehavesAsTheVectorItWraps)
 {
     Vector reals = vector({1.0, 2.0});

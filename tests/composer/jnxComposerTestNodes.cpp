@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <new>
 
 namespace {
 QMutex logMutex;
@@ -164,6 +165,17 @@ void TestCountedNode::run()
     m_output.setData(&m_value);
 }
 
+TestThrowingNode::TestThrowingNode()
+{
+    appendReceiver(&m_input);
+    appendEmitter(&m_output);
+}
+
+void TestThrowingNode::run()
+{
+    throw std::bad_alloc();
+}
+
 namespace {
 jnxAbstractView *createCanvas()
 {
@@ -190,6 +202,8 @@ jnxComposerNode *TestFactory::create(const QString &type) const
         return new TestCountedNode;
     if (type == QLatin1String("probe"))
         return new TestProbeNode;
+    if (type == QLatin1String("thrower"))
+        return new TestThrowingNode;
     if (type == QLatin1String("halve"))
         return new TestHalveNode;
     if (type == QLatin1String("criterion"))

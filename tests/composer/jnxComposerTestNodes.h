@@ -149,6 +149,20 @@ private:
     jnxComposerTransmitterEmitter<long long> m_output;
 };
 
+// "thrower": input 0 a variant port, output 0 an integer it never sets; run()
+// throws std::bad_alloc, as an allocation beyond memory does.
+class TestThrowingNode : public jnxComposerNodeLeaf
+{
+public:
+    TestThrowingNode();
+    QString type() const override { return QStringLiteral("thrower"); }
+    void run() override;
+
+private:
+    jnxComposerTransmitterVariant m_input;
+    jnxComposerTransmitterEmitter<long long> m_output;
+};
+
 // A view whose content() is the text given to it, registered as "TestCanvas".
 class TestCanvasView : public jnxAbstractView
 {

@@ -186,7 +186,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, FailuresAreReported)
 {
     const QString mismatch =
         "Value function and two-dimensional grid do not match in HJB Write Value Function node. Nothing is done.";
-    const QString unwritable = "Unable to write the value function file in HJB Write Value Function node.";
+    const QString unwritable = "Unable to write the value function file %1 in HJB Write Value Function node.";
     linkRequired();
     long long *time = inputs.link(node, 3, 0LL);
     MessageCapture capture(1);
@@ -203,10 +203,11 @@ TEST_F(velorinComposerHJBWriteValueFunction, FailuresAreReported)
     *fileName = dir.filePath("missing/value.bin"); // no such folder
     node.run();
     *fileName = path;
-    *time = 3; // a later time on a file that was never started
+    *time = 3; // a later time on a file that was never started: none is made
     node.run();
-    EXPECT_EQ(contents(path).size(), 0);
+    EXPECT_FALSE(QFile::exists(path));
 
     const QStringList logged = capture.messages().filter("HJB Write Value Function");
-    EXPECT_EQ(logged, (QStringList{mismatch, mismatch, unwritable, unwritable}));
+    EXPECT_EQ(logged, (QStringList{mismatch, mismatch, unwritable.arg(dir.filePath("missing/value.bin")),
+                                   unwritable.arg(path)}));
 }

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -122,6 +123,8 @@ TEST(velorinComposerStructuredGridNodes, BuildersAppendUniformDimensions)
 
 TEST(velorinComposerStructuredGridNodes, BuilderRefusals)
 {
+    const char *const points =
+        "Number Of Points must be at least 2 and at most 67108864 in Structured Grid Builder node.";
     struct Case
     {
         const char *name;
@@ -131,8 +134,13 @@ TEST(velorinComposerStructuredGridNodes, BuilderRefusals)
     };
     const Case cases[] = {
         {"no name", false, 2, {"name is missing in Structured Grid Builder node."}},
-        {"one point", true, 1, {"Number Of Points must be at least 2 in Structured Grid Builder node."}},
-        {"no point", true, 0, {"Number Of Points must be at least 2 in Structured Grid Builder node."}},
+        {"one point", true, 1, {points}},
+        {"no point", true, 0, {points}},
+        // Beyond the framework's array bound, alone or with the 3 points already there.
+        {"2^31 points", true, 2147483648LL, {points}},
+        {"2^26 + 1 points", true, (1LL << 26) + 1, {points}},
+        {"3 x 2^25 points", true, 1LL << 25,
+         {"The grid would hold more than 67108864 points in Structured Grid Builder node."}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +298,41 @@ INSTANTIATE_TEST_SUITE_P(
         IndexesCase{"allBoundaries", {{0, 1, 2}, {0, 1, 2}}, "All boundaries", -2, -2,
                     {{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}, {2, 2}, {0, 1}, {2, 1}}}),
     [](const ::testing::TestParamInfo<IndexesCase> &info) { return std::string(info.param.name); });
+
+// "Boundary" with a dimension or an index outside the grid: nothing listed.
+TEST(velorinComposerStructuredGridNodes, IndexesOutsideTheGridAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        long long dimension, index;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"dimension 2 of 2", 2, 0, "dimension outside the grid in structured grid indexes node"},
+        {"dimension -1", -1, 0, "dimension outside the grid in structured grid indexes node"},
+        {"dimension beyond int", 1LL << 32, 0, "dimension outside the grid in structured grid indexes node"},
+        {"index 3 of 3", 0, 3, "index outside the grid in structured grid indexes node"},
+        {"index -1", 1, -1, "index outside the grid in structured grid indexes node"},
+        {"largest index", 0, std::numeric_limits<long long>::max(),
+         "index outside the grid in structured grid indexes node"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        velorinStructuredGrid grid;
+        makeGrid(grid, {{0, 1, 2}, {0, 1}});
+        HJBNodeInputs inputs;
+        velorinComposerNodeStructuredGridIndexes node;
+        inputs.link(node, 0, &grid);
+        inputs.link(node, 1, QString("Boundary"));
+        inputs.link(node, 2, c.dimension);
+        inputs.link(node, 3, c.index);
+        MessageCapture capture(256);
+        node.run();
+        EXPECT_EQ(capture.messages(), QStringList{c.message});
+        EXPECT_EQ(vectorOutput<QVector<long long>>(node, 0), nullptr);
+    }
+}
 
 TEST(velorinComposerStructuredGridNodes, IndexesWithoutGrid)
 {

@@ -130,19 +130,14 @@ TEST(velorinComposerFactory, RegistersTheViewsAndTheGridTypes)
     std::unique_ptr<jnxAbstractData> grid(data->create("velorinStructuredGrid"));
     EXPECT_NE(grid, nullptr);
 
-    // A second factory finds the identifiers taken: logged at level 17 only.
+    // The types are registered once: later factories (a host per tab) say nothing of them.
     {
-        MessageCapture capture(17);
+        MessageCapture capture(1);
         velorinComposerFactory second;
-        EXPECT_TRUE(capture.messages().contains("Unable to register velorinStructuredGrid type"))
+        EXPECT_FALSE(capture.messages().join('|').contains("Unable to register"))
             << capture.messages().join('|').toStdString();
-        EXPECT_TRUE(capture.messages().contains("Unable to register velorinStructuredGridReader type"));
         EXPECT_EQ(second.nodes().size(), programKinds + jnxComposerFactory().nodes().size());
-    }
-    {
-        MessageCapture capture(18);
-        velorinComposerFactory third;
-        EXPECT_FALSE(capture.messages().join('|').contains("Unable to register"));
+        EXPECT_TRUE(data->dataTypes().contains("velorinStructuredGrid"));
     }
 }
 

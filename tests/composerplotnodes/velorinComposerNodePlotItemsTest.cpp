@@ -82,6 +82,18 @@ TEST(HistogramNode, FailuresAndRerun)
         EXPECT_EQ(output<velorinPlotHistogram>(node), nullptr);
     }
     {
+        // Linked to emitters that hold no value: the same messages.
+        MessageCapture capture;
+        velorinComposerNodePlotHistogram node;
+        jnxComposerTransmitterEmitter<QVector<double> > x, y;
+        link(node, 0, x);
+        link(node, 1, y);
+        node.run();
+        EXPECT_EQ(capture.messages(), (QStringList{"no vector x speficied in histogram node!",
+                                                   "no vector y speficied in histogram node!"}));
+        EXPECT_EQ(output<velorinPlotHistogram>(node), nullptr);
+    }
+    {
         MessageCapture capture;
         velorinComposerNodePlotHistogram node;
         Source<QVector<double> > x(QVector<double>{0, 1, 2}), y(QVector<double>{1});

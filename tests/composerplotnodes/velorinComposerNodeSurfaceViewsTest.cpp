@@ -11,6 +11,9 @@
 #include <velorinMultipleViews.h>
 #include <velorinPlot3DView.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <memory>
 
@@ -123,6 +126,32 @@ TEST_F(SurfaceNodeTest, InlineTextRoundTripAndTimeGate)
     file.value = "1\n3\n0\n1\n";
     fromText.run();
     EXPECT_EQ(capture.messages(), QStringList{"malformed surface text in SurfacePlot node!"});
+}
+
+// The file form: a header count is refused when the file cannot hold that
+// many values; the view keeps what it showed.
+TEST_F(SurfaceNodeTest, FileCountsBeyondTheFileAreRefused)
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString &name, const QByteArray &text) {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        return out.fileName();
+    };
+    Source<QString> file(write("plane.srf", "surface\nx 3\n0 1 2\ny 2\n0 10\nz 6\n0 1 2 0 1 2\n"));
+    link(node, 0, file);
+    node.run();
+    ASSERT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+
+    for (const QByteArray &text : {QByteArray("surface\nx 100000000000\n"), QByteArray("surface\nx 2\n0 1\ny 100\n0\n")}) {
+        SCOPED_TRACE(text.toStdString());
+        file.value = write("counts.srf", text);
+        MessageCapture capture;
+        node.run();
+        EXPECT_EQ(capture.messages(), QStringList{"surface file counts more values than it holds in SurfacePlot node!"});
+        EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+    }
 }
 
 TEST_F(SurfaceNodeTest, IsolinesOfAPlane)

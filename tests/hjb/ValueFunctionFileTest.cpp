@@ -204,6 +204,7 @@ TEST(ValueFunctionFile, WriterRefusals)
     EXPECT_FALSE(velorinValueFunctionFile::writeHeader(name, line, 1));
     EXPECT_FALSE(QFile::exists(name));
     EXPECT_FALSE(velorinValueFunctionFile::appendSlice(name, slice(0))); // no file yet
+    EXPECT_FALSE(QFile::exists(name));
 
     velorinStructuredGrid grid;
     makeGrid(grid);

@@ -19,6 +19,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <exception>
 
 namespace {
 // Fences queued behind view nodes' GUI work, shared with the queued calls.
@@ -50,6 +51,8 @@ public:
     void advance(bool logRuns, bool &ran);
     void pushScope(jnxComposerSceneNodeComposite *scope);
     jnxComposerSceneNodeComposite *sceneBlock(jnxComposerSceneNodeControl *loop, jnxComposerNodeComposite *block) const;
+    // Logs what node threw as its failure and ends the run.
+    void failNode(jnxComposerSceneNode *node, const QString &what);
     void postFence(jnxComposerNodeLeafView *view);
     // Waits until the view's thread has handled what its runs queued.
     void waitForView(jnxComposerNodeLeafView *view);
@@ -75,6 +78,12 @@ jnxComposerSceneNodeComposite *jnxComposerEvaluatorPrivate::sceneBlock(jnxCompos
         if (candidate->composite() == block)
             return candidate;
     return nullptr;
+}
+
+void jnxComposerEvaluatorPrivate::failNode(jnxComposerSceneNode *node, const QString &what)
+{
+    jnxLog(1, QStringLiteral("Node %1 (%2) failed: %3").arg(node->title(), node->wrapee()->type(), what));
+    stack.clear();
 }
 
 void jnxComposerEvaluatorPrivate::postFence(jnxComposerNodeLeafView *view)
@@ -145,7 +154,11 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
             return;
         }
         case Frame::Feedback:
-            control->feedback();
+            if (!control->feedback()) {
+                stack.removeLast();
+                ran = true;
+                return;
+            }
             frame.phase = Frame::Test;
             return;
         }
@@ -175,9 +188,18 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
     if (logRuns && jnxLogger::instance()->level() <= 1)
         jnxLogEngine(1).stream() << "run" << node->wrapee()->type() << "node" << node->title();
     jnxComposerNode *wrapee = node->wrapee();
-    wrapee->setInputs();
-    wrapee->run();
     ran = true;
+    // Whatever a node throws is its failure and ends the run.
+    try {
+        wrapee->setInputs();
+        wrapee->run();
+    } catch (const std::exception &e) {
+        failNode(node, QString::fromLocal8Bit(e.what()));
+        return;
+    } catch (...) {
+        failNode(node, QStringLiteral("unknown exception"));
+        return;
+    }
     if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(wrapee)) {
         postFence(view);
         // Off the view's thread, no node may run (and rewrite what the view

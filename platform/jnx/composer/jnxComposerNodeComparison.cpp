@@ -3,6 +3,7 @@
 #include "jnxComposerScalar.h"
 #include "jnxComposerTransmitterEmitter.h"
 #include "jnxComposerTransmitterVariant.h"
+#include "jnxLogger.h"
 
 class jnxComposerNodeComparisonPrivate
 {
@@ -41,8 +42,13 @@ void jnxComposerNodeComparison::run()
 {
     double a = 0.0, b = 0.0;
     bool aInteger = false, bInteger = false;
-    if (!number(0, a, &aInteger) || !number(1, b, &bInteger))
+    if (!number(0, a, &aInteger) || !number(1, b, &bInteger)) {
+        // A condition that cannot be computed is false: a loop on it ends.
+        jnxLog(1, QStringLiteral("%1 node cannot compare: its result is false").arg(type()));
+        d->result = false;
+        d->emitter.setData(&d->result);
         return;
+    }
     int order = 0;
     long long i = 0, j = 0;
     if (aInteger && bInteger && jnxComposerScalar::read(input(0)->variant(), i)

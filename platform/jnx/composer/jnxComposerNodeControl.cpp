@@ -43,8 +43,14 @@ bool isLoopVariable(const jnxComposerNodeComposite::Port &port)
     return port.loop > 0 && port.kind != QLatin1String("proxy");
 }
 
-// Loop number of the input that output port's twin names, 0 when none.
-int twinLoop(const jnxComposerNodeComposite *body, const jnxComposerNodeComposite::Port &output)
+QString typeName(const QVariant &v)
+{
+    const char *name = QMetaType::typeName(v.userType());
+    return name ? QString::fromLatin1(name) : QString::number(v.userType());
+}
+}
+
+int jnxComposerNodeControl::twinLoop(const jnxComposerNodeComposite *body, const jnxComposerNodeComposite::Port &output)
 {
     if (output.twin < 0)
         return 0;
@@ -52,7 +58,6 @@ int twinLoop(const jnxComposerNodeComposite *body, const jnxComposerNodeComposit
         if (input.id == output.twin && isLoopVariable(input))
             return input.loop;
     return 0;
-}
 }
 
 jnxComposerNodeControl::jnxComposerNodeControl() : d(new jnxComposerNodeControlPrivate) {}
@@ -94,11 +99,24 @@ void jnxComposerNodeControl::enter()
     publish();
 }
 
-void jnxComposerNodeControl::feedback()
+bool jnxComposerNodeControl::feedback()
 {
     jnxComposerNodeComposite *body = bodyBlock();
     if (!body)
-        return;
+        return true;
+    // Checked before anything is stored: a copy of another type would replace
+    // (and delete) the one the nodes of this pass still hold.
+    for (const auto &port : body->outputPorts()) {
+        const int loop = twinLoop(body, port);
+        const QVariant held = d->values.value(loop);
+        const QVariant &fed = port.transmitter->variant();
+        if (loop > 0 && held.isValid() && fed.isValid() && fed.userType() != held.userType()) {
+            jnxLog(1, QStringLiteral("%1 loop: body output \"%2\" feeds loop variable %3 a value of type %4 instead of "
+                                     "%5; the loop ends")
+                          .arg(type(), port.label, QString::number(loop), typeName(fed), typeName(held)));
+            return false;
+        }
+    }
     for (const auto &port : body->outputPorts()) {
         const int loop = twinLoop(body, port);
         if (loop > 0)
@@ -107,6 +125,7 @@ void jnxComposerNodeControl::feedback()
             d->lastOutputs[port.id] = port.transmitter->variant();
     }
     publish();
+    return true;
 }
 
 jnxComposerTransmitter *jnxComposerNodeControl::exitPort(jnxComposerNodeComposite *block, int id)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "jnxComposerNode.h"
+#include "jnxComposerNodeComposite.h"
 
 #include <QVariant>
 
-class jnxComposerNodeComposite;
 class jnxComposerNodeControlPrivate;
 class jnxComposerTransmitter;
 class jnxComposerTransmitterVariant;
@@ -24,6 +24,10 @@ class jnxComposerTransmitterVariant;
 // handed on by reference. Proxy ports pass their outside source through
 // unchanged. exitPort() is the body output as seen after the loop: it holds
 // the final loop variable (the entry value when no pass ran).
+//
+// A loop variable keeps the type of its entry value: feedback() refuses a
+// body output of another type (logged at level 1, the loop ends) and leaves
+// the variables, and the values nodes of the pass hold, as they were.
 class jnxComposerNodeControl : public jnxComposerNode
 {
 public:
@@ -39,11 +43,16 @@ public:
     virtual jnxComposerNodeComposite *bodyBlock() const = 0;
     virtual void enter();
     virtual bool test() = 0;
-    virtual void feedback();
+    // False when a loop variable would change type: the loop must end.
+    virtual bool feedback();
 
     // The port consumers outside the loop read for body output id; for other
     // blocks, their output port itself.
     jnxComposerTransmitter *exitPort(jnxComposerNodeComposite *block, int id);
+
+    // Loop number of the loop variable that body output port's twin names,
+    // 0 when none.
+    static int twinLoop(const jnxComposerNodeComposite *body, const jnxComposerNodeComposite::Port &output);
 
 protected:
     // Publishes the loop variables on the body and condition ports.

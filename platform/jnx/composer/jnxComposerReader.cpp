@@ -19,6 +19,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 class jnxComposerReaderPrivate
@@ -35,6 +36,12 @@ public:
     void readLoop(const QDomElement &e, jnxComposerSceneNodeControl *loop);
     void readPorts(const QDomElement &block, jnxComposerNodeComposite *composite);
     void readEdge(const PendingEdge &pending);
+    // Refuses a body output that would feed a loop variable values of a
+    // type other than its entry value's.
+    void checkLoopVariables(const jnxComposerSceneNodeControl *loop);
+    // The data type of the values a port carries as the links fix it, 0 when
+    // they do not (no source, sources of several types, any type).
+    int linkedType(jnxComposerTransmitter *port, QSet<jnxComposerTransmitter *> &seen) const;
     jnxComposerTransmitter *sourcePort(jnxComposerSceneNode *node, const QString &type, int port) const;
     jnxComposerTransmitter *destinationPort(jnxComposerSceneNode *node, const QString &type, int port) const;
     void remember(jnxComposerSceneNode *node);
@@ -49,6 +56,8 @@ public:
     QHash<unsigned int, jnxComposerSceneNode *> nodes;
     QHash<jnxComposerSceneNodeComposite *, jnxComposerSceneNodeControl *> loops;
     QList<PendingEdge> edges;
+    // Exit port of a loop -> the body output it shows after the loop.
+    QHash<jnxComposerTransmitter *, jnxComposerTransmitter *> exits;
 };
 
 namespace {
@@ -317,6 +326,9 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
         refuse(source.transmitter ? QStringLiteral("no such destination port") : QStringLiteral("no such source port"));
         return;
     }
+    if (auto *block = dynamic_cast<jnxComposerSceneNodeComposite *>(source.node))
+        if (loops.contains(block) && source.type != QLatin1String("input"))
+            exits.insert(source.transmitter, block->composite()->outputPort(source.port));
     if (!destination.transmitter->connect(source.transmitter)) {
         refuse(QStringLiteral("%1 port (%2) cannot receive from %3 port (%4)")
                    .arg(destination.transmitter->kindLabel(), typeName(destination.transmitter),
@@ -324,6 +336,52 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
         return;
     }
     pending.scope->addEdge(new jnxComposerSceneEdge(source, destination));
+}
+
+int jnxComposerReaderPrivate::linkedType(jnxComposerTransmitter *port, QSet<jnxComposerTransmitter *> &seen) const
+{
+    if (!port || seen.contains(port))
+        return 0;
+    seen.insert(port);
+    if (jnxComposerTransmitter *output = exits.value(port))
+        return linkedType(output, seen);
+    auto *variant = dynamic_cast<jnxComposerTransmitterVariant *>(port);
+    if (!variant)
+        return port->dataType();
+    int type = 0;
+    for (jnxComposerTransmitter *source : variant->sources()) {
+        const int sourceType = linkedType(source, seen);
+        if (!sourceType || (type && sourceType != type))
+            return 0;
+        type = sourceType;
+    }
+    return type;
+}
+
+void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeControl *loop)
+{
+    jnxComposerNodeComposite *body = loop->control()->bodyBlock();
+    if (!body)
+        return;
+    for (const auto &output : body->outputPorts()) {
+        if (!jnxComposerNodeControl::twinLoop(body, output))
+            continue;
+        for (const auto &input : body->inputPorts()) {
+            if (input.id != output.twin)
+                continue;
+            QSet<jnxComposerTransmitter *> seenEntry, seenFed;
+            const int entry = linkedType(input.transmitter, seenEntry);
+            const int fed = linkedType(output.transmitter, seenFed);
+            if (!entry || !fed || entry == fed)
+                continue;
+            ok = false;
+            error(QStringLiteral("Loop \"%1\" refused: body output %2 \"%3\" (twin %4) would feed loop variable \"%5\" "
+                                 "of type %6 with values of type %7")
+                      .arg(loop->title(), QString::number(output.id), output.label, QString::number(output.twin),
+                           input.label, QString::fromLatin1(QMetaType::typeName(entry)),
+                           QString::fromLatin1(QMetaType::typeName(fed))));
+        }
+    }
 }
 
 jnxComposerReader::jnxComposerReader() : d(new jnxComposerReaderPrivate) {}
@@ -372,9 +430,13 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
     d->readScope(doc.documentElement(), root);
     for (const auto &pending : qAsConst(d->edges))
         d->readEdge(pending);
+    const QList<jnxComposerSceneNodeControl *> loops = d->loops.values();
+    for (const jnxComposerSceneNodeControl *loop : QSet<jnxComposerSceneNodeControl *>(loops.begin(), loops.end()))
+        d->checkLoopVariables(loop);
     d->nodes.clear();
     d->loops.clear();
     d->edges.clear();
+    d->exits.clear();
     if (d->graph && !d->graph->build(root))
         d->ok = false;
     d->scene->setModified(markModified);

@@ -9,6 +9,7 @@ public:
     int dataType = QMetaType::UnknownType;
     QVariant variant;
     jnxAbstractObject *object = nullptr;
+    jnxAbstractMatrix *matrix = nullptr;
     jnxAbstractContainerWrapper *container = nullptr;
     QList<jnxComposerTransmitter *> receivers;
     bool active = true;
@@ -40,6 +41,7 @@ void jnxComposerTransmitter::resetData()
     d->variant = QVariant();
     d->object = nullptr;
     d->container = nullptr;
+    d->matrix = nullptr;
 }
 
 QVariant &jnxComposerTransmitter::variant()
@@ -50,6 +52,11 @@ QVariant &jnxComposerTransmitter::variant()
 jnxAbstractObject *jnxComposerTransmitter::objectData()
 {
     return d->object;
+}
+
+jnxAbstractMatrix *jnxComposerTransmitter::matrix()
+{
+    return d->matrix;
 }
 
 jnxAbstractContainerWrapper *jnxComposerTransmitter::container()
@@ -129,6 +136,27 @@ QList<jnxComposerTransmitter *> jnxComposerTransmitter::receivers() const
     return d->receivers;
 }
 
+jnxComposerTransmitter::LinkList jnxComposerTransmitter::leftLinks() const
+{
+    LinkList links;
+    for (jnxComposerTransmitter *source : sourcePorts())
+        links.append(Link(source, const_cast<jnxComposerTransmitter *>(this)));
+    return links;
+}
+
+jnxComposerTransmitter::LinkList jnxComposerTransmitter::rightLinks() const
+{
+    LinkList links;
+    for (jnxComposerTransmitter *receiver : d->receivers)
+        links.append(Link(const_cast<jnxComposerTransmitter *>(this), receiver));
+    return links;
+}
+
+QList<jnxComposerTransmitter *> jnxComposerTransmitter::sourcePorts() const
+{
+    return {};
+}
+
 void jnxComposerTransmitter::setDataType(int type)
 {
     d->dataType = type;
@@ -142,6 +170,11 @@ QVariant &jnxComposerTransmitter::storedVariant()
 void jnxComposerTransmitter::setObjectData(jnxAbstractObject *object)
 {
     d->object = object;
+}
+
+void jnxComposerTransmitter::setMatrix(jnxAbstractMatrix *matrix)
+{
+    d->matrix = matrix;
 }
 
 jnxAbstractObject *jnxComposerTransmitter::storedObject() const

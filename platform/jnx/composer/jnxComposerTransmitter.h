@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
 class jnxAbstractContainerWrapper;
+class jnxAbstractMatrix;
 class jnxAbstractObject;
 class jnxComposerNode;
 class jnxComposerTransmitterPrivate;
@@ -12,9 +14,9 @@ class jnxComposerTransmitterVariant;
 
 // A port of a composition node. The base keeps what every port carries: the
 // owning node, the data type (metatype id of the value form), the port
-// variant (the value's pointer form), an object view and a container view of
-// the value, the list of receivers fed by this port, an active flag and the
-// data transmission mode. Links are made from the receiving side:
+// variant (the value's pointer form), an object view, a matrix view and a
+// container view of the value, the list of receivers fed by this port, an
+// active flag and the data transmission mode. Links are made from the receiving side:
 // receiver->connect(source) appends the receiver to the source's receivers.
 //
 // Kinds: 0 emitter, 1 receiver, 3 variant port, 4 container emitter,
@@ -26,6 +28,9 @@ class jnxComposerTransmitter
 public:
     enum DataTransmission { CopyIfShared = 0, CopyAlways = 1, ByReference = 2 };
     enum Kind { Emitter = 0, Receiver = 1, Variant = 3, EmitterContainer = 4, ReceiverContainer = 5 };
+    // A link as (source port, receiving port).
+    typedef QPair<jnxComposerTransmitter *, jnxComposerTransmitter *> Link;
+    typedef QList<Link> LinkList;
 
     explicit jnxComposerTransmitter(jnxComposerNode *node = nullptr);
     virtual ~jnxComposerTransmitter();
@@ -41,6 +46,8 @@ public:
     virtual QString kindLabel() const = 0;
     virtual QVariant &variant();
     virtual jnxAbstractObject *objectData();
+    // No port type of the program publishes a matrix view: null unless set.
+    virtual jnxAbstractMatrix *matrix();
     virtual jnxAbstractContainerWrapper *container();
     virtual int dataType() const;
     // The value-form type name, unless a port knows better.
@@ -65,14 +72,24 @@ public:
     void removeReceiver(jnxComposerTransmitter *receiver);
     QList<jnxComposerTransmitter *> receivers() const;
 
+    // The links by which values reach this port: (source, this) for every
+    // linked source.
+    virtual LinkList leftLinks() const;
+    // The links by which this port hands values on: (this, receiver) for
+    // every receiver.
+    virtual LinkList rightLinks() const;
+
 protected:
     void setDataType(int type);
     // The stored views that variant(), objectData() and container() return.
     QVariant &storedVariant();
     void setObjectData(jnxAbstractObject *object);
+    void setMatrix(jnxAbstractMatrix *matrix);
     jnxAbstractObject *storedObject() const;
     void setContainer(jnxAbstractContainerWrapper *container);
     jnxAbstractContainerWrapper *storedContainer() const;
+    // The ports linked to the receiving side of this port; none for the base.
+    virtual QList<jnxComposerTransmitter *> sourcePorts() const;
 
 private:
     jnxComposerTransmitterPrivate *d;

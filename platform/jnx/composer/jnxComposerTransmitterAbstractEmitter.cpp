@@ -6,3 +6,8 @@ jnxComposerTransmitterAbstractEmitter::jnxComposerTransmitterAbstractEmitter(jnx
 }
 
 jnxComposerTransmitterAbstractEmitter::~jnxComposerTransmitterAbstractEmitter() = default;
+
+jnxComposerTransmitter::LinkList jnxComposerTransmitterAbstractEmitter::leftLinks() const
+{
+    return LinkList();
+}

@@ -9,4 +9,7 @@ class jnxComposerTransmitterAbstractEmitter : public jnxComposerTransmitter
 public:
     explicit jnxComposerTransmitterAbstractEmitter(jnxComposerNode *node = nullptr);
     ~jnxComposerTransmitterAbstractEmitter() override;
+
+    // Values start at an emitter: nothing links to it.
+    LinkList leftLinks() const override;
 };

@@ -6,3 +6,8 @@ jnxComposerTransmitterAbstractReceiver::jnxComposerTransmitterAbstractReceiver(j
 }
 
 jnxComposerTransmitterAbstractReceiver::~jnxComposerTransmitterAbstractReceiver() = default;
+
+jnxComposerTransmitter::LinkList jnxComposerTransmitterAbstractReceiver::rightLinks() const
+{
+    return LinkList();
+}

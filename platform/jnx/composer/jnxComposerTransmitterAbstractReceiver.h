@@ -11,4 +11,6 @@ public:
     ~jnxComposerTransmitterAbstractReceiver() override;
 
     virtual bool isEmpty() const = 0;
+    // Values end at a receiver: it hands them to its node only.
+    LinkList rightLinks() const override;
 };

@@ -30,6 +30,7 @@ public:
     }
 
     jnxAbstractObject *objectData() override { return jnxComposerPortType<T>::object(m_data); }
+    jnxAbstractMatrix *matrix() override { return nullptr; }
 
     QString dataIdentifier() const override
     {

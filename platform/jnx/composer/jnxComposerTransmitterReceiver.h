@@ -45,6 +45,14 @@ public:
 
     jnxAbstractObject *objectData() override { return jnxComposerPortType<T>::object(this->data()); }
 
+    // Obtains the value as data() does (the copy may be made or refreshed);
+    // a receiver of T has no matrix view.
+    jnxAbstractMatrix *matrix() override
+    {
+        this->data();
+        return nullptr;
+    }
+
     static T *variantValue(jnxComposerTransmitterVariant *port) { return port->template data<T>(); }
     static T *copyValue(const T &source) { return jnxComposerPortType<T>::copy(source); }
     static void assignValue(T &copy, const T &source) { jnxComposerPortType<T>::assign(copy, source); }

@@ -149,6 +149,17 @@ protected:
     const QList<EmitterT *> &emitters() const { return m_emitters; }
     const QList<jnxComposerTransmitterVariant *> &variants() const { return m_variants; }
 
+    // The linked emitters, then the linked variant ports, in linking order.
+    QList<jnxComposerTransmitter *> sourcePorts() const override
+    {
+        QList<jnxComposerTransmitter *> ports;
+        for (EmitterT *e : m_emitters)
+            ports.append(e);
+        for (jnxComposerTransmitterVariant *v : m_variants)
+            ports.append(v);
+        return ports;
+    }
+
 private:
     // The source as an emitter of this receiver's kind, data type and class;
     // the kind and data type are checked before the class is.

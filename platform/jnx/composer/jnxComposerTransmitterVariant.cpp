@@ -122,6 +122,11 @@ QList<jnxComposerTransmitter *> jnxComposerTransmitterVariant::sources() const
     return d->sources;
 }
 
+QList<jnxComposerTransmitter *> jnxComposerTransmitterVariant::sourcePorts() const
+{
+    return d->sources;
+}
+
 jnxComposerTransmitter *jnxComposerTransmitterVariant::activeSource() const
 {
     return d->active;

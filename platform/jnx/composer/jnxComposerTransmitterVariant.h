@@ -51,6 +51,9 @@ public:
     template <typename T>
     T *data();
 
+protected:
+    QList<jnxComposerTransmitter *> sourcePorts() const override;
+
 private:
     template <typename T>
     T *refreshCopy(T *source);

@@ -2,6 +2,7 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxLogger.h>
 #include <velorinValueFunctionFile.h>
 
 class velorinComposerNodeHJBWriteValueFunctionPrivate
@@ -71,6 +72,7 @@ void velorinComposerNodeHJBWriteValueFunction::run()
     const bool written = (time != 0 || velorinValueFunctionFile::writeHeader(*fileName, *grid, slices))
                          && velorinValueFunctionFile::appendSlice(*fileName, *values);
     if (!written)
-        velorinComposerNodeCommon::log(velorinComposerNodeCommon::Notice,
-                                       "Unable to write the value function file in HJB Write Value Function node.");
+        jnxLog(velorinComposerNodeCommon::Notice,
+               QStringLiteral("Unable to write the value function file %1 in HJB Write Value Function node.")
+                   .arg(*fileName));
 }

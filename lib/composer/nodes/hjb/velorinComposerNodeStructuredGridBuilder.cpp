@@ -2,7 +2,7 @@
 
 #include "velorinComposerNodeCommon.h"
 
-#include <limits>
+#include <jnxComposerScalar.h>
 
 class velorinComposerNodeStructuredGridBuilderPrivate
 {
@@ -71,10 +71,17 @@ void velorinComposerNodeStructuredGridBuilder::run()
     const double minimum = velorinComposerNodeCommon::value(d->minimum, 0.0);
     const double maximum = velorinComposerNodeCommon::value(d->maximum, 1.0);
     const long long n = velorinComposerNodeCommon::value(d->numberOfPoints, 2LL);
-    // The spacing divides by n - 1.
-    if (n < 2 || n > std::numeric_limits<int>::max()) {
+    // The spacing divides by n - 1. The grid's points, and the index lists
+    // and matrices built on them, are bounded as the framework's arrays.
+    if (n < 2 || n > jnxComposerScalar::maximumSize) {
         velorinComposerNodeCommon::log(velorinComposerNodeCommon::Error,
-                                       "Number Of Points must be at least 2 in Structured Grid Builder node.");
+                                       "Number Of Points must be at least 2 and at most 67108864 in Structured Grid "
+                                       "Builder node.");
+        return;
+    }
+    if (grid->totalNumberOfPoints() > jnxComposerScalar::maximumSize / n) {
+        velorinComposerNodeCommon::log(velorinComposerNodeCommon::Error,
+                                       "The grid would hold more than 67108864 points in Structured Grid Builder node.");
         return;
     }
 

@@ -69,6 +69,16 @@ void velorinComposerNodeStructuredGridIndexes::run()
         if (const long long *index = d->dimension.readOnlyData()) {
             dimension = *index;
             value = velorinComposerNodeCommon::value(d->value, -1LL);
+            if (dimension < 0 || dimension >= grid->numberOfDimensions()) {
+                velorinComposerNodeCommon::log(velorinComposerNodeCommon::Error,
+                                               "dimension outside the grid in structured grid indexes node");
+                return;
+            }
+            if (value < 0 || value >= grid->numberOfPoints(int(dimension))) {
+                velorinComposerNodeCommon::log(velorinComposerNodeCommon::Error,
+                                               "index outside the grid in structured grid indexes node");
+                return;
+            }
         }
     }
 

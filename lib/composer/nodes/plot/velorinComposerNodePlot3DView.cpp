@@ -2,6 +2,7 @@
 #include "velorinComposerNodeCommon.h"
 #include "velorinComposerNodePlotSupport.h"
 
+#include <jnxComposerScalar.h>
 #include <jnxLogger.h>
 #include <velorinPlot3DView.h>
 
@@ -141,6 +142,12 @@ bool velorinComposerNodePlot3DView::readFile(const QString &fileName)
         long long count = 0;
         if (in.atEnd() || !header(in.readLine(), count)) {
             velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
+            return false;
+        }
+        // Every value takes at least one character of the file.
+        if (count > file.size() || count > jnxComposerScalar::maximumSize) {
+            velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning,
+                                           "surface file counts more values than it holds in SurfacePlot node!");
             return false;
         }
         numbers(in, count, values);

@@ -58,14 +58,13 @@ QString velorinComposerNodePlotHistogram::outputLabelHint(int port) const
 void velorinComposerNodePlotHistogram::run()
 {
     using C = velorinComposerNodeCommon;
-    if (d->vectorX.isEmpty())
+    // Unlinked, or linked to an emitter that holds no value.
+    const QVector<double> *linkedX = d->vectorX.isEmpty() ? nullptr : d->vectorX.data();
+    const QVector<double> *linkedY = d->vectorY.isEmpty() ? nullptr : d->vectorY.data();
+    if (!linkedX)
         C::log(C::Warning, "no vector x speficied in histogram node!");
-    if (d->vectorY.isEmpty())
+    if (!linkedY)
         C::log(C::Warning, "no vector y speficied in histogram node!");
-    if (d->vectorX.isEmpty() || d->vectorY.isEmpty())
-        return;
-    const QVector<double> *linkedX = d->vectorX.data();
-    const QVector<double> *linkedY = d->vectorY.data();
     if (!linkedX || !linkedY)
         return;
     QVector<double> x = *linkedX;

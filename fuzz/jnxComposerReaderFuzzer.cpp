@@ -1,0 +1,37 @@
+// libFuzzer target: the framework's document reader, with the framework's
+// own node catalogue, reading one input as a composition document.
+#include <jnxComposerFactory.h>
+#include <jnxComposerGraph.h>
+#include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication application(*argc, *argv);
+    qInstallMessageHandler(quiet);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    jnxComposerFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    scene.setGraph(&graph);
+    jnxComposerReader reader;
+    reader.setFactory(&factory);
+    reader.setScene(&scene);
+    reader.setGraph(&graph);
+    reader.readString(QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)));
+    return 0;
+}

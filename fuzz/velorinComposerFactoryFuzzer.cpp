@@ -1,0 +1,48 @@
+// libFuzzer target: the program's node factory (with the plug-ins of the
+// build) reading one input as a composition document and, when it reads,
+// running it to its end. Run it in a scratch folder: documents may name
+// files that nodes write.
+#include <jnxComposerEvaluator.h>
+#include <jnxComposerGraph.h>
+#include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+#include <jnxPluginManager.h>
+#include <velorinComposerFactory.h>
+
+#include <QApplication>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(*argc, *argv);
+    qInstallMessageHandler(quiet);
+    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+    jnxPluginManager::instance()->initialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    velorinComposerFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    scene.setGraph(&graph);
+    jnxComposerReader reader;
+    reader.setFactory(&factory);
+    reader.setScene(&scene);
+    reader.setGraph(&graph);
+    if (reader.readString(QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)))) {
+        jnxComposerEvaluator evaluator;
+        evaluator.setGraph(&graph);
+        evaluator.run();
+    }
+    return 0;
+}
