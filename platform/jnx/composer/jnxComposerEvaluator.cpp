@@ -58,6 +58,9 @@ public:
     QVector<Frame> stack;
     QAtomicInt busy;
     std::atomic<bool> stopRequested{false};
+    // The node whose run() is under way, for stop() to pass its request on.
+    QMutex runningMutex;
+    jnxComposerNode *running = nullptr;
     QSharedPointer<ViewBarrier> barrier{new ViewBarrier};
 };
 
@@ -176,7 +179,17 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         jnxLogEngine(1).stream() << "run" << node->wrapee()->type() << "node" << node->title();
     jnxComposerNode *wrapee = node->wrapee();
     wrapee->setInputs();
-    wrapee->run();
+    {
+        QMutexLocker locker(&runningMutex);
+        wrapee->clearStopRequest();
+        running = wrapee;
+    }
+    if (!stopRequested)
+        wrapee->run();
+    {
+        QMutexLocker locker(&runningMutex);
+        running = nullptr;
+    }
     ran = true;
     if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(wrapee)) {
         postFence(view);
@@ -273,6 +286,11 @@ bool jnxComposerEvaluator::cont(bool logRuns)
 void jnxComposerEvaluator::stop()
 {
     d->stopRequested = true;
+    {
+        QMutexLocker locker(&d->runningMutex);
+        if (d->running)
+            d->running->requestStop();
+    }
     {
         QMutexLocker locker(&d->barrier->mutex);
         d->barrier->released.wakeAll();
