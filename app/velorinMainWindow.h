@@ -8,6 +8,9 @@ class velorinMainWindowPrivate;
 // and bottom bars and a menu bar. Opens and saves projects through the tab
 // container and keeps its position, size and full-screen state in the
 // settings (organisation "ostrel", application "Velorin", group "velorinMainWindow").
+// The position stored is that of the window's inside, without the frame.
+// Quit, Open and closing the window ask to save a project changed since it
+// was opened or saved; a project that cannot be opened is reported.
 class velorinMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -43,6 +46,8 @@ public slots:
     void switchMaximizedNormalScreen();
 
 protected:
+    // Closing by the window system's control asks to save changes, as Quit does.
+    void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
