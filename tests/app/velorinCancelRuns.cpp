@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QMenu>
@@ -79,6 +80,7 @@ void velorinCancelRuns::setSmall()
     portfolio->setTaxType(0);
     portfolio->setTaxRate(5);
     portfolio->setControlPathType(0);
+    simulateSpot();
     choosePage(pdf);
     pdf->setNumberOfBins(20);
     pdf->setNumberOfMonteCarloSimulationsPreStep(20);
@@ -101,25 +103,42 @@ void velorinCancelRuns::setLong(Kind kind)
         pdf->setNumberOfMonteCarloSimulationsPreStep(1000);
         pdf->setNumberOfMonteCarloSimulations(1000000000);
         break;
-    case ControlPath:
-        setMarket(365, 1.0 / 3600);
+    case ControlPath: {
+        // The control path follows the market page's last simulated prices.
+        setMarket(1000 * 365, 1);
+        simulateSpot();
         break;
+    }
     case Calibration:
         choosePage(spot);
         spot->setCalibrationState(0);
-        spot->setSpotModel(3);
+        if (auto *model = qobject_cast<QComboBox *>(formField(spot, "Model", "Model")))
+            model->setCurrentIndex(model->findText("Exponential O-U"));
         spot->setEndDate(QDate(2025, 12, 31).toString(Qt::TextDate));
         spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
         spot->setSpotScaleType(0);
         spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
         spot->setVolatility(1);
+        // An evolution strategy that never meets its tolerance.
+        spot->setOptimizerType(0);
+        spot->setOptimizerTolerance(1e-300);
+        spot->setOptimizerMaxNumberOfIte(1000000);
+        spot->setOptimizerPopulationSize(200);
         break;
     case HJB:
+        setMarket(365, 1);
         choosePage(hjb);
-        hjb->setEmissionNumberOfValues(300);
-        hjb->setSpotNumberOfValues(300);
+        hjb->setEmissionNumberOfValues(41);
+        hjb->setSpotNumberOfValues(41);
         break;
     }
+}
+
+void velorinCancelRuns::simulateSpot()
+{
+    choosePage(spot);
+    if (auto *simulate = qobject_cast<QAbstractButton *>(formField(spot, "Spot", "Simulate")))
+        QTest::mouseClick(simulate, Qt::LeftButton);
 }
 
 QWidget *velorinCancelRuns::page(Kind kind) const
@@ -150,7 +169,10 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, int cancel
 {
     Outcome outcome;
     QElapsedTimer sinceCancel;
-    QTimer::singleShot(cancelAfterMs, [&sinceCancel] {
+    // Gone with the call, should the run end first.
+    QTimer cancelLater;
+    cancelLater.setSingleShot(true);
+    QObject::connect(&cancelLater, &QTimer::timeout, [&sinceCancel] {
         auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         QPushButton *cancel = dialog ? dialog->findChild<QPushButton *>() : nullptr;
         if (!cancel)
@@ -158,6 +180,7 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, int cancel
         sinceCancel.start();
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
+    cancelLater.start(cancelAfterMs);
     outcome.messages = run(kind);
     if (!sinceCancel.isValid())
         return outcome;

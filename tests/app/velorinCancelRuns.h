@@ -18,8 +18,8 @@ class velorinCancelRuns
 {
 public:
     // Each lasts many seconds unless cancelled: a distribution of 10^9 paths
-    // over a year hourly, a control path of a year in one-second steps, a
-    // calibration of the example year, an HJB run on a 300 x 300 grid.
+    // over a year hourly, a control path of a thousand years hourly, a
+    // calibration of the example year, an HJB run of a year hourly on a 41 x 41 grid.
     enum Kind { Distribution, ControlPath, Calibration, HJB };
 
     struct Outcome
@@ -52,6 +52,8 @@ public:
 private:
     void choosePage(QWidget *page);
     void setMarket(int days, double step);
+    // The market page's spot run, which the control path follows.
+    void simulateSpot();
 
     velorinMainWindow *window;
     QTabWidget *pages = nullptr;
