@@ -68,7 +68,7 @@ const char *const kindNames[] = {"distribution", "controlPath", "calibration", "
 void registerKinds()
 {
     for (int kind = velorinCancelRuns::Distribution; kind <= velorinCancelRuns::HJB; ++kind)
-        for (int after : {300, 1000})
+        for (int after : {300, 700})
             benchmark::RegisterBenchmark((std::string("cancelLatency/") + kindNames[kind]).c_str(), cancelLatency)
                 ->Args({kind, after})
                 ->ArgNames({"", "cancelAfterMs"})

@@ -152,7 +152,8 @@ bool Calibration::acceptBestModelParam(const std::vector<double>& best)
     CalibrationPrivate* d = d_ptr.get();
     const double value = best.empty() ? notANumber : f(best)[0];
     d->errorMessage.clear();
-    if (stopRequested())
+    const bool stopped = stopRequested();
+    if (stopped)
         d->errorMessage = "The " + name_of_model() + " calibration was stopped";
     else if (value >= outOfBounds)
         d->errorMessage = "Unable to calibrate the " + name_of_model()
@@ -161,7 +162,9 @@ bool Calibration::acceptBestModelParam(const std::vector<double>& best)
         d->errorMessage = "Unable to calibrate the " + name_of_model()
                           + " model: the objective is not finite at the best point found";
     if (!d->errorMessage.empty()) {
-        std::cerr << d->errorMessage << std::endl;
+        // A stop is asked for, not a fault.
+        if (!stopped)
+            std::cerr << d->errorMessage << std::endl;
         d->best_model_param.clear();
         return false;
     }
