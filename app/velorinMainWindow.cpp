@@ -289,6 +289,9 @@ void velorinMainWindow::openProject()
 
 void velorinMainWindow::openProject(const QString &fileName)
 {
+    // A recent file replaces the work as the dialog's choice does.
+    if (!d->maySave())
+        return;
     // Graphs data of the project are looked up beside it.
     QDir::setSearchPaths("graphs", QStringList(QFileInfo(fileName).absolutePath()));
     bool opened = false;

@@ -29,8 +29,9 @@ signals:
 public slots:
     // Asks for a project file without blocking and opens the chosen one.
     void openProject();
-    // Opens the project; the window's title, file name and recent files change
-    // only when the tab container has taken the file.
+    // Opens the project (after asking to save changes); the window's title,
+    // file name and recent files change only when the tab container has taken
+    // the file, otherwise a message box tells why.
     void openProject(const QString &fileName);
     // Saves under the current file name, asking for one when there is none;
     // true when the project was written.

@@ -115,8 +115,16 @@ TEST_F(MainWindowSession, QuitAsksToSaveAChangedProject)
         EXPECT_TRUE(quitsOn(window.get(), quit));
         EXPECT_TRUE(answerer.messageBoxes.isEmpty());
     }
-    // A named project is asked for by its name; the window's close control asks too.
+    // A named project is asked for by its name; opening a recent file and the
+    // window's close control ask too.
     editField();
+    {
+        auto *recent = window->findChild<jnxRecentFilesMenu *>();
+        recent->addRecentFile(project);
+        DialogAnswerer answerer({}, QMessageBox::Cancel);
+        recent->actions().first()->trigger();
+        EXPECT_EQ(answerer.messages(), QStringList("Save changes to kept.vmq?"));
+    }
     {
         DialogAnswerer answerer({}, QMessageBox::Cancel);
         EXPECT_FALSE(window->close());
