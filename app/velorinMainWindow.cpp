@@ -2,23 +2,33 @@
 
 #include "jnxComposerWriter.h"
 #include "jnxFile.h"
+#include "jnxLogger.h"
 #include "jnxRecentFilesMenu.h"
+#include "velorinHJBTab.h"
 #include "velorinMainWindowBottomBar.h"
+#include "velorinMainWindowChangeWatcher.h"
 #include "velorinMainWindowLeftBar.h"
 #include "velorinMainWindowRightBar.h"
 #include "velorinMainWindowTitleBar.h"
+#include "velorinPDFTab.h"
+#include "velorinPortfolioTab.h"
+#include "velorinSpotTab.h"
 #include "velorinTab.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QSettings>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 const char *const projectFilter = "velorin project (*.vmq)";
@@ -28,12 +38,49 @@ const char *const binaryProjectFilter = "Binary project (*.vmq)";
 const char *const plainStyleSheet = "background-color: none ; color: none; background: none;";
 // A dragged window's top never goes above this ordinate.
 const int dragTopLimit = 22;
+
+// The first message logged while it lives: why a project did not open.
+class openFailureListener
+{
+public:
+    openFailureListener() : record(std::make_shared<Record>())
+    {
+        std::shared_ptr<Record> shared = record;
+        key = jnxLogger::instance()->subscribe([shared](int, const QString &message) {
+            QMutexLocker locker(&shared->mutex);
+            if (shared->message.isNull())
+                shared->message = message;
+        });
+    }
+    ~openFailureListener() { jnxLogger::instance()->unsubscribe(key); }
+    openFailureListener(const openFailureListener &) = delete;
+    openFailureListener &operator=(const openFailureListener &) = delete;
+
+    QString message() const
+    {
+        QMutexLocker locker(&record->mutex);
+        return record->message;
+    }
+
+private:
+    struct Record
+    {
+        QMutex mutex;
+        QString message;
+    };
+    std::shared_ptr<Record> record;
+    int key;
+};
 }
 
 class velorinMainWindowPrivate
 {
 public:
-    bool maySave() const;
+    // True when the work may be dropped: nothing changed since the project
+    // was opened or saved, or the user saved it or chose to discard it.
+    bool maySave();
+    // Tells, without blocking, why the project could not be opened.
+    void reportOpenFailure(const QString &name, const QString &reason);
     // Writes the project through the tab container; on success it becomes the
     // current project (file name, form and title), otherwise the user is told
     // and nothing changes.
@@ -53,12 +100,37 @@ public:
     QString fileName;
     jnxComposerWriter::Type writeType = jnxComposerWriter::Ascii;
     QPoint dragPosition;
+    velorinMainWindowChangeWatcher *changes = nullptr;
     velorinMainWindow *q = nullptr;
 };
 
-bool velorinMainWindowPrivate::maySave() const
+bool velorinMainWindowPrivate::maySave()
 {
-    return true;
+    if (!changes->isChanged())
+        return true;
+    const QString name = fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(fileName).fileName();
+    QMessageBox box(QMessageBox::Warning, "Velorin", velorinMainWindow::tr("Save changes to %1?").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, q);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return q->saveProject();
+    case QMessageBox::Discard:
+        // Settled: the close that follows a quit asks nothing more.
+        changes->reset();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void velorinMainWindowPrivate::reportOpenFailure(const QString &name, const QString &reason)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, "Velorin",
+                                velorinMainWindow::tr("Unable to open the project %1.").arg(name), QMessageBox::Ok, q);
+    box->setInformativeText(reason.isEmpty() ? velorinMainWindow::tr("The file could not be read.") : reason);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 bool velorinMainWindowPrivate::save(const QString &name, jnxComposerWriter::Type type)
@@ -70,6 +142,7 @@ bool velorinMainWindowPrivate::save(const QString &name, jnxComposerWriter::Type
     writeType = type;
     titleBar->setTitle(name);
     fileName = name;
+    changes->reset();
     return true;
 }
 
@@ -154,6 +227,12 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
     setWindowIcon(QIcon(":/velorin/icons/velorin.ico"));
     setWindowTitle("Velorin");
 
+    d->changes = new velorinMainWindowChangeWatcher(this);
+    for (QWidget *page : std::initializer_list<QWidget *>{
+             d->tab->findChild<velorinSpotTab *>(), d->tab->findChild<velorinPortfolioTab *>(),
+             d->tab->findChild<velorinPDFTab *>(), d->tab->findChild<velorinHJBTab *>()})
+        d->changes->addPage(page);
+
     readSettings();
 }
 
@@ -169,8 +248,9 @@ void velorinMainWindow::readSettings()
     const QPoint position = settings.value("pos", QPoint(200, 200)).toPoint();
     const QSize size = settings.value("size", QSize(600, 400)).toSize();
     const bool fullScreen = settings.value("fullScreen", false).toBool();
-    move(position);
-    resize(size);
+    // The position is that of the window's inside, frame excluded: what a
+    // window manager's frame adds is then never counted twice.
+    setGeometry(QRect(position, size));
     settings.endGroup();
 
     if (fullScreen) {
@@ -186,7 +266,7 @@ void velorinMainWindow::writeSettings()
 {
     QSettings settings("ostrel", "Velorin");
     settings.beginGroup("velorinMainWindow");
-    settings.setValue("pos", pos());
+    settings.setValue("pos", geometry().topLeft());
     settings.setValue("size", size());
     settings.setValue("fullScreen", isFullScreen());
     settings.endGroup();
@@ -209,10 +289,23 @@ void velorinMainWindow::openProject()
 
 void velorinMainWindow::openProject(const QString &fileName)
 {
+    // A recent file replaces the work as the dialog's choice does.
+    if (!d->maySave())
+        return;
     // Graphs data of the project are looked up beside it.
     QDir::setSearchPaths("graphs", QStringList(QFileInfo(fileName).absolutePath()));
-    if (!d->tab->compositionOpen(fileName))
+    bool opened = false;
+    QString reason;
+    {
+        const openFailureListener listener;
+        opened = d->tab->compositionOpen(fileName);
+        reason = listener.message();
+    }
+    if (!opened) {
+        d->reportOpenFailure(fileName, reason);
         return;
+    }
+    d->changes->reset();
     d->recentFilesMenu->addRecentFile(fileName);
     d->titleBar->setTitle(fileName);
     d->fileName = fileName;
@@ -304,6 +397,15 @@ void velorinMainWindow::switchMaximizedNormalScreen()
         d->bottomBar->setIconFullScreen();
     }
     showMaximized();
+}
+
+void velorinMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!d->maySave()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void velorinMainWindow::mousePressEvent(QMouseEvent *event)

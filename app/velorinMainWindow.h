@@ -8,6 +8,9 @@ class velorinMainWindowPrivate;
 // and bottom bars and a menu bar. Opens and saves projects through the tab
 // container and keeps its position, size and full-screen state in the
 // settings (organisation "ostrel", application "Velorin", group "velorinMainWindow").
+// The position stored is that of the window's inside, without the frame.
+// Quit, Open and closing the window ask to save a project changed since it
+// was opened or saved; a project that cannot be opened is reported.
 class velorinMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -26,8 +29,9 @@ signals:
 public slots:
     // Asks for a project file without blocking and opens the chosen one.
     void openProject();
-    // Opens the project; the window's title, file name and recent files change
-    // only when the tab container has taken the file.
+    // Opens the project (after asking to save changes); the window's title,
+    // file name and recent files change only when the tab container has taken
+    // the file, otherwise a message box tells why.
     void openProject(const QString &fileName);
     // Saves under the current file name, asking for one when there is none;
     // true when the project was written.
@@ -43,6 +47,8 @@ public slots:
     void switchMaximizedNormalScreen();
 
 protected:
+    // Closing by the window system's control asks to save changes, as Quit does.
+    void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

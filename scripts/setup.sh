@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglu1-mesa-dev
   ghostscript fonts-dejavu-core
+  openbox
 )
 
 missing=()

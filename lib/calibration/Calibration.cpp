@@ -152,19 +152,34 @@ bool Calibration::acceptBestModelParam(const std::vector<double>& best)
     CalibrationPrivate* d = d_ptr.get();
     const double value = best.empty() ? notANumber : f(best)[0];
     d->errorMessage.clear();
-    if (value >= outOfBounds)
+    const bool stopped = stopRequested();
+    if (stopped)
+        d->errorMessage = "The " + name_of_model() + " calibration was stopped";
+    else if (value >= outOfBounds)
         d->errorMessage = "Unable to calibrate the " + name_of_model()
                           + " model: no point inside the parameter bounds was reached";
     else if (!std::isfinite(value))
         d->errorMessage = "Unable to calibrate the " + name_of_model()
                           + " model: the objective is not finite at the best point found";
     if (!d->errorMessage.empty()) {
-        std::cerr << d->errorMessage << std::endl;
+        // A stop is asked for, not a fault.
+        if (!stopped)
+            std::cerr << d->errorMessage << std::endl;
         d->best_model_param.clear();
         return false;
     }
     d->best_model_param = best;
     return true;
+}
+
+void Calibration::setStopCondition(const std::function<bool()>& condition)
+{
+    d_ptr->stopCondition = condition;
+}
+
+bool Calibration::stopRequested() const
+{
+    return d_ptr->stopCondition && d_ptr->stopCondition();
 }
 
 std::vector<double> Calibration::get_model_param() const
@@ -263,7 +278,7 @@ std::vector<double> velorin_solver_ES(const Calibration& calibration, Optimizer*
         for (int j = 0; j < evaluations; ++j)
             fitness[j] = calibration.f(population[j]);
         optimizer->tell(population, fitness);
-    } while (optimizer->getOptContinue());
+    } while (optimizer->getOptContinue() && !calibration.stopRequested());
     return optimizer->getBestVect();
 }
 

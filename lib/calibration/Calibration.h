@@ -1,6 +1,7 @@
 #ifndef VELORIN_CALIBRATION_H
 #define VELORIN_CALIBRATION_H
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,12 @@ public:
     // (no result is kept).
     virtual bool compute(Optimizer* optimizer);
     virtual std::string name_of_model() const = 0;
+
+    // A run polls condition between the optimizer's generations (it may be
+    // called from another thread than the one setting it true); once it holds,
+    // compute() ends early and fails, keeping no result.
+    void setStopCondition(const std::function<bool()>& condition);
+    bool stopRequested() const;
 
     std::vector<double> get_model_param() const;
     std::vector<double> get_best_model_param() const;
@@ -152,8 +159,8 @@ private:
 
 // Minimises the calibration's objective with the optimizer through ask and
 // tell, from the first nbParam start parameters (all of them when 0), until
-// the optimizer stops; returns its best point. An optimizer that asks for no
-// evaluation ends the loop.
+// the optimizer stops or the calibration's stop condition holds; returns its
+// best point. An optimizer that asks for no evaluation ends the loop.
 std::vector<double> velorin_solver_ES(const Calibration& calibration, Optimizer* optimizer, const int& nbParam);
 
 #endif // VELORIN_CALIBRATION_H

@@ -1,6 +1,7 @@
 #ifndef VELORIN_CALIBRATIONPRIVATE_H
 #define VELORIN_CALIBRATIONPRIVATE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     std::string seriesError;
     // Why the preparation or the last run failed; empty when nothing failed.
     std::string errorMessage;
+    // Polled between the optimizer's generations; none: never stop.
+    std::function<bool()> stopCondition;
 };
 
 #endif // VELORIN_CALIBRATIONPRIVATE_H

@@ -190,6 +190,10 @@ int velorinSimulateControlPath::simulate()
     std::vector<double> control(static_cast<size_t>(controlled));
     double *u = control.data();
     for (int k = 1; k < n; ++k) {
+        if (stopRequested()) {
+            clearResults();
+            return 1;
+        }
         time[k] = 3600.0 * (d->startHour + k);
         const double s = spot[k - 1];
         if (!controlAt(rates, k - 1, s, emission[k - 1], u)) {

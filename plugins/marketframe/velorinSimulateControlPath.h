@@ -71,7 +71,8 @@ protected:
 
     // Runs the simulation: 0 on success; 1, with a level-17 message, when an
     // input is missing or the step is not a positive number, or when the
-    // control law fails (the results are then empty).
+    // control law fails (the results are then empty); 1, with empty results
+    // and no message, on a stop request.
     int simulate();
 
     // Sets u (rates.controlCount() values) to the production rate of each

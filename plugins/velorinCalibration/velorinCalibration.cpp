@@ -161,10 +161,12 @@ Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &
         if (!calibration)
             return nullptr;
         calibration->initParametersFromSpot(spot, *d->spotParametersBoundaries, observations, d->timeStep, scale);
+        calibration->setStopCondition([this] { return stopRequested(); });
         if (!calibration->compute(d->optimizer)) {
-            fail(QStringLiteral("the calibration of model %1 failed: %2.")
-                     .arg(QString::fromStdString(calibration->name_of_model()),
-                          QString::fromStdString(calibration->get_error_message())));
+            if (!stopRequested())
+                fail(QStringLiteral("the calibration of model %1 failed: %2.")
+                         .arg(QString::fromStdString(calibration->name_of_model()),
+                              QString::fromStdString(calibration->get_error_message())));
             return nullptr;
         }
         calibration->initSpotFromParameters(spot);

@@ -91,7 +91,8 @@ public:
     // Fits the spot in place on the observations with the scale (an OU_VG
     // model is first fitted as OU, which gives its start point); the
     // calibration object, owned by the caller, or null, with a level-17
-    // message, when the fit fails.
+    // message, when the fit fails (without one on a stop request, which ends
+    // the optimizer's generations early).
     Calibration *compute(Spot *spot, const std::vector<double> &observations, const double &scale);
     // Time, observed and model log prices, observed and model prices.
     void addTrajectoryResults(const std::vector<std::vector<double>> &trajectory);
@@ -99,6 +100,8 @@ public:
     void addCDFResults(const std::vector<std::vector<double>> &cdf);
 
 public slots:
+    // 0 on success; 1 when a fit fails or a stop request ended it (no
+    // results are kept then).
     int update() override;
 
 private:

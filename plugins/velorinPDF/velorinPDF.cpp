@@ -149,7 +149,7 @@ void velorinPDF::preProcess(SeriesValues &series, std::vector<std::vector<double
 
     Values values;
     std::vector<double> production, emission;
-    for (int r = 0; r < paths; ++r) {
+    for (int r = 0; r < paths && !stopRequested(); ++r) {
         simulateConditionalMarginalCostPath(values, production, emission);
         for (int k = 0; k < numberOfSeries; ++k)
             series[size_t(k)][size_t(r)] = values[size_t(k)];
@@ -192,6 +192,8 @@ bool velorinPDF::initHistogram(Histograms &histograms) const
     bool finite = false;
     for (int attempt = 0; attempt < maximumPreStepAttempts && !finite; ++attempt) {
         preProcess(series, plantSeries);
+        if (stopRequested())
+            return false;
         finite = std::all_of(series.begin(), series.end(),
                              [this](const std::vector<double> &s) { return checkResult(s); }) &&
                  std::all_of(plantSeries.begin(), plantSeries.end(),
@@ -235,6 +237,8 @@ int velorinPDF::update()
 
     Histograms histograms;
     if (!initHistogram(histograms)) {
+        if (stopRequested())
+            return 1;
         jnxLog(17,
                identifier() + QStringLiteral(": the simulated paths hold values that are not finite. Nothing is done"));
         return 1;
@@ -243,6 +247,8 @@ int velorinPDF::update()
     Values values;
     std::vector<double> production, emission;
     for (int r = preStepPaths; r < paths; ++r) {
+        if (stopRequested())
+            return 1;
         simulateConditionalMarginalCostPath(values, production, emission);
         for (int k = 0; k < numberOfSeries; ++k) {
             Histogram &h = histograms[size_t(k)];

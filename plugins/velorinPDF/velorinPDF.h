@@ -117,18 +117,21 @@ public:
                                              std::vector<double> &plantEmission) const;
     // Draws the pre-step paths and stores their values by series, and the
     // per-plant values (production of each plant, then emission of each).
+    // A stop request ends the draws early.
     void preProcess(SeriesValues &series, std::vector<std::vector<double>> &plantSeries) const;
     // True when no value is NaN or infinite.
     bool checkResult(const std::vector<double> &series) const;
     // Minimum, bin width and counts of a series of finite values.
     Histogram buildScalarHistogramInteger(std::vector<double> series) const;
     // The pre-step phase: the six histograms from finite pre-step paths;
-    // false when the paths still hold non-finite values after the last attempt.
+    // false when the paths still hold non-finite values after the last attempt,
+    // or on a stop request.
     bool initHistogram(Histograms &histograms) const;
 
 public slots:
     // 0 on success; 1, with empty results and a level-17 message, when an
-    // input is missing or invalid or the pre-step paths stay non-finite.
+    // input is missing or invalid or the pre-step paths stay non-finite; 1,
+    // with empty results and no message, on a stop request.
     int update() override;
 
 private:

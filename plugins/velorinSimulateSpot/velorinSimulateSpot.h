@@ -54,7 +54,8 @@ public:
 public slots:
     // 0 on success; 1, with empty results and a level-17 message, when the
     // model or the period is missing, the period ends before it starts or the
-    // step is not positive.
+    // step is not positive; 1, with empty results and no message, on a stop
+    // request.
     int update() override;
 
 private:

@@ -135,11 +135,12 @@ TEST_F(velorinMainWindowTest, framesTheTabContainerWithFourBarsAndMenus)
 TEST_F(velorinMainWindowTest, settingsRoundTripWithDefaultsWhenAbsent)
 {
     {
+        // The position is that of the window's inside, its frame left out.
         velorinMainWindow window;
-        EXPECT_EQ(window.pos(), QPoint(200, 200));
+        EXPECT_EQ(window.geometry().topLeft(), QPoint(200, 200));
         EXPECT_EQ(window.size(), QSize(600, 400));
         EXPECT_FALSE(window.isFullScreen());
-        window.move(123, 87);
+        window.setGeometry(QRect(QPoint(123, 87), window.size()));
         window.resize(987, 654);
         QSignalSpy written(&window, &velorinMainWindow::writeGeneralSettings);
         window.writeSettings();
@@ -150,7 +151,7 @@ TEST_F(velorinMainWindowTest, settingsRoundTripWithDefaultsWhenAbsent)
     EXPECT_EQ(storedValue("fullScreen").toBool(), false);
 
     velorinMainWindow restored;
-    EXPECT_EQ(restored.pos(), QPoint(123, 87));
+    EXPECT_EQ(restored.geometry().topLeft(), QPoint(123, 87));
     EXPECT_EQ(restored.size(), QSize(987, 654));
     EXPECT_FALSE(restored.isFullScreen());
 }
@@ -229,7 +230,7 @@ TEST_F(velorinMainWindowTest, onlyQuitStoresTheSettingsAndEndsTheEventLoop)
     QTimer::singleShot(0, actionNamed(&window, "Quit"), &QAction::trigger);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(storedValue("pos").toPoint(), window.pos());
+    EXPECT_EQ(storedValue("pos").toPoint(), window.geometry().topLeft());
     EXPECT_EQ(storedValue("size").toSize(), QSize(600, 400));
 }
 

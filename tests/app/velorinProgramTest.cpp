@@ -16,6 +16,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -28,8 +29,9 @@ struct WindowState
     QSize size;
 };
 
-// The viewable top-level window titled "Velorin" (the main window; the splash
-// screen has no title).
+// The viewable top-level window titled "Velorin" that is no dialog of
+// another (the main window; the splash screen has no title, the message
+// boxes are transient for the main window).
 WindowState mainWindowState()
 {
     WindowState state;
@@ -52,8 +54,9 @@ WindowState mainWindowState()
             if (name)
                 XFree(name);
             XWindowAttributes attributes;
-            if (titled && XGetWindowAttributes(display, children[i], &attributes)
-                && attributes.map_state == IsViewable) {
+            Window owner = 0;
+            if (titled && !XGetTransientForHint(display, children[i], &owner)
+                && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
                 state.found = true;
                 state.id = children[i];
                 state.position = QPoint(attributes.x, attributes.y);
@@ -64,6 +67,40 @@ WindowState mainWindowState()
     }
     XCloseDisplay(display);
     return state;
+}
+
+// The viewable top-level windows titled "Velorin": the main window and the
+// message boxes.
+int titledWindowCount()
+{
+    int count = 0;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return count;
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char *name = nullptr;
+            if (XGetWindowProperty(display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format,
+                                   &items, &remaining, &name) != Success)
+                continue;
+            const bool titled = name && QByteArray(reinterpret_cast<char *>(name), int(items)) == "Velorin";
+            if (name)
+                XFree(name);
+            XWindowAttributes attributes;
+            if (titled && XGetWindowAttributes(display, children[i], &attributes)
+                && attributes.map_state == IsViewable)
+                ++count;
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return count;
 }
 
 // A copy of the program in <root>/bin, so that its plug-in directory
@@ -319,6 +356,30 @@ TEST(velorinProgram, quitsWithCtrlQAndStoresTheWindow)
     const QSettings settings(installation.root.filePath("config/ostrel/Velorin.conf"), QSettings::IniFormat);
     EXPECT_EQ(settings.value("velorinMainWindow/size").toSize(), QSize(1200, 750));
     EXPECT_EQ(settings.value("velorinMainWindow/fullScreen").toBool(), false);
+}
+
+TEST(velorinProgram, tellsOfEachProjectOfTheCommandLineThatCannotBeOpened)
+{
+    Installation installation;
+    installation.addPlugin(".");
+    installation.storeWindow(QPoint(0, 0), QSize(600, 400));
+    QFile garbage(installation.root.filePath("garbage.vmq"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("x7#k Q!\n <<not a project>> 42\n");
+    garbage.close();
+    const struct
+    {
+        QStringList arguments;
+        int boxes;
+    } cases[] = {{{"missing.vmq"}, 1}, {{"garbage.vmq"}, 1}, {{"missing.vmq", "garbage.vmq"}, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        installation.start(process, c.arguments);
+        ASSERT_TRUE(waitForMainWindow(process).found);
+        EXPECT_EQ(titledWindowCount(), 1 + c.boxes) << "the window and one message box a file";
+        stop(process);
+    }
 }
 
 int main(int argc, char **argv)

@@ -214,3 +214,26 @@ TEST(CalibrationCompute, startOutsideBoundsOrNoOptimizerFails)
 }
 
 } // namespace
+
+TEST(CalibrationCompute, stopConditionEndsTheGenerationsWithoutAResult)
+{
+    const std::vector<double> obs = {41.0, 40.0, 42.0, 39.0, 40.0};
+    Spot spot = startSpot();
+    CalibrationEXP_OU ou;
+    ou.initParametersFromSpot(&spot, allBounds, obs, 1.0 / 24.0, 40.0);
+    // Stopped during the third generation of many.
+    int generations = 0;
+    ou.setStopCondition([&generations] { return ++generations >= 3; });
+    std::srand(2);
+    Optimizer_ES_CMA optimizer(0.1, 0.0, 100000);
+    EXPECT_FALSE(ou.compute(&optimizer));
+    EXPECT_EQ(generations, 4) << "three generations, and the check of the result";
+    EXPECT_NE(ou.get_error_message().find("stopped"), std::string::npos) << ou.get_error_message();
+    EXPECT_TRUE(ou.get_best_model_param().empty());
+
+    // Without the condition the same run gives a result.
+    ou.setStopCondition({});
+    std::srand(2);
+    Optimizer_ES_CMA bounded(0.1, 0.0, 30);
+    EXPECT_TRUE(ou.compute(&bounded)) << ou.get_error_message();
+}

@@ -382,3 +382,72 @@ TEST_F(Evaluation, ProcessesBelongToTheNodesThread)
     node.setImplementation(QString());
     EXPECT_EQ(node.process(), nullptr);
 }
+
+namespace {
+// Works until asked to stop (ten seconds at most).
+class WaitingProcess : public jnxAbstractProcess
+{
+public:
+    int update() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!stopRequested() && timer.elapsed() < 10000)
+            QThread::msleep(1);
+        return stopRequested() ? 1 : 0;
+    }
+};
+
+jnxAbstractProcess *createWaitingProcess()
+{
+    return new WaitingProcess;
+}
+
+QString waitingNode(unsigned id, const QString &title)
+{
+    return docLeaf(id, title, "testAbstractProcess")
+        .replace("</node>", "<implementation>jnxTestWaitingProcess</implementation></node>");
+}
+}
+
+TEST_F(Evaluation, StopReachesTheProcessOfTheRunningNodeAndIsClearedForTheNextRun)
+{
+    jnxAbstractProcessFactory::instance()->registerProcessType("jnxTestWaitingProcess", createWaitingProcess,
+                                                               "testAbstractProcess");
+    load(waitingNode(1, "waiting") + docLeaf(2, "after", "probe", {"after"}));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        clearTestLog();
+        std::thread worker([&] { evaluator.run(); });
+        while (!evaluator.isRunning())
+            QThread::msleep(1);
+        QThread::msleep(50);
+        QElapsedTimer timer;
+        timer.start();
+        evaluator.stop();
+        worker.join();
+        EXPECT_LT(timer.elapsed(), 1000);
+        // The stopped node's process ended early; nothing ran after it.
+        EXPECT_EQ(testLog(), QStringList({"stopped"}));
+    }
+}
+
+TEST_F(Evaluation, AStopRequestReachesTheProcessOfANodeAndOneMadeWhileItStands)
+{
+    jnxAbstractProcessFactory::instance()->registerProcessType("jnxTestWaitingProcess", createWaitingProcess,
+                                                               "testAbstractProcess");
+    jnxAbstractProcessFactory::instance()->registerProcessType("jnxTestEvaluationProcess", createTestProcess,
+                                                               "testAbstractProcess");
+    TestProcessNode node;
+    node.setImplementation("jnxTestWaitingProcess");
+    jnxAbstractProcess *first = node.process();
+    ASSERT_TRUE(first);
+    node.requestStop();
+    EXPECT_TRUE(first->stopRequested());
+    node.setImplementation("jnxTestEvaluationProcess");
+    jnxAbstractProcess *second = node.process();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->stopRequested());
+    node.clearStopRequest();
+    EXPECT_FALSE(second->stopRequested());
+}

@@ -1,5 +1,7 @@
 #include "jnxComposerTestNodes.h"
 
+#include "jnxAbstractProcess.h"
+
 #include "jnxAbstractViewFactory.h"
 #include "jnxComposerScalar.h"
 
@@ -188,6 +190,14 @@ void TestCanvasView::registerType()
     static const bool registered =
         jnxAbstractViewFactory::instance()->registerViewType(QStringLiteral("TestCanvas"), createCanvas, QStringLiteral("TestCanvas"));
     Q_UNUSED(registered)
+}
+
+void TestProcessNode::run()
+{
+    if (jnxAbstractProcess *running = process()) {
+        running->update();
+        appendTestLog(running->stopRequested() ? QStringLiteral("stopped") : QStringLiteral("ran"));
+    }
 }
 
 jnxComposerNode *TestFactory::create(const QString &type) const

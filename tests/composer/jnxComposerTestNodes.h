@@ -62,11 +62,13 @@ private:
     jnxComposerTransmitterEmitter<double> m_output;
 };
 
-// "testAbstractProcess": a process node for implementation round trips.
+// "testAbstractProcess": a process node for implementation round trips;
+// run() updates its process, if any, and logs "ran" or "stopped".
 class TestProcessNode : public jnxComposerNodeLeafProcess
 {
 public:
     QString type() const override { return QStringLiteral("testAbstractProcess"); }
+    void run() override;
 };
 
 // "testView": run() queues onRun() to the node's thread; onRun() takes a

@@ -61,6 +61,9 @@ public:
     QVector<Frame> stack;
     QAtomicInt busy;
     std::atomic<bool> stopRequested{false};
+    // The node whose run() is under way, for stop() to pass its request on.
+    QMutex runningMutex;
+    jnxComposerNode *running = nullptr;
     QSharedPointer<ViewBarrier> barrier{new ViewBarrier};
 };
 
@@ -189,14 +192,25 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         jnxLogEngine(1).stream() << "run" << node->wrapee()->type() << "node" << node->title();
     jnxComposerNode *wrapee = node->wrapee();
     ran = true;
+    const auto setRunning = [this](jnxComposerNode *runningNode) {
+        QMutexLocker locker(&runningMutex);
+        if (runningNode)
+            runningNode->clearStopRequest();
+        running = runningNode;
+    };
     // Whatever a node throws is its failure and ends the run.
     try {
         wrapee->setInputs();
-        wrapee->run();
+        setRunning(wrapee);
+        if (!stopRequested)
+            wrapee->run();
+        setRunning(nullptr);
     } catch (const std::exception &e) {
+        setRunning(nullptr);
         failNode(node, QString::fromLocal8Bit(e.what()));
         return;
     } catch (...) {
+        setRunning(nullptr);
         failNode(node, QStringLiteral("unknown exception"));
         return;
     }
@@ -295,6 +309,11 @@ bool jnxComposerEvaluator::cont(bool logRuns)
 void jnxComposerEvaluator::stop()
 {
     d->stopRequested = true;
+    {
+        QMutexLocker locker(&d->runningMutex);
+        if (d->running)
+            d->running->requestStop();
+    }
     {
         QMutexLocker locker(&d->barrier->mutex);
         d->barrier->released.wakeAll();

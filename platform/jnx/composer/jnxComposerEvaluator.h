@@ -13,7 +13,8 @@ class jnxComposerGraph;
 //   none is under way), then pauses; next(): like step(), but a loop met on
 //   the way runs to its end; cont(): the rest of the current evaluation.
 // - stop(): thread-safe; the running evaluation ends before its next node
-//   run or loop test, a paused one is dropped.
+//   run or loop test, a paused one is dropped. The node running at that time
+//   gets requestStop() (its request is cleared before each of its runs).
 // - A change of the graph (built again or cleared, as the scene is cleared
 //   or read) drops a paused evaluation, whose frames name nodes that may be
 //   gone: the next step/next/cont starts a new one.

@@ -36,6 +36,10 @@ void jnxComposerNode::setInputs() {}
 
 void jnxComposerNode::run() {}
 
+void jnxComposerNode::requestStop() {}
+
+void jnxComposerNode::clearStopRequest() {}
+
 void jnxComposerNode::appendReceiver(jnxComposerTransmitter *receiver)
 {
     receiver->setParentNode(this);

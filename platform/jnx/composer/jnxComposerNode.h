@@ -33,6 +33,12 @@ public:
     // Called before each run(); the base has nothing to prepare.
     virtual void setInputs();
     virtual void run();
+    // Thread-safe: asks a run() under way to end early, leaving its outputs
+    // unset, and withdraws that request before the next run(). The evaluator
+    // calls them; a node that runs a process passes them on to it. The base
+    // has nothing to stop.
+    virtual void requestStop();
+    virtual void clearStopRequest();
 
     void appendReceiver(jnxComposerTransmitter *receiver);
     void appendEmitter(jnxComposerTransmitter *emitter);

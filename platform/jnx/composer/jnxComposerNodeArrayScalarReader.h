@@ -9,7 +9,8 @@ class jnxComposerNodeArrayScalarReaderPrivate;
 // An unreadable file logs "Unable to read file" and the name at level 256; a
 // file with fewer values than its count logs at level 17 and keeps those read;
 // a count that is not a whole number from 0 to jnxComposerScalar::maximumSize
-// logs at level 17 and leaves the output as it was.
+// logs at level 17 and leaves the output as it was. A stop request ends the
+// reading and leaves the output as it was.
 class jnxComposerNodeArrayScalarReader : public jnxComposerNodeLeaf
 {
 public:
@@ -20,6 +21,8 @@ public:
     QString inputLabelHint(int port) const override;
     QString outputLabelHint(int port) const override;
     void run() override;
+    void requestStop() override;
+    void clearStopRequest() override;
 
 private:
     jnxComposerNodeArrayScalarReaderPrivate *d;

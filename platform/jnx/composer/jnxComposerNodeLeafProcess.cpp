@@ -3,6 +3,7 @@
 #include "jnxAbstractProcess.h"
 #include "jnxAbstractProcessFactory.h"
 
+#include <QMutex>
 #include <QThread>
 
 class jnxComposerNodeLeafProcessPrivate
@@ -13,6 +14,9 @@ public:
     bool hasCreated = false;
     jnxAbstractProcess *process = nullptr;
     QThread *thread = QThread::currentThread();
+    // Guards process against a stop request from another thread.
+    QMutex mutex;
+    bool stopRequest = false;
 };
 
 jnxComposerNodeLeafProcess::jnxComposerNodeLeafProcess() : d(new jnxComposerNodeLeafProcessPrivate) {}
@@ -50,6 +54,7 @@ bool jnxComposerNodeLeafProcess::implementationHasChanged() const
 jnxAbstractProcess *jnxComposerNodeLeafProcess::process()
 {
     if (implementationHasChanged()) {
+        QMutexLocker locker(&d->mutex);
         if (d->hasCreated)
             delete d->process;
         d->process = d->implementation.isEmpty()
@@ -57,8 +62,26 @@ jnxAbstractProcess *jnxComposerNodeLeafProcess::process()
         // Made on the evaluating (pooled) thread, it belongs to the node's.
         if (d->process && d->process->thread() != d->thread)
             d->process->moveToThread(d->thread);
+        if (d->process && d->stopRequest)
+            d->process->requestStop();
         d->created = d->implementation;
         d->hasCreated = true;
     }
     return d->process;
+}
+
+void jnxComposerNodeLeafProcess::requestStop()
+{
+    QMutexLocker locker(&d->mutex);
+    d->stopRequest = true;
+    if (d->process)
+        d->process->requestStop();
+}
+
+void jnxComposerNodeLeafProcess::clearStopRequest()
+{
+    QMutexLocker locker(&d->mutex);
+    d->stopRequest = false;
+    if (d->process)
+        d->process->clearStopRequest();
 }

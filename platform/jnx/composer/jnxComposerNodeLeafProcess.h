@@ -13,6 +13,8 @@ class jnxComposerNodeLeafProcessPrivate;
 // holds; an instance superseded by a new choice is deleted by the next
 // process() call, so every instance is released exactly once. An instance
 // belongs to the thread the node was made in, whichever thread creates it.
+// A stop request reaches the current instance, and one created while the
+// request stands.
 class jnxComposerNodeLeafProcess : public jnxComposerNodeLeaf
 {
 public:
@@ -27,6 +29,9 @@ public:
     void setImplementation(const QString &implementation);
     bool implementationHasChanged() const;
     jnxAbstractProcess *process();
+
+    void requestStop() override;
+    void clearStopRequest() override;
 
 private:
     jnxComposerNodeLeafProcessPrivate *d;

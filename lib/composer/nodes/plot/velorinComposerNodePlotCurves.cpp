@@ -69,14 +69,18 @@ public:
     velorinPlotCurves curves;
     QVectorDoubleList xVectors;
     QVectorDoubleList yVectors;
+    std::atomic_bool stopRequest{false};
 
-    // Deletes the curves beyond the first count (GUI thread).
-    void trim(int count)
+    // Deletes the curves beyond the first count (GUI thread); false when a
+    // stop request dropped it.
+    bool trim(int count)
     {
-        velorinComposerNodePlotSupport::onGuiThread([this, count] {
-            while (curves.size() > count)
-                delete curves.takeLast();
-        });
+        return velorinComposerNodePlotSupport::onGuiThread(
+            [this, count] {
+                while (curves.size() > count)
+                    delete curves.takeLast();
+            },
+            stopRequest);
     }
 };
 
@@ -91,6 +95,8 @@ velorinComposerNodePlotCurves::velorinComposerNodePlotCurves() : d(new velorinCo
 
 velorinComposerNodePlotCurves::~velorinComposerNodePlotCurves()
 {
+    // The curves go whatever was asked of the last run.
+    d->stopRequest = false;
     d->trim(0);
     delete d;
 }
@@ -164,7 +170,8 @@ void velorinComposerNodePlotCurves::run()
         d->yVectors.append(d->yVectors.first());
     const int n = std::max(nx, ny);
 
-    d->trim(n);
+    if (!d->trim(n))
+        return;
 
     const double infinity = std::numeric_limits<double>::infinity();
     double xmin = infinity, xmax = -infinity, ymin = infinity, ymax = -infinity;
@@ -231,7 +238,7 @@ void velorinComposerNodePlotCurves::run()
         plan.color = QColor(colors.at(k));
     }
 
-    velorinComposerNodePlotSupport::onGuiThread([this, &plans] {
+    const bool drawn = velorinComposerNodePlotSupport::onGuiThread([this, &plans] {
         for (int k = 0; k < plans.size(); ++k) {
             const CurvePlan &plan = plans.at(k);
             const bool fresh = k >= d->curves.size();
@@ -243,8 +250,19 @@ void velorinComposerNodePlotCurves::run()
             if (fresh)
                 d->curves.append(curve);
         }
-    });
-    d->emitter.setData(&d->curves);
+    }, d->stopRequest);
+    if (drawn)
+        d->emitter.setData(&d->curves);
+}
+
+void velorinComposerNodePlotCurves::requestStop()
+{
+    d->stopRequest = true;
+}
+
+void velorinComposerNodePlotCurves::clearStopRequest()
+{
+    d->stopRequest = false;
 }
 
 bool velorinComposerNodePlotCurves::open(const QString &text)

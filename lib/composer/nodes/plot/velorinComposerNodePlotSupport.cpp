@@ -1,7 +1,23 @@
 #include "velorinComposerNodePlotSupport.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
+
+#include <memory>
+
+namespace {
+// A call queued to the GUI thread, shared with it: dropped, it never runs.
+struct GuiCall
+{
+    QMutex mutex;
+    QWaitCondition done;
+    bool finished = false;
+    bool dropped = false;
+};
+const unsigned long stopPollMs = 20;
+}
 
 void velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &work)
 {
@@ -10,6 +26,38 @@ void velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &wo
         work();
     else
         QMetaObject::invokeMethod(application, work, Qt::BlockingQueuedConnection);
+}
+
+bool velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &work, const std::atomic_bool &stop)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        work();
+        return true;
+    }
+    // The GUI thread may itself wait for the end of the run (after a cancel):
+    // the call is then dropped instead of waited for.
+    const auto call = std::make_shared<GuiCall>();
+    QMetaObject::invokeMethod(
+        application,
+        [call, work] {
+            QMutexLocker locker(&call->mutex);
+            if (call->dropped)
+                return;
+            work();
+            call->finished = true;
+            call->done.wakeAll();
+        },
+        Qt::QueuedConnection);
+    QMutexLocker locker(&call->mutex);
+    while (!call->finished) {
+        if (stop.load(std::memory_order_relaxed)) {
+            call->dropped = true;
+            return false;
+        }
+        call->done.wait(&call->mutex, stopPollMs);
+    }
+    return true;
 }
 
 QString velorinComposerNodePlotSupport::text(jnxComposerTransmitterReceiver<QString> &input)

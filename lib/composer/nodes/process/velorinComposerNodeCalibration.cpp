@@ -125,6 +125,9 @@ void velorinComposerNodeCalibration::run()
     }
 
     process->update();
+    // Stopped early: its results are partial, none is passed on.
+    if (process->stopRequested())
+        return;
 
     d->spotEmitter.setData(process->spot());
     d->spotDayNight.setData(process->spotDayNight());

@@ -116,6 +116,9 @@ void velorinComposerNodePDF::run()
     process->setNumberOfMonteCarloSimulationsPreStep(numberOfSimulationsPreStep);
 
     process->update();
+    // Stopped early: its results are partial, none is passed on.
+    if (process->stopRequested())
+        return;
 
     for (int k = 0; k < outputs; ++k)
         d->emitters[k].setData((process->*getters[k])());

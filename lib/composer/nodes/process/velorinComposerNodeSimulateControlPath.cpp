@@ -89,6 +89,9 @@ void velorinComposerNodeSimulateControlPath::run()
         process->setValueFunctionHJBFile(*file);
 
     process->update();
+    // Stopped early: its results are partial, none is passed on.
+    if (process->stopRequested())
+        return;
 
     d->time.setData(process->time());
     d->wealthUtility.setData(process->wealthUtility());

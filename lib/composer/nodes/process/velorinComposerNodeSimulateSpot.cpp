@@ -72,6 +72,9 @@ void velorinComposerNodeSimulateSpot::run()
         process->setInitialSpotPrice(*price);
 
     process->update();
+    // Stopped early: its results are partial, none is passed on.
+    if (process->stopRequested())
+        return;
 
     d->time.setData(process->time());
     d->price.setData(process->price());

@@ -80,6 +80,9 @@ void velorinComposerNodeSparseSystemSolver::run()
     process->setRightHandSide(const_cast<jnxContainerVector<double> *>(rightHandSide));
 
     process->update();
+    // Stopped early: its results are partial, none is passed on.
+    if (process->stopRequested())
+        return;
 
     d->solution.setData(process->solutionVector());
 }

@@ -1,0 +1,85 @@
+#include "velorinMainWindowChangeWatcher.h"
+
+#include "velorinTabView.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+// True when the widget lies in a result view of its page.
+bool inResultView(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const velorinTabView *>(w))
+            return true;
+    return false;
+}
+}
+
+velorinMainWindowChangeWatcher::velorinMainWindowChangeWatcher(QObject *parent) : QObject(parent) {}
+
+void velorinMainWindowChangeWatcher::addPage(QWidget *page)
+{
+    pages.append(page);
+    watchFields();
+}
+
+bool velorinMainWindowChangeWatcher::isChanged() const
+{
+    return changed;
+}
+
+void velorinMainWindowChangeWatcher::reset()
+{
+    watchFields();
+    changed = false;
+}
+
+void velorinMainWindowChangeWatcher::markChanged()
+{
+    changed = true;
+}
+
+void velorinMainWindowChangeWatcher::onButtonClicked()
+{
+    changed = true;
+    // A click may have added fields (a new power plant): watch them once built.
+    QTimer::singleShot(0, this, &velorinMainWindowChangeWatcher::watchFields);
+}
+
+void velorinMainWindowChangeWatcher::watchFields()
+{
+    // Only signals of the user's own edits, or of values set programmatically
+    // in answer to them; each field is connected once.
+    const Qt::ConnectionType once = Qt::UniqueConnection;
+    for (const QPointer<QWidget> &page : qAsConst(pages)) {
+        if (!page)
+            continue;
+        for (QWidget *field : page->findChildren<QWidget *>()) {
+            if (inResultView(field))
+                continue;
+            if (auto *edit = qobject_cast<QLineEdit *>(field))
+                connect(edit, &QLineEdit::textEdited, this, &velorinMainWindowChangeWatcher::markChanged, once);
+            else if (auto *combo = qobject_cast<QComboBox *>(field))
+                connect(combo, qOverload<int>(&QComboBox::activated), this,
+                        &velorinMainWindowChangeWatcher::markChanged, once);
+            else if (auto *spin = qobject_cast<QSpinBox *>(field))
+                connect(spin, qOverload<int>(&QSpinBox::valueChanged), this,
+                        &velorinMainWindowChangeWatcher::markChanged, once);
+            else if (auto *real = qobject_cast<QDoubleSpinBox *>(field))
+                connect(real, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+                        &velorinMainWindowChangeWatcher::markChanged, once);
+            else if (auto *date = qobject_cast<QDateTimeEdit *>(field))
+                connect(date, &QDateTimeEdit::dateTimeChanged, this, &velorinMainWindowChangeWatcher::markChanged,
+                        once);
+            else if (auto *button = qobject_cast<QAbstractButton *>(field))
+                connect(button, &QAbstractButton::clicked, this, &velorinMainWindowChangeWatcher::onButtonClicked,
+                        once);
+        }
+    }
+}

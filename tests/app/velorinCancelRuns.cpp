@@ -1,0 +1,195 @@
+#include "velorinCancelRuns.h"
+
+#include "guimarketTestSupport.h"
+#include "velorinHJBTab.h"
+#include "velorinMainWindow.h"
+#include "velorinPDFTab.h"
+#include "velorinPortfolioTab.h"
+#include "velorinSpotTab.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTime>
+#include <QTimer>
+
+velorinCancelRuns::velorinCancelRuns(velorinMainWindow *window) : window(window)
+{
+    spot = window->findChild<velorinSpotTab *>();
+    portfolio = window->findChild<velorinPortfolioTab *>();
+    pdf = window->findChild<velorinPDFTab *>();
+    hjb = window->findChild<velorinHJBTab *>();
+    pages = window->findChild<QTabWidget *>();
+}
+
+void velorinCancelRuns::choosePage(QWidget *page)
+{
+    QTabBar *bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(pages->indexOf(page)).center());
+}
+
+void velorinCancelRuns::setMarket(int days, double step)
+{
+    choosePage(spot);
+    spot->setCalibrationState(1);
+    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
+    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setEndDate(QDate(2025, 1, 1).addDays(days).toString(Qt::TextDate));
+    spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setUnitOfTime("Hour");
+    spot->setSimulationTimeStep(step);
+    spot->setSpotModel(3);
+    spot->setInitialSpotPrice(50);
+    spot->setSpotScale(50);
+    spot->setVolatility(0.05);
+    spot->setMeanParameter(0);
+    spot->setMeanReversion(0.05);
+}
+
+void velorinCancelRuns::setSmall()
+{
+    setMarket(2, 1);
+    choosePage(portfolio);
+    while (portfolio->numberOfPowerPlants() < 2)
+        QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
+                          Qt::LeftButton);
+    const struct
+    {
+        const char *name;
+        double capacity, cost, emission;
+    } plants[] = {{"coal", 100, 30, 0.9}, {"gas", 50, 50, 0.4}};
+    for (unsigned int k = 0; k < 2; ++k) {
+        portfolio->setPowerPlantName(k, plants[k].name);
+        portfolio->setPowerPlantCapacity(k, plants[k].capacity);
+        portfolio->setPowerPlantCost(k, plants[k].cost);
+        portfolio->setPowerPlantEmission(k, plants[k].emission);
+    }
+    portfolio->setWealth(0);
+    portfolio->setUtility(1e-4);
+    portfolio->setEmission(0);
+    portfolio->setTaxState(0);
+    portfolio->setTaxType(0);
+    portfolio->setTaxRate(5);
+    portfolio->setControlPathType(0);
+    simulateSpot();
+    choosePage(pdf);
+    pdf->setNumberOfBins(20);
+    pdf->setNumberOfMonteCarloSimulationsPreStep(20);
+    pdf->setNumberOfMonteCarloSimulations(200);
+    choosePage(hjb);
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(6000);
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotMinValue(0);
+    hjb->setSpotMaxValue(150);
+    hjb->setSpotNumberOfValues(11);
+}
+
+void velorinCancelRuns::setLong(Kind kind)
+{
+    switch (kind) {
+    case Distribution:
+        setMarket(365, 1);
+        choosePage(pdf);
+        pdf->setNumberOfMonteCarloSimulationsPreStep(1000);
+        pdf->setNumberOfMonteCarloSimulations(1000000000);
+        break;
+    case ControlPath: {
+        // The control path follows the market page's last simulated prices.
+        setMarket(1000 * 365, 1);
+        simulateSpot();
+        break;
+    }
+    case Calibration:
+        choosePage(spot);
+        spot->setCalibrationState(0);
+        if (auto *model = qobject_cast<QComboBox *>(formField(spot, "Model", "Model")))
+            model->setCurrentIndex(model->findText("Exponential O-U"));
+        spot->setEndDate(QDate(2025, 12, 31).toString(Qt::TextDate));
+        spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+        spot->setSpotScaleType(0);
+        spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
+        spot->setVolatility(1);
+        // An evolution strategy that never meets its tolerance.
+        spot->setOptimizerType(0);
+        spot->setOptimizerTolerance(1e-300);
+        spot->setOptimizerMaxNumberOfIte(1000000);
+        spot->setOptimizerPopulationSize(200);
+        break;
+    case HJB:
+        setMarket(365, 1);
+        choosePage(hjb);
+        hjb->setEmissionNumberOfValues(41);
+        hjb->setSpotNumberOfValues(41);
+        break;
+    }
+}
+
+void velorinCancelRuns::simulateSpot()
+{
+    choosePage(spot);
+    if (auto *simulate = qobject_cast<QAbstractButton *>(formField(spot, "Spot", "Simulate")))
+        QTest::mouseClick(simulate, Qt::LeftButton);
+}
+
+QWidget *velorinCancelRuns::page(Kind kind) const
+{
+    const QWidget *const pagesOfKinds[] = {pdf, portfolio, spot, hjb};
+    return const_cast<QWidget *>(pagesOfKinds[kind]);
+}
+
+QString velorinCancelRuns::box(Kind kind) const
+{
+    const char *const boxes[] = {"Simulation", "Control path simulation", "Calibration", "Solver"};
+    return boxes[kind];
+}
+
+QStringList velorinCancelRuns::run(Kind kind)
+{
+    choosePage(page(kind));
+    auto *button = qobject_cast<QAbstractButton *>(formField(page(kind), box(kind), "Simulate"));
+    if (!button)
+        return {"no Simulate button"};
+    DialogAnswerer answerer;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return answerer.messages();
+}
+
+velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, int cancelAfterMs)
+{
+    Outcome outcome;
+    QElapsedTimer sinceCancel;
+    // Gone with the call, should the run end first.
+    QTimer cancelLater;
+    cancelLater.setSingleShot(true);
+    QObject::connect(&cancelLater, &QTimer::timeout, [&sinceCancel] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        QPushButton *cancel = dialog ? dialog->findChild<QPushButton *>() : nullptr;
+        if (!cancel)
+            return;
+        sinceCancel.start();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    cancelLater.start(cancelAfterMs);
+    outcome.messages = run(kind);
+    if (!sinceCancel.isValid())
+        return outcome;
+    auto *bar = window->findChild<QMenuBar *>();
+    QAction *file = bar->actions().first();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+    while (!file->menu()->isVisible() && sinceCancel.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    outcome.latency = sinceCancel.elapsed();
+    file->menu()->close();
+    return outcome;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+class QTabWidget;
+class QWidget;
+class velorinHJBTab;
+class velorinMainWindow;
+class velorinPDFTab;
+class velorinPortfolioTab;
+class velorinSpotTab;
+
+// Long runs of the window's pages, set up through the pages as a user sets
+// them, and cancelled as a user cancels them: a click on Simulate, a click on
+// Cancel in the progress dialog a while later, then a click on the File menu.
+class velorinCancelRuns
+{
+public:
+    // Each lasts many seconds unless cancelled: a distribution of 10^9 paths
+    // over a year hourly, a control path of a thousand years hourly, a
+    // calibration of the example year, an HJB run of a year hourly on a 41 x 41 grid.
+    enum Kind { Distribution, ControlPath, Calibration, HJB };
+
+    struct Outcome
+    {
+        // From the click on Cancel until the File menu opened on a click;
+        // -1 when the run ended before Cancel.
+        qint64 latency = -1;
+        // The message boxes shown meanwhile.
+        QStringList messages;
+    };
+
+    explicit velorinCancelRuns(velorinMainWindow *window);
+
+    // Two days hourly of an exponential Ornstein-Uhlenbeck price, two plants,
+    // the page's small settings: runs of a moment.
+    void setSmall();
+    void setLong(Kind kind);
+    // The page of the run and the title of the box of its Simulate button.
+    QWidget *page(Kind kind) const;
+    QString box(Kind kind) const;
+    // Runs to the end; the message boxes shown.
+    QStringList run(Kind kind);
+    Outcome runAndCancel(Kind kind, int cancelAfterMs);
+
+    velorinSpotTab *spot = nullptr;
+    velorinPortfolioTab *portfolio = nullptr;
+    velorinPDFTab *pdf = nullptr;
+    velorinHJBTab *hjb = nullptr;
+
+private:
+    void choosePage(QWidget *page);
+    void setMarket(int days, double step);
+    // The market page's spot run, which the control path follows.
+    void simulateSpot();
+
+    velorinMainWindow *window;
+    QTabWidget *pages = nullptr;
+};

@@ -1,0 +1,248 @@
+// The window's care for the user's work, as met through its menus: Quit asks
+// to save a changed project, a project that cannot be opened is told in a
+// message box, and the window comes back where it was left, its frame drawn
+// by a real window manager.
+#include "jnxRecentFilesMenu.h"
+#include "velorinMainWindowTitleBar.h"
+#include "velorinWindowTestSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QAction *actionNamed(QObject *owner, const QString &text)
+{
+    for (QAction *action : owner->findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// Triggers the action inside the application's event loop; true when the
+// program quit, false when it still runs a moment after the dialogs closed.
+// The window is shown again after a quit, as at the next start.
+bool quitsOn(QWidget *window, QAction *action)
+{
+    // The event loop ends here either way; only a quit closes the window.
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, window, nullptr);
+    QTimer::singleShot(0, action, &QAction::trigger);
+    QTimer stays;
+    stays.setSingleShot(true);
+    QObject::connect(&stays, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stays.start(1500);
+    const bool quit = QCoreApplication::exec() == 0;
+    window->show();
+    return quit;
+}
+
+class MainWindowSession : public velorinWindowTestSuite
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(directory.path());
+        openWindow();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
+    // Types a number of bins into the distribution page, as a user does.
+    void editField()
+    {
+        choosePage(pdf);
+        auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
+        ASSERT_TRUE(bins);
+        bins->selectAll();
+        QTest::keyClicks(bins, "37");
+    }
+
+    QString previous;
+};
+
+TEST_F(MainWindowSession, QuitAsksToSaveAChangedProject)
+{
+    QAction *quit = actionNamed(window.get(), "Quit");
+    ASSERT_TRUE(quit);
+    {
+        DialogAnswerer answerer;
+        EXPECT_TRUE(quitsOn(window.get(), quit));
+        EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << "nothing changed, nothing asked";
+    }
+    editField();
+    {
+        DialogAnswerer answerer({}, QMessageBox::Cancel);
+        EXPECT_FALSE(quitsOn(window.get(), quit));
+        ASSERT_EQ(answerer.messageBoxes.size(), 1);
+        EXPECT_EQ(answerer.messageBoxes.first().text, "Save changes to untitled?");
+        EXPECT_TRUE(window->isVisible());
+    }
+    {
+        DialogAnswerer answerer({}, QMessageBox::Discard);
+        EXPECT_TRUE(quitsOn(window.get(), quit));
+        EXPECT_EQ(answerer.messageBoxes.size(), 1);
+        EXPECT_TRUE(QDir(directory.path()).entryList(QDir::Files).isEmpty()) << "nothing written";
+    }
+    // Discarded changes are settled; a new edit, then Save.
+    editField();
+    const QString project = directory.filePath("kept.vmq");
+    {
+        DialogAnswerer answerer({project}, QMessageBox::Save);
+        EXPECT_TRUE(quitsOn(window.get(), quit));
+        EXPECT_EQ(answerer.messageBoxes.size(), 1);
+        ASSERT_EQ(answerer.fileDialogs.size(), 1) << "an untitled project asks for its file";
+        EXPECT_TRUE(QFile::exists(project));
+    }
+    // Saved: nothing changed since.
+    {
+        DialogAnswerer answerer;
+        EXPECT_TRUE(quitsOn(window.get(), quit));
+        EXPECT_TRUE(answerer.messageBoxes.isEmpty());
+    }
+    // A named project is asked for by its name; opening a recent file and the
+    // window's close control ask too.
+    editField();
+    {
+        auto *recent = window->findChild<jnxRecentFilesMenu *>();
+        recent->addRecentFile(project);
+        DialogAnswerer answerer({}, QMessageBox::Cancel);
+        recent->actions().first()->trigger();
+        EXPECT_EQ(answerer.messages(), QStringList("Save changes to kept.vmq?"));
+    }
+    {
+        DialogAnswerer answerer({}, QMessageBox::Cancel);
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(answerer.messageBoxes.size(), 1);
+        EXPECT_EQ(answerer.messageBoxes.first().text, "Save changes to kept.vmq?");
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+TEST_F(MainWindowSession, ARunOrANewPlantIsAChange)
+{
+    QAction *quit = actionNamed(window.get(), "Quit");
+    choosePage(portfolio);
+    EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
+    DialogAnswerer answerer({}, QMessageBox::Cancel);
+    EXPECT_FALSE(quitsOn(window.get(), quit));
+    EXPECT_EQ(answerer.messages(), QStringList("Save changes to untitled?"));
+}
+
+TEST_F(MainWindowSession, ProjectsThatCannotBeOpenedAreToldOnce)
+{
+    // A project as the window writes it, cut in the middle; random text; no file.
+    const QString whole = directory.filePath("whole.vmq");
+    window->saveProjectAs(whole);
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    const QString truncated = directory.filePath("truncated.vmq");
+    const QString garbage = directory.filePath("garbage.vmq");
+    const QString missing = directory.filePath("missing.vmq");
+    QFile cut(truncated), noise(garbage);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly) && noise.open(QIODevice::WriteOnly));
+    cut.write(text.left(text.size() / 2));
+    noise.write("x7#k Q!\n\x01\x02 <<not a project>> 42 %%\n");
+    cut.close();
+    noise.close();
+
+    auto *recent = window->findChild<jnxRecentFilesMenu *>();
+    auto *title = window->findChild<velorinMainWindowTitleBar *>();
+    const QString titleBefore = title->title();
+    const int volatility = int(spot->volatility() * 1000);
+    for (const QString &path : {missing, garbage, truncated}) {
+        SCOPED_TRACE(path.toStdString());
+        {
+            DialogAnswerer answerer({path});
+            actionNamed(window.get(), "Open")->trigger();
+            QTest::qWait(300);
+            ASSERT_EQ(answerer.messageBoxes.size(), 1) << "from the menu";
+            EXPECT_TRUE(answerer.messageBoxes.first().text.contains(path));
+        }
+        {
+            recent->addRecentFile(path);
+            QAction *entry = nullptr;
+            for (QAction *action : recent->actions())
+                if (action->toolTip() == path)
+                    entry = action;
+            ASSERT_TRUE(entry);
+            DialogAnswerer answerer;
+            entry->trigger();
+            QTest::qWait(300);
+            ASSERT_EQ(answerer.messageBoxes.size(), 1) << "from the recent files";
+            EXPECT_TRUE(answerer.messageBoxes.first().text.contains(path));
+        }
+        EXPECT_EQ(title->title(), titleBefore);
+        EXPECT_EQ(int(spot->volatility() * 1000), volatility);
+    }
+}
+
+// Openbox frames the window with a title bar and borders.
+class MainWindowPlace : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString openbox = QStandardPaths::findExecutable("openbox");
+        if (openbox.isEmpty())
+            GTEST_SKIP() << "no window manager";
+        manager.start(openbox, QStringList());
+        ASSERT_TRUE(manager.waitForStarted());
+        QTest::qWait(1000);
+    }
+    void TearDown() override
+    {
+        if (manager.state() != QProcess::NotRunning) {
+            manager.terminate();
+            manager.waitForFinished();
+        }
+    }
+
+    QProcess manager;
+};
+
+TEST_F(MainWindowPlace, FiveQuitsAndStartsLeaveTheWindowInPlace)
+{
+    QSettings("ostrel", "Velorin").clear();
+    {
+        QSettings settings("ostrel", "Velorin");
+        settings.setValue("velorinMainWindow/pos", QPoint(197, 140));
+        settings.setValue("velorinMainWindow/size", QSize(1200, 750));
+    }
+    QRect first;
+    for (int cycle = 0; cycle < 6; ++cycle) {
+        SCOPED_TRACE(cycle);
+        velorinMainWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The frame comes from the manager a moment after the window shows.
+        QTest::qWait(500);
+        EXPECT_NE(window.frameGeometry(), window.geometry()) << "framed by the manager";
+        if (cycle == 0)
+            first = window.frameGeometry();
+        EXPECT_EQ(window.frameGeometry(), first);
+        QAction *quit = actionNamed(&window, "Quit");
+        QTimer::singleShot(0, quit, &QAction::trigger);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+    }
+    QSettings("ostrel", "Velorin").clear();
+}
+
+} // namespace
