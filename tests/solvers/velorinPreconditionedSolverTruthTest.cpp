@@ -1,17 +1,14 @@
 // The ILU(0)-preconditioned BiCGSTAB and GMRES solvers against LAPACK's
 // banded direct solve (dgbsv) on implicit HJB steps I - dt A assembled by the
 // HJB scheme plug-ins, and on a non-symmetric system with a known solution.
+// The plug-ins are loaded by the HJB process test support linked with it.
 #include "HJBProcessSupport.h"
 
 #include "velorinAbstractSparseSystemSolver.h"
 #include "velorinHJBAbstractDiscreteScheme.h"
 #include "velorinStructuredGridBoundary.h"
 
-#include <jnxPluginManager.h>
-
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -25,26 +22,6 @@ namespace {
 
 const QString preconditioned[] = {"velorinSparseSystemSolverSparskitBGSTAB",
                                   "velorinSparseSystemSolverSparskitGMRES"};
-
-class PluginEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 0;
-        app.reset(new QCoreApplication(argc, nullptr));
-        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-        jnxPluginManager::instance()->initialize();
-    }
-    void TearDown() override
-    {
-        jnxPluginManager::instance()->uninitialize();
-        app.reset();
-    }
-    std::unique_ptr<QCoreApplication> app;
-};
-
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new PluginEnvironment);
 
 // x = A^-1 b by LAPACK's banded LU with partial pivoting.
 std::vector<double> bandedSolve(const velorinSparseMatrix &a, const std::vector<double> &b)
