@@ -72,8 +72,9 @@ protected:
     void setPortfolio()
     {
         choosePage(portfolio);
-        if (portfolio->numberOfPowerPlants() == 0)
+        if (portfolio->numberOfPowerPlants() == 0) {
             EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
+        }
         EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
         ASSERT_EQ(portfolio->numberOfPowerPlants(), 2u);
         const struct

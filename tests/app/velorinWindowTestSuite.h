@@ -11,7 +11,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGLWidget>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -71,7 +73,14 @@ protected:
     void saveScreenshot(const QString &name)
     {
         QTest::qWait(50);
-        const QImage image = window->grab().toImage();
+        QImage image = window->grab().toImage();
+        // A grab leaves OpenGL views black: their frame buffers are laid over.
+        {
+            QPainter painter(&image);
+            for (QGLWidget *gl : window->findChildren<QGLWidget *>())
+                if (gl->isVisible())
+                    painter.drawImage(gl->mapTo(window.get(), QPoint(0, 0)), gl->grabFrameBuffer(false));
+        }
         const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
         QDir().mkpath(folder);
         EXPECT_TRUE(image.save(folder + "/" + name + ".png")) << name.toStdString();
