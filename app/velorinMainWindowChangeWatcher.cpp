@@ -1,5 +1,6 @@
 #include "velorinMainWindowChangeWatcher.h"
 
+#include "velorinGroupBox.h"
 #include "velorinTabView.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -17,6 +19,18 @@ bool inResultView(const QWidget *widget)
     for (const QWidget *w = widget; w; w = w->parentWidget())
         if (qobject_cast<const velorinTabView *>(w))
             return true;
+    return false;
+}
+
+// True for the buttons of a form's export rows: they write files, the
+// project stays as it was.
+bool exportsOnly(QAbstractButton *button)
+{
+    for (QWidget *w = button->parentWidget(); w; w = w->parentWidget())
+        if (auto *box = qobject_cast<velorinGroupBox *>(w)) {
+            const QPushButton *label = box->labelFromWidget(button);
+            return label && label->text().startsWith(QLatin1String("Export"));
+        }
     return false;
 }
 }
@@ -77,7 +91,7 @@ void velorinMainWindowChangeWatcher::watchFields()
             else if (auto *date = qobject_cast<QDateTimeEdit *>(field))
                 connect(date, &QDateTimeEdit::dateTimeChanged, this, &velorinMainWindowChangeWatcher::markChanged,
                         once);
-            else if (auto *button = qobject_cast<QAbstractButton *>(field))
+            else if (auto *button = qobject_cast<QAbstractButton *>(field); button && !exportsOnly(button))
                 connect(button, &QAbstractButton::clicked, this, &velorinMainWindowChangeWatcher::onButtonClicked,
                         once);
         }

@@ -9,7 +9,8 @@ class QWidget;
 // Tells whether the user changed the project held by the form pages of the
 // window since the last reset(): a value typed, chosen or stepped in a form
 // field, a box checked, a form button clicked (a run, a power plant added or
-// removed, graphs added). The result views under the pages are not watched.
+// removed, graphs added); the export buttons write files and change nothing.
+// The result views under the pages are not watched.
 // Fields that appear later (a new power plant's) are watched from the next
 // click on, or from the next reset().
 class velorinMainWindowChangeWatcher : public QObject

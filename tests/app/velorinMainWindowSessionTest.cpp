@@ -144,6 +144,17 @@ TEST_F(MainWindowSession, ARunOrANewPlantIsAChange)
     EXPECT_EQ(answerer.messages(), QStringList("Save changes to untitled?"));
 }
 
+TEST_F(MainWindowSession, AnExportIsNoChange)
+{
+    QAction *quit = actionNamed(window.get(), "Quit");
+    choosePage(pdf);
+    click(pdf, "Graphs", "Export data", {directory.filePath("graphs.txt")});
+    click(pdf, "Graphs", "Export as image");
+    DialogAnswerer answerer({}, QMessageBox::Cancel);
+    EXPECT_TRUE(quitsOn(window.get(), quit));
+    EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << "an export leaves the project as it was";
+}
+
 TEST_F(MainWindowSession, ProjectsThatCannotBeOpenedAreToldOnce)
 {
     // A project as the window writes it, cut in the middle; random text; no file.
