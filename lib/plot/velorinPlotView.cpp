@@ -3,6 +3,7 @@
 #include "velorinColorMap.h"
 #include "velorinPlotHistogram.h"
 #include "velorinPlotRenderer.h"
+#include "velorinPlotScaleDraw.h"
 #include "velorinTimeScaleDraw.h"
 
 #include <jnxAbstractViewFactory.h>
@@ -94,6 +95,8 @@ velorinPlotView::velorinPlotView(QWidget *parent) : jnxAbstractView(nullptr)
     if (QFrame *frame = qobject_cast<QFrame *>(d->canvas()))
         frame->setFrameStyle(QFrame::NoFrame);
     d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+
+    d->setAxisScaleDraw(QwtPlot::xBottom, new velorinPlotScaleDraw);
 
     d->zoomer = new QwtPlotZoomer(QwtPlot::xBottom, QwtPlot::yLeft, d->canvas(), true);
     d->zoomer->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);

@@ -4,6 +4,7 @@
 #include "velorinPlotCurve.h"
 #include "velorinPlotHistogram.h"
 #include "velorinPlotRenderer.h"
+#include "velorinPlotScaleDraw.h"
 #include "velorinPlotView.h"
 #include "velorinTimeScaleDraw.h"
 
@@ -17,6 +18,8 @@
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
 
 #include <QApplication>
 #include <QDir>
@@ -521,4 +524,39 @@ TEST(TimeScaleDraw, LabelsAreLocalDatesOfWrappedSeconds)
     EXPECT_DOUBLE_EQ(draw.labelRotation(), -60.0);
     EXPECT_EQ(draw.labelAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_EQ(draw.spacing(), 5);
+}
+
+// Twenty ticks of six-digit labels: a narrow plot labels every k-th tick so
+// that no two labels touch, a wide one labels them all.
+TEST_F(PlotViewTest, BottomLabelsNeverOverlap)
+{
+    view.setAxisScaleX(0, 380000);
+    view.setAxisMaxMajorX(20);
+    view.setAxisMaxMinorX(0);
+    QwtPlot *plot = plotOf(view);
+    auto *draw = dynamic_cast<const velorinPlotScaleDraw *>(plot->axisScaleDraw(QwtPlot::xBottom));
+    ASSERT_TRUE(draw);
+    const QFont font = plot->axisWidget(QwtPlot::xBottom)->font();
+    plot->updateAxes();
+    const QList<double> ticks = plot->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);
+    ASSERT_GE(ticks.size(), 15);
+    for (int width : {300, 2400}) {
+        plot->resize(width, 300);
+        plot->show();
+        QTest::qWait(20);
+        plot->replot();
+        const QList<double> shown = draw->labelledTicks(font);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), ticks.first());
+        for (int i = 1; i < shown.size(); ++i) {
+            const double left = draw->scaleMap().transform(shown[i - 1]) + draw->labelSize(font, shown[i - 1]).width() / 2;
+            const double right = draw->scaleMap().transform(shown[i]) - draw->labelSize(font, shown[i]).width() / 2;
+            EXPECT_LT(left, right) << width << ": " << shown[i - 1] << " and " << shown[i];
+        }
+        if (width > 2000)
+            EXPECT_EQ(shown, ticks);
+        else
+            EXPECT_LT(shown.size(), ticks.size());
+    }
+    plot->hide();
 }
