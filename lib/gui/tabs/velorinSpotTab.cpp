@@ -1103,14 +1103,10 @@ void velorinSpotTab::onModelChanged(const QString &model)
     }
 
     d->simulationTimeStep->setEnabled(!calibration);
-    const bool exponential = model.contains(QLatin1String("Exponential"));
     for (velorinLineEdit *const *fields : {d->day, d->night}) {
-        fields[InitialSpotPrice]->setEnabled(!calibration);
-        fields[SpotScale]->setEnabled(!calibration && exponential);
-        for (int row : {Volatility, MeanParameter, MeanReversion})
-            fields[row]->setEnabled(!calibration);
-        for (int row : {AdditionalDrift, GammaShape, BrownianDriftCoefficient})
-            fields[row]->setEnabled(!calibration && varianceGamma);
+        const QList<QLineEdit *> used = d->modelParameters(fields);
+        for (int row = 0; row < SpotParameterCount; ++row)
+            fields[row]->setEnabled(!calibration && used.contains(fields[row]));
     }
 
     for (int row : {AdditionalDrift, GammaShape, BrownianDriftCoefficient}) {
