@@ -2,12 +2,15 @@
 
 #include "jnxComposerTransmitter.h"
 
+#include <atomic>
+
 class jnxComposerNodePrivate
 {
 public:
     QList<jnxComposerTransmitter *> receivers;
     QList<jnxComposerTransmitter *> emitters;
     QStringList values;
+    std::atomic_bool stopRequest{false};
 };
 
 jnxComposerNode::jnxComposerNode() : d(new jnxComposerNodePrivate) {}
@@ -36,9 +39,20 @@ void jnxComposerNode::setInputs() {}
 
 void jnxComposerNode::run() {}
 
-void jnxComposerNode::requestStop() {}
+void jnxComposerNode::requestStop()
+{
+    d->stopRequest.store(true, std::memory_order_relaxed);
+}
 
-void jnxComposerNode::clearStopRequest() {}
+void jnxComposerNode::clearStopRequest()
+{
+    d->stopRequest.store(false, std::memory_order_relaxed);
+}
+
+bool jnxComposerNode::stopRequested() const
+{
+    return d->stopRequest.load(std::memory_order_relaxed);
+}
 
 void jnxComposerNode::appendReceiver(jnxComposerTransmitter *receiver)
 {

@@ -35,10 +35,11 @@ public:
     virtual void run();
     // Thread-safe: asks a run() under way to end early, leaving its outputs
     // unset, and withdraws that request before the next run(). The evaluator
-    // calls them; a node that runs a process passes them on to it. The base
-    // has nothing to stop.
+    // calls them; long runs poll stopRequested(), and a node that runs a
+    // process passes them on to it as well.
     virtual void requestStop();
     virtual void clearStopRequest();
+    bool stopRequested() const;
 
     void appendReceiver(jnxComposerTransmitter *receiver);
     void appendEmitter(jnxComposerTransmitter *emitter);

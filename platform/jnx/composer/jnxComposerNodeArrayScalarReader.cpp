@@ -8,15 +8,12 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <atomic>
-
 class jnxComposerNodeArrayScalarReaderPrivate
 {
 public:
     jnxContainerVector<double> values;
     jnxComposerTransmitterReceiver<QString> fileName;
     jnxComposerTransmitterEmitterVector<double> emitter;
-    std::atomic_bool stopRequest{false};
 };
 
 jnxComposerNodeArrayScalarReader::jnxComposerNodeArrayScalarReader() : d(new jnxComposerNodeArrayScalarReaderPrivate)
@@ -70,7 +67,7 @@ void jnxComposerNodeArrayScalarReader::run()
     }
     jnxContainerVector<double> values;
     while (values.count() < count && !in.atEnd()) {
-        if (d->stopRequest.load(std::memory_order_relaxed))
+        if (stopRequested())
             return;
         const QString line = in.readLine().trimmed();
         if (!line.isEmpty())
@@ -80,14 +77,4 @@ void jnxComposerNodeArrayScalarReader::run()
         jnxLogEngine(17).stream() << "File" << *name << "holds" << values.count() << "values instead of" << count;
     d->values = values;
     d->emitter.setData(&d->values);
-}
-
-void jnxComposerNodeArrayScalarReader::requestStop()
-{
-    d->stopRequest = true;
-}
-
-void jnxComposerNodeArrayScalarReader::clearStopRequest()
-{
-    d->stopRequest = false;
 }

@@ -21,8 +21,6 @@ public:
     QString inputLabelHint(int port) const override;
     QString outputLabelHint(int port) const override;
     void run() override;
-    void requestStop() override;
-    void clearStopRequest() override;
 
 private:
     jnxComposerNodeArrayScalarReaderPrivate *d;

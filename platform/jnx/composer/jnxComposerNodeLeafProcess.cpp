@@ -16,7 +16,6 @@ public:
     QThread *thread = QThread::currentThread();
     // Guards process against a stop request from another thread.
     QMutex mutex;
-    bool stopRequest = false;
 };
 
 jnxComposerNodeLeafProcess::jnxComposerNodeLeafProcess() : d(new jnxComposerNodeLeafProcessPrivate) {}
@@ -62,7 +61,7 @@ jnxAbstractProcess *jnxComposerNodeLeafProcess::process()
         // Made on the evaluating (pooled) thread, it belongs to the node's.
         if (d->process && d->process->thread() != d->thread)
             d->process->moveToThread(d->thread);
-        if (d->process && d->stopRequest)
+        if (d->process && stopRequested())
             d->process->requestStop();
         d->created = d->implementation;
         d->hasCreated = true;
@@ -73,7 +72,7 @@ jnxAbstractProcess *jnxComposerNodeLeafProcess::process()
 void jnxComposerNodeLeafProcess::requestStop()
 {
     QMutexLocker locker(&d->mutex);
-    d->stopRequest = true;
+    jnxComposerNodeLeaf::requestStop();
     if (d->process)
         d->process->requestStop();
 }
@@ -81,7 +80,7 @@ void jnxComposerNodeLeafProcess::requestStop()
 void jnxComposerNodeLeafProcess::clearStopRequest()
 {
     QMutexLocker locker(&d->mutex);
-    d->stopRequest = false;
+    jnxComposerNodeLeaf::clearStopRequest();
     if (d->process)
         d->process->clearStopRequest();
 }

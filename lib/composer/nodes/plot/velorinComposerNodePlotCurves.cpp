@@ -69,18 +69,17 @@ public:
     velorinPlotCurves curves;
     QVectorDoubleList xVectors;
     QVectorDoubleList yVectors;
-    std::atomic_bool stopRequest{false};
 
-    // Deletes the curves beyond the first count (GUI thread); false when a
-    // stop request dropped it.
-    bool trim(int count)
+    // Deletes the curves beyond the first count (GUI thread); false when
+    // stopped() dropped it.
+    bool trim(int count, const std::function<bool()> &stopped)
     {
         return velorinComposerNodePlotSupport::onGuiThread(
             [this, count] {
                 while (curves.size() > count)
                     delete curves.takeLast();
             },
-            stopRequest);
+            stopped);
     }
 };
 
@@ -96,8 +95,7 @@ velorinComposerNodePlotCurves::velorinComposerNodePlotCurves() : d(new velorinCo
 velorinComposerNodePlotCurves::~velorinComposerNodePlotCurves()
 {
     // The curves go whatever was asked of the last run.
-    d->stopRequest = false;
-    d->trim(0);
+    d->trim(0, [] { return false; });
     delete d;
 }
 
@@ -170,7 +168,8 @@ void velorinComposerNodePlotCurves::run()
         d->yVectors.append(d->yVectors.first());
     const int n = std::max(nx, ny);
 
-    if (!d->trim(n))
+    const auto stopped = [this] { return stopRequested(); };
+    if (!d->trim(n, stopped))
         return;
 
     const double infinity = std::numeric_limits<double>::infinity();
@@ -250,19 +249,9 @@ void velorinComposerNodePlotCurves::run()
             if (fresh)
                 d->curves.append(curve);
         }
-    }, d->stopRequest);
+    }, stopped);
     if (drawn)
         d->emitter.setData(&d->curves);
-}
-
-void velorinComposerNodePlotCurves::requestStop()
-{
-    d->stopRequest = true;
-}
-
-void velorinComposerNodePlotCurves::clearStopRequest()
-{
-    d->stopRequest = false;
 }
 
 bool velorinComposerNodePlotCurves::open(const QString &text)

@@ -19,10 +19,8 @@ public:
     QString inputLabelHint(int port) const override;
     QString outputLabelHint(int port) const override;
 
-    void run() override;
     // A stop request drops the drawing still waiting for the GUI thread.
-    void requestStop() override;
-    void clearStopRequest() override;
+    void run() override;
 
     // True while one of its curves is drawn by a plot (GUI thread).
     bool isShown() const;

@@ -28,7 +28,8 @@ void velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &wo
         QMetaObject::invokeMethod(application, work, Qt::BlockingQueuedConnection);
 }
 
-bool velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &work, const std::atomic_bool &stop)
+bool velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &work,
+                                                  const std::function<bool()> &stopped)
 {
     QCoreApplication *application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread()) {
@@ -51,7 +52,7 @@ bool velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &wo
         Qt::QueuedConnection);
     QMutexLocker locker(&call->mutex);
     while (!call->finished) {
-        if (stop.load(std::memory_order_relaxed)) {
+        if (stopped()) {
             call->dropped = true;
             return false;
         }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 
 // What the plot nodes share: plot items are made, changed and deleted on the
@@ -20,9 +19,9 @@ public:
     // Runs work on the application's thread, waiting for it when called from
     // another thread (directly without an application).
     static void onGuiThread(const std::function<void()> &work);
-    // The same, but the wait ends once stop is set: the work is then dropped
-    // (it never runs) and the answer is false.
-    static bool onGuiThread(const std::function<void()> &work, const std::atomic_bool &stop);
+    // The same, but the wait ends once stopped() holds: the work is then
+    // dropped (it never runs) and the answer is false.
+    static bool onGuiThread(const std::function<void()> &work, const std::function<bool()> &stopped);
 
     // The target view of a view node: the implementation's view when it has
     // changed, else the view held from an earlier run, else the view filed
