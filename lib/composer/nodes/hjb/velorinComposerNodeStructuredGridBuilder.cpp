@@ -3,6 +3,7 @@
 #include "velorinComposerNodeCommon.h"
 
 #include <jnxComposerScalar.h>
+#include <jnxLogger.h>
 
 class velorinComposerNodeStructuredGridBuilderPrivate
 {
@@ -73,15 +74,16 @@ void velorinComposerNodeStructuredGridBuilder::run()
     const long long n = velorinComposerNodeCommon::value(d->numberOfPoints, 2LL);
     // The spacing divides by n - 1. The grid's points, and the index lists
     // and matrices built on them, are bounded as the framework's arrays.
+    const QString bound = QString::number(jnxComposerScalar::maximumSize);
     if (n < 2 || n > jnxComposerScalar::maximumSize) {
-        velorinComposerNodeCommon::log(velorinComposerNodeCommon::Error,
-                                       "Number Of Points must be at least 2 and at most 67108864 in Structured Grid "
-                                       "Builder node.");
+        jnxLog(velorinComposerNodeCommon::Error,
+               QStringLiteral("Number Of Points must be at least 2 and at most %1 in Structured Grid Builder node.")
+                   .arg(bound));
         return;
     }
     if (grid->totalNumberOfPoints() > jnxComposerScalar::maximumSize / n) {
-        velorinComposerNodeCommon::log(velorinComposerNodeCommon::Error,
-                                       "The grid would hold more than 67108864 points in Structured Grid Builder node.");
+        jnxLog(velorinComposerNodeCommon::Error,
+               QStringLiteral("The grid would hold more than %1 points in Structured Grid Builder node.").arg(bound));
         return;
     }
 
