@@ -2,10 +2,7 @@
 // its tabs (default values), as the fuzzers' seed documents.
 #include <jnxComposerWriter.h>
 #include <velorinComposerTab.h>
-#include <velorinHJBTab.h>
-#include <velorinPDFTab.h>
-#include <velorinPortfolioTab.h>
-#include <velorinSpotTab.h>
+#include <velorinTab.h>
 
 #include <QApplication>
 #include <QDir>
@@ -20,23 +17,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    velorinComposerTab composer;
-    velorinSpotTab spot;
-    velorinPortfolioTab portfolio;
-    portfolio.setSpotTab(&spot);
-    velorinPDFTab pdf;
-    pdf.setSpotTab(&spot);
-    pdf.setPortfolioTab(&portfolio);
-    velorinHJBTab hjb;
-    hjb.setSpotTab(&spot);
-    spot.setComposerTab(&composer);
-    portfolio.setComposerTab(&composer);
-    pdf.setComposerTab(&composer);
-    hjb.setComposerTab(&composer);
-    composer.setSpotTab(&spot);
-    composer.setPortfolioTab(&portfolio);
-    composer.setPDFTab(&pdf);
-    composer.setHJBTab(&hjb);
+    // The program's tab container links the composer tab to the four tabs.
+    velorinTab tabs;
+    velorinComposerTab &composer = *tabs.findChild<velorinComposerTab *>();
     for (int kind = velorinComposerTab::DataOnlyComposition; kind <= velorinComposerTab::GraphsComposition; ++kind) {
         const QString path = folder.filePath(QStringLiteral("program-%1.vmq").arg(kind));
         if (!composer.compositionSave(path, jnxComposerWriter::Ascii, velorinComposerTab::CompositionType(kind))) {

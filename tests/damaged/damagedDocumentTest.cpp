@@ -1,16 +1,12 @@
 // Damaged and hostile composition documents, opened as projects the way the
-// main window opens them (the composer tab with the four analysis tabs
-// linked, compositionOpen, the plug-ins loaded). Each document is opened in a
+// main window opens them (its tab container: the composer tab with the four
+// analysis tabs linked, compositionOpen, the plug-ins loaded). Each document is opened in a
 // child process (this program run with --open <file>) under a time bound: it
 // must end normally, refused or with a failed run, and say why; a signal, an
 // abort or a hang fails the case.
 #include "guimarketTestSupport.h"
 
-#include "velorinComposerTab.h"
-#include "velorinHJBTab.h"
-#include "velorinPDFTab.h"
-#include "velorinPortfolioTab.h"
-#include "velorinSpotTab.h"
+#include "velorinTab.h"
 
 #include <jnxLogger.h>
 #include <jnxPluginManager.h>
@@ -45,26 +41,9 @@ int openDocument(const QString &path)
         logged << message;
     });
 
-    velorinComposerTab composer;
-    velorinSpotTab spot;
-    velorinPortfolioTab portfolio;
-    portfolio.setSpotTab(&spot);
-    velorinPDFTab pdf;
-    pdf.setSpotTab(&spot);
-    pdf.setPortfolioTab(&portfolio);
-    velorinHJBTab hjb;
-    hjb.setSpotTab(&spot);
-    spot.setComposerTab(&composer);
-    portfolio.setComposerTab(&composer);
-    pdf.setComposerTab(&composer);
-    hjb.setComposerTab(&composer);
-    composer.setSpotTab(&spot);
-    composer.setPortfolioTab(&portfolio);
-    composer.setPDFTab(&pdf);
-    composer.setHJBTab(&hjb);
-
+    velorinTab tabs;
     DialogAnswerer answerer;
-    const bool opened = composer.compositionOpen(path);
+    const bool opened = tabs.compositionOpen(path);
     jnxLogger::instance()->unsubscribe(key);
 
     QMutexLocker locker(&mutex);
