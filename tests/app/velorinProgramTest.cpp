@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -27,22 +28,23 @@ struct WindowState
     unsigned long id = 0;
     QPoint position;
     QSize size;
+    // A dialog of another window (the message boxes are transient for the main window).
+    bool transient = false;
 };
 
-// The viewable top-level window titled "Velorin" that is no dialog of
-// another (the main window; the splash screen has no title, the message
-// boxes are transient for the main window).
-WindowState mainWindowState()
+// The viewable top-level windows titled "Velorin": the main window and the
+// message boxes (the splash screen has no title).
+QList<WindowState> titledWindows()
 {
-    WindowState state;
+    QList<WindowState> windows;
     Display *display = XOpenDisplay(nullptr);
     if (!display)
-        return state;
+        return windows;
     Window root = 0, parent = 0;
     Window *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !state.found; ++i) {
+        for (unsigned int i = 0; i < count; ++i) {
             Atom type = 0;
             int format = 0;
             unsigned long items = 0, remaining = 0;
@@ -54,53 +56,31 @@ WindowState mainWindowState()
             if (name)
                 XFree(name);
             XWindowAttributes attributes;
+            if (!titled || !XGetWindowAttributes(display, children[i], &attributes)
+                || attributes.map_state != IsViewable)
+                continue;
+            WindowState state;
+            state.found = true;
+            state.id = children[i];
+            state.position = QPoint(attributes.x, attributes.y);
+            state.size = QSize(attributes.width, attributes.height);
             Window owner = 0;
-            if (titled && !XGetTransientForHint(display, children[i], &owner)
-                && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-                state.found = true;
-                state.id = children[i];
-                state.position = QPoint(attributes.x, attributes.y);
-                state.size = QSize(attributes.width, attributes.height);
-            }
+            state.transient = XGetTransientForHint(display, children[i], &owner);
+            windows.append(state);
         }
         XFree(children);
     }
     XCloseDisplay(display);
-    return state;
+    return windows;
 }
 
-// The viewable top-level windows titled "Velorin": the main window and the
-// message boxes.
-int titledWindowCount()
+// The main window: the titled window that is no dialog of another.
+WindowState mainWindowState()
 {
-    int count = 0;
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return count;
-    Window root = 0, parent = 0;
-    Window *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, remaining = 0;
-            unsigned char *name = nullptr;
-            if (XGetWindowProperty(display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format,
-                                   &items, &remaining, &name) != Success)
-                continue;
-            const bool titled = name && QByteArray(reinterpret_cast<char *>(name), int(items)) == "Velorin";
-            if (name)
-                XFree(name);
-            XWindowAttributes attributes;
-            if (titled && XGetWindowAttributes(display, children[i], &attributes)
-                && attributes.map_state == IsViewable)
-                ++count;
-        }
-        XFree(children);
-    }
-    XCloseDisplay(display);
-    return count;
+    for (const WindowState &window : titledWindows())
+        if (!window.transient)
+            return window;
+    return WindowState();
 }
 
 // A copy of the program in <root>/bin, so that its plug-in directory
@@ -377,7 +357,7 @@ TEST(velorinProgram, tellsOfEachProjectOfTheCommandLineThatCannotBeOpened)
         QProcess process;
         installation.start(process, c.arguments);
         ASSERT_TRUE(waitForMainWindow(process).found);
-        EXPECT_EQ(titledWindowCount(), 1 + c.boxes) << "the window and one message box a file";
+        EXPECT_EQ(titledWindows().size(), 1 + c.boxes) << "the window and one message box a file";
         stop(process);
     }
 }
