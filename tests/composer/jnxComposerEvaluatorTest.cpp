@@ -40,6 +40,21 @@ protected:
 
     void load(const QString &content) { ASSERT_TRUE(reader.readString(docWrap(content))); }
 
+    // Runs the evaluation on another thread and stops it after ms
+    // milliseconds of running; the milliseconds from the stop to its end.
+    qint64 stopAfter(int ms)
+    {
+        std::thread worker([this] { evaluator.run(); });
+        while (!evaluator.isRunning())
+            QThread::msleep(1);
+        QThread::msleep(ms);
+        QElapsedTimer timer;
+        timer.start();
+        evaluator.stop();
+        worker.join();
+        return timer.elapsed();
+    }
+
     TestFactory factory;
     jnxComposerGraph graph;
     jnxComposerScene scene;
@@ -199,15 +214,7 @@ TEST_F(Evaluation, ViewConsumersWaitForTheGuiThread)
 TEST_F(Evaluation, StopReleasesTheViewBarrier)
 {
     load(docLeaf(1, "view", "testView") + docLeaf(2, "consumer", "probe", {"consumer"}) + docEdge(1, 0, 2, 0));
-    std::thread worker([&] { evaluator.run(); });
-    while (!evaluator.isRunning())
-        QThread::msleep(1);
-    QThread::msleep(100);
-    QElapsedTimer timer;
-    timer.start();
-    evaluator.stop();
-    worker.join();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(stopAfter(100), 1000);
     EXPECT_TRUE(testLog().isEmpty());
     EXPECT_EQ(stopped, 1);
     QCoreApplication::processEvents();
@@ -418,15 +425,7 @@ TEST_F(Evaluation, StopReachesTheProcessOfTheRunningNodeAndIsClearedForTheNextRu
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         clearTestLog();
-        std::thread worker([&] { evaluator.run(); });
-        while (!evaluator.isRunning())
-            QThread::msleep(1);
-        QThread::msleep(50);
-        QElapsedTimer timer;
-        timer.start();
-        evaluator.stop();
-        worker.join();
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(stopAfter(50), 1000);
         // The stopped node's process ended early; nothing ran after it.
         EXPECT_EQ(testLog(), QStringList({"stopped"}));
     }
