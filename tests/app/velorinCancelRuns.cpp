@@ -104,9 +104,20 @@ void velorinCancelRuns::setLong(Kind kind)
         pdf->setNumberOfMonteCarloSimulations(1000000000);
         break;
     case ControlPath: {
-        // The control path follows the market page's last simulated prices.
-        setMarket(1000 * 365, 1);
+        // The control path follows the market page's last simulated prices:
+        // eighty years hourly (dates end in 2106), for twelve plants.
+        setMarket(80 * 365, 1);
         simulateSpot();
+        choosePage(portfolio);
+        while (portfolio->numberOfPowerPlants() < 12) {
+            QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
+                              Qt::LeftButton);
+            const unsigned int k = portfolio->numberOfPowerPlants() - 1;
+            portfolio->setPowerPlantName(k, QStringLiteral("plant%1").arg(k + 1));
+            portfolio->setPowerPlantCapacity(k, 10.0 * (k + 1));
+            portfolio->setPowerPlantCost(k, 20.0 + 3.0 * k);
+            portfolio->setPowerPlantEmission(k, 0.3);
+        }
         break;
     }
     case Calibration:

@@ -17,9 +17,10 @@ class velorinSpotTab;
 class velorinCancelRuns
 {
 public:
-    // Each lasts many seconds unless cancelled: a distribution of 10^9 paths
-    // over a year hourly, a control path of a thousand years hourly, a
-    // calibration of the example year, an HJB run of a year hourly on a 41 x 41 grid.
+    // Each lasts seconds unless cancelled: a distribution of 10^9 paths over
+    // a year hourly, a control path of twelve plants over eighty years hourly,
+    // a calibration of the example year, an HJB run of a year hourly on a
+    // 41 x 41 grid.
     enum Kind { Distribution, ControlPath, Calibration, HJB };
 
     struct Outcome
