@@ -46,19 +46,16 @@ class CancelEndToEnd : public velorinWindowTestSuite, public testing::WithParamI
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(directory.isValid());
-        previous = QDir::currentPath();
-        // The control-path runs write their spot price file in the working directory.
-        QDir::setCurrent(directory.path());
-        openWindow();
+        velorinWindowTestSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         runs.reset(new velorinCancelRuns(window.get()));
         runs->setSmall();
     }
     void TearDown() override
     {
         runs.reset();
-        window.reset();
-        QDir::setCurrent(previous);
+        velorinWindowTestSuite::TearDown();
     }
 
     QWidget *viewOf(velorinCancelRuns::Kind kind) const
@@ -68,7 +65,6 @@ protected:
     }
 
     std::unique_ptr<velorinCancelRuns> runs;
-    QString previous;
 };
 
 TEST_P(CancelEndToEnd, CancelledAfterASecondGivesTheWindowBackAtOnce)

@@ -174,20 +174,6 @@ void answerSaveDialog(const QString &file, const QString &filter)
 class EndToEnd : public velorinWindowTestSuite
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory.isValid());
-        previous = QDir::currentPath();
-        // The control-path runs write their spot price file in the working directory.
-        QDir::setCurrent(directory.path());
-        openWindow();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QDir::setCurrent(previous);
-    }
-
     void chooseModel(const QString &model)
     {
         auto *box = qobject_cast<QComboBox *>(formField(spot, "Model", "Model"));
@@ -262,8 +248,6 @@ protected:
     }
 
     QImage pictureOf(QWidget *widget) { return widget->grab().toImage(); }
-
-    QString previous;
 };
 
 const char *const spotPlot = "ElectricityMarketSpotPrice";

@@ -41,13 +41,6 @@ namespace {
 class HJBEndToEnd : public velorinWindowTestSuite
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory.isValid());
-        openWindow();
-    }
-    void TearDown() override { window.reset(); }
-
     // Two days hourly of an exponential Ornstein-Uhlenbeck price, the model of
     // the example year (kappa 0.05 per hour, mu 0, scale 50) at that volatility.
     void setMarket(double volatility)

@@ -50,19 +50,6 @@ bool quitsOn(QWidget *window, QAction *action)
 class MainWindowSession : public velorinWindowTestSuite
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(directory.path());
-        openWindow();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QDir::setCurrent(previous);
-    }
-
     // Types a number of bins into the distribution page, as a user does.
     void editField()
     {
@@ -72,8 +59,6 @@ protected:
         bins->selectAll();
         QTest::keyClicks(bins, "37");
     }
-
-    QString previous;
 };
 
 TEST_F(MainWindowSession, QuitAsksToSaveAChangedProject)

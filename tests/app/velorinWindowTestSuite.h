@@ -24,10 +24,25 @@
 
 // The program's window with the plug-ins, driven as a user drives it: pages
 // chosen by a click on their tab, form buttons clicked with the message boxes
-// they show recorded, pictures of the window kept in the build tree.
+// they show recorded, pictures of the window kept in the build tree. Each
+// test opens the window with its own folder as working directory, where the
+// runs write their files (the control path its spot price file).
 class velorinWindowTestSuite : public velorinPluginTestSuite
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(directory.path());
+        openWindow();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
     void openWindow()
     {
         window.reset(new velorinMainWindow);
@@ -92,6 +107,7 @@ protected:
     }
 
     QTemporaryDir directory;
+    QString previous;
     std::unique_ptr<velorinMainWindow> window;
     velorinSpotTab *spot = nullptr;
     velorinPortfolioTab *portfolio = nullptr;
