@@ -79,6 +79,8 @@ void velorinCancelRuns::setSmall()
     portfolio->setTaxState(0);
     portfolio->setTaxType(0);
     portfolio->setTaxRate(5);
+    portfolio->setOtcElectricityProduction(0);
+    portfolio->setOtcPrice(0);
     portfolio->setControlPathType(0);
     simulateSpot();
     choosePage(pdf);

@@ -12,6 +12,7 @@
 #include "velorinMultipleViews.h"
 #include "velorinPDFTab.h"
 #include "velorinPDFView.h"
+#include "velorinPlot3DView.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotView.h"
 #include "velorinPortfolioTab.h"
@@ -20,6 +21,7 @@
 #include "velorinSpotView.h"
 #include "velorinWindowTestSuite.h"
 
+#include <jnxContainerVector.h>
 #include <jnxFile.h>
 
 #include <gtest/gtest.h>
@@ -218,6 +220,13 @@ protected:
             portfolio->setPowerPlantCost(k, plants[k].cost);
             portfolio->setPowerPlantEmission(k, plants[k].emission);
         }
+        // The runs refuse empty numbers.
+        portfolio->setWealth(0);
+        portfolio->setUtility(1e-5);
+        portfolio->setEmission(0);
+        portfolio->setTaxRate(0);
+        portfolio->setOtcElectricityProduction(0);
+        portfolio->setOtcPrice(0);
     }
 
     void setDistribution()
@@ -596,6 +605,19 @@ TEST_F(EndToEnd, ExampleProjectOpensFromTheFileMenu)
     EXPECT_EQ(sampleCount(plotsOf(portfolio->portfolioView()), "ControlPathWealth"), 7 * 24 + 1);
     for (const QString &view : pdf->pdfView()->views().keys())
         EXPECT_EQ(curveCount(plotsOf(pdf->pdfView()), view), 1) << view.toStdString();
+
+    // Its HJB, with the example's own parameters, runs without a message and
+    // draws finite values over the whole grid.
+    choosePage(hjb);
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    auto *valueFunction =
+        qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBValueFunctionSurface"));
+    ASSERT_TRUE(valueFunction);
+    ASSERT_EQ(valueFunction->numberOfPointsZ(), hjb->emissionNumberOfValues() * hjb->spotNumberOfValues());
+    ASSERT_GT(valueFunction->numberOfPointsZ(), 0);
+    const jnxContainerVector<double> *values = valueFunction->dataZ();
+    for (long long i = 0; i < values->count(); ++i)
+        ASSERT_TRUE(std::isfinite((*values)[i])) << i;
 }
 
 } // namespace

@@ -87,6 +87,8 @@ protected:
         portfolio->setTaxState(0);
         portfolio->setTaxType(0);
         portfolio->setTaxRate(5);
+        portfolio->setOtcElectricityProduction(0);
+        portfolio->setOtcPrice(0);
     }
 
     // An n x n grid over the emissions of two days at full capacity and the
@@ -147,7 +149,7 @@ TEST_F(HJBEndToEnd, ProgramDefaultsAskForAGridBeforeRunning)
     // message and fills nothing.
     choosePage(hjb);
     const QStringList messages = click(hjb, "Solver", "Simulate");
-    EXPECT_EQ(messages, QStringList{"Emission interval: minimum value must be less than maximum value"});
+    EXPECT_EQ(messages, QStringList{"\"Minimum value\" in \"Emission interval\" must hold a number."});
     EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsX(), 0);
 }
 

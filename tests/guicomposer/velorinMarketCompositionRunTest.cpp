@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -79,6 +80,14 @@ protected:
         });
         level = jnxLogger::instance()->level();
         jnxLogger::instance()->setLevel(1);
+        // The runs refuse empty numbers: the portfolio's own read 0.
+        velorinPortfolioTab *portfolio = tabs.portfolioTab.get();
+        portfolio->setWealth(0);
+        portfolio->setUtility(0);
+        portfolio->setEmission(0);
+        portfolio->setTaxRate(0);
+        portfolio->setOtcElectricityProduction(0);
+        portfolio->setOtcPrice(0);
     }
     void TearDown() override
     {
@@ -244,8 +253,10 @@ TEST_F(MarketRun, ControlPathsFillThePortfolioViews)
         tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
     ASSERT_TRUE(prices);
     QVector<QPointF> week;
+    // Over the market tab's week, in seconds since the epoch as a spot run plots them.
+    const double start = double(QDateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
     for (int hour = 0; hour < 7 * 24; ++hour)
-        week << QPointF(hour, 40.0 + 15.0 * std::sin(hour * 0.26));
+        week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
     marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
     marketCurve->setData(week);
     *prices << marketCurve.get();
@@ -277,8 +288,10 @@ TEST_F(MarketRun, PlantNamesAreKeptAsTypedAndReplaceNoNode)
         tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
     ASSERT_TRUE(prices);
     QVector<QPointF> week;
+    // Over the market tab's week, in seconds since the epoch as a spot run plots them.
+    const double start = double(QDateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
     for (int hour = 0; hour < 7 * 24; ++hour)
-        week << QPointF(hour, 40.0 + 15.0 * std::sin(hour * 0.26));
+        week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
     marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
     marketCurve->setData(week);
     *prices << marketCurve.get();

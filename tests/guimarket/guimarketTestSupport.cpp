@@ -1,6 +1,8 @@
 #include "guimarketTestSupport.h"
 
 #include "velorinGroupBox.h"
+#include "velorinPortfolioTab.h"
+#include "velorinSpotTab.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,4 +88,40 @@ QWidget *formField(QWidget *form, const QString &boxTitle, const QString &label)
 {
     velorinGroupBox *box = formBox(form, boxTitle);
     return box ? box->fieldFromTag(label) : nullptr;
+}
+
+void fillPortfolioNumbers(velorinPortfolioTab *portfolio)
+{
+    portfolio->setWealth(1000);
+    portfolio->setUtility(1e-5);
+    portfolio->setEmission(0);
+    portfolio->setTaxRate(5);
+    portfolio->setAllocation(0);
+    portfolio->setOtcElectricityProduction(0);
+    portfolio->setOtcPrice(0);
+    for (unsigned int i = 0; i < portfolio->numberOfPowerPlants(); ++i) {
+        portfolio->setPowerPlantCapacity(i, 100);
+        portfolio->setPowerPlantCost(i, 30);
+        portfolio->setPowerPlantEmission(i, 0.9);
+    }
+}
+
+void fillSpotParameters(velorinSpotTab *spot)
+{
+    spot->setInitialSpotPrice(50);
+    spot->setSpotScale(50);
+    spot->setVolatility(0.05);
+    spot->setMeanParameter(0);
+    spot->setMeanReversion(0.05);
+    spot->setVgAdditionalDriftM(0);
+    spot->setVgGammaShapeKappa(1);
+    spot->setVgBrownianDriftCoefTheta(0);
+    spot->setInitialSpotPriceNight(30);
+    spot->setSpotScaleNight(30);
+    spot->setVolatilityNight(0.05);
+    spot->setMeanParameterNight(0);
+    spot->setMeanReversionNight(0.1);
+    spot->setVgAdditionalDriftMNight(0);
+    spot->setVgGammaShapeKappaNight(1);
+    spot->setVgBrownianDriftCoefThetaNight(0);
 }

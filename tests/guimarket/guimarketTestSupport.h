@@ -9,6 +9,8 @@
 
 class QTimer;
 class velorinGroupBox;
+class velorinPortfolioTab;
+class velorinSpotTab;
 
 // Answers the dialogs opened while it lives, as a user would: message boxes
 // are recorded and answered with messageAnswer; file dialogs are recorded and
@@ -64,3 +66,9 @@ private:
 QWidget *formField(QWidget *form, const QString &boxTitle, const QString &label);
 // The form box of that title, or null.
 velorinGroupBox *formBox(QWidget *form, const QString &title);
+
+// Numbers in every numeric field of the portfolio, its plants included, with
+// an elasticity of 1e-5, so that the runs' checks of these fields pass.
+void fillPortfolioNumbers(velorinPortfolioTab *portfolio);
+// The parameters of the market tab's model, day and night, filled with numbers.
+void fillSpotParameters(velorinSpotTab *spot);

@@ -745,9 +745,9 @@ TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
         QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
         type(edit("Spot parameters", "Volatility"), "nan");
         QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
-        EXPECT_EQ(answerer.messages(), QStringList({"\"Volatility\" holds inf, which is out of range.",
-                                                    "\"Volatility\" holds 1e400, which is out of range.",
-                                                    "\"Volatility\" holds nan, which is out of range."}));
+        const QString volatility = "\"Volatility\" in \"Spot parameters\" holds %1, which is out of range.";
+        EXPECT_EQ(answerer.messages(),
+                  QStringList({volatility.arg("inf"), volatility.arg("1e400"), volatility.arg("nan")}));
         EXPECT_EQ(spot.count(), 0);
         type(edit("Spot parameters", "Volatility"), "0.2");
         QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
@@ -766,8 +766,10 @@ TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
         type(edit("Calibration (spot parameters)", "Max mean reversion"), "-inf");
         QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
         EXPECT_EQ(answerer.messages(),
-                  QStringList({"\"Max number of iterations\" holds 1e20, which is out of range.",
-                               "\"Max mean reversion\" holds -inf, which is out of range."}));
+                  QStringList({"\"Max number of iterations\" in \"Calibration (optimizer)\" holds 1e20, which is "
+                               "out of range.",
+                               "\"Max mean reversion\" in \"Calibration (spot parameters)\" holds -inf, which is "
+                               "out of range."}));
         ASSERT_EQ(answerer.messageBoxes.size(), 2);
         EXPECT_EQ(answerer.messageBoxes.first().title, "Velorin");
         EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Critical);

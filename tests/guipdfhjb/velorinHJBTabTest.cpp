@@ -8,6 +8,7 @@
 #include "velorinPlot3DView.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotView.h"
+#include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
 #include <jnxContainerVector.h>
@@ -38,7 +39,11 @@ protected:
     {
         tab.reset(new velorinHJBTab);
         spot.reset(new velorinSpotTab);
+        portfolio.reset(new velorinPortfolioTab);
         tab->setSpotTab(spot.get());
+        tab->setPortfolioTab(portfolio.get());
+        fillSpotParameters(spot.get());
+        fillPortfolioNumbers(portfolio.get());
         tab->resize(1300, 900);
         // Without a window manager the X server never activates the window: exposure is enough.
         tab->show();
@@ -48,6 +53,7 @@ protected:
     void TearDown() override
     {
         tab.reset();
+        portfolio.reset();
         spot.reset();
     }
 
@@ -114,8 +120,22 @@ protected:
         valueSurface()->setData(&x, &y, &z);
     }
 
+    // A field of the portfolio tab, typed into as a user does.
+    QLineEdit *portfolioField(const QString &box, const QString &label) const
+    {
+        return qobject_cast<QLineEdit *>(formField(portfolio.get(), box, label));
+    }
+    // Clicks the button and returns the messages shown.
+    QStringList click(QPushButton *button, QMessageBox::StandardButton answer = QMessageBox::Ok) const
+    {
+        DialogAnswerer answerer(QStringList(), answer);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return answerer.messages();
+    }
+
     jnxContainerVector<double> x, y, z;
     std::unique_ptr<velorinSpotTab> spot;
+    std::unique_ptr<velorinPortfolioTab> portfolio;
     std::unique_ptr<velorinHJBTab> tab;
 };
 
@@ -354,11 +374,11 @@ TEST_F(HJBTabTest, hjbRunCheckMessagesInOrder)
         {[](velorinHJBTab *t) { t->setSpotNumberOfValues(0); }, "Spot price interval: number of values must be at least 2"},
         {[](velorinHJBTab *t) { t->setSpotMaxValue(10); }, "Spot price interval: minimum value must be less than maximum value"},
         {[this](velorinHJBTab *) { field("Spot price interval", "Maximum value")->setText("inf"); },
-         "Spot price interval: minimum and maximum values must be finite numbers"},
+         "\"Maximum value\" in \"Spot price interval\" holds inf, which is out of range."},
         {[this](velorinHJBTab *) { field("Emission interval", "Number of values")->setText("1e10"); },
-         "Emission interval: number of values (1e10) is out of range"},
+         "\"Number of values\" in \"Emission interval\" holds 1e10, which is out of range."},
         {[this](velorinHJBTab *) { field("Solver", "View refresh time step")->setText("nan"); },
-         "View refresh time step (nan) is out of range"},
+         "\"View refresh time step\" in \"Solver\" holds nan, which is out of range."},
         {[](velorinHJBTab *t) { t->setNumberOfTimeStepsImposed(0); t->setMaximumNumberOfTimeSteps(0); },
          "Maximum number of time steps must be greater than 0"},
         {[](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(""); },
@@ -430,7 +450,10 @@ TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)
         field("Indifference price", "Allowed size")->setText(size);
         DialogAnswerer answerer;
         QTest::mouseClick(button("Indifference price", "Update"), Qt::LeftButton);
-        EXPECT_EQ(answerer.messages(), QStringList("Allowed size must be defined!")) << size;
+        EXPECT_EQ(answerer.messages(), QStringList(QString(size) == "abc"
+                                                       ? "\"Allowed size\" in \"Indifference price\" must hold a number."
+                                                       : "Allowed size must be defined!"))
+            << size;
     }
     EXPECT_EQ(price.count(), 0);
     field("Indifference price", "Allowed size")->setText("1");
@@ -451,6 +474,108 @@ TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)
     QTest::mouseClick(button("Isolines", "Simulate"), Qt::LeftButton);
     EXPECT_EQ(isolines.count(), 1);
     EXPECT_TRUE(plot->plotCurveList().isEmpty());
+}
+
+// The exponential utility is undefined at an elasticity of 0: every run that
+// needs it stops with one message and requests nothing.
+TEST_F(HJBTabTest, elasticityAtOrBelowZeroStopsTheThreeRuns)
+{
+    validGrid();
+    feedSurface();
+    type(field("Isolines", "Values"), "1 2");
+    QSignalSpy hjb(tab.get(), &velorinHJBTab::hjbClicked);
+    QSignalSpy price(tab.get(), &velorinHJBTab::hjbIndifferencePriceClicked);
+    QSignalSpy isolines(tab.get(), &velorinHJBTab::hjbIsolinesClicked);
+    QLineEdit *elasticity = portfolioField("Financial managment", "Elasticity of the utility function ");
+    ASSERT_TRUE(elasticity);
+    const QString positive = "\"Elasticity of the utility function\" in \"Financial managment\" must be greater than 0.";
+    const QString number = "\"Elasticity of the utility function\" in \"Financial managment\" must hold a number.";
+    const struct
+    {
+        const char *text;
+        QString message;
+    } cases[] = {{"0", positive}, {"-1e-5", positive}, {"0.0", positive}, {"", number}, {"1e-5x", number}};
+    for (const auto &c : cases) {
+        type(elasticity, c.text);
+        for (const auto &run : {std::make_pair("Solver", "Simulate"), std::make_pair("Indifference price", "Update"),
+                                std::make_pair("Isolines", "Simulate")})
+            EXPECT_EQ(click(button(run.first, run.second)), QStringList(c.message)) << c.text << " " << run.first;
+    }
+    EXPECT_EQ(hjb.count() + price.count() + isolines.count(), 0);
+
+    type(elasticity, "1e-5");
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
+    EXPECT_EQ(click(button("Indifference price", "Update")), QStringList());
+    EXPECT_EQ(click(button("Isolines", "Simulate")), QStringList());
+    EXPECT_EQ(hjb.count() + price.count() + isolines.count(), 3);
+}
+
+// Every number a run reads, of this form or of the portfolio, must be one.
+TEST_F(HJBTabTest, fieldsThatHoldNoNumberStopTheRunsByName)
+{
+    feedSurface();
+    const struct
+    {
+        std::function<QLineEdit *()> field;
+        const char *text;
+        const char *run;
+        QString message;
+    } cases[] = {
+        {[this] { return field("Parameters", "CFL number"); }, "abc", "Solver",
+         "\"CFL number\" in \"Parameters\" must hold a number."},
+        {[this] { return field("Emission interval", "Minimum value"); }, "", "Solver",
+         "\"Minimum value\" in \"Emission interval\" must hold a number."},
+        {[this] { return field("Indifference price", "Allowed size"); }, "1 0", "Solver",
+         "\"Allowed size\" in \"Indifference price\" must hold a number."},
+        {[this] { return portfolioField("CO2 regulation rules", ""); }, "p12", "Solver",
+         "\"Tax rate\" in \"CO2 regulation rules\" must hold a number."},
+        {[this] {
+             return qobject_cast<QLineEdit *>(
+                 portfolio->findChild<velorinGroupBox *>("powerPlant")->fieldFromTag("capacity"));
+         },
+         "", "Solver", "\"Capacity (MW)\" in \"Power plant 1\" must hold a number."},
+        {[this] { return field("Isolines", "Values"); }, "1 x 3", "Isolines",
+         "\"Values\" in \"Isolines\" must hold numbers separated by blanks."},
+    };
+    QSignalSpy hjb(tab.get(), &velorinHJBTab::hjbClicked);
+    QSignalSpy isolines(tab.get(), &velorinHJBTab::hjbIsolinesClicked);
+    for (const auto &c : cases) {
+        validGrid();
+        tab->setCFL(0.7);
+        tab->setAllowedSize(1);
+        fillPortfolioNumbers(portfolio.get());
+        QLineEdit *edit = c.field();
+        ASSERT_TRUE(edit) << c.text;
+        type(edit, c.text);
+        EXPECT_EQ(click(button(c.run, "Simulate")), QStringList(c.message)) << c.text;
+    }
+    EXPECT_EQ(hjb.count() + isolines.count(), 0);
+}
+
+// CG is listed, but the HJB systems are not symmetric: Run says so and lets the user choose.
+TEST_F(HJBTabTest, cgSolverWarnsAtRun)
+{
+    validGrid();
+    choose(combo("Parameters", "Linear solver"), 2);
+    ASSERT_EQ(tab->linearSolver(), 2);
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    const QString warning = "The linear solver \"CG\" is meant for symmetric systems; the HJB systems are not "
+                            "symmetric, so its solves may fail. Press OK to run with CG all the same, or Cancel to "
+                            "choose another solver.";
+    {
+        DialogAnswerer answerer(QStringList(), QMessageBox::Cancel);
+        QTest::mouseClick(button("Solver", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList(warning));
+        ASSERT_EQ(answerer.messageBoxes.size(), 1);
+        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Warning);
+        EXPECT_EQ(answerer.messageBoxes.first().title, "Velorin");
+    }
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::Ok), QStringList(warning));
+    EXPECT_EQ(spy.count(), 1);
+    choose(combo("Parameters", "Linear solver"), 1);
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
+    EXPECT_EQ(spy.count(), 2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "velorinPDFView.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotView.h"
+#include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
 #include <gtest/gtest.h>
@@ -163,17 +164,18 @@ TEST_F(PDFTabTest, runCheckShowsTheFirstFailureAndEmitsNothing)
         const char *message;
     };
     const Case cases[] = {
-        {"", "", "", "Number of Monte-Carlo simulations must be greater than 0"},
+        {"", "", "", "\"Number of simulations\" in \"Monte-Carlo parameters\" must hold a number."},
         {"0", "10", "50", "Number of Monte-Carlo simulations must be greater than 0"},
         {"-5", "10", "50", "Number of Monte-Carlo simulations must be greater than 0"},
         {"1000", "0", "50", "Number of Monte-Carlo simulations pre-step must be greater than 0"},
         {"1000", "0.9", "50", "Number of Monte-Carlo simulations pre-step must be greater than 0"},
         {"1000", "10", "0", "Number of bins must be greater than 0"},
-        {"1000", "10", "x", "Number of bins must be greater than 0"},
-        {"inf", "10", "50", "Number of Monte-Carlo simulations (inf) is out of range"},
-        {"nan", "10", "50", "Number of Monte-Carlo simulations (nan) is out of range"},
-        {"1000", "1e12", "50", "Number of Monte-Carlo simulations pre-step (1e12) is out of range"},
-        {"1000", "10", "3000000000", "Number of bins (3000000000) is out of range"},
+        {"1000", "10", "x", "\"Number of bins\" in \"Parameters\" must hold a number."},
+        {"inf", "10", "50", "\"Number of simulations\" in \"Monte-Carlo parameters\" holds inf, which is out of range."},
+        {"nan", "10", "50", "\"Number of simulations\" in \"Monte-Carlo parameters\" holds nan, which is out of range."},
+        {"1000", "1e12", "50",
+         "\"Number of simulations pre-step\" in \"Monte-Carlo parameters\" holds 1e12, which is out of range."},
+        {"1000", "10", "3000000000", "\"Number of bins\" in \"Parameters\" holds 3000000000, which is out of range."},
     };
     for (const Case &c : cases) {
         type("Monte-Carlo parameters", "Number of simulations", c.simulations);
@@ -209,6 +211,50 @@ TEST_F(PDFTabTest, passedRunClearsTheGraphsOnlyWhenAsked)
         tab->clean();
     }
     EXPECT_EQ(spy.count(), 2);
+}
+
+// The distributions are drawn for the portfolio and the spot model of the
+// other tabs: their numbers are checked before the run as well.
+TEST_F(PDFTabTest, runRefusesTheOtherTabsFieldsThatHoldNoNumber)
+{
+    velorinSpotTab spot;
+    velorinPortfolioTab portfolio;
+    tab->setSpotTab(&spot);
+    tab->setPortfolioTab(&portfolio);
+    type("Monte-Carlo parameters", "Number of simulations", "1000");
+    type("Monte-Carlo parameters", "Number of simulations pre-step", "100");
+    type("Parameters", "Number of bins", "20");
+    const struct
+    {
+        QWidget *form;
+        const char *box;
+        const char *label;
+        QString message;
+    } cases[] = {
+        {&portfolio, "CO2 regulation rules", "", "\"Tax rate\" in \"CO2 regulation rules\" must hold a number."},
+        {&portfolio, "Financial managment", "Initial wealth",
+         "\"Initial wealth\" in \"Financial managment\" must hold a number."},
+        {&spot, "Spot parameters", "Mean reversion", "\"Mean reversion\" in \"Spot parameters\" must hold a number."},
+    };
+    QSignalSpy spy(tab.get(), &velorinPDFTab::pdfClicked);
+    for (const auto &c : cases) {
+        fillPortfolioNumbers(&portfolio);
+        fillSpotParameters(&spot);
+        auto *edit = qobject_cast<QLineEdit *>(formField(c.form, c.box, c.label));
+        ASSERT_TRUE(edit) << c.label;
+        edit->clear();
+        QTest::keyClicks(edit, "p12");
+        DialogAnswerer answerer;
+        QTest::mouseClick(runButton(), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList(c.message));
+    }
+    EXPECT_EQ(spy.count(), 0);
+    fillPortfolioNumbers(&portfolio);
+    fillSpotParameters(&spot);
+    DialogAnswerer answerer;
+    QTest::mouseClick(runButton(), Qt::LeftButton);
+    EXPECT_TRUE(answerer.messages().isEmpty());
+    EXPECT_EQ(spy.count(), 1);
 }
 
 TEST_F(PDFTabTest, mirrorsTheMarketReferencePeriodAndHidesTheForm)

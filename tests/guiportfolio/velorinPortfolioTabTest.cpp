@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,16 +94,34 @@ protected:
         spotTab.reset();
     }
 
-    // Puts n prices into the market tab's spot-price plot.
-    void setSpotPrices(int n)
+    // Sets the market tab's period and time step, and the model's parameters.
+    void setPeriod(const QDateTime &start, const QDateTime &end, int step)
+    {
+        spotTab->setStartDate(start.date().toString(Qt::TextDate));
+        spotTab->setStartHour(start.time().toString(Qt::TextDate));
+        spotTab->setEndDate(end.date().toString(Qt::TextDate));
+        spotTab->setEndHour(end.time().toString(Qt::TextDate));
+        spotTab->setSimulationTimeStep(step);
+        fillSpotParameters(spotTab.get());
+    }
+    // Puts n prices into the market tab's spot-price plot, every step hours from
+    // start, as a spot run plots them (times in seconds since the epoch).
+    void plotSpotPath(const QDateTime &start, int n, int step)
     {
         auto *plot = qobject_cast<velorinPlotView *>(spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
         QVector<QPointF> samples;
         for (int i = 0; i < n; ++i)
-            samples << QPointF(i, 40.0 + i % 7);
+            samples << QPointF(double(start.toSecsSinceEpoch()) + 3600.0 * step * i, 40.0 + i % 7);
         spotCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
         spotCurve->setData(samples);
         *plot << spotCurve.get();
+    }
+    // n hourly prices over the period they cover.
+    void setSpotPrices(int n)
+    {
+        const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+        setPeriod(start, start.addSecs(3600 * qint64(n - 1)), 1);
+        plotSpotPath(start, n, 1);
     }
     QWidget *field(const QString &box, const QString &label) const { return formField(tab.get(), box, label); }
     QPushButton *button(const QString &box, const QString &label) const
@@ -369,6 +388,7 @@ TEST_F(PortfolioTabTest, aKeptResetLeavesEarlierCurves)
 {
     setSpotPrices(5);
     tab->setPowerPlantName(0, "A");
+    fillPortfolioNumbers(tab.get());
     QList<QCheckBox *> reset = field("Control path simulation", "Reset graphs before")->findChildren<QCheckBox *>();
     ASSERT_EQ(reset.size(), 2);
     click(reset.at(1));
@@ -379,6 +399,93 @@ TEST_F(PortfolioTabTest, aKeptResetLeavesEarlierCurves)
     EXPECT_TRUE(run(&runs).isEmpty());
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(plot->plotCurveList().size(), 1);
+}
+
+// Text that is no number, typed into a field, stops the run with one message naming it.
+TEST_F(PortfolioTabTest, fieldsThatHoldNoNumberAreRefusedByName)
+{
+    setSpotPrices(5);
+    tab->powerAdded();
+    tab->setPowerPlantName(0, "A");
+    tab->setPowerPlantName(1, "B");
+    auto plantField = [this](int plant, const char *tag) {
+        return qobject_cast<QLineEdit *>(plantBoxes().at(plant)->fieldFromTag(tag));
+    };
+    const struct
+    {
+        std::function<QLineEdit *()> field;
+        QString text;
+        QString message;
+    } cases[] = {
+        {[this] { return edit("CO2 regulation rules", ""); }, "p12",
+         "\"Tax rate\" in \"CO2 regulation rules\" must hold a number."},
+        {[&] { return plantField(0, "capacity"); }, "", "\"Capacity (MW)\" in \"Power plant 1\" must hold a number."},
+        {[&] { return plantField(1, "cost"); }, "1e400",
+         QStringLiteral("\"Marginal production cost (") + QChar(0x20AC) +
+             "/MWh)\" in \"Power plant 2\" holds 1e400, which is out of range."},
+        {[&] { return plantField(1, "emission"); }, "0,9",
+         "\"Emission rate (t/MWh)\" in \"Power plant 2\" must hold a number."},
+        {[this] { return edit("Financial managment", "Elasticity of the utility function "); }, "",
+         "\"Elasticity of the utility function\" in \"Financial managment\" must hold a number."},
+        {[this] { return edit("Contractual share", "OTC price"); }, "nan",
+         "\"OTC price\" in \"Contractual share\" holds nan, which is out of range."},
+        {[this] { return qobject_cast<QLineEdit *>(formField(spotTab.get(), "Spot parameters", "Volatility")); }, "",
+         "\"Volatility\" in \"Spot parameters\" must hold a number."},
+    };
+    for (const auto &c : cases) {
+        fillPortfolioNumbers(tab.get());
+        fillSpotParameters(spotTab.get());
+        QLineEdit *field = c.field();
+        ASSERT_TRUE(field);
+        field->clear();
+        field->setFocus();
+        QTest::keyClicks(field, c.text);
+        int runs = -1;
+        EXPECT_EQ(run(&runs), QStringList(c.message)) << c.text.toStdString();
+        EXPECT_EQ(runs, 0);
+    }
+    fillPortfolioNumbers(tab.get());
+    fillSpotParameters(spotTab.get());
+    int runs = -1;
+    EXPECT_EQ(run(&runs), QStringList());
+    EXPECT_EQ(runs, 1);
+}
+
+// A control path runs on the spot path plotted: it must be the path of the
+// period and time step set on the market tab.
+TEST_F(PortfolioTabTest, aSpotPathOfAnotherPeriodIsRefused)
+{
+    tab->setPowerPlantName(0, "A");
+    fillPortfolioNumbers(tab.get());
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+    const QDateTime end(QDate(2025, 1, 6), QTime(0, 0));
+    const QString path = "The spot path plotted runs from 1 Jan 2025 00:00 to 6 Jan 2025 00:00 every 1 hour(s), "
+                         "not over the period set, from %1 every %2 hour(s): run the spot simulation again first.";
+    const struct
+    {
+        QDateTime start, end;
+        int step;
+        QString message;
+    } cases[] = {
+        {start, end, 1, ""},
+        {start, QDateTime(QDate(2100, 12, 31), QTime(23, 0)), 1,
+         path.arg("1 Jan 2025 00:00 to 31 Dec 2100 23:00", "1")},
+        {start, QDateTime(QDate(2025, 1, 3), QTime(0, 0)), 1, path.arg("1 Jan 2025 00:00 to 3 Jan 2025 00:00", "1")},
+        {start.addSecs(3600), end, 1, path.arg("1 Jan 2025 01:00 to 6 Jan 2025 00:00", "1")},
+        {start, end, 2, path.arg("1 Jan 2025 00:00 to 6 Jan 2025 00:00", "2")},
+        // A period a part of a step longer than the path: a spot run stops at its last whole step.
+        {start, end.addSecs(1800), 1, ""},
+        {start, end.addSecs(3600), 1, path.arg("1 Jan 2025 00:00 to 6 Jan 2025 01:00", "1")},
+    };
+    for (const auto &c : cases) {
+        setPeriod(start, end, 1);
+        plotSpotPath(start, 5 * 24 + 1, 1);
+        setPeriod(c.start, c.end, c.step);
+        int runs = -1;
+        EXPECT_EQ(run(&runs), c.message.isEmpty() ? QStringList() : QStringList(c.message))
+            << c.end.toString().toStdString();
+        EXPECT_EQ(runs, c.message.isEmpty() ? 1 : 0);
+    }
 }
 
 // The run check, case by case.
@@ -408,6 +515,7 @@ TEST_P(PortfolioRunCheckTest, showsTheFirstFailureOrRuns)
         tab->powerAdded();
         tab->setPowerPlantName(unsigned(i), c.plants[i]);
     }
+    fillPortfolioNumbers(tab.get());
     if (c.spotPrices > 0)
         setSpotPrices(c.spotPrices);
     tab->setControlPathType(c.controlPath);

@@ -17,12 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -141,6 +144,35 @@ TEST_F(TabContainer, TheMarketReferencePeriodReachesTheOtherTabs)
         ASSERT_TRUE(startDate) << follower->metaObject()->className();
         EXPECT_EQ(startDate->date(), date) << follower->metaObject()->className();
     }
+}
+
+// The HJB runs check the elasticity of the container's own portfolio.
+TEST_F(TabContainer, TheHJBRunChecksTheElasticityOfThePortfolio)
+{
+    auto *portfolio = tab<velorinPortfolioTab>();
+    auto *hjb = tab<velorinHJBTab>();
+    fillSpotParameters(tab<velorinSpotTab>());
+    fillPortfolioNumbers(portfolio);
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(100);
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotMinValue(10);
+    hjb->setSpotMaxValue(90);
+    hjb->setSpotNumberOfValues(9);
+
+    choosePage(1);
+    auto *elasticity =
+        qobject_cast<QLineEdit *>(formField(portfolio, "Financial managment", "Elasticity of the utility function "));
+    ASSERT_TRUE(elasticity);
+    elasticity->clear();
+    QTest::keyClicks(elasticity, "0");
+    choosePage(3);
+    QSignalSpy spy(hjb, &velorinHJBTab::hjbClicked);
+    DialogAnswerer answerer;
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(hjb, "Solver", "Simulate")), Qt::LeftButton);
+    EXPECT_EQ(answerer.messages(),
+              QStringList("\"Elasticity of the utility function\" in \"Financial managment\" must be greater than 0."));
+    EXPECT_EQ(spy.count(), 0);
 }
 
 // A run signal, its name for counting its connections, and the disconnection

@@ -7,6 +7,7 @@
 #include "velorinGroupBox.h"
 #include "velorinHJBView.h"
 #include "velorinLineEdit.h"
+#include "velorinPortfolioTab.h"
 #include "velorinPushButton.h"
 #include "velorinScrollArea.h"
 #include "velorinSpotTab.h"
@@ -29,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <limits>
 
 #include "velorinTabForm.h"
 
@@ -37,11 +37,9 @@ using namespace velorinTabForm;
 
 namespace {
 
-// One axis of the grid: finite bounds, minimum below maximum, two values at least.
+// One axis of the grid: minimum below maximum, two values at least.
 bool checkInterval(const QString &interval, double minimum, double maximum, int values)
 {
-    if (!std::isfinite(minimum) || !std::isfinite(maximum))
-        return critical(QStringLiteral("%1: minimum and maximum values must be finite numbers").arg(interval));
     if (!(minimum < maximum))
         return critical(QStringLiteral("%1: minimum value must be less than maximum value").arg(interval));
     if (values < 2)
@@ -61,8 +59,11 @@ class velorinHJBTabPrivate
 public:
     // The maximum follows the default for any id but 0 ("Yes").
     void applyTimeStepRule(int id);
+    // The exponential utility of every HJB run needs an elasticity above 0.
+    bool checkElasticity() const { return !portfolioTab || portfolioTab->checkElasticity(); }
 
     velorinSpotTab *spotTab = nullptr;
+    velorinPortfolioTab *portfolioTab = nullptr;
     velorinComposerTab *composerTab = nullptr;
     velorinHJBView *view = nullptr;
     velorinScrollArea *scrollArea = nullptr;
@@ -289,6 +290,11 @@ void velorinHJBTab::setSpotTab(velorinSpotTab *spotTab)
             &velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps);
     updateDefaultMaximumNumberOfTimeSteps();
     setNumberOfTimeStepsImposed(1);
+}
+
+void velorinHJBTab::setPortfolioTab(velorinPortfolioTab *portfolioTab)
+{
+    d->portfolioTab = portfolioTab;
 }
 
 void velorinHJBTab::setComposerTab(velorinComposerTab *composerTab)
@@ -541,11 +547,16 @@ bool velorinHJBTab::exportGraphsData(const QString &path)
 
 bool velorinHJBTab::checkData()
 {
-    if (!countInRange<long long>(d->maximumNumberOfTimeSteps, QStringLiteral("Maximum number of time steps"))
-        || !countInRange<int>(d->policyIterations, QStringLiteral("Number of policy iterations"))
-        || !countInRange<int>(d->emissionValues, QStringLiteral("Emission interval: number of values"))
-        || !countInRange<int>(d->spotValues, QStringLiteral("Spot price interval: number of values"))
-        || !countInRange<int>(d->viewRefreshTimeStep, QStringLiteral("View refresh time step")))
+    if (!acceptNumbers({d->theta, d->cfl, d->maximumNumberOfTimeSteps, d->tolerance, d->policyIterations,
+                        d->emissionMin, d->emissionMax, d->emissionValues, d->spotMin, d->spotMax, d->spotValues,
+                        d->viewRefreshTimeStep, d->allowedSize})
+        || !acceptCounts<long long>({d->maximumNumberOfTimeSteps})
+        || !acceptCounts<int>({d->policyIterations, d->emissionValues, d->spotValues, d->viewRefreshTimeStep}))
+        return false;
+    // The run takes the portfolio and the spot model of the other tabs.
+    if (d->portfolioTab && !d->portfolioTab->checkNumbers())
+        return false;
+    if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
         return false;
     if (maximumNumberOfTimeSteps() <= 0)
         return critical(QStringLiteral("Maximum number of time steps must be greater than 0"));
@@ -583,18 +594,25 @@ void velorinHJBTab::onHJBRunClicked()
 {
     if (!checkData())
         return;
+    if (linearSolver() == 2
+        && !confirm(QStringLiteral("The linear solver \"CG\" is meant for symmetric systems; the HJB systems are not "
+                                   "symmetric, so its solves may fail. Press OK to run with CG all the same, or "
+                                   "Cancel to choose another solver.")))
+        return;
     d->view->clear();
     emit hjbClicked();
 }
 
 void velorinHJBTab::onHJBIndifferencePriceRunClicked()
 {
-    if (!checkView())
+    if (!checkView() || !acceptNumbers({d->allowedSize}))
         return;
     if (allowedSize() == 0.0) {
         critical(QStringLiteral("Allowed size must be defined!"));
         return;
     }
+    if (!d->checkElasticity())
+        return;
     emit hjbIndifferencePriceClicked();
 }
 
@@ -606,6 +624,15 @@ void velorinHJBTab::onHJBIsolinesRunClicked()
         critical(QStringLiteral("One value at least must be defined!"));
         return;
     }
+    for (const QString &value : isolinesZvalues().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        if (!std::isfinite(value.toDouble(&ok)) || !ok) {
+            critical(QStringLiteral("%1 must hold numbers separated by blanks.").arg(fieldName(d->isolinesValues)));
+            return;
+        }
+    }
+    if (!d->checkElasticity())
+        return;
     d->view->clearIsolines();
     emit hjbIsolinesClicked();
 }

@@ -6,6 +6,7 @@
 class velorinComposerTab;
 class velorinHJBTabPrivate;
 class velorinHJBView;
+class velorinPortfolioTab;
 class velorinSpotTab;
 
 // The "Hamilton-Jacobi-Bellman analyse" page: the time scheme, time steps,
@@ -26,6 +27,8 @@ public:
     // Mirrors the market tab's reference period and derives the default
     // number of time steps from it; the time steps then follow the default.
     void setSpotTab(velorinSpotTab *spotTab);
+    // The portfolio whose numbers and elasticity the runs check.
+    void setPortfolioTab(velorinPortfolioTab *portfolioTab);
     void setComposerTab(velorinComposerTab *composerTab);
     velorinHJBView *hjbView() const;
 

@@ -6,6 +6,7 @@
 #include "velorinGroupBox.h"
 #include "velorinLineEdit.h"
 #include "velorinPDFView.h"
+#include "velorinPortfolioTab.h"
 #include "velorinPushButton.h"
 #include "velorinScrollArea.h"
 #include "velorinSpotTab.h"
@@ -20,16 +21,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <limits>
-
 #include "velorinTabForm.h"
 
 using namespace velorinTabForm;
-
-namespace {
-
-} // namespace
 
 class velorinPDFTabPrivate
 {
@@ -205,19 +199,22 @@ bool velorinPDFTab::exportGraphsData(const QString &path)
 
 bool velorinPDFTab::checkData()
 {
-    if (!countInRange<int>(d->simulations, QStringLiteral("Number of Monte-Carlo simulations")))
+    if (!acceptCounts<int>({d->simulations}))
         return false;
     if (numberOfMonteCarloSimulations() <= 0)
         return critical(QStringLiteral("Number of Monte-Carlo simulations must be greater than 0"));
-    if (!countInRange<int>(d->simulationsPreStep, QStringLiteral("Number of Monte-Carlo simulations pre-step")))
+    if (!acceptCounts<int>({d->simulationsPreStep}))
         return false;
     if (numberOfMonteCarloSimulationsPreStep() <= 0)
         return critical(QStringLiteral("Number of Monte-Carlo simulations pre-step must be greater than 0"));
-    if (!countInRange<int>(d->bins, QStringLiteral("Number of bins")))
+    if (!acceptCounts<int>({d->bins}))
         return false;
     if (numberOfBins() <= 0)
         return critical(QStringLiteral("Number of bins must be greater than 0"));
-    return true;
+    // The distributions are drawn for the portfolio and the spot model of the other tabs.
+    if (d->portfolioTab && !d->portfolioTab->checkNumbers())
+        return false;
+    return !d->spotTab || d->spotTab->checkSpotParameters();
 }
 
 void velorinPDFTab::clean()

@@ -432,6 +432,8 @@ bool velorinPortfolioTab::checkData()
     const QList<double> prices = d->spotTab ? d->spotTab->spotView()->spotPlotViewPrices() : QList<double>();
     if (prices.isEmpty())
         return critical(QStringLiteral("Electric market must be updated"));
+    if (!d->spotTab->checkSpotViewPeriod())
+        return false;
     if (!velorinSpotTab::writePrices(d->spotFileName, prices))
         return critical(QStringLiteral("Unable to write the spot price file %1")
                             .arg(QDir::toNativeSeparators(QFileInfo(d->spotFileName).absoluteFilePath())));
@@ -447,6 +449,8 @@ bool velorinPortfolioTab::checkData()
             if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
                 return critical(QStringLiteral("Name of power plant %1 must not hold control characters.").arg(i + 1));
     }
+    if (!checkNumbers() || !d->spotTab->checkSpotParameters())
+        return false;
 
     if (d->controlPathType->currentText() != QLatin1String("Optimal HJB"))
         return true;
@@ -469,6 +473,25 @@ bool velorinPortfolioTab::checkData()
     return critical(QStringLiteral("Number of time steps of HJB file (%1) is not the same than the spot (%2)")
                         .arg(qint32(quint32(slices) - 1u))
                         .arg(spots - 1u));
+}
+
+bool velorinPortfolioTab::checkNumbers() const
+{
+    if (!acceptNumbers({d->wealth, d->utility, d->emission, d->taxRate, d->allocation, d->otcElectricityProduction,
+                        d->otcPrice}))
+        return false;
+    for (unsigned int i = 0; i < numberOfPowerPlants(); ++i) {
+        // Every plant box bears one title: the message names the plant by its number.
+        if (!acceptNumbers({d->plantField(i, tagEmission), d->plantField(i, tagCost), d->plantField(i, tagCapacity)},
+                           QStringLiteral("Power plant %1").arg(i + 1)))
+            return false;
+    }
+    return true;
+}
+
+bool velorinPortfolioTab::checkElasticity() const
+{
+    return acceptPositive(d->utility);
 }
 
 bool velorinPortfolioTab::exportGraphsData(const QString &path)

@@ -76,6 +76,12 @@ public:
     // Writes the market view's prices to the spot price text file and checks
     // the form; shows the first failure in a message box.
     bool checkData();
+    // Every number of the form and of the plants holds a number; the first
+    // that does not is named in a message.
+    bool checkNumbers() const;
+    // The elasticity of the utility function is a number above 0, as the
+    // exponential utility needs; otherwise a message names the field.
+    bool checkElasticity() const;
     // Writes the control-path graphs data to path.
     bool exportGraphsData(const QString &path);
 

@@ -18,18 +18,21 @@
 #include <jnxComposerSceneNodeLeaf.h>
 #include <jnxFile.h>
 #include <velorinAbstractCalibration.h>
+#include <velorinPlotCurve.h>
+#include <velorinPlotView.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <limits>
 
 #include "velorinTabForm.h"
 
@@ -115,10 +118,6 @@ class velorinSpotTabPrivate
 public:
     // The spot-parameter rows of one box, built and added in row order.
     void addSpotParameters(velorinGroupBox *box, velorinLineEdit **fields);
-    // Numeric text that the run must not pass on: empty or not a number, not
-    // finite, or beyond an int for a count. Shows a message and returns false
-    // for the first one.
-    bool acceptNumbers(const QList<QLineEdit *> &numbers, const QList<QLineEdit *> &counts) const;
     // The rows of a parameter box that the chosen model uses.
     QList<QLineEdit *> modelParameters(velorinLineEdit *const *fields) const;
     // Writes the parameters of the model into the rows of a parameter box.
@@ -168,47 +167,6 @@ void velorinSpotTabPrivate::addSpotParameters(velorinGroupBox *box, velorinLineE
         fields[row] = new velorinLineEdit(QString(), nullptr);
         addRow(box, QString::fromLatin1(spotParameterLabels[row]), fields[row]);
     }
-}
-
-bool velorinSpotTabPrivate::acceptNumbers(const QList<QLineEdit *> &numbers,
-                                          const QList<QLineEdit *> &counts) const
-{
-    // The text as a number in *value; false for text that is none. Beyond the
-    // range of a double the reading fails yet gives an infinity: a number.
-    auto read = [](const QLineEdit *field, double *value) {
-        bool ok = false;
-        *value = field->text().toDouble(&ok);
-        return ok || std::isinf(*value);
-    };
-    auto reject = [&read](QLineEdit *field) {
-        QString label;
-        QString title;
-        for (QWidget *parent = field->parentWidget(); parent; parent = parent->parentWidget()) {
-            if (auto *box = qobject_cast<velorinGroupBox *>(parent)) {
-                if (QPushButton *button = box->labelFromWidget(field))
-                    label = button->text();
-                title = box->title();
-                break;
-            }
-        }
-        double value = 0.0;
-        if (read(field, &value))
-            critical(QStringLiteral("\"%1\" holds %2, which is out of range.").arg(label, field->text()));
-        else
-            critical(QStringLiteral("\"%1\" in \"%2\" must hold a number.").arg(label, title));
-        return false;
-    };
-    double value = 0.0;
-    for (QLineEdit *field : numbers) {
-        if (!read(field, &value) || !std::isfinite(value))
-            return reject(field);
-    }
-    for (QLineEdit *field : counts) {
-        if (!read(field, &value) || !std::isfinite(value) || value < std::numeric_limits<int>::min()
-            || value > std::numeric_limits<int>::max())
-            return reject(field);
-    }
-    return true;
 }
 
 QList<QLineEdit *> velorinSpotTabPrivate::modelParameters(velorinLineEdit *const *fields) const
@@ -1029,6 +987,47 @@ bool velorinSpotTab::writeSpotViewPrices(const QString &path)
     return !prices.isEmpty() && writePrices(path, prices);
 }
 
+bool velorinSpotTab::checkSpotParameters() const
+{
+    QList<QLineEdit *> numbers = d->modelParameters(d->day);
+    if (spotType() != Simple)
+        numbers += d->modelParameters(d->night);
+    return acceptNumbers(numbers);
+}
+
+bool velorinSpotTab::checkSpotViewPeriod() const
+{
+    auto *plot = qobject_cast<velorinPlotView *>(d->view->views().value(QStringLiteral("ElectricityMarketSpotPrice")));
+    const velorinPlotCurve *curve = plot ? plot->plotCurve(QString()) : nullptr;
+    if (!curve || curve->dataSize() == 0)
+        return true;
+
+    // Times are whole seconds since the epoch, as the spot simulation plots them.
+    const QDateTime start(d->startDate->date(), d->startHour->time(), Qt::LocalTime);
+    const QDateTime end(d->endDate->date(), d->endHour->time(), Qt::LocalTime);
+    const double step = 3600.0 * simulationTimeStep();
+    const int count = curve->dataSize();
+    const double first = curve->sampleX(0);
+    const double last = curve->sampleX(count - 1);
+    const double pathStep = count > 1 ? curve->sampleX(1) - first : step;
+    // A spot run over the period starts on its start and stops within one step of its end.
+    const double margin = 0.5;
+    const double startSeconds = double(start.toSecsSinceEpoch());
+    const double endSeconds = double(end.toSecsSinceEpoch());
+    if (std::abs(first - startSeconds) < margin && std::abs(pathStep - step) < margin && last < endSeconds + margin
+        && endSeconds - last < step - margin)
+        return true;
+
+    auto text = [](const QDateTime &time) { return QLocale::c().toString(time, QStringLiteral("d MMM yyyy hh:mm")); };
+    auto at = [&text](double seconds) {
+        return text(QDateTime::fromSecsSinceEpoch(qRound64(seconds), Qt::LocalTime));
+    };
+    auto hours = [](double seconds) { return QString::number(seconds / 3600.0, 'g', 6); };
+    return critical(QStringLiteral("The spot path plotted runs from %1 to %2 every %3 hour(s), not over the period "
+                                   "set, from %4 to %5 every %6 hour(s): run the spot simulation again first.")
+                        .arg(at(first), at(last), hours(pathStep), text(start), text(end), hours(step)));
+}
+
 // Calibration read-back.
 
 void velorinSpotTab::readComposerSpotParameters()
@@ -1173,7 +1172,7 @@ void velorinSpotTab::onCalibrationRunClicked()
 {
     QList<QLineEdit *> numbers(std::begin(d->calibration), std::end(d->calibration));
     numbers << d->optimizerTolerance << d->optimizerStep;
-    if (!d->acceptNumbers(numbers, {d->optimizerMaxNumberOfIte, d->optimizerPopulationSize}))
+    if (!acceptNumbers(numbers) || !acceptCounts<int>({d->optimizerMaxNumberOfIte, d->optimizerPopulationSize}))
         return;
     if (!writeSpotFileFromEpexSpotFile())
         return;
@@ -1186,10 +1185,7 @@ void velorinSpotTab::onCalibrationRunClicked()
 
 void velorinSpotTab::onSpotRunClicked()
 {
-    QList<QLineEdit *> numbers = d->modelParameters(d->day);
-    if (spotType() != Simple)
-        numbers += d->modelParameters(d->night);
-    if (!d->acceptNumbers(numbers, {}))
+    if (!checkSpotParameters())
         return;
     d->view->clearSpot();
     if (spotType() != Simple)

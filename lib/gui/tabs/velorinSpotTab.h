@@ -168,6 +168,13 @@ public:
     static bool writePrices(const QString &path, const QList<double> &prices);
     // Writes the prices of the spot-price plot; false when it shows none.
     bool writeSpotViewPrices(const QString &path);
+    // The parameters of the chosen model, day and night, hold numbers; the
+    // first that does not is named in a message.
+    bool checkSpotParameters() const;
+    // Whether the spot-price plot shows a path over the reference period set,
+    // at its time step; when it shows another, a message names both periods.
+    // True when the plot shows no path.
+    bool checkSpotViewPeriod() const;
     // Writes the market graphs data to path.
     bool exportGraphsData(const QString &path);
 

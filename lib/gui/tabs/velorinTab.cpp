@@ -39,6 +39,7 @@ velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivat
     d->pdfTab->setPortfolioTab(d->portfolioTab);
     d->hjbTab = new velorinHJBTab;
     d->hjbTab->setSpotTab(d->spotTab);
+    d->hjbTab->setPortfolioTab(d->portfolioTab);
 
     d->spotTab->setComposerTab(d->composerTab);
     d->portfolioTab->setComposerTab(d->composerTab);

@@ -6,8 +6,31 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace velorinTabForm {
+
+namespace {
+
+// The text as a number in *value; false for text that is none. Beyond the
+// range of a double the reading fails yet gives an infinity: a number.
+bool read(const QLineEdit *field, double *value)
+{
+    bool ok = false;
+    *value = field->text().toDouble(&ok);
+    return ok || std::isinf(*value);
+}
+
+// The message for a field whose number cannot be used: none, or one out of range; false.
+bool reject(const QLineEdit *field, const QString &box)
+{
+    double value = 0.0;
+    if (read(field, &value))
+        return critical(QStringLiteral("%1 holds %2, which is out of range.").arg(fieldName(field, box), field->text()));
+    return critical(QStringLiteral("%1 must hold a number.").arg(fieldName(field, box)));
+}
+
+} // namespace
 
 bool critical(const QString &text)
 {
@@ -22,6 +45,14 @@ void warning(const QString &text)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool confirm(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 QString helpText(const QString &page)
@@ -52,12 +83,49 @@ void setNumber(QLineEdit *field, double value)
     field->setText(QString::number(value, 'g', 6));
 }
 
-bool countInRange(const QLineEdit *field, const QString &label, double minimum, double maximum)
+QString fieldName(const QWidget *field, const QString &box)
 {
-    const double value = number(field);
-    if (std::isfinite(value) && value > minimum - 1.0 && value < maximum + 1.0)
+    QString label;
+    QString title;
+    for (QWidget *parent = field->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *groupBox = qobject_cast<velorinGroupBox *>(parent)) {
+            if (QPushButton *button = groupBox->labelFromWidget(const_cast<QWidget *>(field)))
+                label = button->text().trimmed();
+            title = groupBox->title();
+            break;
+        }
+    }
+    return QStringLiteral("\"%1\" in \"%2\"").arg(label, box.isEmpty() ? title : box);
+}
+
+bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box)
+{
+    double value = 0.0;
+    for (const QLineEdit *field : fields) {
+        if (!read(field, &value) || !std::isfinite(value))
+            return reject(field, box);
+    }
+    return true;
+}
+
+bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maximum)
+{
+    double value = 0.0;
+    for (const QLineEdit *field : fields) {
+        // Truncated toward zero, anything short of one beyond a bound still lands on it.
+        if (!read(field, &value) || !std::isfinite(value) || value <= minimum - 1.0 || value >= maximum + 1.0)
+            return reject(field, QString());
+    }
+    return true;
+}
+
+bool acceptPositive(QLineEdit *field)
+{
+    if (!acceptNumbers({field}))
+        return false;
+    if (number(field) > 0.0)
         return true;
-    return critical(QStringLiteral("%1 (%2) is out of range").arg(label, field->text()));
+    return critical(QStringLiteral("%1 must be greater than 0.").arg(fieldName(field)));
 }
 
 } // namespace velorinTabForm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cmath>
@@ -10,13 +11,15 @@ class QWidget;
 class velorinGroupBox;
 
 // Form helpers shared by the analysis tabs: boxes, rows, number fields and
-// the critical message of a failed run check.
+// the messages of a failed run check.
 namespace velorinTabForm {
 
 // A critical box without parent, titled "Velorin", with one Ok button; false.
 bool critical(const QString &text);
 // A warning box without parent, titled "Velorin", with one Ok button.
 void warning(const QString &text);
+// A warning box without parent, titled "Velorin", with Ok and Cancel; true when the user chose Ok.
+bool confirm(const QString &text);
 
 // The help page ":velorinGui/doc/<page>".
 QString helpText(const QString &page);
@@ -43,13 +46,24 @@ T integer(const QLineEdit *field)
     return T(value);
 }
 
-// A count whose text is not finite or lies beyond [minimum, maximum] shows a message and fails.
-bool countInRange(const QLineEdit *field, const QString &label, double minimum, double maximum);
+// The field as the messages name it: "<label>" in "<box>", the box being the
+// title of the group box that holds the field unless one is given.
+QString fieldName(const QWidget *field, const QString &box = QString());
+
+// Every field must hold a finite number: the first that does not shows
+// '<field> must hold a number.' (or that its number is out of range) and fails.
+bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box = QString());
+
+// As acceptNumbers, for counts: truncated toward zero, the number must also lie within [minimum, maximum].
+bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maximum);
 
 template <typename T>
-bool countInRange(const QLineEdit *field, const QString &label)
+bool acceptCounts(const QList<QLineEdit *> &fields)
 {
-    return countInRange(field, label, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max()));
+    return acceptCounts(fields, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max()));
 }
+
+// A number above 0: otherwise '<field> must be greater than 0.' and false.
+bool acceptPositive(QLineEdit *field);
 
 } // namespace velorinTabForm
