@@ -308,7 +308,11 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
 {
-    updateComposition(kind);
+    // The host would otherwise write what it held before.
+    if (!updateComposition(kind)) {
+        jnxLog(256, QStringLiteral("Unable to write file %1: the composition built for it does not read").arg(path));
+        return false;
+    }
     return save(path, type);
 }
 
@@ -457,7 +461,7 @@ void velorinComposerTab::mouseReleaseEvent(QMouseEvent *) {}
 
 void velorinComposerTab::mouseMoveEvent(QMouseEvent *) {}
 
-void velorinComposerTab::updateComposition(CompositionType type)
+bool velorinComposerTab::updateComposition(CompositionType type)
 {
     unsigned int id = 0;
     d->record.clear();
@@ -479,8 +483,7 @@ void velorinComposerTab::updateComposition(CompositionType type)
     case HJBGraphsDataComposition: addHJBGraphsDataToComposition(id, x, y); break;
     default: addDataOnlyToComposition(id); break;
     }
-    if (d->composer)
-        d->composer->read(d->record.document());
+    return d->composer && d->composer->read(d->record.document());
 }
 
 QString velorinComposerTab::createXmlData(const QString &scope) const
