@@ -4,6 +4,13 @@
 
 #include <QXmlStreamReader>
 
+#include <ostream>
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 const QChar replacement(QChar::ReplacementCharacter);
 

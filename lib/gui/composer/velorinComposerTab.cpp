@@ -308,7 +308,8 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
 {
-    // The host would otherwise write what it held before.
+    // Not read, the composition is not in the host: it would write what it
+    // held before, or part of it, in place of the project.
     if (!updateComposition(kind)) {
         jnxLog(256, QStringLiteral("Unable to write file %1: the composition built for it does not read").arg(path));
         return false;

@@ -21,8 +21,10 @@ QString jnxXmlEscaped(const QString &text, jnxXmlPlace place, jnxXmlCharset char
     for (int i = 0; i < text.size(); ++i) {
         uint c = text.at(i).unicode();
         // A surrogate pair is one code point; a lone surrogate is none.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i), text.at(++i));
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         if (!isXmlChar(c))
             c = QChar::ReplacementCharacter;
 
