@@ -158,18 +158,21 @@ void expectSamePlots(const Plots &expected, const Plots &actual, const char *wha
     }
 }
 
-// Answers the project "Save as" dialog with a file and one of its name filters.
-void answerSaveDialog(const QString &file, const QString &filter)
+// Answers the project "Save as" dialog with a file and one of its name
+// filters, then calls accepted.
+void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {})
 {
-    QTimer::singleShot(20, [file, filter]() {
+    QTimer::singleShot(20, [file, filter, accepted]() {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
-            answerSaveDialog(file, filter);
+            answerSaveDialog(file, filter, accepted);
             return;
         }
         dialog->selectNameFilter(filter);
         dialog->selectFile(file);
         static_cast<QDialog *>(dialog)->accept();
+        if (accepted)
+            accepted();
     });
 }
 
@@ -573,6 +576,58 @@ TEST_F(EndToEnd, ProjectSavedFromATabPageReopensInAFreshWindow)
         expectSamePlots(paths, plotsOf(portfolio->portfolioView()), "portfolio");
         expectSamePlots(distributions, plotsOf(pdf->pdfView()), "distribution");
         expectSamePlots(surfaces, plotsOf(hjb->hjbView()), "hjb");
+    }
+}
+
+// Names and file names are free text: markup, the end of a character-data
+// section, backslashes, tab and line feed come back from either project form
+// as typed; a control character XML cannot hold comes back as U+FFFD.
+TEST_F(EndToEnd, ProjectKeepsNamesAndFileNamesAsTyped)
+{
+    const QString bell = QString("bell") + QChar(7);
+    const QStringList plants = {"coal", "a]]>b", "R&D <north> \"A\"", "C:\\plants\\ unit 2", "tab\tand\nline", bell};
+    QStringList reopenedPlants = plants;
+    reopenedPlants.last() = QString("bell") + QChar(QChar::ReplacementCharacter);
+    const QString exchangeFile = "/data/x]]>y.csv";
+    const QString valueFunctionFile = "/data/<value & function>\tfile.dat";
+    while (portfolio->numberOfPowerPlants() < unsigned(plants.size()))
+        ASSERT_EQ(click(portfolio, "Power plants", "New"), QStringList());
+    for (int k = 0; k < plants.size(); ++k)
+        portfolio->setPowerPlantName(k, plants.at(k));
+    spot->setEpexSpotFileName(exchangeFile);
+    hjb->setValueFunctionHJBFileName(valueFunctionFile);
+
+    const struct
+    {
+        const char *file;
+        const char *filter;
+    } forms[] = {{"names.vmq", "Ascii project (*.vmq)"}, {"names-binary.vmq", "Binary project (*.vmq)"}};
+    choosePage(1);
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.file);
+        std::unique_ptr<DialogAnswerer> saveMessages;
+        answerSaveDialog(directory.filePath(form.file), form.filter,
+                         [&saveMessages] { saveMessages.reset(new DialogAnswerer); });
+        EXPECT_TRUE(window->saveProjectAs());
+        ASSERT_TRUE(saveMessages);
+        EXPECT_EQ(saveMessages->messages(), QStringList());
+    }
+
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.file);
+        window.reset();
+        openWindow();
+        {
+            DialogAnswerer answerer;
+            window->openProject(directory.filePath(form.file));
+            EXPECT_EQ(answerer.messages(), QStringList());
+        }
+        QStringList names;
+        for (unsigned int k = 0; k < portfolio->numberOfPowerPlants(); ++k)
+            names << portfolio->powerPlantName(k);
+        EXPECT_EQ(names, reopenedPlants);
+        EXPECT_EQ(spot->epexSpotFileName(), exchangeFile);
+        EXPECT_EQ(hjb->valueFunctionHJBFileName(), valueFunctionFile);
     }
 }
 

@@ -1,6 +1,18 @@
 #include "velorinCompositionRecord.h"
+#include "velorinCompositionValues.h"
+
+#include <jnxComposerFactory.h>
+#include <jnxComposerGraph.h>
+#include <jnxComposerNode.h>
+#include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNode.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerWriter.h>
 
 #include <QDomDocument>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +42,33 @@ QStringList values(const QDomElement &node)
         items << value.text();
     return items;
 }
+
+// A scene read by the framework's reader with the framework's node kinds.
+struct ReadScene
+{
+    ReadScene()
+    {
+        scene.setFactory(&factory);
+        scene.setGraph(&graph);
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+    }
+
+    // The values of the top-level nodes, by title.
+    QMap<QString, QStringList> nodes() const
+    {
+        QMap<QString, QStringList> values;
+        for (const jnxComposerSceneNode *node : scene.root()->nodes())
+            values.insert(node->title(), node->wrapee()->values());
+        return values;
+    }
+
+    jnxComposerFactory factory;
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    jnxComposerReader reader;
+};
 
 } // namespace
 
@@ -204,4 +243,55 @@ TEST(velorinCompositionRecord, EdgesFollowNodesInReverseOrderAndNeedBothEnds)
     EXPECT_LT(lastNode, e3);
     EXPECT_LT(e3, e2);
     EXPECT_LT(e2, e1);
+}
+
+TEST(velorinCompositionRecord, EveryCharacterClassSurvivesBothWritersAndTheReader)
+{
+    // As written into the record, and as read back: a character a document
+    // cannot hold comes back as U+FFFD, everything else unchanged.
+    const QChar replacement(QChar::ReplacementCharacter);
+    const struct
+    {
+        QString written;
+        QString read;
+    } texts[] = {
+        {"R&D <north> \"A\" 'q'", "R&D <north> \"A\" 'q'"},
+        {"a]]>b", "a]]>b"},
+        {"/data/x]]>y.csv", "/data/x]]>y.csv"},
+        {"C:\\plants\\ unit 2", "C:\\plants\\ unit 2"},
+        {"tab\there\nline feed\r\nand return", "tab\there\nline feed\r\nand return"},
+        {QString("bell") + QChar(7) + "end", QString("bell") + replacement + "end"},
+        {QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"),
+         QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80")},
+    };
+    velorinCompositionRecord record;
+    unsigned int id = 0;
+    QMap<QString, QStringList> expected;
+    QStringList written;
+    QStringList names;
+    for (const auto &text : texts) {
+        const QString kind = text.written.startsWith('/') ? "file" : "string";
+        record.addNode(id, kind + ' ' + text.written, "root", kind, text.written, 0, 0);
+        expected.insert(kind + ' ' + text.read, {text.read});
+        written << text.written;
+        names << text.read;
+    }
+    record.addNode(id, "names", "root", "titlesList", velorinCompositionValues::quotedTitles(written), 0, 0);
+    expected.insert("names", names);
+
+    ReadScene built;
+    ASSERT_TRUE(built.reader.readString(record.document()));
+    EXPECT_EQ(built.nodes(), expected);
+
+    QTemporaryDir directory;
+    jnxComposerWriter writer;
+    writer.setScene(&built.scene);
+    for (const jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        SCOPED_TRACE(type == jnxComposerWriter::Ascii ? "ascii" : "binary");
+        const QString file = directory.filePath(QString("project%1.vmq").arg(type));
+        ASSERT_TRUE(writer.write(file, type));
+        ReadScene saved;
+        ASSERT_TRUE(saved.reader.read(file));
+        EXPECT_EQ(saved.nodes(), expected);
+    }
 }

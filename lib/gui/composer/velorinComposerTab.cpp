@@ -308,7 +308,12 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
 {
-    updateComposition(kind);
+    // Not read, the composition is not in the host: it would write what it
+    // held before, or part of it, in place of the project.
+    if (!updateComposition(kind)) {
+        jnxLog(256, QStringLiteral("Unable to write file %1: the composition built for it does not read").arg(path));
+        return false;
+    }
     return save(path, type);
 }
 
@@ -457,7 +462,7 @@ void velorinComposerTab::mouseReleaseEvent(QMouseEvent *) {}
 
 void velorinComposerTab::mouseMoveEvent(QMouseEvent *) {}
 
-void velorinComposerTab::updateComposition(CompositionType type)
+bool velorinComposerTab::updateComposition(CompositionType type)
 {
     unsigned int id = 0;
     d->record.clear();
@@ -479,8 +484,7 @@ void velorinComposerTab::updateComposition(CompositionType type)
     case HJBGraphsDataComposition: addHJBGraphsDataToComposition(id, x, y); break;
     default: addDataOnlyToComposition(id); break;
     }
-    if (d->composer)
-        d->composer->read(d->record.document());
+    return d->composer && d->composer->read(d->record.document());
 }
 
 QString velorinComposerTab::createXmlData(const QString &scope) const

@@ -53,7 +53,9 @@ public:
     // Runs the loaded composition of that kind; the label names the run.
     void runProcess(CompositionType type, const QString &name);
 
-    // Builds the composition of that kind from the tabs and writes it.
+    // Builds the composition of that kind from the tabs and writes it. False,
+    // writing nothing, when the host cannot read the built composition, or
+    // when the writer fails.
     bool compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind);
     // Writes the loaded composition.
     bool save(const QString &path, jnxComposerWriter::Type type);
@@ -69,8 +71,9 @@ public:
     // The first top-level node of the loaded composition with that title, or null.
     jnxComposerSceneNode *getSceneNode(const QString &title) const;
 
-    // Clears the record, builds the composition of that kind and loads it.
-    void updateComposition(CompositionType type);
+    // Clears the record, builds the composition of that kind and loads it;
+    // false when the host does not read it.
+    bool updateComposition(CompositionType type);
     // The document text of one scope of the record.
     QString createXmlData(const QString &scope) const;
     // The record of the last composition built.

@@ -1,49 +1,27 @@
 #include "velorinCompositionRecord.h"
 
+#include "jnxXml.h"
+
 #include <algorithm>
 
 namespace {
 
 typedef QPair<QString, QString> Attribute;
 
-// The text as XML character data. A carriage return, and in an attribute a
-// tab or line feed, is written as a character reference so that the reader
-// keeps it; a character XML cannot hold becomes U+FFFD, so the document
-// always reads back.
-QString escaped(const QString &text, bool attribute)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (c == QLatin1Char('&'))
-            out += QLatin1String("&amp;");
-        else if (c == QLatin1Char('<'))
-            out += QLatin1String("&lt;");
-        else if (attribute && c == QLatin1Char('"'))
-            out += QLatin1String("&quot;");
-        else if (u == '\r' || (attribute && (u == '\t' || u == '\n')))
-            out += QLatin1String("&#") + QString::number(u) + QLatin1Char(';');
-        else if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF)
-            out += QChar(QChar::ReplacementCharacter);
-        else
-            out += c;
-    }
-    return out;
-}
-
 // name="value" pairs, each preceded by one blank.
 QString attributes(const QList<Attribute> &pairs)
 {
     QString text;
     for (const auto &pair : pairs)
-        text += QLatin1Char(' ') + pair.first + QLatin1String("=\"") + escaped(pair.second, true) + QLatin1Char('"');
+        text += QLatin1Char(' ') + pair.first + QLatin1String("=\"") + jnxXmlEscaped(pair.second, jnxXmlPlace::Attribute)
+                + QLatin1Char('"');
     return text;
 }
 
 QString element(const QString &name, const QString &content)
 {
-    return QLatin1Char('<') + name + QLatin1Char('>') + escaped(content, false) + QLatin1String("</") + name + QLatin1Char('>');
+    return QLatin1Char('<') + name + QLatin1Char('>') + jnxXmlEscaped(content, jnxXmlPlace::Content)
+           + QLatin1String("</") + name + QLatin1Char('>');
 }
 
 QString field(const QStringList &fields, int index)

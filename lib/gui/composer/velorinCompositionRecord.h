@@ -14,7 +14,9 @@ class velorinCompositionRecordPrivate;
 // w, h, the Conditional block id and the Body block id; a "foreach" loop adds
 // w, h, header id, block id and footer id. An edge is source id, source
 // port, destination id, destination port and, optionally, source and
-// destination port types ("output" and "input" when absent).
+// destination port types ("output" and "input" when absent). Titles, values
+// and labels are written through jnxXmlEscaped, so any text reads back as it
+// was (a character XML cannot hold as U+FFFD).
 class velorinCompositionRecord
 {
 public:

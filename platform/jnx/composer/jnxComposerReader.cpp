@@ -112,6 +112,23 @@ bool parse(const QString &xml, QDomDocument &doc, QString &message, qint64 &line
     return true;
 }
 
+// The document of the text, or false with why it is none: not well-formed,
+// nested too deep, or not a "jnx" document.
+bool parseDocument(const QString &xml, QDomDocument &doc, QString &reason)
+{
+    QString message;
+    qint64 line = 0, column = 0;
+    if (!parse(xml, doc, message, line, column)) {
+        reason = QStringLiteral("%1 line %2 column %3").arg(message).arg(line).arg(column);
+        return false;
+    }
+    if (doc.documentElement().tagName() != QLatin1String("jnx")) {
+        reason = QStringLiteral("the document element is not jnx");
+        return false;
+    }
+    return true;
+}
+
 // The name of a port's data type, "any" for a port that takes every type.
 QString typeName(const jnxComposerTransmitter *port)
 {
@@ -413,11 +430,10 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
         return false;
     }
     QDomDocument doc;
-    QString message;
-    qint64 line = 0, column = 0;
-    if (!parse(xml, doc, message, line, column) || doc.documentElement().tagName() != QLatin1String("jnx")) {
+    QString reason;
+    if (!parseDocument(xml, doc, reason)) {
         if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Not a composition document:" << message << "line" << line << "column" << column;
+            jnxLogEngine(256).stream() << "Not a composition document:" << reason;
         return false;
     }
     jnxComposerSceneNodeComposite *root = d->scene->root();
@@ -441,6 +457,16 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
         d->ok = false;
     d->scene->setModified(markModified);
     return d->ok;
+}
+
+bool jnxComposerReader::isDocument(const QString &xml, QString *reason)
+{
+    QDomDocument doc;
+    QString why;
+    const bool document = parseDocument(xml, doc, why);
+    if (reason)
+        *reason = why;
+    return document;
 }
 
 bool jnxComposerReader::read(const QString &fileName, bool append)

@@ -44,6 +44,9 @@ public:
     // an edge cannot be made or a scope holds a cycle (what could be read
     // stays in the scene).
     bool readString(const QString &xml, bool append = false, bool markModified = false);
+    // True when the text parses as a composition document (what readString
+    // checks before it reads any node); otherwise reason, when given, tells why.
+    static bool isDocument(const QString &xml, QString *reason = nullptr);
     // Reads an ascii or binary composition file (see jnxComposerWriter).
     bool read(const QString &fileName, bool append = false);
 

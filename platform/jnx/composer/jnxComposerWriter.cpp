@@ -4,36 +4,18 @@
 #include "jnxComposerNodeFile.h"
 #include "jnxComposerNodeLeafProcess.h"
 #include "jnxComposerNodeLeafView.h"
+#include "jnxComposerReader.h"
 #include "jnxComposerScene.h"
 #include "jnxComposerSceneEdge.h"
 #include "jnxComposerSceneNodeComposite.h"
 #include "jnxComposerSceneNodeControl.h"
 #include "jnxLogger.h"
+#include "jnxXml.h"
 
 #include <QFile>
 #include <QLocale>
 
 namespace {
-QString escaped(const QString &text, bool attribute)
-{
-    QString out;
-    out.reserve(text.size());
-    const QVector<uint> codes = text.toUcs4();
-    for (uint c : codes) {
-        if (c == '&')
-            out += QLatin1String("&amp;");
-        else if (c == '<')
-            out += QLatin1String("&lt;");
-        else if (c == '"' && attribute)
-            out += QLatin1String("&quot;");
-        else if (c > 127 || (c < 32 && (attribute || c == '\r')))
-            out += QStringLiteral("&#%1;").arg(c);
-        else
-            out += QChar(c);
-    }
-    return out;
-}
-
 QString number(double v)
 {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
@@ -41,12 +23,14 @@ QString number(double v)
 
 QString attribute(const char *name, const QString &value)
 {
-    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), escaped(value, true));
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name),
+                                             jnxXmlEscaped(value, jnxXmlPlace::Attribute, jnxXmlCharset::Ascii));
 }
 
 QString element(const char *name, const QString &text)
 {
-    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), escaped(text, false));
+    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name),
+                                             jnxXmlEscaped(text, jnxXmlPlace::Content, jnxXmlCharset::Ascii));
 }
 
 void writeScope(const jnxComposerSceneNodeComposite *scope, QString &out);
@@ -196,7 +180,15 @@ QDomDocument jnxComposerWriter::toXML(jnxComposerSceneNodeComposite *composite, 
 
 bool jnxComposerWriter::write(const QString &fileName, Type type)
 {
-    QByteArray bytes = toString().toLatin1();
+    const QString text = toString();
+    QString reason;
+    if (!jnxComposerReader::isDocument(text, &reason)) {
+        if (jnxLogger::instance()->level() <= 256)
+            jnxLogEngine(256).stream() << "Unable to write file" << fileName
+                                       << "- the composition would not read back:" << reason;
+        return false;
+    }
+    QByteArray bytes = text.toLatin1();
     if (type == Binary)
         bytes = binaryMagic() + qCompress(bytes);
     QFile file(fileName);

@@ -8,11 +8,10 @@ class jnxComposerSceneNodeComposite;
 
 // Writes a scene as a composition document (see jnxComposerReader): one
 // line, nodes of a scope before its edges, in the scene's order, every
-// attribute in the dialect's order. Text is escaped (&, <, " and every
-// character above 127 or below 32 as a character reference), so the ascii
-// form is pure ASCII. A "file" node captures the content of the view its
-// value names first, and writes the content it carries as a content element
-// after its values. The binary form is the magic header "\x89JNX\r\n\x1A\n"
+// attribute in the dialect's order. Text is escaped by jnxXmlEscaped with
+// the ASCII character set, so the ascii form is pure ASCII. A "file" node
+// captures the content of the view its value names first, and writes the
+// content it carries as a content element after its values. The binary form is the magic header "\x89JNX\r\n\x1A\n"
 // (first byte above 127, so jnxIsBinary() recognises it) followed by the
 // qCompress'ed ascii form.
 class jnxComposerWriter
@@ -28,7 +27,8 @@ public:
 
     void setScene(jnxComposerScene *scene);
 
-    // False (with a level-256 message) when the file cannot be written.
+    // False (with a level-256 message), the file left untouched, when the
+    // document would not read back; false too when the file cannot be written.
     bool write(const QString &fileName, Type type = Ascii);
     // The document text of a composite's contents (the root when null).
     QString toString(jnxComposerSceneNodeComposite *composite = nullptr) const;
