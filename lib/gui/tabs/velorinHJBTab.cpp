@@ -576,7 +576,7 @@ bool velorinHJBTab::checkView()
 
 void velorinHJBTab::clean()
 {
-    d->view->clear();
+    d->view->clearAll();
 }
 
 void velorinHJBTab::onHJBRunClicked()
