@@ -39,14 +39,20 @@ const char *const plainStyleSheet = "background-color: none ; color: none; backg
 // A dragged window's top never goes above this ordinate.
 const int dragTopLimit = 22;
 
-// The first message logged while it lives: why a project did not open.
+// The level at which the composition reader tells why it cannot read a file.
+const int readerErrorLevel = 256;
+
+// The first error logged while it lives: why a project did not open. Notices
+// and warnings that come before it say nothing about the failure.
 class openFailureListener
 {
 public:
     openFailureListener() : record(std::make_shared<Record>())
     {
         std::shared_ptr<Record> shared = record;
-        key = jnxLogger::instance()->subscribe([shared](int, const QString &message) {
+        key = jnxLogger::instance()->subscribe([shared](int level, const QString &message) {
+            if (level < readerErrorLevel)
+                return;
             QMutexLocker locker(&shared->mutex);
             if (shared->message.isNull())
                 shared->message = message;
@@ -77,8 +83,15 @@ class velorinMainWindowPrivate
 {
 public:
     // True when the work may be dropped: nothing changed since the project
-    // was opened or saved, or the user saved it or chose to discard it.
+    // was opened or saved, or the user saved it or chose to discard it. A
+    // discarded work stays changed until another project has replaced it.
     bool maySave();
+    // maySave() before the window goes: once agreed, the work is settled and
+    // the close that follows a quit asks nothing more.
+    bool mayClose();
+    // Opens the project without asking; the window's title, file name and
+    // recent files change only when the tab container has taken the file.
+    void open(const QString &name);
     // Tells, without blocking, why the project could not be opened.
     void reportOpenFailure(const QString &name, const QString &reason);
     // Writes the project through the tab container; on success it becomes the
@@ -116,12 +129,40 @@ bool velorinMainWindowPrivate::maySave()
     case QMessageBox::Save:
         return q->saveProject();
     case QMessageBox::Discard:
-        // Settled: the close that follows a quit asks nothing more.
-        changes->reset();
         return true;
     default:
         return false;
     }
+}
+
+bool velorinMainWindowPrivate::mayClose()
+{
+    if (!maySave())
+        return false;
+    changes->reset();
+    return true;
+}
+
+void velorinMainWindowPrivate::open(const QString &name)
+{
+    // Graphs data of the project are looked up beside it.
+    QDir::setSearchPaths("graphs", QStringList(QFileInfo(name).absolutePath()));
+    bool opened = false;
+    QString reason;
+    {
+        const openFailureListener listener;
+        opened = tab->compositionOpen(name);
+        reason = listener.message();
+    }
+    if (!opened) {
+        reportOpenFailure(name, QFileInfo::exists(name) ? reason : velorinMainWindow::tr("The file does not exist."));
+        return;
+    }
+    changes->reset();
+    recentFilesMenu->addRecentFile(name);
+    titleBar->setTitle(name);
+    fileName = name;
+    writeType = jnxIsBinary(name) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii;
 }
 
 void velorinMainWindowPrivate::reportOpenFailure(const QString &name, const QString &reason)
@@ -283,7 +324,8 @@ void velorinMainWindow::openProject()
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDirectory(QDir::currentPath());
-    connect(dialog, &QFileDialog::fileSelected, this, qOverload<const QString &>(&velorinMainWindow::openProject));
+    // Asked already: the choice is opened without a second question.
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &name) { d->open(name); });
     dialog->open();
 }
 
@@ -292,24 +334,7 @@ void velorinMainWindow::openProject(const QString &fileName)
     // A recent file replaces the work as the dialog's choice does.
     if (!d->maySave())
         return;
-    // Graphs data of the project are looked up beside it.
-    QDir::setSearchPaths("graphs", QStringList(QFileInfo(fileName).absolutePath()));
-    bool opened = false;
-    QString reason;
-    {
-        const openFailureListener listener;
-        opened = d->tab->compositionOpen(fileName);
-        reason = listener.message();
-    }
-    if (!opened) {
-        d->reportOpenFailure(fileName, reason);
-        return;
-    }
-    d->changes->reset();
-    d->recentFilesMenu->addRecentFile(fileName);
-    d->titleBar->setTitle(fileName);
-    d->fileName = fileName;
-    d->writeType = jnxIsBinary(fileName) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii;
+    d->open(fileName);
 }
 
 bool velorinMainWindow::saveProject()
@@ -343,7 +368,7 @@ void velorinMainWindow::saveProjectAs(const QString &fileName)
 
 void velorinMainWindow::quit()
 {
-    if (!d->maySave())
+    if (!d->mayClose())
         return;
     writeSettings();
     QCoreApplication::quit();
@@ -401,7 +426,7 @@ void velorinMainWindow::switchMaximizedNormalScreen()
 
 void velorinMainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!d->maySave()) {
+    if (!d->mayClose()) {
         event->ignore();
         return;
     }

@@ -1,14 +1,13 @@
 // Long runs started from the window's pages and cancelled after a second, as a
 // user cancels them: the window takes the next click at once, no failure is
-// reported, and the plots of the page are as they were before the run (but
-// for the curves a control path drew before Cancel).
+// reported, and the plots the run feeds are left empty, whatever it drew
+// before Cancel.
 #include "velorinCancelRuns.h"
 #include "velorinHJBView.h"
 #include "velorinPDFView.h"
-#include "velorinPlotCurve.h"
-#include "velorinPlotView.h"
 #include "velorinPortfolioView.h"
 #include "velorinSpotView.h"
+#include "velorinViewDataTestSupport.h"
 #include "velorinWindowTestSuite.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +23,6 @@ static void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace {
-
-// Curves and their sample counts, plot by plot, under a view.
-QStringList plotsOf(QWidget *view)
-{
-    QStringList plots;
-    for (const velorinPlotView *plot : view->findChildren<velorinPlotView *>()) {
-        QString line = plot->objectName() + ":";
-        for (const velorinPlotCurve *curve : plot->plotCurveList())
-            line += QString(" %1").arg(curve->dataSize());
-        plots << line;
-    }
-    return plots;
-}
 
 // The window is back within half a second of the click on Cancel.
 const qint64 latencyBound = 500;
@@ -58,9 +44,10 @@ protected:
         velorinWindowTestSuite::TearDown();
     }
 
-    QWidget *viewOf(velorinCancelRuns::Kind kind) const
+    velorinTabView *viewOf(velorinCancelRuns::Kind kind) const
     {
-        QWidget *const views[] = {pdf->pdfView(), portfolio->portfolioView(), spot->spotView(), hjb->hjbView()};
+        velorinTabView *const views[] = {pdf->pdfView(), portfolio->portfolioView(), spot->spotView(),
+                                         hjb->hjbView()};
         return views[kind];
     }
 
@@ -70,13 +57,12 @@ protected:
 TEST_P(CancelEndToEnd, CancelledAfterASecondGivesTheWindowBackAtOnce)
 {
     const velorinCancelRuns::Kind kind = GetParam();
-    // Plots of a short run first, kept through the cancelled one.
+    // Plots of a short run first, which the long run would draw beside its own.
     pdf->setResetGraphsBeforeSimulation(1);
     portfolio->setResetGraphsBeforeSimulation(1);
     if (kind != velorinCancelRuns::Calibration) {
         EXPECT_EQ(runs->run(kind), QStringList());
     }
-    const QStringList before = plotsOf(viewOf(kind));
     const double volatility = spot->volatility();
 
     runs->setLong(kind);
@@ -85,11 +71,11 @@ TEST_P(CancelEndToEnd, CancelledAfterASecondGivesTheWindowBackAtOnce)
     EXPECT_LT(outcome.latency, latencyBound);
     RecordProperty("latencyMs", int(outcome.latency));
     EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
-    // A control path spends its time drawing its long curves: those drawn
-    // before Cancel stay. The other runs spend it computing.
-    if (kind != velorinCancelRuns::ControlPath) {
-        EXPECT_EQ(plotsOf(viewOf(kind)), before);
-    }
+    // No plot of the page is left half drawn beside others: all that the run
+    // feeds are empty (a calibration leaves the simulated spot prices alone).
+    const QStringList kept =
+        kind == velorinCancelRuns::Calibration ? QStringList("ElectricityMarketSpotPrice") : QStringList();
+    EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), kept);
     const double expected = kind == velorinCancelRuns::Calibration ? 1.0 : volatility;
     EXPECT_EQ(spot->volatility(), expected) << "nothing calibrated is read back";
 }

@@ -1,9 +1,17 @@
 // The window's care for the user's work, as met through its menus: Quit asks
-// to save a changed project, a project that cannot be opened is told in a
-// message box, and the window comes back where it was left, its frame drawn
-// by a real window manager.
+// to save a changed project, also when the work was discarded for a project
+// that never replaced it; a project that cannot be opened is told in a
+// message box that says why; and the window comes back where it was left,
+// its frame drawn by a real window manager.
+#include "jnxComposerWriter.h"
 #include "jnxRecentFilesMenu.h"
+#include "velorinCancelRuns.h"
+#include "velorinHJBView.h"
 #include "velorinMainWindowTitleBar.h"
+#include "velorinPDFView.h"
+#include "velorinPortfolioView.h"
+#include "velorinSpotView.h"
+#include "velorinViewDataTestSupport.h"
 #include "velorinWindowTestSuite.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +53,18 @@ bool quitsOn(QWidget *window, QAction *action)
     const bool quit = QCoreApplication::exec() == 0;
     window->show();
     return quit;
+}
+
+// Processes events until the answerer has recorded that many message boxes
+// and file dialogs and none is left open; false when that took ten seconds.
+bool waitForDialogs(const DialogAnswerer &answerer, int messageBoxes, int fileDialogs = 0)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return answerer.messageBoxes.size() >= messageBoxes && answerer.fileDialogs.size() >= fileDialogs &&
+                   !QApplication::activeModalWidget();
+        },
+        10000);
 }
 
 class MainWindowSession : public velorinWindowTestSuite
@@ -187,6 +207,113 @@ TEST_F(MainWindowSession, ProjectsThatCannotBeOpenedAreToldOnce)
         }
         EXPECT_EQ(title->title(), titleBefore);
         EXPECT_EQ(int(spot->volatility() * 1000), volatility);
+    }
+}
+
+TEST_F(MainWindowSession, DiscardedWorkStaysChangedUntilAnotherProjectReplacesIt)
+{
+    QAction *open = actionNamed(window.get(), "Open");
+    QAction *quit = actionNamed(window.get(), "Quit");
+    const QString damaged = directory.filePath("damaged.vmq");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<<not a project>>");
+    file.close();
+    auto *recent = window->findChild<jnxRecentFilesMenu *>();
+    const QString missing = directory.filePath("missing.vmq");
+    recent->addRecentFile(missing);
+
+    // Open from the menu, the file dialog cancelled or a damaged file chosen;
+    // Open recent with a file that is gone.
+    const struct
+    {
+        const char *name;
+        // From File > Open, its dialog answered with the file (none cancels
+        // it); otherwise from Open recent.
+        bool fromMenu;
+        QString file;
+        QStringList messages;
+    } cases[] = {
+        {"dialog cancelled", true, QString(), {"Save changes to untitled?"}},
+        {"damaged file", true, damaged, {"Save changes to untitled?", "Unable to open the project " + damaged + "."}},
+        {"missing recent file", false, QString(),
+         {"Save changes to untitled?", "Unable to open the project " + missing + "."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        editField();
+        {
+            DialogAnswerer answerer({c.file}, QMessageBox::Discard);
+            if (c.fromMenu)
+                open->trigger();
+            else
+                recent->actions().first()->trigger();
+            ASSERT_TRUE(waitForDialogs(answerer, c.messages.size(), c.fromMenu ? 1 : 0));
+            EXPECT_EQ(answerer.messages(), c.messages);
+        }
+        auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
+        EXPECT_EQ(bins->text(), "37") << "the edits stay on screen";
+        DialogAnswerer answerer({}, QMessageBox::Cancel);
+        EXPECT_FALSE(quitsOn(window.get(), quit));
+        EXPECT_EQ(answerer.messages(), QStringList("Save changes to untitled?"));
+    }
+}
+
+TEST_F(MainWindowSession, AnOpenedProjectShowsNothingOfTheEarlierWork)
+{
+    // A project saved before any run holds no plot.
+    const QString blank = directory.filePath("blank.vmq");
+    window->saveProjectAs(blank);
+    velorinCancelRuns runs(window.get());
+    runs.setSmall();
+    for (velorinCancelRuns::Kind kind : {velorinCancelRuns::Distribution, velorinCancelRuns::ControlPath,
+                                         velorinCancelRuns::HJB}) {
+        EXPECT_EQ(runs.run(kind), QStringList());
+    }
+    QMap<QString, jnxAbstractView *> views;
+    for (const velorinTabView *view : std::initializer_list<const velorinTabView *>{
+             spot->spotView(), portfolio->portfolioView(), pdf->pdfView(), hjb->hjbView()})
+        views.unite(view->views());
+    const QStringList shown = viewsShowingData(views);
+    for (const char *name : {"ElectricityMarketSpotPrice", "ControlPathWealth", "PDFWealth",
+                             "HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"})
+        ASSERT_TRUE(shown.contains(name)) << name;
+
+    DialogAnswerer answerer({blank}, QMessageBox::Discard);
+    actionNamed(window.get(), "Open")->trigger();
+    ASSERT_TRUE(waitForDialogs(answerer, 1, 1));
+    EXPECT_EQ(answerer.messages(), QStringList("Save changes to blank.vmq?"));
+    EXPECT_EQ(viewsShowingData(views), QStringList());
+}
+
+TEST_F(MainWindowSession, TheFailedOpenBoxSaysWhy)
+{
+    const QString garbage = directory.filePath("garbage.vmq");
+    const QString binary = directory.filePath("binary.vmq");
+    QFile noise(garbage), packed(binary);
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly) && packed.open(QIODevice::WriteOnly));
+    noise.write("x7#k Q!\n<<not a project>> 42 %%\n");
+    packed.write(jnxComposerWriter::binaryMagic() + QByteArray("damaged"));
+    noise.close();
+    packed.close();
+
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {directory.filePath("missing.vmq"), "The file does not exist."},
+        {garbage, "Not a composition document: "},
+        {binary, "Damaged binary composition file " + binary},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        DialogAnswerer answerer({c.path});
+        actionNamed(window.get(), "Open")->trigger();
+        ASSERT_TRUE(waitForDialogs(answerer, 1, 1));
+        EXPECT_EQ(answerer.messageBoxes.first().text, "Unable to open the project " + c.path + ".");
+        EXPECT_TRUE(answerer.messageBoxes.first().informativeText.startsWith(c.reason))
+            << answerer.messageBoxes.first().informativeText.toStdString();
     }
 }
 

@@ -43,6 +43,12 @@ bool ProgressDialogRecorder::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+QString endlessLoop()
+{
+    const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");
+    return docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"}));
+}
+
 bool writeDocument(const QString &path, const QString &content)
 {
     QFile file(path);

@@ -31,6 +31,9 @@ private:
     bool hidden = false;
 };
 
+// The nodes of a loop whose condition always holds: it runs until stopped.
+QString endlessLoop();
+
 // Writes a composition document (the nodes and edges given, wrapped) to path.
 bool writeDocument(const QString &path, const QString &content);
 

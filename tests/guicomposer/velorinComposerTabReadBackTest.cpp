@@ -2,7 +2,9 @@
 // hand-written project land in the tabs by title (market, portfolio with its
 // plant boxes, distribution, HJB with its iso values), whatever their order;
 // values out of range are refused; a missing or corrupt project changes
-// nothing; the stored plots are drawn again, and only the stored ones.
+// nothing; the stored plots are drawn again, and only the stored ones, no
+// view keeping a plot of the earlier work. A stopped run leaves the views it
+// feeds empty.
 #include "guicomposerTestSupport.h"
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
@@ -10,15 +12,23 @@
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
+#include "velorinHJBView.h"
+#include "velorinMultipleViews.h"
 #include "velorinPDFTab.h"
+#include "velorinPDFView.h"
+#include "velorinPlot3DView.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotView.h"
 #include "velorinPortfolioTab.h"
+#include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinViewDataTestSupport.h"
 
+#include <jnxAbstractViewFactory.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
+#include <jnxContainerVector.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -112,12 +123,54 @@ protected:
         ASSERT_EQ(spot->spotView()->spotPlotViewPrices(), QList<double>({40, 41}));
     }
 
+    // The views of the four tabs by object name.
+    QMap<QString, jnxAbstractView *> everyView() const
+    {
+        QMap<QString, jnxAbstractView *> views;
+        for (const velorinTabView *view : std::initializer_list<const velorinTabView *>{
+                 spot->spotView(), portfolio->portfolioView(), pdf->pdfView(), hjb->hjbView()})
+            views.unite(view->views());
+        return views;
+    }
+
+    // Every view shows something: a curve in each plot, a surface, a chart.
+    void fillEveryView()
+    {
+        surfaceAxis.clear();
+        surfaceValues.clear();
+        for (double v : {0.0, 1.0})
+            surfaceAxis << v;
+        for (double v : {1.0, 2.0, 3.0, 5.0})
+            surfaceValues << v;
+        const QMap<QString, jnxAbstractView *> views = everyView();
+        for (jnxAbstractView *view : views) {
+            if (auto *plot = qobject_cast<velorinPlotView *>(view)) {
+                curves.push_back(std::make_unique<velorinPlotCurve>("Curve"));
+                curves.back()->setData({QPointF(0, 1), QPointF(1, 2)});
+                *plot << curves.back().get();
+            } else if (auto *surface = qobject_cast<velorinPlot3DView *>(view)) {
+                surface->setData(&surfaceAxis, &surfaceAxis, &surfaceValues);
+            } else if (auto *multiple = qobject_cast<velorinMultipleViews *>(view)) {
+                const QString chart = view->objectName() + "Chart" + QString::number(++charts);
+                multiple->addView(jnxAbstractViewFactory::instance()->create("velorinChartView", chart));
+            }
+        }
+        ASSERT_EQ(viewsShowingData(), views.keys());
+    }
+
+    QStringList viewsShowingData() const { return ::viewsShowingData(everyView()); }
+
     QTemporaryDir directory;
+    // The surfaces shown point into these: they outlive the tabs.
+    jnxContainerVector<double> surfaceAxis, surfaceValues;
     std::unique_ptr<velorinComposerTab> composer;
     std::unique_ptr<velorinSpotTab> spot;
     std::unique_ptr<velorinPortfolioTab> portfolio;
     std::unique_ptr<velorinPDFTab> pdf;
     std::unique_ptr<velorinHJBTab> hjb;
+    // Attached to the plots: they go before the tabs.
+    std::vector<std::unique_ptr<velorinPlotCurve>> curves;
+    int charts = 0;
 };
 
 } // namespace
@@ -475,4 +528,67 @@ TEST_F(ReadBackTest, GraphsDataFilesAreAddedToTheViews)
     composer->compositionAddGraphs(path("spot.vmqEMGD"), velorinComposerTab::SpotGraphsDataComposition);
     EXPECT_EQ(dialogs.labels.value(0), "Update...");
     EXPECT_TRUE(composerHost(*composer)->scene()->root()->nodes().isEmpty());
+}
+
+TEST_F(ReadBackTest, AnOpenedProjectShowsNothingOfTheEarlierWork)
+{
+    fillEveryView();
+    DialogAnswerer answerer;
+    ASSERT_TRUE(open(docLeaf(1, "numberOfBins", "integer", {"44"})));
+    EXPECT_EQ(pdf->numberOfBins(), 44);
+    EXPECT_EQ(viewsShowingData(), QStringList());
+    EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << answerer.messages().join('|').toStdString();
+}
+
+TEST_F(ReadBackTest, AStoppedRunLeavesTheViewsItFeedsEmpty)
+{
+    const QStringList spotPlot = {"ElectricityMarketSpotPrice"};
+    const QStringList calibration = {"ElectricityMarketCalibrationCDF", "ElectricityMarketCalibrationPrice",
+                                     "ElectricityMarketCalibrationRentability"};
+    const QStringList controlPath = {
+        "ControlPathCumulatedTotalEmission", "ControlPathCumulatedTotalProductionCapacity",
+        "ControlPathMeanTimePowerPlantsProductionCapacity", "ControlPathPowerPlantsProductionCapacity",
+        "ControlPathWealth", "ControlPathWealthUtility"};
+    const QStringList distribution = {"PDFCumulatedCO2Emissions", "PDFCumulatedElectricityProduction",
+                                      "PDFElectricitySpotPrice", "PDFPenalityPaid", "PDFUtility", "PDFWealth"};
+    const QStringList indifference = {"HJBIndifferencePriceSurface"};
+    const QStringList isolines = {"HJBIsolines"};
+    const QStringList hjbViews = indifference + isolines + QStringList{"HJBInitialValueFunctionSurface",
+                                                                       "HJBValueFunctionSurface"};
+    const struct
+    {
+        velorinComposerTab::CompositionType type;
+        QStringList emptied;
+    } cases[] = {
+        {velorinComposerTab::DataOnlyComposition, {}},
+        {velorinComposerTab::SimulateSpotComposition, spotPlot},
+        {velorinComposerTab::SpotDayNightComposition, spotPlot},
+        {velorinComposerTab::CalibrationComposition, calibration},
+        {velorinComposerTab::CalibrationDayNightComposition, calibration},
+        {velorinComposerTab::SpotGraphsDataComposition, spotPlot + calibration},
+        {velorinComposerTab::ControlPathComposition, controlPath},
+        {velorinComposerTab::ControlPathGraphsDataComposition, controlPath},
+        {velorinComposerTab::PDFComposition, distribution},
+        {velorinComposerTab::PDFGraphsDataComposition, distribution},
+        {velorinComposerTab::HJBComposition, hjbViews},
+        {velorinComposerTab::HJBIndifferencePriceComposition, indifference},
+        {velorinComposerTab::HJBIsolinesComposition, isolines},
+        {velorinComposerTab::HJBGraphsDataComposition, hjbViews},
+        {velorinComposerTab::GraphsComposition, spotPlot + calibration + controlPath + distribution + hjbViews},
+    };
+    ASSERT_TRUE(writeDocument(path("endless.jnx"), endlessLoop()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        fillEveryView();
+        ASSERT_TRUE(composer->open(path("endless.jnx")));
+        ProgressDialogRecorder dialogs(100);
+        DialogAnswerer answerer;
+        composer->runProcess(c.type, "Stopped");
+        ASSERT_EQ(dialogs.labels.value(0), "Stopped simulation in progress...");
+        QStringList kept = everyView().keys();
+        for (const QString &name : c.emptied)
+            kept.removeAll(name);
+        EXPECT_EQ(viewsShowingData(), kept);
+        EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << answerer.messages().join('|').toStdString();
+    }
 }

@@ -55,13 +55,6 @@ QString smallComposition()
     return docLeaf(1, "count", "integer", {"3"}) + docLeaf(2, "rate", "real", {"0.25"}, "120", "40");
 }
 
-// A loop whose condition always holds: runs until stopped.
-QString endlessLoop()
-{
-    const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");
-    return docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"}));
-}
-
 class ComposerTabTest : public ::testing::Test
 {
 protected:

@@ -35,7 +35,7 @@ void DialogAnswerer::poll()
                 continue;
             seen << box;
             messageBoxes << MessageBox{box->windowTitle(), box->text(), box->icon(), box->textFormat(),
-                                       box->parentWidget()};
+                                       box->parentWidget(), box->informativeText()};
             if (QAbstractButton *button = box->button(messageAnswer))
                 button->click();
             else

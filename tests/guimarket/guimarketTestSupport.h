@@ -41,6 +41,7 @@ public:
         QMessageBox::Icon icon;
         Qt::TextFormat format;
         QWidget *parent;
+        QString informativeText;
     };
 
     explicit DialogAnswerer(const QStringList &fileAnswers = QStringList(),

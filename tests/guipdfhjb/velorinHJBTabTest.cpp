@@ -165,10 +165,10 @@ TEST_F(HJBTabTest, viewHoldsThreeSurfacesAndTheIsolines)
     velorinPlotCurve curve("iso");
     curve.setData({QPointF(0, 1), QPointF(1, 2)});
     *isolines << &curve;
+    EXPECT_FALSE(isBlank(saveScreenshot(tab.get(), "hjbTab")));
     tab->clean();
     EXPECT_TRUE(isolines->plotCurveList().isEmpty());
-    EXPECT_EQ(valueSurface()->numberOfPointsX(), 2);
-    EXPECT_FALSE(isBlank(saveScreenshot(tab.get(), "hjbTab")));
+    EXPECT_EQ(valueSurface()->numberOfPointsX(), 0) << "a cleaned tab shows nothing of its earlier runs";
 }
 
 TEST_F(HJBTabTest, initialFormAfterTheMarketTabIsLinked)
@@ -443,7 +443,6 @@ TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)
                   QStringList({"Surface plot is empty!", "Surface plot is empty!", "Surface plot is empty!"}));
     }
     feedSurface();
-    tab->clean();
     EXPECT_TRUE(tab->checkView());
 
     for (const char *size : {"0", "0.0", "abc"}) {

@@ -97,6 +97,35 @@ private:
     int key;
 };
 
+// Empties the views that a stopped run of that kind feeds: what it drew
+// before the stop is no result, and no view is left half drawn beside others
+// left empty.
+void clearStoppedRunViews(const velorinComposerTabPrivate &d, velorinComposerTab::CompositionType type)
+{
+    switch (type) {
+    case velorinComposerTab::SimulateSpotComposition:
+    case velorinComposerTab::SpotDayNightComposition: d.spotTab->spotView()->clearSpot(); break;
+    case velorinComposerTab::CalibrationComposition:
+    case velorinComposerTab::CalibrationDayNightComposition: d.spotTab->spotView()->clearCalibration(); break;
+    case velorinComposerTab::SpotGraphsDataComposition: d.spotTab->spotView()->clear(); break;
+    case velorinComposerTab::ControlPathComposition:
+    case velorinComposerTab::ControlPathGraphsDataComposition: d.portfolioTab->portfolioView()->clear(); break;
+    case velorinComposerTab::PDFComposition:
+    case velorinComposerTab::PDFGraphsDataComposition: d.pdfTab->pdfView()->clear(); break;
+    case velorinComposerTab::HJBComposition:
+    case velorinComposerTab::HJBGraphsDataComposition: d.hjbTab->hjbView()->clearAll(); break;
+    case velorinComposerTab::HJBIndifferencePriceComposition: d.hjbTab->hjbView()->clearIndifferencePrice(); break;
+    case velorinComposerTab::HJBIsolinesComposition: d.hjbTab->hjbView()->clearIsolines(); break;
+    case velorinComposerTab::GraphsComposition:
+        d.spotTab->spotView()->clear();
+        d.portfolioTab->portfolioView()->clear();
+        d.pdfTab->pdfView()->clear();
+        d.hjbTab->hjbView()->clearAll();
+        break;
+    case velorinComposerTab::DataOnlyComposition: break;
+    }
+}
+
 } // namespace
 
 velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new velorinComposerTabPrivate)
@@ -300,6 +329,10 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
         failure = listener.message();
     }
     d->composer->clear();
+    // No plot of a stopped run is fed any more: the calls it left queued to
+    // the GUI thread were dropped when it stopped.
+    if (watcher.isCanceled())
+        clearStoppedRunViews(*d, type);
     // The run itself ends normally even when nodes failed: say so, lest an
     // empty or stale plot be taken for a result.
     if (!failure.isEmpty())

@@ -587,7 +587,7 @@ bool velorinHJBTab::checkView()
 
 void velorinHJBTab::clean()
 {
-    d->view->clear();
+    d->view->clearAll();
 }
 
 void velorinHJBTab::onHJBRunClicked()

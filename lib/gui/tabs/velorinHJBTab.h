@@ -94,7 +94,7 @@ public:
     bool checkData();
     // False, with a message, while the value-function surface holds no points.
     bool checkView();
-    // Clears the isolines; the surfaces and the form keep their data.
+    // Empties the result view, the surfaces included; the form keeps its data.
     void clean();
 
 signals:

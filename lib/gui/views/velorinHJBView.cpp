@@ -1,7 +1,21 @@
 #include "velorinHJBView.h"
 
+#include <jnxContainerVector.h>
 #include <velorinPlot3DView.h>
 #include <velorinPlotView.h>
+
+namespace {
+
+// Shows no surface. The view keeps pointers to the vectors it shows: the
+// empty ones live as long as the program.
+void emptySurface(velorinPlot3DView *surface)
+{
+    static const jnxContainerVector<double> none;
+    surface->setData(&none, &none, &none);
+    surface->update();
+}
+
+} // namespace
 
 class velorinHJBViewPrivate
 {
@@ -45,4 +59,17 @@ void velorinHJBView::clearIsolines()
 void velorinHJBView::clear()
 {
     clearIsolines();
+}
+
+void velorinHJBView::clearIndifferencePrice()
+{
+    emptySurface(d->indifferencePrice);
+}
+
+void velorinHJBView::clearAll()
+{
+    clearIsolines();
+    emptySurface(d->initialValueFunction);
+    emptySurface(d->valueFunction);
+    clearIndifferencePrice();
 }
