@@ -242,3 +242,46 @@ TEST_F(ShownSurface, HugeFiniteValuesDrawWithALegendSpanningThem)
     EXPECT_GT(drawn, 400 * 300 / 10);
     EXPECT_GT(shades, 50);
 }
+
+// Emissions up to 100000 against prices up to 150: in a small view the
+// numbers of each axis, where the projection puts them, never touch; a large
+// view numbers its axes more densely.
+TEST_F(ShownSurface, AxisNumbersNeverTouchWhateverTheViewSize)
+{
+    jnxContainerVector<double> e, s, v;
+    for (int i = 0; i <= 20; ++i)
+        e << 5000.0 * i;
+    for (int j = 0; j <= 20; ++j)
+        s << 7.5 * j;
+    for (int j = 0; j <= 20; ++j)
+        for (int i = 0; i <= 20; ++i)
+            v << 1e6 + 0.001 * e.at(i) * s.at(j);
+    view->setData(&e, &s, &v);
+
+    auto numberCount = [this](const QSize &size) {
+        window.resize(size);
+        view->update();
+        QTest::qWait(100);
+        const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface()->tickPlanner.numbers();
+        EXPECT_EQ(axes.size(), 3) << size.width();
+        int count = 0;
+        for (const QList<velorinPlot3DTickPlanner::Number> &numbers : axes) {
+            EXPECT_GE(numbers.size(), 2) << size.width();
+            count += numbers.size();
+            for (int i = 0; i < numbers.size(); ++i)
+                for (int j = i + 1; j < numbers.size(); ++j) {
+                    const QRectF left(QPointF(), numbers[i].size);
+                    const QRectF right(QPointF(), numbers[j].size);
+                    // Same anchor for both: the boxes placed alike at their points do not meet.
+                    EXPECT_FALSE(left.translated(numbers[i].at).adjusted(-1, -1, 1, 1)
+                                     .intersects(right.translated(numbers[j].at)))
+                        << size.width() << ": " << numbers[i].text.toStdString() << " and "
+                        << numbers[j].text.toStdString();
+                }
+        }
+        return count;
+    };
+    const int small = numberCount(QSize(240, 180));
+    const int large = numberCount(QSize(1400, 1000));
+    EXPECT_GT(large, small);
+}
