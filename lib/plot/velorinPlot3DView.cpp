@@ -63,6 +63,9 @@ velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr)
     d->setRotation(30, 0, 15);
     d->coordinates()->adjustNumbers(10);
     d->coordinates()->adjustLabels(20);
+    // The colour legend stands at the right below the title, which it would
+    // otherwise cross in a narrow view.
+    d->legend()->setRelPosition(Tuple(0.94, 0.3), Tuple(0.97, 0.8));
     setTitleSize(17);
     setAxisTitleSize(15);
     // The installed plot cannot report its legend font: start from a known one.
