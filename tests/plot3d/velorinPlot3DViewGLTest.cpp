@@ -285,3 +285,51 @@ TEST_F(ShownSurface, AxisNumbersNeverTouchWhateverTheViewSize)
     const int large = numberCount(QSize(1400, 1000));
     EXPECT_GT(large, small);
 }
+
+// A value function constant over the grid draws as a shaded plane in a cube,
+// with numbers on its three axes and a colour legend that spans the plane's
+// value; a tiny surface draws too.
+TEST_F(ShownSurface, FlatAndTinySurfacesDrawAsPlanesWithNumberedAxes)
+{
+    jnxContainerVector<double> e, s, flat, tiny;
+    for (int i = 0; i <= 10; ++i)
+        e << 10000.0 * i;
+    for (int j = 0; j <= 10; ++j)
+        s << 15.0 * j;
+    for (int k = 0; k < 11 * 11; ++k) {
+        flat << 500.0;
+        tiny << 1e-320 * (k % 11);
+    }
+    const struct
+    {
+        const jnxContainerVector<double> *z;
+        const char *name;
+    } cases[] = {{&flat, "flat"}, {&tiny, "tiny"}};
+    for (const auto &c : cases) {
+        view->setData(&e, &s, c.z);
+        view->update();
+        QTest::qWait(100);
+        double start = 0.0, stop = 0.0;
+        view->legendLimits(start, stop);
+        EXPECT_LT(start, stop) << c.name;
+        const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface()->tickPlanner.numbers();
+        EXPECT_EQ(axes.size(), 3) << c.name;
+        for (const QList<velorinPlot3DTickPlanner::Number> &numbers : axes)
+            EXPECT_GE(numbers.size(), 2) << c.name;
+
+        const QString file = directory.filePath(QString(c.name) + ".png");
+        ASSERT_TRUE(surface()->writePicture(file));
+        const QImage picture(file);
+        int drawn = 0, shades = 0;
+        countDrawn(picture, drawn, shades);
+        EXPECT_GT(drawn, 400 * 300 / 20) << c.name;
+        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
+        QDir().mkpath(folder);
+        picture.save(folder + "/plot3d-" + c.name + ".png");
+    }
+    double start = 0.0, stop = 0.0;
+    view->setData(&e, &s, &flat);
+    view->legendLimits(start, stop);
+    EXPECT_DOUBLE_EQ(start, 250.0);
+    EXPECT_DOUBLE_EQ(stop, 750.0);
+}
