@@ -447,8 +447,8 @@ void expectLabelsReadable(const QwtPlot *plot, int axis)
 
 } // namespace
 
-// At the window's smallest size, after a calibration, a control path, a
-// distribution and an HJB run, each page's grid fits its width (no
+// At the window's smallest size, before any run and after a calibration, a
+// control path, a distribution and an HJB run, each page's grid fits its width (no
 // horizontal scroll bar); every plot's canvas, axes, title and legend and
 // every surface lie whole inside its panel, and no two tick labels touch, in
 // 2-D or in 3-D; a panel not wholly in view scrolls in with the wheel.
@@ -537,6 +537,11 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
             bar->setValue(before);
         }
     };
+
+    checkPage(spot, spot->spotView(), "layoutEmptyMarket");
+    checkPage(portfolio, portfolio->portfolioView(), "layoutEmptyPortfolio");
+    checkPage(pdf, pdf->pdfView(), "layoutEmptyDistribution");
+    checkPage(hjb, hjb->hjbView(), "layoutEmptyHJB");
 
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
     checkPage(spot, spot->spotView(), "layoutCalibration");
