@@ -17,9 +17,6 @@ public:
     // rounding of the tick step is written as 0.
     QString text(double value) const;
 
-    char notation() const { return m_notation; }
-    int precision() const { return m_precision; }
-
 private:
     char m_notation = 'f';
     int m_precision = 0;

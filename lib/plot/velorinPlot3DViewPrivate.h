@@ -51,8 +51,8 @@ public:
     static double drawingUnit(const jnxContainerVector<double> &z, long long count);
     static Qwt3D::CellField meshCells(long long nx, long long ny);
     // The box of a surface with an empty side opened up: a side of zero
-    // length at v becomes v/2 .. 3v/2 (-0.5 .. 0.5 at 0), so that a flat
-    // surface draws as a plane in a cube with numbered axes.
+    // length at v becomes v - |v|/2 .. v + |v|/2 (-0.5 .. 0.5 at 0), so that
+    // a flat surface draws as a plane in a cube with numbered axes.
     static Qwt3D::ParallelEpiped openBox(const Qwt3D::ParallelEpiped &box);
     // The export file name: a name without suffix takes the suffix of the filter.
     static QString exportFileName(const QString &name, const QString &filter);

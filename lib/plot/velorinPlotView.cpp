@@ -58,10 +58,11 @@ public:
     // The hidden widget made to parent a plot created without parent.
     QWidget *holder;
 
-    // The horizontal axes thin out their labels to fit any length
-    // (velorinPlotScaleDraw): the plot needs the width of its vertical axes
-    // and of a legend beside the canvas, and a small canvas, not the room of
-    // every label side by side that Qwt asks for.
+    // The horizontal axes fit their labels into any length (thinned out by
+    // velorinPlotScaleDraw, slanted by velorinTimeScaleDraw): the plot needs
+    // the width of its vertical axes, of a legend beside the canvas and of a
+    // small canvas, not the room of every label side by side that Qwt asks
+    // for, which would widen the grid that holds the plot beyond its page.
     QSize minimumSizeHint() const override
     {
         QSize hint = QwtPlot::minimumSizeHint();
