@@ -34,9 +34,9 @@
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_scale_draw.h>
-#include <qwt_text_label.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
+#include <qwt_text_label.h>
 
 #include <QAbstractButton>
 #include <QAction>
