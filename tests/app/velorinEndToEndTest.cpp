@@ -501,6 +501,8 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
                 for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
                     EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().text().toStdString();
             } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
+                // Drawn now, at the panel's size: the numbers of this drawing.
+                surface->updateGL();
                 const QRectF inside(QPointF(0, 0), QSizeF(surface->size()));
                 const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface->tickPlanner.numbers();
                 EXPECT_EQ(axes.size(), surface->hasData() ? 3 : axes.size());
