@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -260,8 +261,12 @@ TEST_F(ShownSurface, AxisNumbersNeverTouchWhateverTheViewSize)
 
     auto numberCount = [this](const QSize &size) {
         window.resize(size);
+        QElapsedTimer clock;
+        clock.start();
+        while (view->widget()->size() != size && clock.elapsed() < 10000)
+            QTest::qWait(10);
+        EXPECT_EQ(view->widget()->size(), size);
         view->update();
-        QTest::qWait(100);
         const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface()->tickPlanner.numbers();
         EXPECT_EQ(axes.size(), 3) << size.width();
         int count = 0;
@@ -308,7 +313,6 @@ TEST_F(ShownSurface, FlatAndTinySurfacesDrawAsPlanesWithNumberedAxes)
     for (const auto &c : cases) {
         view->setData(&e, &s, c.z);
         view->update();
-        QTest::qWait(100);
         double start = 0.0, stop = 0.0;
         view->legendLimits(start, stop);
         EXPECT_LT(start, stop) << c.name;
