@@ -614,3 +614,23 @@ TEST_F(PlotViewTest, EveryAxisLabelsItsTicksInOneFormat)
         }
     }
 }
+
+// Twenty ticks of seven-digit labels need far more width side by side than a
+// plot needs: its minimum width holds its vertical axis and a small canvas
+// only, so that a grid of plots never grows wider than its page.
+TEST_F(PlotViewTest, MinimumWidthDoesNotHoldEveryBottomLabel)
+{
+    view.setAxisScaleX(0, 3800000);
+    view.setAxisMaxMajorX(20);
+    QwtPlot *plot = plotOf(view);
+    plot->updateAxes();
+    const QwtScaleDraw *draw = plot->axisScaleDraw(QwtPlot::xBottom);
+    const QFont font = plot->axisWidget(QwtPlot::xBottom)->font();
+    double labels = 0.0;
+    for (double tick : plot->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick))
+        labels += draw->labelSize(font, tick).width();
+    const int width = plot->minimumSizeHint().width();
+    EXPECT_LT(width, labels / 2);
+    EXPECT_GE(width, plot->axisWidget(QwtPlot::yLeft)->minimumSizeHint().width() + 100);
+    EXPECT_GE(plot->minimumSizeHint().height(), plot->axisWidget(QwtPlot::xBottom)->minimumSizeHint().height());
+}
