@@ -1,5 +1,9 @@
 #include "velorinPlot3DUnitScale.h"
 
+#include "velorinAxisNumberFormat.h"
+
+#include <QVector>
+
 velorinPlot3DUnitScale::velorinPlot3DUnitScale(double unit) : m_unit(unit) {}
 
 Qwt3D::Scale *velorinPlot3DUnitScale::clone() const
@@ -9,5 +13,10 @@ Qwt3D::Scale *velorinPlot3DUnitScale::clone() const
 
 QString velorinPlot3DUnitScale::ticLabel(unsigned int idx) const
 {
-    return idx < majors_p.size() ? QString::number(majors_p[idx] * m_unit) : QString();
+    if (idx >= majors_p.size())
+        return QString();
+    QVector<double> values;
+    for (double major : majors_p)
+        values << major * m_unit;
+    return velorinAxisNumberFormat(values).text(values.at(static_cast<int>(idx)));
 }

@@ -2,8 +2,9 @@
 
 #include <qwt3d_scale.h>
 
-// The linear numbering of an axis whose coordinates are drawn in a unit:
-// the labels show coordinate times unit, the values themselves.
+// The linear numbering of a 3-D axis whose coordinates are drawn in a unit:
+// the labels show coordinate times unit, the values themselves, all written
+// in the one number format of the axis (velorinAxisNumberFormat).
 class velorinPlot3DUnitScale : public Qwt3D::LinearScale
 {
 public:

@@ -3,6 +3,7 @@
 #include "jnxAbstractViewFactory.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DLevelLines.h"
+#include "velorinPlot3DUnitScale.h"
 #include "velorinPlot3DViewPrivate.h"
 
 #include <QDir>
@@ -30,9 +31,13 @@ void setAxisLimits(Axis &axis, double min, double max)
         axis.setLimits(min, max);
 }
 
-void setAxisScaleType(Axis &axis, velorinPlot3DView::Scale scale)
+// A linear axis numbers the values drawn in that unit.
+void setAxisScaleType(Axis &axis, velorinPlot3DView::Scale scale, double unit)
 {
-    axis.setScale(scale == velorinPlot3DView::LogScale ? LOG10SCALE : LINEARSCALE);
+    if (scale == velorinPlot3DView::LogScale)
+        axis.setScale(LOG10SCALE);
+    else
+        axis.setScale(new velorinPlot3DUnitScale(unit));
 }
 
 void appendVector(QString &text, const jnxContainerVector<double> *values)
@@ -58,6 +63,9 @@ velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr)
     d->setRotation(30, 0, 15);
     d->coordinates()->adjustNumbers(10);
     d->coordinates()->adjustLabels(20);
+    // The colour legend stands at the right below the title, which it would
+    // otherwise cross in a narrow view.
+    d->legend()->setRelPosition(Tuple(0.94, 0.3), Tuple(0.97, 0.8));
     setTitleSize(17);
     setAxisTitleSize(15);
     // The installed plot cannot report its legend font: start from a known one.
@@ -378,19 +386,19 @@ void velorinPlot3DView::setAxisScaleZ(const double &min, const double &max)
 void velorinPlot3DView::setAxisScaleX(Scale scale)
 {
     if (d)
-        setAxisScaleType(d->coordinates()->axes[X1], scale);
+        setAxisScaleType(d->coordinates()->axes[X1], scale, 1.0);
 }
 
 void velorinPlot3DView::setAxisScaleY(Scale scale)
 {
     if (d)
-        setAxisScaleType(d->coordinates()->axes[Y1], scale);
+        setAxisScaleType(d->coordinates()->axes[Y1], scale, 1.0);
 }
 
 void velorinPlot3DView::setAxisScaleZ(Scale scale)
 {
     if (d)
-        setAxisScaleType(d->coordinates()->axes[Z1], scale);
+        setAxisScaleType(d->coordinates()->axes[Z1], scale, d->zUnit);
 }
 
 void velorinPlot3DView::setStyleSheet(const QString &styleSheet)

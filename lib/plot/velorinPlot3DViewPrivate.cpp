@@ -13,14 +13,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
 using namespace Qwt3D;
 
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
-    : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget())
+    : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget()),
+      tickPlanner(coordinates())
 {
+    installScales();
+}
+
+velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
+{
+    coordinates()->detach(&tickPlanner);
+}
+
+void velorinPlot3DViewPrivate::paintGL()
+{
+    // A new coordinate system forgets what was attached to it: the planner
+    // goes last again, after the axes.
+    coordinates()->detach(&tickPlanner);
+    coordinates()->attach(&tickPlanner);
+    SurfacePlot::paintGL();
+    if (tickPlanner.changed())
+        SurfacePlot::paintGL();
+}
+
+void velorinPlot3DViewPrivate::installScales()
+{
+    for (AXIS a : {X1, X2, X3, X4, Y1, Y2, Y3, Y4})
+        coordinates()->axes[a].setScale(new velorinPlot3DUnitScale(1.0));
+    for (AXIS a : {Z1, Z2, Z3, Z4})
+        coordinates()->axes[a].setScale(new velorinPlot3DUnitScale(zUnit));
+    legend()->setScale(new velorinPlot3DUnitScale(1.0));
+    tickPlanner.setZUnit(zUnit);
+}
+
+ParallelEpiped velorinPlot3DViewPrivate::openBox(const ParallelEpiped &box)
+{
+    auto open = [](double &low, double &high) {
+        if (high > low)
+            return;
+        const double half = high != 0.0 ? std::fabs(high) / 2.0 : 0.5;
+        low = high - half;
+        high = high + half;
+    };
+    ParallelEpiped opened = box;
+    open(opened.minVertex.x, opened.maxVertex.x);
+    open(opened.minVertex.y, opened.maxVertex.y);
+    open(opened.minVertex.z, opened.maxVertex.z);
+    return opened;
 }
 
 bool velorinPlot3DViewPrivate::hasValidContext() const
@@ -36,7 +81,11 @@ double velorinPlot3DViewPrivate::drawingUnit(const jnxContainerVector<double> &z
             largest = std::max(largest, std::fabs(z.at(k)));
     if (largest == 0.0 || (largest >= 1e-10 && largest <= 1e10))
         return 1.0;
-    return std::pow(10.0, std::floor(std::log10(largest)));
+    // Below 1e-307 the power of ten would be subnormal or zero: the unit
+    // stays the smallest normal power of ten.
+    const double exponent = std::max(std::floor(std::log10(largest)),
+                                     static_cast<double>(std::numeric_limits<double>::min_exponent10));
+    return std::pow(10.0, exponent);
 }
 
 TripleField velorinPlot3DViewPrivate::meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
@@ -72,7 +121,7 @@ CellField velorinPlot3DViewPrivate::meshCells(long long nx, long long ny)
 
 void velorinPlot3DViewPrivate::loadSurface()
 {
-    // A new box resets the tic lengths; a flat surface keeps the ones it had.
+    // A new box resets the tic lengths; a surface without cells keeps the ones it had.
     std::vector<std::pair<double, double> > tics;
     for (const Axis &axis : coordinates()->axes) {
         double major = 0.0;
@@ -88,14 +137,14 @@ void velorinPlot3DViewPrivate::loadSurface()
         loadFromData(nodes, cells);
     else
         fitCoordinateSystem(nodes, cells);
-    if (unit != 1.0 || zUnit != 1.0)
-        for (AXIS a : {Z1, Z2, Z3, Z4}) {
-            if (unit == 1.0)
-                coordinates()->axes[a].setScale(LINEARSCALE);
-            else
-                coordinates()->axes[a].setScale(new velorinPlot3DUnitScale(unit));
-        }
+    if (!cells.empty()) {
+        const ParallelEpiped box = hull();
+        const ParallelEpiped opened = openBox(box);
+        if (opened.minVertex != box.minVertex || opened.maxVertex != box.maxVertex)
+            createCoordinateSystem(opened.minVertex, opened.maxVertex);
+    }
     zUnit = unit;
+    installScales();
 
     if (rescaleBox())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velorinPlot3DTickPlanner.h"
+
 #include <qwt3d_surfaceplot.h>
 
 #include <QColor>
@@ -18,6 +20,7 @@ public:
     // Without parent the plot becomes the child of a hidden holder widget,
     // which the view deletes with the plot.
     explicit velorinPlot3DViewPrivate(QWidget *parent);
+    ~velorinPlot3DViewPrivate() override;
 
     // False where the platform gives no OpenGL: no GL call is made then.
     bool hasValidContext() const;
@@ -28,6 +31,9 @@ public:
     // Makes the drawn box a cube and sets the tics from the axis ranges; false,
     // changing nothing, when an axis range is empty.
     bool rescaleBox();
+    // Numbers every linear axis and the colour legend in one format per axis,
+    // the z axes and the legend showing the values themselves.
+    void installScales();
     // Writes the frame buffer as an image (format by suffix), or a vector
     // document for the suffixes pdf and ps. False when nothing was written.
     bool writePicture(const QString &fileName);
@@ -40,9 +46,14 @@ public:
     // The unit in which the first count values of z are drawn: 1, or a
     // power of ten bringing the largest finite magnitude outside 1e-10 ..
     // 1e10 to 1 .. 10, since OpenGL computes in single precision (a surface
-    // of values near e^100 would draw nothing at all).
+    // of values near e^100 would draw nothing at all). The unit is never
+    // below 1e-307, the smallest normal power of ten.
     static double drawingUnit(const jnxContainerVector<double> &z, long long count);
     static Qwt3D::CellField meshCells(long long nx, long long ny);
+    // The box of a surface with an empty side opened up: a side of zero
+    // length at v becomes v - |v|/2 .. v + |v|/2 (-0.5 .. 0.5 at 0), so that
+    // a flat surface draws as a plane in a cube with numbered axes.
+    static Qwt3D::ParallelEpiped openBox(const Qwt3D::ParallelEpiped &box);
     // The export file name: a name without suffix takes the suffix of the filter.
     static QString exportFileName(const QString &name, const QString &filter);
 
@@ -70,6 +81,12 @@ public:
     int legendSize = 0;
     bool legendVertical = true;
     QWidget *holder;
+    velorinPlot3DTickPlanner tickPlanner;
+
+protected:
+    // Draws again at once when the tick planner changed a tick count, so
+    // that no frame shows numbers that run together.
+    void paintGL() override;
 
 private:
     // The box of the nodes used by the cells, as the plot computes it when loading.

@@ -1,6 +1,9 @@
 #include "velorinPlotScaleDraw.h"
 
+#include "velorinAxisNumberFormat.h"
+
 #include <qwt_scale_map.h>
+#include <qwt_text.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,28 +14,37 @@ velorinPlotScaleDraw::velorinPlotScaleDraw() = default;
 
 velorinPlotScaleDraw::~velorinPlotScaleDraw() = default;
 
+QwtText velorinPlotScaleDraw::label(double value) const
+{
+    return QwtText(velorinAxisNumberFormat(scaleDiv().ticks(QwtScaleDiv::MajorTick).toVector()).text(value));
+}
+
 QList<double> velorinPlotScaleDraw::labelledTicks(const QFont &font) const
 {
     QList<double> ticks;
     for (double value : scaleDiv().ticks(QwtScaleDiv::MajorTick))
         if (scaleDiv().contains(value))
             ticks << value;
-    if (orientation() != Qt::Horizontal || ticks.size() < 2)
+    if (ticks.size() < 2)
         return ticks;
 
     // Labels are centred on their ticks: two clear each other when their
-    // distance exceeds the mean of their widths plus a gap of one character.
-    const double gap = QFontMetricsF(font).averageCharWidth();
-    QList<double> positions, widths;
+    // distance exceeds the mean of their lengths along the axis plus a gap
+    // of one character (half a line on a vertical axis).
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const QFontMetricsF metrics(font);
+    const double gap = horizontal ? metrics.averageCharWidth() : metrics.height() / 2;
+    QList<double> positions, lengths;
     for (double value : ticks) {
         positions << scaleMap().transform(value);
-        widths << labelSize(font, value).width();
+        const QSizeF size = labelSize(font, value);
+        lengths << (horizontal ? size.width() : size.height());
     }
     int stride = 1;
     for (; stride < ticks.size(); ++stride) {
         bool clear = true;
         for (int i = 0; clear && i + stride < ticks.size(); i += stride)
-            clear = std::abs(positions[i + stride] - positions[i]) >= (widths[i] + widths[i + stride]) / 2 + gap;
+            clear = std::abs(positions[i + stride] - positions[i]) >= (lengths[i] + lengths[i + stride]) / 2 + gap;
         if (clear)
             break;
     }

@@ -58,6 +58,29 @@ public:
     // The hidden widget made to parent a plot created without parent.
     QWidget *holder;
 
+    // The horizontal axes fit their labels into any length (thinned out by
+    // velorinPlotScaleDraw, slanted by velorinTimeScaleDraw): the plot needs
+    // the width of its vertical axes, of a legend beside the canvas and of a
+    // small canvas, not the room of every label side by side that Qwt asks
+    // for, which would widen the grid that holds the plot beyond its page.
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QwtPlot::minimumSizeHint();
+        const int spacing = plotLayout()->spacing();
+        const QMargins margins = contentsMargins();
+        int width = margins.left() + margins.right() + 2 * frameWidth() + minimumCanvasWidth;
+        for (int axis : {QwtPlot::yLeft, QwtPlot::yRight})
+            if (axisEnabled(axis))
+                width += axisWidget(axis)->minimumSizeHint().width() + spacing;
+        const QwtPlot::LegendPosition place = plotLayout()->legendPosition();
+        if (legend && (place == QwtPlot::LeftLegend || place == QwtPlot::RightLegend))
+            width += legend->sizeHint().width() + spacing;
+        hint.setWidth(std::min(hint.width(), width));
+        return hint;
+    }
+
+    static const int minimumCanvasWidth = 100;
+
     // A curve destroyed by its owner leaves the list and the drawing.
     void forgetCurve(QObject *curve)
     {
@@ -96,7 +119,8 @@ velorinPlotView::velorinPlotView(QWidget *parent) : jnxAbstractView(nullptr)
         frame->setFrameStyle(QFrame::NoFrame);
     d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
 
-    d->setAxisScaleDraw(QwtPlot::xBottom, new velorinPlotScaleDraw);
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+        d->setAxisScaleDraw(axis, new velorinPlotScaleDraw);
 
     d->zoomer = new QwtPlotZoomer(QwtPlot::xBottom, QwtPlot::yLeft, d->canvas(), true);
     d->zoomer->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);

@@ -12,13 +12,17 @@
 #include "velorinMultipleViews.h"
 #include "velorinPDFTab.h"
 #include "velorinPDFView.h"
+#include "velorinPlot3DTickPlanner.h"
 #include "velorinPlot3DView.h"
+#include "velorinPlot3DViewPrivate.h"
 #include "velorinPlotCurve.h"
+#include "velorinPlotScaleDraw.h"
 #include "velorinPlotView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinViewLayout.h"
 #include "velorinWindowTestSuite.h"
 
 #include <jnxContainerVector.h>
@@ -30,8 +34,10 @@
 #include <qwt_legend_label.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
+#include <qwt_text_label.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,6 +59,7 @@
 #include <QTest>
 #include <QTime>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -393,12 +400,70 @@ QRect placeIn(const QWidget *window, const QWidget *widget)
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
 }
 
+// The panel (view layout) that holds a view's widget.
+const velorinViewLayout *panelOf(const QWidget *widget)
+{
+    for (const QWidget *parent = widget; parent; parent = parent->parentWidget())
+        if (auto *panel = qobject_cast<const velorinViewLayout *>(parent))
+            return panel;
+    return nullptr;
+}
+
+// The labels of an axis that its scale draw writes.
+QList<double> drawnLabels(const QwtPlot *plot, int axis)
+{
+    const QwtScaleDraw *draw = plot->axisScaleDraw(axis);
+    if (auto *thinning = dynamic_cast<const velorinPlotScaleDraw *>(draw))
+        return thinning->labelledTicks(plot->axisWidget(axis)->font());
+    QList<double> ticks;
+    for (double tick : draw->scaleDiv().ticks(QwtScaleDiv::MajorTick))
+        if (draw->scaleDiv().contains(tick))
+            ticks << tick;
+    return ticks;
+}
+
+// Every drawn label of the axis lies whole inside the axis widget, and no two
+// touch. Labels along the axis are centred on their ticks; rotated labels
+// share their anchor, so two of them are apart when they are, in the labels'
+// own frame, further apart than the longer one across or the taller one up
+// or down.
+void expectLabelsReadable(const QwtPlot *plot, int axis)
+{
+    const QwtScaleDraw *draw = plot->axisScaleDraw(axis);
+    const QFont font = plot->axisWidget(axis)->font();
+    const QList<double> ticks = drawnLabels(plot, axis);
+    const QRect inside(QPoint(0, 0), plot->axisWidget(axis)->size());
+    for (double tick : ticks)
+        EXPECT_TRUE(inside.contains(draw->boundingLabelRect(font, tick)))
+            << "axis " << axis << ": " << draw->label(tick).text().toStdString() << " cut";
+    const double angle = qDegreesToRadians(draw->labelRotation());
+    const QPointF across(std::cos(angle), std::sin(angle));
+    const QPointF up(-std::sin(angle), std::cos(angle));
+    const bool horizontal = draw->orientation() == Qt::Horizontal;
+    for (int i = 1; i < ticks.size(); ++i) {
+        const QSizeF a = draw->label(ticks[i - 1]).textSize(font);
+        const QSizeF b = draw->label(ticks[i]).textSize(font);
+        const QPointF d = draw->labelPosition(ticks[i]) - draw->labelPosition(ticks[i - 1]);
+        bool apart;
+        if (angle == 0.0)
+            apart = horizontal ? std::fabs(d.x()) >= (a.width() + b.width()) / 2 + 1
+                               : std::fabs(d.y()) >= (a.height() + b.height()) / 2 + 1;
+        else
+            apart = std::fabs(QPointF::dotProduct(d, across)) >= std::max(a.width(), b.width()) + 1 ||
+                    std::fabs(QPointF::dotProduct(d, up)) >= std::max(a.height(), b.height()) + 1;
+        EXPECT_TRUE(apart) << "axis " << axis << ": " << draw->label(ticks[i - 1]).text().toStdString() << " and "
+                           << draw->label(ticks[i]).text().toStdString();
+    }
+}
+
 } // namespace
 
-// At the window's default size each plot of every page shows its canvas, its
-// axes and its legend whole inside the visible area, its legend labels at
-// their full width; or else the wheel over the plot scrolls the area.
-TEST_F(EndToEnd, PlotsFitTheirPageAtTheDefaultWindowSize)
+// At the window's smallest size, before any run and after a calibration, a
+// control path, a distribution and an HJB run, each page's grid fits its width (no
+// horizontal scroll bar); every plot's canvas, axes, title and legend and
+// every surface lie whole inside its panel, and no two tick labels touch, in
+// 2-D or in 3-D; a panel not wholly in view scrolls in with the wheel.
+TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
 {
     window->resize(1200, 750);
     QTest::qWait(50);
@@ -417,48 +482,107 @@ TEST_F(EndToEnd, PlotsFitTheirPageAtTheDefaultWindowSize)
     auto checkPage = [this](QWidget *tab, const velorinTabView *view, const QString &name) {
         SCOPED_TRACE(name.toStdString());
         choosePage(tab);
-        QTest::qWait(100);
+        QTest::qWait(200);
         saveScreenshot(name);
         auto *area = view->findChild<QScrollArea *>();
         ASSERT_TRUE(area);
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "the grid is wider than its page";
         const QRect visible = placeIn(window.get(), area->viewport()).intersected(window->rect());
         for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
-            auto *plot = qobject_cast<QwtPlot *>(it.value() ? it.value()->widget() : nullptr);
-            if (!plot || !plot->isVisible())
+            QWidget *widget = it.value() ? it.value()->widget() : nullptr;
+            if (!widget || !widget->isVisible())
                 continue;
             SCOPED_TRACE(it.key().toStdString());
-            QList<QWidget *> parts{plot->canvas(), plot->axisWidget(QwtPlot::xBottom),
-                                   plot->axisWidget(QwtPlot::yLeft)};
-            if (plot->legend())
-                parts << plot->legend();
-            bool whole = true;
+            const velorinViewLayout *panel = panelOf(widget);
+            ASSERT_TRUE(panel);
+            const QRect place = placeIn(window.get(), panel);
+            EXPECT_GE(place.left(), visible.left());
+            EXPECT_LE(place.right(), visible.right());
+
+            QList<QWidget *> parts{widget};
+            if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
+                parts << plot->canvas() << plot->titleLabel();
+                for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+                    if (plot->axisEnabled(axis)) {
+                        parts << plot->axisWidget(axis);
+                        expectLabelsReadable(plot, axis);
+                    }
+                if (plot->legend())
+                    parts << plot->legend();
+                for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().text().toStdString();
+            } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
+                // Drawn now, at the panel's size: the numbers of this drawing.
+                surface->updateGL();
+                const QRectF inside(QPointF(0, 0), QSizeF(surface->size()));
+                const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface->tickPlanner.numbers();
+                EXPECT_EQ(axes.size(), surface->hasData() ? 3 : axes.size());
+                for (const QList<velorinPlot3DTickPlanner::Number> &numbers : axes)
+                    for (int i = 0; i < numbers.size(); ++i) {
+                        EXPECT_TRUE(inside.contains(numbers[i].at)) << numbers[i].text.toStdString();
+                        const QRectF box(numbers[i].at, numbers[i].size);
+                        for (int j = i + 1; j < numbers.size(); ++j)
+                            EXPECT_FALSE(box.adjusted(-1, -1, 1, 1).intersects(QRectF(numbers[j].at, numbers[j].size)))
+                                << numbers[i].text.toStdString() << " and " << numbers[j].text.toStdString();
+                    }
+            } else {
+                parts << widget->findChildren<QWidget *>();
+            }
             for (QWidget *part : parts)
-                if (part->isVisible() && !visible.contains(placeIn(window.get(), part)))
-                    whole = false;
-            for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
-                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().text().toStdString();
-            if (whole)
+                if (part->isVisible())
+                    EXPECT_TRUE(place.contains(placeIn(window.get(), part)))
+                        << part->metaObject()->className() << " out of its panel";
+
+            if (visible.contains(place))
                 continue;
-            // Not whole: the wheel over the canvas scrolls the area.
+            // Not wholly in view: the wheel over the view scrolls the area.
             QScrollBar *bar = area->verticalScrollBar();
             const int before = bar->value();
             const int step = bar->value() < bar->maximum() ? -120 : 120;
-            const QPoint at = plot->canvas()->rect().center();
-            QWheelEvent wheel(at, plot->canvas()->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            // Delivered as the window system delivers it: what the canvas ignores goes to its parents.
+            QWidget *target = qobject_cast<QwtPlot *>(widget) ? qobject_cast<QwtPlot *>(widget)->canvas() : widget;
+            const QPoint at = target->rect().center();
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // Delivered as the window system delivers it: what the view ignores goes to its parents.
             QSpontaneKeyEvent::setSpontaneous(&wheel);
-            qApp->notify(plot->canvas(), &wheel);
+            qApp->notify(target, &wheel);
             EXPECT_NE(bar->value(), before) << "cut off and the wheel does not scroll";
             bar->setValue(before);
         }
     };
+
+    checkPage(spot, spot->spotView(), "layoutEmptyMarket");
+    checkPage(portfolio, portfolio->portfolioView(), "layoutEmptyPortfolio");
+    checkPage(pdf, pdf->pdfView(), "layoutEmptyDistribution");
+    checkPage(hjb, hjb->hjbView(), "layoutEmptyHJB");
 
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
     checkPage(spot, spot->spotView(), "layoutCalibration");
     runWeek();
     checkPage(portfolio, portfolio->portfolioView(), "layoutPortfolio");
     checkPage(pdf, pdf->pdfView(), "layoutDistribution");
+
+    // An HJB run on a small grid whose emissions reach 100000: long numbers on
+    // a short axis. A tax on every tonne, a utility that keeps exp(0.5 e) finite.
+    portfolio->setWealth(0);
+    portfolio->setUtility(1e-4);
+    portfolio->setEmission(0);
+    portfolio->setTaxState(0);
+    portfolio->setTaxType(0);
+    portfolio->setTaxRate(5);
+    choosePage(hjb);
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(100000);
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotMinValue(0);
+    hjb->setSpotMaxValue(150);
+    hjb->setSpotNumberOfValues(11);
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    for (const char *name : {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
+        auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value(name));
+        ASSERT_TRUE(surface) << name;
+        EXPECT_EQ(surface->numberOfPointsX(), 11) << name;
+    }
     checkPage(hjb, hjb->hjbView(), "layoutHJB");
 }
 

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -298,4 +299,45 @@ TEST_F(GridWithSurface, FullScreenSurfaceAloneIsExported)
     EXPECT_GT(ink.inked, surfaceArea.width() * surfaceArea.height() / 10);
     EXPECT_GT(ink.shades, 50);
     saveScreenshot(picture, "gridExportFullScreenSurface");
+}
+
+// With frames textured as the program's style sheet textures them, the SVG
+// holds the plot as vectors and the surface as its one large picture: no
+// tile of the window's background, and a small file.
+TEST_F(GridWithSurface, SvgCarriesNoWindowTexture)
+{
+    const QString texture = ":velorinGui/pixmaps/backgroundGray.png";
+    ASSERT_TRUE(QFile::exists(texture));
+    qApp->setStyleSheet("QFrame { background-image: url(" + texture + "); background-repeat: repeat-xy; }");
+    QTest::qWait(50);
+    const QString path = directory.filePath("textured.svg");
+    const bool written = grid->exportView(path);
+    qApp->setStyleSheet(QString());
+    ASSERT_TRUE(written);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    QList<QSize> images;
+    int texts = 0;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (svg.name() == QLatin1String("image"))
+            images << QSize(qRound(svg.attributes().value("width").toDouble()),
+                            qRound(svg.attributes().value("height").toDouble()));
+        else if (svg.name() == QLatin1String("text"))
+            ++texts;
+    }
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    // The surface, and the small icons of the settings panes.
+    const QSize tile = QImage(texture).size();
+    EXPECT_EQ(images.count(surface.widget()->size()), 1);
+    for (const QSize &image : qAsConst(images)) {
+        EXPECT_NE(image, tile) << "a tile of the texture";
+        if (image != surface.widget()->size())
+            EXPECT_LE(std::max(image.width(), image.height()), 32);
+    }
+    EXPECT_GT(texts, 5) << "the plot's title and numbers";
+    EXPECT_LT(file.size(), 300 * 1024);
 }

@@ -1,4 +1,5 @@
 #include "../hjb/MessageCapture.h"
+#include "velorinAxisNumberFormat.h"
 #include "velorinColorMap.h"
 #include "velorinExporter.h"
 #include "velorinPlotCurve.h"
@@ -559,4 +560,77 @@ TEST_F(PlotViewTest, BottomLabelsNeverOverlap)
             EXPECT_LT(shown.size(), ticks.size());
     }
     plot->hide();
+}
+
+// One format per axis, chosen from all its ticks: fixed while the numbers are
+// of reasonable size, with the decimals the step needs, else scientific with
+// one mantissa precision; never digit grouping.
+TEST(AxisNumberFormat, OneStylePerAxisFromTheWholeTickRange)
+{
+    const struct {
+        QVector<double> ticks;
+        QStringList texts;
+    } cases[] = {
+        {{800000, 900000, 1e6, 1.1e6}, {"800000", "900000", "1000000", "1100000"}},
+        {{0, 20000, 40000, 60000, 80000, 100000}, {"0", "20000", "40000", "60000", "80000", "100000"}},
+        {{0, 0.25, 0.5, 0.75, 1}, {"0.00", "0.25", "0.50", "0.75", "1.00"}},
+        {{-1, -0.5, 0, 0.5, 1}, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},
+        {{1e7, 2e7, 3e7}, {"1e+07", "2e+07", "3e+07"}},
+        {{5e7, 1e8, 1.5e8}, {"5.0e+07", "1.0e+08", "1.5e+08"}},
+        {{2e-5, 4e-5, 6e-5}, {"2e-05", "4e-05", "6e-05"}},
+        {{0.0001, 0.0002}, {"0.0001", "0.0002"}},
+        // A zero computed with a rounding error reads 0 and does not force scientific notation.
+        {{-0.2, -0.1, 2.7e-17, 0.1}, {"-0.2", "-0.1", "0.0", "0.1"}},
+        {{500}, {"500"}},
+        {{0}, {"0"}},
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        const velorinAxisNumberFormat format(c.ticks);
+        QStringList texts;
+        for (double tick : c.ticks)
+            texts << format.text(tick);
+        EXPECT_EQ(texts, c.texts) << c.ticks.value(0) << " .. " << c.ticks.value(c.ticks.size() - 1);
+    }
+}
+
+// Every axis of a plot writes its labels in that one format, the vertical
+// ones included, whatever the locale would do.
+TEST_F(PlotViewTest, EveryAxisLabelsItsTicksInOneFormat)
+{
+    view.setAxisScaleY(750000, 1150000);
+    view.setAxisScaleX(0, 100000);
+    QwtPlot *plot = plotOf(view);
+    plot->updateAxes();
+    for (int id : {QwtPlot::yLeft, QwtPlot::xBottom}) {
+        const QList<double> ticks = plot->axisScaleDiv(id).ticks(QwtScaleDiv::MajorTick);
+        ASSERT_GE(ticks.size(), 3) << id;
+        const velorinAxisNumberFormat format(ticks.toVector());
+        for (double tick : ticks) {
+            const QString text = plot->axisScaleDraw(id)->label(tick).text();
+            EXPECT_EQ(text, format.text(tick)) << id;
+            EXPECT_FALSE(text.contains(',')) << text.toStdString();
+            EXPECT_EQ(text.toDouble(), tick) << text.toStdString();
+        }
+    }
+}
+
+// Twenty ticks of seven-digit labels need far more width side by side than a
+// plot needs: its minimum width holds its vertical axis and a small canvas
+// only, so that a grid of plots never grows wider than its page.
+TEST_F(PlotViewTest, MinimumWidthDoesNotHoldEveryBottomLabel)
+{
+    view.setAxisScaleX(0, 3800000);
+    view.setAxisMaxMajorX(20);
+    QwtPlot *plot = plotOf(view);
+    plot->updateAxes();
+    const QwtScaleDraw *draw = plot->axisScaleDraw(QwtPlot::xBottom);
+    const QFont font = plot->axisWidget(QwtPlot::xBottom)->font();
+    double labels = 0.0;
+    for (double tick : plot->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick))
+        labels += draw->labelSize(font, tick).width();
+    const int width = plot->minimumSizeHint().width();
+    EXPECT_LT(width, labels / 2);
+    EXPECT_GE(width, plot->axisWidget(QwtPlot::yLeft)->minimumSizeHint().width() + 100);
+    EXPECT_GE(plot->minimumSizeHint().height(), plot->axisWidget(QwtPlot::xBottom)->minimumSizeHint().height());
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -241,4 +242,98 @@ TEST_F(ShownSurface, HugeFiniteValuesDrawWithALegendSpanningThem)
     countDrawn(QImage(file), drawn, shades);
     EXPECT_GT(drawn, 400 * 300 / 10);
     EXPECT_GT(shades, 50);
+}
+
+// Emissions up to 100000 against prices up to 150: in a small view the
+// numbers of each axis, where the projection puts them, never touch; a large
+// view numbers its axes more densely.
+TEST_F(ShownSurface, AxisNumbersNeverTouchWhateverTheViewSize)
+{
+    jnxContainerVector<double> e, s, v;
+    for (int i = 0; i <= 20; ++i)
+        e << 5000.0 * i;
+    for (int j = 0; j <= 20; ++j)
+        s << 7.5 * j;
+    for (int j = 0; j <= 20; ++j)
+        for (int i = 0; i <= 20; ++i)
+            v << 1e6 + 0.001 * e.at(i) * s.at(j);
+    view->setData(&e, &s, &v);
+
+    auto numberCount = [this](const QSize &size) {
+        window.resize(size);
+        QElapsedTimer clock;
+        clock.start();
+        while (view->widget()->size() != size && clock.elapsed() < 10000)
+            QTest::qWait(10);
+        EXPECT_EQ(view->widget()->size(), size);
+        view->update();
+        const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface()->tickPlanner.numbers();
+        EXPECT_EQ(axes.size(), 3) << size.width();
+        int count = 0;
+        for (const QList<velorinPlot3DTickPlanner::Number> &numbers : axes) {
+            EXPECT_GE(numbers.size(), 2) << size.width();
+            count += numbers.size();
+            for (int i = 0; i < numbers.size(); ++i)
+                for (int j = i + 1; j < numbers.size(); ++j) {
+                    const QRectF left(QPointF(), numbers[i].size);
+                    const QRectF right(QPointF(), numbers[j].size);
+                    // Same anchor for both: the boxes placed alike at their points do not meet.
+                    EXPECT_FALSE(left.translated(numbers[i].at).adjusted(-1, -1, 1, 1)
+                                     .intersects(right.translated(numbers[j].at)))
+                        << size.width() << ": " << numbers[i].text.toStdString() << " and "
+                        << numbers[j].text.toStdString();
+                }
+        }
+        return count;
+    };
+    const int small = numberCount(QSize(240, 180));
+    const int large = numberCount(QSize(1400, 1000));
+    EXPECT_GT(large, small);
+}
+
+// A value function constant over the grid draws as a shaded plane in a cube,
+// with numbers on its three axes and a colour legend that spans the plane's
+// value; a tiny surface draws too.
+TEST_F(ShownSurface, FlatAndTinySurfacesDrawAsPlanesWithNumberedAxes)
+{
+    jnxContainerVector<double> e, s, flat, tiny;
+    for (int i = 0; i <= 10; ++i)
+        e << 10000.0 * i;
+    for (int j = 0; j <= 10; ++j)
+        s << 15.0 * j;
+    for (int k = 0; k < 11 * 11; ++k) {
+        flat << 500.0;
+        tiny << 1e-320 * (k % 11);
+    }
+    const struct
+    {
+        const jnxContainerVector<double> *z;
+        const char *name;
+    } cases[] = {{&flat, "flat"}, {&tiny, "tiny"}};
+    for (const auto &c : cases) {
+        view->setData(&e, &s, c.z);
+        view->update();
+        double start = 0.0, stop = 0.0;
+        view->legendLimits(start, stop);
+        EXPECT_LT(start, stop) << c.name;
+        const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface()->tickPlanner.numbers();
+        EXPECT_EQ(axes.size(), 3) << c.name;
+        for (const QList<velorinPlot3DTickPlanner::Number> &numbers : axes)
+            EXPECT_GE(numbers.size(), 2) << c.name;
+
+        const QString file = directory.filePath(QString(c.name) + ".png");
+        ASSERT_TRUE(surface()->writePicture(file));
+        const QImage picture(file);
+        int drawn = 0, shades = 0;
+        countDrawn(picture, drawn, shades);
+        EXPECT_GT(drawn, 400 * 300 / 20) << c.name;
+        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
+        QDir().mkpath(folder);
+        picture.save(folder + "/plot3d-" + c.name + ".png");
+    }
+    double start = 0.0, stop = 0.0;
+    view->setData(&e, &s, &flat);
+    view->legendLimits(start, stop);
+    EXPECT_DOUBLE_EQ(start, 250.0);
+    EXPECT_DOUBLE_EQ(stop, 750.0);
 }

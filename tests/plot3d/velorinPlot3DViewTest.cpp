@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace Qwt3D;
@@ -170,23 +172,92 @@ TEST(velorinPlot3DViewBox, RescaleMakesACubeWithTicsOfTwoPercent)
     }
 }
 
-TEST(velorinPlot3DViewBox, FlatSurfaceKeepsThePreviousScaleAndTics)
+// A flat surface, all its values equal, draws as a plane in the middle of a
+// cube whose z side spans half the value on each side (one unit around 0),
+// with a colour legend over that span: numbered axes and legend.
+TEST(velorinPlot3DViewBox, FlatSurfaceDrawsAsAPlaneInACube)
 {
-    velorinPlot3DView view;
-    const auto x = vector({0.0, 10.0});
-    const auto y = vector({0.0, 2.0});
-    const auto z = vector({0.0, 1.0, 2.0, 5.0});
-    view.setData(&x, &y, &z);
-    ASSERT_DOUBLE_EQ(surface(view)->yScale(), 5.0);
+    const struct
+    {
+        double value, start, stop;
+    } cases[] = {{3.0, 1.5, 4.5}, {-4.0, -6.0, -2.0}, {0.0, -0.5, 0.5}, {5e20, 2.5e20, 7.5e20}};
+    for (const auto &c : cases) {
+        velorinPlot3DView view;
+        const auto x = vector({0.0, 10.0});
+        const auto y = vector({0.0, 2.0});
+        const auto flat = vector({c.value, c.value, c.value, c.value});
+        view.setData(&x, &y, &flat);
+        double start = 0.0;
+        double stop = 0.0;
+        view.legendLimits(start, stop);
+        EXPECT_DOUBLE_EQ(start, c.start) << c.value;
+        EXPECT_DOUBLE_EQ(stop, c.stop) << c.value;
+        // The cube: x is the widest side (10) and the z side is |value| long (1 at 0).
+        const double rz = c.value != 0.0 ? std::fabs(c.value) : 1.0;
+        const double drawnZ = rz / surface(view)->zUnit;
+        EXPECT_DOUBLE_EQ(surface(view)->xScale(), 1.0);
+        EXPECT_DOUBLE_EQ(surface(view)->yScale(), 5.0);
+        EXPECT_DOUBLE_EQ(surface(view)->zScale(), 10.0 / drawnZ) << c.value;
+        EXPECT_DOUBLE_EQ(majorTic(view, X1), 0.04);
+    }
+}
 
-    const auto flat = vector({3.0, 3.0, 3.0, 3.0});
-    view.setData(&x, &y, &flat);
-    expectLimits(view, Z1, 3.0, 3.0);
-    EXPECT_DOUBLE_EQ(surface(view)->xScale(), 1.0);
-    EXPECT_DOUBLE_EQ(surface(view)->yScale(), 5.0);
-    EXPECT_DOUBLE_EQ(surface(view)->zScale(), 2.0);
-    EXPECT_DOUBLE_EQ(majorTic(view, X1), 0.04);
-    EXPECT_DOUBLE_EQ(majorTic(view, Z3), 0.2);
+TEST(velorinPlot3DViewBox, OpenBoxGivesEveryEmptySideALength)
+{
+    const struct
+    {
+        Triple low, high, openLow, openHigh;
+    } cases[] = {
+        {Triple(0, 0, 3), Triple(10, 2, 3), Triple(0, 0, 1.5), Triple(10, 2, 4.5)},
+        {Triple(5, 0, 0), Triple(5, 0, 1), Triple(2.5, -0.5, 0), Triple(7.5, 0.5, 1)},
+        {Triple(-1, 2, -8), Triple(1, 3, -8), Triple(-1, 2, -12), Triple(1, 3, -4)},
+        {Triple(-1, 2, 0), Triple(1, 3, 4), Triple(-1, 2, 0), Triple(1, 3, 4)},
+    };
+    for (const auto &c : cases) {
+        const ParallelEpiped box = velorinPlot3DViewPrivate::openBox(ParallelEpiped(c.low, c.high));
+        for (int k = 0; k < 3; ++k) {
+            const double *low = &box.minVertex.x;
+            const double *high = &box.maxVertex.x;
+            EXPECT_DOUBLE_EQ(low[k], (&c.openLow.x)[k]) << k;
+            EXPECT_DOUBLE_EQ(high[k], (&c.openHigh.x)[k]) << k;
+        }
+    }
+}
+
+// The drawing unit is a power of ten that brings the largest magnitude to
+// 1 .. 10 outside 1e-10 .. 1e10, never below 1e-307: a tiny surface divides
+// by a normal number and a zero one by 1.
+TEST(velorinPlot3DViewBox, DrawingUnitOfTinyHugeAndZeroSurfaces)
+{
+    const struct
+    {
+        std::initializer_list<double> z;
+        double unit;
+    } cases[] = {
+        {{0.0, 0.0, 0.0, 0.0}, 1.0},
+        {{2.0, -7.0, 0.5, 1.0}, 1.0},
+        {{0.0, 3e-300, -1e-301, 0.0}, 1e-300},
+        {{0.0, 1e-320, 4.9e-324, -2e-310}, 1e-307},
+        {{0.0, 5e-324, 0.0, 0.0}, 1e-307},
+        {{0.0, 5e20, -1e20, 0.0}, 1e20},
+        {{0.0, std::numeric_limits<double>::max(), 0.0, 0.0}, 1e308},
+    };
+    const auto x = vector({0.0, 1.0});
+    const auto y = vector({0.0, 1.0});
+    for (const auto &c : cases) {
+        const auto z = vector(c.z);
+        const double unit = velorinPlot3DViewPrivate::drawingUnit(z, 4);
+        EXPECT_DOUBLE_EQ(unit, c.unit) << *(c.z.begin() + 1);
+        for (const Triple &node : velorinPlot3DViewPrivate::meshNodes(x, y, z, unit))
+            EXPECT_TRUE(std::isfinite(node.z)) << *(c.z.begin() + 1);
+
+        velorinPlot3DView view;
+        view.setData(&x, &y, &z);
+        double start = 0.0;
+        double stop = 0.0;
+        view.legendLimits(start, stop);
+        EXPECT_TRUE(std::isfinite(start) && std::isfinite(stop) && start < stop) << *(c.z.begin() + 1);
+    }
 }
 
 TEST(velorinPlot3DViewAxes, LimitsAndScaleTypes)

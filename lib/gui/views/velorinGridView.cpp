@@ -30,10 +30,13 @@ public:
     // through OpenGL and so are missing from a widget rendering, are painted
     // from their frame buffers.
     void paintCells(QPainter *painter) const;
-    // Paints the cells for a document: each widget's own drawing, then its
-    // visible children; a 2-D plot is laid out again for the painter's device
-    // by the plot renderer, so that its lines and text stay vectors and its
-    // axes whole; a 3-D view is the picture of its frame buffer.
+    // Paints the cells for a document on a white page: the drawing of each
+    // visible widget that holds no visible widget, the frames around them
+    // left out, so that no window texture enters the document; a 2-D plot is
+    // laid out again for the painter's device by the plot renderer, so that
+    // its lines and text stay vectors and its axes whole; a 3-D view is the
+    // picture of its frame buffer.
+    void paintDocument(QPainter *painter) const;
     void paintVectors(QPainter *painter, QWidget *widget, const QRect &clip) const;
     // The cells' picture in screen pixels.
     QPixmap cellsPicture() const;
@@ -65,6 +68,13 @@ void velorinGridViewPrivate::paintCells(QPainter *painter) const
     }
 }
 
+void velorinGridViewPrivate::paintDocument(QPainter *painter) const
+{
+    QWidget *cells = grid->viewport();
+    painter->fillRect(cells->rect(), Qt::white);
+    paintVectors(painter, cells, cells->rect());
+}
+
 void velorinGridViewPrivate::paintVectors(QPainter *painter, QWidget *widget, const QRect &clip) const
 {
     QWidget *cells = grid->viewport();
@@ -73,6 +83,12 @@ void velorinGridViewPrivate::paintVectors(QPainter *painter, QWidget *widget, co
     const QRect shown = place.intersected(clip);
     if (shown.isEmpty())
         return;
+    QList<QWidget *> children;
+    for (QObject *child : widget->children()) {
+        auto *childWidget = qobject_cast<QWidget *>(child);
+        if (childWidget && !childWidget->isWindow() && childWidget->isVisible())
+            children << childWidget;
+    }
     painter->save();
     painter->setClipRect(shown);
     if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
@@ -82,18 +98,15 @@ void velorinGridViewPrivate::paintVectors(QPainter *painter, QWidget *widget, co
         const QImage frame = glView->isValid() ? glView->grabFrameBuffer() : QImage();
         if (!frame.isNull())
             painter->drawImage(place, frame);
-    } else {
+    } else if (children.isEmpty()) {
         widget->render(painter, place.topLeft(), QRegion(shown.translated(-place.topLeft())),
-                       widget == cells ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+                       QWidget::RenderFlags());
     }
     painter->restore();
     if (qobject_cast<QwtPlot *>(widget) || qobject_cast<QGLWidget *>(widget))
         return;
-    for (QObject *child : widget->children()) {
-        auto *childWidget = qobject_cast<QWidget *>(child);
-        if (childWidget && !childWidget->isWindow() && childWidget->isVisible())
-            paintVectors(painter, childWidget, shown);
-    }
+    for (QWidget *child : qAsConst(children))
+        paintVectors(painter, child, shown);
 }
 
 QPixmap velorinGridViewPrivate::cellsPicture() const
@@ -120,7 +133,7 @@ bool velorinGridViewPrivate::writePdf(const QString &path) const
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    paintVectors(&painter, grid->viewport(), grid->viewport()->rect());
+    paintDocument(&painter);
     return painter.end();
 }
 
@@ -135,7 +148,7 @@ bool velorinGridViewPrivate::writeSvg(const QString &path) const
     QPainter painter;
     if (!painter.begin(&generator))
         return false;
-    paintVectors(&painter, cells, cells->rect());
+    paintDocument(&painter);
     return painter.end();
 }
 
