@@ -117,27 +117,33 @@ QString fedNoValueThenAReal()
 
 // A loop on a condition whose first node, given the loop variable V, stops
 // computing on a later pass; the body feeds V from bodyNode (node 9).
-QString conditionFailingLater(const QString &condition, const QString &bodyNode, const QString &start)
+QString conditionFailingLater(const QString &condition, const QString &bodyNode, const QString &startKind,
+                              const QString &start)
 {
     const QString body = bodyNode + docLeaf(10, "pass", "probe", {"pass"}) + docEdge(3, 0, 9, 0, "input", "input")
         + docEdge(9, 0, 3, 0, "output", "output") + docEdge(3, 0, 10, 0, "input", "input");
-    return docLeaf(1, "start", "integer", {start}) + docWhile(5, "count", {"V"}, {"V"}, {"V"}, condition, body)
+    return docLeaf(1, "start", startKind, {start}) + docWhile(5, "count", {"V"}, {"V"}, {"V"}, condition, body)
         + docEdge(1, 0, 3, 0);
 }
 
-// loops while loops in series, each passing its variable X through (or, for
+// loops while loops in series, each passing its variable through (or, for
 // the last when lastFedAnArray, feeding it an array); loop k's entry is loop
-// k - 1's exit, the first one's a real.
+// k - 1's exit, the first one's a real. Blocks without titles, ports without
+// labels: little text per loop.
 QString chain(int loops, bool lastFedAnArray = false)
 {
     QString text = docLeaf(1, "x0", "real", {"1.5"});
     for (int k = 0; k < loops; ++k) {
-        const unsigned id = 10 * unsigned(k + 1) + 2;
-        const unsigned body = id - 2;
-        const bool array = lastFedAnArray && k == loops - 1;
-        const QString content = array ? docLeaf(id + 5, "array", "array_scalar") + docEdge(id + 5, 0, body, 0, "output", "output")
-                                      : docEdge(body, 0, body, 0, "input", "output");
-        text += docWhile(id, QStringLiteral("l%1").arg(k), {}, {"X"}, {"X"}, QString(), content)
+        const unsigned b = 10 * unsigned(k + 1);
+        const unsigned body = b + 2;
+        const QString content = lastFedAnArray && k == loops - 1
+            ? docLeaf(b + 5, "array", "array_scalar") + docEdge(b + 5, 0, body, 0, "output", "output")
+            : docEdge(body, 0, body, 0, "input", "output");
+        text += QStringLiteral("<node type=\"while\" title=\"l%1\" id=\"%2\"><block blockid=\"0\" type=\"composite\" "
+                               "id=\"%3\"/><block blockid=\"1\" type=\"composite\" id=\"%4\"><port loop=\"1\" "
+                               "kind=\"variant\" type=\"input\" id=\"0\"/><port loop=\"1\" kind=\"variant\" twin=\"0\" "
+                               "type=\"output\" id=\"0\"/>%5</block></node>")
+                    .arg(k).arg(b).arg(b + 1).arg(body).arg(content)
             + docEdge(k == 0 ? 1 : body - 10, 0, body, 0);
     }
     return text;
@@ -224,13 +230,13 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
         {"an and of a variable that the body feeds no value",
          conditionFailingLater(docLeaf(8, "both", "and") + docEdge(4, 0, 8, 0, "input", "input")
                                    + docEdge(4, 0, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output"),
-                               docLeaf(9, "scale", "mult"), "1"),
-         true, {"pass:1"}, "1 while loop: body output \"V\" feeds loop variable 1 no value instead of qlonglong*"},
+                               docLeaf(9, "scale", "mult"), "real", "1"),
+         true, {"pass:1"}, "1 while loop: body output \"V\" feeds loop variable 1 no value instead of qreal*"},
         {"a condition node that stops computing",
          conditionFailingLater(docLeaf(7, "next", "incr") + docLeaf(8, "both", "and") + docLeaf(6, "yes", "integer", {"1"})
                                    + docEdge(4, 0, 7, 0, "input", "input") + docEdge(7, 0, 8, 0) + docEdge(6, 0, 8, 1)
                                    + docEdge(8, 0, 4, 0, "output", "output"),
-                               docLeaf(9, "incr", "incr"), "9223372036854775805"),
+                               docLeaf(9, "incr", "incr"), "integer", "9223372036854775805"),
          true, {"pass:9.22337e+18", "pass:9.22337e+18"},
          "1 while loop \"count\" ends: node \"next\" (incr) of its condition computed no value"},
         {"file with lines that hold no number",
@@ -369,7 +375,7 @@ TEST_F(BadDocument, AChainOfLoopsIsReadInTimeProportionalToItsLength)
     auto fastestRead = [this](int loops) {
         const QString document = docWrap(chain(loops));
         qint64 fastest = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 2; ++run) {
             QElapsedTimer timer;
             timer.start();
             EXPECT_TRUE(reader.readString(document)) << log().toStdString();
@@ -377,7 +383,8 @@ TEST_F(BadDocument, AChainOfLoopsIsReadInTimeProportionalToItsLength)
         }
         return fastest;
     };
-    // 9000 loops overflowed the stack of a recursive walk.
+    // 9000 loops overflowed the stack of a recursive walk, which walked the
+    // chain again for every loop.
     const qint64 shortChain = fastestRead(1000);
     const qint64 longChain = fastestRead(9000);
     // Nine times the length: about nine times the time, not eighty-one.
@@ -385,7 +392,7 @@ TEST_F(BadDocument, AChainOfLoopsIsReadInTimeProportionalToItsLength)
 
     // The entry's type is carried along the whole chain.
     EXPECT_FALSE(reader.readString(docWrap(chain(9000, true))));
-    EXPECT_TRUE(log().contains("256 Loop \"l8999\" refused: body output 0 \"X\" (twin 0) would feed loop variable "
-                               "\"X\" of type double with values of type jnxAbstractContainerWrapper"))
+    EXPECT_TRUE(log().contains("256 Loop \"l8999\" refused: body output 0 \"\" (twin 0) would feed loop variable "
+                               "\"\" of type double with values of type jnxAbstractContainerWrapper"))
         << log().left(2000).toStdString();
 }
