@@ -1,10 +1,10 @@
 #include "velorinComposerNodeCommon.h"
 
+#include "velorinStructuredGrid.h"
+
 #include <jnxComposerNode.h>
 #include <jnxComposerTransmitter.h>
 #include <jnxLogger.h>
-
-#include "velorinStructuredGrid.h"
 
 #include <QStringList>
 
