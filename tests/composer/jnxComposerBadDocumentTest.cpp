@@ -11,11 +11,14 @@
 #include "jnxComposerScene.h"
 #include "jnxLogger.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 // Documents that once crashed the reader or the evaluator, or converted
 // numbers with undefined behaviour. Each must give a clear message and a
@@ -97,6 +100,55 @@ QString fedBack(const QString &bodySource)
         + docLeaf(11, "result", "probe", {"result"}) + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(3, 0, 11, 0);
 }
 
+// A loop whose variable A (an array) is fed variable B, whose entry is
+// unlinked, while two array_scalar_set nodes write into A; B is fed a real.
+QString fedNoValueThenAReal()
+{
+    const QString condition = docLeaf(12, "true", "integer", {"1"}) + docEdge(12, 0, 4, 0, "output", "output");
+    const QString body = docLeaf(16, "zero", "integer", {"0"}) + docLeaf(17, "half", "real", {"0.5"})
+        + docLeaf(18, "set", "array_scalar_set") + docLeaf(19, "set2", "array_scalar_set")
+        + docLeaf(20, "r", "real", {"2"}) + docEdge(3, 0, 18, 0, "input", "input") + docEdge(16, 0, 18, 1)
+        + docEdge(17, 0, 18, 2) + docEdge(18, 0, 19, 0) + docEdge(16, 0, 19, 1) + docEdge(17, 0, 19, 2)
+        + docEdge(3, 1, 3, 0, "input", "output") + docEdge(20, 0, 3, 1, "output", "output");
+    return docLeaf(30, "u0", "array_scalar") + docLeaf(31, "size", "integer", {"4"})
+        + docLeaf(32, "one", "real", {"1"}) + docWhile(5, "loop", {}, {"A", "B"}, {"A", "B"}, condition, body)
+        + docEdge(31, 0, 30, 1) + docEdge(32, 0, 30, 2) + docEdge(30, 0, 3, 0);
+}
+
+// A loop on a condition whose first node, given the loop variable V, stops
+// computing on a later pass; the body feeds V from bodyNode (node 9).
+QString conditionFailingLater(const QString &condition, const QString &bodyNode, const QString &startKind,
+                              const QString &start)
+{
+    const QString body = bodyNode + docLeaf(10, "pass", "probe", {"pass"}) + docEdge(3, 0, 9, 0, "input", "input")
+        + docEdge(9, 0, 3, 0, "output", "output") + docEdge(3, 0, 10, 0, "input", "input");
+    return docLeaf(1, "start", startKind, {start}) + docWhile(5, "count", {"V"}, {"V"}, {"V"}, condition, body)
+        + docEdge(1, 0, 3, 0);
+}
+
+// loops while loops in series, each passing its variable through (or, for
+// the last when lastFedAnArray, feeding it an array); loop k's entry is loop
+// k - 1's exit, the first one's a real. Blocks without titles, ports without
+// labels: little text per loop.
+QString chain(int loops, bool lastFedAnArray = false)
+{
+    QString text = docLeaf(1, "x0", "real", {"1.5"});
+    for (int k = 0; k < loops; ++k) {
+        const unsigned b = 10 * unsigned(k + 1);
+        const unsigned body = b + 2;
+        const QString content = lastFedAnArray && k == loops - 1
+            ? docLeaf(b + 5, "array", "array_scalar") + docEdge(b + 5, 0, body, 0, "output", "output")
+            : docEdge(body, 0, body, 0, "input", "output");
+        text += QStringLiteral("<node type=\"while\" title=\"l%1\" id=\"%2\"><block blockid=\"0\" type=\"composite\" "
+                               "id=\"%3\"/><block blockid=\"1\" type=\"composite\" id=\"%4\"><port loop=\"1\" "
+                               "kind=\"variant\" type=\"input\" id=\"0\"/><port loop=\"1\" kind=\"variant\" twin=\"0\" "
+                               "type=\"output\" id=\"0\"/>%5</block></node>")
+                    .arg(k).arg(b).arg(b + 1).arg(body).arg(content)
+            + docEdge(k == 0 ? 1 : body - 10, 0, body, 0);
+    }
+    return text;
+}
+
 QString nested(int depth)
 {
     QString text;
@@ -116,6 +168,12 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
         QFile file(countFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("99999999999\n1\n2\n");
+    }
+    const QString textFile = dir.filePath("text.txt");
+    {
+        QFile file(textFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("3\n1\nabc\n\n2\nnan\n3\n");
     }
     const struct
     {
@@ -167,6 +225,26 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
          docLeaf(1, "n", "integer", {"1"}) + docLeaf(2, "boom", "thrower") + docLeaf(3, "after", "probe", {"after"})
              + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0),
          true, {}, "1 Node boom (thrower) failed: std::bad_alloc"},
+        {"loop variable fed no value, then a value of another type", fedNoValueThenAReal(), true, {},
+         "1 while loop: body output \"A\" feeds loop variable 1 no value instead of jnxAbstractContainerWrapper"},
+        {"an and of a variable that the body feeds no value",
+         conditionFailingLater(docLeaf(8, "both", "and") + docEdge(4, 0, 8, 0, "input", "input")
+                                   + docEdge(4, 0, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output"),
+                               docLeaf(9, "scale", "mult"), "real", "1"),
+         true, {"pass:1"}, "1 while loop: body output \"V\" feeds loop variable 1 no value instead of qreal*"},
+        {"a condition node that stops computing",
+         conditionFailingLater(docLeaf(7, "next", "incr") + docLeaf(8, "both", "and") + docLeaf(6, "yes", "integer", {"1"})
+                                   + docEdge(4, 0, 7, 0, "input", "input") + docEdge(7, 0, 8, 0) + docEdge(6, 0, 8, 1)
+                                   + docEdge(8, 0, 4, 0, "output", "output"),
+                               docLeaf(9, "incr", "incr"), "integer", "9223372036854775805"),
+         true, {"pass:9.22337e+18", "pass:9.22337e+18"},
+         "1 while loop \"count\" ends: node \"next\" (incr) of its condition computed no value"},
+        {"file with lines that hold no number",
+         docLeaf(1, "name", "string", {textFile}) + docLeaf(2, "read", "array_scalar_reader")
+             + docLeaf(3, "sink", "vectorSink", {"sink"}) + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0),
+         true, {"sink:1,2,3"},
+         QStringLiteral("17 2 line(s) of file %1 hold text that is not a number and were left out, the first on "
+                        "line 3, in array_scalar_reader node").arg(textFile)},
         {"nested 3000 levels", nested(3000), false, {}, "elements nested deeper than 256 levels"},
         {"nested 200 levels", nested(200), true, {}, QString()},
     };
@@ -214,46 +292,107 @@ TEST_F(BadDocument, AComparisonWithoutANumberIsFalse)
     EXPECT_TRUE(log().contains("1 lt node cannot compare: its result is false")) << log().toStdString();
 }
 
-// A loop variable fed back a value of another type than its entry value
-// (links the reader cannot see through): the loop ends, the variable keeps
-// its value.
-TEST_F(BadDocument, ALoopVariableChangingTypeEndsTheLoop)
+// A loop variable fed back no value, or a value of another type than its
+// entry value (links the reader cannot see through): the loop ends, the
+// variable keeps its value. The type is the entry value's, even when that
+// is none.
+TEST_F(BadDocument, ALoopVariableChangingTypeOrLosingItsValueEndsTheLoop)
 {
-    jnxComposerNodeControlWhile loop;
-    auto *condition = new jnxComposerNodeComposite;
-    auto *body = new jnxComposerNodeComposite;
-    loop.appendBlock(condition);
-    loop.appendBlock(body);
-    jnxComposerNodeComposite::Port variable;
-    variable.loop = 1;
-    variable.kind = QStringLiteral("variant");
-    variable.label = QStringLiteral("A");
-    jnxComposerTransmitterVariant *input = body->addInputPort(variable);
-    variable.twin = 0;
-    jnxComposerTransmitterVariant *output = body->addOutputPort(variable);
-    loop.setupPorts();
-
     long long entry = 4;
-    jnxComposerTransmitterEmitter<long long> outside;
-    outside.setData(&entry);
-    ASSERT_TRUE(input->connect(&outside));
+    long long next = 5;
     jnxContainerVector<double> vector;
-    jnxComposerTransmitterEmitterVector<double> inside;
-    inside.setData(&vector);
-    ASSERT_TRUE(output->connect(&inside));
+    jnxComposerTransmitterEmitter<long long> integer, noInteger;
+    integer.setData(&entry);
+    jnxComposerTransmitterEmitter<long long> nextInteger;
+    nextInteger.setData(&next);
+    jnxComposerTransmitterEmitterVector<double> array;
+    array.setData(&vector);
+    const struct
+    {
+        const char *name;
+        jnxComposerTransmitter *entry;
+        jnxComposerTransmitter *fed;
+        bool goesOn;
+        const char *message;
+    } cases[] = {
+        {"an array for an integer", &integer, &array, false,
+         "a value of type jnxAbstractContainerWrapper ?\\* instead of qlonglong ?\\*"},
+        {"a null integer", &integer, &noInteger, false, "no value instead of qlonglong ?\\*"},
+        {"nothing linked", &integer, nullptr, false, "no value instead of qlonglong ?\\*"},
+        {"an integer after no entry value", nullptr, &nextInteger, false,
+         "a value of type qlonglong ?\\* instead of no value"},
+        {"an integer for an integer", &integer, &nextInteger, true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QMutexLocker locker(&mutex);
+            messages.clear();
+        }
+        jnxComposerNodeControlWhile loop;
+        auto *condition = new jnxComposerNodeComposite;
+        auto *body = new jnxComposerNodeComposite;
+        loop.appendBlock(condition);
+        loop.appendBlock(body);
+        jnxComposerNodeComposite::Port variable;
+        variable.loop = 1;
+        variable.kind = QStringLiteral("variant");
+        variable.label = QStringLiteral("A");
+        jnxComposerTransmitterVariant *input = body->addInputPort(variable);
+        variable.twin = 0;
+        jnxComposerTransmitterVariant *output = body->addOutputPort(variable);
+        loop.setupPorts();
+        if (c.entry)
+            ASSERT_TRUE(input->connect(c.entry));
+        if (c.fed)
+            ASSERT_TRUE(output->connect(c.fed));
 
-    loop.enter();
-    const QVariant before = input->variant();
-    EXPECT_FALSE(loop.feedback());
-    EXPECT_EQ(input->variant(), before);
-    long long held = 0;
-    EXPECT_TRUE(jnxComposerScalar::read(input->variant(), held));
-    EXPECT_EQ(held, 4);
-    EXPECT_TRUE(log().contains(QRegularExpression("^1 while loop: body output \"A\" feeds loop variable 1 a value of "
-                                                  "type jnxAbstractContainerWrapper ?\\* instead of qlonglong ?\\*; "
-                                                  "the loop ends$",
-                                                  QRegularExpression::MultilineOption)))
-        << log().toStdString();
-    delete condition;
-    delete body;
+        loop.enter();
+        const QVariant before = input->variant();
+        EXPECT_EQ(loop.feedback(), c.goesOn);
+        long long held = 0;
+        if (c.goesOn) {
+            EXPECT_TRUE(jnxComposerScalar::read(input->variant(), held));
+            EXPECT_EQ(held, 5);
+            EXPECT_TRUE(log().isEmpty()) << log().toStdString();
+        } else {
+            EXPECT_EQ(input->variant(), before);
+            EXPECT_EQ(jnxComposerScalar::read(input->variant(), held), c.entry != nullptr);
+            const QString pattern = QStringLiteral("^1 while loop: body output \"A\" feeds loop variable 1 %1; the "
+                                                   "loop ends$").arg(QLatin1String(c.message));
+            EXPECT_TRUE(log().contains(QRegularExpression(pattern, QRegularExpression::MultilineOption)))
+                << log().toStdString();
+        }
+        delete condition;
+        delete body;
+    }
+}
+
+// A chain of loops: the reader works the loop variables' types out along the
+// chain once, without recursion, in time proportional to the chain's length.
+TEST_F(BadDocument, AChainOfLoopsIsReadInTimeProportionalToItsLength)
+{
+    auto fastestRead = [this](int loops) {
+        const QString document = docWrap(chain(loops));
+        qint64 fastest = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 2; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_TRUE(reader.readString(document)) << log().toStdString();
+            fastest = qMin(fastest, timer.elapsed());
+        }
+        return fastest;
+    };
+    // 9000 loops overflowed the stack of a recursive walk, which walked the
+    // chain again for every loop.
+    const qint64 shortChain = fastestRead(1000);
+    const qint64 longChain = fastestRead(9000);
+    // Nine times the length: about nine times the time, not eighty-one.
+    EXPECT_LT(longChain, 27 * qMax<qint64>(shortChain, 10)) << shortChain << " ms, then " << longChain << " ms";
+
+    // The entry's type is carried along the whole chain.
+    EXPECT_FALSE(reader.readString(docWrap(chain(9000, true))));
+    EXPECT_TRUE(log().contains("256 Loop \"l8999\" refused: body output 0 \"\" (twin 0) would feed loop variable "
+                               "\"\" of type double with values of type jnxAbstractContainerWrapper"))
+        << log().left(2000).toStdString();
 }

@@ -180,6 +180,66 @@ TEST(velorinComposerSparseMatrixNodes, BuilderRebuildsTheSameMatrix)
     EXPECT_EQ(rows(*m), (std::vector<std::set<int>>{{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}}));
 }
 
+// What the builder would build is bounded before anything is built: a grid
+// at the point bound is refused at once, with its size and the bound; one
+// below it gets the whole (2 D + 1)-point stencil.
+TEST(velorinComposerSparseMatrixNodes, BuilderRefusesAMatrixBeyondTheBoundAtOnce)
+{
+    const struct
+    {
+        std::vector<long long> points;
+        const char *message;
+    } cases[] = {
+        {{8192, 8192},
+         "The sparse matrix of a grid of 8192 x 8192 points would need 4096 MB, more than the 256 MB a node may "
+         "build, in SparseMatrixBuilder node."},
+        {{512, 512, 512},
+         "The sparse matrix of a grid of 512 x 512 x 512 points would need 11246 MB, more than the 256 MB a node may "
+         "build, in SparseMatrixBuilder node."},
+        {{1500, 1400}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.points.size());
+        velorinStructuredGrid grid;
+        grid.setNumberOfDimensions(int(c.points.size()));
+        long long total = 1;
+        for (size_t d = 0; d < c.points.size(); ++d) {
+            grid.setNumberOfPoints(int(d), c.points[d]);
+            total *= c.points[d];
+        }
+        HJBNodeInputs inputs;
+        velorinComposerNodeSparseMatrixBuilder node;
+        inputs.link(node, 0, &grid);
+        MessageCapture capture(1);
+        node.run();
+        velorinSparseMatrix *m = output<velorinSparseMatrix>(node, 0);
+        if (c.message) {
+            EXPECT_EQ(capture.messages(), QStringList{c.message});
+            EXPECT_EQ(m, nullptr);
+            continue;
+        }
+        EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+        ASSERT_TRUE(m);
+        // Each point, and its two neighbours along each dimension but at the ends.
+        long long entries = total;
+        for (long long n : c.points)
+            entries += 2 * (total / n) * (n - 1);
+        EXPECT_EQ(m->lineNumber(), total);
+        EXPECT_EQ(m->lineId(m->lineNumber()), entries);
+        // A corner, an edge point and an inner point.
+        const int n0 = int(c.points[0]);
+        auto row = [m](int i) {
+            std::set<int> columns;
+            for (int k = m->lineId(i); k < m->lineId(i + 1); ++k)
+                columns.insert(m->columnId(k));
+            return columns;
+        };
+        EXPECT_EQ(row(0), (std::set<int>{0, 1, n0}));
+        EXPECT_EQ(row(1), (std::set<int>{0, 1, 2, 1 + n0}));
+        EXPECT_EQ(row(n0 + 1), (std::set<int>{1, n0, n0 + 1, n0 + 2, 2 * n0 + 1}));
+    }
+}
+
 TEST(velorinComposerSparseMatrixNodes, ProductWithVector)
 {
     velorinSparseMatrix a;

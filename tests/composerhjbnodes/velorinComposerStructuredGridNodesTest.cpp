@@ -370,3 +370,48 @@ TEST(velorinComposerStructuredGridNodes, ExtractorCopiesOneEntry)
                                                "index out of range in structured grid indexes extractor node",
                                                "index out of range in structured grid indexes extractor node"}));
 }
+
+// The index list is bounded by the memory it needs before it is built: every
+// point of a grid at the point bound is refused at once, one boundary plane
+// of it is listed.
+TEST(velorinComposerStructuredGridNodes, IndexListsBeyondTheBoundAreRefusedAtOnce)
+{
+    velorinStructuredGrid grid;
+    grid.setNumberOfDimensions(2);
+    grid.setNumberOfPoints(0, 8192);
+    grid.setNumberOfPoints(1, 8192);
+    const struct
+    {
+        const char *kind;
+        long long dimension;
+        long long count;
+        const char *message;
+    } cases[] = {
+        {"All", -2, 0,
+         "The index list of a grid of 8192 x 8192 points would need 3072 MB, more than the 256 MB a node may build, "
+         "in structured grid indexes node."},
+        {"Boundary", 1, 8192, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        HJBNodeInputs inputs;
+        velorinComposerNodeStructuredGridIndexes node;
+        inputs.link(node, 0, &grid);
+        inputs.link(node, 1, QString(c.kind));
+        if (c.dimension != -2) {
+            inputs.link(node, 2, c.dimension);
+            inputs.link(node, 3, 0LL);
+        }
+        MessageCapture capture(1);
+        node.run();
+        jnxContainerVector<QVector<long long>> *list = vectorOutput<QVector<long long>>(node, 0);
+        if (c.message) {
+            EXPECT_EQ(capture.messages(), QStringList{c.message});
+            EXPECT_EQ(list, nullptr);
+        } else {
+            EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->count(), c.count);
+        }
+    }
+}

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,10 +60,52 @@ int openDocument(const QString &path)
 
 struct Case
 {
+    // A document of the repro folder, or the name under which the test
+    // writes a generated one.
     const char *file;
     // The outcome printed by the child, and a part of what must be said.
     const char *outcome;
     const char *message;
+};
+
+// The document loop_chain_make.py writes: loops while loops in series, each
+// passing its variable through, loop k's entry fed by loop k - 1's exit;
+// when lastFedAnArray, the last loop feeds its variable (a real) an array.
+QByteArray chain(int loops, bool lastFedAnArray)
+{
+    QByteArray text = "<!DOCTYPE jnx><jnx><node type=\"real\" title=\"x0\" id=\"1\"><value>1.5</value></node>";
+    for (int k = 0; k < loops; ++k) {
+        const int b = 10 * (k + 1);
+        const QByteArray body = QByteArray::number(b + 2);
+        const QByteArray content = lastFedAnArray && k == loops - 1
+            ? "<node type=\"array_scalar\" title=\"array\" id=\"" + QByteArray::number(b + 5) + "\"/><edge><source node=\""
+                + QByteArray::number(b + 5) + "\" type=\"output\" id=\"0\"/><destination node=\"" + body
+                + "\" type=\"output\" id=\"0\"/></edge>"
+            : "<edge><source node=\"" + body + "\" type=\"input\" id=\"0\"/><destination node=\"" + body
+                + "\" type=\"output\" id=\"0\"/></edge>";
+        text += "<node type=\"while\" title=\"l" + QByteArray::number(k) + "\" id=\"" + QByteArray::number(b)
+            + "\"><block blockid=\"0\" type=\"composite\" id=\"" + QByteArray::number(b + 1)
+            + "\"/><block blockid=\"1\" type=\"composite\" id=\"" + body
+            + "\"><port loop=\"1\" kind=\"variant\" type=\"input\" id=\"0\"/><port loop=\"1\" kind=\"variant\" "
+              "twin=\"0\" type=\"output\" id=\"0\"/>"
+            + content + "</block></node>";
+        text += "<edge><source node=\"" + QByteArray(k == 0 ? "1" : QByteArray::number(b - 8))
+            + "\" type=\"output\" id=\"0\"/><destination node=\"" + body + "\" type=\"input\" id=\"0\"/></edge>";
+    }
+    return text + "</jnx>";
+}
+
+// The generated documents, by the name their case gives.
+const struct
+{
+    const char *file;
+    int loops;
+    bool lastFedAnArray;
+} generated[] = {
+    // A recursive walk of the chain overflowed the stack at 9000 loops and
+    // took minutes at 6000.
+    {"loop_chain_9000_array_at_end.vmq", 9000, true},
+    {"loop_chain_3000.vmq", 3000, false},
 };
 
 const Case cases[] = {
@@ -74,15 +117,75 @@ const Case cases[] = {
     {"grid_builder_huge_points_bad_alloc.vmq", failedTag, "Number Of Points"},
     {"grid_indexes_boundary_index_overflow.vmq", failedTag, "index outside the grid"},
     {"surface_file_count_blowup.vmq", failedTag, "surface file counts more values than it holds"},
+    // A loop variable fed no value: the loop ends before its array is freed
+    // under the nodes that still write into it, or before a stale condition
+    // keeps it running.
+    {"loop_invalid_feed_type_change_use_after_free.vmq", failedTag,
+     "while loop: body output \"A\" feeds loop variable 1 no value instead of jnxAbstractContainerWrapper"},
+    {"logic_and_stale_true_endless.vmq", failedTag,
+     "while loop: body output \"Flag\" feeds loop variable 1 no value instead of qreal*"},
+    // A chain of loops is read in one pass over its ports.
+    {"loop_chain_9000_array_at_end.vmq", refusedTag, "Loop \"l8999\" refused: body output 0 \"\" (twin 0) would feed"},
+    // A grid at the point bound whose matrix would exceed what a node builds.
+    {"grid_matrix_builder_8192x8192_oom.vmq", failedTag,
+     "The sparse matrix of a grid of 8192 x 8192 points would need 4096 MB, more than the 256 MB a node may build"},
     // Refused before.
-    {"composer_eval_crash_array_scalar_huge_size.vmq", failedTag, ""},
-    {"composer_eval_crash_array_scalar_negative_resize.vmq", failedTag, ""},
-    {"composer_eval_ubsan_incr_overflow.vmq", failedTag, ""},
-    {"composer_eval_ubsan_integer_cast.vmq", failedTag, ""},
-    {"composer_eval_ubsan_scalar_trunc.vmq", failedTag, ""},
+    {"composer_eval_crash_array_scalar_huge_size.vmq", failedTag, "Size 14444444444 refused in array_scalar node"},
+    {"composer_eval_crash_array_scalar_negative_resize.vmq", failedTag, "Size 2147483648 refused in array_scalar node"},
+    {"composer_eval_ubsan_incr_overflow.vmq", failedTag, "Input 9223372036854775807 refused in incr node"},
+    {"composer_eval_ubsan_integer_cast.vmq", failedTag, "Value 1e300 refused in integer node"},
+    {"composer_eval_ubsan_scalar_trunc.vmq", failedTag, "refused in array_scalar node: a size from 0 to 67108864"},
     {"composer_stack_overflow_nesting_2000.vmq", refusedTag, "nested deeper"},
     {"composer_ubsan_downcast_connect.vmq", refusedTag, "cannot receive"},
 };
+
+// What a child said when it opened a document.
+struct Opened
+{
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QStringList lines;
+    QString all;
+};
+
+// Opens file (relative to the documents' folder, or a generated document
+// written first into a folder of its own) in a child process.
+Opened openInChild(const char *file, int timeout = 60000)
+{
+    QTemporaryDir config;
+    QTemporaryDir documents;
+    QString path = QString::fromLatin1(file);
+    for (const auto &g : generated) {
+        if (path != QLatin1String(g.file))
+            continue;
+        path = documents.filePath(path);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(chain(g.loops, g.lastFedAnArray)) < 0)
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    // The surface file is named relatively to the documents' folder.
+    child.setWorkingDirectory(VELORIN_REPRO_DIR);
+    child.start(QCoreApplication::applicationFilePath(), {"--open", path});
+    Opened opened;
+    if (!child.waitForStarted())
+        return opened;
+    opened.finished = child.waitForFinished(timeout);
+    if (!opened.finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    opened.all = output + QString::fromLocal8Bit(child.readAllStandardError());
+    opened.status = child.exitStatus();
+    opened.code = child.exitCode();
+    opened.lines = output.split('\n', QString::SkipEmptyParts);
+    return opened;
+}
 
 class DamagedDocumentTest : public ::testing::TestWithParam<Case>
 {
@@ -91,31 +194,27 @@ class DamagedDocumentTest : public ::testing::TestWithParam<Case>
 TEST_P(DamagedDocumentTest, EndsWithARefusalOrAFailedRunAndSaysWhy)
 {
     const Case &c = GetParam();
-    QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    // The surface file is named relatively to the documents' folder.
-    child.setWorkingDirectory(VELORIN_REPRO_DIR);
-    child.start(QCoreApplication::applicationFilePath(), {"--open", c.file});
-    ASSERT_TRUE(child.waitForStarted());
     // Generous for a loaded machine; each takes a second or two.
-    const bool finished = child.waitForFinished(60000);
-    if (!finished) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-    SCOPED_TRACE((output + QString::fromLocal8Bit(child.readAllStandardError())).toStdString());
-    ASSERT_TRUE(finished) << "no end within 60 s";
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "ended by a signal";
-    ASSERT_EQ(child.exitCode(), 0);
-    const QStringList lines = output.split('\n', QString::SkipEmptyParts);
-    EXPECT_EQ(lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), c.outcome);
-    const QStringList said = lines.filter(QRegExp("^(LOG|BOX) "));
+    const Opened opened = openInChild(c.file);
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    ASSERT_EQ(opened.code, 0);
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), c.outcome);
+    const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
     EXPECT_FALSE(said.isEmpty()) << "nothing said";
     EXPECT_FALSE(said.filter(c.message).isEmpty()) << c.message;
+}
+
+// A sound chain of a few thousand loops opens and runs within seconds (a
+// read that walked the chain again for every loop took minutes).
+TEST(DamagedDocument, AChainOfLoopsOpensAndRunsWithinSeconds)
+{
+    const Opened opened = openInChild("loop_chain_3000.vmq", 30000);
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
 }
 
 INSTANTIATE_TEST_SUITE_P(Repro, DamagedDocumentTest, ::testing::ValuesIn(cases),

@@ -1,8 +1,12 @@
 #include "velorinComposerNodeCommon.h"
 
+#include "velorinStructuredGrid.h"
+
 #include <jnxComposerNode.h>
 #include <jnxComposerTransmitter.h>
 #include <jnxLogger.h>
+
+#include <QStringList>
 
 void velorinComposerNodeCommon::attach(jnxComposerNode *node, std::initializer_list<jnxComposerTransmitter *> receivers,
                                        std::initializer_list<jnxComposerTransmitter *> byReference,
@@ -27,6 +31,21 @@ bool velorinComposerNodeCommon::required(const void *value, Level level, const c
     if (value)
         return true;
     log(level, message);
+    return false;
+}
+
+bool velorinComposerNodeCommon::fits(const velorinStructuredGrid &grid, double bytes, const char *what, const char *node)
+{
+    if (bytes <= maximumBytes)
+        return true;
+    QStringList size;
+    for (int d = 0; d < grid.numberOfDimensions(); ++d)
+        size << QString::number(grid.numberOfPoints(d));
+    constexpr double megabyte = 1024.0 * 1024.0;
+    jnxLog(Error, QStringLiteral("The %1 of a grid of %2 points would need %3 MB, more than the %4 MB a node may build, "
+                                 "in %5 node.")
+                      .arg(QLatin1String(what), size.join(QLatin1String(" x ")), QString::number(bytes / megabyte, 'f', 0),
+                           QString::number(maximumBytes / megabyte, 'f', 0), QLatin1String(node)));
     return false;
 }
 

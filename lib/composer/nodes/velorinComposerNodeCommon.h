@@ -10,6 +10,7 @@
 
 class jnxComposerNode;
 class jnxComposerTransmitter;
+class velorinStructuredGrid;
 
 // What every node class shares: attaching the ports of its private record in
 // index order, reading inputs, logging its messages and labelling its ports.
@@ -33,6 +34,14 @@ public:
 
     // Writes message at level when the logger's level allows it.
     static void log(Level level, const char *message);
+
+    // The most memory (bytes) a node builds for one grid.
+    static constexpr double maximumBytes = 256.0 * 1024 * 1024;
+
+    // True when bytes, what node builds for grid, stay within maximumBytes;
+    // otherwise logs at level Error what would be built for the grid's size,
+    // and the bound, and returns false. Checked before anything is built.
+    static bool fits(const velorinStructuredGrid &grid, double bytes, const char *what, const char *node);
 
     // True when value is set; otherwise logs message and returns false.
     static bool required(const void *value, Level level, const char *message);

@@ -6,6 +6,8 @@
 #include "jnxComposerSceneNodeComposite.h"
 #include "jnxComposerSceneNodeControl.h"
 #include "jnxComposerSceneNodeLeaf.h"
+#include "jnxComposerTransmitter.h"
+#include "jnxComposerValueCopier.h"
 #include "jnxLogger.h"
 
 #include <QAtomicInt>
@@ -51,8 +53,17 @@ public:
     void advance(bool logRuns, bool &ran);
     void pushScope(jnxComposerSceneNodeComposite *scope);
     jnxComposerSceneNodeComposite *sceneBlock(jnxComposerSceneNodeControl *loop, jnxComposerNodeComposite *block) const;
+    // The scene block of the loop's condition, or null.
+    jnxComposerSceneNodeComposite *conditionBlock(jnxComposerSceneNodeControl *loop) const;
     // Logs what node threw as its failure and ends the run.
     void failNode(jnxComposerSceneNode *node, const QString &what);
+    // Empties the outputs of the nodes of a loop's condition block before it
+    // runs, so that a node that cannot compute on this pass leaves no value
+    // (and no earlier result) behind.
+    void clearOutputs(jnxComposerSceneNodeComposite *block) const;
+    // The first node of the block, or of a composite in it, with an output
+    // that holds no value; null when every node computed.
+    jnxComposerSceneNode *nodeWithoutValue(jnxComposerSceneNodeComposite *block) const;
     void postFence(jnxComposerNodeLeafView *view);
     // Waits until the view's thread has handled what its runs queued.
     void waitForView(jnxComposerNodeLeafView *view);
@@ -83,10 +94,51 @@ jnxComposerSceneNodeComposite *jnxComposerEvaluatorPrivate::sceneBlock(jnxCompos
     return nullptr;
 }
 
+jnxComposerSceneNodeComposite *jnxComposerEvaluatorPrivate::conditionBlock(jnxComposerSceneNodeControl *loop) const
+{
+    jnxComposerNodeComposite *condition = loop->control()->conditionBlock();
+    return condition ? sceneBlock(loop, condition) : nullptr;
+}
+
 void jnxComposerEvaluatorPrivate::failNode(jnxComposerSceneNode *node, const QString &what)
 {
     jnxLog(1, QStringLiteral("Node %1 (%2) failed: %3").arg(node->title(), node->wrapee()->type(), what));
     stack.clear();
+}
+
+namespace {
+// The leaf nodes of a block and of the composites in it; not those of loops
+// (a loop checks its own blocks).
+QList<jnxComposerSceneNodeLeaf *> leaves(jnxComposerSceneNodeComposite *block)
+{
+    QList<jnxComposerSceneNodeLeaf *> found;
+    QList<jnxComposerSceneNodeComposite *> pending{block};
+    while (!pending.isEmpty()) {
+        for (jnxComposerSceneNode *node : pending.takeLast()->nodes()) {
+            if (auto *leaf = dynamic_cast<jnxComposerSceneNodeLeaf *>(node))
+                found.append(leaf);
+            else if (auto *composite = dynamic_cast<jnxComposerSceneNodeComposite *>(node))
+                pending.append(composite);
+        }
+    }
+    return found;
+}
+}
+
+void jnxComposerEvaluatorPrivate::clearOutputs(jnxComposerSceneNodeComposite *block) const
+{
+    for (jnxComposerSceneNodeLeaf *leaf : leaves(block))
+        for (jnxComposerTransmitter *emitter : leaf->wrapee()->emitters())
+            emitter->resetData();
+}
+
+jnxComposerSceneNode *jnxComposerEvaluatorPrivate::nodeWithoutValue(jnxComposerSceneNodeComposite *block) const
+{
+    for (jnxComposerSceneNodeLeaf *leaf : leaves(block))
+        for (jnxComposerTransmitter *emitter : leaf->wrapee()->emitters())
+            if (!jnxComposerValueCopier::hasValue(emitter->variant()))
+                return leaf;
+    return nullptr;
 }
 
 void jnxComposerEvaluatorPrivate::postFence(jnxComposerNodeLeafView *view)
@@ -140,11 +192,21 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
             return;
         case Frame::Test:
             frame.phase = Frame::Check;
-            if (jnxComposerNodeComposite *condition = control->conditionBlock())
-                if (jnxComposerSceneNodeComposite *block = sceneBlock(loop, condition))
-                    pushScope(block);
+            if (jnxComposerSceneNodeComposite *block = conditionBlock(loop)) {
+                clearOutputs(block);
+                pushScope(block);
+            }
             return;
         case Frame::Check: {
+            // A condition that could not be computed whole ends the loop.
+            if (jnxComposerSceneNodeComposite *condition = conditionBlock(loop))
+                if (jnxComposerSceneNode *node = nodeWithoutValue(condition)) {
+                    jnxLog(1, QStringLiteral("%1 loop \"%2\" ends: node \"%3\" (%4) of its condition computed no value")
+                                  .arg(control->type(), loop->title(), node->title(), node->wrapee()->type()));
+                    stack.removeLast();
+                    ran = true;
+                    return;
+                }
             jnxComposerNodeComposite *body = control->bodyBlock();
             jnxComposerSceneNodeComposite *block = body ? sceneBlock(loop, body) : nullptr;
             if (!block || !control->test()) {

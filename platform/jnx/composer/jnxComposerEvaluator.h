@@ -24,6 +24,10 @@ class jnxComposerGraph;
 // - The flag of run/step/next/cont logs every node run at level 1.
 //
 // A node that fails leaves its outputs as they were; the evaluation goes on.
+// Except in a loop's condition: the outputs of its nodes are emptied before
+// each test, and when one of them holds no value after the condition ran,
+// the loop ends (logged at level 1, naming the node) instead of testing a
+// result left from an earlier pass.
 // View nodes: after a view node's run() the evaluator queues a fence behind
 // what run() queued to the node's thread. Evaluating off that thread, it
 // waits for the fence right away, so that no node rewrites the view's inputs

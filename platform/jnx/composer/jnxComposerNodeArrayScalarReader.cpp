@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cmath>
+
 class jnxComposerNodeArrayScalarReaderPrivate
 {
 public:
@@ -65,14 +67,29 @@ void jnxComposerNodeArrayScalarReader::run()
                                       << "values: a count from 0 to" << jnxComposerScalar::maximumSize << "is expected";
         return;
     }
+    // Lines that hold no finite number are left out, counted and reported
+    // with the first one's number.
     jnxContainerVector<double> values;
+    long long lineNumber = 1, unreadable = 0, firstUnreadable = 0;
     while (values.count() < count && !in.atEnd()) {
         if (stopRequested())
             return;
         const QString line = in.readLine().trimmed();
-        if (!line.isEmpty())
-            values.append(line.toDouble());
+        ++lineNumber;
+        if (line.isEmpty())
+            continue;
+        bool number = false;
+        const double value = line.toDouble(&number);
+        if (number && std::isfinite(value)) {
+            values.append(value);
+        } else if (unreadable++ == 0) {
+            firstUnreadable = lineNumber;
+        }
     }
+    if (unreadable > 0)
+        jnxLog(17, QStringLiteral("%1 line(s) of file %2 hold text that is not a number and were left out, the first "
+                                  "on line %3, in array_scalar_reader node")
+                       .arg(QString::number(unreadable), *name, QString::number(firstUnreadable)));
     if (values.count() < count && jnxLogger::instance()->level() <= 17)
         jnxLogEngine(17).stream() << "File" << *name << "holds" << values.count() << "values instead of" << count;
     d->values = values;

@@ -15,13 +15,21 @@ public:
     {
         for (QVariant &v : owned)
             jnxComposerValueCopier::release(v);
+        for (QVariant &v : retired)
+            jnxComposerValueCopier::release(v);
         qDeleteAll(exits);
     }
 
     // Keeps v as loop variable loop: a copy in owned storage when possible.
     void store(int loop, const QVariant &v)
     {
-        if (jnxComposerValueCopier::copy(v, owned[loop])) {
+        QVariant &copy = owned[loop];
+        if (copy.isValid() && copy.userType() != v.userType()) {
+            // Nodes may still hold the old copy.
+            retired.append(copy);
+            copy = QVariant();
+        }
+        if (jnxComposerValueCopier::copy(v, copy)) {
             values[loop] = owned[loop];
             return;
         }
@@ -32,7 +40,11 @@ public:
 
     QList<jnxComposerNodeComposite *> blocks;
     QMap<int, QVariant> owned;
+    // Copies of an earlier type, deleted with the loop.
+    QList<QVariant> retired;
     QMap<int, QVariant> values;
+    // Type of each loop variable, fixed by enter(): 0 for no value.
+    QHash<int, int> types;
     QHash<int, QVariant> lastOutputs;
     QHash<int, jnxComposerTransmitterVariant *> exits;
 };
@@ -43,10 +55,13 @@ bool isLoopVariable(const jnxComposerNodeComposite::Port &port)
     return port.loop > 0 && port.kind != QLatin1String("proxy");
 }
 
-QString typeName(const QVariant &v)
+// The type's name, "no value" for 0.
+QString typeName(int type)
 {
-    const char *name = QMetaType::typeName(v.userType());
-    return name ? QString::fromLatin1(name) : QString::number(v.userType());
+    if (type == QMetaType::UnknownType)
+        return QStringLiteral("no value");
+    const char *name = QMetaType::typeName(type);
+    return name ? QString::fromLatin1(name) : QString::number(type);
 }
 }
 
@@ -90,11 +105,14 @@ void jnxComposerNodeControl::enter()
     if (!body)
         return;
     d->lastOutputs.clear();
+    d->types.clear();
     for (const auto &port : body->inputPorts()) {
         if (!isLoopVariable(port))
             continue;
         port.transmitter->clearValue();
-        d->store(port.loop, port.transmitter->variant());
+        const QVariant &entry = port.transmitter->variant();
+        d->types.insert(port.loop, jnxComposerValueCopier::hasValue(entry) ? entry.userType() : 0);
+        d->store(port.loop, entry);
     }
     publish();
 }
@@ -104,16 +122,21 @@ bool jnxComposerNodeControl::feedback()
     jnxComposerNodeComposite *body = bodyBlock();
     if (!body)
         return true;
-    // Checked before anything is stored: a copy of another type would replace
-    // (and delete) the one the nodes of this pass still hold.
+    // Checked before anything is stored: a variable keeps its type and a value
+    // throughout the loop.
     for (const auto &port : body->outputPorts()) {
         const int loop = twinLoop(body, port);
-        const QVariant held = d->values.value(loop);
+        if (loop == 0)
+            continue;
         const QVariant &fed = port.transmitter->variant();
-        if (loop > 0 && held.isValid() && fed.isValid() && fed.userType() != held.userType()) {
-            jnxLog(1, QStringLiteral("%1 loop: body output \"%2\" feeds loop variable %3 a value of type %4 instead of "
-                                     "%5; the loop ends")
-                          .arg(type(), port.label, QString::number(loop), typeName(fed), typeName(held)));
+        const int fedType = jnxComposerValueCopier::hasValue(fed) ? fed.userType() : 0;
+        const int type = d->types.value(loop);
+        if (fedType == 0 || fedType != type) {
+            jnxLog(1, QStringLiteral("%1 loop: body output \"%2\" feeds loop variable %3 %4 instead of %5; the loop "
+                                     "ends")
+                          .arg(this->type(), port.label, QString::number(loop),
+                               fedType ? QStringLiteral("a value of type ") + typeName(fedType) : typeName(0),
+                               typeName(type)));
             return false;
         }
     }

@@ -25,9 +25,12 @@ class jnxComposerTransmitterVariant;
 // unchanged. exitPort() is the body output as seen after the loop: it holds
 // the final loop variable (the entry value when no pass ran).
 //
-// A loop variable keeps the type of its entry value: feedback() refuses a
-// body output of another type (logged at level 1, the loop ends) and leaves
-// the variables, and the values nodes of the pass hold, as they were.
+// enter() fixes the type of each loop variable to that of its entry value:
+// feedback() refuses a body output of another type or without a value
+// (logged at level 1, the loop ends) and leaves the variables, and the values
+// nodes of the pass hold, as they were. A copy is never deleted while the
+// loop lives: one replaced by a copy of another type (a new entry value) is
+// kept until the loop goes.
 class jnxComposerNodeControl : public jnxComposerNode
 {
 public:
@@ -43,7 +46,8 @@ public:
     virtual jnxComposerNodeComposite *bodyBlock() const = 0;
     virtual void enter();
     virtual bool test() = 0;
-    // False when a loop variable would change type: the loop must end.
+    // False when a loop variable would change type or lose its value: the
+    // loop must end.
     virtual bool feedback();
 
     // The port consumers outside the loop read for body output id; for other

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QVector>
 #include <QXmlStreamReader>
 
 class jnxComposerReaderPrivate
@@ -40,8 +41,10 @@ public:
     // type other than its entry value's.
     void checkLoopVariables(const jnxComposerSceneNodeControl *loop);
     // The data type of the values a port carries as the links fix it, 0 when
-    // they do not (no source, sources of several types, any type).
-    int linkedType(jnxComposerTransmitter *port, QSet<jnxComposerTransmitter *> &seen) const;
+    // they do not (no source, sources of several types, any type, a cycle).
+    // Worked out without recursion and kept per port for the whole read, so
+    // that every port is walked once.
+    int linkedType(jnxComposerTransmitter *port);
     jnxComposerTransmitter *sourcePort(jnxComposerSceneNode *node, const QString &type, int port) const;
     jnxComposerTransmitter *destinationPort(jnxComposerSceneNode *node, const QString &type, int port) const;
     void remember(jnxComposerSceneNode *node);
@@ -58,6 +61,8 @@ public:
     QList<PendingEdge> edges;
     // Exit port of a loop -> the body output it shows after the loop.
     QHash<jnxComposerTransmitter *, jnxComposerTransmitter *> exits;
+    // linkedType() of the ports worked out so far.
+    QHash<jnxComposerTransmitter *, int> linkedTypes;
 };
 
 namespace {
@@ -355,22 +360,59 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
     pending.scope->addEdge(new jnxComposerSceneEdge(source, destination));
 }
 
-int jnxComposerReaderPrivate::linkedType(jnxComposerTransmitter *port, QSet<jnxComposerTransmitter *> &seen) const
+int jnxComposerReaderPrivate::linkedType(jnxComposerTransmitter *port)
 {
-    if (!port || seen.contains(port))
+    // Depth-first over the sources with a stack of its own. A port met again
+    // while its type is being worked out closes a cycle: the ports on it, and
+    // those that reach them, get no fixed type.
+    constexpr int unknown = -2, working = -1;
+    struct Step
+    {
+        jnxComposerTransmitter *port;
+        // The ports whose values this one hands on: the body output of an
+        // exit port, the sources of a variant port; none for a typed port.
+        QList<jnxComposerTransmitter *> sources;
+        int next;
+        int type;
+    };
+    QVector<Step> stack;
+    auto open = [&](jnxComposerTransmitter *p) {
+        linkedTypes.insert(p, working);
+        if (jnxComposerTransmitter *output = exits.value(p))
+            stack.append({p, {output}, 0, 0});
+        else if (auto *variant = dynamic_cast<jnxComposerTransmitterVariant *>(p))
+            stack.append({p, variant->sources(), 0, 0});
+        else
+            stack.append({p, {}, 0, p->dataType()});
+    };
+    if (!port)
         return 0;
-    seen.insert(port);
-    if (jnxComposerTransmitter *output = exits.value(port))
-        return linkedType(output, seen);
-    auto *variant = dynamic_cast<jnxComposerTransmitterVariant *>(port);
-    if (!variant)
-        return port->dataType();
+    const int known = linkedTypes.value(port, unknown);
+    if (known != unknown)
+        return qMax(known, 0);
+    open(port);
     int type = 0;
-    for (jnxComposerTransmitter *source : variant->sources()) {
-        const int sourceType = linkedType(source, seen);
-        if (!sourceType || (type && sourceType != type))
-            return 0;
-        type = sourceType;
+    while (!stack.isEmpty()) {
+        Step &top = stack.last();
+        if (top.next < top.sources.size()) {
+            jnxComposerTransmitter *source = top.sources.at(top.next);
+            const int sourceType = linkedTypes.value(source, unknown);
+            if (sourceType == unknown) {
+                open(source);
+                continue;
+            }
+            const bool first = top.next++ == 0;
+            if (sourceType <= 0 || (!first && sourceType != top.type)) {
+                top.type = 0;
+                top.next = top.sources.size();
+            } else {
+                top.type = sourceType;
+            }
+            continue;
+        }
+        type = top.type;
+        linkedTypes.insert(top.port, type);
+        stack.removeLast();
     }
     return type;
 }
@@ -386,9 +428,8 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
         for (const auto &input : body->inputPorts()) {
             if (input.id != output.twin)
                 continue;
-            QSet<jnxComposerTransmitter *> seenEntry, seenFed;
-            const int entry = linkedType(input.transmitter, seenEntry);
-            const int fed = linkedType(output.transmitter, seenFed);
+            const int entry = linkedType(input.transmitter);
+            const int fed = linkedType(output.transmitter);
             if (!entry || !fed || entry == fed)
                 continue;
             ok = false;
@@ -453,6 +494,7 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
     d->loops.clear();
     d->edges.clear();
     d->exits.clear();
+    d->linkedTypes.clear();
     if (d->graph && !d->graph->build(root))
         d->ok = false;
     d->scene->setModified(markModified);

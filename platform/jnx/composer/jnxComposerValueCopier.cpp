@@ -49,6 +49,11 @@ bool jnxComposerValueCopier::isRegistered(int pointerTypeId)
     return lookup(pointerTypeId, functions);
 }
 
+bool jnxComposerValueCopier::hasValue(const QVariant &value)
+{
+    return value.isValid() && (!isRegistered(value.userType()) || pointer(value));
+}
+
 bool jnxComposerValueCopier::copy(const QVariant &source, QVariant &owned)
 {
     Functions functions;

@@ -18,6 +18,9 @@ public:
 
     static void registerType(int pointerTypeId, Create create, Assign assign, Destroy destroy, Object object);
     static bool isRegistered(int pointerTypeId);
+    // True when value holds a value: valid, and not a null pointer of a
+    // registered type.
+    static bool hasValue(const QVariant &value);
 
     // Copies the value that source points at into owned: the first call makes
     // a new value (owned then holds a pointer of the same type), later calls

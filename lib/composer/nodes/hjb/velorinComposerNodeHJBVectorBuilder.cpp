@@ -50,6 +50,8 @@ void velorinComposerNodeHJBVectorBuilder::run()
     if (velorinComposerNodeCommon::required(grid, velorinComposerNodeCommon::Notice,
                                             "No input specified. Nothing is done.")) {
         const long long n = grid->totalNumberOfPoints();
+        if (!velorinComposerNodeCommon::fits(*grid, double(n) * sizeof(double), "vector", "HJB Vector Builder"))
+            return;
         if (d->vector->count() != n)
             d->vector->resize(n);
         d->vector->fill(0.0);

@@ -2,7 +2,7 @@
 
 #include "velorinComposerNodeCommon.h"
 
-#include <set>
+#include <QVector>
 
 class velorinComposerNodeSparseMatrixBuilderPrivate
 {
@@ -50,39 +50,46 @@ void velorinComposerNodeSparseMatrixBuilder::run()
     if (!velorinComposerNodeCommon::required(grid, velorinComposerNodeCommon::Notice,
                                              "no structured grid specified in SparseMatrixBuilder node"))
         return;
+
+    // Point p couples with p -/+ stride[dim] unless it lies on the lower /
+    // upper end of dimension dim: rows of 2 D + 1 entries, fewer at the ends.
+    const int D = grid->numberOfDimensions();
+    QVector<long long> points(D);
+    double total = 1.0;
+    for (int dim = 0; dim < D; ++dim) {
+        points[dim] = grid->numberOfPoints(dim);
+        total *= double(qMax(points[dim], 0LL));
+    }
+    double entries = total;
+    for (int dim = 0; dim < D && total > 0.0; ++dim)
+        entries += 2.0 * total / double(points[dim]) * double(points[dim] - 1);
+    const double bytes = (total + 1.0) * sizeof(int) + entries * (sizeof(int) + sizeof(double));
+    if (!velorinComposerNodeCommon::fits(*grid, bytes, "sparse matrix", "SparseMatrixBuilder"))
+        return;
+    const long long N = static_cast<long long>(total);
+    QVector<long long> strides(D, 1);
+    for (int dim = 1; dim < D; ++dim)
+        strides[dim] = strides[dim - 1] * points[dim - 1];
+
     if (!d->matrix)
         d->matrix = new velorinSparseMatrix;
-
-    const int D = grid->numberOfDimensions();
-    // Entry p of the list is the point of linear index p.
-    const jnxContainerVector<QVector<long long> > points =
-        grid->indexes(velorinStructuredGrid::AllIndexes, -1, -1);
-    const long long N = points.count();
-    QVector<long long> counts(int(N), 0);
-    QVector<long long> columns;
-    columns.reserve(int(N * (2 * D + 1)));
-    std::set<long long> row;
+    d->matrix->initialize(int(N), int(entries));
+    int *starts = d->matrix->pointerLineVector();
+    int *columns = d->matrix->pointerColumnVector();
+    QVector<long long> k(D, 0);
+    int slot = 0;
     for (long long p = 0; p < N; ++p) {
-        QVector<long long> k = points.at(p);
-        row.clear();
-        row.insert(grid->pointId(k));
-        for (int dim = 0; dim < D; ++dim) {
-            const long long own = k.at(dim);
-            if (own > 0) {
-                k[dim] = own - 1;
-                row.insert(grid->pointId(k));
-            }
-            if (own < grid->numberOfPoints(dim) - 1) {
-                k[dim] = own + 1;
-                row.insert(grid->pointId(k));
-            }
-            k[dim] = own;
-        }
-        counts[int(p)] = static_cast<long long>(row.size());
-        for (long long column : row)
-            columns.append(column);
+        for (int dim = D - 1; dim >= 0; --dim)
+            if (k[dim] > 0)
+                columns[slot++] = int(p - strides[dim]);
+        columns[slot++] = int(p);
+        for (int dim = 0; dim < D; ++dim)
+            if (k[dim] < points[dim] - 1)
+                columns[slot++] = int(p + strides[dim]);
+        starts[p + 1] = slot;
+        // The next point's multi-index, first dimension fastest.
+        for (int dim = 0; dim < D && ++k[dim] == points[dim]; ++dim)
+            k[dim] = 0;
     }
-    d->matrix->initialize(int(N), columns.count());
-    d->matrix->setNonZeroCoefficientLineByLine(counts, columns);
     d->emitter.setData(d->matrix);
 }

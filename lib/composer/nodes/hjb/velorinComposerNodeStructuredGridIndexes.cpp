@@ -82,6 +82,17 @@ void velorinComposerNodeStructuredGridIndexes::run()
         }
     }
 
+    // At most every point (a plane of them for one boundary), each index a
+    // vector of its own.
+    double count = 1.0;
+    for (int dim = 0; dim < grid->numberOfDimensions(); ++dim)
+        if (dim != dimension)
+            count *= double(qMax(grid->numberOfPoints(dim), 0LL));
+    const double bytes = count * (sizeof(QVector<long long>) + sizeof(QArrayData) +
+                                  grid->numberOfDimensions() * sizeof(long long));
+    if (!velorinComposerNodeCommon::fits(*grid, bytes, "index list", "structured grid indexes"))
+        return;
+
     if (!d->indexes) {
         d->indexes = new jnxContainerVector<QVector<long long> >;
         d->count = new long long(0);
