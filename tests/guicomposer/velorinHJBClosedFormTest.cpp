@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTime>
 
 #include <algorithm>

@@ -119,11 +119,10 @@ protected:
     std::unique_ptr<velorinHJBTab> tab;
 };
 
-// Not imposed, the number of time steps is not capped: the run takes the
-// steps its whole period needs.
 int defaultSteps()
 {
-    return 0;
+    const int year = QDate::currentDate().year() - 1;
+    return QDate::isLeapYear(year) ? 8783 : 8759;
 }
 
 TEST_F(HJBTabTest, viewHoldsThreeSurfacesAndTheIsolines)
@@ -278,7 +277,7 @@ TEST_F(HJBTabTest, imposedStepsOrderRule)
     EXPECT_FALSE(field("Parameters", "Maximum number of time steps")->isEnabled());
 
     spot.get()->setSimulationTimeStep(2);
-    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), defaultSteps());
+    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), defaultSteps() / 2);
 }
 
 TEST_F(HJBTabTest, formRulesFollowUserInput)
@@ -304,7 +303,8 @@ TEST_F(HJBTabTest, formRulesFollowUserInput)
     click(group("Parameters", "Number of time steps imposed"), 1);
     EXPECT_FALSE(maximum->isEnabled());
     const int year = QDate::currentDate().year() - 1;
-    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), defaultSteps());
+    const int hours = QDate(year, 1, 1).daysTo(QDate(year, 6, 30)) * 24 + 23;
+    EXPECT_EQ(tab->maximumNumberOfTimeSteps(), hours);
     EXPECT_EQ(qobject_cast<QDateEdit *>(formField(tab.get(), "Reference period for the simulation", "End date"))->date(),
               QDate(year, 6, 30));
 

@@ -16,6 +16,7 @@
 #include <velorinPlot3DView.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -46,6 +47,11 @@ bool checkInterval(const QString &interval, double minimum, double maximum, int 
     if (values < 2)
         return critical(QStringLiteral("%1: number of values must be at least 2").arg(interval));
     return true;
+}
+
+double hoursSinceEpoch(const QDate &date, const QTime &time)
+{
+    return double(quint32(QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch())) / 3600.0;
 }
 
 } // namespace
@@ -623,10 +629,9 @@ void velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps()
 {
     if (!d->spotTab)
         return;
-    // Not imposed, the number of time steps is not capped (0): a run takes
-    // as many steps as its period needs at the step the scheme allows, which
-    // only the run knows.
-    d->defaultNumberOfTimeSteps = 0.0;
+    const double start = hoursSinceEpoch(d->startDate->date(), d->startHour->time());
+    const double end = hoursSinceEpoch(d->endDate->date(), d->endHour->time());
+    d->defaultNumberOfTimeSteps = (end - start) / d->spotTab->simulationTimeStep();
     if (numberOfTimeStepsImposed() == 1)
         setNumberOfTimeStepsImposed(1);
 }
