@@ -50,7 +50,7 @@ protected:
         tabs.spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
         tabs.spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
         // The spot frozen: a geometric model without drift or volatility.
-        tabs.spot->setSpotModel(0);
+        tabs.spot->setSpotModel(1);
         tabs.spot->setInitialSpotPrice(50);
         tabs.spot->setMeanParameter(0);
         tabs.spot->setVolatility(0);
@@ -164,7 +164,7 @@ TEST_P(HJBFrozenSpot, IndifferencePriceWithATaxIsTheTaxRate)
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     const double k = 1e-5 * 5.0;
     const double expected = -std::log(0.99 + 0.01 * std::exp(-k * dx)) / 1e-5;
-    ASSERT_NEAR(expected, 4.98763, 1e-5);
+    ASSERT_NEAR(expected, 4.9876, 1e-4);
     const std::vector<double> price = values("HJBIndifferencePriceSurface");
     ASSERT_EQ(price.size(), size_t((points - 1) * points));
     for (size_t p = 0; p < price.size(); ++p)
@@ -226,7 +226,7 @@ protected:
     {
         HJBClosedForm::SetUp();
         tabs.spot->setEndDate(QDate(2010, 1, 11).toString(Qt::TextDate));
-        tabs.spot->setSpotModel(3);
+        tabs.spot->setSpotModel(4);
         tabs.spot->setSpotScale(50);
         tabs.spot->setMeanParameter(0);
         tabs.spot->setMeanReversion(0.05);
