@@ -3,7 +3,9 @@
 #include "jnxLogger.h"
 #include "velorinSparseMatrix.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 velorinSparseSystemSolverPrivate::velorinSparseSystemSolverPrivate(velorinSparseSystemSolver *q)
     : velorinAbstractSparseSystemSolverPrivate(q), matrix(nullptr), rightHandSide(nullptr), leftHandSide(nullptr),
@@ -116,6 +118,8 @@ void velorinSparseSystemSolver::reportNonConvergence(const QString &reason, int 
                       .arg(d_func()->matrix->lineNumber()));
 }
 
+extern "C" void gmres_(int *n, double *rhs, double *sol, int *ipar, double *fpar, double *w);
+
 namespace {
 QString sparskitFailure(int code)
 {
@@ -136,71 +140,193 @@ QString sparskitFailure(int code)
 }
 }
 
+void velorinSparseSystemSolver::scaleUnknowns()
+{
+    JNX_D(velorinSparseSystemSolver);
+    const int n = d->matrix->lineNumber();
+    const double *x = d->leftHandSide->array();
+    d->scale.resize(size_t(n));
+    d->inverseScale.resize(size_t(n));
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        if (std::isfinite(x[i]))
+            largest = std::max(largest, std::fabs(x[i]));
+    // Exponents that keep both 2^e and 2^-e normal numbers.
+    const int lowest = std::numeric_limits<double>::min_exponent;
+    const int highest = std::numeric_limits<double>::max_exponent - 2;
+    const auto powerOfTwo = [&](double size) {
+        return std::ldexp(1.0, std::min(std::max(std::ilogb(size), lowest), highest));
+    };
+    const double top = largest > 0.0 ? powerOfTwo(largest) : 1.0;
+    const double floor = std::ldexp(largest, -100);
+    for (int i = 0; i < n; ++i) {
+        const double size = std::fabs(x[i]);
+        d->scale[size_t(i)] = size > floor && std::isfinite(size) ? powerOfTwo(size) : top;
+        d->inverseScale[size_t(i)] = 1.0 / d->scale[size_t(i)];
+    }
+}
+
+bool velorinSparseSystemSolver::solveDiagonal()
+{
+    JNX_D(velorinSparseSystemSolver);
+    const velorinSparseMatrix &a = *d->matrix;
+    const int n = a.lineNumber();
+    const int *rows = a.pointerLineVector();
+    const int *columns = a.pointerColumnVector();
+    const double *values = a.pointerCoefficientVector();
+    // The diagonal of a row: the sum of its entries there, as in a product.
+    const auto diagonal = [&](int i) {
+        double sum = 0.0;
+        for (int k = rows[i]; k < rows[i + 1]; ++k)
+            if (columns[k] == i)
+                sum += values[k];
+        return sum;
+    };
+    for (int i = 0; i < n; ++i) {
+        for (int k = rows[i]; k < rows[i + 1]; ++k)
+            if (columns[k] != i && values[k] != 0.0)
+                return false;
+        if (diagonal(i) == 0.0)
+            return false;
+    }
+    long long count = 0;
+    const double *b = static_cast<const jnxContainerVector<double> &>(*d->rightHandSide).toArray(count);
+    double *x = d->leftHandSide->array();
+    for (int i = 0; i < n; ++i)
+        x[i] = b[i] / diagonal(i);
+    return true;
+}
+
+long long velorinSparseSystemSolver::gmresWorkSize(long long n)
+{
+    return (n + 3) * (gmresDimension + 2) + gmresDimension * (gmresDimension + 1) / 2;
+}
+
 int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n),
-                                                 Preconditioning preconditioning)
+                                                 SystemKind kind)
 {
     if (!checkSystem())
         return 1;
     JNX_D(velorinSparseSystemSolver);
     int n = d->matrix->lineNumber();
-    if (n == 0)
+    if (n == 0 || solveDiagonal())
         return 0;
 
-    // SPARSKIT sets every entry it reads: the array is kept as it is from
-    // the previous solve.
-    const long long w = workSize(n);
-    if (d->work.size() < size_t(w))
-        d->work.resize(size_t(w));
-    double *work = d->work.data();
+    const bool general = kind == General;
     velorinSparskitMatrix &system = d->system;
     system.setMatrix(*d->matrix);
-    const bool preconditioned = preconditioning == IncompleteLU && system.factor();
+    const bool preconditioned = general && system.factor();
 
     int ipar[16] = {0};
     double fpar[16] = {0.0};
-    ipar[0] = 0;
     ipar[1] = preconditioned ? 2 : 0;
     ipar[2] = 1;
-    ipar[3] = static_cast<int>(w);
-    ipar[4] = 5;
+    ipar[4] = gmresDimension;
     const int maximum =
         d->maximumNumberOfIterations > 0 ? d->maximumNumberOfIterations : defaultMaximumNumberOfIterations;
     ipar[5] = maximum;
     fpar[0] = std::pow(10.0, -d->minimumResidualReduction);
     fpar[1] = std::pow(10.0, -2 * d->minimumResidualReduction);
 
-    // SPARSKIT only reads the right-hand side: storage it shares stays shared.
+    // SPARSKIT only reads the right-hand side: storage it shares stays
+    // shared. Scaled, it reads W^-1 b and works on y = W^-1 x in x's own
+    // storage, turned back into x at the end whatever the outcome.
     long long count = 0;
     const jnxContainerVector<double> &b = *d->rightHandSide;
     double *rhs = const_cast<double *>(b.toArray(count));
     double *sol = d->leftHandSide->array();
-    for (;;) {
-        routine(&n, rhs, sol, ipar, fpar, work);
-        if (ipar[0] == 1)
-            system.multiply(work + ipar[7] - 1, work + ipar[8] - 1);
-        else if (ipar[0] == 5)
-            system.solve(work + ipar[7] - 1, work + ipar[8] - 1);
+    if (general) {
+        scaleUnknowns();
+        d->scaledRightHandSide.resize(size_t(n));
+        d->scaled.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            d->scaledRightHandSide[size_t(i)] = rhs[i] * d->inverseScale[size_t(i)];
+            sol[i] *= d->inverseScale[size_t(i)];
+        }
+        rhs = d->scaledRightHandSide.data();
+    }
+    const double *scale = d->scale.data();
+    const double *inverseScale = d->inverseScale.data();
+    double *product = d->scaled.data();
+    // out = A in, or (L U)^-1 in; scaled, W^-1 A W in, or W^-1 (L U)^-1 W in.
+    const auto apply = [&](bool solve, double *in, double *out) {
+        if (general)
+            for (int i = 0; i < n; ++i)
+                product[i] = in[i] * scale[i];
+        double *source = general ? product : in;
+        if (solve)
+            system.solve(source, out);
         else
-            break;
-        if (stopRequested())
-            return 1;
-    }
+            system.multiply(source, out);
+        if (general)
+            for (int i = 0; i < n; ++i)
+                out[i] *= inverseScale[i];
+    };
+    // A new solve by the routine from the current iterate; false when
+    // stopped on request. SPARSKIT sets every entry of the work array that
+    // it reads: the array is kept as it is from the previous solve.
+    const auto iterate = [&](SparskitRoutine method, long long size) {
+        if (d->work.size() < size_t(size))
+            d->work.resize(size_t(size));
+        double *work = d->work.data();
+        ipar[0] = 0;
+        ipar[3] = static_cast<int>(size);
+        for (;;) {
+            method(&n, rhs, sol, ipar, fpar, work);
+            if (ipar[0] == 1)
+                apply(false, work + ipar[7] - 1, work + ipar[8] - 1);
+            else if (ipar[0] == 5)
+                apply(true, work + ipar[7] - 1, work + ipar[8] - 1);
+            else
+                return true;
+            if (stopRequested())
+                return false;
+        }
+    };
 
-    if (ipar[0] == -1 || ipar[0] == -3) {
-        reportNonConvergence(sparskitFailure(ipar[0]), maximum);
-        return 1;
+    bool finished = iterate(routine, workSize(n));
+    QString reason = sparskitFailure(ipar[0]);
+    // A break-down: the routine met a zero inner product, as when a step
+    // lands on the solution (an identity-like preconditioned system), and
+    // stopped. SPARSKIT's BiCGSTAB then leaves its last step out of the
+    // solution: the solve is converged when the residual itself meets the
+    // routine's target fpar(4) = fpar(1) ||r0|| + fpar(2); otherwise, for a
+    // general system, GMRES goes on from there (it cannot break down short
+    // of the solution).
+    if (finished && ipar[0] == -3) {
+        const double target = fpar[3];
+        double *residual = d->work.data();
+        apply(false, sol, residual);
+        double norm = 0.0;
+        for (int i = 0; i < n; ++i)
+            norm += (rhs[i] - residual[i]) * (rhs[i] - residual[i]);
+        if (std::sqrt(norm) <= target)
+            ipar[0] = 0;
+        else if (general) {
+            finished = iterate(&gmres_, gmresWorkSize(n));
+            reason = QStringLiteral("break-down, then in GMRES: %1").arg(sparskitFailure(ipar[0]));
+        }
     }
-    if (ipar[0] < 0) {
-        reportFailure(sparskitFailure(ipar[0]));
+    if (general)
+        for (int i = 0; i < n; ++i)
+            sol[i] *= scale[i];
+
+    if (!finished)
         return 1;
-    }
-    return 0;
+    if (ipar[0] == 0)
+        return 0;
+    if (ipar[0] == -1 || ipar[0] == -3)
+        reportNonConvergence(reason, maximum);
+    else
+        reportFailure(reason);
+    return 1;
 }
 
 int velorinSparseSystemSolver::iterateSweeps(double (*sweep)(velorinSparseSystemSolverPrivate *d))
 {
     if (!checkSystem())
         return 1;
+    scaleUnknowns();
     JNX_D(velorinSparseSystemSolver);
     double reference = 1.0;
     for (int index = 0;; ++index) {
@@ -233,6 +359,7 @@ double velorinSparseSystemSolver::relaxationSweep(velorinSparseSystemSolverPriva
     const double *values = a.pointerCoefficientVector();
     long long count = 0;
     const double *b = static_cast<const jnxContainerVector<double> &>(*d->rightHandSide).toArray(count);
+    const double *inverseScale = d->inverseScale.data();
     double *x = d->leftHandSide->array();
     double change = 0.0;
     for (int j = 0; j < n; ++j) {
@@ -247,7 +374,9 @@ double velorinSparseSystemSolver::relaxationSweep(velorinSparseSystemSolverPriva
         }
         const double before = x[j];
         x[j] = (b[j] - sum) / diagonal;
-        change += std::fabs(before - x[j]);
+        // NaN as well as infinity ends the sweeps as a divergence.
+        const double relative = std::fabs(before - x[j]) * inverseScale[j];
+        change = relative > change || std::isnan(relative) ? relative : change;
     }
     return change;
 }

@@ -27,6 +27,13 @@ public:
     // system in SPARSKIT's form with its factors.
     std::vector<double> work;
     velorinSparskitMatrix system;
+    // The scale W of the unknowns of the current solve (see
+    // velorinSparseSystemSolver::scaleUnknowns) and its inverse; for the
+    // scaled Krylov solves W^-1 b and the vector W v of a product.
+    std::vector<double> scale;
+    std::vector<double> inverseScale;
+    std::vector<double> scaledRightHandSide;
+    std::vector<double> scaled;
 };
 
 // Common base of the sparse solvers: stores the system and the two limits.
@@ -57,7 +64,8 @@ public:
 
     // One relaxation sweep x(j) = (b(j) - sum of the off-diagonal entries
     // times source) / diagonal over the rows in order; source is the previous
-    // iterate (Jacobi) or x itself (Gauss-Seidel). Returns the L1 change of x.
+    // iterate (Jacobi) or x itself (Gauss-Seidel). Returns the largest change
+    // of a row relative to its scale, max |change(j)| / W(j).
     static double relaxationSweep(velorinSparseSystemSolverPrivate *d, const double *source);
 
 protected:
@@ -81,24 +89,49 @@ protected:
     // A reverse-communication Krylov routine with the argument list
     // (n, rhs, sol, ipar, fpar, w).
     typedef void (*SparskitRoutine)(int *, double *, double *, int *, double *, double *);
-    enum Preconditioning { NoPreconditioning, IncompleteLU };
+    // The Krylov dimension of GMRES and its work size for n unknowns.
+    static const int gmresDimension = 5;
+    static long long gmresWorkSize(long long n);
+    // What a Krylov driver solves.
+    // - SymmetricPositiveDefinite (CG): A x = b as it stands.
+    // - General (GMRES, BiCGSTAB): the unknowns scaled by their start values,
+    //   (W^-1 A W) y = W^-1 b with x = W y and W from scaleUnknowns(), so
+    //   that the stop test ||r|| <= 10^-r ||r0|| + 10^-2r bounds the error of
+    //   every row relative to that row's size: the HJB's values span many
+    //   decades, and a test on A x = b leaves the small ones inaccurate.
+    //   Preconditioned on the right by ILU(0) (of W^-1 A W: W^-1 L U W),
+    //   which leaves the residual, and so the stop test, that of the system
+    //   solved; a matrix without such factors (a row without diagonal, a
+    //   zero pivot) is solved without preconditioning. A break-down that
+    //   leaves the residual above the stop test is continued by GMRES.
+    enum SystemKind { SymmetricPositiveDefinite, General };
     // Solves with the routine and a work array of workSize(n) doubles:
     // 0 on convergence; otherwise a level-17 message with the reason and 1.
-    // IncompleteLU preconditions on the right with the ILU(0) factors of the
-    // matrix, which leaves the residual, and so the stop criterion, that of
-    // A x = b; a matrix without such factors (a row without diagonal, a zero
-    // pivot) is solved without preconditioning. The matrix is only read.
-    // A stop request ends the solve early: 1 without message.
-    int solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n),
-                          Preconditioning preconditioning);
+    // A diagonal matrix (the identity of an explicit step) is solved
+    // directly. A break-down after which the residual meets the stop test
+    // is a convergence. The matrix is only read. A stop request ends the
+    // solve early: 1 without message.
+    int solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n), SystemKind kind);
 
     // Runs sweeps 0, 1, ... until the change of a sweep relative to the
     // change of sweep 0 drops below the tolerance (0) or the sweep index
     // reaches the maximum with the criterion unmet (level-17 message, 1).
-    // A sweep returns the L1 norm of its update of x. A stop request ends
-    // the sweeps early: 1 without message.
+    // A sweep returns the largest change of a row relative to the row's
+    // scale W (scaleUnknowns()), so that rows of small values converge as
+    // well as the large ones. A stop request ends the sweeps early: 1
+    // without message.
     int iterateSweeps(double (*sweep)(velorinSparseSystemSolverPrivate *d));
 
 private:
+    // Sets the scale W(i) of each unknown from the start value x0(i): the
+    // power of two at or just below |x0(i)| (powers of two scale without
+    // rounding). A start value of 0, not finite or below 2^-100 of the
+    // largest tells no size: that row is scaled by the largest, as without
+    // scaling (1 when the whole start is 0).
+    void scaleUnknowns();
+    // When every stored entry off the diagonal is 0 and every diagonal entry
+    // is set and non-zero, writes x = b / diagonal and returns true.
+    bool solveDiagonal();
+
     JNX_DECLARE_PRIVATE(velorinSparseSystemSolver)
 };

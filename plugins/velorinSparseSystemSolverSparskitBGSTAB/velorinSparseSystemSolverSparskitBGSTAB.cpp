@@ -47,7 +47,7 @@ bool velorinSparseSystemSolverSparskitBGSTAB::registered()
 
 int velorinSparseSystemSolverSparskitBGSTAB::update()
 {
-    return solveWithSparskit(&bcgstab_, &workSize, IncompleteLU);
+    return solveWithSparskit(&bcgstab_, &workSize, General);
 }
 
 jnxAbstractProcess *createVelorinSystemSolverSparskitBGSTAB()

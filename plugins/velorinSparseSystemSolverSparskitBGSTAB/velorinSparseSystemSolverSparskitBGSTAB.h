@@ -12,7 +12,10 @@ public:
     ~velorinSparseSystemSolverSparskitBGSTABPrivate() override;
 };
 
-// BiCGSTAB over SPARSKIT, preconditioned on the right by ILU(0).
+// BiCGSTAB over SPARSKIT for general systems (velorinSparseSystemSolver::
+// General): preconditioned on the right by ILU(0), on the unknowns scaled by
+// their start values so that its stop test holds row by row; a break-down
+// short of the solution is continued by GMRES.
 class velorinSparseSystemSolverSparskitBGSTAB : public velorinSparseSystemSolver
 {
     Q_OBJECT

@@ -47,7 +47,7 @@ bool velorinSparseSystemSolverSparskitCG::registered()
 
 int velorinSparseSystemSolverSparskitCG::update()
 {
-    return solveWithSparskit(&cg_, &workSize, NoPreconditioning);
+    return solveWithSparskit(&cg_, &workSize, SymmetricPositiveDefinite);
 }
 
 jnxAbstractProcess *createVelorinSystemSolverSparskitCG()

@@ -4,13 +4,6 @@
 
 extern "C" void gmres_(int *n, double *rhs, double *sol, int *ipar, double *fpar, double *w);
 
-namespace {
-long long workSize(long long n)
-{
-    return (n + 3) * (5 + 2) + 5 * (5 + 1) / 2;
-}
-}
-
 velorinSparseSystemSolverSparskitGMRESPrivate::velorinSparseSystemSolverSparskitGMRESPrivate(velorinSparseSystemSolverSparskitGMRES *q) : velorinSparseSystemSolverPrivate(q) {}
 
 velorinSparseSystemSolverSparskitGMRESPrivate::velorinSparseSystemSolverSparskitGMRESPrivate(const velorinSparseSystemSolverSparskitGMRESPrivate &other) : velorinSparseSystemSolverPrivate(other) {}
@@ -47,7 +40,7 @@ bool velorinSparseSystemSolverSparskitGMRES::registered()
 
 int velorinSparseSystemSolverSparskitGMRES::update()
 {
-    return solveWithSparskit(&gmres_, &workSize, IncompleteLU);
+    return solveWithSparskit(&gmres_, &gmresWorkSize, General);
 }
 
 jnxAbstractProcess *createVelorinSystemSolverSparskitGMRES()

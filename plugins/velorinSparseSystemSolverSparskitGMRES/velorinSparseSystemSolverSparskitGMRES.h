@@ -12,8 +12,10 @@ public:
     ~velorinSparseSystemSolverSparskitGMRESPrivate() override;
 };
 
-// Restarted GMRES (Krylov dimension 5) over SPARSKIT, preconditioned on the
-// right by ILU(0).
+// Restarted GMRES (Krylov dimension 5) over SPARSKIT for general systems
+// (velorinSparseSystemSolver::General): preconditioned on the right by
+// ILU(0), on the unknowns scaled by their start values so that its stop test
+// holds row by row.
 class velorinSparseSystemSolverSparskitGMRES : public velorinSparseSystemSolver
 {
     Q_OBJECT

@@ -266,11 +266,15 @@ TEST_P(velorinComposerHJBStopCriteriumCases, Value)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, velorinComposerHJBStopCriteriumCases,
-                         ::testing::Values(StopCase{"relative", {1, 2}, {1.5, 2}, 0.25},
+                         ::testing::Values(StopCase{"relative", {1, 2}, {1.5, 2}, 0.5 / 1.5},
                                            StopCase{"unchanged", {1, -2}, {1, -2}, 0.0},
-                                           StopCase{"negativeLargest", {0, 1}, {0.5, -4}, 1.25},
-                                           // New all zeros: the absolute change.
-                                           StopCase{"newAllZero", {1, -3}, {0, 0}, 3.0},
+                                           StopCase{"signChange", {0, 1}, {0.5, -4}, 1.25},
+                                           // The small element counts as much as the large one.
+                                           StopCase{"twelveDecades", {1, 1e-12}, {1, 1.01e-12}, (1.01e-12 - 1e-12) / 1.01e-12},
+                                           StopCase{"largeAtRest", {1e6, 1e-3}, {1e6 + 1, 1e-3}, 1.0 / (1e6 + 1)},
+                                           // Against the larger value: a zero on either side is a full change.
+                                           StopCase{"newAllZero", {1, -3}, {0, 0}, 1.0},
+                                           StopCase{"oldZero", {0, 2}, {0.25, 2}, 1.0},
                                            StopCase{"allZero", {0, 0}, {0, 0}, 0.0},
                                            StopCase{"empty", {}, {}, 0.0}),
                          [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
@@ -292,7 +296,7 @@ TEST(velorinComposerHJBVectorNodes, StopCriteriumKeepsItsValueOnRefusal)
     newVector << 9.0;
     node.run();
     EXPECT_EQ(output<double>(node, 0), value);
-    EXPECT_DOUBLE_EQ(*value, 0.25);
+    EXPECT_DOUBLE_EQ(*value, 0.5 / 1.5);
     EXPECT_EQ(capture.messages(), (QStringList{"No input specified. Nothing is done.",
                                                "Old Vector and New Vector are different size. Nothing is done."}));
 }

@@ -333,13 +333,15 @@ public:
             for (int k = matrix->lineId(i); k < matrix->lineId(i + 1); ++k)
                 if (matrix->columnId(k) == i)
                     (*lhs)[i] = (*rhs)[i] / matrix->coefficient(k);
-        return 0;
+        return status;
     }
     jnxContainerVector<double> *solutionVector() override { return lhs; }
     velorinSparseMatrix *matrix = nullptr;
     jnxContainerVector<double> *lhs = nullptr;
     jnxContainerVector<double> *rhs = nullptr;
     jnxContainerVector<double> startValues;
+    // What update() returns: not 0 for a failed solve.
+    int status = 0;
 };
 
 template <typename F>

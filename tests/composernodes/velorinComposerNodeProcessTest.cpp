@@ -570,4 +570,20 @@ TEST_F(ProcessNodeTest, SolverWorksOnItsOwnCopyOfTheLeftHandSide)
     node.run();
     EXPECT_EQ(values(*working), (QVector<double>{3.0, 2.0}));
     EXPECT_EQ(vectorOutput<double>(node), working);
+
+    // A failed solve publishes nothing and says which solver failed; the
+    // next solve that succeeds publishes again.
+    link(node, 2, rhs);
+    process->status = 1;
+    {
+        MessageCapture capture(17);
+        node.run();
+        EXPECT_EQ(vectorOutput<double>(node), nullptr);
+        EXPECT_EQ(capture.messages(), QStringList{process->identifier() +
+                                                  " failed: no solution is passed on from HJB Sparse System "
+                                                  "Solver node!"});
+    }
+    process->status = 0;
+    node.run();
+    EXPECT_EQ(vectorOutput<double>(node), working);
 }

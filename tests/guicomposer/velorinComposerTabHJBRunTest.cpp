@@ -157,6 +157,22 @@ TEST_F(HJBRun, PolicyIterationRunsMoreThanOnePass)
     EXPECT_GT(difference, 1e-9);
 }
 
+TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxWithoutAValueFunction)
+{
+    // CG cannot solve these non-symmetric systems: its solves fail, and the
+    // run ends with the failure box naming the solver and why; no value
+    // function of the failed solves is drawn.
+    tabs.hjb->setLinearSolver(2);
+    const QStringList messages = run(&velorinComposerTab::onHJBClicked);
+    const QString failure = "A node failed during the run:\nvelorinSparseSystemSolverSparskitCG: ";
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(failure)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.last().contains("linear solver CG")) << messages.last().toStdString();
+    ASSERT_TRUE(surface("HJBValueFunctionSurface"));
+    EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
+    EXPECT_EQ(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
+}
+
 TEST_F(HJBRun, IndifferencePriceAndIsolinesFromTheValueFunction)
 {
     ASSERT_TRUE(run(&velorinComposerTab::onHJBClicked).isEmpty());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -102,21 +103,28 @@ Solve solve(const QString &name, velorinSparseMatrix &a, const std::vector<doubl
     return solver ? solve(*solver, a, b, start) : Solve();
 }
 
-// Converged to the stop criterion ||b - A x|| <= 1e-6 ||b - A x0|| + 1e-12,
-// and within errorBound (relative) of the direct solution.
+// Converged without message, within errorBound of the direct solution
+// relative to what the solve had to change, ||x - x*|| / ||x* - x0||, and
+// within rowBound of it row by row relative to the row's own size (the
+// solvers scale each row by its start value: a zero start gives no size).
 void expectTrueSolution(const QString &name, velorinSparseMatrix &a, const std::vector<double> &b,
-                        const std::vector<double> &start, const std::vector<double> &direct, double errorBound)
+                        const std::vector<double> &start, const std::vector<double> &direct, double errorBound,
+                        double rowBound = std::numeric_limits<double>::infinity())
 {
     SCOPED_TRACE(name.toStdString());
     const Solve result = solve(name, a, b, start);
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join('|').toStdString();
-    const double initial = norm(residual(a, start, b));
-    EXPECT_LE(norm(residual(a, result.x, b)), 1.0001 * (1e-6 * initial + 1e-12));
-    std::vector<double> error(result.x);
-    for (size_t i = 0; i < error.size(); ++i)
+    std::vector<double> error(result.x), update(direct);
+    double rowError = 0.0;
+    for (size_t i = 0; i < error.size(); ++i) {
         error[i] -= direct[i];
-    EXPECT_LE(norm(error) / norm(direct), errorBound);
+        update[i] -= start[i];
+        if (direct[i] != 0.0)
+            rowError = std::max(rowError, std::fabs(error[i] / direct[i]));
+    }
+    EXPECT_LE(norm(error) / norm(update), errorBound);
+    EXPECT_LE(rowError, rowBound);
 }
 
 // One implicit hourly step of the HJB tab's problem on n x n points: a coal
@@ -250,7 +258,7 @@ TEST_P(HJBSystems, PreconditionedSolversMatchTheBandedDirectSolve)
     HJBStep step(GetParam());
     const std::vector<double> direct = bandedSolve(step.system, step.b);
     for (const QString &name : preconditioned)
-        expectTrueSolution(name, step.system, step.b, step.start, direct, 1e-6);
+        expectTrueSolution(name, step.system, step.b, step.start, direct, 1e-6, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, HJBSystems, ::testing::Values(51, 101));

@@ -375,3 +375,58 @@ TEST(velorinSparseSystemSolvers, krylovMaximumZeroOrNegativeMeansFifty)
         }
     }
 }
+
+TEST(velorinSparseSystemSolvers, explicitStepIsTheRightHandSide)
+{
+    // I - 0 A, as the HJB's matrix builder makes it for a fully explicit
+    // step: the identity with its off-diagonal entries stored as zeros. Every
+    // solver returns the right-hand side as it is, from any start.
+    for (const QString &name : solverNames) {
+        velorinSparseMatrix a;
+        buildOperator(a, 12, 0.0, 1.0, 3.0, -2.0);
+        a *= -0.0;
+        a.addCoefficientDiagonal(1.0);
+        const int n = a.lineNumber();
+        jnxContainerVector<double> b(n), x(n, 1.0);
+        for (int i = 0; i < n; ++i)
+            b[i] = std::exp(-0.2 * i);
+        const RunResult run = runSolver(name, a, b, x, -1, 6);
+        EXPECT_EQ(run.status, 0) << name.toStdString();
+        EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join('|').toStdString();
+        EXPECT_TRUE(x == b) << name.toStdString();
+    }
+}
+
+TEST(velorinSparseSystemSolvers, breakDownAtTheSolutionIsConvergence)
+{
+    // Lower bidiagonal with unit diagonal: ILU(0) is its exact LU, so the
+    // preconditioned operator is the identity and, in exact arithmetic on
+    // these integers, BiCGSTAB's first step lands on the solution x(i) = i + 1
+    // and leaves nothing to build a next direction from (SPARSKIT's
+    // "break-down"). That is a converged solve, with the solution.
+    const int n = 8;
+    velorinSparseMatrix a;
+    QVector<qlonglong> counts, columns;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            columns << i - 1;
+        columns << i;
+        counts << (i > 0 ? 2 : 1);
+    }
+    a.initialize(n, columns.count());
+    a.setNonZeroCoefficientLineByLine(counts, columns);
+    jnxContainerVector<double> b(n, 1.0);
+    for (int i = 0; i < n; ++i) {
+        a.setCoefficient(1.0, i, i);
+        if (i > 0)
+            a.setCoefficient(-1.0, i, i - 1);
+    }
+    for (const QString &name : {solverNames[2], solverNames[4]}) {
+        jnxContainerVector<double> x(n, 0.0);
+        const RunResult run = runSolver(name, a, b, x, -1, 6);
+        EXPECT_EQ(run.status, 0) << name.toStdString();
+        EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join('|').toStdString();
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(x[i], i + 1.0, 1e-10 * (i + 1.0)) << name.toStdString() << " row " << i;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <algorithm>
 #include <cmath>
 
 class velorinComposerNodeHJBPolicyIterationStopCriteriumPrivate
@@ -65,19 +66,22 @@ void velorinComposerNodeHJBPolicyIterationStopCriterium::run()
     long long count = 0;
     const double *olds = oldVector->toArray(count);
     const double *news = newVector->toArray(count);
-    double dmax = 0.0;
-    double nmax = 0.0;
+    // The largest change of an element relative to the element itself, not
+    // to the largest element: the value function spans many decades, and its
+    // small values must have settled as well. Relative to the larger of the
+    // two values, so that an exact zero counts as a full change and two
+    // zeros as none; the comparison is strict, so NaN is never the largest.
+    double change = 0.0;
     for (long long i = 0; i < n; ++i) {
         const double difference = std::fabs(news[i] - olds[i]);
-        if (difference > dmax)
-            dmax = difference;
-        const double size = std::fabs(news[i]);
-        if (size > nmax)
-            nmax = size;
+        if (difference == 0.0)
+            continue;
+        const double relative = difference / std::max(std::fabs(news[i]), std::fabs(olds[i]));
+        if (relative > change)
+            change = relative;
     }
     if (!d->value)
         d->value = new double;
-    // All zeros in New Vector: the absolute change.
-    *d->value = nmax > 0.0 ? dmax / nmax : dmax;
+    *d->value = change;
     d->emitter.setData(d->value);
 }

@@ -4,8 +4,8 @@
 
 class velorinComposerNodeHJBPolicyIterationStopCriteriumPrivate;
 
-// Relative change between two iterates: max|new - old| / max|new|, or
-// max|new - old| itself when new is all zeros.
+// Relative change between two iterates, element by element:
+// max |new(i) - old(i)| / max(|new(i)|, |old(i)|), 0 where both are 0.
 class velorinComposerNodeHJBPolicyIterationStopCriterium : public jnxComposerNodeLeaf
 {
 public:

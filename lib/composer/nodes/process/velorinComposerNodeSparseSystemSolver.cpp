@@ -2,6 +2,7 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxLogger.h>
 #include <velorinAbstractSparseSystemSolver.h>
 
 class velorinComposerNodeSparseSystemSolverPrivate
@@ -79,10 +80,21 @@ void velorinComposerNodeSparseSystemSolver::run()
     process->setLeftHandSide(d->workingVector);
     process->setRightHandSide(const_cast<jnxContainerVector<double> *>(rightHandSide));
 
-    process->update();
+    const int status = process->update();
     // Stopped early: its results are partial, none is passed on.
     if (process->stopRequested())
         return;
+    // A failed solve leaves no solution, only the solver's last iterate: the
+    // output is cleared, so that what follows finds no input instead of a
+    // wrong value function (the solver has logged why it failed).
+    if (status != 0) {
+        d->solution.setData(static_cast<jnxContainerVector<double> *>(nullptr));
+        if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
+            jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote()
+                << QStringLiteral("%1 failed: no solution is passed on from HJB Sparse System Solver node!")
+                       .arg(process->identifier());
+        return;
+    }
 
     d->solution.setData(process->solutionVector());
 }

@@ -7,7 +7,8 @@ class velorinComposerNodeSparseSystemSolverPrivate;
 // Solves a sparse system with the solver chosen for the node. The solver
 // starts from a copy of the left-hand side in the node's own working vector,
 // so the upstream vector is never overwritten, and the published solution is
-// the same vector from one run to the next.
+// the same vector from one run to the next. A solve that fails (update() not
+// 0) publishes no solution.
 class velorinComposerNodeSparseSystemSolver : public jnxComposerNodeLeafProcess
 {
 public:
