@@ -34,6 +34,8 @@ struct TimeStepCase
 const TimeStepCase cases[] = {
     {"defaults over 48 hours", false, 0, 1, 1, 0, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 48},
     {"theta 0, half-hour step", true, 0, 1, 0.5, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 0.5, 20},
+    // 168 / 0.7 rounds to just above 240: still 240 steps
+    {"theta 0, step dividing the period", true, 0, 1, 0.7, 0, "Sat Jan 8 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 0.7, 240},
     // 10 / 3: four steps of 2.5 hours end on the period's end
     {"theta 0, partial step spread over the steps", true, 0, 1, 3, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 2.5, 4},
     // lambda = 2 D / dy^2 = 4: dt = 1 / (0.5 * 4)
