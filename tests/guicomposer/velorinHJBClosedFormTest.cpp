@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -254,6 +255,7 @@ TEST_F(HJBOrnsteinUhlenbeck, PriceWithoutTaxVanishesOnALargeGrid)
         double largest = 0.0;
         for (double p : price)
             largest = std::max(largest, std::fabs(p));
+        std::printf("largest |price| without tax, solver %d: %.3g\n", solver, largest);
         EXPECT_LE(largest, 1e-3);
     }
 }
@@ -270,6 +272,7 @@ TEST_F(HJBOrnsteinUhlenbeck, ExplicitAndImplicitAgreeOverTheWeek)
     ASSERT_TRUE(run().isEmpty());
     const double explicitValue = smallestValue();
     ASSERT_GT(implicit, 0.0);
+    std::printf("smallest value over the week: implicit %.6g, explicit %.6g\n", implicit, explicitValue);
     EXPECT_NEAR(explicitValue / implicit, 1.0, 0.3) << explicitValue << " " << implicit;
 }
 
