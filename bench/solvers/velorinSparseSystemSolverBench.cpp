@@ -1,6 +1,7 @@
 // Times each sparse solver on the upwinded 2-D convection-diffusion matrix of
 // an implicit HJB-like step (I - dt A) on m x m grids; reports the final
-// relative residual and whether the solver reported convergence. The Jacobi
+// relative residual and whether the solver reported convergence, and the
+// Krylov solvers on a step whose solution spans twelve decades. The Jacobi
 // and Gauss-Seidel solvers are set beside plain sweeps over the raw CSR
 // arrays with the same stopping rule, which reach the same iterate.
 #include "jnxAbstractProcessFactory.h"
@@ -94,9 +95,47 @@ void solve(benchmark::State &state, const char *name)
     state.counters[solves] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// One step of the same operator from the value before it, u = A x*, to a
+// solution x* that falls from 1 to 1e-12 across the grid: the solvers scale
+// the unknowns by the start (that is what this case times); reports the
+// largest error of a row relative to the row.
+void solveFromPrevious(benchmark::State &state, const char *name)
+{
+    const int m = static_cast<int>(state.range(0));
+    velorinSparseMatrix a;
+    buildOperator(a, m);
+    const int n = m * m;
+    jnxContainerVector<double> exact(n), u(n), x(n);
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i)
+            exact[j * m + i] = std::pow(10.0, -12.0 * i / (m - 1));
+    a.productVector(exact, u);
+    std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
+    auto *solver = qobject_cast<velorinAbstractSparseSystemSolver *>(process.get());
+    if (!solver) {
+        state.SkipWithError("solver plug-in not found");
+        return;
+    }
+    solver->setMatrix(&a);
+    solver->setLeftHandSide(&x);
+    solver->setRightHandSide(&u);
+    int status = 0;
+    for (auto _ : state) {
+        x = u;
+        status = solver->update();
+    }
+    double worst = 0.0;
+    for (int p = 0; p < n; ++p)
+        worst = std::max(worst, std::fabs(x[p] - exact[p]) / exact[p]);
+    state.counters["rowError"] = worst;
+    state.counters["converged"] = status == 0 ? 1 : 0;
+    state.counters[solves] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // Sweeps of the solvers' rule written over the raw arrays: Jacobi reads the
-// previous iterate, Gauss-Seidel x itself; stop when the L1 change of a sweep
-// falls below 1e-7 times that of sweep 0, or after sweep 1000.
+// previous iterate, Gauss-Seidel x itself; stop when the largest change of a
+// row in a sweep falls below 1e-7 times that of sweep 0, or after sweep 1000
+// (from x = 0 the solvers scale no row).
 void plainSweeps(benchmark::State &state, bool jacobi)
 {
     const int m = static_cast<int>(state.range(0));
@@ -128,7 +167,7 @@ void plainSweeps(benchmark::State &state, bool jacobi)
                 }
                 const double before = xs[j];
                 xs[j] = (rhs[j] - sum) / diagonal;
-                change += std::fabs(before - xs[j]);
+                change = std::max(change, std::fabs(before - xs[j]));
             }
             if (sweep == 0 && change > 0.0)
                 reference = change;
@@ -148,6 +187,8 @@ BENCHMARK_CAPTURE(solve, BiCGSTAB, "velorinSparseSystemSolverSparskitBGSTAB")->A
 BENCHMARK_CAPTURE(solve, CG, "velorinSparseSystemSolverSparskitCG")->Arg(101)->Arg(301)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve, Jacobi, "velorinSparseSystemSolverJacobi")->Arg(101)->Arg(201)->Arg(301)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(solve, GaussSeidel, "velorinSparseSystemSolverGaussSeidel")->Arg(101)->Arg(201)->Arg(301)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solveFromPrevious, GMRES, "velorinSparseSystemSolverSparskitGMRES")->Arg(101)->Arg(301)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(solveFromPrevious, BiCGSTAB, "velorinSparseSystemSolverSparskitBGSTAB")->Arg(101)->Arg(301)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plainSweeps, Jacobi, true)->Arg(201)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plainSweeps, GaussSeidel, false)->Arg(201)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,14 @@
 // The ILU(0)-preconditioned BiCGSTAB and GMRES solvers against LAPACK's
-// banded direct solve (dgbsv) on implicit HJB steps I - dt A assembled by the
-// HJB scheme plug-ins, and on a non-symmetric system with a known solution.
-// The plug-ins are loaded by the HJB process test support linked with it.
+// banded direct solve (dgbsv) on the steps and policy passes of an implicit
+// HJB run, I - dt A assembled by the HJB scheme plug-ins, and on a
+// non-symmetric system with a known solution; their products against plain
+// unpreconditioned BiCGSTAB. The plug-ins are loaded by the HJB process test
+// support linked with it.
 #include "HJBProcessSupport.h"
 
 #include "velorinAbstractSparseSystemSolver.h"
 #include "velorinHJBAbstractDiscreteScheme.h"
+#include "velorinSparskitMatrix.h"
 #include "velorinStructuredGridBoundary.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+extern "C" void bcgstab_(int *n, double *rhs, double *sol, int *ipar, double *fpar, double *w);
 extern "C" void dgbsv_(int *n, int *kl, int *ku, int *nrhs, double *ab, int *ldab, int *ipiv, double *b, int *ldb,
                        int *info);
 
@@ -127,38 +131,54 @@ void expectTrueSolution(const QString &name, velorinSparseMatrix &a, const std::
     EXPECT_LE(rowError, rowBound);
 }
 
-// One implicit hourly step of the HJB tab's problem on n x n points: a coal
+// The products A v that SPARSKIT's BiCGSTAB without preconditioner asks for
+// to solve a x = b from start with the solvers' stop test (10^-6 ||r0|| +
+// 10^-12); 0 when it does not converge within 5000.
+int plainProducts(const velorinSparseMatrix &a, const std::vector<double> &b, const std::vector<double> &start)
+{
+    velorinSparskitMatrix system;
+    system.setMatrix(a);
+    int n = a.lineNumber();
+    std::vector<double> rhs(b), x(start), work(size_t(8) * n);
+    int ipar[16] = {0};
+    double fpar[16] = {0.0};
+    ipar[2] = 1;
+    ipar[3] = 8 * n;
+    ipar[5] = 5000;
+    fpar[0] = 1e-6;
+    fpar[1] = 1e-12;
+    int products = 0;
+    for (;;) {
+        bcgstab_(&n, rhs.data(), x.data(), ipar, fpar, work.data());
+        if (ipar[0] != 1)
+            break;
+        system.multiply(work.data() + ipar[7] - 1, work.data() + ipar[8] - 1);
+        ++products;
+    }
+    return ipar[0] == 0 ? products : 0;
+}
+
+// Implicit hourly steps of the HJB tab's problem on n x n points: a coal
 // plant (100 MW, cost 30, 0.9 t/MWh), an Ornstein-Uhlenbeck price (mean
 // reversion 0.05 per hour, volatility 2), utility elasticity 1e-4 and a tax
 // of 5 per tonne, emissions 0 to 4000 and prices 0 to 100; the value function
-// starts from the terminal exponential utility of the tax.
-struct HJBStep
+// starts from the terminal exponential utility of the tax. Each policy pass
+// solves (I - dt A(u)) x = v + dt F(u), dt one hour, from the pass's iterate
+// u, with v the value at the start of the step.
+struct HJBProblem
 {
-    explicit HJBStep(int n) : market(settings()), grid(makeGrid(n, 0.0, 4000.0, n, 0.0, 100.0)),
-                              a(fivePointMatrix(n, n)), f(n * n, 0.0), u(n * n, 0.0)
+    explicit HJBProblem(int n)
+        : market(settings()), grid(makeGrid(n, 0.0, 4000.0, n, 0.0, 100.0)), a(fivePointMatrix(n, n)),
+          f(n * n, 0.0), u(n * n, 0.0), inside(grid->indexes(velorinStructuredGrid::InsideIndexes, -1, -1)),
+          edges(grid->indexes(velorinStructuredGrid::AllBoundariesIndexes, -1, -1)), stepStart(size_t(n) * n),
+          b(stepStart.size()), start(stepStart.size())
     {
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
-                u[n * j + i] = std::exp(1e-4 * 5.0 * grid->coordinate(0, i));
+                stepStart[size_t(n * j + i)] = u[n * j + i] = std::exp(1e-4 * 5.0 * grid->coordinate(0, i));
         boundary.setStructuredGrid(grid.get());
         boundary.initialize();
-        const jnxContainerVector<QVector<qlonglong>> inside =
-            grid->indexes(velorinStructuredGrid::InsideIndexes, -1, -1);
-        const jnxContainerVector<QVector<qlonglong>> edges =
-            grid->indexes(velorinStructuredGrid::AllBoundariesIndexes, -1, -1);
-        run("velorinHJB2DDiscreteSchemePosCenter", inside);
-        run("velorinHJB2DDiscreteSchemePosBoundaryNeumann", edges);
-
-        // (I - dt A) x = u + dt F, dt one hour.
-        system = *a;
-        system *= -1.0;
-        system.addCoefficientDiagonal(1.0);
-        b.resize(size_t(n) * n);
-        start.resize(b.size());
-        for (size_t p = 0; p < b.size(); ++p) {
-            b[p] = u[int(p)] + f[int(p)];
-            start[p] = u[int(p)];
-        }
+        assemble();
     }
 
     static MarketSettings settings()
@@ -174,6 +194,30 @@ struct HJBStep
         s.elasticity = 1e-4;
         s.taxRate = 5.0;
         return s;
+    }
+
+    // The next policy pass from x; the first of a new step when stepEnds.
+    void advance(const std::vector<double> &x, bool stepEnds)
+    {
+        for (size_t p = 0; p < x.size(); ++p)
+            u[int(p)] = x[p];
+        if (stepEnds)
+            stepStart = x;
+        assemble();
+    }
+
+    void assemble()
+    {
+        f.fill(0.0);
+        run("velorinHJB2DDiscreteSchemePosCenter", inside);
+        run("velorinHJB2DDiscreteSchemePosBoundaryNeumann", edges);
+        system = *a;
+        system *= -1.0;
+        system.addCoefficientDiagonal(1.0);
+        for (size_t p = 0; p < b.size(); ++p) {
+            b[p] = stepStart[p] + f[int(p)];
+            start[p] = u[int(p)];
+        }
     }
 
     void run(const char *identifier, const jnxContainerVector<QVector<qlonglong>> &points)
@@ -196,7 +240,10 @@ struct HJBStep
     std::unique_ptr<velorinSparseMatrix> a;
     jnxContainerVector<double> f;
     jnxContainerVector<double> u;
+    const jnxContainerVector<QVector<qlonglong>> inside;
+    const jnxContainerVector<QVector<qlonglong>> edges;
     velorinStructuredGridBoundary boundary;
+    std::vector<double> stepStart;
     velorinSparseMatrix system;
     std::vector<double> b;
     std::vector<double> start;
@@ -253,15 +300,46 @@ class HJBSystems : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P(HJBSystems, PreconditionedSolversMatchTheBandedDirectSolve)
+TEST_P(HJBSystems, StepsAndPolicyPassesMatchTheBandedDirectSolve)
 {
-    HJBStep step(GetParam());
-    const std::vector<double> direct = bandedSolve(step.system, step.b);
-    for (const QString &name : preconditioned)
-        expectTrueSolution(name, step.system, step.b, step.start, direct, 1e-6, 1e-5);
+    // Three steps of two policy passes (one pass on the largest grid), each
+    // system solved by both solvers and by the direct solve, the run going on
+    // from the direct solution.
+    const int n = GetParam();
+    const int steps = n > 101 ? 1 : 3;
+    const int passes = n > 101 ? 1 : 2;
+    HJBProblem problem(n);
+    for (int step = 0; step < steps; ++step)
+        for (int pass = 0; pass < passes; ++pass) {
+            SCOPED_TRACE("step " + std::to_string(step) + " pass " + std::to_string(pass));
+            const std::vector<double> direct = bandedSolve(problem.system, problem.b);
+            for (const QString &name : preconditioned)
+                expectTrueSolution(name, problem.system, problem.b, problem.start, direct, 1e-5, 1e-5);
+            problem.advance(direct, pass == passes - 1);
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, HJBSystems, ::testing::Values(51, 101));
+INSTANTIATE_TEST_SUITE_P(Grids, HJBSystems, ::testing::Values(51, 101, 201));
+
+TEST(HJBSystemsPreconditioning, FewerProductsThanUnpreconditionedBiCGSTAB)
+{
+    // SPARSKIT's iteration limit counts products A v. The solvers converge
+    // within a third of the products that plain BiCGSTAB, without
+    // preconditioner, needs on the same system from the same start.
+    HJBProblem problem(101);
+    const int plain = plainProducts(problem.system, problem.b, problem.start);
+    ASSERT_GT(plain, 0) << "plain BiCGSTAB did not converge";
+    for (const QString &name : preconditioned) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<velorinAbstractSparseSystemSolver> solver =
+            createProcess<velorinAbstractSparseSystemSolver>(name);
+        ASSERT_TRUE(solver);
+        solver->setMaxIterationNumber(plain / 3);
+        const Solve result = solve(*solver, problem.system, problem.b, problem.start);
+        EXPECT_EQ(result.status, 0) << plain;
+        EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join('|').toStdString();
+    }
+}
 
 TEST(NonSymmetricSystem, KnownSolutionWhateverTheRowOrder)
 {

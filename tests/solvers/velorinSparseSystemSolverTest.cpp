@@ -430,3 +430,35 @@ TEST(velorinSparseSystemSolvers, breakDownAtTheSolutionIsConvergence)
             EXPECT_NEAR(x[i], i + 1.0, 1e-10 * (i + 1.0)) << name.toStdString() << " row " << i;
     }
 }
+
+TEST(velorinSparseSystemSolvers, everyRowAccurateWhenTheSolutionSpansTwelveDecades)
+{
+    // One implicit step (I - dt L) x = u of an upwinded generator L on 30 x 30
+    // points, drifting from the large values to the small ones, whose
+    // solution x*(i, j) falls from 1 to 1e-12 along i; the start is the value
+    // before the step, u. A stop test on the residual of A x = b is met by
+    // the large rows alone and leaves the small ones wrong by 0.1 to 30 %:
+    // here every row's error is small against the row itself.
+    const int m = 30;
+    velorinSparseMatrix a;
+    buildOperator(a, m, 1.0, 0.05, 0.5, 0.0);
+    const int n = m * m;
+    jnxContainerVector<double> exact(n), u(n);
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i)
+            exact[j * m + i] = std::pow(10.0, -12.0 * i / (m - 1)) * (1.0 + 0.5 * std::sin(0.3 * j));
+    a.productVector(exact, u);
+    for (const QString &name : solverNames) {
+        if (name.endsWith("CG"))
+            continue; // for symmetric systems
+        jnxContainerVector<double> b(u), x(u);
+        const bool stationary = !name.contains("Sparskit");
+        const RunResult run = runSolver(name, a, b, x, stationary ? 5000 : -1, 6);
+        EXPECT_EQ(run.status, 0) << name.toStdString();
+        EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join('|').toStdString();
+        double worst = 0.0;
+        for (int p = 0; p < n; ++p)
+            worst = std::max(worst, std::fabs(x[p] - exact[p]) / exact[p]);
+        EXPECT_LT(worst, 2e-5) << name.toStdString();
+    }
+}
