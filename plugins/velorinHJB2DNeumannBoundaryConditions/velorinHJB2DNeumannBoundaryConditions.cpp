@@ -8,7 +8,6 @@
 #include <velorinStructuredGrid.h>
 #include <velorinStructuredGridBoundary.h>
 
-
 velorinHJB2DNeumannBoundaryConditionsPrivate::velorinHJB2DNeumannBoundaryConditionsPrivate(
     velorinHJB2DNeumannBoundaryConditions *q)
     : velorinHJBAbstractBoundaryConditionsPrivate(q)
