@@ -14,6 +14,8 @@ public:
     const velorinStructuredGrid *grid = nullptr;
     jnxContainerVector<double> minimum;
     jnxContainerVector<double> maximum;
+    jnxContainerVector<double> minimumRate;
+    jnxContainerVector<double> maximumRate;
 };
 
 velorinStructuredGridBoundary::velorinStructuredGridBoundary()
@@ -38,6 +40,8 @@ velorinStructuredGridBoundary &velorinStructuredGridBoundary::operator=(const ve
     d->grid = o->grid;
     d->minimum = o->minimum;
     d->maximum = o->maximum;
+    d->minimumRate = o->minimumRate;
+    d->maximumRate = o->maximumRate;
     return *this;
 }
 
@@ -71,6 +75,10 @@ void velorinStructuredGridBoundary::initialize()
     d->minimum.fill(0.0);
     d->maximum.resize(n);
     d->maximum.fill(0.0);
+    d->minimumRate.resize(n);
+    d->minimumRate.fill(0.0);
+    d->maximumRate.resize(n);
+    d->maximumRate.fill(0.0);
 }
 
 void velorinStructuredGridBoundary::setMinimum(int d, const double &value)
@@ -91,6 +99,26 @@ const double &velorinStructuredGridBoundary::minimum(int d) const
 const double &velorinStructuredGridBoundary::maximum(int d) const
 {
     return d_func()->maximum.at(d);
+}
+
+void velorinStructuredGridBoundary::setMinimumRate(int d, const double &rate)
+{
+    d_func()->minimumRate.replace(d, rate);
+}
+
+void velorinStructuredGridBoundary::setMaximumRate(int d, const double &rate)
+{
+    d_func()->maximumRate.replace(d, rate);
+}
+
+const double &velorinStructuredGridBoundary::minimumRate(int d) const
+{
+    return d_func()->minimumRate.at(d);
+}
+
+const double &velorinStructuredGridBoundary::maximumRate(int d) const
+{
+    return d_func()->maximumRate.at(d);
 }
 
 jnxAbstractData *createVelorinStructuredGridBoundary()

@@ -7,9 +7,11 @@
 class velorinStructuredGrid;
 class velorinStructuredGridBoundaryPrivate;
 
-// One value for the lower and one for the upper end of every dimension of a
-// structured grid (not owned). Size it with initialize() after setting the
-// grid; dimension numbers are not checked.
+// The derivative of the solution along every dimension of a structured grid
+// (not owned) at its lower and its upper end: value + rate V, V the
+// solution at the end. A rate of 0 gives a Neumann condition, another rate a
+// Robin condition. Size it with initialize() after setting the grid;
+// dimension numbers are not checked.
 class velorinStructuredGridBoundary : public jnxAbstractData
 {
     Q_OBJECT
@@ -28,13 +30,19 @@ public:
     QString identifier() const override;
 
     void setStructuredGrid(const velorinStructuredGrid *grid);
-    // One 0.0 per dimension of the grid at both ends; nothing without a grid.
+    // One value 0.0 and one rate 0.0 per dimension of the grid at both ends;
+    // nothing without a grid.
     void initialize();
 
     void setMinimum(int d, const double &value);
     void setMaximum(int d, const double &value);
     const double &minimum(int d) const;
     const double &maximum(int d) const;
+
+    void setMinimumRate(int d, const double &rate);
+    void setMaximumRate(int d, const double &rate);
+    const double &minimumRate(int d) const;
+    const double &maximumRate(int d) const;
 
 private:
     JNX_DECLARE_PRIVATE(velorinStructuredGridBoundary)

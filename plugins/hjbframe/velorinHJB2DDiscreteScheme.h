@@ -144,8 +144,6 @@ protected:
     {
         return (d_func()->uValues[p.index + 1] - value) / p.dx;
     }
-    // gamma tau: the utility's elasticity times the tax rate.
-    double exponentialRate() const { return d_func()->model->exponentialRate(); }
 
     // Row P of the matrix: values[k] in column columns[k], written as
     // setCoefficient() would write them one after another.

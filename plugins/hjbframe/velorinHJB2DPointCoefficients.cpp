@@ -3,7 +3,6 @@
 #include <Control.h>
 #include <Emission.h>
 #include <Spot.h>
-#include <Tax.h>
 #include <Utility.h>
 #include <Wealth.h>
 #include <velorinData.h>
@@ -30,7 +29,6 @@ velorinHJB2DPointCoefficients::velorinHJB2DPointCoefficients(const velorinData &
     : m_spot(data.spot()->duplicate()),
       m_rates(*data.control(), *data.emission(), *data.wealth()),
       m_elasticity(data.utility()->getElasticity()),
-      m_taxRate(data.tax()->getTaxRate()),
       m_y(y),
       m_dx(dx),
       m_dy(dy),
@@ -45,11 +43,6 @@ velorinHJB2DPointCoefficients::velorinHJB2DPointCoefficients(const velorinData &
 }
 
 velorinHJB2DPointCoefficients::~velorinHJB2DPointCoefficients() = default;
-
-double velorinHJB2DPointCoefficients::exponentialRate() const
-{
-    return m_elasticity * m_taxRate;
-}
 
 const velorinHJB2DStencil &velorinHJB2DPointCoefficients::spotTerms(int j)
 {

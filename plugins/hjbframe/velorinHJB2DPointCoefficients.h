@@ -33,10 +33,6 @@ public:
     velorinHJB2DPointCoefficients(const velorinHJB2DPointCoefficients &) = delete;
     velorinHJB2DPointCoefficients &operator=(const velorinHJB2DPointCoefficients &) = delete;
 
-    // gamma tau: the utility's elasticity times the tax rate, the rate of the
-    // exponential value exp(gamma tau e) at the upper emission end.
-    double exponentialRate() const;
-
     // The row of a point of grid row j (spot price y[j]) under the control
     // that is optimal for the value V and its emission derivative dVde.
     const velorinHJB2DStencil &at(int j, double dVde, double V)
@@ -65,7 +61,6 @@ private:
     std::unique_ptr<Spot> m_spot;
     const ProducerRates m_rates;
     const double m_elasticity;
-    const double m_taxRate;
     const double *m_y;
     const double m_dx;
     const double m_dy;

@@ -72,13 +72,14 @@ QString velorinHJB2DDiscreteSchemePosBoundaryNeumann::missingInput() const
 
 void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRows(Point p)
 {
-    // At the upper emission end, the derivative of the exponential value
-    // exp(gamma tau e): gamma tau V.
-    const double rate = exponentialRate();
+    // At the upper emission end, the derivative the boundary gives there.
+    const velorinStructuredGridBoundary *boundary = d_func()->boundary;
+    const double value = boundary->maximum(0);
+    const double rate = boundary->maximumRate(0);
     forEachPoint(
         p,
-        [this, rate](const Point &q, double value) {
-            return q.i == q.nx - 1 ? rate * value : forwardDerivative(q, value);
+        [this, value, rate](const Point &q, double v) {
+            return q.i == q.nx - 1 ? value + rate * v : forwardDerivative(q, v);
         },
         [this](const Point &q, const velorinHJB2DStencil &c) { writeRow(q, c); });
 }
@@ -98,12 +99,20 @@ void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRow(const Point &p, cons
         ++count;
     };
 
+    // A ghost point beyond an end takes the value of the mirror point inside
+    // -/+ 2 h (g + r V(P)), the derivative g + r V there: its coefficient
+    // moves onto the mirror point, its constant part into F(P) and its part
+    // in V(P) onto the diagonal.
     double g = 0.0;
+    const auto ghost = [&](double coefficient, double h, double sign, double value, double rate) {
+        g += sign * 2.0 * coefficient * h * value;
+        values[0] += sign * 2.0 * coefficient * h * rate;
+    };
     if (p.i == 0) {
-        g -= 2.0 * c.west * p.dx * boundary->minimum(0);
+        ghost(c.west, p.dx, -1.0, boundary->minimum(0), boundary->minimumRate(0));
         entry(p.index + 1, c.east + c.west);
     } else if (p.i == p.nx - 1) {
-        g += 2.0 * c.east * p.dx * boundary->maximum(0);
+        ghost(c.east, p.dx, 1.0, boundary->maximum(0), boundary->maximumRate(0));
         entry(p.index - 1, c.east + c.west);
     } else {
         entry(p.index - 1, c.west);
@@ -111,10 +120,10 @@ void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRow(const Point &p, cons
     }
 
     if (p.j == 0) {
-        g -= 2.0 * c.south * p.dy * boundary->minimum(1);
+        ghost(c.south, p.dy, -1.0, boundary->minimum(1), boundary->minimumRate(1));
         entry(p.index + p.nx, c.south + c.north);
     } else if (p.j == p.ny - 1) {
-        g += 2.0 * c.north * p.dy * boundary->maximum(1);
+        ghost(c.north, p.dy, 1.0, boundary->maximum(1), boundary->maximumRate(1));
         entry(p.index - p.nx, c.south + c.north);
     } else {
         entry(p.index - p.nx, c.south);

@@ -11,15 +11,16 @@ public:
     velorinHJB2DDiscreteSchemePosBoundaryNeumannPrivate(const velorinHJB2DDiscreteSchemePosBoundaryNeumannPrivate &other);
     ~velorinHJB2DDiscreteSchemePosBoundaryNeumannPrivate() override;
 
-    // Neumann values of both ends of each axis; not owned.
+    // The derivatives at both ends of each axis; not owned.
     const velorinStructuredGridBoundary *boundary = nullptr;
 };
 
 // Rows of any grid point, boundary points included: a neighbour outside the
-// grid is a ghost point given by the Neumann condition, its value the mirror
-// neighbour's minus (lower end) or plus (upper end) 2 h g. Its coefficient
-// moves onto the mirror neighbour and its constant part is added to F(P).
-// At the upper emission end dV/de is gamma tau V.
+// grid is a ghost point given by the boundary's derivative g + r V(P) there,
+// its value the mirror neighbour's minus (lower end) or plus (upper end)
+// 2 h (g + r V(P)). Its coefficient moves onto the mirror neighbour, its
+// constant part is added to F(P) and its part in V(P) to the diagonal. At
+// the upper emission end the control's dV/de is that derivative too.
 class velorinHJB2DDiscreteSchemePosBoundaryNeumann : public velorinHJB2DDiscreteScheme
 {
     Q_OBJECT

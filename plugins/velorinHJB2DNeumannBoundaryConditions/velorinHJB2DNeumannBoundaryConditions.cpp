@@ -8,8 +8,6 @@
 #include <velorinStructuredGrid.h>
 #include <velorinStructuredGridBoundary.h>
 
-#include <cmath>
-
 velorinHJB2DNeumannBoundaryConditionsPrivate::velorinHJB2DNeumannBoundaryConditionsPrivate(
     velorinHJB2DNeumannBoundaryConditions *q)
     : velorinHJBAbstractBoundaryConditionsPrivate(q)
@@ -101,16 +99,22 @@ int velorinHJB2DNeumannBoundaryConditions::update()
         d->boundaryConditions->initialize();
     }
 
+    // Near the upper emission end the value keeps the form of the terminal
+    // exp(gamma tau e): its derivative there is gamma tau V (0 when the grid
+    // ends at or below 0, where the terminal value is flat). Every other end
+    // has a zero derivative.
     const double k = d->data->utility()->getElasticity() * d->data->tax()->getTaxRate();
     const double e = grid->coordinate(0, grid->numberOfPoints(0) - 1);
     const double delta = e > 0.0 ? 1.0 : 0.0;
-    const double v = std::exp(k * e * delta);
 
     velorinStructuredGridBoundary *boundary = d->boundaryConditions;
-    boundary->setMinimum(0, 0.0);
-    boundary->setMaximum(0, delta * k * v);
-    boundary->setMinimum(1, 0.0);
-    boundary->setMaximum(1, 0.0);
+    for (int axis = 0; axis < 2; ++axis) {
+        boundary->setMinimum(axis, 0.0);
+        boundary->setMaximum(axis, 0.0);
+        boundary->setMinimumRate(axis, 0.0);
+        boundary->setMaximumRate(axis, 0.0);
+    }
+    boundary->setMaximumRate(0, delta * k);
     return 0;
 }
 

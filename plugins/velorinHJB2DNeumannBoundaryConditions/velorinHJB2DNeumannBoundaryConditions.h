@@ -19,10 +19,11 @@ public:
     velorinStructuredGridBoundary *boundaryConditions = nullptr;
 };
 
-// Neumann values of the emission x spot grid for the exponential-utility
-// value exp(k e+) (k = gamma tau, from the data set's utility and tax): its
-// derivative k exp(k e) at the upper emission end when that end is positive,
-// 0 at every other end. The boundary object is bound to the grid of the
+// Boundary derivatives of the emission x spot grid for the exponential-utility
+// value (k = gamma tau, from the data set's utility and tax): at the upper
+// emission end, when that end is positive, the Robin condition dV/de = k V
+// that the terminal value exp(k e+) and the solution near that end share;
+// a zero derivative at every other end. The boundary object is bound to the grid of the
 // first run and reused afterwards. Missing inputs are logged at level 17 and
 // update() then returns 1 and changes nothing.
 class velorinHJB2DNeumannBoundaryConditions : public velorinHJBAbstractBoundaryConditions

@@ -185,16 +185,34 @@ int velorinHJB2DTimeStepCalculation::update()
             dt = std::min(bound, dt);
     }
 
-    const double steps = std::floor(d->referencePeriod->duration() / dt);
+    // The steps cover the whole period: n = ceil(T / dt) steps of T / n, no
+    // longer than the bound, the last one ending on the period's end. A
+    // quotient within rounding of a whole number is that number.
+    const double duration = d->referencePeriod->duration();
+    const double steps = duration > 0.0 ? std::ceil(duration / dt * (1.0 - 1e-12)) : 0.0;
     // Beyond this a long long cannot hold the count.
-    if (!(std::fabs(steps) < 9.2e18)) {
+    if (!(steps < 9.2e18)) {
         if (jnxLogger::instance()->level() <= 17)
             jnxLogEngine(17).stream() << identifier() + ": the number of time steps is out of range, nothing is done.";
         return 1;
     }
-    qlonglong n = qlonglong(steps);
-    if (d->maximumNumberOfTimeSteps > 0)
-        n = std::min(d->maximumNumberOfTimeSteps, n);
+    const qlonglong n = qlonglong(steps);
+    if (n > 0)
+        dt = duration / double(n);
+    if (d->maximumNumberOfTimeSteps > 0 && n > d->maximumNumberOfTimeSteps) {
+        // Fewer steps would stop short of the period's end: no step is taken.
+        d->numberOfTimeSteps = 0;
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream()
+                << QStringLiteral("%1: the period of %2 hours takes %3 time steps of %4 hours, more than the "
+                                  "maximum number of time steps %5, nothing is done.")
+                       .arg(identifier())
+                       .arg(duration)
+                       .arg(n)
+                       .arg(dt)
+                       .arg(d->maximumNumberOfTimeSteps);
+        return 1;
+    }
 
     d->timeStepRun = dt;
     d->numberOfTimeSteps = n;

@@ -27,17 +27,20 @@ public:
     qlonglong maximumNumberOfTimeSteps = 0;
 };
 
-// Time step dt and number of steps n = floor(T / dt) of an HJB run over the
-// reference period (T its duration in hours), n capped by the maximum number
-// of time steps when that is positive.
+// Time step dt and number of steps n of an HJB run over the whole reference
+// period (T its duration in hours): n = ceil(T / h) steps of dt = T / n, so
+// that the last one ends on the period's end (no step for a period of no
+// length). A positive maximum number of time steps caps n: when the period
+// needs more steps, the run is refused (n = 0, logged with both figures at
+// level 17, update() returns 1) rather than cut short.
 //
-// theta = 0: dt is the user's step. Otherwise dt = min(CFL / (theta lambda),
+// theta = 0: h is the user's step. Otherwise h = min(CFL / (theta lambda),
 // user's step) with the rate
 //   lambda = |b| / dy + 2 D / dy^2 + E / dx + gamma w
 // at the highest spot price of the grid with every plant at full capacity
 // (b, D: spot drift and diffusion; E: emission rate; w: wealth rate). When
 // lambda is not positive and finite, or the bound is not (theta or CFL not
-// positive), the user's step is used. The spot's state, the emission's control and the
+// positive), h is the user's step. The spot's state, the emission's control and the
 // wealth's spot state and control are left at these values.
 //
 // A user step that is not positive and finite, or missing inputs, are

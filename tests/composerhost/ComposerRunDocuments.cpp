@@ -147,7 +147,8 @@ QString hjbDocument(const HJBSettings &s)
 
     // Market and portfolio: one plant, its tax, utility, wealth, emission and
     // control, joined in "data".
-    referencePeriod(d, QDateTime(QDate(2011, 1, 1), QTime(0, 0)), 10, "Hour", 0, 0);
+    // Three hours in hourly implicit steps: a cap of three time steps covers them.
+    referencePeriod(d, QDateTime(QDate(2011, 1, 1), QTime(0, 0)), 3, "Hour", 0, 0);
     spot(d, 0, 250);
     const QList<std::tuple<const char *, const char *, int>> reals = {
         {"plantCapacity", "powerPlant", 0}, {"plantEmissionRate", "powerPlant", 1}, {"plantCost", "powerPlant", 2},
@@ -180,7 +181,7 @@ QString hjbDocument(const HJBSettings &s)
     const QString points = QString::number(s.points);
     const QList<std::tuple<const char *, const char *, QString>> settings = {
         {"simulationTimeStep", "real", "1"}, {"maximumNumberOfTimeSteps", "integer", QString::number(s.maximumTimeSteps)},
-        {"theta", "real", "0.5"}, {"CFL", "real", "0.9"}, {"emissionName", "string", "Emission"},
+        {"theta", "real", "0"}, {"CFL", "real", "0.9"}, {"emissionName", "string", "Emission"},
         {"emissionMinValue", "real", "0"}, {"emissionMaxValue", "real", "2"}, {"emissionNumberOfValues", "integer", points},
         {"spotName", "string", "Spot"}, {"spotMinValue", "real", "10"}, {"spotMaxValue", "real", "40"},
         {"spotNumberOfValues", "integer", points}, {"tolerance", "real", s.tolerance},

@@ -451,7 +451,8 @@ TEST_F(HJBComposition, NodeAndEdgeCountsPerScope)
         const int n = c.plants;
         const int w = c.writing ? 1 : 0;
         EXPECT_EQ(record.compositionNodes().size(), 106 + 4 * w + 5 * n) << c.writing << " " << n;
-        EXPECT_EQ(view.edgeCount(), 188 + 10 * w + 5 * n) << c.writing << " " << n;
+        // The maximum number of time steps, not imposed, links nothing.
+        EXPECT_EQ(view.edgeCount(), 187 + 10 * w + 5 * n) << c.writing << " " << n;
         EXPECT_EQ(view.titles(timeLoop + "Conditional").size(), 1);
         EXPECT_EQ(view.titles(timeLoop + "Body").size(), 11 + 2 * w);
         EXPECT_EQ(view.titles(policyLoop + "Conditional").size(), 6);
@@ -649,12 +650,23 @@ TEST_F(HJBComposition, InitializationSchemesChain)
     EXPECT_EQ(view.edgesInto(root, s2, 3), QList<RecordEdge>({edge(id_("gridIndexesAllBoundaries"), 0, s2, 3)}));
     for (int port = 0; port < 2; ++port)
         EXPECT_TRUE(view.edgesFrom(root, s2, port).isEmpty());
+    // Every input but the maximum number of time steps, which caps the
+    // steps only when imposed.
     for (int port = 0; port <= 10; ++port)
-        EXPECT_EQ(view.edgesInto(root, id_("hjbTimeStepCalculation"), port).size(), 1) << port;
+        EXPECT_EQ(view.edgesInto(root, id_("hjbTimeStepCalculation"), port).size(), port == 7 ? 0 : 1) << port;
     EXPECT_TRUE(view.edgesInto(root, id_("hjbStructuredGridReset"), 0).isEmpty());
     EXPECT_TRUE(view.edgesInto(root, id_("hjbBoundaryConditions"), 0).isEmpty());
     EXPECT_EQ(view.edgesInto(root, id_("HJBInitialValueFunctionSurface"), 11),
               QList<RecordEdge>({edge(id_("hjbInitialValueFunctionSurfaceName"), 0, id_("HJBInitialValueFunctionSurface"), 11)}));
+}
+
+TEST_F(HJBComposition, ImposedMaximumCapsTheTimeSteps)
+{
+    tabs.hjb->setNumberOfTimeStepsImposed(0);
+    const RecordView view(build(true));
+    auto id_ = [&](const QString &title) { return view.field(title, 0); };
+    EXPECT_EQ(view.edgesInto("root", id_("hjbTimeStepCalculation"), 7),
+              QList<RecordEdge>({edge(id_("maximumNumberOfTimeSteps"), 0, id_("hjbTimeStepCalculation"), 7)}));
 }
 
 TEST_F(HJBComposition, DocumentNestsThePolicyLoopInTheTimeLoop)

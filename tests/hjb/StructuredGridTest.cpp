@@ -160,18 +160,27 @@ TEST(StructuredGridBoundary, SizedByItsGrid)
     boundary.initialize();
     boundary.setMinimum(0, -1.0);
     boundary.setMaximum(1, 2.0);
+    boundary.setMaximumRate(0, 0.5);
+    boundary.setMinimumRate(1, -0.25);
     EXPECT_EQ(boundary.minimum(0), -1.0);
     EXPECT_EQ(boundary.maximum(1), 2.0);
+    EXPECT_EQ(boundary.maximumRate(0), 0.5);
+    EXPECT_EQ(boundary.minimumRate(1), -0.25);
+    EXPECT_EQ(boundary.minimumRate(0), 0.0);
 
     const velorinStructuredGridBoundary copy(boundary);
     EXPECT_EQ(copy.minimum(0), -1.0);
     EXPECT_EQ(copy.maximum(1), 2.0);
+    EXPECT_EQ(copy.maximumRate(0), 0.5);
+    EXPECT_EQ(copy.minimumRate(1), -0.25);
     EXPECT_EQ(copy.identifier(), "velorinStructuredGridBoundary");
 
     boundary.initialize();
     for (int d = 0; d < 2; ++d) {
         EXPECT_EQ(boundary.minimum(d), 0.0);
         EXPECT_EQ(boundary.maximum(d), 0.0);
+        EXPECT_EQ(boundary.minimumRate(d), 0.0);
+        EXPECT_EQ(boundary.maximumRate(d), 0.0);
     }
     // The copy refers to the same grid: sizing it follows the grid.
     velorinStructuredGridBoundary assigned;

@@ -28,7 +28,7 @@ struct ConditionsCase
     const char *name;
     double e0, e1;
     std::vector<double> initialByEmission; // exp(k e+) at each emission
-    double upperEmissionDerivative;         // k exp(k e_max) when e_max > 0, else 0
+    double upperEmissionRate;               // k when e_max > 0, else 0: dV/de = k V there
 };
 
 void PrintTo(const ConditionsCase &c, std::ostream *os)
@@ -70,20 +70,23 @@ TEST_P(Conditions, InitialValueAndBoundaryDerivatives)
     EXPECT_EQ(bc->update(), 0);
     const velorinStructuredGridBoundary *boundary = bc->boundaryConditions();
     ASSERT_TRUE(boundary);
-    EXPECT_EQ(boundary->minimum(0), 0.0);
-    EXPECT_DOUBLE_EQ(boundary->maximum(0), c.upperEmissionDerivative);
-    EXPECT_EQ(boundary->minimum(1), 0.0);
-    EXPECT_EQ(boundary->maximum(1), 0.0);
+    for (int axis = 0; axis < 2; ++axis) {
+        EXPECT_EQ(boundary->minimum(axis), 0.0) << axis;
+        EXPECT_EQ(boundary->maximum(axis), 0.0) << axis;
+        EXPECT_EQ(boundary->minimumRate(axis), 0.0) << axis;
+    }
+    EXPECT_DOUBLE_EQ(boundary->maximumRate(0), c.upperEmissionRate);
+    EXPECT_EQ(boundary->maximumRate(1), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HJBExpUtility, Conditions,
                          ::testing::Values(
                              ConditionsCase{"positive_emissions", 0.0, 200.0, {1.0, std::exp(1.0), std::exp(2.0)},
-                                            0.01 * std::exp(2.0)},
+                                            0.01},
                              ConditionsCase{"negative_emissions", -200.0, -100.0, {1.0, 1.0, 1.0}, 0.0},
                              ConditionsCase{"largest_emission_zero", -2.0, 0.0, {1.0, 1.0, 1.0}, 0.0},
                              ConditionsCase{"emissions_across_zero", -100.0, 100.0, {1.0, 1.0, std::exp(1.0)},
-                                            0.01 * std::exp(1.0)}),
+                                            0.01}),
                          [](const ::testing::TestParamInfo<ConditionsCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -104,7 +107,7 @@ TEST(HJBNeumannBoundaryConditions, RunsReuseTheBoundaryAndFollowTheTaxRate)
     bc->setTime(5.0);
     ASSERT_EQ(bc->update(), 0);
     EXPECT_EQ(bc->boundaryConditions(), first);
-    EXPECT_DOUBLE_EQ(first->maximum(0), 0.005 * std::exp(1.0));
+    EXPECT_DOUBLE_EQ(first->maximumRate(0), 0.005);
 
     // A copy starts without a boundary object.
     std::unique_ptr<jnxAbstractObject> copy(bc->clone());

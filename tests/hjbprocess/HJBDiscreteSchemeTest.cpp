@@ -161,10 +161,12 @@ TEST(HJBCenterScheme, RowsWithoutDriftSumToMinusTheDiscountRate)
 }
 
 // The boundary grid: e = 0 ... 3, s = 1 ... 4 (dx = dy = 1), no spot drift,
-// diffusion 1, so cS = cN = 1. gamma tau = 0.1. The plant runs for s >= 3,
-// at the upper emission end because dV/de = gamma tau V there: U jumps by 100
-// from one spot row to the next, so a forward difference across the row end
-// would switch it off.
+// diffusion 1, so cS = cN = 1. The plant runs where
+// 0.5 (s - 2.5) V > 1.5 dV/de: for s >= 3, at the upper emission end too,
+// where dV/de is the boundary's 0.7 + 0.1 V (U jumps by 100 from one spot
+// row to the next, so a forward difference across the row end would switch
+// it off). The rates r of the derivatives g + r V move 2 c h r onto the
+// diagonal (lower ends: minus).
 struct BoundaryRow
 {
     int i, j;
@@ -182,6 +184,9 @@ protected:
         setup.boundary.setMaximum(0, 0.7);
         setup.boundary.setMinimum(1, 0.2);
         setup.boundary.setMaximum(1, 1.0);
+        setup.boundary.setMaximumRate(0, 0.1);
+        setup.boundary.setMinimumRate(1, 0.05);
+        setup.boundary.setMaximumRate(1, 0.25);
     }
 
     static MarketSettings market()
@@ -199,19 +204,22 @@ TEST_F(HJBBoundaryScheme, EdgeAndCornerRowsUseGhostPoints)
 {
     const int nx = 4;
     const std::vector<BoundaryRow> rows = {
-        // lower corner: east keeps cE (0, plant off), north takes cS + cN, G = -2 cS dy g1min
-        {0, 0, {{0, -2.0}, {1, 0.0}, {nx, 2.0}}, -0.4},
-        {1, 0, {{0, -2.0}, {-1, 0.0}, {1, 0.0}, {nx, 2.0}}, -0.4},
-        {3, 0, {{0, -2.0}, {-1, 0.0}, {nx, 2.0}}, -0.4},
+        // lower corner: east keeps cE (0, plant off), north takes cS + cN,
+        // G = -2 cS dy g1min, diagonal - 2 cS dy r1min
+        {0, 0, {{0, -2.1}, {1, 0.0}, {nx, 2.0}}, -0.4},
+        {1, 0, {{0, -2.1}, {-1, 0.0}, {1, 0.0}, {nx, 2.0}}, -0.4},
+        {3, 0, {{0, -2.1}, {-1, 0.0}, {nx, 2.0}}, -0.4},
         // lower emission edge: the ghost west coefficient is cW = 0
         {0, 1, {{0, -2.0}, {1, 0.0}, {-nx, 1.0}, {nx, 1.0}}, 0.0},
-        // upper emission edge, plant on: west takes cE + cW, G = 2 cE dx g0max
-        {3, 2, {{0, -5.5}, {-1, 3.0}, {-nx, 1.0}, {nx, 1.0}}, 4.2},
-        // upper spot edge, g1max = 1: south takes cS + cN, G = 2 cN dy
-        {0, 3, {{0, -6.5}, {1, 3.0}, {-nx, 2.0}}, 2.0},
-        {2, 3, {{0, -6.5}, {-1, 0.0}, {1, 3.0}, {-nx, 2.0}}, 2.0},
+        // upper emission edge, plant on: west takes cE + cW, G = 2 cE dx g0max,
+        // diagonal + 2 cE dx r0max
+        {3, 2, {{0, -4.9}, {-1, 3.0}, {-nx, 1.0}, {nx, 1.0}}, 4.2},
+        // upper spot edge, g1max = 1: south takes cS + cN, G = 2 cN dy,
+        // diagonal + 2 cN dy r1max
+        {0, 3, {{0, -6.0}, {1, 3.0}, {-nx, 2.0}}, 2.0},
+        {2, 3, {{0, -6.0}, {-1, 0.0}, {1, 3.0}, {-nx, 2.0}}, 2.0},
         // upper corner: both rules
-        {3, 3, {{0, -6.5}, {-1, 3.0}, {-nx, 2.0}}, 6.2},
+        {3, 3, {{0, -5.4}, {-1, 3.0}, {-nx, 2.0}}, 6.2},
     };
     IndexList points;
     for (const BoundaryRow &r : rows)

@@ -34,22 +34,26 @@ struct TimeStepCase
 const TimeStepCase cases[] = {
     {"defaults over 48 hours", false, 0, 1, 1, 0, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 48},
     {"theta 0, half-hour step", true, 0, 1, 0.5, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 0.5, 20},
-    {"theta 0, last partial step dropped", true, 0, 1, 3, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 3.0, 3},
+    // 168 / 0.7 rounds to just above 240: still 240 steps
+    {"theta 0, step dividing the period", true, 0, 1, 0.7, 0, "Sat Jan 8 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 0.7, 240},
+    // 10 / 3: four steps of 2.5 hours end on the period's end
+    {"theta 0, partial step spread over the steps", true, 0, 1, 3, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 2.5, 4},
     // lambda = 2 D / dy^2 = 4: dt = 1 / (0.5 * 4)
     {"CFL bound below the user step", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 2, false, 0, 1e-5, 1, 0.5, 20},
     {"user step below the CFL bound", true, 0.5, 1, 0.25, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 2, false, 0, 1e-5, 1, 0.25, 40},
-    {"cap below n", true, 0, 1, 1, 10, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 10},
+    {"cap equal to n", true, 0, 1, 1, 48, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 48},
     {"cap 0 is no cap", true, 0, 1, 1, 0, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 48},
     {"negative cap is no cap", true, 0, 1, 1, -3, "Mon Jan 3 2000", "00:00:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 48},
-    {"period ending before it starts", true, 0, 1, 1, 0, "Sat Jan 1 2000", "01:30:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, -2},
-    // drift -3 at s = 3 enters as |b| / dy = 3: dt = 1 / 1.5
-    {"negative drift bounds by its magnitude", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 1, 0, false, 0, 1e-5, 1, 1.0 / 1.5, 15},
+    {"period ending before it starts", true, 0, 1, 1, 0, "Sat Jan 1 2000", "01:30:00", "00:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 0},
+    // drift -3 at s = 3 enters as |b| / dy = 3: dt <= 1 / 1.5, 10.25 h in 16 steps
+    {"negative drift bounds by its magnitude", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 1, 0, false, 0, 1e-5, 1, 10.25 / 16, 16},
     {"zero rate keeps the user step", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 10},
     {"negative theta keeps the user step", true, -0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 2, false, 0, 1e-5, 1, 1.0, 10},
     // gamma w = 1 * (0 - 3) < 0
     {"negative rate keeps the user step", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 1, 1.0, 1, 1.0, 10},
-    // dy = 0.5: 2 * 0.5 / 0.25 = 4; E / dx = 3 / 0.5 = 6; gamma w = 0.25 * 2 * (3 - 1) = 1
-    {"all four terms", true, 1, 0.5, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 0, 1, true, 0, 0.25, 2, 0.5 / 11, 225},
+    // dy = 0.5: 2 * 0.5 / 0.25 = 4; E / dx = 3 / 0.5 = 6; gamma w = 0.25 * 2 * (3 - 1) = 1:
+    // dt <= 0.5 / 11, 10.25 h in 226 steps
+    {"all four terms", true, 1, 0.5, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 0, 1, true, 0, 0.25, 2, 10.25 / 226, 226},
 };
 
 void PrintTo(const TimeStepCase &c, std::ostream *os)
@@ -135,6 +139,45 @@ TEST(HJBTimeStep, ExplicitBoundLeavesTheModelsAtTheUpperSpotWithFullCapacity)
     EXPECT_EQ(market.spot.get_state(), std::vector<double>{7.0});
     EXPECT_DOUBLE_EQ(market.emission.totalEmission(), 2.0 * 1.5);
     EXPECT_DOUBLE_EQ(market.wealth.drift(), 2.0 * (7.0 - 1.0));
+}
+
+TEST(HJBTimeStep, StepsBeyondTheCapAreRefusedWithBothFigures)
+{
+    // theta 0.5 and lambda = 4 over 10 hours: 20 steps of 0.5 hours.
+    MarketSettings settings;
+    settings.sigma = 2.0;
+    Market market(settings);
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0);
+    velorinReferencePeriod period;
+    period.setStartDate("Sat Jan 1 2000");
+    period.setStartHour("00:00:00");
+    period.setEndDate("Sat Jan 1 2000");
+    period.setEndHour("10:00:00");
+
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    ASSERT_TRUE(process);
+    process->setSpot(&market.spot);
+    process->setPowerArray(&market.powerArray);
+    process->setEmission(&market.emission);
+    process->setWealth(&market.wealth);
+    process->setStructuredGrid(grid.get());
+    process->setReferencePeriod(&period);
+    process->setTheta(0.5);
+    process->setMaximumNumberOfTimeSteps(20);
+    ASSERT_EQ(process->update(), 0);
+    ASSERT_EQ(process->numberOfTimeSteps(), 20);
+
+    // Ten steps of the user's hour would stop at half the period: no step.
+    process->setMaximumNumberOfTimeSteps(10);
+    MessageCapture capture;
+    EXPECT_EQ(process->update(), 1);
+    ASSERT_EQ(capture.messages().size(), 1);
+    const QString message = capture.messages().first();
+    EXPECT_TRUE(message.contains("10 hours") && message.contains("20 time steps") && message.contains("0.5 hours")
+                && message.contains("maximum number of time steps 10"))
+        << message.toStdString();
+    EXPECT_EQ(process->numberOfTimeSteps(), 0);
 }
 
 TEST(HJBTimeStep, InvalidInputsAreReportedAndKeepTheResults)

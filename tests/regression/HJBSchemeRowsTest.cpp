@@ -113,8 +113,8 @@ void expectedRows(const velorinData &data, const velorinStructuredGrid &grid, co
         const double m = spot->drift_at_state()[0], D = spot->diffusion()[0][0];
         const int P = nx * j + i;
         const double V = u.at(P);
-        const double dVde =
-            boundaryScheme && i == nx - 1 ? g * data.tax()->getTaxRate() * V : (u.at(P + 1) - V) / dx;
+        const double dVde = boundaryScheme && i == nx - 1 ? boundary.maximum(0) + boundary.maximumRate(0) * V
+                                                          : (u.at(P + 1) - V) / dx;
         Control control(*data.control());
         control.setSpotState({s});
         control.setEmissionState({e});
@@ -146,12 +146,15 @@ void expectedRows(const velorinData &data, const velorinStructuredGrid &grid, co
             out.rhs[size_t(P)] = 0.0;
             continue;
         }
+        // The ghost point beyond an end: mirror -/+ 2 h (value + rate V(P)).
         double G = 0.0;
         if (i == 0) {
             G = G - 2.0 * cW * dx * boundary.minimum(0);
+            row[P] = row[P] - 2.0 * cW * dx * boundary.minimumRate(0);
             row[P + 1] = cE + cW;
         } else if (i == nx - 1) {
             G = G + 2.0 * cE * dx * boundary.maximum(0);
+            row[P] = row[P] + 2.0 * cE * dx * boundary.maximumRate(0);
             row[P - 1] = cE + cW;
         } else {
             row[P - 1] = cW;
@@ -159,9 +162,11 @@ void expectedRows(const velorinData &data, const velorinStructuredGrid &grid, co
         }
         if (j == 0) {
             G = G - 2.0 * cS * dy * boundary.minimum(1);
+            row[P] = row[P] - 2.0 * cS * dy * boundary.minimumRate(1);
             row[P + nx] = cS + cN;
         } else if (j == ny - 1) {
             G = G + 2.0 * cN * dy * boundary.maximum(1);
+            row[P] = row[P] + 2.0 * cN * dy * boundary.maximumRate(1);
             row[P - nx] = cS + cN;
         } else {
             row[P - nx] = cS;
@@ -206,6 +211,10 @@ TEST(HJBSchemeRows, EqualThePointByPointModelEvaluation)
     boundary.setMaximum(0, -0.25);
     boundary.setMinimum(1, 1.25);
     boundary.setMaximum(1, 0.75);
+    boundary.setMinimumRate(0, 0.001);
+    boundary.setMaximumRate(0, 0.02 * 10.0);
+    boundary.setMinimumRate(1, 0.003);
+    boundary.setMaximumRate(1, -0.002);
     // A value whose emission derivative changes sign, so that plants switch
     // on and off across the grid.
     jnxContainerVector<double> u;

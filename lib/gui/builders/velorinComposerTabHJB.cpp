@@ -157,7 +157,6 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
         {"hjbStructuredGridBuilder", 0, "hjbTimeStepCalculation", 4},
         {"referencePeriod", 0, "hjbTimeStepCalculation", 5},
         {"simulationTimeStep", 0, "hjbTimeStepCalculation", 6},
-        {"maximumNumberOfTimeSteps", 0, "hjbTimeStepCalculation", 7},
         {"theta", 0, "hjbTimeStepCalculation", 8},
         {"CFL", 0, "hjbTimeStepCalculation", 9},
         {"elasticityOfTheUtilityFunction", 0, "hjbTimeStepCalculation", 10},
@@ -189,6 +188,10 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
     };
     for (const Edge &edge : edges)
         r.addEdge(root, edge.source, edge.sourcePort, edge.destination, edge.destinationPort);
+    // Only an imposed maximum caps the time steps; otherwise the run takes as
+    // many as its whole period needs at the step the scheme allows.
+    if (d->hjbTab->numberOfTimeStepsImposed() == 0)
+        r.addEdge(root, "maximumNumberOfTimeSteps", 0, "hjbTimeStepCalculation", 7);
 
     // The interior scheme starts from A and F; each later one continues from
     // the scheme before it and alone takes the boundary conditions.
