@@ -1,7 +1,9 @@
 // Long runs started from the window's pages and cancelled after a second, as a
-// user cancels them: the window takes the next click at once, no failure is
-// reported, and the plots of the page are as they were before the run (but
-// for the curves a control path drew before Cancel).
+// user cancels them: the run stops (it ends long before it would have, and
+// its results never reach the page), no failure is reported, and the plots
+// of the page are as they were before the run (but for the curves a control
+// path drew before Cancel). How fast Cancel answers is measured in
+// bench/cancel.
 #include "velorinCancelRuns.h"
 #include "velorinHJBView.h"
 #include "velorinPDFView.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <ostream>
 
 // Readable failure output.
@@ -38,8 +41,12 @@ QStringList plotsOf(QWidget *view)
     return plots;
 }
 
-// The window is back within half a second of the click on Cancel.
-const qint64 latencyBound = 500;
+// Each run lasts minutes at least unless stopped; the bound allows for a
+// machine whose cores are all busy.
+const qint64 stoppedBound = 30000;
+
+// A curve of the long control path, whose prices run for eighty years hourly.
+const int longCurve = 80 * 365 * 24;
 
 class CancelEndToEnd : public velorinWindowTestSuite, public testing::WithParamInterface<velorinCancelRuns::Kind>
 {
@@ -67,7 +74,7 @@ protected:
     std::unique_ptr<velorinCancelRuns> runs;
 };
 
-TEST_P(CancelEndToEnd, CancelledAfterASecondGivesTheWindowBackAtOnce)
+TEST_P(CancelEndToEnd, CancelledAfterASecondStopsTheRun)
 {
     const velorinCancelRuns::Kind kind = GetParam();
     // Plots of a short run first, kept through the cancelled one.
@@ -82,12 +89,21 @@ TEST_P(CancelEndToEnd, CancelledAfterASecondGivesTheWindowBackAtOnce)
     runs->setLong(kind);
     const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, 1000);
     ASSERT_GE(outcome.latency, 0) << "the run ended within a second";
-    EXPECT_LT(outcome.latency, latencyBound);
+    EXPECT_LT(outcome.latency, stoppedBound) << "the run went on after Cancel";
     RecordProperty("latencyMs", int(outcome.latency));
     EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
-    // A control path spends its time drawing its long curves: those drawn
-    // before Cancel stay. The other runs spend it computing.
-    if (kind != velorinCancelRuns::ControlPath) {
+    if (kind == velorinCancelRuns::ControlPath) {
+        // Its curves come plot by plot: some plot lacks those of the long run.
+        const QList<velorinPlotView *> plots = viewOf(kind)->findChildren<velorinPlotView *>();
+        const auto complete = std::count_if(plots.begin(), plots.end(), [](const velorinPlotView *plot) {
+            const auto curves = plot->plotCurveList();
+            return !curves.isEmpty() && std::all_of(curves.begin(), curves.end(), [](const velorinPlotCurve *curve) {
+                return curve->dataSize() >= longCurve;
+            });
+        });
+        EXPECT_LT(complete, plots.size()) << plotsOf(viewOf(kind)).join('|').toStdString();
+    } else {
+        // The other runs spend their time computing: nothing of theirs is drawn.
         EXPECT_EQ(plotsOf(viewOf(kind)), before);
     }
     const double expected = kind == velorinCancelRuns::Calibration ? 1.0 : volatility;

@@ -70,16 +70,17 @@ public:
     QVectorDoubleList xVectors;
     QVectorDoubleList yVectors;
 
-    // Deletes the curves beyond the first count (GUI thread); false when
-    // stopped() dropped it.
-    bool trim(int count, const std::function<bool()> &stopped)
+    // Makes or changes curve k as planned (GUI thread).
+    void draw(int k, const CurvePlan &plan)
     {
-        return velorinComposerNodePlotSupport::onGuiThread(
-            [this, count] {
-                while (curves.size() > count)
-                    delete curves.takeLast();
-            },
-            stopped);
+        const bool fresh = k >= curves.size();
+        velorinPlotCurve *curve = fresh ? new velorinPlotCurve(QString()) : curves.at(k);
+        curve->setTitle(plan.title);
+        curve->setColor(plan.color);
+        curve->setInterval(plan.xmin, plan.xmax, plan.ymin, plan.ymax);
+        curve->setData(plan.points);
+        if (fresh)
+            curves.append(curve);
     }
 };
 
@@ -94,8 +95,8 @@ velorinComposerNodePlotCurves::velorinComposerNodePlotCurves() : d(new velorinCo
 
 velorinComposerNodePlotCurves::~velorinComposerNodePlotCurves()
 {
-    // The curves go whatever was asked of the last run.
-    d->trim(0, [] { return false; });
+    const velorinPlotCurves doomed = d->curves;
+    velorinComposerNodePlotSupport::postToGuiThread([doomed] { qDeleteAll(doomed); });
     delete d;
 }
 
@@ -168,8 +169,11 @@ void velorinComposerNodePlotCurves::run()
         d->yVectors.append(d->yVectors.first());
     const int n = std::max(nx, ny);
 
-    const auto stopped = [this] { return stopRequested(); };
-    if (!d->trim(n, stopped))
+    const bool trimmed = velorinComposerNodePlotSupport::onGuiThread(*this, [this, n] {
+        while (d->curves.size() > n)
+            delete d->curves.takeLast();
+    });
+    if (!trimmed)
         return;
 
     const double infinity = std::numeric_limits<double>::infinity();
@@ -208,11 +212,15 @@ void velorinComposerNodePlotCurves::run()
         return C::log(C::Warning, "Wrong number of colors in Curves node!");
     const QStringList colors = colorsLinked ? *colorsLinked : velorinColorMap::randomColors(n, false);
 
-    QVector<CurvePlan> plans(n);
+    // Curve by curve, each planned here and drawn on the GUI thread in a call
+    // of its own: a stop request ends the run between curves, and the GUI
+    // thread handles events (a click on Cancel) between them.
     for (int k = 0; k < n; ++k) {
+        if (stopRequested())
+            return;
         const QVector<double> &x = d->xVectors.at(k);
         const QVector<double> &y = d->yVectors.at(k);
-        CurvePlan &plan = plans[k];
+        CurvePlan plan;
         double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
         for (int j = 0; j < x.size(); ++j) {
             const double xj = x.at(j), yj = y.at(j);
@@ -235,23 +243,10 @@ void velorinComposerNodePlotCurves::run()
         plan.ymax = kymax;
         plan.title = titles ? unquoted(titles->at(k)) : QStringLiteral("Curve") + QString::number(k + 1);
         plan.color = QColor(colors.at(k));
+        if (!velorinComposerNodePlotSupport::onGuiThread(*this, [this, k, &plan] { d->draw(k, plan); }))
+            return;
     }
-
-    const bool drawn = velorinComposerNodePlotSupport::onGuiThread([this, &plans] {
-        for (int k = 0; k < plans.size(); ++k) {
-            const CurvePlan &plan = plans.at(k);
-            const bool fresh = k >= d->curves.size();
-            velorinPlotCurve *curve = fresh ? new velorinPlotCurve(QString()) : d->curves.at(k);
-            curve->setTitle(plan.title);
-            curve->setColor(plan.color);
-            curve->setInterval(plan.xmin, plan.xmax, plan.ymin, plan.ymax);
-            curve->setData(plan.points);
-            if (fresh)
-                d->curves.append(curve);
-        }
-    }, stopped);
-    if (drawn)
-        d->emitter.setData(&d->curves);
+    d->emitter.setData(&d->curves);
 }
 
 bool velorinComposerNodePlotCurves::open(const QString &text)
