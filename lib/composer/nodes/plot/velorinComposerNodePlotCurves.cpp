@@ -30,6 +30,9 @@ struct CurvePlan
 
 const char *const malformed = "malformed curves text in Curves node!";
 
+// Samples planned between two looks at the stop request.
+const int samplesPerSlice = 1 << 14;
+
 // A title given inside double quotation marks (a blank-separated list of
 // quoted names) without them; any other title as it is.
 QString unquoted(const QString &title)
@@ -145,13 +148,13 @@ void velorinComposerNodePlotCurves::run()
             return C::log(C::Warning, "no vector y speficied in Curves node!");
     }
 
-    if (const QVector<double> *x = d->vectorX.isEmpty() ? nullptr : d->vectorX.data())
+    if (const QVector<double> *x = d->vectorX.isEmpty() ? nullptr : d->vectorX.readOnlyData())
         d->xVectors.append(*x);
-    if (const QVectorDoubleList *xs = d->vectorXList.isEmpty() ? nullptr : d->vectorXList.data())
+    if (const QVectorDoubleList *xs = d->vectorXList.isEmpty() ? nullptr : d->vectorXList.readOnlyData())
         d->xVectors.append(*xs);
-    if (const QVector<double> *y = d->vectorY.isEmpty() ? nullptr : d->vectorY.data())
+    if (const QVector<double> *y = d->vectorY.isEmpty() ? nullptr : d->vectorY.readOnlyData())
         d->yVectors.append(*y);
-    if (const QVectorDoubleList *ys = d->vectorYList.isEmpty() ? nullptr : d->vectorYList.data())
+    if (const QVectorDoubleList *ys = d->vectorYList.isEmpty() ? nullptr : d->vectorYList.readOnlyData())
         d->yVectors.append(*ys);
 
     if (!d->file.isEmpty() && !open(velorinComposerNodePlotSupport::text(d->file)))
@@ -194,6 +197,8 @@ void velorinComposerNodePlotCurves::run()
         }
         widen(x, xmin, xmax);
         widen(y, ymin, ymax);
+        if (stopRequested())
+            return;
     }
     if (xmin > xmax)
         xmin = xmax = 0.0;
@@ -212,17 +217,19 @@ void velorinComposerNodePlotCurves::run()
         return C::log(C::Warning, "Wrong number of colors in Curves node!");
     const QStringList colors = colorsLinked ? *colorsLinked : velorinColorMap::randomColors(n, false);
 
-    // Curve by curve, each planned here and drawn on the GUI thread in a call
-    // of its own: a stop request ends the run between curves, and the GUI
-    // thread handles events (a click on Cancel) between them.
+    // Curve by curve, each planned here in slices of samples and drawn on the
+    // GUI thread in a call of its own: a stop request ends the run between
+    // slices, and the GUI thread handles events (a click on Cancel) between
+    // curves.
     for (int k = 0; k < n; ++k) {
-        if (stopRequested())
-            return;
         const QVector<double> &x = d->xVectors.at(k);
         const QVector<double> &y = d->yVectors.at(k);
         CurvePlan plan;
+        plan.points.reserve(x.size());
         double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
         for (int j = 0; j < x.size(); ++j) {
+            if (j % samplesPerSlice == 0 && stopRequested())
+                return;
             const double xj = x.at(j), yj = y.at(j);
             if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
                 continue;
