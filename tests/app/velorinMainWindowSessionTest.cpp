@@ -38,13 +38,15 @@ bool quitsOn(QWidget *window, QAction *action)
 {
     // The event loop ends here either way; only a quit closes the window.
     QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, window, nullptr);
-    // A quit ends the loop from inside the trigger, before this timer fires.
+    // A quit asked for inside the trigger ends the loop as soon as the
+    // trigger returns; the timer that tells a window that stays starts only
+    // then, so that the time the dialogs take does not count.
     QTimer stays;
     stays.setSingleShot(true);
     QObject::connect(&stays, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     QTimer::singleShot(0, action, [action, &stays] {
         action->trigger();
-        stays.start(0);
+        stays.start(1000);
     });
     const bool quit = QCoreApplication::exec() == 0;
     window->show();
