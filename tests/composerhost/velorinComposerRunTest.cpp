@@ -217,9 +217,12 @@ TEST_F(Run, PlotNodesLetACancelledRunEndWhileTheGuiThreadWaits)
             while (!future.isFinished() && !deadline.hasExpired())
                 QThread::msleep(1);
             EXPECT_TRUE(future.isFinished()) << "the run waits for the GUI thread";
-            // Whatever came of it, the rest of the test goes on.
-            while (!future.isFinished())
+            // Whatever came of it, the rest of the test goes on once the
+            // GUI thread serves the run again.
+            QDeadlineTimer served(60000);
+            while (!future.isFinished() && !served.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ASSERT_TRUE(future.isFinished());
             QCoreApplication::processEvents();
             jnxComposerSceneNode *plot = node(composition.plot);
             ASSERT_TRUE(plot);
