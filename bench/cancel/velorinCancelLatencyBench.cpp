@@ -2,10 +2,13 @@
 // a long run started by a click on its page's Simulate button, Cancel clicked
 // in the progress dialog a while later, then a click on the File menu. The
 // time reported is that from the click on Cancel until the menu was open.
+// The control path is also cancelled while it draws its curves: once the
+// first curve of the long run shows in a plot of its page.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 
 #include "velorinCancelRuns.h"
 #include "velorinMainWindow.h"
+#include "velorinPlotCurve.h"
 
 #include <jnxPluginManager.h>
 
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -39,18 +43,21 @@ struct CancelCase
 
 std::unique_ptr<CancelCase> theCase;
 
-void cancelLatency(benchmark::State &state)
+// A curve of the long control path: eighty years hourly.
+const int longCurve = 80 * 365 * 24;
+
+// Times the runs of the kind that cancelled() makes and cancels.
+void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
+             const std::function<velorinCancelRuns::Outcome()> &cancelled)
 {
     if (!theCase)
         theCase.reset(new CancelCase);
-    const auto kind = velorinCancelRuns::Kind(state.range(0));
-    const int after = int(state.range(1));
     if (theCase->prepared != kind) {
         theCase->runs.setLong(kind);
         theCase->prepared = kind;
     }
     for (auto _ : state) {
-        const velorinCancelRuns::Outcome outcome = theCase->runs.runAndCancel(kind, after);
+        const velorinCancelRuns::Outcome outcome = cancelled();
         if (outcome.latency < 0) {
             state.SkipWithError("the run ended before Cancel");
             return;
@@ -61,6 +68,28 @@ void cancelLatency(benchmark::State &state)
         }
         state.SetIterationTime(outcome.latency / 1000.0);
     }
+}
+
+void cancelLatency(benchmark::State &state)
+{
+    const auto kind = velorinCancelRuns::Kind(state.range(0));
+    const int after = int(state.range(1));
+    measure(state, kind, [kind, after] { return theCase->runs.runAndCancel(kind, after); });
+}
+
+// Cancel once the first long curve of this run shows.
+void cancelLatencyWhileDrawing(benchmark::State &state)
+{
+    const auto kind = velorinCancelRuns::ControlPath;
+    measure(state, kind, [kind] {
+        const QList<velorinPlotCurve *> before = theCase->runs.curves(kind);
+        return theCase->runs.runAndCancel(kind, [kind, before] {
+            for (velorinPlotCurve *curve : theCase->runs.curves(kind))
+                if (curve->dataSize() >= longCurve && !before.contains(curve))
+                    return true;
+            return false;
+        });
+    });
 }
 
 const char *const kindNames[] = {"distribution", "controlPath", "calibration", "hjb"};
@@ -75,6 +104,10 @@ void registerKinds()
                 ->Iterations(3)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("cancelLatency/controlPath/whileDrawingCurves", cancelLatencyWhileDrawing)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -275,8 +275,12 @@ std::vector<double> velorin_solver_ES(const Calibration& calibration, Optimizer*
             break;
         }
         std::vector<std::vector<double> > fitness(evaluations);
-        for (int j = 0; j < evaluations; ++j)
+        for (int j = 0; j < evaluations; ++j) {
+            // A generation cut short is not told: the best point stays that of the earlier ones.
+            if (calibration.stopRequested())
+                return optimizer->getBestVect();
             fitness[j] = calibration.f(population[j]);
+        }
         optimizer->tell(population, fitness);
     } while (optimizer->getOptContinue() && !calibration.stopRequested());
     return optimizer->getBestVect();

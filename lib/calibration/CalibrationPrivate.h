@@ -29,7 +29,7 @@ public:
     std::string seriesError;
     // Why the preparation or the last run failed; empty when nothing failed.
     std::string errorMessage;
-    // Polled between the optimizer's generations; none: never stop.
+    // Polled before each objective evaluation of a generation; none: never stop.
     std::function<bool()> stopCondition;
 };
 

@@ -220,6 +220,8 @@ QFuture<void> velorinComposer::run()
         return QFuture<void>();
     updateRemotes(d->scene->root());
     jnxComposerEvaluator *evaluator = d->evaluator;
+    // A stop() before the pooled thread starts holds.
+    evaluator->schedule();
     d->evaluation = QtConcurrent::run([evaluator] { evaluator->run(false); });
     return d->evaluation;
 }
@@ -237,6 +239,8 @@ void velorinComposer::cont()
     if (d->refuseWhileRunning("continue"))
         return;
     jnxComposerEvaluator *evaluator = d->evaluator;
+    // A stop() before the pooled thread starts holds.
+    evaluator->schedule();
     d->evaluation = QtConcurrent::run([evaluator] { evaluator->cont(false); });
 }
 
@@ -245,6 +249,8 @@ void velorinComposer::next()
     if (d->refuseWhileRunning("go to next"))
         return;
     jnxComposerEvaluator *evaluator = d->evaluator;
+    // A stop() before the pooled thread starts holds.
+    evaluator->schedule();
     d->evaluation = QtConcurrent::run([evaluator] { evaluator->next(false); });
 }
 

@@ -157,9 +157,18 @@ int velorinSimulateControlPath::simulate()
     const ProducerRates rates(*data->control(), *data->emission(), *data->wealth());
 
     // Every result is sized once and written in place; the vectors keep
-    // their storage from run to run.
-    for (QVector<double> *v : vectors)
-        v->resize(n);
+    // their storage from run to run. Sizing them all takes a while for a
+    // long period: a stop request is looked at after each.
+    const auto sized = [this, n](QVector<double> &v) {
+        v.resize(n);
+        return !stopRequested();
+    };
+    for (QVector<double> *v : vectors) {
+        if (!sized(*v)) {
+            clearResults();
+            return 1;
+        }
+    }
     plantMean.fill(0.0, plants);
     while (plantProduction.size() > plants)
         plantProduction.removeLast();
@@ -167,7 +176,10 @@ int velorinSimulateControlPath::simulate()
         plantProduction.append(QVector<double>());
     std::vector<double *> plantSteps(size_t(plants), nullptr);
     for (int m = 0; m < plants; ++m) {
-        plantProduction[m].resize(n);
+        if (!sized(plantProduction[m])) {
+            clearResults();
+            return 1;
+        }
         plantSteps[size_t(m)] = plantProduction[m].data();
         plantSteps[size_t(m)][0] = 0.0;
     }

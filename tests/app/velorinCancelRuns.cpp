@@ -4,6 +4,8 @@
 #include "velorinHJBTab.h"
 #include "velorinMainWindow.h"
 #include "velorinPDFTab.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
@@ -180,20 +182,29 @@ QStringList velorinCancelRuns::run(Kind kind)
 
 velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, int cancelAfterMs)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    return runAndCancel(kind, [sinceStart, cancelAfterMs] { return sinceStart.elapsed() >= cancelAfterMs; });
+}
+
+velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std::function<bool()> &when)
+{
     Outcome outcome;
     QElapsedTimer sinceCancel;
     // Gone with the call, should the run end first.
-    QTimer cancelLater;
-    cancelLater.setSingleShot(true);
-    QObject::connect(&cancelLater, &QTimer::timeout, [&sinceCancel] {
+    QTimer cancelWhen;
+    QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &when] {
+        if (!when())
+            return;
         auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         QPushButton *cancel = dialog ? dialog->findChild<QPushButton *>() : nullptr;
         if (!cancel)
             return;
+        cancelWhen.stop();
         sinceCancel.start();
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    cancelLater.start(cancelAfterMs);
+    cancelWhen.start(5);
     outcome.messages = run(kind);
     if (!sinceCancel.isValid())
         return outcome;
@@ -205,4 +216,12 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, int cancel
     outcome.latency = sinceCancel.elapsed();
     file->menu()->close();
     return outcome;
+}
+
+QList<velorinPlotCurve *> velorinCancelRuns::curves(Kind kind) const
+{
+    QList<velorinPlotCurve *> shown;
+    for (const velorinPlotView *plot : page(kind)->findChildren<velorinPlotView *>())
+        shown << plot->plotCurveList();
+    return shown;
 }

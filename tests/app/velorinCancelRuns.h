@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 class QTabWidget;
 class QWidget;
 class velorinHJBTab;
 class velorinMainWindow;
 class velorinPDFTab;
+class velorinPlotCurve;
 class velorinPortfolioTab;
 class velorinSpotTab;
 
@@ -44,6 +48,11 @@ public:
     // Runs to the end; the message boxes shown.
     QStringList run(Kind kind);
     Outcome runAndCancel(Kind kind, int cancelAfterMs);
+    // Cancel is clicked as soon as when() holds, looked at every few
+    // milliseconds while the run goes on.
+    Outcome runAndCancel(Kind kind, const std::function<bool()> &when);
+    // The curves the plots of the page of the run show.
+    QList<velorinPlotCurve *> curves(Kind kind) const;
 
     velorinSpotTab *spot = nullptr;
     velorinPortfolioTab *portfolio = nullptr;

@@ -39,17 +39,23 @@ QAction *actionNamed(QObject *owner, const QString &text)
 }
 
 // Triggers the action inside the application's event loop; true when the
-// program quit, false when it still runs a moment after the dialogs closed.
-// The window is shown again after a quit, as at the next start.
+// program quit, false when the trigger returned (its dialogs answered)
+// without quitting. The window is shown again after a quit, as at the next
+// start.
 bool quitsOn(QWidget *window, QAction *action)
 {
     // The event loop ends here either way; only a quit closes the window.
     QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, window, nullptr);
-    QTimer::singleShot(0, action, &QAction::trigger);
+    // A quit asked for inside the trigger ends the loop as soon as the
+    // trigger returns; the timer that tells a window that stays starts only
+    // then, so that the time the dialogs take does not count.
     QTimer stays;
     stays.setSingleShot(true);
     QObject::connect(&stays, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    stays.start(1500);
+    QTimer::singleShot(0, action, [action, &stays] {
+        action->trigger();
+        stays.start(1000);
+    });
     const bool quit = QCoreApplication::exec() == 0;
     window->show();
     return quit;
@@ -188,7 +194,7 @@ TEST_F(MainWindowSession, ProjectsThatCannotBeOpenedAreToldOnce)
         {
             DialogAnswerer answerer({path});
             actionNamed(window.get(), "Open")->trigger();
-            QTest::qWait(300);
+            ASSERT_TRUE(waitForDialogs(answerer, 1));
             ASSERT_EQ(answerer.messageBoxes.size(), 1) << "from the menu";
             EXPECT_TRUE(answerer.messageBoxes.first().text.contains(path));
         }
@@ -201,7 +207,7 @@ TEST_F(MainWindowSession, ProjectsThatCannotBeOpenedAreToldOnce)
             ASSERT_TRUE(entry);
             DialogAnswerer answerer;
             entry->trigger();
-            QTest::qWait(300);
+            ASSERT_TRUE(waitForDialogs(answerer, 1));
             ASSERT_EQ(answerer.messageBoxes.size(), 1) << "from the recent files";
             EXPECT_TRUE(answerer.messageBoxes.first().text.contains(path));
         }
@@ -324,8 +330,7 @@ protected:
     void SetUp() override
     {
         const QString openbox = QStandardPaths::findExecutable("openbox");
-        if (openbox.isEmpty())
-            GTEST_SKIP() << "no window manager";
+        ASSERT_FALSE(openbox.isEmpty()) << "openbox is not installed (scripts/setup.sh installs it)";
         manager.start(openbox, QStringList());
         ASSERT_TRUE(manager.waitForStarted());
         QTest::qWait(1000);
@@ -356,10 +361,14 @@ TEST_F(MainWindowPlace, FiveQuitsAndStartsLeaveTheWindowInPlace)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         // The frame comes from the manager a moment after the window shows.
-        QTest::qWait(500);
-        EXPECT_NE(window.frameGeometry(), window.geometry()) << "framed by the manager";
-        if (cycle == 0)
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.frameGeometry() != window.geometry(); }, 10000))
+            << "framed by the manager";
+        if (cycle == 0) {
+            // Placed by the manager once framed.
+            QTest::qWait(500);
             first = window.frameGeometry();
+        }
+        QTest::qWaitFor([&window, &first] { return window.frameGeometry() == first; }, 10000);
         EXPECT_EQ(window.frameGeometry(), first);
         QAction *quit = actionNamed(&window, "Quit");
         QTimer::singleShot(0, quit, &QAction::trigger);

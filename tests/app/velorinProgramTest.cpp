@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -301,15 +302,24 @@ TEST(velorinProgram, screenshotShowsTheBarsAndTheMenuBar)
     installation.start(process, {});
     const WindowState window = waitForMainWindow(process);
     ASSERT_TRUE(window.found);
-    QThread::msleep(500);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
+    // Title and left bars start black, the bottom bar ends black at the right,
+    // the menu bar and the tab area are light.
+    QImage shot;
+    const auto gray = [&shot](int x, int y) { return qGray(shot.pixel(x, y)); };
+    const auto drawn = [&] {
+        return shot.size() == QSize(1200, 750) && gray(2, 12) < 40 && gray(12, 30) < 40 && gray(1197, 737) < 60
+            && gray(1000, 37) > 150 && gray(600, 400) > 150;
+    };
+    // The program paints its window a moment after showing it.
+    QDeadlineTimer deadline(10000);
+    do {
+        QThread::msleep(100);
+        shot = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
+    } while (!drawn() && !deadline.hasExpired());
     stop(process);
     ASSERT_EQ(shot.size(), QSize(1200, 750));
     shot.save(QDir(qEnvironmentVariable("VELORIN_BUILD_DIR", ".")).filePath("tests/velorin-main-window.png"));
 
-    // Title and left bars start black, the bottom bar ends black at the right,
-    // the menu bar and the tab area are light.
-    const auto gray = [&](int x, int y) { return qGray(shot.pixel(x, y)); };
     EXPECT_LT(gray(2, 12), 40);
     EXPECT_LT(gray(12, 30), 40);
     EXPECT_LT(gray(1197, 737), 60);

@@ -221,13 +221,12 @@ TEST(CalibrationCompute, stopConditionEndsTheGenerationsWithoutAResult)
     Spot spot = startSpot();
     CalibrationEXP_OU ou;
     ou.initParametersFromSpot(&spot, allBounds, obs, 1.0 / 24.0, 40.0);
-    // Stopped during the third generation of many.
-    int generations = 0;
-    ou.setStopCondition([&generations] { return ++generations >= 3; });
+    // Stopped after a few generations of many.
+    int polls = 0;
+    ou.setStopCondition([&polls] { return ++polls >= 30; });
     std::srand(2);
     Optimizer_ES_CMA optimizer(0.1, 0.0, 100000);
     EXPECT_FALSE(ou.compute(&optimizer));
-    EXPECT_EQ(generations, 4) << "three generations, and the check of the result";
     EXPECT_NE(ou.get_error_message().find("stopped"), std::string::npos) << ou.get_error_message();
     EXPECT_TRUE(ou.get_best_model_param().empty());
 
@@ -236,4 +235,19 @@ TEST(CalibrationCompute, stopConditionEndsTheGenerationsWithoutAResult)
     std::srand(2);
     Optimizer_ES_CMA bounded(0.1, 0.0, 30);
     EXPECT_TRUE(ou.compute(&bounded)) << ou.get_error_message();
+}
+
+TEST(CalibrationDriver, stopConditionEndsAGenerationBetweenItsEvaluations)
+{
+    CountingCalibration calibration;
+    const Spot spot = startSpot(1.0, 2.0, 3.0);
+    calibration.initParametersFromSpot(&spot, Bounds(), {3.0, 2.0, 1.0}, 1.0, 1.0);
+    // The start point, then three of the first generation's seven points.
+    calibration.setStopCondition([&calibration] { return calibration.evaluations >= 4; });
+    std::srand(3);
+    Optimizer_ES_CMA optimizer(0.5, 0.0, 100000);
+    const std::vector<double> best = velorin_solver_ES(calibration, &optimizer, 0);
+    EXPECT_EQ(calibration.evaluations, 4);
+    // The cut generation is not told: the best point is still the start.
+    EXPECT_EQ(best, std::vector<double>({1.0, 2.0, 3.0}));
 }

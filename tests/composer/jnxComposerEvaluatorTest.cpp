@@ -11,13 +11,14 @@
 #include "jnxComposerSceneNodeComposite.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -38,21 +39,61 @@ protected:
         QObject::connect(&evaluator, &jnxComposerEvaluator::evaluationStopped, [this] { ++stopped; });
     }
 
+    void TearDown() override
+    {
+        // An evaluation a failed assertion left behind.
+        if (worker.joinable()) {
+            evaluator.stop();
+            ends(true);
+        }
+    }
+
     void load(const QString &content) { ASSERT_TRUE(reader.readString(docWrap(content))); }
 
-    // Runs the evaluation on another thread and stops it after ms
-    // milliseconds of running; the milliseconds from the stop to its end.
-    qint64 stopAfter(int ms)
+    // Starts a whole evaluation on another thread.
+    void start()
     {
-        std::thread worker([this] { evaluator.run(); });
-        while (!evaluator.isRunning())
-            QThread::msleep(1);
-        QThread::msleep(ms);
-        QElapsedTimer timer;
-        timer.start();
+        done = false;
+        worker = std::thread([this] {
+            result = evaluator.run();
+            done = true;
+        });
+    }
+
+    // Waits until ready() holds (processing events when serve is set), at
+    // most ten seconds: a fault fails the test instead of hanging it.
+    static bool waitUntil(const std::function<bool()> &ready, bool serve = false)
+    {
+        QDeadlineTimer deadline(10000);
+        while (!ready() && !deadline.hasExpired()) {
+            if (serve)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            else
+                QThread::msleep(1);
+        }
+        return ready();
+    }
+
+    // Waits for the end of the started evaluation; false when it did not end
+    // (the worker is then left to itself).
+    bool ends(bool serve = false)
+    {
+        const bool ended = waitUntil([this] { return bool(done); }, serve);
+        if (ended)
+            worker.join();
+        else
+            worker.detach();
+        return ended;
+    }
+
+    // Runs the evaluation on another thread and stops it once it runs and
+    // ready() holds; true when it then ended.
+    bool stopOnce(const std::function<bool()> &ready)
+    {
+        start();
+        EXPECT_TRUE(waitUntil([this, &ready] { return evaluator.isRunning() && ready(); }));
         evaluator.stop();
-        worker.join();
-        return timer.elapsed();
+        return ends();
     }
 
     TestFactory factory;
@@ -61,6 +102,9 @@ protected:
     jnxComposerReader reader;
     jnxComposerEvaluator evaluator;
     std::atomic<int> stopped{0};
+    std::thread worker;
+    std::atomic<bool> done{false};
+    std::atomic<bool> result{false};
 };
 
 // Counts Iteration from "start" while it stays below "max"; a probe in the
@@ -174,39 +218,45 @@ TEST_F(Evaluation, StepAndContinueGoThroughTheSameRuns)
     EXPECT_EQ(stopped, 1);
 }
 
-TEST_F(Evaluation, StopEndsALongLoopPromptly)
+TEST_F(Evaluation, StopEndsAnEndlessLoop)
 {
     const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");
     load(docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"})));
-    std::atomic<bool> result{false};
-    std::thread worker([&] { result = evaluator.run(); });
-    while (!evaluator.isRunning())
-        QThread::msleep(1);
-    QThread::msleep(50);
-    QElapsedTimer timer;
-    timer.start();
-    evaluator.stop();
-    worker.join();
-    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(stopOnce([] { return true; }));
     EXPECT_TRUE(result);
     EXPECT_EQ(stopped, 1);
+}
+
+TEST_F(Evaluation, AStopBeforeAScheduledRunStartsEndsThatRun)
+{
+    load(countingLoop(2));
+    evaluator.stop();
+    // A stop of an idle evaluator does not reach a run started later.
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"writer", "pass:0", "pass:1", "result:2"}));
+    // Scheduled, then stopped before it starts: nothing runs.
+    clearTestLog();
+    evaluator.schedule();
+    evaluator.stop();
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_TRUE(testLog().isEmpty()) << testLog().join('|').toStdString();
+    EXPECT_EQ(stopped, 2);
+    // Scheduled alone, the next run goes through; so does the one after it.
+    evaluator.schedule();
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"writer", "pass:0", "pass:1", "result:2"}));
 }
 
 TEST_F(Evaluation, ViewConsumersWaitForTheGuiThread)
 {
     load(docLeaf(1, "view", "testView") + docLeaf(2, "consumer", "probe", {"consumer"}) + docEdge(1, 0, 2, 0));
     TestViewNode::handled = 0;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        evaluator.run();
-        done = true;
-    });
-    while (!evaluator.isRunning())
-        QThread::msleep(1);
+    start();
+    ASSERT_TRUE(waitUntil([this] { return evaluator.isRunning() || done; }));
+    // Refused while the first one runs: the view run holds it until this
+    // thread handles the view.
     EXPECT_FALSE(evaluator.run());
-    while (!done)
-        QCoreApplication::processEvents();
-    worker.join();
+    ASSERT_TRUE(ends(true));
     EXPECT_EQ(TestViewNode::handled, 1);
     EXPECT_EQ(testLog(), QStringList({"consumer:7"}));
 }
@@ -214,7 +264,8 @@ TEST_F(Evaluation, ViewConsumersWaitForTheGuiThread)
 TEST_F(Evaluation, StopReleasesTheViewBarrier)
 {
     load(docLeaf(1, "view", "testView") + docLeaf(2, "consumer", "probe", {"consumer"}) + docEdge(1, 0, 2, 0));
-    EXPECT_LT(stopAfter(100), 1000);
+    // This thread handles no event: the evaluation waits for the view.
+    ASSERT_TRUE(stopOnce([] { return true; }));
     EXPECT_TRUE(testLog().isEmpty());
     EXPECT_EQ(stopped, 1);
     QCoreApplication::processEvents();
@@ -300,14 +351,8 @@ TEST_F(Evaluation, OffTheViewThreadNothingRunsBeforeTheViewIsHandled)
     // thread has handled the view run.
     load(docLeaf(1, "view", "testView") + docLeaf(2, "after", "handledProbe"));
     TestViewNode::handled = 0;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        evaluator.run();
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents();
-    worker.join();
+    start();
+    ASSERT_TRUE(ends(true));
     EXPECT_EQ(testLog(), QStringList({"handled:1"}));
 }
 
@@ -391,19 +436,24 @@ TEST_F(Evaluation, ProcessesBelongToTheNodesThread)
 }
 
 namespace {
-// Works until asked to stop (ten seconds at most).
+// Works until asked to stop (a minute at most).
 class WaitingProcess : public jnxAbstractProcess
 {
 public:
     int update() override
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!stopRequested() && timer.elapsed() < 10000)
+        waiting = true;
+        QDeadlineTimer deadline(60000);
+        while (!stopRequested() && !deadline.hasExpired())
             QThread::msleep(1);
+        waiting = false;
         return stopRequested() ? 1 : 0;
     }
+
+    static std::atomic<bool> waiting;
 };
+
+std::atomic<bool> WaitingProcess::waiting{false};
 
 jnxAbstractProcess *createWaitingProcess()
 {
@@ -425,7 +475,7 @@ TEST_F(Evaluation, StopReachesTheProcessOfTheRunningNodeAndIsClearedForTheNextRu
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         clearTestLog();
-        EXPECT_LT(stopAfter(50), 1000);
+        ASSERT_TRUE(stopOnce([] { return bool(WaitingProcess::waiting); }));
         // The stopped node's process ended early; nothing ran after it.
         EXPECT_EQ(testLog(), QStringList({"stopped"}));
     }

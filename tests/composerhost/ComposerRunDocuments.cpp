@@ -118,9 +118,11 @@ void spot(Document &d, int x, int y)
         d.edge("root", title, 0, "spot", k);
     }
 }
-} // namespace
 
-QString spotSimulationDocument(const QDateTime &start, int hours, double initialPrice)
+// The spot simulation, its time and price vectors fed to the ports x and y of
+// a plot node.
+QString spotPlotDocument(const QDateTime &start, int hours, double initialPrice, const QString &title,
+                         const QString &kind, int x, int y)
 {
     Document d;
     referencePeriod(d, start, hours, "Day", 0, 0);
@@ -128,14 +130,25 @@ QString spotSimulationDocument(const QDateTime &start, int hours, double initial
     d.node("root", "simulationTimeStep", "real", {"1"}, 250, 550);
     d.node("root", "initialSpotPrice", "real", {QString::number(initialPrice)}, 250, 600);
     d.node("root", "simulateSpot", "velorinAbstractSimulateSpot", {"velorinSimulateSpot"}, 500, 250);
-    d.node("root", "spotCurves", "velorinPlotCurves", {}, 750, 250);
+    d.node("root", title, kind, {}, 750, 250);
     d.edge("root", "spot", 0, "simulateSpot", 0);
     d.edge("root", "referencePeriod", 0, "simulateSpot", 1);
     d.edge("root", "simulationTimeStep", 0, "simulateSpot", 2);
     d.edge("root", "initialSpotPrice", 0, "simulateSpot", 3);
-    d.edge("root", "simulateSpot", 0, "spotCurves", 1);
-    d.edge("root", "simulateSpot", 1, "spotCurves", 2);
+    d.edge("root", "simulateSpot", 0, title, x);
+    d.edge("root", "simulateSpot", 1, title, y);
     return d.text();
+}
+} // namespace
+
+QString spotSimulationDocument(const QDateTime &start, int hours, double initialPrice)
+{
+    return spotPlotDocument(start, hours, initialPrice, "spotCurves", "velorinPlotCurves", 1, 2);
+}
+
+QString spotHistogramDocument(const QDateTime &start, int hours, double initialPrice)
+{
+    return spotPlotDocument(start, hours, initialPrice, "spotHistogram", "velorinPlotHistogram", 0, 1);
 }
 
 QString hjbDocument(const HJBSettings &s)

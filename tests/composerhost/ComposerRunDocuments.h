@@ -9,6 +9,8 @@
 // A simulated spot path over the period from start, hours long, one point an
 // hour, fed to a curves node titled "spotCurves".
 QString spotSimulationDocument(const QDateTime &start, int hours, double initialPrice);
+// The same path as a histogram titled "spotHistogram".
+QString spotHistogramDocument(const QDateTime &start, int hours, double initialPrice);
 
 struct HJBSettings
 {

@@ -15,8 +15,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,16 @@ bool finishes(const QFuture<void> &future)
     while (!future.isFinished() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return future.isFinished();
+}
+
+// Waits until the host's evaluation runs or its future has finished, at most
+// ten seconds; true when it runs.
+bool starts(velorinComposer &host, const QFuture<void> &future)
+{
+    QDeadlineTimer deadline(10000);
+    while (!host.evaluator()->isRunning() && !future.isFinished() && !deadline.hasExpired())
+        QThread::msleep(1);
+    return host.evaluator()->isRunning();
 }
 
 class Host : public ::testing::Test
@@ -166,8 +179,7 @@ TEST_F(Host, StopEndsALongEvaluationAndASecondIsRefused)
                      [&stoppedOn] { stoppedOn.push_back(QThread::currentThread()); });
 
     QFuture<void> first = host.run();
-    while (!host.evaluator()->isRunning())
-        QThread::msleep(1);
+    ASSERT_TRUE(starts(host, first));
     {
         MessageCapture capture(256);
         QFuture<void> second = host.run();
@@ -189,8 +201,7 @@ TEST_F(Host, StopEndsALongEvaluationAndASecondIsRefused)
 
     // Once stopped, a new evaluation starts.
     QFuture<void> third = host.run();
-    while (!host.evaluator()->isRunning() && !third.isFinished())
-        QThread::msleep(1);
+    EXPECT_TRUE(starts(host, third));
     host.stop();
     EXPECT_TRUE(finishes(third));
 }
@@ -199,8 +210,7 @@ TEST_F(Host, ClearAndDestructionStopTheEvaluationFirst)
 {
     ASSERT_TRUE(host.read(endlessLoop()));
     QFuture<void> running = host.run();
-    while (!host.evaluator()->isRunning())
-        QThread::msleep(1);
+    ASSERT_TRUE(starts(host, running));
     host.clear();
     EXPECT_TRUE(running.isFinished());
     EXPECT_EQ(rootNodes(host), 0);
@@ -210,10 +220,29 @@ TEST_F(Host, ClearAndDestructionStopTheEvaluationFirst)
         velorinComposer other;
         ASSERT_TRUE(other.read(endlessLoop()));
         orphan = other.run();
-        while (!other.evaluator()->isRunning())
-            QThread::msleep(1);
+        ASSERT_TRUE(starts(other, orphan));
     }
     EXPECT_TRUE(orphan.isFinished());
+}
+
+TEST_F(Host, AStopBeforeThePooledThreadStartsEndsTheRun)
+{
+    ASSERT_TRUE(host.read(endlessLoop()));
+    // The pool's one thread is taken until the stop has been asked for.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore released;
+    QFuture<void> blocker = QtConcurrent::run([&released] { released.acquire(); });
+    QFuture<void> run = host.run();
+    host.stop();
+    released.release();
+    EXPECT_TRUE(finishes(run));
+    EXPECT_TRUE(finishes(blocker));
+    pool->setMaxThreadCount(threads);
+    // Had the stop been lost, the endless loop would still run.
+    if (!run.isFinished())
+        host.stop();
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -192,4 +193,42 @@ TEST_F(Run, PlotKeepsTheCurvesOfAClearedCompositionUntilItDropsThem)
     host.clear();
     EXPECT_TRUE(curve.isNull());
     jnxAbstractViewFactory::instance()->remove("keptPlot");
+}
+
+// Cancel as the window does it: a stop, then a wait for the end of the run
+// while the GUI thread serves no event. Plot nodes waiting for the GUI thread
+// then give up instead of holding the run, whatever moment the stop comes.
+TEST_F(Run, PlotNodesLetACancelledRunEndWhileTheGuiThreadWaits)
+{
+    const QDateTime start(QDate(2011, 1, 1), QTime(0, 0));
+    const struct
+    {
+        QString document, plot;
+    } compositions[] = {{spotHistogramDocument(start, 48, 60.0), "spotHistogram"},
+                        {spotSimulationDocument(start, 48, 60.0), "spotCurves"}};
+    for (const auto &composition : compositions) {
+        for (int after : {0, 2, 10, 50, 200}) {
+            SCOPED_TRACE(composition.plot.toStdString() + " stopped after " + std::to_string(after) + " ms");
+            ASSERT_TRUE(host.read(composition.document));
+            QFuture<void> future = host.run();
+            QThread::msleep(after);
+            host.stop();
+            QDeadlineTimer deadline(10000);
+            while (!future.isFinished() && !deadline.hasExpired())
+                QThread::msleep(1);
+            EXPECT_TRUE(future.isFinished()) << "the run waits for the GUI thread";
+            // Whatever came of it, the rest of the test goes on once the
+            // GUI thread serves the run again.
+            QDeadlineTimer served(60000);
+            while (!future.isFinished() && !served.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ASSERT_TRUE(future.isFinished());
+            QCoreApplication::processEvents();
+            jnxComposerSceneNode *plot = node(composition.plot);
+            ASSERT_TRUE(plot);
+            EXPECT_FALSE(output<velorinPlotHistogram>(plot, 0) || output<velorinPlotCurves>(plot, 0))
+                << "drawn while the GUI thread waited";
+            host.clear();
+        }
+    }
 }

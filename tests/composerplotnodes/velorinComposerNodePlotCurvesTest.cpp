@@ -219,6 +219,24 @@ TEST_F(CurvesNodeTest, RerunKeepsObjectsAndDeletesSurplus)
     EXPECT_TRUE(third.isNull());
 }
 
+TEST_F(CurvesNodeTest, AStopRequestLeavesTheCurvesAsTheyWere)
+{
+    x.value = {0, 1};
+    y.value = {1, 2};
+    link(node, 1, x);
+    link(node, 2, y);
+    node.run();
+    ASSERT_TRUE(curves());
+    const velorinPlotCurve *curve = curves()->first();
+    y.value = {3, 4};
+    node.requestStop();
+    node.run();
+    EXPECT_EQ(points(curve), (Points{{0, 1}, {1, 2}}));
+    node.clearStopRequest();
+    node.run();
+    EXPECT_EQ(points(curve), (Points{{0, 3}, {1, 4}}));
+}
+
 // The curves text data: file form and inline form, with malformed texts refused.
 TEST(CurvesTextData, FileAndInlineForms)
 {

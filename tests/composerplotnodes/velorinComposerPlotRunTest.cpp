@@ -16,6 +16,7 @@
 #include <velorinPlotView.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -162,8 +163,14 @@ protected:
     {
         MessageCapture capture;
         QFuture<bool> future = QtConcurrent::run([this] { return evaluator.run(); });
-        while (!future.isFinished())
+        QDeadlineTimer deadline(60000);
+        while (!future.isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!future.isFinished()) {
+            ADD_FAILURE() << "the evaluation did not end";
+            evaluator.stop();
+            future.waitForFinished();
+        }
         QCoreApplication::processEvents();
         EXPECT_TRUE(future.result());
         EXPECT_EQ(capture.messages(), QStringList());

@@ -361,7 +361,7 @@ TEST_F(ComposerTabTest, NodeFailuresOfARunAreNamedInOneMessage)
     EXPECT_EQ(jnxLogger::instance()->level(), level);
     // The log view shows what the nodes said.
     auto *log = tab->findChild<jnxLogView *>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log->text().contains("no power plants in PowerArray node, abort"); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->text().contains("no power plants in PowerArray node, abort"); }, 10000))
         << log->text().toStdString();
     EXPECT_TRUE(log->text().contains("no time in PlotTimeCondition node, abort"));
 

@@ -72,6 +72,8 @@ public:
     QVector<Frame> stack;
     QAtomicInt busy;
     std::atomic<bool> stopRequested{false};
+    // Set by schedule(): the next execute() keeps the stop request as it is.
+    std::atomic<bool> scheduled{false};
     // The node whose run() is under way, for stop() to pass its request on.
     QMutex runningMutex;
     jnxComposerNode *running = nullptr;
@@ -297,9 +299,11 @@ bool jnxComposerEvaluatorPrivate::execute(jnxComposerEvaluator *q, Mode mode, bo
         jnxLog(256, QStringLiteral("No graph to evaluate"));
         return false;
     }
+    const bool wasScheduled = scheduled.exchange(false);
     if (mode == Run || stack.isEmpty()) {
         stack.clear();
-        stopRequested = false;
+        if (!wasScheduled)
+            stopRequested = false;
         if (graph->root())
             pushScope(graph->root());
     }
@@ -346,6 +350,12 @@ jnxComposerGraph *jnxComposerEvaluator::graph() const
 bool jnxComposerEvaluator::isRunning() const
 {
     return d->busy.loadAcquire() != 0;
+}
+
+void jnxComposerEvaluator::schedule()
+{
+    d->stopRequested = false;
+    d->scheduled = true;
 }
 
 bool jnxComposerEvaluator::run(bool logRuns)

@@ -15,6 +15,10 @@ class jnxComposerGraph;
 // - stop(): thread-safe; the running evaluation ends before its next node
 //   run or loop test, a paused one is dropped. The node running at that time
 //   gets requestStop() (its request is cleared before each of its runs).
+//   run/step/next/cont withdraw an earlier stop() as they start, unless
+//   schedule() came first: a caller that starts them later on another thread
+//   (a pooled one) calls schedule() beforehand, so that a stop() in between
+//   ends that evaluation before its first node instead of being lost.
 // - A change of the graph (built again or cleared, as the scene is cleared
 //   or read) drops a paused evaluation, whose frames name nodes that may be
 //   gone: the next step/next/cont starts a new one.
@@ -45,6 +49,8 @@ public:
     void setGraph(jnxComposerGraph *graph);
     jnxComposerGraph *graph() const;
     bool isRunning() const;
+    // Withdraws an earlier stop() now, for the next run/step/next/cont.
+    void schedule();
 
 public slots:
     bool run(bool logRuns = false);

@@ -30,6 +30,9 @@ struct CurvePlan
 
 const char *const malformed = "malformed curves text in Curves node!";
 
+// Samples planned between two looks at the stop request.
+const int samplesPerSlice = 1 << 14;
+
 // A title given inside double quotation marks (a blank-separated list of
 // quoted names) without them; any other title as it is.
 QString unquoted(const QString &title)
@@ -70,16 +73,17 @@ public:
     QVectorDoubleList xVectors;
     QVectorDoubleList yVectors;
 
-    // Deletes the curves beyond the first count (GUI thread); false when
-    // stopped() dropped it.
-    bool trim(int count, const std::function<bool()> &stopped)
+    // Makes or changes curve k as planned (GUI thread).
+    void draw(int k, const CurvePlan &plan)
     {
-        return velorinComposerNodePlotSupport::onGuiThread(
-            [this, count] {
-                while (curves.size() > count)
-                    delete curves.takeLast();
-            },
-            stopped);
+        const bool fresh = k >= curves.size();
+        velorinPlotCurve *curve = fresh ? new velorinPlotCurve(QString()) : curves.at(k);
+        curve->setTitle(plan.title);
+        curve->setColor(plan.color);
+        curve->setInterval(plan.xmin, plan.xmax, plan.ymin, plan.ymax);
+        curve->setData(plan.points);
+        if (fresh)
+            curves.append(curve);
     }
 };
 
@@ -94,8 +98,8 @@ velorinComposerNodePlotCurves::velorinComposerNodePlotCurves() : d(new velorinCo
 
 velorinComposerNodePlotCurves::~velorinComposerNodePlotCurves()
 {
-    // The curves go whatever was asked of the last run.
-    d->trim(0, [] { return false; });
+    const velorinPlotCurves doomed = d->curves;
+    velorinComposerNodePlotSupport::postToGuiThread([doomed] { qDeleteAll(doomed); });
     delete d;
 }
 
@@ -144,13 +148,13 @@ void velorinComposerNodePlotCurves::run()
             return C::log(C::Warning, "no vector y speficied in Curves node!");
     }
 
-    if (const QVector<double> *x = d->vectorX.isEmpty() ? nullptr : d->vectorX.data())
+    if (const QVector<double> *x = d->vectorX.isEmpty() ? nullptr : d->vectorX.readOnlyData())
         d->xVectors.append(*x);
-    if (const QVectorDoubleList *xs = d->vectorXList.isEmpty() ? nullptr : d->vectorXList.data())
+    if (const QVectorDoubleList *xs = d->vectorXList.isEmpty() ? nullptr : d->vectorXList.readOnlyData())
         d->xVectors.append(*xs);
-    if (const QVector<double> *y = d->vectorY.isEmpty() ? nullptr : d->vectorY.data())
+    if (const QVector<double> *y = d->vectorY.isEmpty() ? nullptr : d->vectorY.readOnlyData())
         d->yVectors.append(*y);
-    if (const QVectorDoubleList *ys = d->vectorYList.isEmpty() ? nullptr : d->vectorYList.data())
+    if (const QVectorDoubleList *ys = d->vectorYList.isEmpty() ? nullptr : d->vectorYList.readOnlyData())
         d->yVectors.append(*ys);
 
     if (!d->file.isEmpty() && !open(velorinComposerNodePlotSupport::text(d->file)))
@@ -168,8 +172,11 @@ void velorinComposerNodePlotCurves::run()
         d->yVectors.append(d->yVectors.first());
     const int n = std::max(nx, ny);
 
-    const auto stopped = [this] { return stopRequested(); };
-    if (!d->trim(n, stopped))
+    const bool trimmed = velorinComposerNodePlotSupport::onGuiThread(*this, [this, n] {
+        while (d->curves.size() > n)
+            delete d->curves.takeLast();
+    });
+    if (!trimmed)
         return;
 
     const double infinity = std::numeric_limits<double>::infinity();
@@ -190,6 +197,8 @@ void velorinComposerNodePlotCurves::run()
         }
         widen(x, xmin, xmax);
         widen(y, ymin, ymax);
+        if (stopRequested())
+            return;
     }
     if (xmin > xmax)
         xmin = xmax = 0.0;
@@ -208,13 +217,19 @@ void velorinComposerNodePlotCurves::run()
         return C::log(C::Warning, "Wrong number of colors in Curves node!");
     const QStringList colors = colorsLinked ? *colorsLinked : velorinColorMap::randomColors(n, false);
 
-    QVector<CurvePlan> plans(n);
+    // Curve by curve, each planned here in slices of samples and drawn on the
+    // GUI thread in a call of its own: a stop request ends the run between
+    // slices, and the GUI thread handles events (a click on Cancel) between
+    // curves.
     for (int k = 0; k < n; ++k) {
         const QVector<double> &x = d->xVectors.at(k);
         const QVector<double> &y = d->yVectors.at(k);
-        CurvePlan &plan = plans[k];
+        CurvePlan plan;
+        plan.points.reserve(x.size());
         double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
         for (int j = 0; j < x.size(); ++j) {
+            if (j % samplesPerSlice == 0 && stopRequested())
+                return;
             const double xj = x.at(j), yj = y.at(j);
             if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
                 continue;
@@ -235,23 +250,10 @@ void velorinComposerNodePlotCurves::run()
         plan.ymax = kymax;
         plan.title = titles ? unquoted(titles->at(k)) : QStringLiteral("Curve") + QString::number(k + 1);
         plan.color = QColor(colors.at(k));
+        if (!velorinComposerNodePlotSupport::onGuiThread(*this, [this, k, &plan] { d->draw(k, plan); }))
+            return;
     }
-
-    const bool drawn = velorinComposerNodePlotSupport::onGuiThread([this, &plans] {
-        for (int k = 0; k < plans.size(); ++k) {
-            const CurvePlan &plan = plans.at(k);
-            const bool fresh = k >= d->curves.size();
-            velorinPlotCurve *curve = fresh ? new velorinPlotCurve(QString()) : d->curves.at(k);
-            curve->setTitle(plan.title);
-            curve->setColor(plan.color);
-            curve->setInterval(plan.xmin, plan.xmax, plan.ymin, plan.ymax);
-            curve->setData(plan.points);
-            if (fresh)
-                d->curves.append(curve);
-        }
-    }, stopped);
-    if (drawn)
-        d->emitter.setData(&d->curves);
+    d->emitter.setData(&d->curves);
 }
 
 bool velorinComposerNodePlotCurves::open(const QString &text)

@@ -30,7 +30,7 @@ velorinComposerNodePlotHistogram::velorinComposerNodePlotHistogram() : d(new vel
 velorinComposerNodePlotHistogram::~velorinComposerNodePlotHistogram()
 {
     velorinPlotHistogram *histogram = d->histogram;
-    velorinComposerNodePlotSupport::onGuiThread([histogram] { delete histogram; });
+    velorinComposerNodePlotSupport::postToGuiThread([histogram] { delete histogram; });
     delete d;
 }
 
@@ -114,7 +114,7 @@ void velorinComposerNodePlotHistogram::run()
     const QString *color = d->color.isEmpty() ? nullptr : d->color.readOnlyData();
     const QColor named = color ? QColor(*color) : QColor();
 
-    velorinComposerNodePlotSupport::onGuiThread([&] {
+    const bool drawn = velorinComposerNodePlotSupport::onGuiThread(*this, [&] {
         if (!d->histogram)
             d->histogram = new velorinPlotHistogram(QString());
         if (named.isValid())
@@ -122,5 +122,6 @@ void velorinComposerNodePlotHistogram::run()
         d->histogram->setInterval(xlower, xupper, 0.0, ymax);
         d->histogram->setData(bins);
     });
-    d->emitter.setData(d->histogram);
+    if (drawn)
+        d->emitter.setData(d->histogram);
 }

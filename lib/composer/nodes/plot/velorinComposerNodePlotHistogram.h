@@ -18,6 +18,7 @@ public:
     QString inputLabelHint(int port) const override;
     QString outputLabelHint(int port) const override;
 
+    // A stop request drops the drawing still waiting for the GUI thread.
     void run() override;
 
 private:

@@ -16,28 +16,17 @@ struct GuiCall
     bool finished = false;
     bool dropped = false;
 };
-const unsigned long stopPollMs = 20;
+// How often a wait for the GUI thread looks at the stop request.
+const unsigned long stopPollMs = 10;
 }
 
-void velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &work)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(application, work, Qt::BlockingQueuedConnection);
-}
-
-bool velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &work,
-                                                  const std::function<bool()> &stopped)
+bool velorinComposerNodePlotSupport::onGuiThread(const jnxComposerNode &node, const std::function<void()> &work)
 {
     QCoreApplication *application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread()) {
         work();
         return true;
     }
-    // The GUI thread may itself wait for the end of the run (after a cancel):
-    // the call is then dropped instead of waited for.
     const auto call = std::make_shared<GuiCall>();
     QMetaObject::invokeMethod(
         application,
@@ -52,13 +41,22 @@ bool velorinComposerNodePlotSupport::onGuiThread(const std::function<void()> &wo
         Qt::QueuedConnection);
     QMutexLocker locker(&call->mutex);
     while (!call->finished) {
-        if (stopped()) {
+        if (node.stopRequested()) {
             call->dropped = true;
             return false;
         }
         call->done.wait(&call->mutex, stopPollMs);
     }
     return true;
+}
+
+void velorinComposerNodePlotSupport::postToGuiThread(const std::function<void()> &work)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(application, work, Qt::QueuedConnection);
 }
 
 QString velorinComposerNodePlotSupport::text(jnxComposerTransmitterReceiver<QString> &input)

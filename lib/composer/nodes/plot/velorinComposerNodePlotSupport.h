@@ -16,12 +16,15 @@
 class velorinComposerNodePlotSupport
 {
 public:
-    // Runs work on the application's thread, waiting for it when called from
-    // another thread (directly without an application).
-    static void onGuiThread(const std::function<void()> &work);
-    // The same, but the wait ends once stopped() holds: the work is then
-    // dropped (it never runs) and the answer is false.
-    static bool onGuiThread(const std::function<void()> &work, const std::function<bool()> &stopped);
+    // Runs work on the application's thread (directly on that thread or
+    // without an application). From another thread it waits for the work
+    // until node is asked to stop: the work is then dropped (it never runs)
+    // and the answer is false. The GUI thread may itself be waiting for the
+    // end of the run, as after a cancel: the wait never blocks it.
+    static bool onGuiThread(const jnxComposerNode &node, const std::function<void()> &work);
+    // Queues work to the application's thread without waiting for it (runs
+    // it at once on that thread): releasing items from a node's destructor.
+    static void postToGuiThread(const std::function<void()> &work);
 
     // The target view of a view node: the implementation's view when it has
     // changed, else the view held from an earlier run, else the view filed
