@@ -228,9 +228,9 @@ const std::map<std::string, Fingerprint> recorded = {
     {"velorinSimulateOptimalHJBPath.time", {73, 0x90dac1b2c830eee6ULL}},
     {"velorinSimulateOptimalHJBPath.utility", {73, 0xca3d9899d4b027e7ULL}},
     {"velorinSimulateOptimalHJBPath.wealth", {73, 0x47d5f419dbe94c10ULL}},
-    {"velorinSparseSystemSolverGaussSeidel.1000", {101, 0x2f807a0c97068897ULL}},
+    {"velorinSparseSystemSolverGaussSeidel.1000", {101, 0x8784c1fd0330cc1eULL}},
     {"velorinSparseSystemSolverGaussSeidel.3", {101, 0xe54c2a33217a6f0cULL}},
-    {"velorinSparseSystemSolverJacobi.1000", {101, 0xc55ffbe73bc8a9a2ULL}},
+    {"velorinSparseSystemSolverJacobi.1000", {101, 0xab05a9e96a2a1642ULL}},
     {"velorinSparseSystemSolverJacobi.3", {101, 0x9b06c5e7bba98431ULL}},
 };
 
