@@ -342,10 +342,12 @@ TEST_F(BadDocument, ALoopVariableChangingTypeOrLosingItsValueEndsTheLoop)
         variable.twin = 0;
         jnxComposerTransmitterVariant *output = body->addOutputPort(variable);
         loop.setupPorts();
-        if (c.entry)
+        if (c.entry) {
             ASSERT_TRUE(input->connect(c.entry));
-        if (c.fed)
+        }
+        if (c.fed) {
             ASSERT_TRUE(output->connect(c.fed));
+        }
 
         loop.enter();
         const QVariant before = input->variant();
