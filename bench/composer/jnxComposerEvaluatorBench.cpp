@@ -6,6 +6,7 @@
 #include "jnxComposerPortType.h"
 #include "jnxComposerReader.h"
 #include "jnxComposerScene.h"
+#include "jnxComposerTestDocuments.h"
 #include "jnxComposerValueCopier.h"
 #include "jnxContainerVectorWrapper.h"
 
@@ -142,5 +143,25 @@ static void BM_LoopPassWithVector40000(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * passes);
 }
 BENCHMARK(BM_LoopPassWithVector40000)->Unit(benchmark::kMillisecond);
+
+// Reading a chain of while loops in series, each loop's entry the exit of the
+// one before: the loop variables' types are worked out along the chain once,
+// so the time grows in proportion to the number of loops.
+static void BM_ReadLoopChain(benchmark::State &state)
+{
+    const QString document = docWrap(chain(int(state.range(0))));
+    for (auto _ : state) {
+        jnxComposerFactory factory;
+        jnxComposerGraph graph;
+        jnxComposerScene scene;
+        jnxComposerReader reader;
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        benchmark::DoNotOptimize(reader.readString(document));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadLoopChain)->RangeMultiplier(3)->Range(1000, 9000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

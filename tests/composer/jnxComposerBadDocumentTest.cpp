@@ -11,14 +11,12 @@
 #include "jnxComposerScene.h"
 #include "jnxLogger.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <limits>
 
 // Documents that once crashed the reader or the evaluator, or converted
 // numbers with undefined behaviour. Each must give a clear message and a
@@ -124,29 +122,6 @@ QString conditionFailingLater(const QString &condition, const QString &bodyNode,
         + docEdge(9, 0, 3, 0, "output", "output") + docEdge(3, 0, 10, 0, "input", "input");
     return docLeaf(1, "start", startKind, {start}) + docWhile(5, "count", {"V"}, {"V"}, {"V"}, condition, body)
         + docEdge(1, 0, 3, 0);
-}
-
-// loops while loops in series, each passing its variable through (or, for
-// the last when lastFedAnArray, feeding it an array); loop k's entry is loop
-// k - 1's exit, the first one's a real. Blocks without titles, ports without
-// labels: little text per loop.
-QString chain(int loops, bool lastFedAnArray = false)
-{
-    QString text = docLeaf(1, "x0", "real", {"1.5"});
-    for (int k = 0; k < loops; ++k) {
-        const unsigned b = 10 * unsigned(k + 1);
-        const unsigned body = b + 2;
-        const QString content = lastFedAnArray && k == loops - 1
-            ? docLeaf(b + 5, "array", "array_scalar") + docEdge(b + 5, 0, body, 0, "output", "output")
-            : docEdge(body, 0, body, 0, "input", "output");
-        text += QStringLiteral("<node type=\"while\" title=\"l%1\" id=\"%2\"><block blockid=\"0\" type=\"composite\" "
-                               "id=\"%3\"/><block blockid=\"1\" type=\"composite\" id=\"%4\"><port loop=\"1\" "
-                               "kind=\"variant\" type=\"input\" id=\"0\"/><port loop=\"1\" kind=\"variant\" twin=\"0\" "
-                               "type=\"output\" id=\"0\"/>%5</block></node>")
-                    .arg(k).arg(b).arg(b + 1).arg(body).arg(content)
-            + docEdge(k == 0 ? 1 : body - 10, 0, body, 0);
-    }
-    return text;
 }
 
 QString nested(int depth)
@@ -371,26 +346,12 @@ TEST_F(BadDocument, ALoopVariableChangingTypeOrLosingItsValueEndsTheLoop)
 }
 
 // A chain of loops: the reader works the loop variables' types out along the
-// chain once, without recursion, in time proportional to the chain's length.
-TEST_F(BadDocument, AChainOfLoopsIsReadInTimeProportionalToItsLength)
+// chain once, without recursion (9000 loops overflowed the stack of a
+// recursive walk, which walked the chain again for every loop). The read time
+// per loop is measured in bench/composer.
+TEST_F(BadDocument, AChainOfLoopsIsReadWithoutRecursion)
 {
-    auto fastestRead = [this](int loops) {
-        const QString document = docWrap(chain(loops));
-        qint64 fastest = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 2; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            EXPECT_TRUE(reader.readString(document)) << log().toStdString();
-            fastest = qMin(fastest, timer.elapsed());
-        }
-        return fastest;
-    };
-    // 9000 loops overflowed the stack of a recursive walk, which walked the
-    // chain again for every loop.
-    const qint64 shortChain = fastestRead(1000);
-    const qint64 longChain = fastestRead(9000);
-    // Nine times the length: about nine times the time, not eighty-one.
-    EXPECT_LT(longChain, 27 * qMax<qint64>(shortChain, 10)) << shortChain << " ms, then " << longChain << " ms";
+    EXPECT_TRUE(reader.readString(docWrap(chain(9000)))) << log().toStdString();
 
     // The entry's type is carried along the whole chain.
     EXPECT_FALSE(reader.readString(docWrap(chain(9000, true))));

@@ -59,3 +59,23 @@ QString docWrap(const QString &content)
 {
     return QStringLiteral("<!DOCTYPE jnx><jnx>") + content + QStringLiteral("</jnx>");
 }
+
+// Blocks without titles, ports without labels: little text per loop.
+QString chain(int loops, bool lastFedAnArray)
+{
+    QString text = docLeaf(1, "x0", "real", {"1.5"});
+    for (int k = 0; k < loops; ++k) {
+        const unsigned b = 10 * unsigned(k + 1);
+        const unsigned body = b + 2;
+        const QString content = lastFedAnArray && k == loops - 1
+            ? docLeaf(b + 5, "array", "array_scalar") + docEdge(b + 5, 0, body, 0, "output", "output")
+            : docEdge(body, 0, body, 0, "input", "output");
+        text += QStringLiteral("<node type=\"while\" title=\"l%1\" id=\"%2\"><block blockid=\"0\" type=\"composite\" "
+                               "id=\"%3\"/><block blockid=\"1\" type=\"composite\" id=\"%4\"><port loop=\"1\" "
+                               "kind=\"variant\" type=\"input\" id=\"0\"/><port loop=\"1\" kind=\"variant\" twin=\"0\" "
+                               "type=\"output\" id=\"0\"/>%5</block></node>")
+                    .arg(k).arg(b).arg(b + 1).arg(body).arg(content)
+            + docEdge(k == 0 ? 1 : body - 10, 0, body, 0);
+    }
+    return text;
+}

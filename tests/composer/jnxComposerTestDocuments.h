@@ -14,3 +14,7 @@ QString docWhile(unsigned id, const QString &title, const QStringList &condition
                  const QStringList &bodyOut, const QString &conditionContent, const QString &bodyContent,
                  int w = 1600, int h = 600, const QString &x = "0", const QString &y = "0");
 QString docWrap(const QString &content);
+// loops while loops in series, each passing its variable through (or, for the
+// last when lastFedAnArray, feeding it an array); loop k's entry is loop
+// k - 1's exit, the first one's a real.
+QString chain(int loops, bool lastFedAnArray = false);
