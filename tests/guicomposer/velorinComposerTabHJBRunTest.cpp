@@ -159,9 +159,14 @@ TEST_F(HJBRun, PolicyIterationRunsMoreThanOnePass)
 
 TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxWithoutAValueFunction)
 {
+    // A run that succeeds first: its surfaces are no result of the next one.
+    ASSERT_TRUE(run(&velorinComposerTab::onHJBClicked).isEmpty());
+    ASSERT_GT(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
+    ASSERT_GT(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
+
     // CG cannot solve these non-symmetric systems: its solves fail, and the
-    // run ends with the failure box naming the solver and why; no value
-    // function of the failed solves is drawn.
+    // run ends with the failure box naming the solver and why; the surfaces
+    // are left empty, neither the failed solves' nor the earlier run's.
     tabs.hjb->setLinearSolver(2);
     const QStringList messages = run(&velorinComposerTab::onHJBClicked);
     const QString failure = "A node failed during the run:\nvelorinSparseSystemSolverSparskitCG: ";

@@ -97,10 +97,10 @@ private:
     int key;
 };
 
-// Empties the views that a stopped run of that kind feeds: what it drew
-// before the stop is no result, and no view is left half drawn beside others
-// left empty.
-void clearStoppedRunViews(const velorinComposerTabPrivate &d, velorinComposerTab::CompositionType type)
+// Empties the views that a stopped or failed run of that kind feeds: what it
+// drew before the stop or the failure is no result, and no view is left half
+// drawn beside others left empty.
+void clearUnfinishedRunViews(const velorinComposerTabPrivate &d, velorinComposerTab::CompositionType type)
 {
     switch (type) {
     case velorinComposerTab::SimulateSpotComposition:
@@ -330,11 +330,11 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     }
     d->composer->clear();
     // No plot of a stopped run is fed any more: the calls it left queued to
-    // the GUI thread were dropped when it stopped.
-    if (watcher.isCanceled())
-        clearStoppedRunViews(*d, type);
-    // The run itself ends normally even when nodes failed: say so, lest an
-    // empty or stale plot be taken for a result.
+    // the GUI thread were dropped when it stopped. The run itself ends
+    // normally even when nodes failed: say so, and show nothing it drew, lest
+    // an empty, partial or stale plot be taken for a result.
+    if (watcher.isCanceled() || !failure.isEmpty())
+        clearUnfinishedRunViews(*d, type);
     if (!failure.isEmpty())
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure));
 }

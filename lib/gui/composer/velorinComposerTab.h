@@ -51,7 +51,7 @@ public:
     void setHJBTab(velorinHJBTab *tab);
 
     // Runs the loaded composition of that kind; the label names the run. A
-    // cancelled run leaves the views it feeds empty.
+    // cancelled or failed run leaves the views it feeds empty.
     void runProcess(CompositionType type, const QString &name);
 
     // Builds the composition of that kind from the tabs and writes it. False,
