@@ -67,6 +67,26 @@ double relativeResidual(const velorinSparseMatrix &a, const jnxContainerVector<d
     return std::sqrt(r / nb);
 }
 
+// The solver plug-in of that name set on A x = b; none, and the benchmark
+// skipped with an error, when it is not there.
+std::unique_ptr<velorinAbstractSparseSystemSolver> createSolver(benchmark::State &state, const char *name,
+                                                                velorinSparseMatrix &a, jnxContainerVector<double> &x,
+                                                                jnxContainerVector<double> &b)
+{
+    std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
+    std::unique_ptr<velorinAbstractSparseSystemSolver> solver(
+        qobject_cast<velorinAbstractSparseSystemSolver *>(process.get()));
+    if (!solver) {
+        state.SkipWithError("solver plug-in not found");
+        return nullptr;
+    }
+    process.release();
+    solver->setMatrix(&a);
+    solver->setLeftHandSide(&x);
+    solver->setRightHandSide(&b);
+    return solver;
+}
+
 void solve(benchmark::State &state, const char *name)
 {
     const int m = static_cast<int>(state.range(0));
@@ -74,15 +94,9 @@ void solve(benchmark::State &state, const char *name)
     buildOperator(a, m);
     const int n = m * m;
     jnxContainerVector<double> b(n, 1.0), x(n, 0.0);
-    std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
-    auto *solver = qobject_cast<velorinAbstractSparseSystemSolver *>(process.get());
-    if (!solver) {
-        state.SkipWithError("solver plug-in not found");
+    std::unique_ptr<velorinAbstractSparseSystemSolver> solver = createSolver(state, name, a, x, b);
+    if (!solver)
         return;
-    }
-    solver->setMatrix(&a);
-    solver->setLeftHandSide(&x);
-    solver->setRightHandSide(&b);
     solver->setMaxIterationNumber(1000);
     solver->setMinResidualReduction(8);
     int status = 0;
@@ -110,15 +124,9 @@ void solveFromPrevious(benchmark::State &state, const char *name)
         for (int i = 0; i < m; ++i)
             exact[j * m + i] = std::pow(10.0, -12.0 * i / (m - 1));
     a.productVector(exact, u);
-    std::unique_ptr<jnxAbstractProcess> process(jnxAbstractProcessFactory::instance()->create(name));
-    auto *solver = qobject_cast<velorinAbstractSparseSystemSolver *>(process.get());
-    if (!solver) {
-        state.SkipWithError("solver plug-in not found");
+    std::unique_ptr<velorinAbstractSparseSystemSolver> solver = createSolver(state, name, a, x, u);
+    if (!solver)
         return;
-    }
-    solver->setMatrix(&a);
-    solver->setLeftHandSide(&x);
-    solver->setRightHandSide(&u);
     int status = 0;
     for (auto _ : state) {
         x = u;

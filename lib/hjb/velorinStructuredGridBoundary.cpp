@@ -71,14 +71,10 @@ void velorinStructuredGridBoundary::initialize()
     if (!d->grid)
         return;
     const int n = d->grid->numberOfDimensions();
-    d->minimum.resize(n);
-    d->minimum.fill(0.0);
-    d->maximum.resize(n);
-    d->maximum.fill(0.0);
-    d->minimumRate.resize(n);
-    d->minimumRate.fill(0.0);
-    d->maximumRate.resize(n);
-    d->maximumRate.fill(0.0);
+    for (jnxContainerVector<double> *values : {&d->minimum, &d->maximum, &d->minimumRate, &d->maximumRate}) {
+        values->resize(n);
+        values->fill(0.0);
+    }
 }
 
 void velorinStructuredGridBoundary::setMinimum(int d, const double &value)

@@ -174,26 +174,26 @@ bool velorinSparseSystemSolver::solveDiagonal()
     const int *rows = a.pointerLineVector();
     const int *columns = a.pointerColumnVector();
     const double *values = a.pointerCoefficientVector();
-    // The diagonal of a row: the sum of its entries there, as in a product.
-    const auto diagonal = [&](int i) {
-        double sum = 0.0;
-        for (int k = rows[i]; k < rows[i + 1]; ++k)
-            if (columns[k] == i)
-                sum += values[k];
-        return sum;
-    };
-    for (int i = 0; i < n; ++i) {
-        for (int k = rows[i]; k < rows[i + 1]; ++k)
-            if (columns[k] != i && values[k] != 0.0)
-                return false;
-        if (diagonal(i) == 0.0)
-            return false;
-    }
     long long count = 0;
     const double *b = static_cast<const jnxContainerVector<double> &>(*d->rightHandSide).toArray(count);
-    double *x = d->leftHandSide->array();
-    for (int i = 0; i < n; ++i)
-        x[i] = b[i] / diagonal(i);
+    // One pass over the matrix, left at the first entry that is not
+    // diagonal; x, the start of an iterative solve, is only written once
+    // the whole matrix is known to be diagonal.
+    d->scaled.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        // The diagonal of a row: the sum of its entries there, as in a product.
+        double diagonal = 0.0;
+        for (int k = rows[i]; k < rows[i + 1]; ++k) {
+            if (columns[k] == i)
+                diagonal += values[k];
+            else if (values[k] != 0.0)
+                return false;
+        }
+        if (diagonal == 0.0)
+            return false;
+        d->scaled[size_t(i)] = b[i] / diagonal;
+    }
+    std::copy(d->scaled.begin(), d->scaled.end(), d->leftHandSide->array());
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
     velorinSparskitMatrix system;
     // The scale W of the unknowns of the current solve (see
     // velorinSparseSystemSolver::scaleUnknowns) and its inverse; for the
-    // scaled Krylov solves W^-1 b and the vector W v of a product.
+    // scaled Krylov solves W^-1 b and the vector W v of a product, which
+    // also holds b / diagonal of a diagonal solve until it is complete.
     std::vector<double> scale;
     std::vector<double> inverseScale;
     std::vector<double> scaledRightHandSide;

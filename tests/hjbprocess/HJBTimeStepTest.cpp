@@ -56,6 +56,16 @@ const TimeStepCase cases[] = {
     {"all four terms", true, 1, 0.5, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 0, 1, true, 0, 0.25, 2, 10.25 / 226, 226},
 };
 
+// Gives the process the market's spot, power array, emission and wealth and the grid.
+void setModels(velorinHJBAbstractTimeStepCalculation &process, Market &market, const velorinStructuredGrid *grid)
+{
+    process.setSpot(&market.spot);
+    process.setPowerArray(&market.powerArray);
+    process.setEmission(&market.emission);
+    process.setWealth(&market.wealth);
+    process.setStructuredGrid(grid);
+}
+
 void PrintTo(const TimeStepCase &c, std::ostream *os)
 {
     *os << c.name;
@@ -88,11 +98,7 @@ TEST_P(TimeStep, StepAndNumberOfSteps)
     ASSERT_TRUE(process);
     process->setReferencePeriod(&period);
     if (c.setAll) {
-        process->setSpot(&market.spot);
-        process->setPowerArray(&market.powerArray);
-        process->setEmission(&market.emission);
-        process->setWealth(&market.wealth);
-        process->setStructuredGrid(grid.get());
+        setModels(*process, market, grid.get());
         process->setTimeStepUser(c.dtUser);
         process->setMaximumNumberOfTimeSteps(c.cap);
         process->setTheta(c.theta);
@@ -127,11 +133,7 @@ TEST(HJBTimeStep, ExplicitBoundLeavesTheModelsAtTheUpperSpotWithFullCapacity)
     std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
         createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
     ASSERT_TRUE(process);
-    process->setSpot(&market.spot);
-    process->setPowerArray(&market.powerArray);
-    process->setEmission(&market.emission);
-    process->setWealth(&market.wealth);
-    process->setStructuredGrid(grid.get());
+    setModels(*process, market, grid.get());
     process->setReferencePeriod(&period);
     process->setTheta(0.5);
     EXPECT_EQ(process->update(), 0);
@@ -157,11 +159,7 @@ TEST(HJBTimeStep, StepsBeyondTheCapAreRefusedWithBothFigures)
     std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
         createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
     ASSERT_TRUE(process);
-    process->setSpot(&market.spot);
-    process->setPowerArray(&market.powerArray);
-    process->setEmission(&market.emission);
-    process->setWealth(&market.wealth);
-    process->setStructuredGrid(grid.get());
+    setModels(*process, market, grid.get());
     process->setReferencePeriod(&period);
     process->setTheta(0.5);
     process->setMaximumNumberOfTimeSteps(20);

@@ -462,3 +462,40 @@ TEST(velorinSparseSystemSolvers, everyRowAccurateWhenTheSolutionSpansTwelveDecad
         EXPECT_LT(worst, 2e-5) << name.toStdString();
     }
 }
+
+TEST(velorinSparseSystemSolvers, diagonalRowsAreDividedOutOnlyWhenEveryRowIsDiagonal)
+{
+    // Diagonal entries 1 .. 5 with the five-point pattern stored as zeros,
+    // from a start that is not the solution: all diagonal, every solver
+    // returns b / diagonal; coupled in the last two rows only (symmetric,
+    // diagonally dominant), every solver meets the dense solve.
+    const int m = 12;
+    const int n = m * m;
+    for (const bool coupled : {false, true}) {
+        for (const QString &name : solverNames) {
+            SCOPED_TRACE(name.toStdString() + (coupled ? ", coupled" : ", diagonal"));
+            velorinSparseMatrix a;
+            buildOperator(a, m, 0.0, 0.0, 0.0, 0.0);
+            for (int p = 0; p < n; ++p)
+                a.setCoefficient(1.0 + p % 5, p, p);
+            if (coupled) {
+                a.setCoefficient(-0.25, n - 1, n - 2);
+                a.setCoefficient(-0.25, n - 2, n - 1);
+            }
+            jnxContainerVector<double> b(n), x(n, 1.0);
+            std::vector<double> rhs(size_t(n), 0.0);
+            for (int i = 0; i < n; ++i)
+                b[i] = rhs[size_t(i)] = 1.0 + 0.25 * (i % 7);
+            const std::vector<double> exact = denseSolve(a, rhs);
+            const RunResult run = runSolver(name, a, b, x, -1, 10);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join('|').toStdString();
+            for (int i = 0; i < n; ++i) {
+                if (coupled)
+                    EXPECT_NEAR(x[i], exact[size_t(i)], 1e-7 * std::fabs(exact[size_t(i)])) << "row " << i;
+                else
+                    EXPECT_EQ(x[i], b[i] / (1.0 + i % 5)) << "row " << i;
+            }
+        }
+    }
+}

@@ -89,10 +89,9 @@ void velorinComposerNodeSparseSystemSolver::run()
     // wrong value function (the solver has logged why it failed).
     if (status != 0) {
         d->solution.setData(static_cast<jnxContainerVector<double> *>(nullptr));
-        if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
-            jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote()
-                << QStringLiteral("%1 failed: no solution is passed on from HJB Sparse System Solver node!")
-                       .arg(process->identifier());
+        jnxLog(velorinComposerNodeCommon::Warning,
+               QStringLiteral("%1 failed: no solution is passed on from HJB Sparse System Solver node!")
+                   .arg(process->identifier()));
         return;
     }
 
