@@ -61,7 +61,7 @@ void velorinCancelRuns::setSmall()
 {
     setMarket(2, 1);
     choosePage(portfolio);
-    while (portfolio->numberOfPowerPlants() < 2)
+    for (unsigned int k = portfolio->numberOfPowerPlants(); k < 2; ++k)
         QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
                           Qt::LeftButton);
     const struct
@@ -113,10 +113,9 @@ void velorinCancelRuns::setLong(Kind kind)
         setMarket(80 * 365, 1);
         simulateSpot();
         choosePage(portfolio);
-        while (portfolio->numberOfPowerPlants() < 12) {
+        for (unsigned int k = portfolio->numberOfPowerPlants(); k < 12; ++k) {
             QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
                               Qt::LeftButton);
-            const unsigned int k = portfolio->numberOfPowerPlants() - 1;
             portfolio->setPowerPlantName(k, QStringLiteral("plant%1").arg(k + 1));
             portfolio->setPowerPlantCapacity(k, 10.0 * (k + 1));
             portfolio->setPowerPlantCost(k, 20.0 + 3.0 * k);

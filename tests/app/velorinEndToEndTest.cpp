@@ -216,7 +216,7 @@ protected:
     // Two plants: the window's first one and one more through the "New" button.
     void addPlants()
     {
-        while (portfolio->numberOfPowerPlants() < 2)
+        for (unsigned int k = portfolio->numberOfPowerPlants(); k < 2; ++k)
             EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
         ASSERT_EQ(portfolio->numberOfPowerPlants(), 2u);
         const struct
@@ -714,8 +714,9 @@ TEST_F(EndToEnd, ProjectKeepsNamesAndFileNamesAsTyped)
     reopenedPlants.last() = QString("bell") + QChar(QChar::ReplacementCharacter);
     const QString exchangeFile = "/data/x]]>y.csv";
     const QString valueFunctionFile = "/data/<value & function>\tfile.dat";
-    while (portfolio->numberOfPowerPlants() < unsigned(plants.size()))
+    for (int k = int(portfolio->numberOfPowerPlants()); k < plants.size(); ++k)
         ASSERT_EQ(click(portfolio, "Power plants", "New"), QStringList());
+    ASSERT_EQ(portfolio->numberOfPowerPlants(), unsigned(plants.size()));
     for (int k = 0; k < plants.size(); ++k)
         portfolio->setPowerPlantName(k, plants.at(k));
     spot->setEpexSpotFileName(exchangeFile);
