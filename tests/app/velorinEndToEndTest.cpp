@@ -564,12 +564,7 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
 
     // An HJB run on a small grid whose emissions reach 100000: long numbers on
     // a short axis. A tax on every tonne, a utility that keeps exp(0.5 e) finite.
-    portfolio->setWealth(0);
-    portfolio->setUtility(1e-4);
-    portfolio->setEmission(0);
-    portfolio->setTaxState(0);
-    portfolio->setTaxType(0);
-    portfolio->setTaxRate(5);
+    setTaxOnEveryTonne(portfolio);
     choosePage(hjb);
     hjb->setEmissionMinValue(0);
     hjb->setEmissionMaxValue(100000);
