@@ -48,6 +48,7 @@
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -166,13 +167,16 @@ void expectSamePlots(const Plots &expected, const Plots &actual, const char *wha
 }
 
 // Answers the project "Save as" dialog with a file and one of its name
-// filters, then calls accepted.
-void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {})
+// filters, then calls accepted; gives up when no dialog opened within ten
+// seconds.
+void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {},
+                      QDeadlineTimer deadline = QDeadlineTimer(10000))
 {
-    QTimer::singleShot(20, [file, filter, accepted]() {
+    QTimer::singleShot(20, [file, filter, accepted, deadline]() {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
-            answerSaveDialog(file, filter, accepted);
+            if (!deadline.hasExpired())
+                answerSaveDialog(file, filter, accepted, deadline);
             return;
         }
         dialog->selectNameFilter(filter);
