@@ -61,7 +61,7 @@ void velorinCancelRuns::setSmall()
 {
     setMarket(2, 1);
     choosePage(portfolio);
-    while (portfolio->numberOfPowerPlants() < 2)
+    for (unsigned int k = portfolio->numberOfPowerPlants(); k < 2; ++k)
         QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
                           Qt::LeftButton);
     const struct
@@ -75,12 +75,7 @@ void velorinCancelRuns::setSmall()
         portfolio->setPowerPlantCost(k, plants[k].cost);
         portfolio->setPowerPlantEmission(k, plants[k].emission);
     }
-    portfolio->setWealth(0);
-    portfolio->setUtility(1e-4);
-    portfolio->setEmission(0);
-    portfolio->setTaxState(0);
-    portfolio->setTaxType(0);
-    portfolio->setTaxRate(5);
+    setTaxOnEveryTonne(portfolio);
     portfolio->setOtcElectricityProduction(0);
     portfolio->setOtcPrice(0);
     portfolio->setControlPathType(0);
@@ -113,10 +108,9 @@ void velorinCancelRuns::setLong(Kind kind)
         setMarket(80 * 365, 1);
         simulateSpot();
         choosePage(portfolio);
-        while (portfolio->numberOfPowerPlants() < 12) {
+        for (unsigned int k = portfolio->numberOfPowerPlants(); k < 12; ++k) {
             QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
                               Qt::LeftButton);
-            const unsigned int k = portfolio->numberOfPowerPlants() - 1;
             portfolio->setPowerPlantName(k, QStringLiteral("plant%1").arg(k + 1));
             portfolio->setPowerPlantCapacity(k, 10.0 * (k + 1));
             portfolio->setPowerPlantCost(k, 20.0 + 3.0 * k);

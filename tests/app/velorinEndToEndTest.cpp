@@ -48,6 +48,7 @@
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -166,13 +167,16 @@ void expectSamePlots(const Plots &expected, const Plots &actual, const char *wha
 }
 
 // Answers the project "Save as" dialog with a file and one of its name
-// filters, then calls accepted.
-void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {})
+// filters, then calls accepted; gives up when no dialog opened within ten
+// seconds.
+void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {},
+                      QDeadlineTimer deadline = QDeadlineTimer(10000))
 {
-    QTimer::singleShot(20, [file, filter, accepted]() {
+    QTimer::singleShot(20, [file, filter, accepted, deadline]() {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
-            answerSaveDialog(file, filter, accepted);
+            if (!deadline.hasExpired())
+                answerSaveDialog(file, filter, accepted, deadline);
             return;
         }
         dialog->selectNameFilter(filter);
@@ -216,7 +220,7 @@ protected:
     // Two plants: the window's first one and one more through the "New" button.
     void addPlants()
     {
-        while (portfolio->numberOfPowerPlants() < 2)
+        for (unsigned int k = portfolio->numberOfPowerPlants(); k < 2; ++k)
             EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
         ASSERT_EQ(portfolio->numberOfPowerPlants(), 2u);
         const struct
@@ -564,12 +568,7 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
 
     // An HJB run on a small grid whose emissions reach 100000: long numbers on
     // a short axis. A tax on every tonne, a utility that keeps exp(0.5 e) finite.
-    portfolio->setWealth(0);
-    portfolio->setUtility(1e-4);
-    portfolio->setEmission(0);
-    portfolio->setTaxState(0);
-    portfolio->setTaxType(0);
-    portfolio->setTaxRate(5);
+    setTaxOnEveryTonne(portfolio);
     choosePage(hjb);
     hjb->setEmissionMinValue(0);
     hjb->setEmissionMaxValue(100000);
@@ -714,8 +713,9 @@ TEST_F(EndToEnd, ProjectKeepsNamesAndFileNamesAsTyped)
     reopenedPlants.last() = QString("bell") + QChar(QChar::ReplacementCharacter);
     const QString exchangeFile = "/data/x]]>y.csv";
     const QString valueFunctionFile = "/data/<value & function>\tfile.dat";
-    while (portfolio->numberOfPowerPlants() < unsigned(plants.size()))
+    for (int k = int(portfolio->numberOfPowerPlants()); k < plants.size(); ++k)
         ASSERT_EQ(click(portfolio, "Power plants", "New"), QStringList());
+    ASSERT_EQ(portfolio->numberOfPowerPlants(), unsigned(plants.size()));
     for (int k = 0; k < plants.size(); ++k)
         portfolio->setPowerPlantName(k, plants.at(k));
     spot->setEpexSpotFileName(exchangeFile);

@@ -81,12 +81,7 @@ protected:
             portfolio->setPowerPlantCost(k, plants[k].cost);
             portfolio->setPowerPlantEmission(k, plants[k].emission);
         }
-        portfolio->setWealth(0);
-        portfolio->setUtility(1e-4);
-        portfolio->setEmission(0);
-        portfolio->setTaxState(0);
-        portfolio->setTaxType(0);
-        portfolio->setTaxRate(5);
+        setTaxOnEveryTonne(portfolio);
         portfolio->setOtcElectricityProduction(0);
         portfolio->setOtcPrice(0);
     }

@@ -372,6 +372,8 @@ TEST_F(MainWindowPlace, FiveQuitsAndStartsLeaveTheWindowInPlace)
         EXPECT_EQ(window.frameGeometry(), first);
         QAction *quit = actionNamed(&window, "Quit");
         QTimer::singleShot(0, quit, &QAction::trigger);
+        // Should the quit not end the loop, it ends with 1 after thirty seconds.
+        QTimer::singleShot(30000, &window, [] { QCoreApplication::exit(1); });
         EXPECT_EQ(QCoreApplication::exec(), 0);
     }
     QSettings("ostrel", "Velorin").clear();

@@ -228,6 +228,8 @@ TEST_F(velorinMainWindowTest, onlyQuitStoresTheSettingsAndEndsTheEventLoop)
 
     window.show();
     QTimer::singleShot(0, actionNamed(&window, "Quit"), &QAction::trigger);
+    // Should the quit not end the loop, it ends with 1 after thirty seconds.
+    QTimer::singleShot(30000, &window, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(storedValue("pos").toPoint(), window.geometry().topLeft());

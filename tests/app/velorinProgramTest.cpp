@@ -367,6 +367,10 @@ TEST(velorinProgram, tellsOfEachProjectOfTheCommandLineThatCannotBeOpened)
         QProcess process;
         installation.start(process, c.arguments);
         ASSERT_TRUE(waitForMainWindow(process).found);
+        // A box may open a moment after the window: counted once all are up, or after ten seconds.
+        const QDeadlineTimer deadline(10000);
+        while (titledWindows().size() < 1 + c.boxes && !deadline.hasExpired())
+            QThread::msleep(100);
         EXPECT_EQ(titledWindows().size(), 1 + c.boxes) << "the window and one message box a file";
         stop(process);
     }

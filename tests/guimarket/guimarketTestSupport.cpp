@@ -106,6 +106,16 @@ void fillPortfolioNumbers(velorinPortfolioTab *portfolio)
     }
 }
 
+void setTaxOnEveryTonne(velorinPortfolioTab *portfolio)
+{
+    portfolio->setWealth(0);
+    portfolio->setUtility(1e-4);
+    portfolio->setEmission(0);
+    portfolio->setTaxState(0);
+    portfolio->setTaxType(0);
+    portfolio->setTaxRate(5);
+}
+
 void fillSpotParameters(velorinSpotTab *spot)
 {
     spot->setInitialSpotPrice(50);

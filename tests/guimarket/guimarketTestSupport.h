@@ -71,5 +71,8 @@ velorinGroupBox *formBox(QWidget *form, const QString &title);
 // Numbers in every numeric field of the portfolio, its plants included, with
 // an elasticity of 1e-5, so that the runs' checks of these fields pass.
 void fillPortfolioNumbers(velorinPortfolioTab *portfolio);
+// No wealth, an elasticity of 1e-4 (exp(0.5 e) stays finite on the HJB
+// grids), no emission yet and a tax of 5 on every tonne.
+void setTaxOnEveryTonne(velorinPortfolioTab *portfolio);
 // The parameters of the market tab's model, day and night, filled with numbers.
 void fillSpotParameters(velorinSpotTab *spot);
