@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QProgressDialog>
-#include <QtConcurrent>
 
 velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velorinComposerPrivate)
 {
@@ -219,10 +218,7 @@ QFuture<void> velorinComposer::run()
     if (d->refuseWhileRunning("run"))
         return QFuture<void>();
     updateRemotes(d->scene->root());
-    jnxComposerEvaluator *evaluator = d->evaluator;
-    // A stop() before the pooled thread starts holds.
-    evaluator->schedule();
-    d->evaluation = QtConcurrent::run([evaluator] { evaluator->run(false); });
+    d->startPooled(&jnxComposerEvaluator::run);
     return d->evaluation;
 }
 
@@ -238,20 +234,14 @@ void velorinComposer::cont()
 {
     if (d->refuseWhileRunning("continue"))
         return;
-    jnxComposerEvaluator *evaluator = d->evaluator;
-    // A stop() before the pooled thread starts holds.
-    evaluator->schedule();
-    d->evaluation = QtConcurrent::run([evaluator] { evaluator->cont(false); });
+    d->startPooled(&jnxComposerEvaluator::cont);
 }
 
 void velorinComposer::next()
 {
     if (d->refuseWhileRunning("go to next"))
         return;
-    jnxComposerEvaluator *evaluator = d->evaluator;
-    // A stop() before the pooled thread starts holds.
-    evaluator->schedule();
-    d->evaluation = QtConcurrent::run([evaluator] { evaluator->next(false); });
+    d->startPooled(&jnxComposerEvaluator::next);
 }
 
 void velorinComposer::stop()

@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QtConcurrent>
 
 velorinComposerPrivate::velorinComposerPrivate() = default;
 
@@ -24,6 +25,13 @@ bool velorinComposerPrivate::refuseWhileRunning(const char *operation) const
     if (jnxLogger::instance()->level() <= 256)
         jnxLogEngine(256).stream().noquote() << QString("Unable to %1: an evaluation is running").arg(operation);
     return true;
+}
+
+void velorinComposerPrivate::startPooled(bool (jnxComposerEvaluator::*call)(bool))
+{
+    jnxComposerEvaluator *target = evaluator;
+    target->schedule();
+    evaluation = QtConcurrent::run([target, call] { (target->*call)(false); });
 }
 
 void velorinComposerPrivate::releaseHiddenCurves()

@@ -29,6 +29,9 @@ public:
 
     // True, with a message, while an evaluation started by the host runs.
     bool refuseWhileRunning(const char *operation) const;
+    // Starts that evaluator call (run, next or cont) on the thread pool as
+    // evaluation; a stop() before the pooled thread starts holds.
+    void startPooled(bool (jnxComposerEvaluator::*call)(bool));
     // Stops the evaluation under way, if any, and waits for its end.
     void stopAndWait();
     // Fetches the URL over HTTP or HTTPS into a new temporary file and gives

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-
 // Documents that once crashed the reader or the evaluator, or converted
 // numbers with undefined behaviour. Each must give a clear message and a
 // refused value or document. Run it under AddressSanitizer and

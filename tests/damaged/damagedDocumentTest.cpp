@@ -5,6 +5,7 @@
 // must end normally, refused or with a failed run, and say why; a signal, an
 // abort or a hang fails the case.
 #include "guimarketTestSupport.h"
+#include "jnxComposerTestDocuments.h"
 
 #include "velorinTab.h"
 
@@ -68,34 +69,8 @@ struct Case
     const char *message;
 };
 
-// The document loop_chain_make.py writes: loops while loops in series, each
-// passing its variable through, loop k's entry fed by loop k - 1's exit;
-// when lastFedAnArray, the last loop feeds its variable (a real) an array.
-QByteArray chain(int loops, bool lastFedAnArray)
-{
-    QByteArray text = "<!DOCTYPE jnx><jnx><node type=\"real\" title=\"x0\" id=\"1\"><value>1.5</value></node>";
-    for (int k = 0; k < loops; ++k) {
-        const int b = 10 * (k + 1);
-        const QByteArray body = QByteArray::number(b + 2);
-        const QByteArray content = lastFedAnArray && k == loops - 1
-            ? "<node type=\"array_scalar\" title=\"array\" id=\"" + QByteArray::number(b + 5) + "\"/><edge><source node=\""
-                + QByteArray::number(b + 5) + "\" type=\"output\" id=\"0\"/><destination node=\"" + body
-                + "\" type=\"output\" id=\"0\"/></edge>"
-            : "<edge><source node=\"" + body + "\" type=\"input\" id=\"0\"/><destination node=\"" + body
-                + "\" type=\"output\" id=\"0\"/></edge>";
-        text += "<node type=\"while\" title=\"l" + QByteArray::number(k) + "\" id=\"" + QByteArray::number(b)
-            + "\"><block blockid=\"0\" type=\"composite\" id=\"" + QByteArray::number(b + 1)
-            + "\"/><block blockid=\"1\" type=\"composite\" id=\"" + body
-            + "\"><port loop=\"1\" kind=\"variant\" type=\"input\" id=\"0\"/><port loop=\"1\" kind=\"variant\" "
-              "twin=\"0\" type=\"output\" id=\"0\"/>"
-            + content + "</block></node>";
-        text += "<edge><source node=\"" + QByteArray(k == 0 ? "1" : QByteArray::number(b - 8))
-            + "\" type=\"output\" id=\"0\"/><destination node=\"" + body + "\" type=\"input\" id=\"0\"/></edge>";
-    }
-    return text + "</jnx>";
-}
-
-// The generated documents, by the name their case gives.
+// The generated documents, by the name their case gives: chains of loops
+// (see jnxComposerTestDocuments.h).
 const struct
 {
     const char *file;
@@ -161,7 +136,7 @@ Opened openInChild(const char *file, int timeout = 60000)
             continue;
         path = documents.filePath(path);
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(chain(g.loops, g.lastFedAnArray)) < 0)
+        if (!out.open(QIODevice::WriteOnly) || out.write(docWrap(chain(g.loops, g.lastFedAnArray)).toUtf8()) < 0)
             ADD_FAILURE() << "cannot write " << path.toStdString();
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

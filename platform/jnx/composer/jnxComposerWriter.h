@@ -11,9 +11,9 @@ class jnxComposerSceneNodeComposite;
 // attribute in the dialect's order. Text is escaped by jnxXmlEscaped with
 // the ASCII character set, so the ascii form is pure ASCII. A "file" node
 // captures the content of the view its value names first, and writes the
-// content it carries as a content element after its values. The binary form is the magic header "\x89JNX\r\n\x1A\n"
-// (first byte above 127, so jnxIsBinary() recognises it) followed by the
-// qCompress'ed ascii form.
+// content it carries as a content element after its values. The binary form
+// is the magic header "\x89JNX\r\n\x1A\n" (first byte above 127, so
+// jnxIsBinary() recognises it) followed by the qCompress'ed ascii form.
 class jnxComposerWriter
 {
 public:
