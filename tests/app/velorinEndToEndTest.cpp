@@ -532,10 +532,12 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
             } else {
                 parts << widget->findChildren<QWidget *>();
             }
-            for (QWidget *part : parts)
-                if (part->isVisible())
+            for (QWidget *part : parts) {
+                if (part->isVisible()) {
                     EXPECT_TRUE(place.contains(placeIn(window.get(), part)))
                         << part->metaObject()->className() << " out of its panel";
+                }
+            }
 
             if (visible.contains(place))
                 continue;

@@ -368,7 +368,8 @@ TEST_F(MainWindowPlace, FiveQuitsAndStartsLeaveTheWindowInPlace)
             QTest::qWait(500);
             first = window.frameGeometry();
         }
-        QTest::qWaitFor([&window, &first] { return window.frameGeometry() == first; }, 10000);
+        // The check that follows tells which geometry came instead.
+        static_cast<void>(QTest::qWaitFor([&window, &first] { return window.frameGeometry() == first; }, 10000));
         EXPECT_EQ(window.frameGeometry(), first);
         QAction *quit = actionNamed(&window, "Quit");
         QTimer::singleShot(0, quit, &QAction::trigger);

@@ -804,8 +804,9 @@ TEST(velorinComposerTabHJBIsolines, ChainAxesAndSurface)
         EXPECT_EQ(view.field("HJBIsolinesName", 3), "HJBIsolines");
         const QString isolines = view.field("HJBIsolinesPlot3D", 0);
         const QString last = "hjbIsoValuesSet" + QString::number(n >= 2 ? n - 1 : 0);
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(view.edgesInto(root, isolines, 3), QList<RecordEdge>({edge(view.field(last, 0), 0, isolines, 3)}));
+        }
         const QList<RecordEdge> fromSurface = view.edgesInto(root, isolines, 0);
         if (c.surfaceData) {
             EXPECT_EQ(fromSurface, QList<RecordEdge>({edge(view.field(c.surface, 0), 0, isolines, 0)}));

@@ -107,8 +107,9 @@ protected:
         DialogAnswerer answerer;
         ASSERT_TRUE(open(nodes(rows)));
         for (const Row &row : rows) {
-            if (row.read)
+            if (row.read) {
                 EXPECT_EQ(row.read(), row.expected.isNull() ? row.value : row.expected) << row.title.toStdString();
+            }
         }
         EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << answerer.messages().join('|').toStdString();
     }
@@ -467,8 +468,8 @@ TEST_F(ReadBackTest, AMissingOrCorruptProjectChangesNothing)
     binary.write(jnxComposerWriter::binaryMagic() + QByteArray("damaged"));
     binary.close();
 
-    for (const QString &name : {"missing.vmq", "garbage.vmq", "unknown.vmq", "binary.vmq"}) {
-        SCOPED_TRACE(name.toStdString());
+    for (const char *name : {"missing.vmq", "garbage.vmq", "unknown.vmq", "binary.vmq"}) {
+        SCOPED_TRACE(name);
         ProgressDialogRecorder dialogs;
         DialogAnswerer answerer;
         EXPECT_FALSE(composer->compositionOpen(path(name)));

@@ -683,9 +683,11 @@ TEST_F(MarketComposition, DistributionOfThreePlants)
                             "numberOfMonteCarloSimulations", "numberOfMonteCarloSimulationsPreStep"};
     for (int port = 0; port < 7; ++port)
         EXPECT_EQ(c.sourcesOf("pdf", port), QStringList(inputs[port]));
-    for (const ParsedEdge &edge : c.edges)
-        if (edge.source == "pdf")
+    for (const ParsedEdge &edge : c.edges) {
+        if (edge.source == "pdf") {
             EXPECT_LT(edge.sourcePort, 12);
+        }
+    }
 }
 
 // ---- Plant names ----------------------------------------------------------------
