@@ -166,7 +166,7 @@ void velorinSparseSystemSolver::scaleUnknowns()
     }
 }
 
-bool velorinSparseSystemSolver::solveDiagonal()
+velorinSparseSystemSolver::DiagonalSolve velorinSparseSystemSolver::solveDiagonal()
 {
     JNX_D(velorinSparseSystemSolver);
     const velorinSparseMatrix &a = *d->matrix;
@@ -180,6 +180,8 @@ bool velorinSparseSystemSolver::solveDiagonal()
     // diagonal; x, the start of an iterative solve, is only written once
     // the whole matrix is known to be diagonal.
     d->scaled.resize(size_t(n));
+    int invalidRow = -1;
+    double invalidDiagonal = 0.0;
     for (int i = 0; i < n; ++i) {
         // The diagonal of a row: the sum of its entries there, as in a product.
         double diagonal = 0.0;
@@ -187,14 +189,25 @@ bool velorinSparseSystemSolver::solveDiagonal()
             if (columns[k] == i)
                 diagonal += values[k];
             else if (values[k] != 0.0)
-                return false;
+                return NotDiagonal;
         }
         if (diagonal == 0.0)
-            return false;
+            return NotDiagonal;
         d->scaled[size_t(i)] = b[i] / diagonal;
+        if (invalidRow < 0 && !(std::isfinite(diagonal) && std::isfinite(b[i]) && std::isfinite(d->scaled[size_t(i)]))) {
+            invalidRow = i;
+            invalidDiagonal = diagonal;
+        }
+    }
+    if (invalidRow >= 0) {
+        reportFailure(QStringLiteral("row %1 of the system gives no number (diagonal %2, right-hand side %3)")
+                          .arg(invalidRow)
+                          .arg(invalidDiagonal)
+                          .arg(b[invalidRow]));
+        return Failed;
     }
     std::copy(d->scaled.begin(), d->scaled.end(), d->leftHandSide->array());
-    return true;
+    return Solved;
 }
 
 long long velorinSparseSystemSolver::gmresWorkSize(long long n)
@@ -209,8 +222,13 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
         return 1;
     JNX_D(velorinSparseSystemSolver);
     int n = d->matrix->lineNumber();
-    if (n == 0 || solveDiagonal())
+    if (n == 0)
         return 0;
+    switch (solveDiagonal()) {
+    case Solved: return 0;
+    case Failed: return 1;
+    case NotDiagonal: break;
+    }
 
     const bool general = kind == General;
     velorinSparskitMatrix &system = d->system;
@@ -292,7 +310,9 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
     // solution: the solve is converged when the residual itself meets the
     // routine's target fpar(4) = fpar(1) ||r0|| + fpar(2); otherwise, for a
     // general system, GMRES goes on from there (it cannot break down short
-    // of the solution).
+    // of the solution). A new start would take its target from the residual
+    // at the break-down and a new count of products: GMRES is given the
+    // first target as an absolute one and the products left.
     if (finished && ipar[0] == -3) {
         const double target = fpar[3];
         double *residual = d->work.data();
@@ -300,9 +320,16 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
         double norm = 0.0;
         for (int i = 0; i < n; ++i)
             norm += (rhs[i] - residual[i]) * (rhs[i] - residual[i]);
-        if (std::sqrt(norm) <= target)
+        const int left = maximum - ipar[6];
+        if (std::sqrt(norm) <= target) {
             ipar[0] = 0;
-        else if (general) {
+        } else if (general && left <= 0) {
+            ipar[0] = -1;
+            reason = QStringLiteral("break-down, then %1").arg(sparskitFailure(ipar[0]));
+        } else if (general) {
+            fpar[0] = 0.0;
+            fpar[1] = target;
+            ipar[5] = left;
             finished = iterate(&gmres_, gmresWorkSize(n));
             reason = QStringLiteral("break-down, then in GMRES: %1").arg(sparskitFailure(ipar[0]));
         }

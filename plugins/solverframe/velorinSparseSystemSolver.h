@@ -109,9 +109,12 @@ protected:
     // Solves with the routine and a work array of workSize(n) doubles:
     // 0 on convergence; otherwise a level-17 message with the reason and 1.
     // A diagonal matrix (the identity of an explicit step) is solved
-    // directly. A break-down after which the residual meets the stop test
-    // is a convergence. The matrix is only read. A stop request ends the
-    // solve early: 1 without message.
+    // directly; a row of it that gives no finite value fails the solve. A
+    // break-down after which the residual meets the stop test is a
+    // convergence; otherwise GMRES goes on towards the same target, that of
+    // the first residual, within the products left of the maximum. The
+    // matrix is only read. A stop request ends the solve early: 1 without
+    // message.
     int solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n), SystemKind kind);
 
     // Runs sweeps 0, 1, ... until the change of a sweep relative to the
@@ -131,8 +134,12 @@ private:
     // scaling (1 when the whole start is 0).
     void scaleUnknowns();
     // When every stored entry off the diagonal is 0 and every diagonal entry
-    // is set and non-zero, writes x = b / diagonal and returns true.
-    bool solveDiagonal();
+    // is set and non-zero, writes x = b / diagonal (Solved), unless a
+    // diagonal entry, a right-hand side entry or their quotient is not a
+    // finite number: then x is left as it is and Failed is returned with a
+    // level-17 message naming the row.
+    enum DiagonalSolve { NotDiagonal, Solved, Failed };
+    DiagonalSolve solveDiagonal();
 
     JNX_DECLARE_PRIVATE(velorinSparseSystemSolver)
 };

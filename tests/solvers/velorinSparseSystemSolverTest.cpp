@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -431,6 +432,56 @@ TEST(velorinSparseSystemSolvers, breakDownAtTheSolutionIsConvergence)
     }
 }
 
+TEST(velorinSparseSystemSolvers, breakDownShortOfTheSolutionGoesOnWithinTheLimit)
+{
+    // Two rotations, of rates 1 and 2: skew-symmetric, with no diagonal (no
+    // ILU(0) then), so r . A r = 0 for every r and BiCGSTAB breaks down at
+    // its first step, where it started. GMRES goes on from there to the
+    // solution, within what is left of the maximum: BiCGSTAB needs a larger
+    // maximum than GMRES alone, whose solve is the same but for those
+    // products.
+    const int n = 4;
+    velorinSparseMatrix a;
+    a.initialize(n, n);
+    a.setNonZeroCoefficientLineByLine({1, 1, 1, 1}, {1, 0, 3, 2});
+    a.setCoefficient(1.0, 0, 1);
+    a.setCoefficient(-1.0, 1, 0);
+    a.setCoefficient(2.0, 2, 3);
+    a.setCoefficient(-2.0, 3, 2);
+    const std::vector<double> rhs = {1.0, 2.0, 3.0, 4.0};
+    const std::vector<double> exact = denseSolve(a, rhs);
+    jnxContainerVector<double> b(n);
+    for (int i = 0; i < n; ++i)
+        b[i] = rhs[size_t(i)];
+
+    // The least maximum with which each converges.
+    const auto least = [&](const QString &name) {
+        for (int maximum = 1; maximum <= 40; ++maximum) {
+            jnxContainerVector<double> x(n, 0.0);
+            const RunResult run = runSolver(name, a, b, x, maximum, 8);
+            if (run.status == 0)
+                return maximum;
+            EXPECT_EQ(run.messages.size(), 1);
+            if (name == solverNames[2] && !run.messages.isEmpty())
+                EXPECT_TRUE(run.messages.first().contains("break-down, then")
+                            && run.messages.first().contains("iteration limit reached"))
+                    << run.messages.first().toStdString();
+        }
+        return 0;
+    };
+    const int bicgstab = least(solverNames[2]);
+    const int gmres = least(solverNames[4]);
+    ASSERT_GT(gmres, 0);
+    EXPECT_GT(bicgstab, gmres);
+
+    jnxContainerVector<double> x(n, 0.0);
+    const RunResult run = runSolver(solverNames[2], a, b, x, bicgstab, 8);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join('|').toStdString();
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(x[i], exact[size_t(i)], 1e-7 * std::fabs(exact[size_t(i)])) << "row " << i;
+}
+
 TEST(velorinSparseSystemSolvers, everyRowAccurateWhenTheSolutionSpansTwelveDecades)
 {
     // One implicit step (I - dt L) x = u of an upwinded generator L on 30 x 30
@@ -496,6 +547,43 @@ TEST(velorinSparseSystemSolvers, diagonalRowsAreDividedOutOnlyWhenEveryRowIsDiag
                 else
                     EXPECT_EQ(x[i], b[i] / (1.0 + i % 5)) << "row " << i;
             }
+        }
+    }
+}
+
+TEST(velorinSparseSystemSolvers, diagonalRowWithoutANumberFailsTheSolve)
+{
+    // A diagonal system whose row 2 holds something that is not a finite
+    // number, in the diagonal, the right-hand side or their quotient: the
+    // Krylov solvers, which divide such a system out, fail with a message
+    // naming the row and leave the start as it was.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char *name;
+        double diagonal;
+        double rhs;
+    } cases[] = {{"NaN diagonal", nan, 1.0}, {"infinite diagonal", inf, 1.0}, {"NaN right-hand side", 2.0, nan},
+                 {"infinite right-hand side", 2.0, -inf}, {"overflowing quotient", 1e-300, 1e300}};
+    for (const auto &c : cases) {
+        for (const QString &name : {solverNames[2], solverNames[3], solverNames[4]}) {
+            SCOPED_TRACE(name.toStdString() + ", " + c.name);
+            const int n = 4;
+            velorinSparseMatrix a;
+            a.initialize(n, n);
+            a.setNonZeroCoefficientLineByLine({1, 1, 1, 1}, {0, 1, 2, 3});
+            jnxContainerVector<double> b(n, 1.0), x(n, 5.0);
+            for (int i = 0; i < n; ++i)
+                a.setCoefficient(i == 2 ? c.diagonal : 1.0 + i, i, i);
+            b[2] = c.rhs;
+            const RunResult run = runSolver(name, a, b, x, -1, 6);
+            EXPECT_EQ(run.status, 1);
+            ASSERT_EQ(run.messages.size(), 1);
+            EXPECT_TRUE(run.messages.first().startsWith(name + ":") && run.messages.first().contains("row 2"))
+                << run.messages.first().toStdString();
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(x[i], 5.0) << "row " << i;
         }
     }
 }
