@@ -262,7 +262,7 @@ TEST_P(velorinComposerHJBStopCriteriumCases, Value)
     double *value = output<double>(node, 0);
     ASSERT_TRUE(value);
     EXPECT_DOUBLE_EQ(*value, c.expected);
-    EXPECT_TRUE(std::isfinite(*value));
+    EXPECT_FALSE(std::isnan(*value));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, velorinComposerHJBStopCriteriumCases,
@@ -276,7 +276,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, velorinComposerHJBStopCriteriumCases,
                                            StopCase{"newAllZero", {1, -3}, {0, 0}, 1.0},
                                            StopCase{"oldZero", {0, 2}, {0.25, 2}, 1.0},
                                            StopCase{"allZero", {0, 0}, {0, 0}, 0.0},
-                                           StopCase{"empty", {}, {}, 0.0}),
+                                           StopCase{"empty", {}, {}, 0.0},
+                                           // Below 2^-100 of the largest value, a value tells no size.
+                                           StopCase{"subnormalBesideOne", {0, 1}, {4.9e-324, 1}, 4.9e-324 / 0x1p-100},
+                                           StopCase{"tinyBesideLarge", {0x1p-120, 8}, {0x1p-119, 8}, 0x1p-120 / 0x1p-97},
+                                           // A change that is not a number never meets a tolerance.
+                                           StopCase{"newNaN", {1, 2}, {NAN, 2}, INFINITY},
+                                           StopCase{"oldNaN", {NAN, 2}, {1, 2}, INFINITY},
+                                           StopCase{"bothInfinite", {INFINITY, 2}, {INFINITY, 2}, INFINITY}),
                          [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
 TEST(velorinComposerHJBVectorNodes, StopCriteriumKeepsItsValueOnRefusal)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 class velorinComposerNodeHJBPolicyIterationStopCriteriumPrivate
 {
@@ -70,14 +71,24 @@ void velorinComposerNodeHJBPolicyIterationStopCriterium::run()
     // to the largest element: the value function spans many decades, and its
     // small values must have settled as well. Relative to the larger of the
     // two values, so that an exact zero counts as a full change and two
-    // zeros as none; the comparison is strict, so NaN is never the largest.
+    // zeros as none, yet no less than 2^-100 of the largest value of either
+    // vector, below which a value tells no size. A change that is not a
+    // number (a NaN iterate) is infinite: it never meets a tolerance.
+    double largest = 0.0;
+    for (long long i = 0; i < n; ++i)
+        for (const double value : {olds[i], news[i]})
+            if (std::isfinite(value))
+                largest = std::max(largest, std::fabs(value));
+    const double floor = std::ldexp(largest, -100);
     double change = 0.0;
     for (long long i = 0; i < n; ++i) {
         const double difference = std::fabs(news[i] - olds[i]);
         if (difference == 0.0)
             continue;
-        const double relative = difference / std::max(std::fabs(news[i]), std::fabs(olds[i]));
-        if (relative > change)
+        const double relative = difference / std::max({std::fabs(news[i]), std::fabs(olds[i]), floor});
+        if (std::isnan(relative))
+            change = std::numeric_limits<double>::infinity();
+        else if (relative > change)
             change = relative;
     }
     if (!d->value)

@@ -5,7 +5,9 @@
 class velorinComposerNodeHJBPolicyIterationStopCriteriumPrivate;
 
 // Relative change between two iterates, element by element:
-// max |new(i) - old(i)| / max(|new(i)|, |old(i)|), 0 where both are 0.
+// max |new(i) - old(i)| / max(|new(i)|, |old(i)|, 2^-100 m), 0 where both are
+// equal, m the largest finite |value| of either vector; infinite when a
+// change is not a number.
 class velorinComposerNodeHJBPolicyIterationStopCriterium : public jnxComposerNodeLeaf
 {
 public:
