@@ -210,12 +210,13 @@ public:
     int update() override
     {
         record("update");
-        return 0;
+        return status;
     }
     const double &timeStepRun() const override { return step; }
     const qlonglong &numberOfTimeSteps() const override { return steps; }
     double step = 0.25;
     qlonglong steps = 4;
+    int status = 0;
 };
 
 class FakeBoundaryConditions : public velorinHJBAbstractBoundaryConditions, public Recorder

@@ -334,6 +334,25 @@ TEST_F(TimeStepNodeTest, OptionalInputsOnlyWhenLinked)
     EXPECT_EQ(process->calls, head + QStringList({"setTimeStepUser 0.1", "setMaximumNumberOfTimeSteps 300"}) + tail);
 }
 
+TEST_F(TimeStepNodeTest, RefusedStepPublishesNothing)
+{
+    // A refused step leaves no stale step or count downstream; the next
+    // step the process gives is published again.
+    linkAllBut(-1);
+    node.run();
+    FakeTimeStep *process = fake<FakeTimeStep>(node);
+    ASSERT_TRUE(process);
+    ASSERT_EQ(output<long long>(node, 1), &process->steps);
+    process->status = 1;
+    node.run();
+    EXPECT_EQ(output<double>(node, 0), nullptr);
+    EXPECT_EQ(output<long long>(node, 1), nullptr);
+    process->status = 0;
+    node.run();
+    EXPECT_EQ(output<double>(node, 0), &process->step);
+    EXPECT_EQ(output<long long>(node, 1), &process->steps);
+}
+
 TEST_F(TimeStepNodeTest, AnyRequiredInputMissing)
 {
     for (int missing : {0, 1, 2, 3, 4, 5, 8, 9, 10}) {

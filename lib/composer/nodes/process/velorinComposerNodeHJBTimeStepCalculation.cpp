@@ -98,7 +98,14 @@ void velorinComposerNodeHJBTimeStepCalculation::run()
     process->setCFL(*cfl);
     process->setElasticityOfTheUtilityFunction(*elasticity);
 
-    process->update();
+    // A refused step publishes nothing: what follows finds no input, and a
+    // loop over the steps ends, instead of running on a stale step or none
+    // (the process has logged why).
+    if (process->update() != 0) {
+        d->timeStep.setData(static_cast<double *>(nullptr));
+        d->numberOfTimeSteps.setData(static_cast<long long *>(nullptr));
+        return;
+    }
 
     // The process's own values: consumers read their current state.
     d->timeStep.setData(&process->timeStepRun());

@@ -5,7 +5,8 @@
 class velorinComposerNodeHJBTimeStepCalculationPrivate;
 
 // Chooses the time step and the number of time steps of the HJB time loop
-// with the implementation chosen for the node.
+// with the implementation chosen for the node. A step the process refuses
+// (update() not 0) publishes neither output.
 class velorinComposerNodeHJBTimeStepCalculation : public jnxComposerNodeLeafProcess
 {
 public:
