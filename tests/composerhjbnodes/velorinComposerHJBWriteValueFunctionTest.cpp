@@ -211,3 +211,38 @@ TEST_F(velorinComposerHJBWriteValueFunction, FailuresAreReported)
     EXPECT_EQ(logged, (QStringList{mismatch, mismatch, unwritable.arg(dir.filePath("missing/value.bin")),
                                    unwritable.arg(path)}));
 }
+
+TEST_F(velorinComposerHJBWriteValueFunction, SliceCountBeyondThirtyTwoBitsWritesNothing)
+{
+    // 2^31 - 2 steps still fit the header's count of 2^31 - 1 slices; one
+    // more, or 2^32 (which would wrap to 1 slice), starts no file and adds
+    // no slice to the one written before.
+    linkRequired();
+    long long *maximum = inputs.link(node, 4, 2147483646LL);
+    long long *time = inputs.link(node, 3, 0LL);
+    assign(valueFunction, slice(0));
+    {
+        MessageCapture capture(1);
+        node.run();
+        EXPECT_TRUE(capture.messages().isEmpty()) << qPrintable(capture.messages().join('\n'));
+    }
+    const QByteArray before = contents(path);
+    ASSERT_EQ(before.size(), 100);
+    EXPECT_EQ(int32At(before, 48), 2147483647);
+
+    for (const long long steps : {2147483647LL, 4294967296LL}) {
+        SCOPED_TRACE(steps);
+        *maximum = steps;
+        for (const long long t : {0LL, 1LL}) {
+            *time = t;
+            MessageCapture capture(1);
+            node.run();
+            EXPECT_EQ(capture.messages(),
+                      QStringList(QString("The value function file %1 can hold 2147483646 time steps at most, not %2: "
+                                          "nothing is written in HJB Write Value Function node.")
+                                      .arg(path)
+                                      .arg(steps)));
+            EXPECT_EQ(contents(path), before);
+        }
+    }
+}

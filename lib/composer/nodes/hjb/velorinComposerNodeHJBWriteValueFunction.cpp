@@ -5,6 +5,8 @@
 #include <jnxLogger.h>
 #include <velorinValueFunctionFile.h>
 
+#include <limits>
+
 class velorinComposerNodeHJBWriteValueFunctionPrivate
 {
 public:
@@ -66,6 +68,17 @@ void velorinComposerNodeHJBWriteValueFunction::run()
     }
     const long long time = velorinComposerNodeCommon::value(d->time, 0LL);
     const long long *maximumTime = d->maximumTime.readOnlyData();
+    // The header counts the slices in 32 bits: a run of more steps writes nothing.
+    const long long maximumSlices = std::numeric_limits<qint32>::max();
+    if (maximumTime && *maximumTime >= maximumSlices) {
+        jnxLog(velorinComposerNodeCommon::Notice,
+               QStringLiteral("The value function file %1 can hold %2 time steps at most, not %3: nothing is "
+                              "written in HJB Write Value Function node.")
+                   .arg(*fileName)
+                   .arg(maximumSlices - 1)
+                   .arg(*maximumTime));
+        return;
+    }
     const qint32 slices = maximumTime ? qint32(*maximumTime + 1) : 0;
 
     // Time 0 starts the file anew; every other time appends its slice.

@@ -6,7 +6,8 @@ class velorinComposerNodeHJBWriteValueFunctionPrivate;
 
 // Writes the value function of one time step to the value-function file:
 // with Time 0 (or unlinked) the file starts anew with its header, every other
-// run appends a slice.
+// run appends a slice. The header's slice count, Maximum time + 1, is a
+// 32-bit number: a larger one writes nothing, with a message.
 class velorinComposerNodeHJBWriteValueFunction : public jnxComposerNodeLeaf
 {
 public:
