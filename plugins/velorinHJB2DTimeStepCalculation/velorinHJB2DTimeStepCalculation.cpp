@@ -1,17 +1,12 @@
 #include "velorinHJB2DTimeStepCalculation.h"
 
-#include <Emission.h>
-#include <PowerArray.h>
-#include <Spot.h>
-#include <Wealth.h>
 #include <jnxLogger.h>
+#include <velorinHJBTimeSteps.h>
 #include <velorinProcessPlugin.h>
 #include <velorinReferencePeriod.h>
 #include <velorinStructuredGrid.h>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 velorinHJB2DTimeStepCalculationPrivate::velorinHJB2DTimeStepCalculationPrivate(velorinHJB2DTimeStepCalculation *q)
     : velorinHJBAbstractTimeStepCalculationPrivate(q)
@@ -131,6 +126,8 @@ QString velorinHJB2DTimeStepCalculation::inputProblem() const
         return QStringLiteral("the desired time step is not a positive number");
     if (d->theta == 0.0)
         return QString();
+    if (!(d->cfl > 0.0 && d->cfl <= 1.0))
+        return QStringLiteral("the CFL number %1 is not within (0, 1]").arg(d->cfl);
     if (!d->spot || !d->powerArray || !d->emission || !d->wealth || !d->grid)
         return QStringLiteral("the spot, power array, emission, wealth or grid is not set");
     const velorinStructuredGrid *grid = d->grid;
@@ -147,24 +144,8 @@ double velorinHJB2DTimeStepCalculation::explicitRate()
     const double s = grid->coordinate(1, grid->numberOfPoints(1) - 1);
     const double dy = grid->coordinate(1, 1) - grid->coordinate(1, 0);
     const double dx = grid->coordinate(0, 1) - grid->coordinate(0, 0);
-    const std::vector<double> spotState{s};
-
-    d->spot->set_state(spotState);
-    const double b = d->spot->drift_at_state()[0];
-    const double diffusion = d->spot->diffusion()[0][0];
-
-    std::vector<double> fullCapacity(static_cast<size_t>(d->powerArray->number_of_plants()));
-    for (int q = 0; q < d->powerArray->number_of_plants(); ++q)
-        fullCapacity[static_cast<size_t>(q)] = d->powerArray->plant_capacity(q);
-
-    d->emission->setControl(fullCapacity);
-    const double emissionRate = d->emission->totalEmission();
-    d->wealth->setSpotState(spotState);
-    d->wealth->setControl(fullCapacity);
-    const double w = d->wealth->drift();
-
-    // The drift enters as a bound on the row's magnitude, whatever its sign.
-    return std::fabs(b) / dy + 2.0 * diffusion / (dy * dy) + emissionRate / dx + d->elasticity * w;
+    return velorinHJBTimeSteps::explicitRate(*d->spot, *d->powerArray, *d->emission, *d->wealth, s, dx, dy,
+                                             d->elasticity);
 }
 
 int velorinHJB2DTimeStepCalculation::update()
@@ -178,18 +159,13 @@ int velorinHJB2DTimeStepCalculation::update()
 
     JNX_D(velorinHJB2DTimeStepCalculation);
     double dt = d->timeStepUser;
-    if (d->theta != 0.0) {
-        const double lambda = explicitRate();
-        const double bound = d->cfl / (d->theta * lambda);
-        if (lambda > 0.0 && std::isfinite(lambda) && bound > 0.0 && std::isfinite(bound))
-            dt = std::min(bound, dt);
-    }
+    if (d->theta != 0.0)
+        dt = velorinHJBTimeSteps::boundedStep(dt, d->theta, d->cfl, explicitRate());
 
     // The steps cover the whole period: n = ceil(T / dt) steps of T / n, no
-    // longer than the bound, the last one ending on the period's end. A
-    // quotient within rounding of a whole number is that number.
+    // longer than the bound, the last one ending on the period's end.
     const double duration = d->referencePeriod->duration();
-    const double steps = duration > 0.0 ? std::ceil(duration / dt * (1.0 - 1e-12)) : 0.0;
+    const double steps = velorinHJBTimeSteps::numberOfSteps(duration, dt);
     // Beyond this a long long cannot hold the count.
     if (!(steps < 9.2e18)) {
         if (jnxLogger::instance()->level() <= 17)
@@ -204,9 +180,9 @@ int velorinHJB2DTimeStepCalculation::update()
         d->numberOfTimeSteps = 0;
         if (jnxLogger::instance()->level() <= 17)
             jnxLogEngine(17).stream()
-                << QStringLiteral("%1: the period of %2 hours takes %3 time steps of %4 hours, more than the "
-                                  "maximum number of time steps %5, nothing is done.")
-                       .arg(identifier())
+                << QStringLiteral("The period of %1 hours takes %2 time steps of %3 hours, more than the "
+                                  "maximum number of time steps %4: impose at least %2 time steps, or change the "
+                                  "CFL number, theta or the grid.")
                        .arg(duration)
                        .arg(n)
                        .arg(dt)

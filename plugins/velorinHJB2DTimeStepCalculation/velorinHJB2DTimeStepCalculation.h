@@ -39,8 +39,8 @@ public:
 //   lambda = |b| / dy + 2 D / dy^2 + E / dx + gamma w
 // at the highest spot price of the grid with every plant at full capacity
 // (b, D: spot drift and diffusion; E: emission rate; w: wealth rate). When
-// lambda is not positive and finite, or the bound is not (theta or CFL not
-// positive), h is the user's step. The spot's state, the emission's control and the
+// lambda is not positive and finite, or the bound is not (theta not
+// positive), h is the user's step. A CFL number outside (0, 1] is refused. The spot's state, the emission's control and the
 // wealth's spot state and control are left at these values.
 //
 // A user step that is not positive and finite, or missing inputs, are

@@ -1,10 +1,13 @@
 #include "HJBProcessSupport.h"
 
 #include <velorinHJBAbstractDiscreteScheme.h>
+#include <velorinHJBAbstractTimeStepCalculation.h>
+#include <velorinReferencePeriod.h>
 #include <velorinStructuredGridBoundary.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -295,6 +298,91 @@ TEST(HJBSchemes, FullAssemblyGivesAnMMatrixWhereUpwindingPromisesIt)
         }
         EXPECT_GT(diagonal, 0.0);
         EXPECT_GE(diagonal - offDiagonal, 1.0 - 1e-12);
+    }
+}
+
+// The upper emission row's Robin ghost point, of derivative gamma tau V,
+// adds 2 cE dx gamma tau > 0 to the diagonal, a term the time-step bound
+// leaves out. It only moves the diagonal away from 0: at the step the bound
+// allows with CFL 1, the explicit step I + theta dt A has no negative entry
+// (a monotone step, stable in the maximum norm) with that term as without
+// it. At twice the bound some diagonal is negative: the check is not
+// vacuous.
+TEST(HJBSchemes, ExplicitStepAtTheBoundIsMonotoneWithTheRobinRow)
+{
+    for (const double taxRate : {0.2, 5.0}) {
+        for (const double theta : {1.0, 0.5}) {
+            SCOPED_TRACE(testing::Message() << "tax " << taxRate << ", theta " << theta);
+            MarketSettings m;
+            m.kappa = 1.0;
+            m.mu = 0.5;
+            m.sigma = 0.8;
+            m.plant = true;
+            m.taxRate = taxRate;
+            const int nx = 9, ny = 11;
+            const double k = m.elasticity * m.taxRate;
+            // A with and without the Robin rate.
+            std::vector<std::unique_ptr<velorinSparseMatrix>> matrices;
+            for (const double rate : {k, 0.0}) {
+                SchemeSetup setup(m, nx, 0.0, 4.0, ny, 0.5, 5.5);
+                setup.matrix = fivePointMatrix(nx, ny);
+                setup.fillU([k](double e, double) { return std::exp(k * e); });
+                setup.boundary.setMaximumRate(0, rate);
+                ASSERT_EQ(setup.run(center, setup.grid->indexes(velorinStructuredGrid::InsideIndexes, -1, -1)), 0);
+                ASSERT_EQ(setup.run(neumann, setup.grid->indexes(velorinStructuredGrid::AllBoundariesIndexes, -1, -1)),
+                          0);
+                matrices.push_back(std::move(setup.matrix));
+            }
+
+            // The step of a period far longer than the bound.
+            Market market(m);
+            std::unique_ptr<velorinStructuredGrid> grid = makeGrid(nx, 0.0, 4.0, ny, 0.5, 5.5);
+            velorinReferencePeriod period;
+            period.setStartDate("Sat Jan 1 2000");
+            period.setEndDate("Sun Jan 2 2000");
+            std::unique_ptr<velorinHJBAbstractTimeStepCalculation> steps =
+                createProcess<velorinHJBAbstractTimeStepCalculation>("velorinHJB2DTimeStepCalculation");
+            ASSERT_TRUE(steps);
+            steps->setSpot(&market.spot);
+            steps->setPowerArray(&market.powerArray);
+            steps->setEmission(&market.emission);
+            steps->setWealth(&market.wealth);
+            steps->setStructuredGrid(grid.get());
+            steps->setReferencePeriod(&period);
+            steps->setTimeStepUser(24.0);
+            steps->setTheta(theta);
+            steps->setCFL(1.0);
+            steps->setElasticityOfTheUtilityFunction(m.elasticity);
+            ASSERT_EQ(steps->update(), 0);
+            const double dt = steps->timeStepRun();
+            ASSERT_LT(dt, 1.0);
+
+            int robinRows = 0;
+            double lowestAtTwice = 1.0;
+            for (int p = 0; p < nx * ny; ++p) {
+                SCOPED_TRACE(testing::Message() << "row " << p);
+                const std::map<int, double> with = rowEntries(*matrices[0], p);
+                const std::map<int, double> without = rowEntries(*matrices[1], p);
+                const double robin = with.at(p) - without.at(p);
+                if (p % nx == nx - 1) {
+                    EXPECT_GE(robin, 0.0);
+                    robinRows += robin > 0.0 ? 1 : 0;
+                } else {
+                    EXPECT_EQ(robin, 0.0);
+                }
+                for (const std::map<int, double> &row : {with, without}) {
+                    for (const auto &entry : row) {
+                        if (entry.first == p)
+                            EXPECT_GE(1.0 + theta * dt * entry.second, -1e-12);
+                        else
+                            EXPECT_GE(entry.second, 0.0) << "column " << entry.first;
+                    }
+                }
+                lowestAtTwice = std::min(lowestAtTwice, 1.0 + theta * 2.0 * dt * with.at(p));
+            }
+            EXPECT_GT(robinRows, 0) << "the plant runs at the upper emission end somewhere";
+            EXPECT_LT(lowestAtTwice, 0.0);
+        }
     }
 }
 

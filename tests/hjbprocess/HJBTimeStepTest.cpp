@@ -210,6 +210,44 @@ TEST(HJBTimeStep, InvalidInputsAreReportedAndKeepTheResults)
     EXPECT_EQ(capture.messages().size(), 1);
 }
 
+TEST(HJBTimeStep, CFLNumberOutsideZeroToOneIsRefused)
+{
+    // theta 0.5 and lambda = 4 over 10 hours: CFL 1 gives 20 steps of 0.5 hours.
+    MarketSettings settings;
+    settings.sigma = 2.0;
+    Market market(settings);
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0);
+    velorinReferencePeriod period;
+    period.setStartDate("Sat Jan 1 2000");
+    period.setEndDate("Sat Jan 1 2000");
+    period.setEndHour("10:00:00");
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    ASSERT_TRUE(process);
+    setModels(*process, market, grid.get());
+    process->setReferencePeriod(&period);
+    process->setTheta(0.5);
+    process->setCFL(1.0);
+    ASSERT_EQ(process->update(), 0);
+    ASSERT_EQ(process->numberOfTimeSteps(), 20);
+
+    // No bound is dropped for the user's step: the step is refused.
+    for (double cfl : {0.0, -0.5, 1.5, 5.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(cfl);
+        process->setCFL(cfl);
+        MessageCapture capture;
+        EXPECT_EQ(process->update(), 1);
+        ASSERT_EQ(capture.messages().size(), 1);
+        EXPECT_TRUE(capture.messages().first().contains("CFL number")) << capture.messages().first().toStdString();
+        EXPECT_EQ(process->numberOfTimeSteps(), 20);
+    }
+
+    // The implicit scheme has no bound: the CFL number plays no part.
+    process->setTheta(0.0);
+    EXPECT_EQ(process->update(), 0);
+    EXPECT_EQ(process->numberOfTimeSteps(), 10);
+}
+
 TEST(HJBTimeStep, CopyStartsFromTheDefaults)
 {
     velorinReferencePeriod period;
