@@ -16,6 +16,7 @@ HJBTabs::HJBTabs()
 {
     portfolio->setSpotTab(spot.get());
     hjb->setSpotTab(spot.get());
+    hjb->setPortfolioTab(portfolio.get());
     portfolio->setComposerTab(composer.get());
     hjb->setComposerTab(composer.get());
     composer->setSpotTab(spot.get());

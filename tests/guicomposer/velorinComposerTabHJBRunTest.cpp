@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +177,39 @@ TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxWithoutAValueFunction)
     ASSERT_TRUE(surface("HJBValueFunctionSurface"));
     EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
     EXPECT_EQ(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
+}
+
+TEST_F(HJBRun, TheStepsTheFormShowsAreThoseOfTheRun)
+{
+    // Explicit weight 0.5 and a small CFL number: the bound sets the step,
+    // and the form shows how many steps the run takes. Imposed one short of
+    // that, the run is refused with the figures and leaves no value
+    // function; imposed at it, the run writes one slice per step after the
+    // initial one.
+    tabs.hjb->setTheta(0.5);
+    tabs.hjb->setCFL(0.05);
+    tabs.hjb->setNumberOfPolicyIterations(1);
+    auto *shown = qobject_cast<QLabel *>(formField(tabs.hjb.get(), "Parameters", "Time steps of the run"));
+    ASSERT_TRUE(shown);
+    const long long steps = shown->text().toLongLong();
+    ASSERT_GT(steps, 48) << "the bound is below the simulation time step";
+    tabs.hjb->setNumberOfTimeStepsImposed(0);
+
+    tabs.hjb->setMaximumNumberOfTimeSteps(steps - 1);
+    const QStringList messages = run(&velorinComposerTab::onHJBClicked);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QString("A node failed during the run:\nThe period of 48 hours takes %1 "
+                                                   "time steps of ")
+                                               .arg(steps)))
+        << messages.join("\n").toStdString();
+    EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
+
+    tabs.hjb->setMaximumNumberOfTimeSteps(steps);
+    ASSERT_EQ(run(&velorinComposerTab::onHJBClicked), QStringList());
+    velorinValueFunctionFile file;
+    ASSERT_TRUE(file.readHeader(tabs.hjb->valueFunctionHJBFileName()));
+    EXPECT_EQ(file.numberOfSlices(), steps + 1);
+    EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 21 * 21);
 }
 
 TEST_F(HJBRun, IndifferencePriceAndIsolinesFromTheValueFunction)

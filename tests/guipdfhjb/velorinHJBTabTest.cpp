@@ -18,8 +18,11 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -445,13 +448,13 @@ TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)
     feedSurface();
     EXPECT_TRUE(tab->checkView());
 
-    for (const char *size : {"0", "0.0", "abc"}) {
+    for (const char *size : {"0", "0.0", "-1", "abc"}) {
         field("Indifference price", "Allowed size")->setText(size);
         DialogAnswerer answerer;
         QTest::mouseClick(button("Indifference price", "Update"), Qt::LeftButton);
         EXPECT_EQ(answerer.messages(), QStringList(QString(size) == "abc"
                                                        ? "\"Allowed size\" in \"Indifference price\" must hold a number."
-                                                       : "Allowed size must be defined!"))
+                                                       : "\"Allowed size\" in \"Indifference price\" must be greater than 0."))
             << size;
     }
     EXPECT_EQ(price.count(), 0);
@@ -549,6 +552,132 @@ TEST_F(HJBTabTest, fieldsThatHoldNoNumberStopTheRunsByName)
         EXPECT_EQ(click(button(c.run, "Simulate")), QStringList(c.message)) << c.text;
     }
     EXPECT_EQ(hjb.count() + isolines.count(), 0);
+}
+
+// Numbers outside what the run can use stop it by name, at every run that
+// reads them; the same fields within range run.
+TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
+{
+    feedSurface();
+    const QString cfl = "\"CFL number\" in \"Parameters\" must be greater than 0 and at most 1.";
+    const QString policy = "\"Number of policy iterations\" in \"Parameters\" must be at least 1.";
+    const QString size = "\"Allowed size\" in \"Indifference price\" must be greater than 0.";
+    const struct
+    {
+        const char *box;
+        const char *label;
+        const char *text;
+        QString message; // empty: the runs go on
+    } cases[] = {
+        {"Parameters", "CFL number", "0", cfl},          {"Parameters", "CFL number", "-0.5", cfl},
+        {"Parameters", "CFL number", "1.0001", cfl},     {"Parameters", "CFL number", "5", cfl},
+        {"Parameters", "CFL number", "1", ""},           {"Parameters", "CFL number", "1e-3", ""},
+        {"Parameters", "Number of policy iterations", "0", policy},
+        {"Parameters", "Number of policy iterations", "-2", policy},
+        {"Parameters", "Number of policy iterations", "0.9", policy},
+        {"Parameters", "Number of policy iterations", "1", ""},
+        {"Indifference price", "Allowed size", "0", size}, {"Indifference price", "Allowed size", "-1", size},
+        {"Indifference price", "Allowed size", "1e-6", ""},
+    };
+    QSignalSpy hjb(tab.get(), &velorinHJBTab::hjbClicked);
+    QSignalSpy price(tab.get(), &velorinHJBTab::hjbIndifferencePriceClicked);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.text);
+        validGrid();
+        tab->setCFL(0.7);
+        tab->setNumberOfPolicyIterations(15);
+        tab->setAllowedSize(1);
+        type(field(c.box, c.label), c.text);
+        const int runs = hjb.count();
+        const int prices = price.count();
+        const QStringList expected = c.message.isEmpty() ? QStringList() : QStringList(c.message);
+        EXPECT_EQ(click(button("Solver", "Simulate")), expected);
+        EXPECT_EQ(hjb.count(), runs + (c.message.isEmpty() ? 1 : 0));
+        // Apply reads the CFL number and the allowed size, not the policy iterations.
+        if (QString(c.label) != "Number of policy iterations") {
+            EXPECT_EQ(click(button("Indifference price", "Update")), expected);
+            EXPECT_EQ(price.count(), prices + (c.message.isEmpty() ? 1 : 0));
+        }
+    }
+}
+
+// The form shows how many time steps the run takes, following theta, the
+// CFL number and the grid; an imposed maximum below it stops the run with
+// that number, one at or above it runs.
+TEST_F(HJBTabTest, imposedStepsAreCheckedAgainstTheStepsTheRunTakes)
+{
+    validGrid();
+    auto *shown = qobject_cast<QLabel *>(formField(tab.get(), "Parameters", "Time steps of the run"));
+    ASSERT_TRUE(shown);
+    // Implicit: one step per simulation time step.
+    EXPECT_EQ(shown->text(), QString::number(defaultSteps()));
+
+    choose(combo("Parameters", "Scheme"), 1);
+    type(field("Parameters", "Theta"), "0.5");
+    const long long explicitSteps = shown->text().toLongLong();
+    EXPECT_GT(explicitSteps, defaultSteps()) << "the explicit bound is below an hour here";
+    type(field("Parameters", "CFL number"), "0.35");
+    const long long halfCFL = shown->text().toLongLong();
+    EXPECT_GE(halfCFL, 2 * explicitSteps - 2);
+    EXPECT_LE(halfCFL, 2 * explicitSteps);
+    type(field("Spot price interval", "Number of values"), "17");
+    EXPECT_GT(shown->text().toLongLong(), halfCFL) << "a finer spot grid, a smaller bound";
+    type(field("Spot price interval", "Number of values"), "9");
+    EXPECT_EQ(shown->text().toLongLong(), halfCFL);
+
+    click(group("Parameters", "Number of time steps imposed"), 0);
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    type(field("Parameters", "Maximum number of time steps"), QString::number(halfCFL - 1));
+    EXPECT_EQ(click(button("Solver", "Simulate")),
+              QStringList(QString("\"Maximum number of time steps\" in \"Parameters\" is %1, but the run takes %2 time "
+                                  "steps over the reference period with this theta, CFL number, grid and spot "
+                                  "model: impose at least %2, or change those.")
+                              .arg(halfCFL - 1)
+                              .arg(halfCFL)));
+    EXPECT_EQ(spy.count(), 0);
+    type(field("Parameters", "Maximum number of time steps"), QString::number(halfCFL));
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
+    EXPECT_EQ(spy.count(), 1);
+}
+
+// Times are held as unsigned 32-bit seconds: a period ending later is
+// refused by name with the limit, and a file cannot count more steps than
+// its 32-bit header holds.
+TEST_F(HJBTabTest, periodsAndFilesBeyondWhatTheProgramHoldsAreRefused)
+{
+    validGrid();
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    const QDateTime latest = QDateTime::fromSecsSinceEpoch(4294967295LL, Qt::LocalTime);
+    spot->setEndDate(latest.date().addDays(1).toString(Qt::TextDate));
+    EXPECT_EQ(click(button("Solver", "Simulate")),
+              QStringList("\"End date\" in \"Reference period for the simulation\" is past " +
+                          QLocale::c().toString(latest, "d MMM yyyy hh:mm:ss") +
+                          ", the latest end of a period the program can hold."));
+    EXPECT_EQ(spy.count(), 0);
+
+    // A day before the limit the run goes on.
+    spot->setEndDate(latest.date().addDays(-1).toString(Qt::TextDate));
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
+    EXPECT_EQ(spy.count(), 1);
+
+    // A fine spot grid bounds the explicit step to a fraction of a second
+    // over the previous year: the run may go on, but not write its value
+    // function.
+    QTemporaryDir dir;
+    spot->setEndDate(QDate(QDate::currentDate().year() - 1, 12, 31).toString(Qt::TextDate));
+    tab->setTheta(0.5);
+    tab->setSpotNumberOfValues(100000);
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
+    EXPECT_EQ(spy.count(), 2);
+    tab->setWriteValueFunctionHJBFile(0);
+    tab->setValueFunctionHJBFileName(dir.filePath("value.txt"));
+    const QStringList messages = click(button("Solver", "Simulate"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("\"Save value function\" in \"Solver\": the run takes "))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().endsWith("time steps, more than the 2147483646 a value function file can hold."))
+        << messages.first().toStdString();
+    EXPECT_EQ(spy.count(), 2);
 }
 
 // CG is listed, but the HJB systems are not symmetric: Run says so and lets the user choose.

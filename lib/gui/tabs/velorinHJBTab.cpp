@@ -3,6 +3,7 @@
 #include "velorinCheckBoxGroup.h"
 #include "velorinComboBox.h"
 #include "velorinComposerTab.h"
+#include "velorinCompositionValues.h"
 #include "velorinDateEdit.h"
 #include "velorinGroupBox.h"
 #include "velorinHJBView.h"
@@ -13,8 +14,16 @@
 #include "velorinSpotTab.h"
 #include "velorinTabGraphsData.h"
 
+#include <Emission.h>
+#include <PowerArray.h>
+#include <PowerPlant.h>
+#include <Spot.h>
+#include <SpotFactory.h>
+#include <Wealth.h>
 #include <jnxFile.h>
+#include <velorinHJBTimeSteps.h>
 #include <velorinPlot3DView.h>
+#include <velorinReferencePeriod.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -23,6 +32,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -30,6 +40,10 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "velorinTabForm.h"
 
@@ -47,6 +61,23 @@ bool checkInterval(const QString &interval, double minimum, double maximum, int 
     return true;
 }
 
+// A CFL number within (0, 1]: otherwise a message naming the field and false.
+bool acceptCFL(QLineEdit *field)
+{
+    const double value = number(field);
+    if (value > 0.0 && value <= 1.0)
+        return true;
+    return critical(QStringLiteral("%1 must be greater than 0 and at most 1.").arg(fieldName(field)));
+}
+
+// The number of time steps as the form shows it; empty when there is none.
+QString stepsText(double steps)
+{
+    if (!std::isfinite(steps))
+        return QString();
+    return steps < 9.2e18 ? QString::number(static_cast<long long>(steps)) : QString::number(steps, 'g', 6);
+}
+
 double hoursSinceEpoch(const QDate &date, const QTime &time)
 {
     return double(quint32(QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch())) / 3600.0;
@@ -61,6 +92,10 @@ public:
     void applyTimeStepRule(int id);
     // The exponential utility of every HJB run needs an elasticity above 0.
     bool checkElasticity() const { return !portfolioTab || portfolioTab->checkElasticity(); }
+    // The number of time steps the run takes over the reference period, as
+    // its time-step calculation finds it from the values the run is given;
+    // NaN when the form and the other tabs give no such number.
+    double runTimeSteps() const;
 
     velorinSpotTab *spotTab = nullptr;
     velorinPortfolioTab *portfolioTab = nullptr;
@@ -78,6 +113,7 @@ public:
     velorinCheckBoxGroup *timeStepsImposed = nullptr;
     double defaultNumberOfTimeSteps = 0.0;
     velorinLineEdit *maximumNumberOfTimeSteps = nullptr;
+    QLabel *runTimeStepsLabel = nullptr;
     velorinLineEdit *tolerance = nullptr;
     velorinLineEdit *policyIterations = nullptr;
     velorinComboBox *linearSolver = nullptr;
@@ -111,6 +147,56 @@ void velorinHJBTabPrivate::applyTimeStepRule(int id)
     }
     maximumNumberOfTimeSteps->setText(QString::number(static_cast<long long>(defaultNumberOfTimeSteps)));
     maximumNumberOfTimeSteps->setEnabled(false);
+}
+
+double velorinHJBTabPrivate::runTimeSteps() const
+{
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    if (!spotTab)
+        return unknown;
+    // The values as the run's composition writes them.
+    const auto value = [](double number) { return velorinCompositionValues::real(number).toDouble(); };
+    velorinReferencePeriod period;
+    period.setStartDate(spotTab->startDate());
+    period.setStartHour(spotTab->startHour());
+    period.setEndDate(spotTab->endDate());
+    period.setEndHour(spotTab->endHour());
+    double step = value(spotTab->simulationTimeStep());
+    if (!(step > 0.0 && std::isfinite(step)))
+        return unknown;
+    const double theta = value(number(this->theta));
+    if (theta != 0.0) {
+        const int nx = integer<int>(emissionValues);
+        const int ny = integer<int>(spotValues);
+        if (nx < 2 || ny < 2 || !portfolioTab)
+            return unknown;
+        // The grid's coordinates as its builder computes them.
+        const double xMin = value(number(emissionMin));
+        const double hx = (value(number(emissionMax)) - xMin) / double(nx - 1);
+        const double yMin = value(number(spotMin));
+        const double hy = (value(number(spotMax)) - yMin) / double(ny - 1);
+        std::unique_ptr<Spot> spot(SpotFactory::spotCreate(
+            spotTab->spotModel(), value(spotTab->volatility()), value(spotTab->meanParameter()),
+            value(spotTab->meanReversion()), value(spotTab->spotScale()), value(spotTab->vgAdditionalDriftM()),
+            value(spotTab->vgBrownianDriftCoefTheta()), value(spotTab->vgGammaShapeKappa())));
+        if (!spot)
+            return unknown;
+        std::vector<PowerPlant> plants;
+        for (unsigned int k = 0; k < portfolioTab->numberOfPowerPlants(); ++k)
+            plants.emplace_back(value(portfolioTab->powerPlantCapacity(k)), value(portfolioTab->powerPlantCost(k)),
+                                value(portfolioTab->powerPlantEmission(k)),
+                                portfolioTab->powerPlantName(k).toStdString());
+        PowerArray powerArray(&plants);
+        Emission emission(&powerArray, value(portfolioTab->emission()));
+        Wealth wealth(&powerArray, value(portfolioTab->otcElectricityProduction()),
+                      value(portfolioTab->otcPrice()), value(portfolioTab->wealth()));
+        const double lambda =
+            velorinHJBTimeSteps::explicitRate(*spot, powerArray, emission, wealth, double(ny - 1) * hy + yMin,
+                                              (hx + xMin) - xMin, (hy + yMin) - yMin, value(portfolioTab->utility()));
+        step = velorinHJBTimeSteps::boundedStep(step, theta, value(number(cfl)), lambda);
+    }
+    const double steps = velorinHJBTimeSteps::numberOfSteps(period.duration(), step);
+    return std::isfinite(steps) ? steps : unknown;
 }
 
 velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJBTabPrivate)
@@ -147,6 +233,8 @@ velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJB
     addRow(parametersBox, QStringLiteral("CFL number"), d->cfl);
     addRow(parametersBox, QStringLiteral("Number of time steps imposed"), d->timeStepsImposed);
     addRow(parametersBox, QStringLiteral("Maximum number of time steps"), d->maximumNumberOfTimeSteps);
+    d->runTimeStepsLabel = new QLabel;
+    addRow(parametersBox, QStringLiteral("Time steps of the run"), d->runTimeStepsLabel);
     addRow(parametersBox, QStringLiteral("Tolerance"), d->tolerance);
     addRow(parametersBox, QStringLiteral("Number of policy iterations"), d->policyIterations);
     addRow(parametersBox, QStringLiteral("Linear solver"), d->linearSolver);
@@ -252,6 +340,11 @@ velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJB
     connect(exportData, &QPushButton::clicked, this, QOverload<>::of(&velorinHJBTab::exportGraphsData));
     connect(exportImage, &QPushButton::clicked, d->view, &velorinHJBView::exportGraphs);
     connect(d->view, &velorinHJBView::showAreaData, this, &velorinHJBTab::onShowAreaData);
+    for (QLineEdit *field : {static_cast<QLineEdit *>(d->theta), static_cast<QLineEdit *>(d->cfl),
+                             static_cast<QLineEdit *>(d->emissionMin), static_cast<QLineEdit *>(d->emissionMax),
+                             static_cast<QLineEdit *>(d->emissionValues), static_cast<QLineEdit *>(d->spotMin),
+                             static_cast<QLineEdit *>(d->spotMax), static_cast<QLineEdit *>(d->spotValues)})
+        connect(field, &QLineEdit::textChanged, this, &velorinHJBTab::updateRunTimeSteps);
 
     onSchemeChanged(0);
     setCFL(0.7);
@@ -295,6 +388,7 @@ void velorinHJBTab::setSpotTab(velorinSpotTab *spotTab)
 void velorinHJBTab::setPortfolioTab(velorinPortfolioTab *portfolioTab)
 {
     d->portfolioTab = portfolioTab;
+    updateRunTimeSteps();
 }
 
 void velorinHJBTab::setComposerTab(velorinComposerTab *composerTab)
@@ -558,15 +652,42 @@ bool velorinHJBTab::checkData()
         return false;
     if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
         return false;
+    // Times are held as unsigned 32-bit seconds since the epoch.
+    const QDateTime end(d->endDate->date(), d->endHour->time(), Qt::LocalTime);
+    const qint64 latest = std::numeric_limits<quint32>::max();
+    if (end.toSecsSinceEpoch() > latest)
+        return critical(QStringLiteral("%1 is past %2, the latest end of a period the program can hold.")
+                            .arg(fieldName(d->endDate),
+                                 QLocale::c().toString(QDateTime::fromSecsSinceEpoch(latest, Qt::LocalTime),
+                                                       QStringLiteral("d MMM yyyy hh:mm:ss"))));
+    if (!acceptCFL(d->cfl))
+        return false;
     if (maximumNumberOfTimeSteps() <= 0)
         return critical(QStringLiteral("Maximum number of time steps must be greater than 0"));
+    if (numberOfPolicyIterations() < 1)
+        return critical(QStringLiteral("%1 must be at least 1.").arg(fieldName(d->policyIterations)));
     if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue(),
                        emissionNumberOfValues())
         || !checkInterval(QStringLiteral("Spot price interval"), spotMinValue(), spotMaxValue(), spotNumberOfValues()))
         return false;
+    if (!acceptPositive(d->allowedSize))
+        return false;
+    const double steps = d->runTimeSteps();
+    if (numberOfTimeStepsImposed() == 0 && steps > double(maximumNumberOfTimeSteps()))
+        return critical(QStringLiteral("%1 is %2, but the run takes %3 time steps over the reference period with "
+                                       "this theta, CFL number, grid and spot model: impose at least %3, or change "
+                                       "those.")
+                            .arg(fieldName(d->maximumNumberOfTimeSteps), QString::number(maximumNumberOfTimeSteps()),
+                                 stepsText(steps)));
 
     if (writeValueFunctionHJBFile() != 0)
         return true;
+    // The file counts its slices, one more than the steps, in 32 bits.
+    const double mostSteps = double(std::numeric_limits<qint32>::max()) - 1.0;
+    if (steps > mostSteps)
+        return critical(QStringLiteral("%1: the run takes %2 time steps, more than the %3 a value function file "
+                                       "can hold.")
+                            .arg(fieldName(d->saveValueFunction), stepsText(steps), stepsText(mostSteps)));
     if (d->valueFunctionPath.isEmpty())
         return critical(QStringLiteral("Value function file name must be specified."));
     // Appending creates a missing file and keeps an existing one intact; the run's writer replaces it.
@@ -605,12 +726,8 @@ void velorinHJBTab::onHJBRunClicked()
 
 void velorinHJBTab::onHJBIndifferencePriceRunClicked()
 {
-    if (!checkView() || !acceptNumbers({d->allowedSize}))
+    if (!checkView() || !acceptPositive(d->allowedSize) || !acceptNumbers({d->cfl}) || !acceptCFL(d->cfl))
         return;
-    if (allowedSize() == 0.0) {
-        critical(QStringLiteral("Allowed size must be defined!"));
-        return;
-    }
     if (!d->checkElasticity())
         return;
     emit hjbIndifferencePriceClicked();
@@ -661,6 +778,19 @@ void velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps()
     d->defaultNumberOfTimeSteps = (end - start) / d->spotTab->simulationTimeStep();
     if (numberOfTimeStepsImposed() == 1)
         setNumberOfTimeStepsImposed(1);
+    updateRunTimeSteps();
+}
+
+void velorinHJBTab::updateRunTimeSteps()
+{
+    d->runTimeStepsLabel->setText(stepsText(d->runTimeSteps()));
+}
+
+void velorinHJBTab::showEvent(QShowEvent *event)
+{
+    // The spot model and the plants are set on the other tabs.
+    updateRunTimeSteps();
+    QFrame::showEvent(event);
 }
 
 void velorinHJBTab::onGridDimensionChanged(const int &index)

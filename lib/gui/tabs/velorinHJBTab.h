@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 
+class QShowEvent;
 class velorinComposerTab;
 class velorinHJBTabPrivate;
 class velorinHJBView;
@@ -91,6 +92,11 @@ public:
     // Writes the HJB graphs data to path.
     bool exportGraphsData(const QString &path);
     // The HJB run check: the first failure shows its message and gives false.
+    // Beyond the numbers it refuses a period ending past the latest time the
+    // program holds, a CFL number outside (0, 1], fewer than 1 policy
+    // iteration, an allowed size not above 0, an imposed maximum below the
+    // time steps the run takes, and a value function file of more steps
+    // than it can count.
     bool checkData();
     // False, with a message, while the value-function surface holds no points.
     bool checkView();
@@ -116,6 +122,11 @@ protected slots:
     void addGraphsData();
     void exportGraphsData();
     void addGraphsData(const QString &path);
+    // Shows the number of time steps the run takes next to the maximum.
+    void updateRunTimeSteps();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     velorinHJBTabPrivate *d;
