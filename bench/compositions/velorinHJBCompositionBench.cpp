@@ -27,6 +27,7 @@
 #include "hjbCompositionTestSupport.h"
 
 #include "velorinAbstractSparseSystemSolver.h"
+#include "velorinComposerNodeHJBPolicyIterationStopCriterium.h"
 #include "velorinBenchRatio.h"
 #include "velorinData.h"
 #include "velorinHJBAbstractBoundaryConditions.h"
@@ -486,15 +487,9 @@ bool directHJB(const HJBInputs &in, DirectResult &result, const char *solverIden
                 result.limitReached += solver->update() == 0 ? 0 : 1;
             }
             const jnxContainerVector<double> &solution = plain ? x : *solver->solutionVector();
+            // The composition's own policy stop.
             long long count = 0;
-            const double *news = solution.toArray(count);
-            const double *olds = u.array();
-            double change = 0.0, size = 0.0;
-            for (long long i = 0; i < n; ++i) {
-                change = std::max(change, std::fabs(news[i] - olds[i]));
-                size = std::max(size, std::fabs(news[i]));
-            }
-            stop = size > 0.0 ? change / size : change;
+            stop = velorinComposerNodeHJBPolicyIterationStopCriterium::change(u.array(), solution.toArray(count), n);
             u = solution;
             ++result.passes;
         }

@@ -67,6 +67,15 @@ void velorinComposerNodeHJBPolicyIterationStopCriterium::run()
     long long count = 0;
     const double *olds = oldVector->toArray(count);
     const double *news = newVector->toArray(count);
+    const double value = change(olds, news, n);
+    if (!d->value)
+        d->value = new double;
+    *d->value = value;
+    d->emitter.setData(d->value);
+}
+
+double velorinComposerNodeHJBPolicyIterationStopCriterium::change(const double *olds, const double *news, long long n)
+{
     // The largest change of an element relative to the element itself, not
     // to the largest element: the value function spans many decades, and its
     // small values must have settled as well. Relative to the larger of the
@@ -91,8 +100,5 @@ void velorinComposerNodeHJBPolicyIterationStopCriterium::run()
         else if (relative > change)
             change = relative;
     }
-    if (!d->value)
-        d->value = new double;
-    *d->value = change;
-    d->emitter.setData(d->value);
+    return change;
 }

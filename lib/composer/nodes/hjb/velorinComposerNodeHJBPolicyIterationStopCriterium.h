@@ -20,6 +20,9 @@ public:
     QString outputLabelHint(int port) const override;
     void run() override;
 
+    // The change from olds to news, n values each, as run() publishes it.
+    static double change(const double *olds, const double *news, long long n);
+
 private:
     velorinComposerNodeHJBPolicyIterationStopCriteriumPrivate *d;
 };
