@@ -193,8 +193,9 @@ velorinSparseSystemSolver::DiagonalSolve velorinSparseSystemSolver::solveDiagona
         }
         if (diagonal == 0.0)
             return NotDiagonal;
-        d->scaled[size_t(i)] = b[i] / diagonal;
-        if (invalidRow < 0 && !(std::isfinite(diagonal) && std::isfinite(b[i]) && std::isfinite(d->scaled[size_t(i)]))) {
+        const double quotient = b[i] / diagonal;
+        d->scaled[size_t(i)] = quotient;
+        if (invalidRow < 0 && !(std::isfinite(diagonal) && std::isfinite(b[i]) && std::isfinite(quotient))) {
             invalidRow = i;
             invalidDiagonal = diagonal;
         }

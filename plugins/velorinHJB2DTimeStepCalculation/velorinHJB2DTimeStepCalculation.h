@@ -40,12 +40,15 @@ public:
 // at the highest spot price of the grid with every plant at full capacity
 // (b, D: spot drift and diffusion; E: emission rate; w: wealth rate). When
 // lambda is not positive and finite, or the bound is not (theta not
-// positive), h is the user's step. A CFL number outside (0, 1] is refused. The spot's state, the emission's control and the
-// wealth's spot state and control are left at these values.
+// positive), h is the user's step. The upper emission row's Robin term
+// adds a positive 2 theta dt E gamma tau to the diagonal of the explicit
+// step: it needs no part in lambda. The spot's state, the emission's control
+// and the wealth's spot state and control are left at these values (see
+// velorinHJBTimeSteps).
 //
-// A user step that is not positive and finite, or missing inputs, are
-// logged at level 17; the results then keep their previous values and
-// update() returns 1.
+// A user step that is not positive and finite, with theta not 0 a CFL number
+// outside (0, 1], or missing inputs, are logged at level 17; the results
+// then keep their previous values and update() returns 1.
 class velorinHJB2DTimeStepCalculation : public velorinHJBAbstractTimeStepCalculation
 {
     Q_OBJECT
