@@ -289,6 +289,7 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 
 void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 {
+    emit runStarted();
     QProgressDialog dialog;
     dialog.setLabelText(name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."));
 

@@ -129,6 +129,9 @@ public:
 
 signals:
     void updatePlotTitles();
+    // A run of a composition starts (runProcess); a run its page refused
+    // (a field check) never comes here.
+    void runStarted();
 
 public slots:
     void setModified(bool modified);
