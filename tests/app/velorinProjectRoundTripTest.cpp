@@ -306,6 +306,8 @@ TEST_F(ProjectRoundTrip, EveryRunKindReopensAsItWasFromBothProjectForms)
                 EXPECT_EQ(after.at(t).value(view), before.at(t).value(view)) << view.toStdString();
         }
     }
+    // The reopened paths, the oil plant's among them with no point.
+    choosePage(portfolio);
     saveScreenshot("projectRoundTrip");
 }
 
