@@ -4,6 +4,7 @@
 #include "jnxFile.h"
 #include "jnxLogger.h"
 #include "jnxRecentFilesMenu.h"
+#include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
 #include "velorinMainWindowBottomBar.h"
 #include "velorinMainWindowChangeWatcher.h"
@@ -273,6 +274,8 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
              d->tab->findChild<velorinSpotTab *>(), d->tab->findChild<velorinPortfolioTab *>(),
              d->tab->findChild<velorinPDFTab *>(), d->tab->findChild<velorinHJBTab *>()})
         d->changes->addPage(page);
+    connect(d->tab->findChild<velorinComposerTab *>(), &velorinComposerTab::runStarted, d->changes,
+            &velorinMainWindowChangeWatcher::markChanged);
 
     readSettings();
 }

@@ -22,16 +22,31 @@ bool inResultView(const QWidget *widget)
     return false;
 }
 
-// True for the buttons of a form's export rows: they write files, the
-// project stays as it was.
-bool exportsOnly(QAbstractButton *button)
+// The label of the form row that holds the button; empty outside a form.
+QString rowLabel(QAbstractButton *button)
 {
     for (QWidget *w = button->parentWidget(); w; w = w->parentWidget())
         if (auto *box = qobject_cast<velorinGroupBox *>(w)) {
             const QPushButton *label = box->labelFromWidget(button);
-            return label && label->text().startsWith(QLatin1String("Export"));
+            return label ? label->text() : QString();
         }
-    return false;
+    return QString();
+}
+
+// True for the buttons of a form's export rows: they write files, the
+// project stays as it was.
+bool exportsOnly(QAbstractButton *button)
+{
+    return rowLabel(button).startsWith(QLatin1String("Export"));
+}
+
+// True for the run buttons of the forms (rows "Simulate", and "Update" for
+// the indifference price): a run changes the project only once it starts,
+// which the composer page tells; a run its form refuses changes nothing.
+bool runsOnly(QAbstractButton *button)
+{
+    const QString label = rowLabel(button);
+    return label == QLatin1String("Simulate") || label == QLatin1String("Update");
 }
 }
 
@@ -91,7 +106,8 @@ void velorinMainWindowChangeWatcher::watchFields()
             else if (auto *date = qobject_cast<QDateTimeEdit *>(field))
                 connect(date, &QDateTimeEdit::dateTimeChanged, this, &velorinMainWindowChangeWatcher::markChanged,
                         once);
-            else if (auto *button = qobject_cast<QAbstractButton *>(field); button && !exportsOnly(button))
+            else if (auto *button = qobject_cast<QAbstractButton *>(field);
+                     button && !exportsOnly(button) && !runsOnly(button))
                 connect(button, &QAbstractButton::clicked, this, &velorinMainWindowChangeWatcher::onButtonClicked,
                         once);
         }

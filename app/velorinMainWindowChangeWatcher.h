@@ -8,8 +8,9 @@ class QWidget;
 
 // Tells whether the user changed the project held by the form pages of the
 // window since the last reset(): a value typed, chosen or stepped in a form
-// field, a box checked, a form button clicked (a run, a power plant added or
-// removed, graphs added); the export buttons write files and change nothing.
+// field, a box checked, a form button clicked (a power plant added or
+// removed, graphs added), a run started (markChanged()); the export buttons
+// write files and change nothing, the run buttons only through their run.
 // The result views under the pages are not watched.
 // Fields that appear later (a new power plant's) are watched from the next
 // click on, or from the next reset().
@@ -26,8 +27,11 @@ public:
     // Nothing changed from now on: after a project was opened or saved.
     void reset();
 
-private slots:
+public slots:
+    // Something changed the project: a run started.
     void markChanged();
+
+private slots:
     void onButtonClicked();
 
 private:

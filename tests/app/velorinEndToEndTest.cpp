@@ -166,27 +166,6 @@ void expectSamePlots(const Plots &expected, const Plots &actual, const char *wha
     }
 }
 
-// Answers the project "Save as" dialog with a file and one of its name
-// filters, then calls accepted; gives up when no dialog opened within ten
-// seconds.
-void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {},
-                      QDeadlineTimer deadline = QDeadlineTimer(10000))
-{
-    QTimer::singleShot(20, [file, filter, accepted, deadline]() {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (!deadline.hasExpired())
-                answerSaveDialog(file, filter, accepted, deadline);
-            return;
-        }
-        dialog->selectNameFilter(filter);
-        dialog->selectFile(file);
-        static_cast<QDialog *>(dialog)->accept();
-        if (accepted)
-            accepted();
-    });
-}
-
 class EndToEnd : public velorinWindowTestSuite
 {
 protected:

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -153,6 +155,37 @@ TEST_F(MainWindowSession, ARunOrANewPlantIsAChange)
     DialogAnswerer answerer({}, QMessageBox::Cancel);
     EXPECT_FALSE(quitsOn(window.get(), quit));
     EXPECT_EQ(answerer.messages(), QStringList("Save changes to untitled?"));
+}
+
+// A run its form refuses changes nothing; a run that starts is a change.
+TEST_F(MainWindowSession, ARefusedRunIsNoChangeARunThatStartsIs)
+{
+    QAction *quit = actionNamed(window.get(), "Quit");
+    choosePage(hjb);
+    EXPECT_EQ(click(hjb, "Solver", "Simulate").size(), 1) << "the HJB page starts without a grid";
+    {
+        DialogAnswerer answerer({}, QMessageBox::Cancel);
+        EXPECT_TRUE(quitsOn(window.get(), quit));
+        EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << "a refused run leaves the project as it was";
+    }
+
+    // Two days of hourly prices, saved: from then on the run is the only change.
+    choosePage(spot);
+    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
+    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setEndDate(QDate(2025, 1, 3).toString(Qt::TextDate));
+    spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setUnitOfTime("Hour");
+    spot->setSimulationTimeStep(1);
+    spot->setSpotModel(3);
+    fillSpotParameters(spot);
+    const QString project = directory.filePath("spot.vmq");
+    window->saveProjectAs(project);
+    ASSERT_TRUE(QFile::exists(project));
+    EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList());
+    DialogAnswerer answerer({}, QMessageBox::Cancel);
+    EXPECT_FALSE(quitsOn(window.get(), quit));
+    EXPECT_EQ(answerer.messages(), QStringList("Save changes to spot.vmq?"));
 }
 
 TEST_F(MainWindowSession, AnExportIsNoChange)

@@ -9,8 +9,11 @@
 #include "velorinSpotTab.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QGLWidget>
 #include <QImage>
 #include <QPainter>
@@ -19,8 +22,31 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+
+// Answers the project "Save as" dialog with a file and one of its name
+// filters, then calls accepted; gives up when no dialog opened within ten
+// seconds.
+inline void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {},
+                             QDeadlineTimer deadline = QDeadlineTimer(10000))
+{
+    QTimer::singleShot(20, [file, filter, accepted, deadline]() {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (!deadline.hasExpired())
+                answerSaveDialog(file, filter, accepted, deadline);
+            return;
+        }
+        dialog->selectNameFilter(filter);
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+        if (accepted)
+            accepted();
+    });
+}
 
 // The program's window with the plug-ins, driven as a user drives it: pages
 // chosen by a click on their tab, form buttons clicked with the message boxes

@@ -117,7 +117,6 @@ TEST(CurvesNodeFailures, MessagesAndNoOutput)
         {"no y", {1}, {}, false, {}, "no vector y speficied in Curves node!"},
         {"sizes", {1, 2, 3, 4}, {1, 2, 3, 4, 5}, true, {},
          "size of vectors x and y are different in Curves node (size x = 4, size y = 5)!"},
-        {"empty", {}, {}, true, {}, "vector x is empty in Curves node!"},
         {"titles", {1}, {2}, true, {"a", "b"}, "Wrong number of titles in Curves node!"},
     };
     for (const Case &c : cases) {
@@ -139,6 +138,33 @@ TEST(CurvesNodeFailures, MessagesAndNoOutput)
     velorinComposerNodePlotCurves node;
     node.run();
     EXPECT_TRUE(capture.messages().join('\n').contains("no vector x speficied in Curves node!"));
+}
+
+// An empty curve (a plant that never produced) is a result: kept, with no
+// points, beside the others, whose bounds alone make the intervals.
+TEST_F(CurvesNodeTest, EmptyCurveIsKept)
+{
+    xList.value = {{0, 1}, {}, {2, 3}};
+    yList.value = {{5, 6}, {}, {7, 8}};
+    link(node, 3, xList);
+    link(node, 4, yList);
+    node.run();
+    ASSERT_TRUE(curves());
+    ASSERT_EQ(curves()->size(), 3);
+    EXPECT_EQ(points(curves()->at(0)), (Points{{0, 5}, {1, 6}}));
+    EXPECT_EQ(curves()->at(1)->dataSize(), 0);
+    EXPECT_EQ(points(curves()->at(2)), (Points{{2, 7}, {3, 8}}));
+    EXPECT_EQ(curves()->at(2)->intervalAxisY(), QwtInterval(7, 8));
+
+    velorinComposerNodePlotCurves alone;
+    Source<QVector<double> > none;
+    link(alone, 1, none);
+    link(alone, 2, none);
+    alone.run();
+    velorinPlotCurves *list = output<velorinPlotCurves>(alone);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_EQ(list->first()->dataSize(), 0);
 }
 
 TEST_F(CurvesNodeTest, BoundsFromPortsAndNonFinitePoints)
@@ -263,6 +289,8 @@ TEST(CurvesTextData, FileAndInlineForms)
         {"short later line", write("d.txt", "x y1 y2\n0 1 10\n1 2\n"), false, {}},
         {"inline", "2\n0.000000000000 1\n0.500000000000 2.5\n", true, {{{0, 1}, {0.5, 2.5}}}},
         {"inline two", "1\n1 2\n2\n3 4\n5 6\n", true, {{{1, 2}}, {{3, 4}, {5, 6}}}},
+        {"inline empty", "0\n", true, {{}}},
+        {"inline empty between", "1\n1 2\n0\n1\n3 4\n", true, {{{1, 2}}, {}, {{3, 4}}}},
         {"one line", "no-such-file-anywhere", false, {}},
         {"count too large", "3\n1 2\n", false, {}},
         {"point without y", "1\n1\n", false, {}},

@@ -3,11 +3,21 @@
 // analysis tabs linked, compositionOpen, the plug-ins loaded). Each document is opened in a
 // child process (this program run with --open <file>) under a time bound: it
 // must end normally, refused or with a failed run, and say why; a signal, an
-// abort or a hang fails the case.
+// abort or a hang fails the case. Projects the program saved itself must
+// open with no message and show every graph they store.
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
 
+#include "velorinHJBTab.h"
+#include "velorinHJBView.h"
+#include "velorinPDFTab.h"
+#include "velorinPDFView.h"
+#include "velorinPortfolioTab.h"
+#include "velorinPortfolioView.h"
+#include "velorinSpotTab.h"
+#include "velorinSpotView.h"
 #include "velorinTab.h"
+#include "velorinViewDataTestSupport.h"
 
 #include <jnxLogger.h>
 #include <jnxPluginManager.h>
@@ -18,6 +28,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -53,7 +64,15 @@ int openDocument(const QString &path)
         std::printf("LOG %s\n", qPrintable(message));
     for (const QString &message : answerer.messages())
         std::printf("BOX %s\n", qPrintable(message.simplified()));
-    const bool failedRun = !answerer.messages().filter("A node failed during the run").isEmpty();
+    QStringList shown;
+    shown << viewsShowingData(tabs.findChild<velorinSpotTab *>()->spotView()->views())
+          << viewsShowingData(tabs.findChild<velorinPortfolioTab *>()->portfolioView()->views())
+          << viewsShowingData(tabs.findChild<velorinPDFTab *>()->pdfView()->views())
+          << viewsShowingData(tabs.findChild<velorinHJBTab *>()->hjbView()->views());
+    for (const QString &view : shown)
+        std::printf("SHOWN %s\n", qPrintable(view));
+    const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
+                                .isEmpty();
     std::printf("%s\n", !opened ? refusedTag : (failedRun ? failedTag : ranTag));
     std::fflush(stdout);
     return 0;
@@ -112,6 +131,17 @@ const Case cases[] = {
     {"composer_eval_ubsan_scalar_trunc.vmq", failedTag, "refused in array_scalar node: a size from 0 to 67108864"},
     {"composer_stack_overflow_nesting_2000.vmq", refusedTag, "nested deeper"},
     {"composer_ubsan_downcast_connect.vmq", refusedTag, "cannot receive"},
+    // A project whose wealth graph holds a malformed curves text.
+    {"one_graph_damaged.vmq", failedTag, "These graphs could not be restored: ControlPathWealth."},
+};
+
+// Projects saved by the program: they open with no message and every graph
+// they store (each "<view>GraphsDataFile" node) is shown again.
+const char *const mustOpen[] = {
+    // Isolines values written without the edges that feed their set nodes.
+    "isolines_value_saved.vmq",
+    // A plant that never produced: its production curve is stored with 0 points.
+    "plant_never_producing.vmq",
 };
 
 // What a child said when it opened a document.
@@ -191,6 +221,69 @@ TEST(DamagedDocument, AChainOfLoopsOpensAndRunsWithinSeconds)
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
 }
+
+// The views whose graphs the document stores: its "<view>GraphsDataFile" nodes.
+QStringList storedGraphs(const char *file)
+{
+    QFile document(QString::fromLatin1(VELORIN_REPRO_DIR "/") + file);
+    if (!document.open(QIODevice::ReadOnly))
+        return {};
+    QStringList stored;
+    const QRegularExpression graph("title=\"([^\"]+)GraphsDataFile\"");
+    for (auto it = graph.globalMatch(QString::fromLatin1(document.readAll())); it.hasNext();)
+        stored << it.next().captured(1);
+    return stored;
+}
+
+// The views a child said it showed.
+QStringList shownViews(const Opened &opened)
+{
+    return opened.lines.filter(QRegExp("^SHOWN ")).replaceInStrings(QRegExp("^SHOWN "), "");
+}
+
+class SavedProjectTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(SavedProjectTest, OpensWithNoMessageAndEveryStoredGraph)
+{
+    const char *file = GetParam();
+    const QStringList stored = storedGraphs(file);
+    ASSERT_FALSE(stored.isEmpty());
+
+    const Opened opened = openInChild(file);
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+    EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
+    const QStringList shown = shownViews(opened);
+    for (const QString &view : stored)
+        EXPECT_TRUE(shown.contains(view)) << view.toStdString();
+}
+
+// A graph that cannot be restored costs that graph alone.
+TEST(DamagedDocument, OneDamagedGraphCostsNoOther)
+{
+    const QStringList stored = storedGraphs("one_graph_damaged.vmq");
+    ASSERT_TRUE(stored.contains("ControlPathWealth"));
+    const Opened opened = openInChild("one_graph_damaged.vmq");
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    const QStringList shown = shownViews(opened);
+    EXPECT_FALSE(shown.contains("ControlPathWealth"));
+    for (const QString &view : stored) {
+        if (view != "ControlPathWealth") {
+            EXPECT_TRUE(shown.contains(view)) << view.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Repro, SavedProjectTest, ::testing::ValuesIn(mustOpen),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Repro, DamagedDocumentTest, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case> &info) {

@@ -165,12 +165,26 @@ TEST(velorinComposerTabHJBData, IsolineValuesSplitOnBlanksOnly)
         EXPECT_EQ(y, 200 + 150 * n) << c.text;
         EXPECT_EQ(view.field("hjbIsoValuesSize", 3), QString::number(n)) << c.text;
         EXPECT_EQ(view.field("hjbIsoValues", 2), "array_scalar") << c.text;
+        // Each set node is fed the array, its index and its value (a project
+        // holds them too: unfed, they would fail its run).
+        auto id_ = [&view](const QString &title) { return view.field(title, 0); };
+        EXPECT_EQ(view.edgesInto(root, id_("hjbIsoValues"), 1),
+                  QList<RecordEdge>({edge(id_("hjbIsoValuesSize"), 0, id_("hjbIsoValues"), 1)}));
+        QString previous = QStringLiteral("hjbIsoValues");
         for (int i = 0; i < n; ++i) {
             const QString index = QString::number(i);
-            EXPECT_EQ(view.field("hjbIsoValuesSet" + index, 2), "array_scalar_set") << c.text;
+            const QString set = "hjbIsoValuesSet" + index;
+            EXPECT_EQ(view.field(set, 2), "array_scalar_set") << c.text;
             EXPECT_EQ(view.field("hjbIsoValuesSetIndex" + index, 3), index) << c.text;
             EXPECT_EQ(view.field("hjbIsoValuesSetValue" + index, 3), c.values.at(i)) << c.text;
+            EXPECT_EQ(view.edgesInto(root, id_(set), 0), QList<RecordEdge>({edge(id_(previous), 0, id_(set), 0)}));
+            EXPECT_EQ(view.edgesInto(root, id_(set), 1),
+                      QList<RecordEdge>({edge(id_("hjbIsoValuesSetIndex" + index), 0, id_(set), 1)}));
+            EXPECT_EQ(view.edgesInto(root, id_(set), 2),
+                      QList<RecordEdge>({edge(id_("hjbIsoValuesSetValue" + index), 0, id_(set), 2)}));
+            previous = set;
         }
+        EXPECT_EQ(view.edgeCount(), 1 + 3 * n) << c.text;
         EXPECT_TRUE(view.node("hjbIsoValuesSet" + QString::number(n)).isEmpty()) << c.text;
     }
 }

@@ -53,6 +53,21 @@ void velorinComposerTab::addHJBDataToComposition(unsigned int &id, int &x, int &
     y += 150;
 }
 
+QList<velorinCompositionEdge> hjbIsoValuesEdges(int count)
+{
+    QList<velorinCompositionEdge> edges = {{"hjbIsoValuesSize", 0, "hjbIsoValues", 1}};
+    QString previous = QStringLiteral("hjbIsoValues");
+    for (int i = 0; i < count; ++i) {
+        const QString index = QString::number(i);
+        const QString set = "hjbIsoValuesSet" + index;
+        edges.append({previous, 0, set, 0});
+        edges.append({"hjbIsoValuesSetIndex" + index, 0, set, 1});
+        edges.append({"hjbIsoValuesSetValue" + index, 0, set, 2});
+        previous = set;
+    }
+    return edges;
+}
+
 void velorinComposerTab::addHJBIsolinesDataToComposition(unsigned int &id, int &x, int &y)
 {
     const velorinHJBTab *tab = d->hjbTab;
@@ -79,6 +94,8 @@ void velorinComposerTab::addHJBIsolinesDataToComposition(unsigned int &id, int &
         y += 50;
         r.addNode(id, "hjbIsoValuesSetValue" + index, root, "real", values.at(i), x, y);
     }
+    for (const velorinCompositionEdge &edge : hjbIsoValuesEdges(values.size()))
+        r.addEdge(root, edge.source, edge.sourcePort, edge.destination, edge.destinationPort);
 }
 
 void velorinComposerTab::addHJBDiscreteSchemeToComposition(unsigned int &id, int &x, int &y,

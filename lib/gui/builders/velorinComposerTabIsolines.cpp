@@ -39,19 +39,9 @@ void velorinComposerTab::addHJBIsolinesToComposition(unsigned int &id)
     r.addNode(id, "HJBIsolinesTitleY", root, "string", axes.value(tab->isolinesYaxis()), 500, 0);
     r.addNode(id, plot, root, "velorinPlotView", QString(), 700, 0);
 
-    // The chain of set nodes fills the array of iso values; edges naming a
-    // missing node (no value, no surface data) are left out by the record.
+    // The last set node holds the whole array; with no value there is none,
+    // and the record leaves out edges naming a missing node.
     const QString last = QString::number(n >= 2 ? n - 1 : 0);
-    r.addEdge(root, "hjbIsoValuesSize", 0, "hjbIsoValues", 1);
-    r.addEdge(root, "hjbIsoValues", 0, "hjbIsoValuesSet0", 0);
-    for (int i = 0; i + 1 < n; ++i) {
-        const QString index = QString::number(i);
-        r.addEdge(root, "hjbIsoValuesSetIndex" + index, 0, "hjbIsoValuesSet" + index, 1);
-        r.addEdge(root, "hjbIsoValuesSetValue" + index, 0, "hjbIsoValuesSet" + index, 2);
-        r.addEdge(root, "hjbIsoValuesSet" + index, 0, "hjbIsoValuesSet" + QString::number(i + 1), 0);
-    }
-    r.addEdge(root, "hjbIsoValuesSetIndex" + last, 0, "hjbIsoValuesSet" + last, 1);
-    r.addEdge(root, "hjbIsoValuesSetValue" + last, 0, "hjbIsoValuesSet" + last, 2);
     r.addEdge(root, surface, 0, isolines, 0);
     r.addEdge(root, "hjbIsoXindex", 0, isolines, 1);
     r.addEdge(root, "hjbIsoYindex", 0, isolines, 2);

@@ -14,10 +14,14 @@
 
 #include <jnxComposerCompass.h>
 #include <jnxComposerFactoryView.h>
+#include <jnxComposerNodeLeafView.h>
 #include <jnxComposerScene.h>
+#include <jnxComposerSceneEdge.h>
 #include <jnxComposerSceneNode.h>
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNodeEditor.h>
+#include <jnxComposerTransmitter.h>
+#include <jnxComposerValueCopier.h>
 #include <jnxComposerView.h>
 #include <jnxDistributor.h>
 #include <jnxFile.h>
@@ -32,9 +36,12 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMutex>
+#include <QMultiHash>
 #include <QMutexLocker>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QScrollArea>
 #include <QSplitter>
@@ -124,6 +131,94 @@ void clearUnfinishedRunViews(const velorinComposerTabPrivate &d, velorinComposer
         break;
     case velorinComposerTab::DataOnlyComposition: break;
     }
+}
+
+// True for the runs that restore stored graphs: a project's, a graphs-data file's.
+bool restoresGraphs(velorinComposerTab::CompositionType type)
+{
+    switch (type) {
+    case velorinComposerTab::SpotGraphsDataComposition:
+    case velorinComposerTab::ControlPathGraphsDataComposition:
+    case velorinComposerTab::PDFGraphsDataComposition:
+    case velorinComposerTab::HJBGraphsDataComposition:
+    case velorinComposerTab::GraphsComposition: return true;
+    default: return false;
+    }
+}
+
+// The titles of the top-level view nodes fed, directly or through other
+// nodes, by an output that holds no value: a node of their graph failed.
+QStringList viewsNotRestored(const velorinComposer *composer)
+{
+    const jnxComposerSceneNodeComposite *root = composer->scene()->root();
+    QMultiHash<const jnxComposerSceneNode *, const jnxComposerSceneEdge *> into;
+    for (const jnxComposerSceneEdge *edge : root->edges())
+        into.insert(edge->destination().node, edge);
+    QStringList titles;
+    for (const jnxComposerSceneNode *view : root->nodes()) {
+        if (!dynamic_cast<const jnxComposerNodeLeafView *>(view->wrapee()))
+            continue;
+        QList<const jnxComposerSceneNode *> pending{view};
+        QSet<const jnxComposerSceneNode *> seen{view};
+        bool restored = true;
+        while (restored && !pending.isEmpty()) {
+            for (const jnxComposerSceneEdge *edge : into.values(pending.takeLast())) {
+                const jnxComposerSceneEdge::End source = edge->source();
+                restored = restored && source.transmitter &&
+                           jnxComposerValueCopier::hasValue(source.transmitter->variant());
+                if (!seen.contains(source.node)) {
+                    seen.insert(source.node);
+                    pending.append(source.node);
+                }
+            }
+        }
+        if (!restored)
+            titles << view->title();
+    }
+    return titles;
+}
+
+// Projects written by earlier versions hold the set nodes of the HJB
+// isolines values without the edges that feed them, and those nodes fail
+// the run. The composition is read again with the edges the builder writes
+// now, each added only where its input port has none.
+bool feedIsolinesValues(velorinComposer *composer)
+{
+    const jnxComposerSceneNodeComposite *root = composer->scene()->root();
+    const QRegularExpression setTitle(QStringLiteral("^hjbIsoValuesSet\\d+$"));
+    QHash<QString, unsigned int> ids;
+    int sets = 0;
+    for (const jnxComposerSceneNode *node : root->nodes()) {
+        if (!ids.contains(node->title()))
+            ids.insert(node->title(), node->id());
+        if (setTitle.match(node->title()).hasMatch() && node->wrapee()->type() == QLatin1String("array_scalar_set"))
+            ++sets;
+    }
+    if (sets == 0)
+        return true;
+    QSet<QPair<unsigned int, int>> fed;
+    for (const jnxComposerSceneEdge *edge : root->edges())
+        fed.insert({edge->destination().node->id(), edge->destination().port});
+
+    QString added;
+    for (const velorinCompositionEdge &edge : hjbIsoValuesEdges(sets)) {
+        if (!ids.contains(edge.source) || !ids.contains(edge.destination) ||
+            fed.contains({ids.value(edge.destination), edge.destinationPort}))
+            continue;
+        added += QStringLiteral("<edge> <source node=\"%1\" type=\"output\" id=\"%2\"/> "
+                                "<destination node=\"%3\" type=\"input\" id=\"%4\"/> </edge>")
+                     .arg(ids.value(edge.source))
+                     .arg(edge.sourcePort)
+                     .arg(ids.value(edge.destination))
+                     .arg(edge.destinationPort);
+    }
+    if (added.isEmpty())
+        return true;
+    jnxComposerWriter writer;
+    writer.setScene(composer->scene());
+    QString text = writer.toString();
+    text.insert(text.lastIndexOf(QLatin1String("</jnx>")), added);
+    return composer->read(text);
 }
 
 } // namespace
@@ -289,6 +384,7 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 
 void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 {
+    emit runStarted();
     QProgressDialog dialog;
     dialog.setLabelText(name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."));
 
@@ -328,14 +424,20 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
         watcher.waitForFinished();
         failure = listener.message();
     }
+    // Stored graphs are restored each on its own: one that fails costs no other.
+    const bool restoring = restoresGraphs(type) && !watcher.isCanceled();
+    const QStringList lost = restoring && !failure.isEmpty() ? viewsNotRestored(d->composer) : QStringList();
     d->composer->clear();
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
     // normally even when nodes failed: say so, and show nothing it drew, lest
     // an empty, partial or stale plot be taken for a result.
-    if (watcher.isCanceled() || !failure.isEmpty())
+    if (watcher.isCanceled() || (!failure.isEmpty() && !restoring))
         clearUnfinishedRunViews(*d, type);
-    if (!failure.isEmpty())
+    if (!lost.isEmpty())
+        velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
+                                     .arg(lost.join(QStringLiteral(", ")), failure));
+    else if (!failure.isEmpty())
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure));
 }
 
@@ -371,7 +473,7 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     d->portfolioTab->clean();
     d->pdfTab->clean();
     d->hjbTab->clean();
-    if (!open(path))
+    if (!open(path) || !feedIsolinesValues(d->composer))
         return false;
     updateSpotTab();
     updatePortfolioTab();

@@ -51,7 +51,9 @@ public:
     void setHJBTab(velorinHJBTab *tab);
 
     // Runs the loaded composition of that kind; the label names the run. A
-    // cancelled or failed run leaves the views it feeds empty.
+    // cancelled or failed run leaves the views it feeds empty; but a failed
+    // run of stored graphs (project, graphs-data file) keeps the graphs it
+    // restored and its message names those it could not.
     void runProcess(CompositionType type, const QString &name);
 
     // Builds the composition of that kind from the tabs and writes it. False,
@@ -129,6 +131,9 @@ public:
 
 signals:
     void updatePlotTitles();
+    // A run of a composition starts (runProcess); a run its page refused
+    // (a field check) never comes here.
+    void runStarted();
 
 public slots:
     void setModified(bool modified);

@@ -2,6 +2,9 @@
 
 #include "velorinCompositionRecord.h"
 
+#include <QList>
+#include <QString>
+
 class QPushButton;
 class QSplitter;
 class jnxComposerFactoryView;
@@ -34,3 +37,17 @@ public:
     QPushButton *compositionButton = nullptr;
     QPushButton *distributionButton = nullptr;
 };
+
+// An edge between two top-level nodes named by title.
+struct velorinCompositionEdge
+{
+    QString source;
+    int sourcePort;
+    QString destination;
+    int destinationPort;
+};
+
+// The edges that fill the array of the HJB isolines values from its count
+// of set nodes: the size into the array, then one set node per value, each
+// fed its index, its value and the array the previous one set.
+QList<velorinCompositionEdge> hjbIsoValuesEdges(int count);

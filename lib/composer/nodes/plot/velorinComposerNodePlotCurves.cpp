@@ -184,10 +184,7 @@ void velorinComposerNodePlotCurves::run()
     for (int k = 0; k < n; ++k) {
         const QVector<double> &x = d->xVectors.at(k);
         const QVector<double> &y = d->yVectors.at(k);
-        if (x.isEmpty())
-            return C::log(C::Warning, "vector x is empty in Curves node!");
-        if (y.isEmpty())
-            return C::log(C::Warning, "vector y is empty in Curves node!");
+        // An empty curve (a plant that never produced) is a result: drawn as nothing, kept.
         if (x.size() != y.size()) {
             if (jnxLogger::instance()->level() <= C::Warning)
                 jnxLogEngine(C::Warning).stream().noquote().nospace()
@@ -306,12 +303,13 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 bool velorinComposerNodePlotCurves::readContent(const QString &content)
 {
     const QStringList lines = content.split(QLatin1Char('\n'), QString::SkipEmptyParts);
-    if (lines.size() < 2)
+    if (lines.isEmpty())
         return false;
     QVectorDoubleList xs, ys;
     for (int i = 0; i < lines.size();) {
-        const long long count = lines.at(i++).trimmed().toLongLong();
-        if (count < 0 || count > lines.size() - i) {
+        bool counted = false;
+        const long long count = lines.at(i++).trimmed().toLongLong(&counted);
+        if (!counted || count < 0 || count > lines.size() - i) {
             velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
             return false;
         }
