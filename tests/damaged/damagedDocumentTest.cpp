@@ -103,7 +103,8 @@ const Case cases[] = {
     {"loop_chain_9000_array_at_end.vmq", refusedTag, "Loop \"l8999\" refused: body output 0 \"\" (twin 0) would feed"},
     // A grid at the point bound whose matrix would exceed what a node builds.
     {"grid_matrix_builder_8192x8192_oom.vmq", failedTag,
-     "The sparse matrix of a grid of 8192 x 8192 points would need 4096 MB, more than the 256 MB a node may build"},
+     "The sparse matrix of a grid of 8192 x 8192 points would need 4294574084 bytes (4095.6 MB), more than the "
+     "268435456 bytes (256 MB) a node may build"},
     // Refused before.
     {"composer_eval_crash_array_scalar_huge_size.vmq", failedTag, "Size 14444444444 refused in array_scalar node"},
     {"composer_eval_crash_array_scalar_negative_resize.vmq", failedTag, "Size 2147483648 refused in array_scalar node"},
