@@ -38,7 +38,8 @@ public:
     void readPorts(const QDomElement &block, jnxComposerNodeComposite *composite);
     void readEdge(const PendingEdge &pending);
     // Refuses a body output that would feed a loop variable values of a
-    // type other than its entry value's.
+    // type other than its entry value's, and a loop variable's output whose
+    // twin names no loop variable.
     void checkLoopVariables(const jnxComposerSceneNodeControl *loop);
     // The data type of the values a port carries as the links fix it, 0 when
     // they do not (no source, sources of several types, any type, a cycle).
@@ -91,7 +92,8 @@ bool parse(const QString &xml, QDomDocument &doc, QString &message, qint64 &line
                 return false;
             }
             QDomElement e = doc.createElement(reader.name().toString());
-            for (const QXmlStreamAttribute &a : reader.attributes())
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &a : attributes)
                 e.setAttribute(a.qualifiedName().toString(), a.value().toString());
             current = current.appendChild(e);
             break;
@@ -423,8 +425,19 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
     if (!body)
         return;
     for (const auto &output : body->outputPorts()) {
-        if (!jnxComposerNodeControl::twinLoop(body, output))
+        if (!jnxComposerNodeControl::twinLoop(body, output)) {
+            // A loop variable's output that feeds none leaves it at its entry
+            // value: a condition on it never changes.
+            if (output.loop > 0 && output.kind != QLatin1String("proxy")) {
+                ok = false;
+                error(QStringLiteral("Loop \"%1\" refused: body output %2 \"%3\" of loop variable %4 names as its "
+                                     "twin %5, which is no loop variable input of the body: the variable would "
+                                     "never be fed")
+                          .arg(loop->title(), QString::number(output.id), output.label, QString::number(output.loop),
+                               output.twin < 0 ? QStringLiteral("no port") : QStringLiteral("input %1").arg(output.twin)));
+            }
             continue;
+        }
         for (const auto &input : body->inputPorts()) {
             if (input.id != output.twin)
                 continue;
