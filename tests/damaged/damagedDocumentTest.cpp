@@ -113,6 +113,15 @@ const Case cases[] = {
     {"composer_eval_ubsan_scalar_trunc.vmq", failedTag, "refused in array_scalar node: a size from 0 to 67108864"},
     {"composer_stack_overflow_nesting_2000.vmq", refusedTag, "nested deeper"},
     {"composer_ubsan_downcast_connect.vmq", refusedTag, "cannot receive"},
+    // A loop variable's body output whose twin names no input: the variable,
+    // never fed, kept the condition true.
+    {"loop_untwinned_output_constant_true_endless.vmq", refusedTag,
+     "Loop \"loop\" refused: body output 0 \"Flag\" of loop variable 1 names as its twin input 5"},
+    {"loop_untwinned_output_constant_true_endless_2.vmq", refusedTag,
+     "Loop \"looR\" refused: body output 0 \"Flag\" of loop variable 1 names as its twin input 5"},
+    // A count line read without a length bound from a device that never ends it.
+    {"array_reader_dev_zero_2GB.vmq", failedTag,
+     "File /dev/zero begins with a line of more than 63 characters instead of a value count"},
 };
 
 // What a child said when it opened a document.
