@@ -4,6 +4,8 @@
 // The ratio report gives window / read-and-run (target: at most 2); the
 // peak_MB counter is the process's peak resident size once the case ran
 // (the window cases run first, the largest last: target below 1024).
+// The first large read in a process also pays for the growth of its heap:
+// run with --benchmark_repetitions=3, the report takes each case's best.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 
 #include "guimarketTestSupport.h"
