@@ -263,6 +263,34 @@ TEST_F(Document, AFileNodeCarriesTheContentOfTheViewItNames)
     EXPECT_EQ(*receiver.data(), "/no/such/view");
 }
 
+// Once its view shows something else (a project opened into emptied views),
+// a file node that took the view's content takes it anew; one whose document
+// gave its content keeps it.
+TEST_F(Document, AFileNodeTakesItsViewsContentAnewUnlessTheDocumentGaveIt)
+{
+    TestCanvasView::registerType();
+    std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("TestCanvas", "curvesView"));
+    auto *canvas = static_cast<TestCanvasView *>(view.get());
+    canvas->text = "old plot";
+    QString stored = docLeaf(2, "stored", "file", {"curvesView"});
+    stored.replace("</node>", "<content>given</content></node>");
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(1, "taken", "file", {"curvesView"}) + stored)));
+    auto *taken = static_cast<jnxComposerNodeFile *>(child(0)->wrapee());
+    auto *given = static_cast<jnxComposerNodeFile *>(child(1)->wrapee());
+    EXPECT_EQ(taken->content(), "old plot");
+    EXPECT_EQ(given->content(), "given");
+
+    canvas->text.clear();
+    scene.recaptureFiles();
+    EXPECT_FALSE(taken->hasContent());
+    EXPECT_EQ(given->content(), "given");
+
+    canvas->text = "new plot";
+    scene.recaptureFiles();
+    EXPECT_EQ(taken->content(), "new plot");
+    EXPECT_EQ(given->content(), "given");
+}
+
 TEST_F(Document, ReadsRefusedEdgesAsAFailureNamingTheEdge)
 {
     // A real cannot feed a container input, and an integer cannot feed a

@@ -9,11 +9,18 @@
 #include "jnxComposerReader.h"
 #include "jnxComposerScene.h"
 #include "jnxComposerSceneNodeComposite.h"
+#include "jnxComposerSceneNodeControl.h"
+#include "jnxComposerNodeControl.h"
+#include "jnxComposerPortType.h"
+#include "jnxComposerTransmitterVariant.h"
+#include "jnxComposerValueCopier.h"
+#include "jnxContainerVectorWrapper.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -168,6 +175,44 @@ TEST_F(Evaluation, NestedLoopRestartsOnEveryOuterPass)
     ASSERT_TRUE(evaluator.run());
     const QStringList one = {"inner:0", "inner:1", "inner:2", "inner:3", "innerDone:4"};
     EXPECT_EQ(testLog(), one + one + one);
+}
+
+// A loop entered again and again with an array, then no value, in turn (as
+// in an outer loop's passes) keeps one copy of the array, filled anew each
+// time the array comes back: copies do not pile up.
+TEST_F(Evaluation, ALoopKeepsOneCopyOfAnEntryThatComesAndGoes)
+{
+    load(chain(1));
+    auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(scene.root()->nodes().last());
+    ASSERT_TRUE(loop);
+    jnxComposerNodeControl *control = loop->control();
+    jnxComposerNodeComposite *body = control->bodyBlock();
+    jnxComposerTransmitterVariant *entry = body->inputPort(0);
+    ASSERT_EQ(entry->sources().size(), 1);
+    entry->disconnect(entry->sources().first());
+    jnxComposerTransmitterVariant source;
+    ASSERT_TRUE(entry->connect(&source));
+    jnxComposerTransmitter *exit = control->exitPort(body, 0);
+
+    jnxContainerVector<double> array(1000, 0.0);
+    jnxContainerVectorWrapper<double> wrapper(&array);
+    QSet<const void *> copies;
+    for (int pass = 0; pass < 8; ++pass) {
+        SCOPED_TRACE(pass);
+        const bool given = pass % 2 == 0;
+        array.fill(pass);
+        source.setValue(given ? jnxComposerToVariant<jnxAbstractContainerWrapper>(&wrapper) : QVariant());
+        control->enter();
+        const QVariant &held = exit->variant();
+        ASSERT_EQ(jnxComposerValueCopier::hasValue(held), given);
+        if (!given)
+            continue;
+        auto *copy = *static_cast<jnxAbstractContainerWrapper *const *>(held.constData());
+        EXPECT_NE(copy, &wrapper);
+        EXPECT_EQ(copy->count(), 1000);
+        copies.insert(copy);
+    }
+    EXPECT_EQ(copies.size(), 1);
 }
 
 TEST_F(Evaluation, PolicyIterationStopsOnItsToleranceNotAfterOnePass)

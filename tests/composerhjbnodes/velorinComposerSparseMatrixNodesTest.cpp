@@ -191,11 +191,11 @@ TEST(velorinComposerSparseMatrixNodes, BuilderRefusesAMatrixBeyondTheBoundAtOnce
         const char *message;
     } cases[] = {
         {{8192, 8192},
-         "The sparse matrix of a grid of 8192 x 8192 points would need 4096 MB, more than the 256 MB a node may "
-         "build, in SparseMatrixBuilder node."},
+         "The sparse matrix of a grid of 8192 x 8192 points would need 4294574084 bytes (4095.6 MB), more than the "
+         "268435456 bytes (256 MB) a node may build, in SparseMatrixBuilder node."},
         {{512, 512, 512},
-         "The sparse matrix of a grid of 512 x 512 x 512 points would need 11246 MB, more than the 256 MB a node may "
-         "build, in SparseMatrixBuilder node."},
+         "The sparse matrix of a grid of 512 x 512 x 512 points would need 11792285700 bytes (11246.0 MB), more than "
+         "the 268435456 bytes (256 MB) a node may build, in SparseMatrixBuilder node."},
         {{1500, 1400}, nullptr},
     };
     for (const auto &c : cases) {

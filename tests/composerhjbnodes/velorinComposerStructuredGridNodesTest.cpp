@@ -388,8 +388,8 @@ TEST(velorinComposerStructuredGridNodes, IndexListsBeyondTheBoundAreRefusedAtOnc
         const char *message;
     } cases[] = {
         {"All", -2, 0,
-         "The index list of a grid of 8192 x 8192 points would need 3072 MB, more than the 256 MB a node may build, "
-         "in structured grid indexes node."},
+         "The index list of a grid of 8192 x 8192 points would need 3221225472 bytes (3072.0 MB), more than the "
+         "268435456 bytes (256 MB) a node may build, in structured grid indexes node."},
         {"Boundary", 1, 8192, nullptr},
     };
     for (const auto &c : cases) {

@@ -90,8 +90,13 @@ TEST(ComposerHostView, ViewFillsTheHostAndTheCompassFollowsIt)
     EXPECT_EQ(compass->view(), view);
     EXPECT_EQ(compass->scene(), view->scene());
 
-    // The view follows what is read and cleared.
+    // The shown view follows what is read, on return to the event loop, and
+    // what is cleared.
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     ASSERT_TRUE(host.read(hjbDocument(HJBSettings())));
+    EXPECT_EQ(itemsOfKind(view->scene(), jnxComposerView::NodeItem), 0);
+    QCoreApplication::processEvents();
     EXPECT_GT(itemsOfKind(view->scene(), jnxComposerView::NodeItem), 50);
     host.clear();
     EXPECT_EQ(itemsOfKind(view->scene(), jnxComposerView::NodeItem), 0);
@@ -125,6 +130,11 @@ TEST(ComposerHostView, AnHJBCompositionIsDrawnLegibly)
     HJBSettings settings;
     settings.valueFunctionFile = "value.vf";
     ASSERT_TRUE(host.read(hjbDocument(settings)));
+    // Hidden, the view draws when it is shown.
+    EXPECT_EQ(itemsOfKind(host.view()->scene(), jnxComposerView::NodeItem), 0);
+    host.resize(1600, 1000);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     int nodes = 0, edges = 0;
     count(host.scene()->root(), nodes, edges);
     ASSERT_GE(nodes, 90);
@@ -157,9 +167,6 @@ TEST(ComposerHostView, AnHJBCompositionIsDrawnLegibly)
                     << jnxComposerView::itemNode(scope[b])->title().toStdString();
 
     // What the user sees, centred on the time-step loop, and the whole drawing.
-    host.resize(1600, 1000);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     jnxComposerSceneNode *loop = nullptr;
     for (jnxComposerSceneNode *node : host.scene()->root()->nodes())
         if (node->title() == "WhileIteLowNumbOfTimeStep")

@@ -122,7 +122,8 @@ const Case cases[] = {
     {"loop_chain_9000_array_at_end.vmq", refusedTag, "Loop \"l8999\" refused: body output 0 \"\" (twin 0) would feed"},
     // A grid at the point bound whose matrix would exceed what a node builds.
     {"grid_matrix_builder_8192x8192_oom.vmq", failedTag,
-     "The sparse matrix of a grid of 8192 x 8192 points would need 4096 MB, more than the 256 MB a node may build"},
+     "The sparse matrix of a grid of 8192 x 8192 points would need 4294574084 bytes (4095.6 MB), more than the "
+     "268435456 bytes (256 MB) a node may build"},
     // Refused before.
     {"composer_eval_crash_array_scalar_huge_size.vmq", failedTag, "Size 14444444444 refused in array_scalar node"},
     {"composer_eval_crash_array_scalar_negative_resize.vmq", failedTag, "Size 2147483648 refused in array_scalar node"},
@@ -133,6 +134,15 @@ const Case cases[] = {
     {"composer_ubsan_downcast_connect.vmq", refusedTag, "cannot receive"},
     // A project whose wealth graph holds a malformed curves text.
     {"one_graph_damaged.vmq", failedTag, "These graphs could not be restored: ControlPathWealth."},
+    // A loop variable's body output whose twin names no input: the variable,
+    // never fed, kept the condition true.
+    {"loop_untwinned_output_constant_true_endless.vmq", refusedTag,
+     "Loop \"loop\" refused: body output 0 \"Flag\" of loop variable 1 names as its twin input 5"},
+    {"loop_untwinned_output_constant_true_endless_2.vmq", refusedTag,
+     "Loop \"looR\" refused: body output 0 \"Flag\" of loop variable 1 names as its twin input 5"},
+    // A count line read without a length bound from a device that never ends it.
+    {"array_reader_dev_zero_2GB.vmq", failedTag,
+     "File /dev/zero begins with a line of more than 63 characters instead of a value count"},
 };
 
 // Projects saved by the program: they open with no message and every graph

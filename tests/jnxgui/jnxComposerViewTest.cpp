@@ -54,6 +54,10 @@ protected:
         view.setScene(&scene);
         view.resize(400, 300);
         ASSERT_TRUE(reader.readString(countingDocument()));
+        // Hidden, the view draws nothing until it is shown.
+        ASSERT_TRUE(items(jnxComposerView::NodeItem).isEmpty());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
     QList<QGraphicsItem *> items(jnxComposerView::ItemKind kind) const
@@ -179,6 +183,8 @@ TEST_F(ComposerView, FollowsClearAndReadAndDropsAVanishedSelection)
     EXPECT_EQ(selected.at(0).at(0).value<jnxComposerSceneNode *>(), nullptr);
 
     ASSERT_TRUE(reader.readString(countingDocument()));
+    // Shown, the view draws what was read on return to the event loop.
+    QCoreApplication::processEvents();
     EXPECT_EQ(items(jnxComposerView::NodeItem).size(), 5);
     EXPECT_EQ(items(jnxComposerView::EdgeItem).size(), 9);
     EXPECT_EQ(selected.count(), 1);
@@ -200,10 +206,23 @@ TEST_F(ComposerView, FollowsClearAndReadAndDropsAVanishedSelection)
     EXPECT_TRUE(view.scene()->items().isEmpty());
 }
 
+// A title of megabytes is shown elided, in a box of ordinary width.
+TEST_F(ComposerView, ElidesALongTitle)
+{
+    const QString title(2000000, QLatin1Char('T'));
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(1, title, "real", {"1"}))));
+    QCoreApplication::processEvents();
+    QGraphicsItem *item = view.nodeItem(find(title));
+    ASSERT_TRUE(item);
+    EXPECT_LT(item->boundingRect().width(), 1000);
+    const QStringList shown = texts(item).filter(QRegExp("^T"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_LT(shown.first().size(), 1000);
+    EXPECT_TRUE(shown.first().endsWith(QChar(0x2026)));
+}
+
 TEST_F(ComposerView, AClickSelectsTheNodeUnderTheMouse)
 {
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QSignalSpy selected(&view, &jnxComposerView::nodeSelected);
     const QRectF loop = box("count");
     const struct

@@ -2,6 +2,7 @@
 
 #include "velorinStructuredGrid.h"
 
+#include <jnxComposerMemoryBudget.h>
 #include <jnxComposerNode.h>
 #include <jnxComposerTransmitter.h>
 #include <jnxLogger.h>
@@ -34,17 +35,19 @@ bool velorinComposerNodeCommon::required(const void *value, Level level, const c
     return false;
 }
 
-bool velorinComposerNodeCommon::fits(const velorinStructuredGrid &grid, double bytes, const char *what, const char *node)
+bool velorinComposerNodeCommon::fits(const void *holder, const velorinStructuredGrid &grid, double bytes,
+                                     const char *what, const char *node)
 {
     if (bytes <= maximumBytes)
-        return true;
+        return jnxComposerMemoryBudget::reserve(holder, qint64(bytes), QLatin1String(what), QLatin1String(node));
     QStringList size;
     for (int d = 0; d < grid.numberOfDimensions(); ++d)
         size << QString::number(grid.numberOfPoints(d));
     constexpr double megabyte = 1024.0 * 1024.0;
-    jnxLog(Error, QStringLiteral("The %1 of a grid of %2 points would need %3 MB, more than the %4 MB a node may build, "
-                                 "in %5 node.")
-                      .arg(QLatin1String(what), size.join(QLatin1String(" x ")), QString::number(bytes / megabyte, 'f', 0),
+    jnxLog(Error, QStringLiteral("The %1 of a grid of %2 points would need %3 bytes (%4 MB), more than the %5 bytes "
+                                 "(%6 MB) a node may build, in %7 node.")
+                      .arg(QLatin1String(what), size.join(QLatin1String(" x ")), QString::number(bytes, 'f', 0),
+                           QString::number(bytes / megabyte, 'f', 1), QString::number(maximumBytes, 'f', 0),
                            QString::number(maximumBytes / megabyte, 'f', 0), QLatin1String(node)));
     return false;
 }

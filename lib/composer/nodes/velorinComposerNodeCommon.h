@@ -38,10 +38,13 @@ public:
     // The most memory (bytes) a node builds for one grid.
     static constexpr double maximumBytes = 256.0 * 1024 * 1024;
 
-    // True when bytes, what node builds for grid, stay within maximumBytes;
+    // True when bytes, what node builds for grid, stay within maximumBytes
+    // and are reserved for holder in what a run may hold in all
+    // (jnxComposerMemoryBudget; the node releases them when it goes);
     // otherwise logs at level Error what would be built for the grid's size,
     // and the bound, and returns false. Checked before anything is built.
-    static bool fits(const velorinStructuredGrid &grid, double bytes, const char *what, const char *node);
+    static bool fits(const void *holder, const velorinStructuredGrid &grid, double bytes, const char *what,
+                     const char *node);
 
     // True when value is set; otherwise logs message and returns false.
     static bool required(const void *value, Level level, const char *message);

@@ -464,16 +464,17 @@ bool velorinComposerTab::open(const QString &path)
 
 bool velorinComposerTab::compositionOpen(const QString &path)
 {
-    // The tabs lose nothing unless the file reads. It is read again once the
-    // views are empty: a file node stored without content takes, when read,
-    // the content of the view it names, which must not be the old plot.
+    // The tabs lose nothing unless the file reads. A file node stored without
+    // content took, when read, the content of the view it names, which must
+    // not be the old plot: it takes it again once the views are empty.
     if (!open(path))
         return false;
     d->spotTab->clean();
     d->portfolioTab->clean();
     d->pdfTab->clean();
     d->hjbTab->clean();
-    if (!open(path) || !feedIsolinesValues(d->composer))
+    d->composer->scene()->recaptureFiles();
+    if (!feedIsolinesValues(d->composer))
         return false;
     updateSpotTab();
     updatePortfolioTab();

@@ -58,9 +58,17 @@ void jnxComposerNodeArrayScalarReader::run()
         return;
     }
     QTextStream in(&file);
-    const QString countLine = in.readLine().trimmed();
+    // A count is a few digits: a longer first line is no count, and is not
+    // read to its end (a device may never end it).
+    constexpr qint64 countLength = 64;
+    const QString countLine = in.readLine(countLength);
+    if (countLine.size() == countLength) {
+        jnxLog(17, QStringLiteral("File %1 begins with a line of more than %2 characters instead of a value count")
+                       .arg(*name, QString::number(countLength - 1)));
+        return;
+    }
     bool ok = false;
-    const long long count = countLine.toLongLong(&ok);
+    const long long count = countLine.trimmed().toLongLong(&ok);
     if (!ok || count < 0 || count > jnxComposerScalar::maximumSize) {
         if (jnxLogger::instance()->level() <= 17)
             jnxLogEngine(17).stream() << "File" << *name << "announces" << countLine

@@ -15,22 +15,17 @@ public:
     {
         for (QVariant &v : owned)
             jnxComposerValueCopier::release(v);
-        for (QVariant &v : retired)
-            jnxComposerValueCopier::release(v);
         qDeleteAll(exits);
     }
 
     // Keeps v as loop variable loop: a copy in owned storage when possible.
     void store(int loop, const QVariant &v)
     {
-        QVariant &copy = owned[loop];
-        if (copy.isValid() && copy.userType() != v.userType()) {
-            // Nodes may still hold the old copy.
-            retired.append(copy);
-            copy = QVariant();
-        }
+        const QPair<int, int> key(loop, v.userType());
+        QVariant copy = owned.value(key);
         if (jnxComposerValueCopier::copy(v, copy)) {
-            values[loop] = owned[loop];
+            owned.insert(key, copy);
+            values[loop] = copy;
             return;
         }
         if (v.isValid() && !jnxComposerValueCopier::isRegistered(v.userType()))
@@ -39,9 +34,10 @@ public:
     }
 
     QList<jnxComposerNodeComposite *> blocks;
-    QMap<int, QVariant> owned;
-    // Copies of an earlier type, deleted with the loop.
-    QList<QVariant> retired;
+    // The copy of each loop variable per type it took, by (loop, type):
+    // nodes may still hold a copy of an earlier type, so none is deleted
+    // before the loop, and a type met again reuses its copy.
+    QHash<QPair<int, int>, QVariant> owned;
     QMap<int, QVariant> values;
     // Type of each loop variable, fixed by enter(): 0 for no value.
     QHash<int, int> types;

@@ -29,8 +29,9 @@ class jnxComposerTransmitterVariant;
 // feedback() refuses a body output of another type or without a value
 // (logged at level 1, the loop ends) and leaves the variables, and the values
 // nodes of the pass hold, as they were. A copy is never deleted while the
-// loop lives: one replaced by a copy of another type (a new entry value) is
-// kept until the loop goes.
+// loop lives: a variable keeps one copy per type it takes (its entry value
+// may change type between runs of the loop), reused whenever that type comes
+// back, so alternating types hold no more than one copy each.
 class jnxComposerNodeControl : public jnxComposerNode
 {
 public:

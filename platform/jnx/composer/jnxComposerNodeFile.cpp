@@ -10,6 +10,8 @@ public:
     QString value{};
     QString content;
     bool hasContent = false;
+    // The content was taken by capture(), not given.
+    bool captured = false;
     jnxComposerTransmitterEmitter<QString> emitter;
 };
 
@@ -56,8 +58,18 @@ void jnxComposerNodeFile::capture()
     if (!view)
         return;
     const QString text = view->content();
-    if (!text.isEmpty())
-        setContent(text);
+    if (text.isEmpty())
+        return;
+    setContent(text);
+    d->captured = true;
+}
+
+void jnxComposerNodeFile::recapture()
+{
+    if (d->hasContent && !d->captured)
+        return;
+    clearContent();
+    capture();
 }
 
 QString jnxComposerNodeFile::content() const
@@ -69,12 +81,14 @@ void jnxComposerNodeFile::setContent(const QString &content)
 {
     d->content = content;
     d->hasContent = true;
+    d->captured = false;
 }
 
 void jnxComposerNodeFile::clearContent()
 {
     d->content.clear();
     d->hasContent = false;
+    d->captured = false;
 }
 
 bool jnxComposerNodeFile::hasContent() const

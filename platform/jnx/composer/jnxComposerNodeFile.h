@@ -26,6 +26,10 @@ public:
     // Takes the content of the view filed under value(), when there is one
     // and it shows something; otherwise the carried content stays.
     void capture();
+    // Takes the content of its view anew, dropping what capture() took
+    // before (the view may show something else now); content given by
+    // setContent() stays.
+    void recapture();
     QString content() const;
     void setContent(const QString &content);
     // Drops the carried content: run() emits the name again.

@@ -37,8 +37,11 @@ public:
     void readLoop(const QDomElement &e, jnxComposerSceneNodeControl *loop);
     void readPorts(const QDomElement &block, jnxComposerNodeComposite *composite);
     void readEdge(const PendingEdge &pending);
+    // Reads the document the stream holds (see jnxComposerReader::readString()).
+    bool readStream(QXmlStreamReader &stream, bool append, bool markModified);
     // Refuses a body output that would feed a loop variable values of a
-    // type other than its entry value's.
+    // type other than its entry value's, and a loop variable's output whose
+    // twin names no loop variable.
     void checkLoopVariables(const jnxComposerSceneNodeControl *loop);
     // The data type of the values a port carries as the links fix it, 0 when
     // they do not (no source, sources of several types, any type, a cycle).
@@ -74,10 +77,9 @@ void error(const QString &text)
 // Builds the document element by element with a stream reader: whitespace-only
 // text is kept (QDomDocument::setContent drops it) and no element may lie
 // deeper than maximumDepth (nothing recurses while parsing).
-bool parse(const QString &xml, QDomDocument &doc, QString &message, qint64 &line, qint64 &column)
+bool parse(QXmlStreamReader &reader, QDomDocument &doc, QString &message, qint64 &line, qint64 &column)
 {
     constexpr int maximumDepth = 256;
-    QXmlStreamReader reader(xml);
     doc = QDomDocument(QStringLiteral("jnx"));
     QDomNode current = doc;
     int depth = 0;
@@ -91,7 +93,8 @@ bool parse(const QString &xml, QDomDocument &doc, QString &message, qint64 &line
                 return false;
             }
             QDomElement e = doc.createElement(reader.name().toString());
-            for (const QXmlStreamAttribute &a : reader.attributes())
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &a : attributes)
                 e.setAttribute(a.qualifiedName().toString(), a.value().toString());
             current = current.appendChild(e);
             break;
@@ -119,11 +122,11 @@ bool parse(const QString &xml, QDomDocument &doc, QString &message, qint64 &line
 
 // The document of the text, or false with why it is none: not well-formed,
 // nested too deep, or not a "jnx" document.
-bool parseDocument(const QString &xml, QDomDocument &doc, QString &reason)
+bool parseDocument(QXmlStreamReader &reader, QDomDocument &doc, QString &reason)
 {
     QString message;
     qint64 line = 0, column = 0;
-    if (!parse(xml, doc, message, line, column)) {
+    if (!parse(reader, doc, message, line, column)) {
         reason = QStringLiteral("%1 line %2 column %3").arg(message).arg(line).arg(column);
         return false;
     }
@@ -423,8 +426,19 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
     if (!body)
         return;
     for (const auto &output : body->outputPorts()) {
-        if (!jnxComposerNodeControl::twinLoop(body, output))
+        if (!jnxComposerNodeControl::twinLoop(body, output)) {
+            // A loop variable's output that feeds none leaves it at its entry
+            // value: a condition on it never changes.
+            if (output.loop > 0 && output.kind != QLatin1String("proxy")) {
+                ok = false;
+                error(QStringLiteral("Loop \"%1\" refused: body output %2 \"%3\" of loop variable %4 names as its "
+                                     "twin %5, which is no loop variable input of the body: the variable would "
+                                     "never be fed")
+                          .arg(loop->title(), QString::number(output.id), output.label, QString::number(output.loop),
+                               output.twin < 0 ? QStringLiteral("no port") : QStringLiteral("input %1").arg(output.twin)));
+            }
             continue;
+        }
         for (const auto &input : body->inputPorts()) {
             if (input.id != output.twin)
                 continue;
@@ -466,46 +480,53 @@ void jnxComposerReader::setGraph(jnxComposerGraph *graph)
 
 bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
 {
-    if (!d->scene) {
+    QXmlStreamReader stream(xml);
+    return d->readStream(stream, append, markModified);
+}
+
+bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, bool append, bool markModified)
+{
+    if (!scene) {
         error(QStringLiteral("No scene to read the composition into"));
         return false;
     }
     QDomDocument doc;
     QString reason;
-    if (!parseDocument(xml, doc, reason)) {
+    if (!parseDocument(stream, doc, reason)) {
         if (jnxLogger::instance()->level() <= 256)
             jnxLogEngine(256).stream() << "Not a composition document:" << reason;
         return false;
     }
-    jnxComposerSceneNodeComposite *root = d->scene->root();
+    jnxComposerSceneNodeComposite *root = scene->root();
     if (!append)
-        d->scene->clear();
-    d->ok = true;
-    d->nodes.clear();
-    d->edges.clear();
-    d->idOffset = append && !root->nodes().isEmpty() ? largestId(root) + 1 : 0;
-    d->readScope(doc.documentElement(), root);
-    for (const auto &pending : qAsConst(d->edges))
-        d->readEdge(pending);
-    const QList<jnxComposerSceneNodeControl *> loops = d->loops.values();
-    for (const jnxComposerSceneNodeControl *loop : QSet<jnxComposerSceneNodeControl *>(loops.begin(), loops.end()))
-        d->checkLoopVariables(loop);
-    d->nodes.clear();
-    d->loops.clear();
-    d->edges.clear();
-    d->exits.clear();
-    d->linkedTypes.clear();
-    if (d->graph && !d->graph->build(root))
-        d->ok = false;
-    d->scene->setModified(markModified);
-    return d->ok;
+        scene->clear();
+    ok = true;
+    nodes.clear();
+    edges.clear();
+    idOffset = append && !root->nodes().isEmpty() ? largestId(root) + 1 : 0;
+    readScope(doc.documentElement(), root);
+    for (const auto &pending : qAsConst(edges))
+        readEdge(pending);
+    const QList<jnxComposerSceneNodeControl *> controls = loops.values();
+    for (const jnxComposerSceneNodeControl *loop : QSet<jnxComposerSceneNodeControl *>(controls.begin(), controls.end()))
+        checkLoopVariables(loop);
+    nodes.clear();
+    loops.clear();
+    edges.clear();
+    exits.clear();
+    linkedTypes.clear();
+    if (graph && !graph->build(root))
+        ok = false;
+    scene->setModified(markModified);
+    return ok;
 }
 
 bool jnxComposerReader::isDocument(const QString &xml, QString *reason)
 {
     QDomDocument doc;
     QString why;
-    const bool document = parseDocument(xml, doc, why);
+    QXmlStreamReader stream(xml);
+    const bool document = parseDocument(stream, doc, why);
     if (reason)
         *reason = why;
     return document;
@@ -519,15 +540,19 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             jnxLogEngine(256).stream() << "Unable to read file" << fileName;
         return false;
     }
-    QByteArray bytes = file.readAll();
     const QByteArray magic = jnxComposerWriter::binaryMagic();
-    if (bytes.startsWith(magic)) {
-        bytes = qUncompress(bytes.mid(magic.size()));
+    if (file.peek(magic.size()) == magic) {
+        file.seek(magic.size());
+        const QByteArray bytes = qUncompress(file.readAll());
         if (bytes.isEmpty()) {
             if (jnxLogger::instance()->level() <= 256)
                 jnxLogEngine(256).stream() << "Damaged binary composition file" << fileName;
             return false;
         }
+        QXmlStreamReader stream(bytes);
+        return d->readStream(stream, append, false);
     }
-    return readString(QString::fromUtf8(bytes), append);
+    // Parsed as it is read: no copy of the whole text is kept.
+    QXmlStreamReader stream(&file);
+    return d->readStream(stream, append, false);
 }

@@ -2,6 +2,7 @@
 
 #include "jnxComposerGraph.h"
 #include "jnxComposerNodeComposite.h"
+#include "jnxComposerNodeFile.h"
 #include "jnxComposerSceneEdge.h"
 #include "jnxComposerSceneNodeComposite.h"
 #include "jnxComposerSceneNodeControl.h"
@@ -149,6 +150,16 @@ void jnxComposerScene::clear()
         retain(d->root, d->retention);
     d->root->clear();
     setModified(false);
+}
+
+void jnxComposerScene::recaptureFiles()
+{
+    QList<jnxComposerSceneNodeComposite *> scopes;
+    collectScopes(d->root, scopes);
+    for (jnxComposerSceneNodeComposite *scope : qAsConst(scopes))
+        for (jnxComposerSceneNode *node : scope->nodes())
+            if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee()))
+                file->recapture();
 }
 
 bool jnxComposerScene::isModified() const

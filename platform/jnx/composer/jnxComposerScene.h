@@ -48,6 +48,9 @@ public:
     // Deletes every node and edge (the graph forgets them first), except the
     // nodes the retention hook takes over.
     void clear();
+    // Every file node takes the content of its view anew
+    // (jnxComposerNodeFile::recapture()).
+    void recaptureFiles();
 
     bool isModified() const;
     void setModified(bool modified);

@@ -10,6 +10,7 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNodeControl.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
@@ -20,6 +21,10 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <unordered_map>
 
 namespace {
 // Item data keys.
@@ -36,6 +41,8 @@ constexpr qreal Stub = 8;
 constexpr qreal Padding = 12;
 constexpr qreal Gap = 14;
 constexpr qreal LabelWidth = 140;
+constexpr qreal MaximumTitleWidth = 400;
+constexpr int MaximumTitleLength = 200;
 
 enum Side { In = 0, Out = 1 };
 
@@ -57,6 +64,66 @@ QList<Port> blockPorts(const QList<jnxComposerNodeComposite::Port> &ports)
         list.append({port.id, port.label});
     return list;
 }
+
+// The space the boxes of a scope take, in columns of ColumnWidth: per column
+// the vertical spans taken, overlapping ones merged. A box is placed by
+// moving it down past the spans it meets, so a stack of boxes that share a
+// place is passed in one step whatever its height.
+class Occupancy
+{
+public:
+    // The top nearest below rect.top() at which rect meets no span.
+    qreal freeTop(const QRectF &rect) const
+    {
+        qreal top = rect.top();
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int column = first(rect); column <= last(rect); ++column) {
+                const auto spans = columns.find(column);
+                if (spans == columns.end())
+                    continue;
+                // The span starting last above the box's bottom is the only
+                // one that can meet it: spans do not overlap.
+                auto span = spans->second.lower_bound(top + rect.height());
+                if (span == spans->second.begin())
+                    continue;
+                --span;
+                if (span->second > top) {
+                    top = span->second;
+                    moved = true;
+                }
+            }
+        }
+        return top;
+    }
+
+    void add(const QRectF &rect)
+    {
+        for (int column = first(rect); column <= last(rect); ++column) {
+            std::map<qreal, qreal> &spans = columns[column];
+            qreal top = rect.top(), bottom = rect.bottom();
+            auto span = spans.upper_bound(top);
+            if (span != spans.begin() && std::prev(span)->second >= top)
+                --span;
+            while (span != spans.end() && span->first <= bottom) {
+                top = qMin(top, span->first);
+                bottom = qMax(bottom, span->second);
+                span = spans.erase(span);
+            }
+            spans.emplace(top, bottom);
+        }
+    }
+
+private:
+    static constexpr qreal ColumnWidth = 16;
+
+    static int first(const QRectF &rect) { return int(std::floor(rect.left() / ColumnWidth)); }
+    // Boxes that only touch share no column.
+    static int last(const QRectF &rect) { return int(std::ceil(rect.right() / ColumnWidth)) - 1; }
+
+    // Column -> top -> bottom of each span.
+    std::unordered_map<int, std::map<qreal, qreal>> columns;
+};
 
 const QColor EdgeColor(90, 90, 90);
 const QColor SelectionColor(214, 60, 20);
@@ -83,6 +150,13 @@ public:
 
     void build();
     void drop();
+    // The scene changed: rebuilds once control returns to the event loop
+    // while the view is shown, else when it is next shown or asked.
+    void invalidate();
+    // Rebuilds now when the scene changed since the last build.
+    void update();
+    // title elided to what a box shows.
+    QString shownTitle(const QString &title) const;
     // Items of the scope's nodes under parent, placed without overlap; their
     // bounding rectangle in parent coordinates (null for an empty scope).
     QRectF layoutScope(jnxComposerSceneNodeComposite *scope, QGraphicsItem *parent);
@@ -105,6 +179,8 @@ public:
     QGraphicsScene *drawing;
     QPointer<jnxComposerScene> scene;
     jnxComposerSceneNode *selected = nullptr;
+    bool stale = false;
+    bool queued = false;
     QHash<const jnxComposerSceneNode *, QGraphicsRectItem *> boxes;
     QHash<const jnxComposerSceneNode *, QHash<int, QGraphicsItem *>> ports;
     QFont titleFont;
@@ -128,15 +204,46 @@ void jnxComposerViewPrivate::drop()
     drawing->setSceneRect(0, 0, 100, 100);
 }
 
+void jnxComposerViewPrivate::invalidate()
+{
+    stale = true;
+    if (queued || !view->isVisible())
+        return;
+    queued = true;
+    QMetaObject::invokeMethod(
+        view,
+        [this] {
+            queued = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+void jnxComposerViewPrivate::update()
+{
+    if (stale)
+        view->refresh();
+}
+
+QString jnxComposerViewPrivate::shownTitle(const QString &title) const
+{
+    // Measured on a bounded prefix: a title may be megabytes long.
+    return QFontMetricsF(titleFont).elidedText(title.left(MaximumTitleLength), Qt::ElideRight, MaximumTitleWidth);
+}
+
 void jnxComposerViewPrivate::build()
 {
     drop();
+    stale = false;
     if (!scene)
         return;
     layoutScope(scene->root(), nullptr);
     addEdges(scene->root(), nullptr);
-    if (!drawing->items().isEmpty())
+    if (!boxes.isEmpty())
         drawing->setSceneRect(drawing->itemsBoundingRect().adjusted(-Padding * 3, -Padding * 3, Padding * 3, Padding * 3));
+    // New items wait in a list for their polish until control returns to
+    // the event loop; each one deleted before that is looked up in it.
+    QCoreApplication::sendPostedEvents(drawing, QEvent::MetaCall);
 }
 
 QGraphicsSimpleTextItem *jnxComposerViewPrivate::text(const QString &text, const QFont &font, QGraphicsItem *parent) const
@@ -182,20 +289,13 @@ QRectF jnxComposerViewPrivate::layoutScope(jnxComposerSceneNodeComposite *scope,
     std::stable_sort(items.begin(), items.end(), [](const Placed &a, const Placed &b) {
         return a.wanted.y() < b.wanted.y() || (a.wanted.y() == b.wanted.y() && a.wanted.x() < b.wanted.x());
     });
-    QList<QRectF> placed;
+    Occupancy placed;
     QRectF bounds;
     for (const Placed &p : qAsConst(items)) {
         QRectF rect(p.wanted, p.item->rect().size());
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const QRectF &other : qAsConst(placed))
-                if (rect.adjusted(-Gap, -Gap, Gap, Gap).intersects(other)) {
-                    rect.moveTop(other.bottom() + Gap);
-                    moved = true;
-                }
-        }
+        rect.moveTop(placed.freeTop(rect));
         p.item->setPos(rect.topLeft());
-        placed.append(rect);
+        placed.add(rect.adjusted(-Gap, -Gap, Gap, Gap));
         bounds = bounds.isNull() ? rect : bounds.united(rect);
     }
     return bounds;
@@ -211,7 +311,7 @@ QGraphicsRectItem *jnxComposerViewPrivate::leafBox(jnxComposerSceneNode *node, Q
         for (int i = 0; i < wrapee->emitters().size(); ++i)
             outputs.append({i, wrapee->outputLabelHint(i)});
     }
-    const QString title = node->title().isEmpty() && wrapee ? wrapee->titleHint() : node->title();
+    const QString title = shownTitle(node->title().isEmpty() && wrapee ? wrapee->titleHint() : node->title());
     const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(title);
     const qreal width = qMax(qMax(titleWidth + 2 * Padding, 80.0),
                              labelWidth(inputs) + labelWidth(outputs) + 2 * Stub + Padding);
@@ -269,7 +369,7 @@ QGraphicsRectItem *jnxComposerViewPrivate::compositeFrame(jnxComposerSceneNodeCo
     frame->setBrush(QColor(255, 255, 255, 170));
     frame->setPen(QPen(QColor(110, 110, 110), 1, Qt::DashLine));
     boxes.insert(composite, frame);
-    QGraphicsSimpleTextItem *caption = text(composite->title(), titleFont, frame);
+    QGraphicsSimpleTextItem *caption = text(shownTitle(composite->title()), titleFont, frame);
 
     const QList<Port> inputs = blockPorts(composite->composite()->inputPorts());
     const QList<Port> outputs = blockPorts(composite->composite()->outputPorts());
@@ -308,7 +408,7 @@ QGraphicsRectItem *jnxComposerViewPrivate::loopFrame(jnxComposerSceneNodeControl
     if (loop->wrapee())
         frame->setToolTip(loop->wrapee()->type());
     boxes.insert(loop, frame);
-    QGraphicsSimpleTextItem *caption = text(loop->title(), titleFont, frame);
+    QGraphicsSimpleTextItem *caption = text(shownTitle(loop->title()), titleFont, frame);
     caption->setPos(Padding, (TitleHeight - caption->boundingRect().height()) / 2);
 
     QList<QGraphicsRectItem *> blocks;
@@ -411,7 +511,7 @@ void jnxComposerView::setScene(jnxComposerScene *scene)
     setSelectedNode(nullptr);
     d->scene = scene;
     if (scene) {
-        connect(scene, &jnxComposerScene::modified, this, &jnxComposerView::refresh);
+        connect(scene, &jnxComposerScene::modified, this, [this] { d->invalidate(); });
         // Nothing drawn may outlive the nodes it stands for.
         connect(scene, &jnxComposerScene::aboutToClear, this, [this] {
             setSelectedNode(nullptr);
@@ -443,6 +543,7 @@ jnxComposerSceneNode *jnxComposerView::selectedNode() const
 
 QGraphicsItem *jnxComposerView::nodeItem(const jnxComposerSceneNode *node) const
 {
+    d->update();
     return d->boxes.value(node);
 }
 
@@ -468,6 +569,8 @@ void jnxComposerView::refresh()
 
 void jnxComposerView::setSelectedNode(jnxComposerSceneNode *node)
 {
+    if (node)
+        d->update();
     if (node && !d->boxes.contains(node))
         node = nullptr;
     if (node == d->selected)
@@ -476,6 +579,12 @@ void jnxComposerView::setSelectedNode(jnxComposerSceneNode *node)
     d->selected = node;
     d->mark(node, true);
     emit nodeSelected(node);
+}
+
+void jnxComposerView::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    d->update();
 }
 
 void jnxComposerView::mousePressEvent(QMouseEvent *event)

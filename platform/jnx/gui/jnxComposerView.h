@@ -12,8 +12,11 @@ class jnxComposerViewPrivate;
 // feeds, and loops as frames holding their blocks, each block a frame with
 // its ports on its sides and its own nodes inside. Nodes keep the places the
 // document gives them; boxes that would overlap within a scope are moved
-// down, and frames grow to hold what they contain. The drawing is rebuilt
-// whenever the scene reports a change and dropped with the scene.
+// down, and frames grow to hold what they contain; long titles are elided.
+// The drawing follows the scene's changes: rebuilt once control returns to
+// the event loop while the view is shown, else when it is next shown or
+// asked for a node's item or selection; it is dropped at once when the scene
+// is cleared or goes.
 //
 // A click on a node's box, or on a loop's title bar, selects that node; a
 // click elsewhere clears the selection. Dragging the background scrolls.
@@ -50,6 +53,7 @@ signals:
     void nodeSelected(jnxComposerSceneNode *node);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerMemoryBudget.h>
+
 class velorinComposerNodeHJBVectorBuilderPrivate
 {
 public:
@@ -18,6 +20,7 @@ velorinComposerNodeHJBVectorBuilder::velorinComposerNodeHJBVectorBuilder()
 
 velorinComposerNodeHJBVectorBuilder::~velorinComposerNodeHJBVectorBuilder()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d->vector;
     delete d;
 }
@@ -50,7 +53,7 @@ void velorinComposerNodeHJBVectorBuilder::run()
     if (velorinComposerNodeCommon::required(grid, velorinComposerNodeCommon::Notice,
                                             "No input specified. Nothing is done.")) {
         const long long n = grid->totalNumberOfPoints();
-        if (!velorinComposerNodeCommon::fits(*grid, double(n) * sizeof(double), "vector", "HJB Vector Builder"))
+        if (!velorinComposerNodeCommon::fits(this, *grid, double(n) * sizeof(double), "vector", "HJB Vector Builder"))
             return;
         if (d->vector->count() != n)
             d->vector->resize(n);

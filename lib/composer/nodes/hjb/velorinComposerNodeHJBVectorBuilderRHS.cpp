@@ -2,6 +2,8 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerMemoryBudget.h>
+
 class velorinComposerNodeHJBVectorBuilderRHSPrivate
 {
 public:
@@ -29,6 +31,7 @@ velorinComposerNodeHJBVectorBuilderRHS::velorinComposerNodeHJBVectorBuilderRHS()
 
 velorinComposerNodeHJBVectorBuilderRHS::~velorinComposerNodeHJBVectorBuilderRHS()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d->result;
     delete d;
 }
@@ -76,6 +79,9 @@ void velorinComposerNodeHJBVectorBuilderRHS::run()
         return;
     }
 
+    if (!jnxComposerMemoryBudget::reserve(this, n * qint64(sizeof(double)), QStringLiteral("vector"),
+                                          QStringLiteral("HJB Vector Builder RHS")))
+        return;
     if (!d->result)
         d->result = new jnxContainerVector<double>(n, 0.0);
     else if (d->result->count() != n)

@@ -2,6 +2,8 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerMemoryBudget.h>
+
 #include <QVector>
 
 class velorinComposerNodeSparseMatrixBuilderPrivate
@@ -20,6 +22,7 @@ velorinComposerNodeSparseMatrixBuilder::velorinComposerNodeSparseMatrixBuilder()
 
 velorinComposerNodeSparseMatrixBuilder::~velorinComposerNodeSparseMatrixBuilder()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d->matrix;
     delete d;
 }
@@ -64,7 +67,7 @@ void velorinComposerNodeSparseMatrixBuilder::run()
     for (int dim = 0; dim < D && total > 0.0; ++dim)
         entries += 2.0 * total / double(points[dim]) * double(points[dim] - 1);
     const double bytes = (total + 1.0) * sizeof(int) + entries * (sizeof(int) + sizeof(double));
-    if (!velorinComposerNodeCommon::fits(*grid, bytes, "sparse matrix", "SparseMatrixBuilder"))
+    if (!velorinComposerNodeCommon::fits(this, *grid, bytes, "sparse matrix", "SparseMatrixBuilder"))
         return;
     const long long N = static_cast<long long>(total);
     QVector<long long> strides(D, 1);

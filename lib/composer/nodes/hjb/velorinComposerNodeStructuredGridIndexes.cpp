@@ -2,6 +2,8 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerMemoryBudget.h>
+
 class velorinComposerNodeStructuredGridIndexesPrivate
 {
 public:
@@ -24,6 +26,7 @@ velorinComposerNodeStructuredGridIndexes::velorinComposerNodeStructuredGridIndex
 
 velorinComposerNodeStructuredGridIndexes::~velorinComposerNodeStructuredGridIndexes()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d->indexes;
     delete d->count;
     delete d;
@@ -90,7 +93,7 @@ void velorinComposerNodeStructuredGridIndexes::run()
             count *= double(qMax(grid->numberOfPoints(dim), 0LL));
     const double bytes = count * (sizeof(QVector<long long>) + sizeof(QArrayData) +
                                   grid->numberOfDimensions() * sizeof(long long));
-    if (!velorinComposerNodeCommon::fits(*grid, bytes, "index list", "structured grid indexes"))
+    if (!velorinComposerNodeCommon::fits(this, *grid, bytes, "index list", "structured grid indexes"))
         return;
 
     if (!d->indexes) {

@@ -1,0 +1,108 @@
+// A chain of while loops in series (each loop's entry the exit of the one
+// before, every box wanted at one place) opened as a project in the shown
+// main window, against the same file read and run by the framework alone.
+// The ratio report gives window / read-and-run (target: at most 2); the
+// peak_MB counter is the process's peak resident size once the case ran
+// (the window cases run first, the largest last: target below 1024).
+// The first large read in a process also pays for the growth of its heap:
+// run with --benchmark_repetitions=3, the report takes each case's best.
+// The window holds OpenGL surfaces: run under a display (xvfb-run).
+
+#include "guimarketTestSupport.h"
+#include "jnxComposerTestDocuments.h"
+#include "velorinBenchRatio.h"
+#include "velorinMainWindow.h"
+
+#include <jnxComposerEvaluator.h>
+#include <jnxComposerFactory.h>
+#include <jnxComposerGraph.h>
+#include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+namespace {
+
+// The chain of loops written once per size into a folder of its own.
+QString chainFile(int loops)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chain_%1.vmq").arg(loops));
+    if (!QFile::exists(path)) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return QString();
+        out.write(docWrap(chain(loops)).toUtf8());
+    }
+    return path;
+}
+
+void report(benchmark::State &state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["loops_per_s"] =
+        benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+}
+
+void BM_WindowOpen(benchmark::State &state)
+{
+    const QString path = chainFile(int(state.range(0)));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    DialogAnswerer answerer;
+    velorinMainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.openProject(path);
+        QApplication::processEvents();
+    }
+    if (!answerer.messages().isEmpty())
+        state.SkipWithError(qPrintable(answerer.messages().join(' ')));
+    report(state);
+}
+BENCHMARK(BM_WindowOpen)->Arg(9000)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_ReadAndRun(benchmark::State &state)
+{
+    const QString path = chainFile(int(state.range(0)));
+    for (auto _ : state) {
+        jnxComposerFactory factory;
+        jnxComposerGraph graph;
+        jnxComposerScene scene;
+        jnxComposerReader reader;
+        reader.setFactory(&factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        if (!reader.read(path)) {
+            state.SkipWithError("the chain does not read");
+            break;
+        }
+        jnxComposerEvaluator evaluator;
+        evaluator.setGraph(&graph);
+        evaluator.run();
+    }
+    report(state);
+}
+BENCHMARK(BM_ReadAndRun)->Arg(9000)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    return velorinBenchRatioMain(argc, argv,
+                                 {{"BM_WindowOpen/9000/iterations:1/real_time", "BM_ReadAndRun/9000/iterations:1/real_time",
+                                   "loops_per_s"},
+                                  {"BM_WindowOpen/30000/iterations:1/real_time",
+                                   "BM_ReadAndRun/30000/iterations:1/real_time", "loops_per_s"}});
+}
