@@ -15,9 +15,9 @@
 
 #include <jnxFile.h>
 #include <velorinPlot3DView.h>
+#include <velorinWallClock.h>
 
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -49,7 +49,7 @@ bool checkInterval(const QString &interval, double minimum, double maximum, int 
 
 double hoursSinceEpoch(const QDate &date, const QTime &time)
 {
-    return double(quint32(QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch())) / 3600.0;
+    return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
 }
 
 } // namespace
