@@ -1,10 +1,6 @@
 #include "velorinReferencePeriod.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
-#include <QStringList>
-#include <QTime>
+#include "velorinWallClock.h"
 
 class velorinReferencePeriodPrivate : public jnxAbstractDataPrivate
 {
@@ -27,33 +23,13 @@ public:
 
 namespace {
 
-// Qt's text date form read with the C locale's month names: four blank
-// separated parts (day name, short month name, day, year); the day name is
-// not checked. Anything else gives a null date.
-QDate parseTextDate(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.count() != 4)
-        return QDate();
-    bool ok = false;
-    const int year = parts.at(3).toInt(&ok);
-    const int day = ok ? parts.at(2).toInt(&ok) : 0;
-    if (!ok || day == 0)
-        return QDate();
-    const QLocale c = QLocale::c();
-    for (int month = 1; month <= 12; ++month)
-        if (parts.at(1) == c.monthName(month, QLocale::ShortFormat))
-            return QDate(year, month, day);
-    return QDate();
-}
-
-// Hours since the epoch of a local date and hour, through the unsigned 32-bit
-// seconds count of QDateTime::toTime_t(): an invalid date, a time before the
-// epoch or past the 32-bit range counts as 4294967295 seconds.
+// Hours since the epoch of a wall-clock date and hour, through an unsigned
+// 32-bit seconds count: an invalid date, a time before the epoch or past the
+// 32-bit range counts as 4294967295 seconds.
 double hoursSinceEpoch(const QDate &date, const QTime &hour)
 {
     const quint32 invalid = 0xFFFFFFFFu;
-    const QDateTime dateTime(date, hour.isValid() ? hour : QTime(0, 0), Qt::LocalTime);
+    const QDateTime dateTime = velorinWallClock::dateTime(date, hour.isValid() ? hour : QTime(0, 0));
     quint32 seconds = invalid;
     if (dateTime.isValid()) {
         const qint64 count = dateTime.toMSecsSinceEpoch() / 1000;
@@ -103,25 +79,25 @@ bool velorinReferencePeriod::operator==(const velorinReferencePeriod &other) con
 
 void velorinReferencePeriod::setStartDate(const QString &date)
 {
-    d_func()->startDate = parseTextDate(date);
+    d_func()->startDate = velorinWallClock::date(date);
     update();
 }
 
 void velorinReferencePeriod::setStartHour(const QString &hour)
 {
-    d_func()->startHour = QTime::fromString(hour, Qt::TextDate);
+    d_func()->startHour = velorinWallClock::hour(hour);
     update();
 }
 
 void velorinReferencePeriod::setEndDate(const QString &date)
 {
-    d_func()->endDate = parseTextDate(date);
+    d_func()->endDate = velorinWallClock::date(date);
     update();
 }
 
 void velorinReferencePeriod::setEndHour(const QString &hour)
 {
-    d_func()->endHour = QTime::fromString(hour, Qt::TextDate);
+    d_func()->endHour = velorinWallClock::hour(hour);
     update();
 }
 

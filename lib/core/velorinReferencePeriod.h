@@ -6,12 +6,12 @@ class velorinReferencePeriodPrivate;
 
 // Time window of a simulation: start and end date and hour, and the unit of
 // time of the results. Every setter recomputes the derived values: the start
-// and end in hours since 1970-01-01 00:00 UTC (read as local times), the
-// duration in hours and the number of units of time per hour.
+// and end in hours since 1970-01-01 00:00 (wall-clock times, the same in
+// every time zone), the duration in hours and the number of units of time
+// per hour.
 //
-// Dates are texts in Qt's text form ("Sat Jan 1 2000"), with the English
-// (C locale) short day and month names whatever the system locale; hours
-// are "hh:mm:ss". Units: "Hour", "Day", "Week", "Month", anything else Year.
+// Dates and hours are texts in velorinWallClock's form ("Sat Jan 1 2000",
+// "hh:mm:ss"). Units: "Hour", "Day", "Week", "Month", anything else Year.
 class velorinReferencePeriod : public jnxAbstractData
 {
     Q_OBJECT

@@ -23,7 +23,7 @@ QwtText velorinTimeScaleDraw::label(double value) const
     if (wrapped < 0.0)
         wrapped += span;
     const quint32 seconds = static_cast<quint32>(wrapped);
-    const QDate date = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).date();
+    const QDate date = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).date();
     return QwtText(QStringLiteral("%1 %2 %3")
                        .arg(date.day())
                        .arg(QLocale::system().monthName(date.month(), QLocale::ShortFormat))

@@ -9,6 +9,8 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <velorinWallClock.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -43,10 +45,10 @@ void velorinCancelRuns::setMarket(int days, double step)
 {
     choosePage(spot);
     spot->setCalibrationState(1);
-    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-    spot->setEndDate(QDate(2025, 1, 1).addDays(days).toString(Qt::TextDate));
-    spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 1).addDays(days)));
+    spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
     spot->setUnitOfTime("Hour");
     spot->setSimulationTimeStep(step);
     spot->setSpotModel(3);
@@ -123,8 +125,8 @@ void velorinCancelRuns::setLong(Kind kind)
         spot->setCalibrationState(0);
         if (auto *model = qobject_cast<QComboBox *>(formField(spot, "Model", "Model")))
             model->setCurrentIndex(model->findText("Exponential O-U"));
-        spot->setEndDate(QDate(2025, 12, 31).toString(Qt::TextDate));
-        spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+        spot->setEndDate(velorinWallClock::dateText(QDate(2025, 12, 31)));
+        spot->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
         spot->setSpotScaleType(0);
         spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
         spot->setVolatility(1);

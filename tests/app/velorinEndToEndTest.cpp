@@ -27,6 +27,7 @@
 
 #include <jnxContainerVector.h>
 #include <jnxFile.h>
+#include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -182,10 +186,10 @@ protected:
     void setWeek()
     {
         spot->setCalibrationState(1);
-        spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-        spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-        spot->setEndDate(QDate(2025, 1, 8).toString(Qt::TextDate));
-        spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+        spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+        spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+        spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 8)));
+        spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
         spot->setUnitOfTime("Hour");
         spot->setSimulationTimeStep(1);
         chooseModel("Exponential O-U");
@@ -250,6 +254,23 @@ protected:
     }
 
     QImage pictureOf(QWidget *widget) { return widget->grab().toImage(); }
+
+    // Opens, in a fresh window, the example saved by another process with its
+    // runs: no message, the example's week, and a control path run on the
+    // spot path it plotted.
+    void expectExampleReopens(const QString &project)
+    {
+        window.reset();
+        openWindow();
+        DialogAnswerer answerer;
+        window->openProject(project);
+        EXPECT_EQ(answerer.messages(), QStringList());
+        EXPECT_EQ(spot->startDate(), "Wed Jan 1 2025");
+        EXPECT_EQ(spot->endDate(), "Wed Jan 8 2025");
+        EXPECT_EQ(sampleCount(plotsOf(spot->spotView()), "ElectricityMarketSpotPrice"), 7 * 24 + 1);
+        EXPECT_EQ(click(portfolio, "Control path simulation", "Simulate"), QStringList());
+        EXPECT_EQ(sampleCount(plotsOf(portfolio->portfolioView()), "ControlPathWealth"), 7 * 24 + 1);
+    }
 };
 
 const char *const spotPlot = "ElectricityMarketSpotPrice";
@@ -330,10 +351,10 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
     ASSERT_TRUE(QFile::exists(csv));
     spot->setCalibrationState(0);
     chooseModel("Exponential O-U");
-    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-    spot->setEndDate(QDate(2025, 12, 31).toString(Qt::TextDate));
-    spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 12, 31)));
+    spot->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
     spot->setUnitOfTime("Hour");
     spot->setSpotScaleType(0);
     spot->setEpexSpotFileName(csv);
@@ -366,7 +387,7 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
     auto *type = qobject_cast<QComboBox *>(formField(spot, "Model", "Type"));
     ASSERT_TRUE(type);
     type->setCurrentIndex(type->findText("Day/Night"));
-    spot->setEndDate(QDate(2025, 1, 31).toString(Qt::TextDate));
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 31)));
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
     const Plots dayNight = plotsOf(spot->spotView());
     for (const char *view : calibrationPlots)
@@ -454,10 +475,10 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
 
     spot->setCalibrationState(0);
     chooseModel("Exponential O-U");
-    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-    spot->setEndDate(QDate(2025, 1, 8).toString(Qt::TextDate));
-    spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 8)));
+    spot->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
     spot->setUnitOfTime("Hour");
     spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
     spot->setOptimizerMaxNumberOfIte(150);
@@ -571,9 +592,9 @@ TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)
     // A calibration on January beside the week's spot path: two curves in each calibration plot.
     spot->setCalibrationState(0);
     chooseModel("Exponential O-U");
-    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-    spot->setEndDate(QDate(2025, 1, 31).toString(Qt::TextDate));
-    spot->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 31)));
+    spot->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
     spot->setUnitOfTime("Hour");
     spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
@@ -753,8 +774,8 @@ TEST_F(EndToEnd, ExampleProjectOpensFromTheFileMenu)
         QTRY_VERIFY_WITH_TIMEOUT(totalSamples(plotsOf(pdf->pdfView())) > 0, 10000);
         EXPECT_EQ(answerer.messages(), QStringList());
     }
-    EXPECT_EQ(spot->startDate(), QDate(2025, 1, 1).toString(Qt::TextDate));
-    EXPECT_EQ(spot->endDate(), QDate(2025, 1, 8).toString(Qt::TextDate));
+    EXPECT_EQ(spot->startDate(), velorinWallClock::dateText(QDate(2025, 1, 1)));
+    EXPECT_EQ(spot->endDate(), velorinWallClock::dateText(QDate(2025, 1, 8)));
     const Plots market = plotsOf(spot->spotView());
     ASSERT_EQ(curveCount(market, spotPlot), 1);
     EXPECT_EQ(sampleCount(market, spotPlot), 7 * 24 + 1);
@@ -780,4 +801,127 @@ TEST_F(EndToEnd, ExampleProjectOpensFromTheFileMenu)
         ASSERT_TRUE(std::isfinite((*values)[i])) << i;
 }
 
+// The example's runs from every tab, as text: every sample of every plot and
+// the value function, to the last bit.
+QStringList exampleRunNumbers(const velorinSpotTab *spot, const velorinPortfolioTab *portfolio,
+                              const velorinPDFTab *pdf, const velorinHJBTab *hjb)
+{
+    QStringList lines;
+    const struct
+    {
+        const char *tab;
+        const velorinTabView *view;
+    } views[] = {{"spot", spot->spotView()}, {"portfolio", portfolio->portfolioView()}, {"pdf", pdf->pdfView()}};
+    for (const auto &v : views) {
+        const Plots plots = plotsOf(v.view);
+        for (const QString &name : plots.keys())
+            for (const Curve &curve : plots.value(name))
+                for (const QPointF &sample : curve.samples)
+                    lines << QString("%1 %2 %3 %4 %5")
+                                 .arg(v.tab, name, curve.title)
+                                 .arg(sample.x(), 0, 'g', 17)
+                                 .arg(sample.y(), 0, 'g', 17);
+    }
+    auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBValueFunctionSurface"));
+    if (surface && surface->dataZ())
+        for (long long i = 0; i < surface->dataZ()->count(); ++i)
+            lines << QString("hjb %1 %2").arg(i).arg((*surface->dataZ())[i], 0, 'g', 17);
+    return lines;
+}
+
+// The example project opened, every tab run and the project saved by two
+// fresh processes of this program (the runs draw from per-thread generators
+// that only a fresh process starts alike): one under this process's locale
+// and time zone, one under others (German from an English or C locale, C
+// otherwise; Berlin time, New York's from Berlin). Both give the same numbers
+// and each opens the project the other saved. Qt 5 takes the system locale
+// of its date texts from the environment once, when a process starts.
+TEST_F(EndToEnd, ExampleGivesTheSameNumbersInAnotherLocaleAndZone)
+{
+    const QString answer = qEnvironmentVariable("VELORIN_EXAMPLE_ANSWER");
+    if (!answer.isEmpty()) {
+        // Started below: runs the example, leaves its numbers and project there.
+        DialogAnswerer answerer;
+        window->openProject(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"));
+        EXPECT_EQ(answerer.messages(), QStringList());
+        EXPECT_EQ(spot->startDate(), "Wed Jan 1 2025");
+        EXPECT_EQ(spot->endDate(), "Wed Jan 8 2025");
+        EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList());
+        EXPECT_EQ(click(portfolio, "Control path simulation", "Simulate"), QStringList());
+        EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
+        choosePage(hjb);
+        EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+        const QStringList numbers = exampleRunNumbers(spot, portfolio, pdf, hjb);
+        const Plots market = plotsOf(spot->spotView());
+        ASSERT_EQ(sampleCount(market, spotPlot), 7 * 24 + 1);
+        // 2025-01-01 00:00 on the wall clock, hour by hour, whatever the zone.
+        EXPECT_EQ(market.value(spotPlot).first().samples.first().x(), 1735689600.0);
+        EXPECT_EQ(market.value(spotPlot).first().samples.last().x(), 1735689600.0 + 7 * 24 * 3600.0);
+        window->saveProjectAs(QDir(answer).filePath("example.vmq"));
+        QFile file(QDir(answer).filePath("numbers.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write(numbers.join('\n').toUtf8());
+        file.close();
+        const QString other = qEnvironmentVariable("VELORIN_OTHER_PROJECT");
+        if (!other.isEmpty())
+            expectExampleReopens(other);
+        return;
+    }
+
+    const bool english = QLocale::system().language() == QLocale::English
+                         || QLocale::system().language() == QLocale::C;
+    const QByteArray locale = english ? "de_DE.UTF-8" : "C";
+    const QByteArray zone = qgetenv("TZ") == "Europe/Berlin" ? "America/New_York" : "Europe/Berlin";
+    const QString here = directory.filePath("here"), there = directory.filePath("there");
+    // Runs the example in a fresh process, with these variables set; its output.
+    auto run = [](const QMap<QByteArray, QByteArray> &variables, QString &output) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"GTEST_FILTER", "GTEST_REPEAT", "GTEST_SHUFFLE", "GTEST_OUTPUT"})
+            environment.remove(name);
+        for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
+            environment.insert(it.key(), it.value());
+        QDir().mkpath(variables.value("VELORIN_EXAMPLE_ANSWER"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=EndToEnd.ExampleGivesTheSameNumbersInAnotherLocaleAndZone"});
+        QDeadlineTimer deadline(240000);
+        while (child.state() != QProcess::NotRunning && !deadline.hasExpired())
+            child.waitForFinished(100);
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(10000);
+            output = "did not end within four minutes";
+            return false;
+        }
+        output = QString::fromLocal8Bit(child.readAll());
+        return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    };
+    QString output;
+    ASSERT_TRUE(run({{"VELORIN_EXAMPLE_ANSWER", here.toLocal8Bit()}}, output)) << output.toStdString();
+    ASSERT_TRUE(run({{"VELORIN_EXAMPLE_ANSWER", there.toLocal8Bit()},
+                     {"VELORIN_OTHER_PROJECT", QDir(here).filePath("example.vmq").toLocal8Bit()},
+                     {"LANG", locale},
+                     {"LC_ALL", locale},
+                     {"LC_TIME", locale},
+                     {"TZ", zone}},
+                    output))
+        << locale.constData() << " " << zone.constData() << ":\n"
+        << output.toStdString();
+
+    auto numbers = [](const QString &folder) {
+        QFile file(QDir(folder).filePath("numbers.txt"));
+        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()).split('\n')
+                                                                : QStringList();
+    };
+    const QStringList ours = numbers(here), theirs = numbers(there);
+    ASSERT_GT(ours.size(), 7 * 24);
+    ASSERT_EQ(theirs.size(), ours.size()) << locale.constData() << " " << zone.constData();
+    for (int i = 0; i < ours.size(); ++i)
+        ASSERT_EQ(theirs.at(i), ours.at(i)) << locale.constData() << " " << zone.constData() << ", line " << i;
+    expectExampleReopens(QDir(there).filePath("example.vmq"));
+}
+
 } // namespace
+

@@ -16,6 +16,8 @@
 #include "velorinValueFunctionFile.h"
 #include "velorinWindowTestSuite.h"
 
+#include <velorinWallClock.h>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -46,10 +48,10 @@ protected:
     void setMarket(double volatility)
     {
         choosePage(spot);
-        spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-        spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-        spot->setEndDate(QDate(2025, 1, 3).toString(Qt::TextDate));
-        spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+        spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+        spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+        spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 3)));
+        spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
         spot->setUnitOfTime("Hour");
         spot->setSimulationTimeStep(1);
         spot->setSpotModel(3);
@@ -251,8 +253,8 @@ TEST_F(HJBEndToEnd, GridsOf101PointsConvergeWithBGSTABAndGMRES)
     // Six hours hourly, the time step from the CFL number: every solve of
     // both preconditioned solvers converges within the default limit.
     setMarket(0.05);
-    spot->setEndDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-    spot->setEndHour(QTime(6, 0).toString(Qt::TextDate));
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+    spot->setEndHour(velorinWallClock::hourText(QTime(6, 0)));
     setPortfolio();
     setGrid(101);
     for (int solver : {0, 1}) {

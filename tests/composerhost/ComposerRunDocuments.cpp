@@ -2,6 +2,8 @@
 
 #include "jnxComposerTestDocuments.h"
 
+#include <velorinWallClock.h>
+
 #include <QHash>
 #include <QMap>
 #include <QStringList>
@@ -96,8 +98,8 @@ void referencePeriod(Document &d, const QDateTime &start, int hours, const QStri
 {
     const QDateTime end = start.addSecs(3600LL * hours);
     const QStringList titles = {"startDate", "startHour", "endDate", "endHour", "unitOfTime"};
-    const QStringList values = {start.date().toString(Qt::TextDate), start.time().toString(Qt::TextDate),
-                                end.date().toString(Qt::TextDate), end.time().toString(Qt::TextDate), unit};
+    const QStringList values = {velorinWallClock::dateText(start.date()), velorinWallClock::hourText(start.time()),
+                                velorinWallClock::dateText(end.date()), velorinWallClock::hourText(end.time()), unit};
     d.node("root", "referencePeriod", "velorinReferencePeriod", {}, x + 200, y + 100);
     for (int k = 0; k < titles.size(); ++k) {
         d.node("root", titles[k], "string", {values[k]}, x, y + 40 * k);
@@ -161,7 +163,7 @@ QString hjbDocument(const HJBSettings &s)
     // Market and portfolio: one plant, its tax, utility, wealth, emission and
     // control, joined in "data".
     // Three hours in hourly implicit steps: a cap of three time steps covers them.
-    referencePeriod(d, QDateTime(QDate(2011, 1, 1), QTime(0, 0)), 3, "Hour", 0, 0);
+    referencePeriod(d, velorinWallClock::dateTime(QDate(2011, 1, 1), QTime(0, 0)), 3, "Hour", 0, 0);
     spot(d, 0, 250);
     const QList<std::tuple<const char *, const char *, int>> reals = {
         {"plantCapacity", "powerPlant", 0}, {"plantEmissionRate", "powerPlant", 1}, {"plantCost", "powerPlant", 2},

@@ -11,6 +11,7 @@
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
 #include <velorinValueFunctionFile.h>
+#include <velorinWallClock.h>
 
 #include <jnxComposerNodeComposite.h>
 #include <jnxComposerNodeControl.h>
@@ -79,7 +80,7 @@ protected:
 
 TEST_F(Run, SpotSimulationDrawsOnePointAnHourOfThePeriod)
 {
-    const QDateTime start(QDate(2011, 1, 1), QTime(0, 0));
+    const QDateTime start = velorinWallClock::dateTime(QDate(2011, 1, 1), QTime(0, 0));
     MessageCapture capture(1);
     ASSERT_TRUE(host.read(spotSimulationDocument(start, 48, 60.0))) << capture.messages().join('\n').toStdString();
     randomStuff::set_seed(5);
@@ -90,8 +91,8 @@ TEST_F(Run, SpotSimulationDrawsOnePointAnHourOfThePeriod)
     ASSERT_EQ(curves->size(), 1);
     const velorinPlotCurve *curve = curves->first();
     ASSERT_EQ(curve->dataSize(), 49u);
-    // Seconds since the epoch of the period's local start, hour by hour.
-    const double first = double(QDateTime(start.date(), start.time(), Qt::LocalTime).toSecsSinceEpoch());
+    // Seconds since the epoch of the period's start, hour by hour.
+    const double first = double(velorinWallClock::dateTime(start.date(), start.time()).toSecsSinceEpoch());
     for (int i = 0; i < 49; ++i) {
         EXPECT_DOUBLE_EQ(curve->sampleX(i), first + 3600.0 * i) << i;
         EXPECT_TRUE(std::isfinite(curve->sampleY(i)) && curve->sampleY(i) > 0) << i;
@@ -200,7 +201,7 @@ TEST_F(Run, PlotKeepsTheCurvesOfAClearedCompositionUntilItDropsThem)
 // then give up instead of holding the run, whatever moment the stop comes.
 TEST_F(Run, PlotNodesLetACancelledRunEndWhileTheGuiThreadWaits)
 {
-    const QDateTime start(QDate(2011, 1, 1), QTime(0, 0));
+    const QDateTime start = velorinWallClock::dateTime(QDate(2011, 1, 1), QTime(0, 0));
     const struct
     {
         QString document, plot;

@@ -29,6 +29,7 @@
 #include <jnxPluginManager.h>
 
 #include <RandomStuff.h>
+#include <velorinWallClock.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -114,12 +115,12 @@ public:
     // Start Sat Jan 1 2011 00:00, end after the given whole hours.
     void setPeriod(int hours, const QString &unit)
     {
-        const QDateTime start(QDate(2011, 1, 1), QTime(0, 0));
+        const QDateTime start = velorinWallClock::dateTime(QDate(2011, 1, 1), QTime(0, 0));
         const QDateTime end = start.addSecs(3600LL * hours);
-        values.set(period, 0, start.date().toString(Qt::TextDate));
-        values.set(period, 1, start.time().toString(Qt::TextDate));
-        values.set(period, 2, end.date().toString(Qt::TextDate));
-        values.set(period, 3, end.time().toString(Qt::TextDate));
+        values.set(period, 0, velorinWallClock::dateText(start.date()));
+        values.set(period, 1, velorinWallClock::hourText(start.time()));
+        values.set(period, 2, velorinWallClock::dateText(end.date()));
+        values.set(period, 3, velorinWallClock::hourText(end.time()));
         values.set(period, 4, unit);
     }
 
@@ -168,7 +169,7 @@ TEST(velorinComposerNodePlugins, SimulatedSpotCoversThePeriod)
     ASSERT_EQ(time->size(), 49);
     ASSERT_EQ(price->size(), 49);
     // Seconds since the epoch of the period's local start, hour by hour.
-    const double start = double(QDateTime(QDate(2011, 1, 1), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch());
+    const double start = double(velorinWallClock::dateTime(QDate(2011, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
     for (int i = 0; i < time->size(); ++i)
         EXPECT_DOUBLE_EQ(time->at(i), start + 3600.0 * i) << i;
     EXPECT_EQ(price->first(), 60.0);

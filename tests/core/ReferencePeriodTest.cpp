@@ -1,36 +1,21 @@
 #include "velorinReferencePeriod.h"
+#include "velorinTimeZone.h"
+
+#include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QLocale>
+#include <QTime>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 
 namespace {
 
-// Qt's text date form with the C locale's names, as the market tab writes it.
 QString text(const QDate &date)
 {
-    return QLocale::c().toString(date, "ddd MMM d yyyy");
+    return velorinWallClock::dateText(date);
 }
-
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char *zone)
-    {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-};
 
 void setPeriod(velorinReferencePeriod &p, const QString &startDate, const QString &startHour, const QString &endDate,
                const QString &endHour, const QString &unit)
@@ -79,13 +64,16 @@ TEST(ReferencePeriod, HourCounts)
         {"UTC", text(day), "not an hour", text(day), "01:00:00", day2000, 1.0},
         {"UTC", "Sun Mar 26", "00:00:00", text(day), "00:00:00", invalidHours, day2000 - invalidHours},
         {"UTC", text(QDate(1969, 12, 31)), "00:00:00", text(day), "00:00:00", invalidHours, day2000 - invalidHours},
-        // Daylight-saving changes: the spring day is 23 hours, the autumn day 25.
-        {"Europe/Paris", text(day), "00:00:00", text(day.addDays(1)), "00:00:00", day2000 - 1.0, 23.0},
+        // Wall-clock times: the same counts in every zone, and 24 hours on the
+        // days of daylight-saving changes.
+        {"Europe/Paris", text(day), "00:00:00", text(day.addDays(1)), "00:00:00", day2000, 24.0},
         {"Europe/Paris", text(QDate(2000, 10, 29)), "00:00:00", text(QDate(2000, 10, 30)), "00:00:00",
-         day2000 + 217 * 24.0 - 2.0, 25.0},
+         day2000 + 217 * 24.0, 24.0},
+        {"America/New_York", text(day), "06:30:00", text(day), "18:00:00", day2000 + 6.5, 11.5},
+        {"Asia/Tokyo", text(QDate(1970, 1, 1)), "00:00:00", text(QDate(1970, 1, 2)), "00:00:00", 0.0, 24.0},
     };
     for (const Case &c : cases) {
-        ZoneGuard zone(c.zone);
+        const velorinTimeZone zone(c.zone);
         velorinReferencePeriod p;
         setPeriod(p, c.startDate, c.startHour, c.endDate, c.endHour, "Hour");
         EXPECT_DOUBLE_EQ(p.timeMinimum(), c.minimum) << qPrintable(c.startDate) << " " << c.zone;
@@ -96,6 +84,10 @@ TEST(ReferencePeriod, HourCounts)
 
 TEST(ReferencePeriod, EnglishNamesWhateverTheSystemLocale)
 {
+    // The form written, in Qt's text form with the C locale's names.
+    EXPECT_EQ(velorinWallClock::dateText(QDate(2000, 1, 1)), "Sat Jan 1 2000");
+    EXPECT_EQ(velorinWallClock::dateText(QDate(2025, 12, 31)), "Wed Dec 31 2025");
+    EXPECT_EQ(velorinWallClock::hourText(QTime(7, 5)), "07:05:00");
     velorinReferencePeriod p;
     p.setStartDate("Sat Jan 1 2000");
     EXPECT_DOUBLE_EQ(p.timeMinimum(), 10957.0 * 24.0);
@@ -133,13 +125,4 @@ TEST(ReferencePeriod, UnitAloneAndCopies)
     EXPECT_DOUBLE_EQ(copy.duration(), 24.0);
     EXPECT_DOUBLE_EQ(p.duration(), 36.0);
     EXPECT_TRUE(p == p);
-}
-
-int main(int argc, char **argv)
-{
-    setenv("LC_ALL", "C", 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <velorinWallClock.h>
+
 #include <QDate>
 #include <QDomDocument>
 #include <QTime>
@@ -84,10 +86,10 @@ MarketTabs::MarketTabs()
     portfolioTab->clean();
 
     // A week, hourly, of an exponential Ornstein-Uhlenbeck price.
-    spotTab->setStartDate(QDate(2013, 1, 1).toString(Qt::TextDate));
-    spotTab->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-    spotTab->setEndDate(QDate(2013, 1, 7).toString(Qt::TextDate));
-    spotTab->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+    spotTab->setStartDate(velorinWallClock::dateText(QDate(2013, 1, 1)));
+    spotTab->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+    spotTab->setEndDate(velorinWallClock::dateText(QDate(2013, 1, 7)));
+    spotTab->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
     spotTab->setUnitOfTime("Day");
     spotTab->setSimulationTimeStep(1);
     spotTab->setSpotModel(4);

@@ -6,6 +6,8 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <velorinWallClock.h>
+
 #include <QDate>
 #include <QDomDocument>
 #include <QTime>
@@ -24,10 +26,10 @@ HJBTabs::HJBTabs()
     composer->setPDFTab(pdf.get());
     composer->setHJBTab(hjb.get());
 
-    spot->setStartDate(QDate(2010, 1, 4).toString(Qt::TextDate));
-    spot->setEndDate(QDate(2010, 1, 11).toString(Qt::TextDate));
-    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-    spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setStartDate(velorinWallClock::dateText(QDate(2010, 1, 4)));
+    spot->setEndDate(velorinWallClock::dateText(QDate(2010, 1, 11)));
+    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+    spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
     spot->setUnitOfTime("Hour");
     spot->setSimulationTimeStep(1);
 

@@ -10,6 +10,8 @@
 #include "velorinValueFunctionFile.h"
 #include "velorinPluginTestSuite.h"
 
+#include <velorinWallClock.h>
+
 #include <QDate>
 #include <QImage>
 #include <QLabel>
@@ -30,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());
-        tabs.spot->setEndDate(QDate(2010, 1, 6).toString(Qt::TextDate));
+        tabs.spot->setEndDate(velorinWallClock::dateText(QDate(2010, 1, 6)));
         tabs.spot->setSpotModel(1);
         tabs.spot->setInitialSpotPrice(40);
         tabs.spot->setVolatility(0.02);
@@ -258,7 +260,7 @@ protected:
     void SetUp() override
     {
         HJBRun::SetUp();
-        tabs.spot->setEndDate(QDate(2010, 1, 5).toString(Qt::TextDate));
+        tabs.spot->setEndDate(velorinWallClock::dateText(QDate(2010, 1, 5)));
         tabs.spot->setSpotModel(1);
         tabs.spot->setMeanParameter(0);
         tabs.spot->setVolatility(0);

@@ -29,6 +29,7 @@
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxContainerVector.h>
+#include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
@@ -187,9 +188,9 @@ TEST_F(ReadBackTest, MarketKeysLandInTheirFields)
         {"spotModelDay", "integer", "2", [s] { return QString::number(s->spotModel()); }, "7"},
         {"calibrationEpexSpotFile", "file", "/data/epex.csv", [s] { return s->epexSpotFileName(); }, {}},
         {"calibrationSpotScaleType", "integer", "1", [s] { return QString::number(s->spotScaleType()); }, {}},
-        {"startDate", "string", QDate(2023, 1, 3).toString(Qt::TextDate), [s] { return s->startDate(); }, {}},
+        {"startDate", "string", velorinWallClock::dateText(QDate(2023, 1, 3)), [s] { return s->startDate(); }, {}},
         {"startHour", "string", "05:00:00", [s] { return s->startHour(); }, {}},
-        {"endDate", "string", QDate(2023, 2, 10).toString(Qt::TextDate), [s] { return s->endDate(); }, {}},
+        {"endDate", "string", velorinWallClock::dateText(QDate(2023, 2, 10)), [s] { return s->endDate(); }, {}},
         {"endHour", "string", "22:00:00", [s] { return s->endHour(); }, {}},
         {"unitOfTime", "string", "Day", [s] { return s->unitOfTime(); }, {}},
         {"startHourDay", "integer", "7", [s] { return QString::number(s->startHourDay()); }, {}},

@@ -9,6 +9,8 @@
 #include "velorinValueFunctionFile.h"
 #include "velorinPluginTestSuite.h"
 
+#include <velorinWallClock.h>
+
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,10 +48,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());
-        tabs.spot->setStartDate(QDate(2010, 1, 4).toString(Qt::TextDate));
-        tabs.spot->setEndDate(QDate(2010, 1, 5).toString(Qt::TextDate));
-        tabs.spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-        tabs.spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+        tabs.spot->setStartDate(velorinWallClock::dateText(QDate(2010, 1, 4)));
+        tabs.spot->setEndDate(velorinWallClock::dateText(QDate(2010, 1, 5)));
+        tabs.spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+        tabs.spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
         // The spot frozen: a geometric model without drift or volatility.
         tabs.spot->setSpotModel(1);
         tabs.spot->setInitialSpotPrice(50);
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, HJBFrozenSpot, ::testing::ValuesIn(schemeCases
 // The value-function file holds the initial slice and one per step.
 TEST_F(HJBClosedForm, ExplicitRunCoversTheWholeWeekInSteps)
 {
-    tabs.spot->setEndDate(QDate(2010, 1, 11).toString(Qt::TextDate));
+    tabs.spot->setEndDate(velorinWallClock::dateText(QDate(2010, 1, 11)));
     tabs.hjb->setTheta(1);
     tabs.hjb->setValueFunctionHJBFileName(directory.filePath("week.hjb"));
     tabs.hjb->setWriteValueFunctionHJBFile(0);
@@ -208,7 +210,7 @@ TEST_F(HJBClosedForm, ExplicitRunCoversTheWholeWeekInSteps)
 // A cap below the steps the period needs refuses the run with both figures.
 TEST_F(HJBClosedForm, CapBelowTheStepsNeededIsRefused)
 {
-    tabs.spot->setEndDate(QDate(2010, 1, 11).toString(Qt::TextDate));
+    tabs.spot->setEndDate(velorinWallClock::dateText(QDate(2010, 1, 11)));
     tabs.hjb->setTheta(1);
     tabs.hjb->setNumberOfTimeStepsImposed(0);
     tabs.hjb->setMaximumNumberOfTimeSteps(168);
@@ -226,7 +228,7 @@ protected:
     void SetUp() override
     {
         HJBClosedForm::SetUp();
-        tabs.spot->setEndDate(QDate(2010, 1, 11).toString(Qt::TextDate));
+        tabs.spot->setEndDate(velorinWallClock::dateText(QDate(2010, 1, 11)));
         tabs.spot->setSpotModel(4);
         tabs.spot->setSpotScale(50);
         tabs.spot->setMeanParameter(0);

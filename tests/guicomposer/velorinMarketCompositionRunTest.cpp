@@ -21,6 +21,7 @@
 
 #include <jnxComposerScene.h>
 #include <jnxLogger.h>
+#include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,7 @@ TEST_F(MarketRun, CalibrationFillsItsPlotsAndTheMarketTab)
     const QDate first(2013, 1, 1);
     const QString csv = QDir(directory.path()).filePath("exchange.csv");
     writeExchangeFile(csv, first, 28, 40.0, 2.0, 0.6);
-    tabs.spotTab->setEndDate(first.addDays(27).toString(Qt::TextDate));
+    tabs.spotTab->setEndDate(velorinWallClock::dateText(first.addDays(27)));
     tabs.spotTab->setEpexSpotFileName(csv);
     tabs.spotTab->setOptimizerMaxNumberOfIte(150);
     tabs.spotTab->setOptimizerPopulationSize(12);
@@ -254,7 +255,7 @@ TEST_F(MarketRun, ControlPathsFillThePortfolioViews)
     ASSERT_TRUE(prices);
     QVector<QPointF> week;
     // Over the market tab's week, in seconds since the epoch as a spot run plots them.
-    const double start = double(QDateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+    const double start = double(velorinWallClock::dateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
     for (int hour = 0; hour < 7 * 24; ++hour)
         week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
     marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
@@ -289,7 +290,7 @@ TEST_F(MarketRun, PlantNamesAreKeptAsTypedAndReplaceNoNode)
     ASSERT_TRUE(prices);
     QVector<QPointF> week;
     // Over the market tab's week, in seconds since the epoch as a spot run plots them.
-    const double start = double(QDateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+    const double start = double(velorinWallClock::dateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
     for (int hour = 0; hour < 7 * 24; ++hour)
         week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
     marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));

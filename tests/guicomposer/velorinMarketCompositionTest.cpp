@@ -11,6 +11,8 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <velorinWallClock.h>
+
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
@@ -343,7 +345,7 @@ TEST_F(MarketComposition, DayNightCalibrationFeedsTheHoursLast)
 {
     tabs.spotTab->setStartHourDay(7);
     tabs.spotTab->setStartHourNight(21);
-    tabs.spotTab->setStartHour(QTime(5, 0).toString(Qt::TextDate));
+    tabs.spotTab->setStartHour(velorinWallClock::hourText(QTime(5, 0)));
     const ParsedComposition c = build(C::CalibrationDayNightComposition);
     expectSound(c);
     const struct

@@ -9,6 +9,8 @@
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 
+#include <velorinWallClock.h>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -150,10 +152,10 @@ protected:
     // Sets the reference period with the keyboard-free setters.
     void setPeriod(const QDate &start, int startHour, const QDate &end, int endHour)
     {
-        tab->setStartDate(start.toString(Qt::TextDate));
-        tab->setStartHour(QTime(startHour, 0).toString(Qt::TextDate));
-        tab->setEndDate(end.toString(Qt::TextDate));
-        tab->setEndHour(QTime(endHour, 0).toString(Qt::TextDate));
+        tab->setStartDate(velorinWallClock::dateText(start));
+        tab->setStartHour(velorinWallClock::hourText(QTime(startHour, 0)));
+        tab->setEndDate(velorinWallClock::dateText(end));
+        tab->setEndHour(velorinWallClock::hourText(QTime(endHour, 0)));
     }
 
     std::unique_ptr<velorinSpotTab> tab;
@@ -172,9 +174,9 @@ TEST_F(SpotTabTest, initialForm)
     EXPECT_EQ(tab->unitOfTime(), "Year");
     EXPECT_EQ(tab->simulationTimeStep(), 1.0);
     EXPECT_EQ(timeStep()->text(), "1 hour(s)");
-    EXPECT_EQ(tab->startDate(), QDate(year, 1, 1).toString(Qt::TextDate));
+    EXPECT_EQ(tab->startDate(), velorinWallClock::dateText(QDate(year, 1, 1)));
     EXPECT_EQ(tab->startHour(), "00:00:00");
-    EXPECT_EQ(tab->endDate(), QDate(year, 12, 31).toString(Qt::TextDate));
+    EXPECT_EQ(tab->endDate(), velorinWallClock::dateText(QDate(year, 12, 31)));
     EXPECT_EQ(tab->endHour(), "23:00:00");
     EXPECT_EQ(tab->startHourDay(), 12);
     EXPECT_EQ(tab->startHourNight(), 0);
@@ -365,15 +367,15 @@ TEST_F(SpotTabTest, referencePeriodAccessorsRoundTripAndSignal)
     QSignalSpy endHour(tab.get(), &velorinSpotTab::onEndHourChanged);
     QSignalSpy unit(tab.get(), &velorinSpotTab::onUnitOfTimeChanged);
 
-    const QString day = QDate(2012, 11, 5).toString(Qt::TextDate);
+    const QString day = velorinWallClock::dateText(QDate(2012, 11, 5));
     tab->setStartDate(day);
     EXPECT_EQ(tab->startDate(), day);
     // Relayed from the field, then emitted by the setter.
     ASSERT_EQ(startDate.count(), 2);
     EXPECT_EQ(startDate.last().at(0).toDate(), QDate(2012, 11, 5));
 
-    tab->setEndDate(QDate(2013, 2, 1).toString(Qt::TextDate));
-    EXPECT_EQ(tab->endDate(), QDate(2013, 2, 1).toString(Qt::TextDate));
+    tab->setEndDate(velorinWallClock::dateText(QDate(2013, 2, 1)));
+    EXPECT_EQ(tab->endDate(), velorinWallClock::dateText(QDate(2013, 2, 1)));
     EXPECT_EQ(endDate.count(), 2);
     tab->setStartHour("08:00:00");
     EXPECT_EQ(tab->startHour(), "08:00:00");
@@ -502,7 +504,7 @@ TEST_F(SpotTabTest, dayNightInitialPriceFollowsTheStartHour)
     for (const auto &c : cases) {
         tab->setStartHourDay(c.day);
         tab->setStartHourNight(c.night);
-        tab->setStartHour(QTime(c.start, 0).toString(Qt::TextDate));
+        tab->setStartHour(velorinWallClock::hourText(QTime(c.start, 0)));
         EXPECT_EQ(tab->initialSpotPriceDayNight(), c.expected) << c.day << " " << c.night << " " << c.start;
     }
 }

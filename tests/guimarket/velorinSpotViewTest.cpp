@@ -4,6 +4,7 @@
 #include "velorinPlotCurve.h"
 #include "velorinPlotView.h"
 #include "velorinSpotView.h"
+#include "velorinTimeZone.h"
 
 #include <jnxAbstractViewFactory.h>
 
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <QToolBar>
 
-#include <ctime>
 #include <memory>
 #include <ostream>
 
@@ -87,9 +87,8 @@ TEST_F(SpotViewTest, plotsAreFiledUnderTheirObjectNames)
 
 TEST(SpotViewDateScale, spansThePreviousYearToTheStartOfItsLastDay)
 {
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "UTC");
-    tzset();
+    // The same seconds in every zone.
+    const velorinTimeZone zone("Europe/Berlin");
     velorinSpotView view;
     auto *plot = qobject_cast<QwtPlot *>(
         qobject_cast<velorinPlotView *>(view.views().value("ElectricityMarketSpotPrice"))->widget());
@@ -102,11 +101,6 @@ TEST(SpotViewDateScale, spansThePreviousYearToTheStartOfItsLastDay)
         days += QDate::isLeapYear(y) ? 366 : 365;
     EXPECT_EQ(x.lowerBound(), days * 86400.0);
     EXPECT_EQ(x.upperBound() - x.lowerBound(), ((QDate::isLeapYear(year) ? 366 : 365) - 1) * 86400.0);
-    if (zone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", zone);
-    tzset();
 }
 
 struct CurveNamesCase

@@ -12,6 +12,7 @@
 #include "velorinSpotTab.h"
 
 #include <jnxContainerVector.h>
+#include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
@@ -321,7 +322,7 @@ TEST_F(HJBTabTest, formRulesFollowUserInput)
     EXPECT_EQ(tab->numberOfTimeStepsImposed(), 0);
     EXPECT_TRUE(maximum->isEnabled());
     type(maximum, "500");
-    spot->setEndDate(QDate(QDate::currentDate().year() - 1, 6, 30).toString(Qt::TextDate));
+    spot->setEndDate(velorinWallClock::dateText(QDate(QDate::currentDate().year() - 1, 6, 30)));
     EXPECT_EQ(tab->maximumNumberOfTimeSteps(), 500);
     click(group("Parameters", "Number of time steps imposed"), 1);
     EXPECT_FALSE(maximum->isEnabled());

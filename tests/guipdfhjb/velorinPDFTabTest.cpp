@@ -10,6 +10,8 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <velorinWallClock.h>
+
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -264,7 +266,7 @@ TEST_F(PDFTabTest, mirrorsTheMarketReferencePeriodAndHidesTheForm)
     auto *startDate = qobject_cast<QDateEdit *>(formField(tab.get(), "Reference period for the simulation", "Start date"));
     ASSERT_TRUE(startDate);
     EXPECT_FALSE(startDate->isEnabled());
-    spot.setStartDate(QDate(2012, 3, 4).toString(Qt::TextDate));
+    spot.setStartDate(velorinWallClock::dateText(QDate(2012, 3, 4)));
     EXPECT_EQ(startDate->date(), QDate(2012, 3, 4));
     spot.setUnitOfTime("Day");
     EXPECT_EQ(qobject_cast<QLabel *>(formField(tab.get(), "Reference period for the simulation", "Unit of time"))->text(),

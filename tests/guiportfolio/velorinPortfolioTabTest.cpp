@@ -10,6 +10,8 @@
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 
+#include <velorinWallClock.h>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -97,10 +99,10 @@ protected:
     // Sets the market tab's period and time step, and the model's parameters.
     void setPeriod(const QDateTime &start, const QDateTime &end, int step)
     {
-        spotTab->setStartDate(start.date().toString(Qt::TextDate));
-        spotTab->setStartHour(start.time().toString(Qt::TextDate));
-        spotTab->setEndDate(end.date().toString(Qt::TextDate));
-        spotTab->setEndHour(end.time().toString(Qt::TextDate));
+        spotTab->setStartDate(velorinWallClock::dateText(start.date()));
+        spotTab->setStartHour(velorinWallClock::hourText(start.time()));
+        spotTab->setEndDate(velorinWallClock::dateText(end.date()));
+        spotTab->setEndHour(velorinWallClock::hourText(end.time()));
         spotTab->setSimulationTimeStep(step);
         fillSpotParameters(spotTab.get());
     }
@@ -119,7 +121,7 @@ protected:
     // n hourly prices over the period they cover.
     void setSpotPrices(int n)
     {
-        const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+        const QDateTime start = velorinWallClock::dateTime(QDate(2025, 1, 1), QTime(0, 0));
         setPeriod(start, start.addSecs(3600 * qint64(n - 1)), 1);
         plotSpotPath(start, n, 1);
     }
@@ -365,8 +367,8 @@ TEST_F(PortfolioTabTest, removingTheMiddlePlantByItsButtonKeepsTheOthers)
 
 TEST_F(PortfolioTabTest, theReferencePeriodFollowsTheMarketTab)
 {
-    spotTab->setEndDate(QDate(2011, 6, 30).toString(Qt::TextDate));
-    spotTab->setStartHour(QTime(5, 0).toString(Qt::TextDate));
+    spotTab->setEndDate(velorinWallClock::dateText(QDate(2011, 6, 30)));
+    spotTab->setStartHour(velorinWallClock::hourText(QTime(5, 0)));
     spotTab->setUnitOfTime("Day");
     EXPECT_EQ(qobject_cast<QDateEdit *>(field("Reference period for the simulation", "End date"))->date(),
               QDate(2011, 6, 30));
@@ -457,8 +459,8 @@ TEST_F(PortfolioTabTest, aSpotPathOfAnotherPeriodIsRefused)
 {
     tab->setPowerPlantName(0, "A");
     fillPortfolioNumbers(tab.get());
-    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
-    const QDateTime end(QDate(2025, 1, 6), QTime(0, 0));
+    const QDateTime start = velorinWallClock::dateTime(QDate(2025, 1, 1), QTime(0, 0));
+    const QDateTime end = velorinWallClock::dateTime(QDate(2025, 1, 6), QTime(0, 0));
     const QString path = "The spot path plotted runs from 1 Jan 2025 00:00 to 6 Jan 2025 00:00 every 1 hour(s), "
                          "not over the period set, from %1 every %2 hour(s): run the spot simulation again first.";
     const struct
@@ -468,9 +470,10 @@ TEST_F(PortfolioTabTest, aSpotPathOfAnotherPeriodIsRefused)
         QString message;
     } cases[] = {
         {start, end, 1, ""},
-        {start, QDateTime(QDate(2100, 12, 31), QTime(23, 0)), 1,
+        {start, velorinWallClock::dateTime(QDate(2100, 12, 31), QTime(23, 0)), 1,
          path.arg("1 Jan 2025 00:00 to 31 Dec 2100 23:00", "1")},
-        {start, QDateTime(QDate(2025, 1, 3), QTime(0, 0)), 1, path.arg("1 Jan 2025 00:00 to 3 Jan 2025 00:00", "1")},
+        {start, velorinWallClock::dateTime(QDate(2025, 1, 3), QTime(0, 0)), 1,
+         path.arg("1 Jan 2025 00:00 to 3 Jan 2025 00:00", "1")},
         {start.addSecs(3600), end, 1, path.arg("1 Jan 2025 01:00 to 6 Jan 2025 00:00", "1")},
         {start, end, 2, path.arg("1 Jan 2025 00:00 to 6 Jan 2025 00:00", "2")},
         // A period a part of a step longer than the path: a spot run stops at its last whole step.

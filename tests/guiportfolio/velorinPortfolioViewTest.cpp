@@ -6,6 +6,7 @@
 #include "velorinPortfolioView.h"
 
 #include <jnxAbstractViewFactory.h>
+#include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,8 @@ TEST_F(PortfolioViewTest, viewsAreFiledUnderTheirObjectNamesWithTheirTitles)
 TEST_F(PortfolioViewTest, everyPlotIsDatedOverThePreviousYear)
 {
     const int year = QDate::currentDate().year() - 1;
-    const double start = QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
-    const double end = QDateTime(QDate(year, 12, 31), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
+    const double start = velorinWallClock::dateTime(QDate(year, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+    const double end = velorinWallClock::dateTime(QDate(year, 12, 31), QTime(0, 0)).toSecsSinceEpoch();
     for (const QString &name : plotNames) {
         const QwtInterval x = qobject_cast<QwtPlot *>(plot(name)->widget())->axisScaleDiv(QwtPlot::xBottom).interval();
         EXPECT_EQ(x.minValue(), start) << name.toStdString();

@@ -14,6 +14,7 @@
 #include <jnxFile.h>
 #include <jnxViewLayout.h>
 #include <jnxViewList.h>
+#include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST_F(TabContainer, PagesInOrderWithTheMarketTabCurrent)
 TEST_F(TabContainer, TheMarketReferencePeriodReachesTheOtherTabs)
 {
     const QDate date(2012, 3, 4);
-    tab<velorinSpotTab>()->setStartDate(date.toString(Qt::TextDate));
+    tab<velorinSpotTab>()->setStartDate(velorinWallClock::dateText(date));
     const QList<QWidget *> followers = {tab<velorinPortfolioTab>(), tab<velorinPDFTab>(), tab<velorinHJBTab>()};
     for (QWidget *follower : followers) {
         auto *startDate =

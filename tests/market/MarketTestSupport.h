@@ -4,6 +4,8 @@
 #include "jnxPluginManager.h"
 #include "velorinReferencePeriod.h"
 
+#include <velorinWallClock.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -42,12 +44,12 @@ template <typename Interface> std::unique_ptr<Interface> createProcess(const QSt
 // seconds; no daylight-saving change in January), in the given unit.
 inline void setPeriod(velorinReferencePeriod &period, double hours, const QString &unit)
 {
-    const QDateTime start(QDate(2011, 1, 1), QTime(0, 0));
+    const QDateTime start = velorinWallClock::dateTime(QDate(2011, 1, 1), QTime(0, 0));
     const QDateTime end = start.addSecs(qint64(hours * 3600.0));
-    period.setStartDate(start.date().toString(Qt::TextDate));
-    period.setStartHour(start.time().toString(Qt::TextDate));
-    period.setEndDate(end.date().toString(Qt::TextDate));
-    period.setEndHour(end.time().toString(Qt::TextDate));
+    period.setStartDate(velorinWallClock::dateText(start.date()));
+    period.setStartHour(velorinWallClock::hourText(start.time()));
+    period.setEndDate(velorinWallClock::dateText(end.date()));
+    period.setEndHour(velorinWallClock::hourText(end.time()));
     period.setUnitOfTime(unit);
 }
 

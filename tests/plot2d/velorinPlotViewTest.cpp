@@ -8,6 +8,7 @@
 #include "velorinPlotScaleDraw.h"
 #include "velorinPlotView.h"
 #include "velorinTimeScaleDraw.h"
+#include "velorinTimeZone.h"
 
 #include <jnxAbstractViewFactory.h>
 
@@ -499,16 +500,18 @@ TEST(PlotViewLifetime, ItemsDeletedElsewhereLeaveTheView)
     EXPECT_EQ(kept.plotItem()->plot(), nullptr);
 }
 
-TEST(TimeScaleDraw, LabelsAreLocalDatesOfWrappedSeconds)
+TEST(TimeScaleDraw, LabelsAreUtcDatesOfWrappedSecondsInEveryZone)
 {
+    // West of UTC, local midnight of a day falls on the day before.
+    const velorinTimeZone zone("America/New_York");
     const velorinTimeScaleDraw draw;
     auto expected = [](std::time_t seconds) {
-        std::tm local{};
-        localtime_r(&seconds, &local);
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
         return QString("%1 %2 %3")
-            .arg(local.tm_mday)
-            .arg(QLocale::system().monthName(local.tm_mon + 1, QLocale::ShortFormat))
-            .arg(local.tm_year + 1900);
+            .arg(utc.tm_mday)
+            .arg(QLocale::system().monthName(utc.tm_mon + 1, QLocale::ShortFormat))
+            .arg(utc.tm_year + 1900);
     };
     const struct {
         double value;

@@ -1,10 +1,10 @@
-// Bit-for-bit guard of the numerical core. Each case runs a process or a
-// model on small fixed-seed inputs and compares every output, bit pattern by
-// bit pattern, with the fingerprint recorded when the case was written. The
-// correctness of these outputs is checked against independent truth by the
-// tests of each component; this test only makes sure that work on speed
-// leaves every result exactly as it was. A failure prints the fingerprint
-// found, in the form of the table below.
+// Regression guard of the numerical core. Each case runs a process or a
+// model on small fixed-seed inputs and compares a fingerprint of every output
+// with the one recorded when the case was written. The correctness of these
+// outputs is checked against independent truth by the tests of each
+// component; this test only makes sure that work on speed leaves every
+// result as it was, up to rounding. A failure prints the fingerprint found,
+// in the form of the table below.
 
 #include "jnxAbstractProcessFactory.h"
 #include "jnxContainerVector.h"
@@ -32,6 +32,8 @@
 #include "Utility.h"
 #include "Wealth.h"
 
+#include <velorinWallClock.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -39,11 +41,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,201 +65,224 @@ public:
 
 ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new PluginEnvironment);
 
-// Number of values and 64-bit FNV-1a hash of their bit patterns.
+// Number of values, their sum weighted by position (1 for the first up to
+// 2 for the last, so that moved values show) and their sum of squares;
+// infinite and NaN values are left out of the sums and counted apart.
+//
+// Sums are compared within a relative 1e-10. The outputs come from at most a
+// few thousand floating-point steps and calls of the C library's exp, log,
+// pow and trigonometric functions, whose last bit depends on the CPU (the
+// library picks versions with or without fused multiply-add at run time):
+// with the plain versions on an FMA machine, one value of one path moved by
+// one unit in the last place (2e-16 relative) and no sum changed in its 17
+// digits. The paths are short and mean-reverting and the solvers' iterations
+// contract, so such differences stay far below 1e-10, while any change of a
+// formula, a parameter or a random draw moves the sums by far more.
 struct Fingerprint
 {
     long long count;
-    std::uint64_t hash;
+    long long nonFinite;
+    double weightedSum;
+    double sumOfSquares;
 };
 
 const std::map<std::string, Fingerprint> recorded = {
-    {"blackScholes.coefficients", {12, 0x2a516a1a7fa9993bULL}},
-    {"blackScholes.path0", {97, 0x47a8d6bdb8b63375ULL}},
-    {"blackScholes.path1", {97, 0x00353f967ac2665dULL}},
-    {"blackScholes.path2", {97, 0xd79bf8f88a90563eULL}},
-    {"cir.coefficients", {12, 0x977463795220ae9dULL}},
-    {"cir.path0", {97, 0x38beeb15c72b19ecULL}},
-    {"cir.path1", {97, 0x23ea7296a7754c7cULL}},
-    {"cir.path2", {97, 0x050bfcbd8ff1f64bULL}},
-    {"dayNight.coefficients", {12, 0xb9b82a2605222090ULL}},
-    {"dayNight.path", {75, 0x4dd00fc95608e96aULL}},
-    {"hjb.dayNight.full.implicit.pattern", {399, 0x3ed4b9a316f5f849ULL}},
-    {"hjb.dayNight.full.implicit.values", {326, 0x35dd226cebd578ceULL}},
-    {"hjb.dayNight.full.pattern", {399, 0x3ed4b9a316f5f849ULL}},
-    {"hjb.dayNight.full.rhs", {72, 0xf3f0cdbc0b5d0ec8ULL}},
-    {"hjb.dayNight.full.values", {326, 0x4dd0ebc3fa6b2e4dULL}},
-    {"hjb.dayNight.inserted.implicit.pattern", {505, 0x0f9689d5cdd82081ULL}},
-    {"hjb.dayNight.inserted.implicit.values", {432, 0x1e37d5d364372afaULL}},
-    {"hjb.dayNight.inserted.pattern", {505, 0x0f9689d5cdd82081ULL}},
-    {"hjb.dayNight.inserted.rhs", {72, 0xf3f0cdbc0b5d0ec8ULL}},
-    {"hjb.dayNight.inserted.values", {432, 0x475c095e81573a3dULL}},
-    {"hjb.ornsteinUhlenbeck.full.implicit.pattern", {399, 0x3ed4b9a316f5f849ULL}},
-    {"hjb.ornsteinUhlenbeck.full.implicit.values", {326, 0x0e9757746604a0efULL}},
-    {"hjb.ornsteinUhlenbeck.full.pattern", {399, 0x3ed4b9a316f5f849ULL}},
-    {"hjb.ornsteinUhlenbeck.full.rhs", {72, 0xc8b8c30ccf90ee7dULL}},
-    {"hjb.ornsteinUhlenbeck.full.values", {326, 0xbff1ef8153089b9bULL}},
-    {"hjb.ornsteinUhlenbeck.inserted.implicit.pattern", {505, 0x0f9689d5cdd82081ULL}},
-    {"hjb.ornsteinUhlenbeck.inserted.implicit.values", {432, 0xc96361b54c871f77ULL}},
-    {"hjb.ornsteinUhlenbeck.inserted.pattern", {505, 0x0f9689d5cdd82081ULL}},
-    {"hjb.ornsteinUhlenbeck.inserted.rhs", {72, 0xc8b8c30ccf90ee7dULL}},
-    {"hjb.ornsteinUhlenbeck.inserted.values", {432, 0x6ffeb4983771f2b3ULL}},
-    {"hjb.ou.full.implicit.pattern", {399, 0x3ed4b9a316f5f849ULL}},
-    {"hjb.ou.full.implicit.values", {326, 0x38cc3d4e78993c81ULL}},
-    {"hjb.ou.full.pattern", {399, 0x3ed4b9a316f5f849ULL}},
-    {"hjb.ou.full.rhs", {72, 0x876c21660f90b719ULL}},
-    {"hjb.ou.full.values", {326, 0xe886416beb73241bULL}},
-    {"hjb.ou.inserted.implicit.pattern", {505, 0x0f9689d5cdd82081ULL}},
-    {"hjb.ou.inserted.implicit.values", {432, 0x5494e7b0b07a1075ULL}},
-    {"hjb.ou.inserted.pattern", {505, 0x0f9689d5cdd82081ULL}},
-    {"hjb.ou.inserted.rhs", {72, 0x876c21660f90b719ULL}},
-    {"hjb.ou.inserted.values", {432, 0x589d094f246508bbULL}},
-    {"hjb.ou2.full.implicit.pattern", {399, 0x3ed4b9a316f5f849ULL}},
-    {"hjb.ou2.full.implicit.values", {326, 0x1111f2215d3adb93ULL}},
-    {"hjb.ou2.full.pattern", {399, 0x3ed4b9a316f5f849ULL}},
-    {"hjb.ou2.full.rhs", {72, 0x819b02594d53fd33ULL}},
-    {"hjb.ou2.full.values", {326, 0x9fcb2644ff46ef91ULL}},
-    {"hjb.ou2.inserted.implicit.pattern", {505, 0x0f9689d5cdd82081ULL}},
-    {"hjb.ou2.inserted.implicit.values", {432, 0xc87081bc42298857ULL}},
-    {"hjb.ou2.inserted.pattern", {505, 0x0f9689d5cdd82081ULL}},
-    {"hjb.ou2.inserted.rhs", {72, 0x819b02594d53fd33ULL}},
-    {"hjb.ou2.inserted.values", {432, 0x89f2493214695081ULL}},
-    {"modifiedOU.coefficients", {12, 0x28610ce88a86299eULL}},
-    {"modifiedOU.path0", {97, 0xa17837745f893bbeULL}},
-    {"modifiedOU.path1", {97, 0x8d6365333368537bULL}},
-    {"modifiedOU.path2", {97, 0xc78aa36788f07e0fULL}},
-    {"ornsteinUhlenbeck.coefficients", {12, 0x50503964af2ce998ULL}},
-    {"ornsteinUhlenbeck.path0", {97, 0x5d28f69a5d1a82b6ULL}},
-    {"ornsteinUhlenbeck.path1", {97, 0xec457a4c23601895ULL}},
-    {"ornsteinUhlenbeck.path2", {97, 0xf751f449276e5839ULL}},
-    {"ornsteinUhlenbeckNoReversion.coefficients", {12, 0xcfd8d5c071461f03ULL}},
-    {"ornsteinUhlenbeckNoReversion.path0", {97, 0x52d48356712f2e94ULL}},
-    {"ornsteinUhlenbeckNoReversion.path1", {97, 0x37bd3b4ce7a36715ULL}},
-    {"ornsteinUhlenbeckNoReversion.path2", {97, 0x2aaa178d3a25731cULL}},
-    {"ou.coefficients", {12, 0x9a09417989bef9e2ULL}},
-    {"ou.path0", {97, 0x7bdc0cbb59bc4cdeULL}},
-    {"ou.path1", {97, 0xaf53ee645a9b7335ULL}},
-    {"ou.path2", {97, 0x6110e165f519d3bdULL}},
-    {"ou2.coefficients", {12, 0xf4e026dd0c1a292eULL}},
-    {"ou2.path0", {97, 0x6db7441e8d1f2e53ULL}},
-    {"ou2.path1", {97, 0x62bc09bda76f99bfULL}},
-    {"ou2.path2", {97, 0xf985f8ea4edd5a9eULL}},
-    {"ouVg.coefficients", {12, 0x3843016dc1aae192ULL}},
-    {"ouVg.path0", {97, 0x973b13435e26d5cbULL}},
-    {"ouVg.path1", {97, 0x5f1b64a788a819d6ULL}},
-    {"ouVg.path2", {97, 0x21e3fee10a44390dULL}},
-    {"ouVgNoJumps.coefficients", {12, 0xd0dd9deee6c5ab6bULL}},
-    {"ouVgNoJumps.path0", {97, 0x07d0d4b560e668ffULL}},
-    {"ouVgNoJumps.path1", {97, 0xfb70129ed4b1716cULL}},
-    {"ouVgNoJumps.path2", {97, 0x07d0d4b560e668ffULL}},
-    {"ouVgSmallShape.coefficients", {12, 0x3ffe4dc1f01f2f75ULL}},
-    {"ouVgSmallShape.path0", {97, 0xb72174cf5a0cfa62ULL}},
-    {"ouVgSmallShape.path1", {97, 0xb8118e625ac6f6feULL}},
-    {"ouVgSmallShape.path2", {97, 0x331278671e8b14edULL}},
-    {"pdf.alwaysProducing.emissionX", {18, 0xa7d56ff3b12ed3ebULL}},
-    {"pdf.alwaysProducing.emissionY", {18, 0xe731aa7d23f70483ULL}},
-    {"pdf.alwaysProducing.penaltyX", {18, 0x162ff9bd66a26c6cULL}},
-    {"pdf.alwaysProducing.penaltyY", {18, 0xe731aa7d23f70483ULL}},
-    {"pdf.alwaysProducing.productionX", {18, 0x428394807448ac49ULL}},
-    {"pdf.alwaysProducing.productionY", {18, 0xe731aa7d23f70483ULL}},
-    {"pdf.alwaysProducing.spotX", {18, 0x0cb8fe2576945488ULL}},
-    {"pdf.alwaysProducing.spotY", {18, 0xf5bf8748c04f2ac3ULL}},
-    {"pdf.alwaysProducing.utilityX", {18, 0x704ed73947db7a01ULL}},
-    {"pdf.alwaysProducing.utilityY", {18, 0xe731aa7d23f70483ULL}},
-    {"pdf.alwaysProducing.wealthX", {18, 0x976ee2de9868b508ULL}},
-    {"pdf.alwaysProducing.wealthY", {18, 0xbac354bdcc0cb923ULL}},
-    {"pdf.ornsteinUhlenbeck.emissionX", {14, 0x96e2503f4d95d476ULL}},
-    {"pdf.ornsteinUhlenbeck.emissionY", {14, 0xeb2a8b81cd6d5467ULL}},
-    {"pdf.ornsteinUhlenbeck.penaltyX", {14, 0xc38fc6760488cabbULL}},
-    {"pdf.ornsteinUhlenbeck.penaltyY", {14, 0x64dd885916ce1313ULL}},
-    {"pdf.ornsteinUhlenbeck.productionX", {14, 0x70d3fbd6501c7bd4ULL}},
-    {"pdf.ornsteinUhlenbeck.productionY", {14, 0xbf86de02222ecfe7ULL}},
-    {"pdf.ornsteinUhlenbeck.spotX", {14, 0xc4acc59357831b0aULL}},
-    {"pdf.ornsteinUhlenbeck.spotY", {14, 0x4cecb29702a2881fULL}},
-    {"pdf.ornsteinUhlenbeck.utilityX", {14, 0x554600d605096f92ULL}},
-    {"pdf.ornsteinUhlenbeck.utilityY", {14, 0x6cce1a667bcc19d7ULL}},
-    {"pdf.ornsteinUhlenbeck.wealthX", {14, 0x96810dd0149eb23cULL}},
-    {"pdf.ornsteinUhlenbeck.wealthY", {14, 0x00ece52164fa550bULL}},
-    {"pdf.ou.emissionX", {24, 0x17b99d210974bf1aULL}},
-    {"pdf.ou.emissionY", {24, 0x4bc409dd950920b3ULL}},
-    {"pdf.ou.penaltyX", {24, 0x7e72cf5e4a5409c0ULL}},
-    {"pdf.ou.penaltyY", {24, 0x5247dc21de30039bULL}},
-    {"pdf.ou.productionX", {24, 0x5179879aa3fd851aULL}},
-    {"pdf.ou.productionY", {24, 0xe68c1b7554ac7e8fULL}},
-    {"pdf.ou.spotX", {24, 0xf1d8a298505bd742ULL}},
-    {"pdf.ou.spotY", {24, 0x05718dce2fec685bULL}},
-    {"pdf.ou.utilityX", {24, 0x43db01a94f9f7ce7ULL}},
-    {"pdf.ou.utilityY", {24, 0xb2f2b4ff21ca4b07ULL}},
-    {"pdf.ou.wealthX", {24, 0x11ab1a5f19dcc468ULL}},
-    {"pdf.ou.wealthY", {24, 0xbfccb74d65f6ee3bULL}},
-    {"product.controls", {300, 0x4d2877edcca5bf43ULL}},
-    {"product.emissions", {160, 0xf7bf1cd4b0c567dbULL}},
-    {"product.wealths", {40, 0xdf5b98399d0b1503ULL}},
-    {"simulateSpot.ornsteinUhlenbeck.price", {97, 0x08e812824b299894ULL}},
-    {"simulateSpot.ornsteinUhlenbeck.time", {97, 0xf0caa6bed289509bULL}},
-    {"simulateSpot.ou.price", {97, 0x06893c00ceef7d32ULL}},
-    {"simulateSpot.ou.time", {97, 0xf0caa6bed289509bULL}},
-    {"velorinSimulateConditionalMarginalCostPath.cumulatedProduction", {73, 0xf5d7b69e7fdd853eULL}},
-    {"velorinSimulateConditionalMarginalCostPath.emission", {73, 0x27ad984cb99ff7acULL}},
-    {"velorinSimulateConditionalMarginalCostPath.plant0", {73, 0xb93fbe531cbc8fe3ULL}},
-    {"velorinSimulateConditionalMarginalCostPath.plant1", {73, 0xff9a1c263f2d8be3ULL}},
-    {"velorinSimulateConditionalMarginalCostPath.plant2", {73, 0x656c0bd4d4a1f563ULL}},
-    {"velorinSimulateConditionalMarginalCostPath.plantMean", {3, 0xe9cdd5746aa48768ULL}},
-    {"velorinSimulateConditionalMarginalCostPath.production", {73, 0x046ff917f28f2be3ULL}},
-    {"velorinSimulateConditionalMarginalCostPath.time", {73, 0x90dac1b2c830eee6ULL}},
-    {"velorinSimulateConditionalMarginalCostPath.utility", {73, 0xcfbeb2f3503f99deULL}},
-    {"velorinSimulateConditionalMarginalCostPath.wealth", {73, 0x69c3937961b60f39ULL}},
-    {"velorinSimulateMarginalCostPath.cumulatedProduction", {73, 0x4e85bee237a5fe6bULL}},
-    {"velorinSimulateMarginalCostPath.emission", {73, 0x57f0e35393973886ULL}},
-    {"velorinSimulateMarginalCostPath.plant0", {73, 0xef4016b3ed159fd7ULL}},
-    {"velorinSimulateMarginalCostPath.plant1", {73, 0x7c7ab2a3ce7aaae3ULL}},
-    {"velorinSimulateMarginalCostPath.plant2", {73, 0x10f7e59ec440de33ULL}},
-    {"velorinSimulateMarginalCostPath.plantMean", {3, 0xc22861ea74c2d989ULL}},
-    {"velorinSimulateMarginalCostPath.production", {73, 0x2cf62a1ecd36dbf1ULL}},
-    {"velorinSimulateMarginalCostPath.time", {73, 0x90dac1b2c830eee6ULL}},
-    {"velorinSimulateMarginalCostPath.utility", {73, 0xca3d9899d4b027e7ULL}},
-    {"velorinSimulateMarginalCostPath.wealth", {73, 0x8879864227977412ULL}},
-    {"velorinSimulateOptimalHJBPath.cumulatedProduction", {73, 0x23b3b65e04ce5241ULL}},
-    {"velorinSimulateOptimalHJBPath.emission", {73, 0xebce3e21250b12f9ULL}},
-    {"velorinSimulateOptimalHJBPath.plant0", {73, 0xef4016b3ed159fd7ULL}},
-    {"velorinSimulateOptimalHJBPath.plant1", {73, 0x7c7ab2a3ce7aaae3ULL}},
-    {"velorinSimulateOptimalHJBPath.plant2", {73, 0x6e4e448093536ee3ULL}},
-    {"velorinSimulateOptimalHJBPath.plantMean", {3, 0x5b7c9343e2d75012ULL}},
-    {"velorinSimulateOptimalHJBPath.production", {73, 0xd1199a410c4e1897ULL}},
-    {"velorinSimulateOptimalHJBPath.time", {73, 0x90dac1b2c830eee6ULL}},
-    {"velorinSimulateOptimalHJBPath.utility", {73, 0xca3d9899d4b027e7ULL}},
-    {"velorinSimulateOptimalHJBPath.wealth", {73, 0x47d5f419dbe94c10ULL}},
-    {"velorinSparseSystemSolverGaussSeidel.1000", {101, 0x8784c1fd0330cc1eULL}},
-    {"velorinSparseSystemSolverGaussSeidel.3", {101, 0xe54c2a33217a6f0cULL}},
-    {"velorinSparseSystemSolverJacobi.1000", {101, 0xab05a9e96a2a1642ULL}},
-    {"velorinSparseSystemSolverJacobi.3", {101, 0x9b06c5e7bba98431ULL}},
+    {"blackScholes.coefficients", {12, 0, 2842.8887500000001, 1415273.3151499999}},
+    {"blackScholes.path0", {97, 0, 2307.3837964762638, 53066.354400667195}},
+    {"blackScholes.path1", {97, 0, 8303.2351286777321, 317499.13834232179}},
+    {"blackScholes.path2", {97, 0, 31663.784846179846, 7020235.4996479843}},
+    {"cir.coefficients", {12, 0, 16657.95643789757, 44149496.391364098}},
+    {"cir.path0", {97, 0, 6669.724240694477, 224427.83575512125}},
+    {"cir.path1", {97, 0, 8258.918708325331, 345258.46365683002}},
+    {"cir.path2", {97, 0, 8909.0119652729481, 551267.44074096135}},
+    {"dayNight.coefficients", {12, 0, 9541.4293862268423, 21024677.816901561}},
+    {"dayNight.path", {75, 0, 5505.2474603087576, 193303.58525987575}},
+    {"hjb.dayNight.full.implicit.pattern", {399, 0, 33232.513784461153, 3193298}},
+    {"hjb.dayNight.full.implicit.values", {326, 0, 164.29617274355559, 18074.80117950328}},
+    {"hjb.dayNight.full.pattern", {399, 0, 33232.513784461153, 3193298}},
+    {"hjb.dayNight.full.rhs", {72, 0, 38251.080579376139, 44409889.914806746}},
+    {"hjb.dayNight.full.values", {326, 0, -454.36938194844453, 1065641.1775310657}},
+    {"hjb.dayNight.inserted.implicit.pattern", {505, 0, 31972.853465346514, 3324130}},
+    {"hjb.dayNight.inserted.implicit.values", {432, 0, 150.47394637987588, 18074.801179503283}},
+    {"hjb.dayNight.inserted.pattern", {505, 0, 31972.853465346514, 3324130}},
+    {"hjb.dayNight.inserted.rhs", {72, 0, 38251.080579376139, 44409889.914806746}},
+    {"hjb.dayNight.inserted.values", {432, 0, -407.92120066863663, 1065641.1775310657}},
+    {"hjb.ornsteinUhlenbeck.full.implicit.pattern", {399, 0, 33232.513784461153, 3193298}},
+    {"hjb.ornsteinUhlenbeck.full.implicit.values", {326, 0, 167.39247852760747, 541.61791561035113}},
+    {"hjb.ornsteinUhlenbeck.full.pattern", {399, 0, 33232.513784461153, 3193298}},
+    {"hjb.ornsteinUhlenbeck.full.rhs", {72, 0, -289.91284722222224, 5259.2207812499964}},
+    {"hjb.ornsteinUhlenbeck.full.values", {326, 0, -479.13982822085899, 16446.614599062508}},
+    {"hjb.ornsteinUhlenbeck.inserted.implicit.pattern", {505, 0, 31972.853465346514, 3324130}},
+    {"hjb.ornsteinUhlenbeck.inserted.implicit.values", {432, 0, 153.75896643518516, 541.61791561035113}},
+    {"hjb.ornsteinUhlenbeck.inserted.pattern", {505, 0, 31972.853465346514, 3324130}},
+    {"hjb.ornsteinUhlenbeck.inserted.rhs", {72, 0, -289.91284722222224, 5259.2207812499964}},
+    {"hjb.ornsteinUhlenbeck.inserted.values", {432, 0, -434.20136111111123, 16446.614599062512}},
+    {"hjb.ou.full.implicit.pattern", {399, 0, 33232.513784461153, 3193298}},
+    {"hjb.ou.full.implicit.values", {326, 0, 163.01632990824032, 31055.030023585627}},
+    {"hjb.ou.full.pattern", {399, 0, 33232.513784461153, 3193298}},
+    {"hjb.ou.full.rhs", {72, 0, 18451.340277777781, 10441765.980000002}},
+    {"hjb.ou.full.values", {326, 0, -444.13063926592304, 1870178.9184666593}},
+    {"hjb.ou.inserted.implicit.pattern", {505, 0, 31972.853465346514, 3324130}},
+    {"hjb.ou.inserted.implicit.values", {432, 0, 149.22837172583212, 31055.030023585627}},
+    {"hjb.ou.inserted.pattern", {505, 0, 31972.853465346514, 3324130}},
+    {"hjb.ou.inserted.rhs", {72, 0, 18451.340277777781, 10441765.980000002}},
+    {"hjb.ou.inserted.values", {432, 0, -397.95660343628629, 1870178.9184666593}},
+    {"hjb.ou2.full.implicit.pattern", {399, 0, 33232.513784461153, 3193298}},
+    {"hjb.ou2.full.implicit.values", {326, 0, 165.16739091988256, 13057.450812432246}},
+    {"hjb.ou2.full.pattern", {399, 0, 33232.513784461153, 3193298}},
+    {"hjb.ou2.full.rhs", {72, 0, 82164.747190962124, 203758287.38699883}},
+    {"hjb.ou2.full.values", {326, 0, -461.33912735906068, 753701.90567108628}},
+    {"hjb.ou2.inserted.implicit.pattern", {505, 0, 31972.853465346514, 3324130}},
+    {"hjb.ou2.inserted.implicit.values", {432, 0, 150.82375511971162, 13057.450812432246}},
+    {"hjb.ou2.inserted.pattern", {505, 0, 31972.853465346514, 3324130}},
+    {"hjb.ou2.inserted.rhs", {72, 0, 82164.747190962124, 203758287.38699883}},
+    {"hjb.ou2.inserted.values", {432, 0, -410.7196705873223, 753701.90567108628}},
+    {"modifiedOU.coefficients", {12, 0, 4087.2221874999991, 2722573.5193765615}},
+    {"modifiedOU.path0", {97, 0, 4545.4061109872646, 99469.950303713253}},
+    {"modifiedOU.path1", {97, 0, 5830.0879081997809, 168752.04412875662}},
+    {"modifiedOU.path2", {97, 0, 6035.1200535352009, 221029.32614323281}},
+    {"ornsteinUhlenbeck.coefficients", {12, 0, 667.5, 74508.75}},
+    {"ornsteinUhlenbeck.path0", {97, 0, 5564.0931435047842, 143398.31936449901}},
+    {"ornsteinUhlenbeck.path1", {97, 0, 6101.6530907506876, 173116.15957485465}},
+    {"ornsteinUhlenbeck.path2", {97, 0, 5956.0987148509039, 172570.88544910518}},
+    {"ornsteinUhlenbeckNoReversion.coefficients", {12, 0, 364.5, 9841.5}},
+    {"ornsteinUhlenbeckNoReversion.path0", {97, 0, 3778.683984122225, 83115.616881106049}},
+    {"ornsteinUhlenbeckNoReversion.path1", {97, 0, 6722.7486430663585, 206841.94853755279}},
+    {"ornsteinUhlenbeckNoReversion.path2", {97, 0, 9590.1900089934115, 427463.58134253114}},
+    {"ou.coefficients", {12, 0, 2424.9023345561154, 10678338.836196361}},
+    {"ou.path0", {97, 0, 6337.8292719081646, 186182.61162950567}},
+    {"ou.path1", {97, 0, 6527.474166676504, 197846.10575639113}},
+    {"ou.path2", {97, 0, 6464.3853990974649, 195950.46272767556}},
+    {"ou2.coefficients", {12, 0, 20951.109301899687, 66670245.939060412}},
+    {"ou2.path0", {97, 0, 12710.795491934805, 818690.94041018083}},
+    {"ou2.path1", {97, 0, 15832.40999455876, 1225136.7225959476}},
+    {"ou2.path2", {97, 0, 18423.319835150796, 2609729.2372088884}},
+    {"ouVg.coefficients", {12, 0, 91.32762826689077, 1451310.475806688}},
+    {"ouVg.path0", {97, 0, 6167.1765066014023, 176090.85313743775}},
+    {"ouVg.path1", {97, 0, 5980.8592988910141, 165664.55774304888}},
+    {"ouVg.path2", {97, 0, 6199.4683489222871, 176914.99071710007}},
+    {"ouVgNoJumps.coefficients", {12, 0, -1241.7163995108872, 1106743.8821117545}},
+    {"ouVgNoJumps.path0", {97, 0, 6186.2767873272433, 176477.10124446012}},
+    {"ouVgNoJumps.path1", {97, 0, 6175.9243566686309, 175649.11902366314}},
+    {"ouVgNoJumps.path2", {97, 0, 6186.2767873272433, 176477.10124446012}},
+    {"ouVgSmallShape.coefficients", {12, 0, 622.80610048911308, 1747347.3128571978}},
+    {"ouVgSmallShape.path0", {97, 0, 6168.0589197920644, 177121.16438363062}},
+    {"ouVgSmallShape.path1", {97, 0, 6023.6601279818906, 168904.41642519188}},
+    {"ouVgSmallShape.path2", {97, 0, 6178.0461996355398, 176150.54994570403}},
+    {"pdf.alwaysProducing.emissionX", {18, 0, 5254.9823412698415, 707812.02070578269}},
+    {"pdf.alwaysProducing.emissionY", {18, 0, 1236.6666666666667, 50400}},
+    {"pdf.alwaysProducing.penaltyX", {18, 0, 148108.53234126986, 562264578.00070596}},
+    {"pdf.alwaysProducing.penaltyY", {18, 0, 1236.6666666666667, 50400}},
+    {"pdf.alwaysProducing.productionX", {18, 0, 7314.0323412698417, 1371168.0007057821}},
+    {"pdf.alwaysProducing.productionY", {18, 0, 1236.6666666666667, 50400}},
+    {"pdf.alwaysProducing.spotX", {18, 0, 10604.841315575946, 2881418.1820802055}},
+    {"pdf.alwaysProducing.spotY", {18, 0, 16.894301662023949, 10.42488392094924}},
+    {"pdf.alwaysProducing.utilityX", {18, 0, 2650.0323412698413, 180000.00070578227}},
+    {"pdf.alwaysProducing.utilityY", {18, 0, 1236.6666666666667, 50400}},
+    {"pdf.alwaysProducing.wealthX", {18, 0, 2491007.5510910442, 158990442088.11163}},
+    {"pdf.alwaysProducing.wealthY", {18, 0, 0.079444773280971492, 0.00032660349265567013}},
+    {"pdf.ornsteinUhlenbeck.emissionX", {14, 0, 2715.3428571428572, 237530.84714285718}},
+    {"pdf.ornsteinUhlenbeck.emissionY", {14, 0, 0.42301094350783797, 0.011339754553365142}},
+    {"pdf.ornsteinUhlenbeck.penaltyX", {14, 0, 74080.28571428571, 176537202.4285714}},
+    {"pdf.ornsteinUhlenbeck.penaltyY", {14, 0, 0.014100364783594596, 1.2599727281516819e-05}},
+    {"pdf.ornsteinUhlenbeck.productionX", {14, 0, 5270.7857142857138, 894562.42857142841}},
+    {"pdf.ornsteinUhlenbeck.productionY", {14, 0, 0.21150547175391898, 0.0028349386383412856}},
+    {"pdf.ornsteinUhlenbeck.spotX", {14, 0, 835.14611765022562, 22631.073684664138}},
+    {"pdf.ornsteinUhlenbeck.spotY", {14, 0, 1.7504820659874565, 0.10835323851184475}},
+    {"pdf.ornsteinUhlenbeck.utilityX", {14, 0, 2049.9999948525765, 139999.99920559447}},
+    {"pdf.ornsteinUhlenbeck.utilityY", {14, 0, 44498688.688759387, 189764445623283.62}},
+    {"pdf.ornsteinUhlenbeck.wealthX", {14, 0, 132632.45360741238, 565190536.33436143}},
+    {"pdf.ornsteinUhlenbeck.wealthY", {14, 0, 0.0062612765171326419, 1.6023774598904279e-06}},
+    {"pdf.ou.emissionX", {24, 0, 6718.1791666666668, 853942.5700000003}},
+    {"pdf.ou.emissionY", {24, 0, 3.0007493608392823, 1.8245712897509985}},
+    {"pdf.ou.penaltyX", {24, 0, 188765.375, 673888473}},
+    {"pdf.ou.penaltyY", {24, 0, 0.10002497869464282, 0.0020273014330566674}},
+    {"pdf.ou.productionX", {24, 0, 13064.625, 3233193}},
+    {"pdf.ou.productionY", {24, 0, 2.0009771077610274, 0.73185581733345695}},
+    {"pdf.ou.spotX", {24, 0, 1646.2144245186209, 49985.704095678484}},
+    {"pdf.ou.spotY", {24, 0, 1.8232142700916758, 0.09572059442042688}},
+    {"pdf.ou.utilityX", {24, 0, 3549.9999999999995, 239999.99999999994}},
+    {"pdf.ou.utilityY", {24, 0, 1599481555158303, 3.031903323095868e+29}},
+    {"pdf.ou.wealthX", {24, 0, 332177.31080934271, 2082019498.4940002}},
+    {"pdf.ou.wealthY", {24, 0, 0.04252523842135518, 4.7202347401855526e-05}},
+    {"product.controls", {300, 0, 1534.7233333333334, 7910}},
+    {"product.emissions", {160, 0, 638.82249999999999, 3435.0400000000004}},
+    {"product.wealths", {40, 0, 10658.4, 1854334}},
+    {"simulateSpot.ornsteinUhlenbeck.price", {97, 0, 5362.7401213437679, 133560.30707075569}},
+    {"simulateSpot.ornsteinUhlenbeck.time", {97, 0, 187620739200.00003, 1.6240181652224069e+20}},
+    {"simulateSpot.ou.price", {97, 0, 6318.249629669871, 184329.99208843228}},
+    {"simulateSpot.ou.time", {97, 0, 187620739200.00003, 1.6240181652224069e+20}},
+    {"velorinSimulateConditionalMarginalCostPath.cumulatedProduction", {73, 0, 28382.732876712325, 5241714.5}},
+    {"velorinSimulateConditionalMarginalCostPath.emission", {73, 0, 19558.446575342463, 2480681.9799999981}},
+    {"velorinSimulateConditionalMarginalCostPath.plant0", {73, 0, 342.39726027397268, 1150}},
+    {"velorinSimulateConditionalMarginalCostPath.plant1", {73, 0, 110.89041095890413, 187.5}},
+    {"velorinSimulateConditionalMarginalCostPath.plant2", {73, 0, 224.7123287671233, 608}},
+    {"velorinSimulateConditionalMarginalCostPath.plantMean", {3, 0, 7.9908675799086755, 15.317883280165137}},
+    {"velorinSimulateConditionalMarginalCostPath.production", {73, 0, 678, 4815.5}},
+    {"velorinSimulateConditionalMarginalCostPath.time", {73, 0, 141044284800, 1.2222808519792321e+20}},
+    {"velorinSimulateConditionalMarginalCostPath.utility", {73, 0, 10856.887948192551, 722784.39488974097}},
+    {"velorinSimulateConditionalMarginalCostPath.wealth", {73, 0, 1636511.5602957003, 17663040159.788776}},
+    {"velorinSimulateMarginalCostPath.cumulatedProduction", {73, 0, 33099.205479452066, 7204090}},
+    {"velorinSimulateMarginalCostPath.emission", {73, 0, 23254.816438356149, 3546802.3999999976}},
+    {"velorinSimulateMarginalCostPath.plant0", {73, 0, 382.80821917808225, 1275}},
+    {"velorinSimulateMarginalCostPath.plant1", {73, 0, 149.3150684931507, 250}},
+    {"velorinSimulateMarginalCostPath.plant2", {73, 0, 279.78082191780817, 752}},
+    {"velorinSimulateMarginalCostPath.plantMean", {3, 0, 9.6118721461187207, 20.711015199849879}},
+    {"velorinSimulateMarginalCostPath.production", {73, 0, 811.90410958904113, 5957}},
+    {"velorinSimulateMarginalCostPath.time", {73, 0, 141044284800, 1.2222808519792321e+20}},
+    {"velorinSimulateMarginalCostPath.utility", {73, 0, 10856.887948192551, 722784.39488974086}},
+    {"velorinSimulateMarginalCostPath.wealth", {73, 0, 1688211.4980901675, 18831562047.057819}},
+    {"velorinSimulateOptimalHJBPath.cumulatedProduction", {73, 0, 32829.945205479453, 7080842}},
+    {"velorinSimulateOptimalHJBPath.emission", {73, 0, 23039.408219178073, 3477712.4799999981}},
+    {"velorinSimulateOptimalHJBPath.plant0", {73, 0, 382.80821917808225, 1275}},
+    {"velorinSimulateOptimalHJBPath.plant1", {73, 0, 149.3150684931507, 250}},
+    {"velorinSimulateOptimalHJBPath.plant2", {73, 0, 273.91780821917803, 736}},
+    {"velorinSimulateOptimalHJBPath.plantMean", {3, 0, 9.5205479452054789, 20.431788328016513}},
+    {"velorinSimulateOptimalHJBPath.production", {73, 0, 806.04109589041104, 5901}},
+    {"velorinSimulateOptimalHJBPath.time", {73, 0, 141044284800, 1.2222808519792321e+20}},
+    {"velorinSimulateOptimalHJBPath.utility", {73, 0, 10856.887948192551, 722784.39488974086}},
+    {"velorinSimulateOptimalHJBPath.wealth", {73, 0, 1688126.0110241382, 18829552511.242641}},
+    {"velorinSparseSystemSolverGaussSeidel.1000", {101, 0, 408.99929688744021, 781.8860397953739}},
+    {"velorinSparseSystemSolverGaussSeidel.3", {101, 0, 387.19921764561821, 699.15123943497565}},
+    {"velorinSparseSystemSolverJacobi.1000", {101, 0, 408.99929675060378, 781.88603928483155}},
+    {"velorinSparseSystemSolverJacobi.3", {101, 0, 330.19080081789627, 503.63448080200578}},
 };
 
-std::string hexFloat(double v)
+Fingerprint fingerprint(const double *values, long long count)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
+    Fingerprint f{count, 0, 0.0, 0.0};
+    for (long long k = 0; k < count; ++k) {
+        const double v = values[k];
+        if (!std::isfinite(v)) {
+            // Which value and which kind: NaN, +inf or -inf.
+            f.nonFinite += (k + 1) * (std::isnan(v) ? 1 : v > 0 ? 2 : 3);
+            continue;
+        }
+        f.weightedSum += (1.0 + double(k) / double(count)) * v;
+        f.sumOfSquares += v * v;
+    }
+    return f;
 }
 
 void expectRecorded(const std::string &name, const double *values, long long count)
 {
-    std::uint64_t hash = 1469598103934665603ULL;
-    for (long long k = 0; k < count; ++k) {
-        unsigned char bytes[sizeof(double)];
-        std::memcpy(bytes, &values[k], sizeof(double));
-        for (unsigned char b : bytes) {
-            hash ^= b;
-            hash *= 1099511628211ULL;
-        }
-    }
-    char line[256];
-    std::snprintf(line, sizeof line, "    {\"%s\", {%lld, 0x%016llxULL}},", name.c_str(), count,
-                  static_cast<unsigned long long>(hash));
-    const auto found = recorded.find(name);
-    const bool same = found != recorded.end() && found->second.count == count && found->second.hash == hash;
-    EXPECT_TRUE(same) << "outputs changed; found\n"
-                      << line << "\nfirst " << (count ? hexFloat(values[0]) : "-") << ", last "
-                      << (count ? hexFloat(values[count - 1]) : "-");
+    const Fingerprint found = fingerprint(values, count);
+    // The scale of the weighted sum, which may cancel: the same sum of magnitudes.
+    double magnitude = 0.0;
+    for (long long k = 0; k < count; ++k)
+        if (std::isfinite(values[k]))
+            magnitude += (1.0 + double(k) / double(count)) * std::fabs(values[k]);
+    const double tolerance = 1e-10;
+    std::ostringstream line;
+    line.precision(17);
+    line << "    {\"" << name << "\", {" << found.count << ", " << found.nonFinite << ", " << found.weightedSum << ", "
+         << found.sumOfSquares << "}},";
+    const auto it = recorded.find(name);
+    const bool same = it != recorded.end() && it->second.count == found.count
+                      && it->second.nonFinite == found.nonFinite
+                      && std::fabs(found.weightedSum - it->second.weightedSum) <= tolerance * magnitude
+                      && std::fabs(found.sumOfSquares - it->second.sumOfSquares) <= tolerance * found.sumOfSquares;
+    EXPECT_TRUE(same) << "outputs changed; found\n" << line.str();
 }
 
 void expectRecorded(const std::string &name, const std::vector<double> &values)
@@ -291,12 +314,12 @@ std::unique_ptr<Interface> createProcess(const QString &identifier)
 
 void setPeriod(velorinReferencePeriod &period, double hours, const QString &unit)
 {
-    const QDateTime start(QDate(2011, 1, 1), QTime(0, 0));
+    const QDateTime start = velorinWallClock::dateTime(QDate(2011, 1, 1), QTime(0, 0));
     const QDateTime end = start.addSecs(qint64(hours * 3600.0));
-    period.setStartDate(start.date().toString(Qt::TextDate));
-    period.setStartHour(start.time().toString(Qt::TextDate));
-    period.setEndDate(end.date().toString(Qt::TextDate));
-    period.setEndHour(end.time().toString(Qt::TextDate));
+    period.setStartDate(velorinWallClock::dateText(start.date()));
+    period.setStartHour(velorinWallClock::hourText(start.time()));
+    period.setEndDate(velorinWallClock::dateText(end.date()));
+    period.setEndHour(velorinWallClock::hourText(end.time()));
     period.setUnitOfTime(unit);
 }
 

@@ -24,9 +24,9 @@
 #include <velorinHJBTimeSteps.h>
 #include <velorinPlot3DView.h>
 #include <velorinReferencePeriod.h>
+#include <velorinWallClock.h>
 
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -80,7 +80,7 @@ QString stepsText(double steps)
 
 double hoursSinceEpoch(const QDate &date, const QTime &time)
 {
-    return double(quint32(QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch())) / 3600.0;
+    return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
 }
 
 } // namespace
@@ -653,12 +653,12 @@ bool velorinHJBTab::checkData()
     if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
         return false;
     // Times are held as unsigned 32-bit seconds since the epoch.
-    const QDateTime end(d->endDate->date(), d->endHour->time(), Qt::LocalTime);
+    const QDateTime end = velorinWallClock::dateTime(d->endDate->date(), d->endHour->time());
     const qint64 latest = std::numeric_limits<quint32>::max();
     if (end.toSecsSinceEpoch() > latest)
         return critical(QStringLiteral("%1 is past %2, the latest end of a period the program can hold.")
                             .arg(fieldName(d->endDate),
-                                 QLocale::c().toString(QDateTime::fromSecsSinceEpoch(latest, Qt::LocalTime),
+                                 QLocale::c().toString(velorinWallClock::dateTime(latest),
                                                        QStringLiteral("d MMM yyyy hh:mm:ss"))));
     if (!acceptCFL(d->cfl))
         return false;

@@ -20,6 +20,7 @@
 #include <velorinAbstractCalibration.h>
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
+#include <velorinWallClock.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -730,12 +731,12 @@ void velorinSpotTab::setOptimizerPopulationSize(const int &value)
 
 QString velorinSpotTab::startDate() const
 {
-    return d->startDate->date().toString(Qt::TextDate);
+    return velorinWallClock::dateText(d->startDate->date());
 }
 
 void velorinSpotTab::setStartDate(const QString &date)
 {
-    const QDate value = QDate::fromString(date, Qt::TextDate);
+    const QDate value = velorinWallClock::date(date);
     if (value.isValid())
         d->startDate->setDate(value);
     emit onStartDateChanged(value);
@@ -743,12 +744,12 @@ void velorinSpotTab::setStartDate(const QString &date)
 
 QString velorinSpotTab::startHour() const
 {
-    return d->startHour->time().toString(Qt::TextDate);
+    return velorinWallClock::hourText(d->startHour->time());
 }
 
 void velorinSpotTab::setStartHour(const QString &time)
 {
-    const QTime value = QTime::fromString(time, Qt::TextDate);
+    const QTime value = velorinWallClock::hour(time);
     if (value.isValid())
         d->startHour->setTime(value);
     emit onStartHourChanged(value);
@@ -756,12 +757,12 @@ void velorinSpotTab::setStartHour(const QString &time)
 
 QString velorinSpotTab::endDate() const
 {
-    return d->endDate->date().toString(Qt::TextDate);
+    return velorinWallClock::dateText(d->endDate->date());
 }
 
 void velorinSpotTab::setEndDate(const QString &date)
 {
-    const QDate value = QDate::fromString(date, Qt::TextDate);
+    const QDate value = velorinWallClock::date(date);
     if (value.isValid())
         d->endDate->setDate(value);
     emit onEndDateChanged(value);
@@ -769,12 +770,12 @@ void velorinSpotTab::setEndDate(const QString &date)
 
 QString velorinSpotTab::endHour() const
 {
-    return d->endHour->time().toString(Qt::TextDate);
+    return velorinWallClock::hourText(d->endHour->time());
 }
 
 void velorinSpotTab::setEndHour(const QString &time)
 {
-    const QTime value = QTime::fromString(time, Qt::TextDate);
+    const QTime value = velorinWallClock::hour(time);
     if (value.isValid())
         d->endHour->setTime(value);
     emit onEndHourChanged(value);
@@ -1003,8 +1004,8 @@ bool velorinSpotTab::checkSpotViewPeriod() const
         return true;
 
     // Times are whole seconds since the epoch, as the spot simulation plots them.
-    const QDateTime start(d->startDate->date(), d->startHour->time(), Qt::LocalTime);
-    const QDateTime end(d->endDate->date(), d->endHour->time(), Qt::LocalTime);
+    const QDateTime start = velorinWallClock::dateTime(d->startDate->date(), d->startHour->time());
+    const QDateTime end = velorinWallClock::dateTime(d->endDate->date(), d->endHour->time());
     const double step = 3600.0 * simulationTimeStep();
     const int count = curve->dataSize();
     const double first = curve->sampleX(0);
@@ -1020,7 +1021,7 @@ bool velorinSpotTab::checkSpotViewPeriod() const
 
     auto text = [](const QDateTime &time) { return QLocale::c().toString(time, QStringLiteral("d MMM yyyy hh:mm")); };
     auto at = [&text](double seconds) {
-        return text(QDateTime::fromSecsSinceEpoch(qRound64(seconds), Qt::LocalTime));
+        return text(velorinWallClock::dateTime(qRound64(seconds)));
     };
     auto hours = [](double seconds) { return QString::number(seconds / 3600.0, 'g', 6); };
     return critical(QStringLiteral("The spot path plotted runs from %1 to %2 every %3 hour(s), not over the period "

@@ -107,7 +107,7 @@ public:
     int optimizerPopulationSize() const;
     void setOptimizerPopulationSize(const int &value);
 
-    // Dates and hours as Qt::TextDate text; the setters emit the change signal.
+    // Dates and hours as velorinWallClock texts; the setters emit the change signal.
     QString startDate() const;
     void setStartDate(const QString &date);
     QString startHour() const;

@@ -4,9 +4,9 @@
 #include <velorinMultipleViews.h>
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
+#include <velorinWallClock.h>
 
 #include <QDate>
-#include <QDateTime>
 
 class velorinPortfolioViewPrivate
 {
@@ -28,7 +28,7 @@ namespace {
 
 double secondsSinceEpoch(const QDate &date)
 {
-    return double(QDateTime(date, QTime(0, 0, 0), Qt::LocalTime).toSecsSinceEpoch());
+    return double(velorinWallClock::dateTime(date, QTime(0, 0, 0)).toSecsSinceEpoch());
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
+#include <velorinWallClock.h>
 
 #include <QDate>
-#include <QDateTime>
 
 class velorinSpotViewPrivate
 {
@@ -29,7 +29,7 @@ void setCalibrationPlot(velorinPlotView *plot, const QString &title)
 
 double secondsSinceEpoch(const QDate &date)
 {
-    return double(QDateTime(date, QTime(0, 0, 0), Qt::LocalTime).toSecsSinceEpoch());
+    return double(velorinWallClock::dateTime(date, QTime(0, 0, 0)).toSecsSinceEpoch());
 }
 
 } // namespace

@@ -3,8 +3,7 @@
 #include "velorinComposerNodeCommon.h"
 
 #include <velorinAbstractCalibration.h>
-
-#include <QTime>
+#include <velorinWallClock.h>
 
 class velorinComposerNodeCalibrationPrivate
 {
@@ -120,7 +119,7 @@ void velorinComposerNodeCalibration::run()
     d->setIfLinked(d->startHourNight, &velorinAbstractCalibration::setStartHourNight);
     d->setIfLinked(d->endHourNight, &velorinAbstractCalibration::setEndHourNight);
     if (const QString *text = d->initialHour.data()) {
-        const int hour = QTime::fromString(*text, Qt::TextDate).hour();
+        const int hour = velorinWallClock::hour(*text).hour();
         process->setInitialHour(hour);
     }
 
