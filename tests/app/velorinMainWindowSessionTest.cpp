@@ -14,6 +14,7 @@
 #include "velorinViewDataTestSupport.h"
 #include "velorinWindowTestSuite.h"
 
+#include <velorinWallClock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -171,10 +172,10 @@ TEST_F(MainWindowSession, ARefusedRunIsNoChangeARunThatStartsIs)
 
     // Two days of hourly prices, saved: from then on the run is the only change.
     choosePage(spot);
-    spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-    spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-    spot->setEndDate(QDate(2025, 1, 3).toString(Qt::TextDate));
-    spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 3)));
+    spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
     spot->setUnitOfTime("Hour");
     spot->setSimulationTimeStep(1);
     spot->setSpotModel(3);

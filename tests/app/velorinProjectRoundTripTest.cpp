@@ -23,6 +23,7 @@
 #include "velorinSpotView.h"
 #include "velorinWindowTestSuite.h"
 
+#include <velorinWallClock.h>
 #include <jnxContainerVector.h>
 #include <jnxFile.h>
 
@@ -123,10 +124,10 @@ protected:
     // the example year.
     void setDay()
     {
-        spot->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-        spot->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-        spot->setEndDate(QDate(2025, 1, 2).toString(Qt::TextDate));
-        spot->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+        spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+        spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+        spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 2)));
+        spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
         spot->setUnitOfTime("Hour");
         spot->setSimulationTimeStep(1);
         auto *model = qobject_cast<QComboBox *>(formField(spot, "Model", "Model"));

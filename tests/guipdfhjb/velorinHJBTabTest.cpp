@@ -648,8 +648,8 @@ TEST_F(HJBTabTest, periodsAndFilesBeyondWhatTheProgramHoldsAreRefused)
 {
     validGrid();
     QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
-    const QDateTime latest = QDateTime::fromSecsSinceEpoch(4294967295LL, Qt::LocalTime);
-    spot->setEndDate(latest.date().addDays(1).toString(Qt::TextDate));
+    const QDateTime latest = velorinWallClock::dateTime(4294967295LL);
+    spot->setEndDate(velorinWallClock::dateText(latest.date().addDays(1)));
     EXPECT_EQ(click(button("Solver", "Simulate")),
               QStringList("\"End date\" in \"Reference period for the simulation\" is past " +
                           QLocale::c().toString(latest, "d MMM yyyy hh:mm:ss") +
@@ -657,7 +657,7 @@ TEST_F(HJBTabTest, periodsAndFilesBeyondWhatTheProgramHoldsAreRefused)
     EXPECT_EQ(spy.count(), 0);
 
     // A day before the limit the run goes on.
-    spot->setEndDate(latest.date().addDays(-1).toString(Qt::TextDate));
+    spot->setEndDate(velorinWallClock::dateText(latest.date().addDays(-1)));
     EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
     EXPECT_EQ(spy.count(), 1);
 
@@ -665,7 +665,7 @@ TEST_F(HJBTabTest, periodsAndFilesBeyondWhatTheProgramHoldsAreRefused)
     // over the previous year: the run may go on, but not write its value
     // function.
     QTemporaryDir dir;
-    spot->setEndDate(QDate(QDate::currentDate().year() - 1, 12, 31).toString(Qt::TextDate));
+    spot->setEndDate(velorinWallClock::dateText(QDate(QDate::currentDate().year() - 1, 12, 31)));
     tab->setTheta(0.5);
     tab->setSpotNumberOfValues(100000);
     EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
