@@ -5,6 +5,7 @@
 #include "velorinPlotRenderer.h"
 #include "velorinPlotScaleDraw.h"
 #include "velorinTimeScaleDraw.h"
+#include "velorinTimeScaleEngine.h"
 
 #include <jnxAbstractViewFactory.h>
 #include <jnxLogger.h>
@@ -57,6 +58,19 @@ public:
     QList<velorinPlotCurve *> curves;
     // The hidden widget made to parent a plot created without parent.
     QWidget *holder;
+    // The y axis always takes in 0.
+    bool yFromZero = false;
+    // Curves of one title share a colour and one legend entry.
+    bool titlesAlike = false;
+    // The look of the plot without items, which clear() brings back: the
+    // axis titles and axis ranges last set while no item was attached.
+    QString emptyAxisTitles[QwtPlot::axisCnt];
+    QwtInterval emptyRanges[QwtPlot::axisCnt];
+
+    bool hasItems() const
+    {
+        return !itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty() || !itemList(QwtPlotItem::Rtti_PlotHistogram).isEmpty();
+    }
 
     // The horizontal axes fit their labels into any length (thinned out by
     // velorinPlotScaleDraw, slanted by velorinTimeScaleDraw): the plot needs
@@ -212,6 +226,11 @@ void velorinPlotView::clear()
         return;
     d->curves.clear();
     d->detachItems(QwtPlotItem::Rtti_PlotItem, false);
+    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
+        setAxisTitle(d->emptyAxisTitles[axis], axis);
+        setAxisRange(axis, d->emptyRanges[axis].minValue(), d->emptyRanges[axis].maxValue());
+    }
+    updateZoom();
     d->replot();
 }
 
@@ -219,7 +238,21 @@ velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
 {
     if (!curve || !d)
         return *this;
+    velorinPlotCurve *sameTitle = nullptr;
+    if (d->titlesAlike)
+        for (velorinPlotCurve *other : qAsConst(d->curves))
+            if (!sameTitle && other->title() == curve->title())
+                sameTitle = other;
+    curve->plotItem()->setItemAttribute(QwtPlotItem::Legend, !sameTitle);
     curve->plotItem()->attach(d);
+    if (sameTitle) {
+        curve->setColor(sameTitle->color());
+        curve->plotItem()->setVisible(sameTitle->plotItem()->isVisible());
+        d->curves.append(curve);
+        connect(this, &velorinPlotView::detach, curve, &velorinPlotCurve::detach, Qt::UniqueConnection);
+        connect(curve, &QObject::destroyed, d.data(), &velorinPlotViewPrivate::forgetCurve, Qt::UniqueConnection);
+        return *this;
+    }
 
     QStringList freeColors = velorinColorMap::colorsPanel();
     for (const velorinPlotCurve *other : qAsConst(d->curves))
@@ -243,6 +276,7 @@ velorinPlotView &velorinPlotView::operator<<(velorinPlotHistogram *histogram)
     if (!histogram || !d)
         return *this;
     histogram->plotItem()->attach(d);
+    setAxisFromZeroY(true);
     connect(this, &velorinPlotView::detach, histogram, &velorinPlotHistogram::detach, Qt::UniqueConnection);
     return *this;
 }
@@ -301,10 +335,36 @@ void velorinPlotView::fillCurveArea()
     }
 }
 
+void velorinPlotView::setAxisFromZeroY(bool on)
+{
+    if (!d)
+        return;
+    d->yFromZero = on;
+    const QwtScaleDiv &y = d->axisScaleDiv(QwtPlot::yLeft);
+    setAxisRange(QwtPlot::yLeft, y.lowerBound(), y.upperBound());
+}
+
+void velorinPlotView::setCurvesOfATitleAlike(bool on)
+{
+    if (d)
+        d->titlesAlike = on;
+}
+
+bool velorinPlotView::isAxisFromZeroY() const
+{
+    return plotExists() && d->yFromZero;
+}
+
 void velorinPlotView::setAxisRange(int axis, double min, double max)
 {
     if (!d)
         return;
+    if (axis == QwtPlot::yLeft && d->yFromZero && !dynamic_cast<QwtLogScaleEngine *>(d->axisScaleEngine(axis))) {
+        min = std::min(min, 0.0);
+        max = std::max(max, 0.0);
+    }
+    if (!d->hasItems())
+        d->emptyRanges[axis] = QwtInterval(min, max);
     if (min >= max)
         d->setAxisScale(axis, max - 0.5, max + 0.5);
     else
@@ -333,10 +393,13 @@ void velorinPlotView::setAxisScaleY(const QwtInterval &interval)
 
 namespace {
 
-QwtScaleEngine *scaleEngine(velorinPlotView::Scale scale)
+// A linear axis of dates divides on calendar units.
+QwtScaleEngine *scaleEngine(velorinPlotView::Scale scale, bool dates = false)
 {
     switch (scale) {
     case velorinPlotView::LinearScale:
+        if (dates)
+            return new velorinTimeScaleEngine;
         return new QwtLinearScaleEngine;
     case velorinPlotView::LogScale:
         return new QwtLogScaleEngine(10);
@@ -350,7 +413,8 @@ void velorinPlotView::setAxisScaleX(Scale scale)
 {
     if (!d)
         return;
-    if (QwtScaleEngine *engine = scaleEngine(scale))
+    const bool dates = dynamic_cast<const velorinTimeScaleDraw *>(d->axisScaleDraw(QwtPlot::xBottom));
+    if (QwtScaleEngine *engine = scaleEngine(scale, dates))
         d->setAxisScaleEngine(QwtPlot::xBottom, engine);
     updateAxes();
     update();
@@ -371,6 +435,8 @@ void velorinPlotView::setAxisScaleDrawDateX()
     if (!d)
         return;
     d->setAxisScaleDraw(QwtPlot::xBottom, new velorinTimeScaleDraw);
+    if (!dynamic_cast<QwtLogScaleEngine *>(d->axisScaleEngine(QwtPlot::xBottom)))
+        d->setAxisScaleEngine(QwtPlot::xBottom, new velorinTimeScaleEngine);
     updateAxes();
 }
 
@@ -513,6 +579,8 @@ void velorinPlotView::setAxisTitle(const QString &title, const int &axis)
     QwtText text = d->axisTitle(axis);
     text.setText(title);
     d->setAxisTitle(axis, text);
+    if (!d->hasItems() && axis >= 0 && axis < QwtPlot::axisCnt)
+        d->emptyAxisTitles[axis] = title;
 }
 
 QString velorinPlotView::axisTitleX() const
@@ -734,6 +802,10 @@ void velorinPlotView::showItem(QwtPlotItem *item, bool on)
         return;
     if (item)
         item->setVisible(on);
+    if (item && d->titlesAlike)
+        for (velorinPlotCurve *curve : qAsConst(d->curves))
+            if (curve->plotItem()->title() == item->title())
+                curve->plotItem()->setVisible(on);
     updateAxes();
     update();
 }
