@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QGLContext>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QWidget>
 
 #include <algorithm>
@@ -137,7 +139,11 @@ void velorinPlot3DViewPrivate::loadSurface()
         loadFromData(nodes, cells);
     else
         fitCoordinateSystem(nodes, cells);
-    if (!cells.empty()) {
+    surfaceShown = !cells.empty();
+    if (!surfaceShown) {
+        // Nothing to draw: the empty box of a new plot, without numbers.
+        createCoordinateSystem(Triple(0, 0, 0), Triple(0, 0, 0));
+    } else {
         const ParallelEpiped box = hull();
         const ParallelEpiped opened = openBox(box);
         if (opened.minVertex != box.minVertex || opened.maxVertex != box.maxVertex)
@@ -226,10 +232,27 @@ bool velorinPlot3DViewPrivate::writePicture(const QString &fileName)
     if (!hasValidContext())
         return false;
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
-        return saveVector(fileName, QStringLiteral("PDF"), VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
-    if (suffix == QLatin1String("ps"))
-        return saveVector(fileName, QStringLiteral("PS"), VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
+    if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ps")) {
+        const QString format = suffix.toUpper();
+        // The page as the view stands: never turned sideways for a wide view.
+        if (auto *writer = dynamic_cast<VectorWriter *>(IO::outputHandler(format)))
+            writer->setLandscape(VectorWriter::OFF);
+        return saveVector(fileName, format, VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
+    }
     const QImage image = grabFrameBuffer(false);
-    return !image.isNull() && image.save(fileName);
+    if (image.isNull())
+        return false;
+    if (suffix != QLatin1String("svg"))
+        return image.save(fileName);
+    // An SVG document holding the picture of the view.
+    QSvgGenerator generator;
+    generator.setFileName(fileName);
+    generator.setSize(image.size());
+    generator.setViewBox(image.rect());
+    generator.setTitle(title);
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    painter.drawImage(0, 0, image);
+    return painter.end();
 }

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageWriter>
@@ -77,7 +78,7 @@ public:
     // the width of its vertical axes, of a legend beside the canvas and of a
     // small canvas, not the room of every label side by side that Qwt asks
     // for, which would widen the grid that holds the plot beyond its page.
-    QSize minimumSizeHint() const override
+    QSize minimumWidthHint() const
     {
         QSize hint = QwtPlot::minimumSizeHint();
         const int spacing = plotLayout()->spacing();
@@ -93,7 +94,43 @@ public:
         return hint;
     }
 
+    // The height the plot needs at least: a title of one line, the bottom
+    // axis and a small canvas. A grid of plots then fits a low page.
+    QSize minimumSizeHint() const override;
+
+    // No taller than the minimum: rows of plots in a grid share its height
+    // alike, whatever their plots show.
+    QSize sizeHint() const override
+    {
+        return QSize(QwtPlot::sizeHint().width(), minimumSizeHint().height());
+    }
+
+    // The title in the largest size up to its nominal one at which it takes
+    // one line of the plot's width, at least smallestTitle points (where it
+    // may take two lines).
+    void fitTitle();
+
     static const int minimumCanvasWidth = 100;
+    static const int minimumCanvasHeight = 60;
+    static const int smallestTitle = 11;
+    int titlePoints = 17;
+
+protected:
+    // Axes changed while the plot was hidden keep the extents of their old
+    // labels until laid out again.
+    void showEvent(QShowEvent *event) override
+    {
+        QwtPlot::showEvent(event);
+        updateLayout();
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        fitTitle();
+        QwtPlot::resizeEvent(event);
+    }
+
+public:
 
     // A curve destroyed by its owner leaves the list and the drawing.
     void forgetCurve(QObject *curve)
@@ -104,6 +141,41 @@ public:
         replot();
     }
 };
+
+QSize velorinPlotViewPrivate::minimumSizeHint() const
+{
+    QSize hint = minimumWidthHint();
+    const QMargins margins = contentsMargins();
+    int height = margins.top() + margins.bottom() + 2 * frameWidth() + minimumCanvasHeight;
+    if (!title().isEmpty())
+        height += QFontMetrics(title().font()).lineSpacing() + plotLayout()->spacing();
+    for (int axis : {QwtPlot::xBottom, QwtPlot::xTop})
+        if (axisEnabled(axis))
+            height += axisWidget(axis)->minimumSizeHint().height() + plotLayout()->spacing();
+    hint.setHeight(std::min(hint.height(), height));
+    return hint;
+}
+
+void velorinPlotViewPrivate::fitTitle()
+{
+    QwtText text = title();
+    // The title stands over the canvas.
+    const int width = canvas()->width() > 0 ? canvas()->width() : contentsRect().width();
+    if (text.isEmpty() || width <= 0)
+        return;
+    QFont font = text.font();
+    int points = titlePoints;
+    for (; points > smallestTitle; --points) {
+        font.setPointSize(points);
+        if (QFontMetrics(font).horizontalAdvance(text.text()) < width)
+            break;
+    }
+    if (text.font().pointSize() == points)
+        return;
+    font.setPointSize(points);
+    text.setFont(font);
+    setTitle(text);
+}
 
 namespace {
 
@@ -129,6 +201,8 @@ velorinPlotView::velorinPlotView(QWidget *parent) : jnxAbstractView(nullptr)
     QWidget *holder = parent ? nullptr : new QWidget;
     d = new velorinPlotViewPrivate(parent ? parent : holder, holder);
 
+    // Vertically the plot shrinks to its minimum size hint, not its size hint.
+    d->setSizePolicy(d->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     if (QFrame *frame = qobject_cast<QFrame *>(d->canvas()))
         frame->setFrameStyle(QFrame::NoFrame);
     d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -536,7 +610,9 @@ void velorinPlotView::setTitle(const QString &title)
         return;
     QwtText text = d->title();
     text.setText(title);
+    text.setFont(verdana(d->titlePoints));
     d->setTitle(text);
+    d->fitTitle();
 }
 
 QString velorinPlotView::title() const
@@ -550,16 +626,18 @@ void velorinPlotView::setTitleSize(const int &size)
 {
     if (!d)
         return;
+    d->titlePoints = size;
     QwtText text = d->title();
     text.setFont(verdana(size));
     d->setTitle(text);
+    d->fitTitle();
 }
 
 int velorinPlotView::titleSize() const
 {
     if (!plotExists())
         return 0;
-    return d->title().font().pointSize();
+    return d->titlePoints;
 }
 
 void velorinPlotView::setAxisTitleX(const QString &title)
