@@ -90,6 +90,26 @@ double velorinPlot3DViewPrivate::drawingUnit(const jnxContainerVector<double> &z
     return std::pow(10.0, exponent);
 }
 
+bool velorinPlot3DViewPrivate::flatLevel(const jnxContainerVector<double> &z, long long count, double &level)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (long long k = 0; k < std::min(count, z.count()); ++k)
+        if (std::isfinite(z.at(k))) {
+            low = std::min(low, z.at(k));
+            high = std::max(high, z.at(k));
+        }
+    if (!(high > low))
+        return false;
+    const double precision = 1e-9 * std::max({1.0, std::fabs(low), std::fabs(high)});
+    if (high - low > precision)
+        return false;
+    level = (low + high) / 2.0;
+    if (std::fabs(level) <= precision)
+        level = 0.0;
+    return true;
+}
+
 TripleField velorinPlot3DViewPrivate::meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
                                                 const jnxContainerVector<double> &z, double zUnit)
 {
@@ -132,8 +152,17 @@ void velorinPlot3DViewPrivate::loadSurface()
         tics.emplace_back(major, minor);
     }
 
-    const double unit = drawingUnit(*zValues, nx * ny);
-    const TripleField nodes = meshNodes(*xValues, *yValues, *zValues, unit);
+    // Differences below the values' precision draw as the plane they are.
+    jnxContainerVector<double> plane;
+    const jnxContainerVector<double> *z = zValues;
+    double level = 0.0;
+    if (flatLevel(*zValues, nx * ny, level)) {
+        for (long long k = 0; k < zValues->count(); ++k)
+            plane << level;
+        z = &plane;
+    }
+    const double unit = drawingUnit(*z, nx * ny);
+    const TripleField nodes = meshNodes(*xValues, *yValues, *z, unit);
     const CellField cells = nodes.empty() ? CellField() : meshCells(nx, ny);
     if (hasValidContext())
         loadFromData(nodes, cells);

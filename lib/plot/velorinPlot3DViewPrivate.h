@@ -52,6 +52,11 @@ public:
     // below 1e-307, the smallest normal power of ten.
     static double drawingUnit(const jnxContainerVector<double> &z, long long count);
     static Qwt3D::CellField meshCells(long long nx, long long ny);
+    // True when the finite values among the first count of z differ, but by
+    // no more than their precision, taken as 1e-9 of their largest magnitude
+    // and at least 1e-9: level is then their middle, 0 when within that
+    // precision of 0. The surface draws as that plane.
+    static bool flatLevel(const jnxContainerVector<double> &z, long long count, double &level);
     // The box of a surface with an empty side opened up: a side of zero
     // length at v becomes v - |v|/2 .. v + |v|/2 (-0.5 .. 0.5 at 0), so that
     // a flat surface draws as a plane in a cube with numbered axes.

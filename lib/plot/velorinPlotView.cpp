@@ -106,14 +106,23 @@ public:
     }
 
     // The title in the largest size up to its nominal one at which it takes
-    // one line of the plot's width, at least smallestTitle points (where it
-    // may take two lines).
+    // one line over the canvas, at least smallestTitle points (where it may
+    // take two lines).
     void fitTitle();
 
     static const int minimumCanvasWidth = 100;
     static const int minimumCanvasHeight = 60;
     static const int smallestTitle = 11;
     int titlePoints = 17;
+
+    // A curve destroyed by its owner leaves the list and the drawing.
+    void forgetCurve(QObject *curve)
+    {
+        curves.erase(std::remove_if(curves.begin(), curves.end(),
+                                    [curve](velorinPlotCurve *listed) { return listed == curve; }),
+                     curves.end());
+        replot();
+    }
 
 protected:
     // Axes changed while the plot was hidden keep the extents of their old
@@ -128,17 +137,6 @@ protected:
     {
         fitTitle();
         QwtPlot::resizeEvent(event);
-    }
-
-public:
-
-    // A curve destroyed by its owner leaves the list and the drawing.
-    void forgetCurve(QObject *curve)
-    {
-        curves.erase(std::remove_if(curves.begin(), curves.end(),
-                                    [curve](velorinPlotCurve *listed) { return listed == curve; }),
-                     curves.end());
-        replot();
     }
 };
 
