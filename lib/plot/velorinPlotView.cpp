@@ -63,7 +63,7 @@ public:
     bool yFromZero = false;
     // Curves of one title share a colour and one legend entry.
     bool titlesAlike = false;
-    // The look of the plot without items, which clear() brings back: the
+    // The look of the plot without items, which clearToEmpty() brings back: the
     // axis titles and axis ranges last set while no item was attached.
     QString emptyAxisTitles[QwtPlot::axisCnt];
     QwtInterval emptyRanges[QwtPlot::axisCnt];
@@ -298,6 +298,14 @@ void velorinPlotView::clear()
         return;
     d->curves.clear();
     d->detachItems(QwtPlotItem::Rtti_PlotItem, false);
+    d->replot();
+}
+
+void velorinPlotView::clearToEmpty()
+{
+    if (!d)
+        return;
+    clear();
     for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
         setAxisTitle(d->emptyAxisTitles[axis], axis);
         setAxisRange(axis, d->emptyRanges[axis].minValue(), d->emptyRanges[axis].maxValue());

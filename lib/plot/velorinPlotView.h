@@ -35,10 +35,11 @@ public:
     QString identifier() const override;
     // The curves as text: per curve its sample count, then one "x y" line per sample.
     QString content() const override;
-    // Takes every curve and histogram off the plot (nothing is deleted) and
-    // gives back the axes of the plot before any was attached: the axis
-    // titles and ranges last set while the plot held none.
+    // Takes every item (curves, histograms, grid) off the plot; nothing is deleted.
     void clear() override;
+    // clear(), then the axes of the plot before any item was attached: the
+    // axis titles and ranges last set while the plot held none.
+    void clearToEmpty();
     QWidget *widget() override;
 
     // Attaches the curve and gives it the first panel colour no other curve

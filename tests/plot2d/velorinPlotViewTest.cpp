@@ -300,9 +300,9 @@ TEST_F(PlotViewTest, ClearDetachesEverythingAndTheGridComesBack)
     EXPECT_TRUE(plot->itemList(QwtPlotItem::Rtti_PlotGrid).first()->isVisible());
 }
 
-// Axes set on the empty plot come back when it is cleared; those set while
-// it showed curves go.
-TEST_F(PlotViewTest, ClearGivesBackTheAxesOfTheEmptyPlot)
+// Axes set on the empty plot come back when it is cleared to empty; those
+// set while it showed curves go. A plain clear keeps the axes.
+TEST_F(PlotViewTest, ClearToEmptyGivesBackTheAxesOfTheEmptyPlot)
 {
     view.setAxisScaleX(10, 20);
     view.setAxisTitleX("x");
@@ -312,6 +312,9 @@ TEST_F(PlotViewTest, ClearGivesBackTheAxesOfTheEmptyPlot)
     view.setAxisScaleY(3, 4);
     view.setAxisTitleY("run");
     view.clear();
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(0, 5));
+    EXPECT_EQ(view.axisTitleY(), "run");
+    view.clearToEmpty();
     EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(10, 20));
     EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(-0.5, 0.5));
     EXPECT_EQ(view.axisTitleX(), "x");

@@ -56,7 +56,7 @@ velorinHJBView::~velorinHJBView()
 
 void velorinHJBView::clearIsolines()
 {
-    d->isolines->clear();
+    d->isolines->clearToEmpty();
 }
 
 void velorinHJBView::clear()

@@ -45,5 +45,5 @@ void velorinPDFView::clear()
 {
     for (velorinPlotView *plot :
          {d->spotPrice, d->cumulatedEmissions, d->cumulatedProduction, d->wealth, d->utility, d->penaltyPaid})
-        plot->clear();
+        plot->clearToEmpty();
 }
