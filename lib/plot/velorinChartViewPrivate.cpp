@@ -112,10 +112,11 @@ void velorinChartViewPrivate::computeCoords(QPainter *painter)
     lx = x0 + w + 5;
     ly = y0;
 
-    // Trial drawings of the legend: move the chart left, then shrink it,
-    // until the legend fits beside it.
+    // Trial drawings of the legend: move the chart left, then shrink it
+    // down to a quarter of the side, until the legend fits beside it; names
+    // still too long are then shortened in the middle.
     double overflow = drawLegend(painter);
-    while (overflow > 0 && lx >= 0) {
+    while (overflow > 0 && lx >= 0 && w > side / 4) {
         overflow = drawLegend(painter);
         if (x0 > 0)
             x0 -= 5;
@@ -126,7 +127,9 @@ void velorinChartViewPrivate::computeCoords(QPainter *painter)
     h = w;
     painter->eraseRect(0, 0, int(width), int(height));
 
-    lx -= overflow / 2;
+    // Room left beside the legend is shared out on both sides of the chart.
+    if (overflow < 0)
+        lx -= overflow / 2;
     x0 = std::max(0.0, (lx - w) / 2);
 }
 
@@ -365,9 +368,10 @@ double velorinChartViewPrivate::drawLegendList(QPainter *painter)
         const QString line1 = piece.name + " - " + QString::number(piece.percentage, 'g', 6) + "%";
         const QString line2 = "(" + piece.valueText() + ")";
 
+        const int room = std::max(0, int(width() - textX));
         painter->drawRect(int(boxX), int(boxY), fh, 2 * fh);
-        painter->drawText(QPoint(int(textX), int(y1)), line1);
-        painter->drawText(QPoint(int(textX), int(y2)), line2);
+        painter->drawText(QPoint(int(textX), int(y1)), metrics.elidedText(line1, Qt::ElideMiddle, room));
+        painter->drawText(QPoint(int(textX), int(y2)), metrics.elidedText(line2, Qt::ElideMiddle, room));
 
         const int textWidth = std::max(metrics.horizontalAdvance(line1), metrics.horizontalAdvance(line2));
         overflow = textX + textWidth - width();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImageWriter>
+#include <QMessageBox>
 #include <QStringList>
 
 using namespace Qwt3D;
@@ -62,7 +63,8 @@ velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr)
         d->enableLighting(true);
     d->setRotation(30, 0, 15);
     d->coordinates()->adjustNumbers(10);
-    d->coordinates()->adjustLabels(20);
+    // Axis titles close to the numbers: further out they leave a small view.
+    d->coordinates()->adjustLabels(8);
     // The colour legend stands at the right below the title, which it would
     // otherwise cross in a narrow view.
     d->legend()->setRelPosition(Tuple(0.94, 0.3), Tuple(0.97, 0.8));
@@ -134,6 +136,7 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
     d->legend()->setMajors(4);
     d->legend()->setMinors(5);
     d->legend()->setLimits(d->legendStart, d->legendStop);
+    d->showColorLegend(d->legendVisible && d->surfaceShown);
 
     // Loading a new box resets the axis labels.
     setAxisTitleX(d->axisTitleX);
@@ -220,7 +223,8 @@ void velorinPlot3DView::setAxisTitleX(const QString &title)
     if (!d)
         return;
     d->axisTitleX = title;
-    d->coordinates()->axes[X1].setLabelString(title);
+    for (AXIS axis : {X1, X2, X3, X4})
+        d->coordinates()->axes[axis].setLabelString(title);
 }
 
 void velorinPlot3DView::setAxisTitleY(const QString &title)
@@ -228,7 +232,8 @@ void velorinPlot3DView::setAxisTitleY(const QString &title)
     if (!d)
         return;
     d->axisTitleY = title;
-    d->coordinates()->axes[Y1].setLabelString(title);
+    for (AXIS axis : {Y1, Y2, Y3, Y4})
+        d->coordinates()->axes[axis].setLabelString(title);
 }
 
 void velorinPlot3DView::setAxisTitleZ(const QString &title)
@@ -236,7 +241,8 @@ void velorinPlot3DView::setAxisTitleZ(const QString &title)
     if (!d)
         return;
     d->axisTitleZ = title;
-    d->coordinates()->axes[Z1].setLabelString(title);
+    for (AXIS axis : {Z1, Z2, Z3, Z4})
+        d->coordinates()->axes[axis].setLabelString(title);
 }
 
 QString velorinPlot3DView::axisTitleX() const
@@ -258,8 +264,8 @@ void velorinPlot3DView::setAxisTitleSize(const int &size)
 {
     if (!d)
         return;
-    for (AXIS axis : {X1, Y1, Z1})
-        d->coordinates()->axes[axis].setLabelFont(fontFamily, size, QFont::Normal, false);
+    for (Axis &axis : d->coordinates()->axes)
+        axis.setLabelFont(fontFamily, size, QFont::Normal, false);
 }
 
 int velorinPlot3DView::axisTitleSize() const
@@ -297,7 +303,7 @@ void velorinPlot3DView::setLegendVisible(bool visible)
 {
     if (!d)
         return;
-    d->showColorLegend(visible);
+    d->showColorLegend(visible && d->surfaceShown);
     d->legendVisible = visible;
 }
 
@@ -436,7 +442,11 @@ void velorinPlot3DView::onExport()
         return;
     const QString fileName =
         velorinPlot3DViewPrivate::exportFileName(dialog.selectedFiles().first(), dialog.selectedNameFilter());
-    d->writePicture(fileName);
+    if (!d->writePicture(fileName)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"),
+                        QStringLiteral("Unable to export the view to ") + fileName, QMessageBox::Ok, d);
+        box.exec();
+    }
 }
 
 jnxAbstractView *createPlot3DView()

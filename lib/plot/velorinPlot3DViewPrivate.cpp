@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QGLContext>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QWidget>
 
 #include <algorithm>
@@ -88,6 +90,26 @@ double velorinPlot3DViewPrivate::drawingUnit(const jnxContainerVector<double> &z
     return std::pow(10.0, exponent);
 }
 
+bool velorinPlot3DViewPrivate::flatLevel(const jnxContainerVector<double> &z, long long count, double &level)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (long long k = 0; k < std::min(count, z.count()); ++k)
+        if (std::isfinite(z.at(k))) {
+            low = std::min(low, z.at(k));
+            high = std::max(high, z.at(k));
+        }
+    if (!(high > low))
+        return false;
+    const double precision = 1e-9 * std::max({1.0, std::fabs(low), std::fabs(high)});
+    if (high - low > precision)
+        return false;
+    level = (low + high) / 2.0;
+    if (std::fabs(level) <= precision)
+        level = 0.0;
+    return true;
+}
+
 TripleField velorinPlot3DViewPrivate::meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
                                                 const jnxContainerVector<double> &z, double zUnit)
 {
@@ -130,14 +152,27 @@ void velorinPlot3DViewPrivate::loadSurface()
         tics.emplace_back(major, minor);
     }
 
-    const double unit = drawingUnit(*zValues, nx * ny);
-    const TripleField nodes = meshNodes(*xValues, *yValues, *zValues, unit);
+    // Differences below the values' precision draw as the plane they are.
+    jnxContainerVector<double> plane;
+    const jnxContainerVector<double> *z = zValues;
+    double level = 0.0;
+    if (flatLevel(*zValues, nx * ny, level)) {
+        for (long long k = 0; k < zValues->count(); ++k)
+            plane << level;
+        z = &plane;
+    }
+    const double unit = drawingUnit(*z, nx * ny);
+    const TripleField nodes = meshNodes(*xValues, *yValues, *z, unit);
     const CellField cells = nodes.empty() ? CellField() : meshCells(nx, ny);
     if (hasValidContext())
         loadFromData(nodes, cells);
     else
         fitCoordinateSystem(nodes, cells);
-    if (!cells.empty()) {
+    surfaceShown = !cells.empty();
+    if (!surfaceShown) {
+        // Nothing to draw: the empty box of a new plot, without numbers.
+        createCoordinateSystem(Triple(0, 0, 0), Triple(0, 0, 0));
+    } else {
         const ParallelEpiped box = hull();
         const ParallelEpiped opened = openBox(box);
         if (opened.minVertex != box.minVertex || opened.maxVertex != box.maxVertex)
@@ -226,10 +261,27 @@ bool velorinPlot3DViewPrivate::writePicture(const QString &fileName)
     if (!hasValidContext())
         return false;
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
-        return saveVector(fileName, QStringLiteral("PDF"), VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
-    if (suffix == QLatin1String("ps"))
-        return saveVector(fileName, QStringLiteral("PS"), VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
+    if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ps")) {
+        const QString format = suffix.toUpper();
+        // The page as the view stands: never turned sideways for a wide view.
+        if (auto *writer = dynamic_cast<VectorWriter *>(IO::outputHandler(format)))
+            writer->setLandscape(VectorWriter::OFF);
+        return saveVector(fileName, format, VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
+    }
     const QImage image = grabFrameBuffer(false);
-    return !image.isNull() && image.save(fileName);
+    if (image.isNull())
+        return false;
+    if (suffix != QLatin1String("svg"))
+        return image.save(fileName);
+    // An SVG document holding the picture of the view.
+    QSvgGenerator generator;
+    generator.setFileName(fileName);
+    generator.setSize(image.size());
+    generator.setViewBox(image.rect());
+    generator.setTitle(title);
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    painter.drawImage(0, 0, image);
+    return painter.end();
 }

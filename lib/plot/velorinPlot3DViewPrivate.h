@@ -26,7 +26,8 @@ public:
     bool hasValidContext() const;
 
     // Loads the surface of the kept vectors into the plot as a free mesh (without
-    // a context only the coordinate box is fitted to the data), then rescales the box.
+    // a context only the coordinate box is fitted to the data), then rescales the
+    // box; a surface without cells leaves the empty box of a new plot.
     void loadSurface();
     // Makes the drawn box a cube and sets the tics from the axis ranges; false,
     // changing nothing, when an axis range is empty.
@@ -34,8 +35,9 @@ public:
     // Numbers every linear axis and the colour legend in one format per axis,
     // the z axes and the legend showing the values themselves.
     void installScales();
-    // Writes the frame buffer as an image (format by suffix), or a vector
-    // document for the suffixes pdf and ps. False when nothing was written.
+    // Writes the frame buffer as an image (format by suffix; an svg document
+    // holds the picture), or an upright vector document for the suffixes pdf
+    // and ps. False when nothing was written.
     bool writePicture(const QString &fileName);
 
     // The mesh of a grid surface: nodes x fastest, z in units of zUnit, and
@@ -50,6 +52,11 @@ public:
     // below 1e-307, the smallest normal power of ten.
     static double drawingUnit(const jnxContainerVector<double> &z, long long count);
     static Qwt3D::CellField meshCells(long long nx, long long ny);
+    // True when the finite values among the first count of z differ, but by
+    // no more than their precision, taken as 1e-9 of their largest magnitude
+    // and at least 1e-9: level is then their middle, 0 when within that
+    // precision of 0. The surface draws as that plane.
+    static bool flatLevel(const jnxContainerVector<double> &z, long long count, double &level);
     // The box of a surface with an empty side opened up: a side of zero
     // length at v becomes v - |v|/2 .. v + |v|/2 (-0.5 .. 0.5 at 0), so that
     // a flat surface draws as a plane in a cube with numbered axes.
@@ -66,6 +73,8 @@ public:
     double legendStart = 0.0;
     double legendStop = 0.0;
     bool legendVisible = false;
+    // True while a surface with cells is loaded; the colour legend shows only then.
+    bool surfaceShown = false;
     QColor background;
     QColor foreground;
     const jnxContainerVector<double> *xValues = nullptr;

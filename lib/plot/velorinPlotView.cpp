@@ -5,6 +5,7 @@
 #include "velorinPlotRenderer.h"
 #include "velorinPlotScaleDraw.h"
 #include "velorinTimeScaleDraw.h"
+#include "velorinTimeScaleEngine.h"
 
 #include <jnxAbstractViewFactory.h>
 #include <jnxLogger.h>
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageWriter>
@@ -57,13 +59,26 @@ public:
     QList<velorinPlotCurve *> curves;
     // The hidden widget made to parent a plot created without parent.
     QWidget *holder;
+    // The y axis always takes in 0.
+    bool yFromZero = false;
+    // Curves of one title share a colour and one legend entry.
+    bool titlesAlike = false;
+    // The look of the plot without items, which clearToEmpty() brings back: the
+    // axis titles and axis ranges last set while no item was attached.
+    QString emptyAxisTitles[QwtPlot::axisCnt];
+    QwtInterval emptyRanges[QwtPlot::axisCnt];
+
+    bool hasItems() const
+    {
+        return !itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty() || !itemList(QwtPlotItem::Rtti_PlotHistogram).isEmpty();
+    }
 
     // The horizontal axes fit their labels into any length (thinned out by
     // velorinPlotScaleDraw, slanted by velorinTimeScaleDraw): the plot needs
     // the width of its vertical axes, of a legend beside the canvas and of a
     // small canvas, not the room of every label side by side that Qwt asks
     // for, which would widen the grid that holds the plot beyond its page.
-    QSize minimumSizeHint() const override
+    QSize minimumWidthHint() const
     {
         QSize hint = QwtPlot::minimumSizeHint();
         const int spacing = plotLayout()->spacing();
@@ -79,7 +94,26 @@ public:
         return hint;
     }
 
+    // The height the plot needs at least: a title of one line, the bottom
+    // axis and a small canvas. A grid of plots then fits a low page.
+    QSize minimumSizeHint() const override;
+
+    // No taller than the minimum: rows of plots in a grid share its height
+    // alike, whatever their plots show.
+    QSize sizeHint() const override
+    {
+        return QSize(QwtPlot::sizeHint().width(), minimumSizeHint().height());
+    }
+
+    // The title in the largest size up to its nominal one at which it takes
+    // one line over the canvas, at least smallestTitle points (where it may
+    // take two lines).
+    void fitTitle();
+
     static const int minimumCanvasWidth = 100;
+    static const int minimumCanvasHeight = 60;
+    static const int smallestTitle = 11;
+    int titlePoints = 17;
 
     // A curve destroyed by its owner leaves the list and the drawing.
     void forgetCurve(QObject *curve)
@@ -89,7 +123,57 @@ public:
                      curves.end());
         replot();
     }
+
+protected:
+    // Axes changed while the plot was hidden keep the extents of their old
+    // labels until laid out again.
+    void showEvent(QShowEvent *event) override
+    {
+        QwtPlot::showEvent(event);
+        updateLayout();
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        fitTitle();
+        QwtPlot::resizeEvent(event);
+    }
 };
+
+QSize velorinPlotViewPrivate::minimumSizeHint() const
+{
+    QSize hint = minimumWidthHint();
+    const QMargins margins = contentsMargins();
+    int height = margins.top() + margins.bottom() + 2 * frameWidth() + minimumCanvasHeight;
+    if (!title().isEmpty())
+        height += QFontMetrics(title().font()).lineSpacing() + plotLayout()->spacing();
+    for (int axis : {QwtPlot::xBottom, QwtPlot::xTop})
+        if (axisEnabled(axis))
+            height += axisWidget(axis)->minimumSizeHint().height() + plotLayout()->spacing();
+    hint.setHeight(std::min(hint.height(), height));
+    return hint;
+}
+
+void velorinPlotViewPrivate::fitTitle()
+{
+    QwtText text = title();
+    // The title stands over the canvas.
+    const int width = canvas()->width() > 0 ? canvas()->width() : contentsRect().width();
+    if (text.isEmpty() || width <= 0)
+        return;
+    QFont font = text.font();
+    int points = titlePoints;
+    for (; points > smallestTitle; --points) {
+        font.setPointSize(points);
+        if (QFontMetrics(font).horizontalAdvance(text.text()) < width)
+            break;
+    }
+    if (text.font().pointSize() == points)
+        return;
+    font.setPointSize(points);
+    text.setFont(font);
+    setTitle(text);
+}
 
 namespace {
 
@@ -115,6 +199,8 @@ velorinPlotView::velorinPlotView(QWidget *parent) : jnxAbstractView(nullptr)
     QWidget *holder = parent ? nullptr : new QWidget;
     d = new velorinPlotViewPrivate(parent ? parent : holder, holder);
 
+    // Vertically the plot shrinks to its minimum size hint, not its size hint.
+    d->setSizePolicy(d->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     if (QFrame *frame = qobject_cast<QFrame *>(d->canvas()))
         frame->setFrameStyle(QFrame::NoFrame);
     d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -215,11 +301,38 @@ void velorinPlotView::clear()
     d->replot();
 }
 
+void velorinPlotView::clearToEmpty()
+{
+    if (!d)
+        return;
+    clear();
+    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
+        setAxisTitle(d->emptyAxisTitles[axis], axis);
+        setAxisRange(axis, d->emptyRanges[axis].minValue(), d->emptyRanges[axis].maxValue());
+    }
+    updateZoom();
+    d->replot();
+}
+
 velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
 {
     if (!curve || !d)
         return *this;
+    velorinPlotCurve *sameTitle = nullptr;
+    if (d->titlesAlike)
+        for (velorinPlotCurve *other : qAsConst(d->curves))
+            if (!sameTitle && other->title() == curve->title())
+                sameTitle = other;
+    curve->plotItem()->setItemAttribute(QwtPlotItem::Legend, !sameTitle);
     curve->plotItem()->attach(d);
+    if (sameTitle) {
+        curve->setColor(sameTitle->color());
+        curve->plotItem()->setVisible(sameTitle->plotItem()->isVisible());
+        d->curves.append(curve);
+        connect(this, &velorinPlotView::detach, curve, &velorinPlotCurve::detach, Qt::UniqueConnection);
+        connect(curve, &QObject::destroyed, d.data(), &velorinPlotViewPrivate::forgetCurve, Qt::UniqueConnection);
+        return *this;
+    }
 
     QStringList freeColors = velorinColorMap::colorsPanel();
     for (const velorinPlotCurve *other : qAsConst(d->curves))
@@ -243,6 +356,7 @@ velorinPlotView &velorinPlotView::operator<<(velorinPlotHistogram *histogram)
     if (!histogram || !d)
         return *this;
     histogram->plotItem()->attach(d);
+    setAxisFromZeroY(true);
     connect(this, &velorinPlotView::detach, histogram, &velorinPlotHistogram::detach, Qt::UniqueConnection);
     return *this;
 }
@@ -301,10 +415,36 @@ void velorinPlotView::fillCurveArea()
     }
 }
 
+void velorinPlotView::setAxisFromZeroY(bool on)
+{
+    if (!d)
+        return;
+    d->yFromZero = on;
+    const QwtScaleDiv &y = d->axisScaleDiv(QwtPlot::yLeft);
+    setAxisRange(QwtPlot::yLeft, y.lowerBound(), y.upperBound());
+}
+
+void velorinPlotView::setCurvesOfATitleAlike(bool on)
+{
+    if (d)
+        d->titlesAlike = on;
+}
+
+bool velorinPlotView::isAxisFromZeroY() const
+{
+    return plotExists() && d->yFromZero;
+}
+
 void velorinPlotView::setAxisRange(int axis, double min, double max)
 {
     if (!d)
         return;
+    if (axis == QwtPlot::yLeft && d->yFromZero && !dynamic_cast<QwtLogScaleEngine *>(d->axisScaleEngine(axis))) {
+        min = std::min(min, 0.0);
+        max = std::max(max, 0.0);
+    }
+    if (!d->hasItems())
+        d->emptyRanges[axis] = QwtInterval(min, max);
     if (min >= max)
         d->setAxisScale(axis, max - 0.5, max + 0.5);
     else
@@ -333,10 +473,13 @@ void velorinPlotView::setAxisScaleY(const QwtInterval &interval)
 
 namespace {
 
-QwtScaleEngine *scaleEngine(velorinPlotView::Scale scale)
+// A linear axis of dates divides on calendar units.
+QwtScaleEngine *scaleEngine(velorinPlotView::Scale scale, bool dates = false)
 {
     switch (scale) {
     case velorinPlotView::LinearScale:
+        if (dates)
+            return new velorinTimeScaleEngine;
         return new QwtLinearScaleEngine;
     case velorinPlotView::LogScale:
         return new QwtLogScaleEngine(10);
@@ -350,7 +493,8 @@ void velorinPlotView::setAxisScaleX(Scale scale)
 {
     if (!d)
         return;
-    if (QwtScaleEngine *engine = scaleEngine(scale))
+    const bool dates = dynamic_cast<const velorinTimeScaleDraw *>(d->axisScaleDraw(QwtPlot::xBottom));
+    if (QwtScaleEngine *engine = scaleEngine(scale, dates))
         d->setAxisScaleEngine(QwtPlot::xBottom, engine);
     updateAxes();
     update();
@@ -371,6 +515,8 @@ void velorinPlotView::setAxisScaleDrawDateX()
     if (!d)
         return;
     d->setAxisScaleDraw(QwtPlot::xBottom, new velorinTimeScaleDraw);
+    if (!dynamic_cast<QwtLogScaleEngine *>(d->axisScaleEngine(QwtPlot::xBottom)))
+        d->setAxisScaleEngine(QwtPlot::xBottom, new velorinTimeScaleEngine);
     updateAxes();
 }
 
@@ -470,7 +616,9 @@ void velorinPlotView::setTitle(const QString &title)
         return;
     QwtText text = d->title();
     text.setText(title);
+    text.setFont(verdana(d->titlePoints));
     d->setTitle(text);
+    d->fitTitle();
 }
 
 QString velorinPlotView::title() const
@@ -484,16 +632,18 @@ void velorinPlotView::setTitleSize(const int &size)
 {
     if (!d)
         return;
+    d->titlePoints = size;
     QwtText text = d->title();
     text.setFont(verdana(size));
     d->setTitle(text);
+    d->fitTitle();
 }
 
 int velorinPlotView::titleSize() const
 {
     if (!plotExists())
         return 0;
-    return d->title().font().pointSize();
+    return d->titlePoints;
 }
 
 void velorinPlotView::setAxisTitleX(const QString &title)
@@ -513,6 +663,8 @@ void velorinPlotView::setAxisTitle(const QString &title, const int &axis)
     QwtText text = d->axisTitle(axis);
     text.setText(title);
     d->setAxisTitle(axis, text);
+    if (!d->hasItems() && axis >= 0 && axis < QwtPlot::axisCnt)
+        d->emptyAxisTitles[axis] = title;
 }
 
 QString velorinPlotView::axisTitleX() const
@@ -734,6 +886,10 @@ void velorinPlotView::showItem(QwtPlotItem *item, bool on)
         return;
     if (item)
         item->setVisible(on);
+    if (item && d->titlesAlike)
+        for (velorinPlotCurve *curve : qAsConst(d->curves))
+            if (curve->plotItem()->title() == item->title())
+                curve->plotItem()->setVisible(on);
     updateAxes();
     update();
 }

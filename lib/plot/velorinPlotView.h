@@ -37,17 +37,27 @@ public:
     QString content() const override;
     // Takes every item (curves, histograms, grid) off the plot; nothing is deleted.
     void clear() override;
+    // clear(), then the axes of the plot before any item was attached: the
+    // axis titles and ranges last set while the plot held none.
+    void clearToEmpty();
     QWidget *widget() override;
 
     // Attaches the curve and gives it the first panel colour no other curve
-    // uses. A curve destroyed by its owner leaves the list; null is ignored.
+    // uses (with curves of a title alike: the colour of the first curve of
+    // its title, and no legend entry of its own). A curve destroyed by its
+    // owner leaves the list; null is ignored.
     velorinPlotView &operator<<(velorinPlotCurve *curve);
-    // Attaches the histogram; null is ignored.
+    // Attaches the histogram, whose bars rise from 0 (the y axis then takes
+    // in 0); null is ignored.
     velorinPlotView &operator<<(velorinPlotHistogram *histogram);
 
     QList<velorinPlotCurve *> plotCurveList() const;
     // The first curve when title is empty, else the first curve of that title, else null.
     velorinPlotCurve *plotCurve(const QString &title) const;
+
+    // Curves of one title (the pieces of one line) share a colour and the
+    // legend entry of the first of them, which shows or hides them all.
+    void setCurvesOfATitleAlike(bool on);
 
     void setCurveStyle(velorinPlotCurve::Style style);
     void setAlphaCurveAreaColor(int alpha);
@@ -61,8 +71,12 @@ public:
     void setAxisScaleY(const QwtInterval &interval);
     void setAxisScaleX(Scale scale);
     void setAxisScaleY(Scale scale);
-    // x values become seconds since 1970 labelled as dates.
+    // x values become seconds since 1970, with ticks on local calendar units
+    // labelled by the unit they start (velorinTimeScaleEngine, velorinTimeScaleDraw).
     void setAxisScaleDrawDateX();
+    // The y axis always takes in 0 (bars and densities rise from it).
+    void setAxisFromZeroY(bool on);
+    bool isAxisFromZeroY() const;
     // Axis ranges from the intervals of the visible curves.
     void updateAxes();
     // The current axes become the zoom base.

@@ -1,6 +1,7 @@
 #include "velorinTimeScaleDraw.h"
 
-#include <QDateTime>
+#include <qwt_scale_div.h>
+
 #include <QLocale>
 
 #include <cmath>
@@ -14,18 +15,46 @@ velorinTimeScaleDraw::velorinTimeScaleDraw()
 
 velorinTimeScaleDraw::~velorinTimeScaleDraw() = default;
 
-// The value is truncated toward zero and wrapped to 32 bits, read as unsigned
-// seconds (the low 32 bits of the integer); non-finite values give 0.
-QwtText velorinTimeScaleDraw::label(double value) const
+QDateTime velorinTimeScaleDraw::wallClockTime(double value)
 {
     const double span = 4294967296.0;
     double wrapped = std::isfinite(value) ? std::fmod(std::trunc(value), span) : 0.0;
     if (wrapped < 0.0)
         wrapped += span;
-    const quint32 seconds = static_cast<quint32>(wrapped);
-    const QDate date = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).date();
-    return QwtText(QStringLiteral("%1 %2 %3")
-                       .arg(date.day())
-                       .arg(QLocale::system().monthName(date.month(), QLocale::ShortFormat))
-                       .arg(date.year(), 4, 10, QLatin1Char('0')));
+    return QDateTime::fromSecsSinceEpoch(static_cast<quint32>(wrapped), Qt::UTC);
+}
+
+velorinTimeScaleDraw::Unit velorinTimeScaleDraw::unit() const
+{
+    const QList<double> ticks = scaleDiv().ticks(QwtScaleDiv::MajorTick);
+    if (ticks.isEmpty())
+        return Day;
+    Unit coarsest = Year;
+    for (double tick : ticks) {
+        const QDateTime at = wallClockTime(tick);
+        Unit unit = Time;
+        if (at.time() == QTime(0, 0))
+            unit = at.date().day() != 1 ? Day : at.date().month() != 1 ? Month : Year;
+        coarsest = std::max(coarsest, unit);
+    }
+    return coarsest;
+}
+
+QwtText velorinTimeScaleDraw::label(double value) const
+{
+    const QDateTime at = wallClockTime(value);
+    const QDate date = at.date();
+    const QString month = QLocale::system().monthName(date.month(), QLocale::ShortFormat);
+    const QString year = QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+    switch (unit()) {
+    case Year:
+        return QwtText(year);
+    case Month:
+        return QwtText(month + QLatin1Char(' ') + year);
+    case Day:
+        return QwtText(QStringLiteral("%1 %2 %3").arg(date.day()).arg(month, year));
+    case Time:
+        break;
+    }
+    return QwtText(QStringLiteral("%1 %2 %3").arg(date.day()).arg(month, at.time().toString(QStringLiteral("HH:mm"))));
 }

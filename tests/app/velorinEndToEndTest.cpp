@@ -22,6 +22,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinTimeScaleDraw.h"
 #include "velorinViewLayout.h"
 #include "velorinWindowTestSuite.h"
 
@@ -49,6 +50,7 @@
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QDate>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -436,7 +438,8 @@ void expectLabelsReadable(const QwtPlot *plot, int axis)
     const QwtScaleDraw *draw = plot->axisScaleDraw(axis);
     const QFont font = plot->axisWidget(axis)->font();
     const QList<double> ticks = drawnLabels(plot, axis);
-    const QRect inside(QPoint(0, 0), plot->axisWidget(axis)->size());
+    // Qwt rounds the room it leaves beyond the end ticks: one pixel of slack.
+    const QRect inside = QRect(QPoint(0, 0), plot->axisWidget(axis)->size()).adjusted(-1, -1, 1, 1);
     for (double tick : ticks)
         EXPECT_TRUE(inside.contains(draw->boundingLabelRect(font, tick)))
             << "axis " << axis << ": " << draw->label(tick).text().toStdString() << " cut";
@@ -458,6 +461,77 @@ void expectLabelsReadable(const QwtPlot *plot, int axis)
         EXPECT_TRUE(apart) << "axis " << axis << ": " << draw->label(ticks[i - 1]).text().toStdString() << " and "
                            << draw->label(ticks[i]).text().toStdString();
     }
+}
+
+// The axis widget is thick enough for its labels and its title.
+void expectAxisTitleShown(const QwtPlot *plot, int axis)
+{
+    const QwtScaleWidget *scale = plot->axisWidget(axis);
+    const bool vertical = axis == QwtPlot::yLeft || axis == QwtPlot::yRight;
+    const int length = vertical ? scale->height() : scale->width();
+    const int thickness = vertical ? scale->width() : scale->height();
+    EXPECT_GE(thickness + 1, scale->dimForLength(length, scale->font()))
+        << "axis " << axis << ": title " << scale->title().text().toStdString() << " not shown";
+}
+
+// The major ticks of a date axis start the calendar unit its labels name, in
+// the wall-clock time its labels are written in.
+void expectTicksOnTheirUnit(const QwtPlot *plot)
+{
+    const auto *draw = dynamic_cast<const velorinTimeScaleDraw *>(plot->axisScaleDraw(QwtPlot::xBottom));
+    if (!draw)
+        return;
+    const QList<double> ticks = draw->scaleDiv().ticks(QwtScaleDiv::MajorTick);
+    EXPECT_GE(ticks.size(), 2);
+    const velorinTimeScaleDraw::Unit unit = draw->unit();
+    for (double tick : ticks) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(qint64(tick), Qt::UTC);
+        const std::string label = draw->label(tick).text().toStdString();
+        EXPECT_EQ(at.time().second(), 0) << label;
+        EXPECT_EQ(at.time().minute(), 0) << label;
+        if (unit != velorinTimeScaleDraw::Time) {
+            EXPECT_EQ(at.time().hour(), 0) << label;
+            EXPECT_TRUE(draw->label(tick).text().contains(QString::number(at.date().year()))) << label;
+        }
+        if (unit == velorinTimeScaleDraw::Month || unit == velorinTimeScaleDraw::Year)
+            EXPECT_EQ(at.date().day(), 1) << label;
+        if (unit == velorinTimeScaleDraw::Year)
+            EXPECT_EQ(at.date().month(), 1) << label;
+    }
+}
+
+// The axes of a 2-D plot as a user sees them: ranges and titles.
+QStringList axesOf(const QwtPlot *plot)
+{
+    QStringList axes;
+    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft})
+        axes << QString("%1 %2 %3")
+                    .arg(plot->axisScaleDiv(axis).lowerBound())
+                    .arg(plot->axisScaleDiv(axis).upperBound())
+                    .arg(plot->axisTitle(axis).text());
+    return axes;
+}
+
+// What every view of the pages shows of its axes: 2-D ranges and titles,
+// 3-D numbers.
+QMap<QString, QStringList> axesOfViews(const QList<const velorinTabView *> &pages)
+{
+    QMap<QString, QStringList> axes;
+    for (const velorinTabView *page : pages)
+        for (auto it = page->views().constBegin(); it != page->views().constEnd(); ++it) {
+            QWidget *widget = it.value() ? it.value()->widget() : nullptr;
+            if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
+                plot->updateAxes();
+                axes[it.key()] = axesOf(plot);
+            } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
+                if (surface->isVisible())
+                    surface->updateGL();
+                for (const QList<velorinPlot3DTickPlanner::Number> &numbers : surface->tickPlanner.numbers())
+                    for (const velorinPlot3DTickPlanner::Number &number : numbers)
+                        axes[it.key()] << number.text;
+            }
+        }
+    return axes;
 }
 
 } // namespace
@@ -491,6 +565,7 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
         auto *area = view->findChild<QScrollArea *>();
         ASSERT_TRUE(area);
         EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "the grid is wider than its page";
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << "the grid is higher than its page";
         const QRect visible = placeIn(window.get(), area->viewport()).intersected(window->rect());
         for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
             QWidget *widget = it.value() ? it.value()->widget() : nullptr;
@@ -510,7 +585,12 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
                     if (plot->axisEnabled(axis)) {
                         parts << plot->axisWidget(axis);
                         expectLabelsReadable(plot, axis);
+                        expectAxisTitleShown(plot, axis);
                     }
+                expectTicksOnTheirUnit(plot);
+                // Distributions rise from 0.
+                if (view == pdf->pdfView() && !plot->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty())
+                    EXPECT_LE(plot->axisScaleDiv(QwtPlot::yLeft).lowerBound(), 0.0);
                 if (plot->legend())
                     parts << plot->legend();
                 for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
@@ -557,6 +637,15 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
         }
     };
 
+    // The empty project, opened again after the runs: every view as at start-up.
+    const QString empty = directory.filePath("empty.vmq");
+    answerSaveDialog(empty, "Ascii project (*.vmq)");
+    ASSERT_TRUE(window->saveProjectAs());
+    const QList<const velorinTabView *> views{spot->spotView(), portfolio->portfolioView(), pdf->pdfView(),
+                                              hjb->hjbView()};
+    choosePage(hjb);
+    const QMap<QString, QStringList> startUp = axesOfViews(views);
+
     checkPage(spot, spot->spotView(), "layoutEmptyMarket");
     checkPage(portfolio, portfolio->portfolioView(), "layoutEmptyPortfolio");
     checkPage(pdf, pdf->pdfView(), "layoutEmptyDistribution");
@@ -585,6 +674,22 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
         EXPECT_EQ(surface->numberOfPointsX(), 11) << name;
     }
     checkPage(hjb, hjb->hjbView(), "layoutHJB");
+
+    // Saved first: opening another project then asks nothing.
+    answerSaveDialog(directory.filePath("runs.vmq"), "Ascii project (*.vmq)");
+    ASSERT_TRUE(window->saveProjectAs());
+    {
+        DialogAnswerer answerer;
+        window->openProject(empty);
+        EXPECT_EQ(answerer.messages(), QStringList());
+    }
+    checkPage(spot, spot->spotView(), "layoutEmptiedMarket");
+    checkPage(portfolio, portfolio->portfolioView(), "layoutEmptiedPortfolio");
+    checkPage(pdf, pdf->pdfView(), "layoutEmptiedDistribution");
+    checkPage(hjb, hjb->hjbView(), "layoutEmptiedHJB");
+    const QMap<QString, QStringList> emptied = axesOfViews(views);
+    for (const QString &name : startUp.keys())
+        EXPECT_EQ(emptied.value(name), startUp.value(name)) << name.toStdString();
 }
 
 TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)

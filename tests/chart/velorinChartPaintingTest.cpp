@@ -134,6 +134,17 @@ TEST(ChartLayout, LongLegendShrinksTheChartInStepsOfFive)
     EXPECT_LT(e->w, fullSide);
     EXPECT_DOUBLE_EQ(std::fmod(fullSide - e->w, 5), 0);
     EXPECT_GE(e->x0, 0);
+
+    // A name too long for any chart beside it: the chart keeps a quarter of
+    // the side (the name is shortened), the legend stays in the picture.
+    velorinChartView longer;
+    longer.setData(QVector<double>{1, 2});
+    longer.setNames({QString(300, 'x'), "Coal"});
+    longer.update();
+    paint(longer, 300, 400);
+    const auto *f = privateOf(longer);
+    EXPECT_GE(f->w, 300.0 / 4 - 5);
+    EXPECT_GE(f->lx, 0);
 }
 
 TEST(ChartLayout, BarsShareTheWidthWithFifteenPixelGaps)

@@ -301,6 +301,77 @@ TEST_F(PlotViewTest, ClearDetachesEverythingAndTheGridComesBack)
     EXPECT_TRUE(plot->itemList(QwtPlotItem::Rtti_PlotGrid).first()->isVisible());
 }
 
+// Axes set on the empty plot come back when it is cleared to empty; those
+// set while it showed curves go. A plain clear keeps the axes.
+TEST_F(PlotViewTest, ClearToEmptyGivesBackTheAxesOfTheEmptyPlot)
+{
+    view.setAxisScaleX(10, 20);
+    view.setAxisTitleX("x");
+    view.setAxisTitleY("y");
+    addCurve("c");
+    view.setAxisScaleX(0, 5);
+    view.setAxisScaleY(3, 4);
+    view.setAxisTitleY("run");
+    view.clear();
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(0, 5));
+    EXPECT_EQ(view.axisTitleY(), "run");
+    view.clearToEmpty();
+    EXPECT_EQ(axis(view, QwtPlot::xBottom), QwtInterval(10, 20));
+    EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(-0.5, 0.5));
+    EXPECT_EQ(view.axisTitleX(), "x");
+    EXPECT_EQ(view.axisTitleY(), "y");
+}
+
+// A y axis from zero takes in 0 whatever the range asked; a histogram
+// makes it so; a log axis is left alone.
+TEST_F(PlotViewTest, AxisFromZeroTakesInZero)
+{
+    EXPECT_FALSE(view.isAxisFromZeroY());
+    view.setAxisScaleY(0.008, 0.06);
+    EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(0.008, 0.06));
+    view.setAxisFromZeroY(true);
+    EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(0, 0.06));
+    view.setAxisScaleY(-3, -1);
+    EXPECT_EQ(axis(view, QwtPlot::yLeft), QwtInterval(-3, 0));
+
+    velorinPlotView bars;
+    velorinPlotHistogram histogram("h");
+    bars << &histogram;
+    EXPECT_TRUE(bars.isAxisFromZeroY());
+    bars.setAxisScaleY(velorinPlotView::LogScale);
+    bars.setAxisScaleY(1e-3, 1);
+    EXPECT_EQ(axis(bars, QwtPlot::yLeft), QwtInterval(1e-3, 1));
+}
+
+// Pieces of one line under one title: one colour, one legend entry that
+// shows and hides them all.
+TEST_F(PlotViewTest, CurvesOfATitleAlikeShareColourAndLegendEntry)
+{
+    view.setCurvesOfATitleAlike(true);
+    view.setLegendVisible(true);
+    velorinPlotCurve *first = addCurve("level 1");
+    velorinPlotCurve *piece = addCurve("level 1");
+    velorinPlotCurve *other = addCurve("level 2");
+    EXPECT_EQ(piece->color(), first->color());
+    EXPECT_NE(other->color(), first->color());
+    EXPECT_TRUE(first->plotItem()->testItemAttribute(QwtPlotItem::Legend));
+    EXPECT_FALSE(piece->plotItem()->testItemAttribute(QwtPlotItem::Legend));
+    QwtPlot *plot = plotOf(view);
+    auto *legend = qobject_cast<QwtLegend *>(plot->legend());
+    ASSERT_TRUE(legend);
+    auto *label = qobject_cast<QwtLegendLabel *>(legend->legendWidget(plot->itemToInfo(first->plotItem())));
+    ASSERT_TRUE(label);
+    plot->resize(400, 300);
+    plot->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    // A label added after the legend may start unchecked: at most two clicks hide the line.
+    for (int click = 0; click < 2 && first->plotItem()->isVisible(); ++click)
+        QTest::mouseClick(label, Qt::LeftButton);
+    ASSERT_FALSE(first->plotItem()->isVisible());
+    EXPECT_FALSE(piece->plotItem()->isVisible());
+    EXPECT_TRUE(other->plotItem()->isVisible());
+}
+
 TEST_F(PlotViewTest, PlotCurveFindsByTitle)
 {
     velorinPlotCurve *a = addCurve("a");

@@ -337,3 +337,54 @@ TEST_F(ShownSurface, FlatAndTinySurfacesDrawAsPlanesWithNumberedAxes)
     EXPECT_DOUBLE_EQ(start, 250.0);
     EXPECT_DOUBLE_EQ(stop, 750.0);
 }
+
+// A wide view exports an upright PDF page, as wide as the view; a name
+// ending in .svg writes an SVG document.
+TEST_F(ShownSurface, ExportsAnUprightPdfAndAnSvgDocument)
+{
+    const QString pdf = directory.filePath("wide.pdf");
+    ASSERT_TRUE(surface()->writePicture(pdf));
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    const QByteArray document = pdfFile.readAll();
+    const int at = document.indexOf("/MediaBox [");
+    ASSERT_GE(at, 0);
+    const QList<QByteArray> box =
+        document.mid(at + 11, document.indexOf(']', at) - at - 11).simplified().split(' ');
+    ASSERT_EQ(box.size(), 4);
+    EXPECT_GT(box.at(2).toDouble(), box.at(3).toDouble());
+    EXPECT_FALSE(document.contains("/Rotate 90"));
+
+    const QString svg = directory.filePath("surface.svg");
+    ASSERT_TRUE(surface()->writePicture(svg));
+    QFile svgFile(svg);
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    const QByteArray text = svgFile.readAll();
+    EXPECT_TRUE(text.contains("<svg"));
+    EXPECT_TRUE(text.contains("<image"));
+}
+
+// Emptied, a surface view draws what a new one draws: no box, no numbers.
+TEST_F(ShownSurface, EmptiedSurfaceDrawsAsANewView)
+{
+    QWidget other;
+    other.resize(400, 300);
+    auto *layout = new QVBoxLayout(&other);
+    velorinPlot3DView fresh(&other);
+    layout->addWidget(fresh.widget());
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    auto *freshSurface = static_cast<velorinPlot3DViewPrivate *>(fresh.widget());
+    freshSurface->updateGL();
+
+    ASSERT_FALSE(surface()->tickPlanner.numbers().isEmpty());
+    const jnxContainerVector<double> none;
+    view->setData(&none, &none, &none);
+    view->update();
+    EXPECT_TRUE(surface()->tickPlanner.numbers().isEmpty());
+    EXPECT_EQ(surface()->tickPlanner.numbers().size(), freshSurface->tickPlanner.numbers().size());
+    int drawn = 0, shades = 0;
+    countDrawn(surface()->grabFrameBuffer(false), drawn, shades);
+    // The title only: few pixels.
+    EXPECT_LT(drawn, 400 * 300 / 20);
+}

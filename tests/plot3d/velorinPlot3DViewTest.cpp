@@ -202,6 +202,31 @@ TEST(velorinPlot3DViewBox, FlatSurfaceDrawsAsAPlaneInACube)
     }
 }
 
+// Values that differ by less than their precision draw as a plane: noise
+// around a price of 0 at 0, noise on a large value at its middle; a small
+// but real relief keeps its box.
+TEST(velorinPlot3DViewBox, DifferencesBelowThePrecisionDrawFlat)
+{
+    const struct
+    {
+        double low, high, start, stop;
+    } cases[] = {{-2e-11, 2e-11, -0.5, 0.5},
+                 {1e6 - 1e-4, 1e6 + 1e-4, 5e5, 1.5e6},
+                 {19.8020, 19.8032, 19.8020, 19.8032}};
+    for (const auto &c : cases) {
+        velorinPlot3DView view;
+        const auto x = vector({0.0, 10.0});
+        const auto y = vector({0.0, 2.0});
+        const auto z = vector({c.low, c.high, c.high, c.low});
+        view.setData(&x, &y, &z);
+        double start = 0.0;
+        double stop = 0.0;
+        view.legendLimits(start, stop);
+        EXPECT_NEAR(start, c.start, 1e-9 * std::fabs(c.start) + 1e-12) << c.low;
+        EXPECT_NEAR(stop, c.stop, 1e-9 * std::fabs(c.stop) + 1e-12) << c.low;
+    }
+}
+
 TEST(velorinPlot3DViewBox, OpenBoxGivesEveryEmptySideALength)
 {
     const struct

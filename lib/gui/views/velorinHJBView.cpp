@@ -42,6 +42,9 @@ velorinHJBView::velorinHJBView(QWidget *parent) : velorinTabView(parent), d(new 
         surface(QStringLiteral("HJBIndifferencePriceSurface"), QStringLiteral("Indifference Price"));
     d->isolines = createView<velorinPlotView>(QStringLiteral("HJBIsolines"));
     d->isolines->setTitle(QStringLiteral("Isolines"));
+    // One entry per level: a level line may come in several pieces.
+    d->isolines->setCurvesOfATitleAlike(true);
+    d->isolines->setLegendVisible(true);
 
     addViews({d->initialValueFunction, d->valueFunction, d->indifferencePrice, d->isolines});
 }
@@ -53,7 +56,7 @@ velorinHJBView::~velorinHJBView()
 
 void velorinHJBView::clearIsolines()
 {
-    d->isolines->clear();
+    d->isolines->clearToEmpty();
 }
 
 void velorinHJBView::clear()

@@ -19,6 +19,8 @@ velorinPDFView::velorinPDFView(QWidget *parent) : velorinTabView(parent), d(new 
         auto *view = createView<velorinPlotView>(name);
         view->setTitle(title);
         view->setAlphaCurveAreaColor(20);
+        // Densities: the area under a curve starts at 0.
+        view->setAxisFromZeroY(true);
         return view;
     };
     d->spotPrice = plot(QStringLiteral("PDFElectricitySpotPrice"),
@@ -43,5 +45,5 @@ void velorinPDFView::clear()
 {
     for (velorinPlotView *plot :
          {d->spotPrice, d->cumulatedEmissions, d->cumulatedProduction, d->wealth, d->utility, d->penaltyPaid})
-        plot->clear();
+        plot->clearToEmpty();
 }

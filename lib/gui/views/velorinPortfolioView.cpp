@@ -70,7 +70,7 @@ velorinPortfolioView::~velorinPortfolioView()
 void velorinPortfolioView::clear()
 {
     for (velorinPlotView *plot : d->plots())
-        plot->clear();
+        plot->clearToEmpty();
     const QList<jnxAbstractView *> charts = qAsConst(*d->meanTimeProductionCapacity).views();
     for (jnxAbstractView *chart : charts) {
         if (chart)

@@ -60,14 +60,14 @@ velorinSpotView::~velorinSpotView()
 
 void velorinSpotView::clearSpot()
 {
-    d->spotPrice->clear();
+    d->spotPrice->clearToEmpty();
 }
 
 void velorinSpotView::clearCalibration()
 {
-    d->rentability->clear();
-    d->price->clear();
-    d->cdf->clear();
+    d->rentability->clearToEmpty();
+    d->price->clearToEmpty();
+    d->cdf->clearToEmpty();
 }
 
 void velorinSpotView::clear()

@@ -145,6 +145,11 @@ QSize velorinViewSettings::sizeHint() const
     return d->sidePane->size();
 }
 
+QSize velorinViewSettings::minimumSizeHint() const
+{
+    return QSize(QFrame::minimumSizeHint().width(), d->sidePane->minimumSizeHint().height());
+}
+
 void velorinViewSettings::onShowSettings(bool show)
 {
     auto *animation = new QPropertyAnimation(d->stack, "width");

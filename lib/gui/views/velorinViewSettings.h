@@ -40,6 +40,9 @@ public:
     bool fullScreenState() const;
     // The side pane's size.
     QSize sizeHint() const override;
+    // As high as the side pane needs: the settings form, folded away or
+    // not, never makes the view's panel taller.
+    QSize minimumSizeHint() const override;
 
 signals:
     void switchFullScreen(bool full);
