@@ -1,6 +1,7 @@
 #include "velorinCancelRuns.h"
 
 #include "guimarketTestSupport.h"
+#include "velorinComposer.h"
 #include "velorinHJBTab.h"
 #include "velorinMainWindow.h"
 #include "velorinPDFTab.h"
@@ -8,6 +9,8 @@
 #include "velorinPlotView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
+
+#include <jnxComposerEvaluator.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -185,14 +188,13 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
 {
     Outcome outcome;
     QElapsedTimer sinceCancel;
+    const jnxComposerEvaluator *evaluator = window->findChild<velorinComposer *>()->evaluator();
     // Gone with the call, should the run end first.
     QTimer cancelWhen;
-    QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &when] {
-        if (!when())
-            return;
+    QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &when, evaluator] {
         auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         QPushButton *cancel = dialog ? dialog->findChild<QPushButton *>() : nullptr;
-        if (!cancel)
+        if (!cancel || !evaluator->isRunning() || !when())
             return;
         cancelWhen.stop();
         sinceCancel.start();

@@ -30,7 +30,7 @@ public:
     struct Outcome
     {
         // From the click on Cancel until the File menu opened on a click;
-        // -1 when the run ended before Cancel.
+        // -1 when the run ended before Cancel, or was never seen under way.
         qint64 latency = -1;
         // The message boxes shown meanwhile.
         QStringList messages;
@@ -48,8 +48,9 @@ public:
     // Runs to the end; the message boxes shown.
     QStringList run(Kind kind);
     Outcome runAndCancel(Kind kind, int cancelAfterMs);
-    // Cancel is clicked as soon as when() holds, looked at every few
-    // milliseconds while the run goes on.
+    // Cancel is clicked as soon as the run is under way (its progress dialog
+    // up and the evaluator running) and when() holds, looked at every few
+    // milliseconds.
     Outcome runAndCancel(Kind kind, const std::function<bool()> &when);
     // The curves the plots of the page of the run show.
     QList<velorinPlotCurve *> curves(Kind kind) const;

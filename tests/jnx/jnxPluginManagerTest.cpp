@@ -24,6 +24,7 @@ TEST(jnxPluginManager, loadsRegistersAndCreatesOnceOnly)
     jnxPluginManager *manager = jnxPluginManager::instance();
 
     // No path: nothing is loaded.
+    manager->setPath(QString());
     manager->initialize();
     EXPECT_TRUE(manager->plugins().isEmpty());
 
