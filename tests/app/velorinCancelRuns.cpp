@@ -96,7 +96,7 @@ void velorinCancelRuns::setSmall()
     hjb->setSpotNumberOfValues(11);
 }
 
-void velorinCancelRuns::setLong(Kind kind)
+void velorinCancelRuns::setLong(Kind kind, unsigned int controlPathPlants)
 {
     switch (kind) {
     case Distribution:
@@ -107,11 +107,11 @@ void velorinCancelRuns::setLong(Kind kind)
         break;
     case ControlPath: {
         // The control path follows the market page's last simulated prices:
-        // eighty years hourly (dates end in 2106), for twelve plants.
+        // eighty years hourly (dates end in 2106).
         setMarket(80 * 365, 1);
         simulateSpot();
         choosePage(portfolio);
-        for (unsigned int k = portfolio->numberOfPowerPlants(); k < 12; ++k) {
+        for (unsigned int k = portfolio->numberOfPowerPlants(); k < controlPathPlants; ++k) {
             QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
                               Qt::LeftButton);
             portfolio->setPowerPlantName(k, QStringLiteral("plant%1").arg(k + 1));
@@ -179,9 +179,12 @@ QStringList velorinCancelRuns::run(Kind kind)
 
 velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, int cancelAfterMs)
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    return runAndCancel(kind, [sinceStart, cancelAfterMs] { return sinceStart.elapsed() >= cancelAfterMs; });
+    QElapsedTimer sinceUnderWay;
+    return runAndCancel(kind, [sinceUnderWay, cancelAfterMs]() mutable {
+        if (!sinceUnderWay.isValid())
+            sinceUnderWay.start();
+        return sinceUnderWay.elapsed() >= cancelAfterMs;
+    });
 }
 
 velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std::function<bool()> &when)

@@ -21,9 +21,9 @@ class velorinSpotTab;
 class velorinCancelRuns
 {
 public:
-    // Each lasts seconds unless cancelled: a distribution of 10^9 paths over
-    // a year hourly, a control path of twelve plants over eighty years hourly,
-    // a calibration of the example year, an HJB run of a year hourly on a
+    // Each lasts a while unless cancelled: a distribution of 10^9 paths over
+    // a year hourly, a control path of twelve plants over eighty years hourly, a
+    // calibration of the example year, an HJB run of a year hourly on a
     // 41 x 41 grid.
     enum Kind { Distribution, ControlPath, Calibration, HJB };
 
@@ -41,12 +41,14 @@ public:
     // Two days hourly of an exponential Ornstein-Uhlenbeck price, two plants,
     // the page's small settings: runs of a moment.
     void setSmall();
-    void setLong(Kind kind);
+    // The control path is that of controlPathPlants plants.
+    void setLong(Kind kind, unsigned int controlPathPlants = 12);
     // The page of the run and the title of the box of its Simulate button.
     QWidget *page(Kind kind) const;
     QString box(Kind kind) const;
     // Runs to the end; the message boxes shown.
     QStringList run(Kind kind);
+    // Cancel is clicked cancelAfterMs after the run was first seen under way.
     Outcome runAndCancel(Kind kind, int cancelAfterMs);
     // Cancel is clicked as soon as the run is under way (its progress dialog
     // up and the evaluator running) and when() holds, looked at every few
