@@ -25,10 +25,27 @@ function(velorin_add_library target)
   endif()
 endfunction()
 
+# Each test program's own home (see velorin_add_test), emptied by CTest before
+# the tests run.
+set(VELORIN_TEST_HOMES ${CMAKE_BINARY_DIR}/tests/homes)
+# What a desktop session may set that changes how widgets are scaled, drawn
+# or fed keys; unset for every test program.
+set(VELORIN_TEST_UNSET
+  QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
+  QT_SCALE_FACTOR_ROUNDING_POLICY QT_DEVICE_PIXEL_RATIO QT_USE_PHYSICAL_DPI QT_FONT_DPI
+  QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_IM_MODULE XMODIFIERS
+  XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION)
+
 # velorin_add_test(<name> SOURCES ... [LINK ...] [XVFB] [LABELS ...] [TIMEOUT s])
 # A GoogleTest program run by CTest. Widget tests use the offscreen platform;
-# XVFB tests (OpenGL) run under xvfb-run on the xcb platform.
+# XVFB tests (OpenGL) run under xvfb-run on the xcb platform. Each program
+# runs with a home, configuration, cache, data and runtime folder of its own
+# and without the desktop's scaling, theme and input settings; it inherits
+# the locale and the time zone.
 function(velorin_add_test name)
+  if(CMAKE_VERSION VERSION_LESS 3.22)
+    message(FATAL_ERROR "The tests need CMake 3.22 or later (ENVIRONMENT_MODIFICATION).")
+  endif()
   cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -43,9 +60,15 @@ function(velorin_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
+  set(home ${VELORIN_TEST_HOMES}/${name})
+  set(unset ${VELORIN_TEST_UNSET})
+  list(TRANSFORM unset APPEND "=unset:")
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${platform};VELORIN_BUILD_DIR=${CMAKE_BINARY_DIR};VELORIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "${platform};VELORIN_BUILD_DIR=${CMAKE_BINARY_DIR};VELORIN_SOURCE_DIR=${CMAKE_SOURCE_DIR};HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/runtime"
+    ENVIRONMENT_MODIFICATION "${unset}"
+    FIXTURES_REQUIRED velorinTestHomes
     TIMEOUT ${ARG_TIMEOUT})
+  set_property(GLOBAL APPEND PROPERTY VELORIN_TESTS ${name})
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

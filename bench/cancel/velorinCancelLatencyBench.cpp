@@ -1,6 +1,7 @@
 // Cancel latency of each run kind, as a user meets it in the program's window:
 // a long run started by a click on its page's Simulate button, Cancel clicked
-// in the progress dialog a while later, then a click on the File menu. The
+// in the progress dialog a while after the run got under way (its dialog up,
+// the evaluator running), then a click on the File menu. The
 // time reported is that from the click on Cancel until the menu was open.
 // The control path is also cancelled while it draws its curves: once the
 // first curve of the long run shows in a plot of its page.
@@ -43,6 +44,9 @@ struct CancelCase
 
 std::unique_ptr<CancelCase> theCase;
 
+// The long control path's plants, three times the end-to-end test's, so that
+// its run outlasts the latest cancel point on an idle machine too.
+const unsigned int controlPathPlants = 36;
 // A curve of the long control path: eighty years hourly.
 const int longCurve = 80 * 365 * 24;
 
@@ -53,7 +57,7 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
     if (!theCase)
         theCase.reset(new CancelCase);
     if (theCase->prepared != kind) {
-        theCase->runs.setLong(kind);
+        theCase->runs.setLong(kind, controlPathPlants);
         theCase->prepared = kind;
     }
     for (auto _ : state) {

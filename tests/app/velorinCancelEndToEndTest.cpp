@@ -1,4 +1,4 @@
-// Long runs started from the window's pages and cancelled after a second, as a
+// Long runs started from the window's pages and cancelled once under way, as a
 // user cancels them: the run stops (it ends long before it would have), no
 // failure is reported, and the plots the run feeds are left empty, whatever it
 // drew before Cancel. How fast Cancel answers is measured in bench/cancel.
@@ -24,8 +24,10 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// Each run lasts minutes at least unless stopped; the bound allows for a
-// machine whose cores are all busy.
+// Unless stopped, the control path lasts most of a second on a fast idle
+// machine and cannot end before the event loop that clicks Cancel has turned
+// once for each of its plots; the other runs last minutes. The bound allows
+// for a machine whose cores are all busy.
 const qint64 stoppedBound = 30000;
 
 class CancelEndToEnd : public velorinWindowTestSuite, public testing::WithParamInterface<velorinCancelRuns::Kind>
@@ -55,7 +57,7 @@ protected:
     std::unique_ptr<velorinCancelRuns> runs;
 };
 
-TEST_P(CancelEndToEnd, CancelledAfterASecondStopsTheRun)
+TEST_P(CancelEndToEnd, CancelledOnceUnderWayStopsTheRun)
 {
     const velorinCancelRuns::Kind kind = GetParam();
     // Plots of a short run first, which the long run would draw beside its own.
@@ -67,8 +69,8 @@ TEST_P(CancelEndToEnd, CancelledAfterASecondStopsTheRun)
     const double volatility = spot->volatility();
 
     runs->setLong(kind);
-    const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, 1000);
-    ASSERT_GE(outcome.latency, 0) << "the run ended within a second";
+    const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, [] { return true; });
+    ASSERT_GE(outcome.latency, 0) << "the run ended before it was seen under way";
     EXPECT_LT(outcome.latency, stoppedBound) << "the run went on after Cancel";
     RecordProperty("latencyMs", int(outcome.latency));
     EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";

@@ -1,6 +1,7 @@
 #include "velorinCancelRuns.h"
 
 #include "guimarketTestSupport.h"
+#include "velorinComposer.h"
 #include "velorinHJBTab.h"
 #include "velorinMainWindow.h"
 #include "velorinPDFTab.h"
@@ -9,6 +10,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <jnxComposerEvaluator.h>
 #include <velorinWallClock.h>
 
 #include <QAbstractButton>
@@ -95,7 +97,7 @@ void velorinCancelRuns::setSmall()
     hjb->setSpotNumberOfValues(11);
 }
 
-void velorinCancelRuns::setLong(Kind kind)
+void velorinCancelRuns::setLong(Kind kind, unsigned int controlPathPlants)
 {
     switch (kind) {
     case Distribution:
@@ -106,11 +108,11 @@ void velorinCancelRuns::setLong(Kind kind)
         break;
     case ControlPath: {
         // The control path follows the market page's last simulated prices:
-        // eighty years hourly (dates end in 2106), for twelve plants.
+        // eighty years hourly (dates end in 2106).
         setMarket(80 * 365, 1);
         simulateSpot();
         choosePage(portfolio);
-        for (unsigned int k = portfolio->numberOfPowerPlants(); k < 12; ++k) {
+        for (unsigned int k = portfolio->numberOfPowerPlants(); k < controlPathPlants; ++k) {
             QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
                               Qt::LeftButton);
             portfolio->setPowerPlantName(k, QStringLiteral("plant%1").arg(k + 1));
@@ -178,23 +180,25 @@ QStringList velorinCancelRuns::run(Kind kind)
 
 velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, int cancelAfterMs)
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    return runAndCancel(kind, [sinceStart, cancelAfterMs] { return sinceStart.elapsed() >= cancelAfterMs; });
+    QElapsedTimer sinceUnderWay;
+    return runAndCancel(kind, [sinceUnderWay, cancelAfterMs]() mutable {
+        if (!sinceUnderWay.isValid())
+            sinceUnderWay.start();
+        return sinceUnderWay.elapsed() >= cancelAfterMs;
+    });
 }
 
 velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std::function<bool()> &when)
 {
     Outcome outcome;
     QElapsedTimer sinceCancel;
+    const jnxComposerEvaluator *evaluator = window->findChild<velorinComposer *>()->evaluator();
     // Gone with the call, should the run end first.
     QTimer cancelWhen;
-    QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &when] {
-        if (!when())
-            return;
+    QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &when, evaluator] {
         auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         QPushButton *cancel = dialog ? dialog->findChild<QPushButton *>() : nullptr;
-        if (!cancel)
+        if (!cancel || !evaluator->isRunning() || !when())
             return;
         cancelWhen.stop();
         sinceCancel.start();

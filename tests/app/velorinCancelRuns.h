@@ -21,16 +21,16 @@ class velorinSpotTab;
 class velorinCancelRuns
 {
 public:
-    // Each lasts seconds unless cancelled: a distribution of 10^9 paths over
-    // a year hourly, a control path of twelve plants over eighty years hourly,
-    // a calibration of the example year, an HJB run of a year hourly on a
+    // Each lasts a while unless cancelled: a distribution of 10^9 paths over
+    // a year hourly, a control path of twelve plants over eighty years hourly, a
+    // calibration of the example year, an HJB run of a year hourly on a
     // 41 x 41 grid.
     enum Kind { Distribution, ControlPath, Calibration, HJB };
 
     struct Outcome
     {
         // From the click on Cancel until the File menu opened on a click;
-        // -1 when the run ended before Cancel.
+        // -1 when the run ended before Cancel, or was never seen under way.
         qint64 latency = -1;
         // The message boxes shown meanwhile.
         QStringList messages;
@@ -41,15 +41,18 @@ public:
     // Two days hourly of an exponential Ornstein-Uhlenbeck price, two plants,
     // the page's small settings: runs of a moment.
     void setSmall();
-    void setLong(Kind kind);
+    // The control path is that of controlPathPlants plants.
+    void setLong(Kind kind, unsigned int controlPathPlants = 12);
     // The page of the run and the title of the box of its Simulate button.
     QWidget *page(Kind kind) const;
     QString box(Kind kind) const;
     // Runs to the end; the message boxes shown.
     QStringList run(Kind kind);
+    // Cancel is clicked cancelAfterMs after the run was first seen under way.
     Outcome runAndCancel(Kind kind, int cancelAfterMs);
-    // Cancel is clicked as soon as when() holds, looked at every few
-    // milliseconds while the run goes on.
+    // Cancel is clicked as soon as the run is under way (its progress dialog
+    // up and the evaluator running) and when() holds, looked at every few
+    // milliseconds.
     Outcome runAndCancel(Kind kind, const std::function<bool()> &when);
     // The curves the plots of the page of the run show.
     QList<velorinPlotCurve *> curves(Kind kind) const;

@@ -24,6 +24,7 @@
 #include "velorinSpotView.h"
 #include "velorinTimeScaleDraw.h"
 #include "velorinViewLayout.h"
+#include "velorinWaitUntil.h"
 #include "velorinWindowTestSuite.h"
 
 #include <jnxContainerVector.h>
@@ -730,7 +731,8 @@ TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)
         {
             DialogAnswerer answerer({file});
             QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(c.tab, "Graphs", "Add data")), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(totalSamples(plotsOf(c.view)), totalSamples(before), 10000);
+            EXPECT_TRUE(velorinWaitUntil([&] { return totalSamples(plotsOf(c.view)) == totalSamples(before); }))
+                << "the plots show " << totalSamples(plotsOf(c.view)) << " samples";
             EXPECT_EQ(answerer.messages(), QStringList());
         }
         expectSamePlots(before, plotsOf(c.view), c.file);
@@ -876,7 +878,8 @@ TEST_F(EndToEnd, ExampleProjectOpensFromTheFileMenu)
     {
         DialogAnswerer answerer({example});
         open->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(totalSamples(plotsOf(pdf->pdfView())) > 0, 10000);
+        ASSERT_TRUE(velorinWaitUntil([&] { return totalSamples(plotsOf(pdf->pdfView())) > 0; }))
+            << "the distribution plots stayed empty";
         EXPECT_EQ(answerer.messages(), QStringList());
     }
     EXPECT_EQ(spot->startDate(), velorinWallClock::dateText(QDate(2025, 1, 1)));

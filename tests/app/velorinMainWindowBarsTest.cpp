@@ -28,9 +28,24 @@ QImage iconImage(const QAction *action, const QSize &size)
     return action->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage resourceImage(const QString &path)
+// The icon engine's own rendering of an image resource, as the bars' icons are drawn.
+QImage resourceIconImage(const QString &path, const QSize &size)
 {
-    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+    return QIcon(path).pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+::testing::AssertionResult samePixels(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height()
+                                             << ", expected " << expected.width() << "x" << expected.height();
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "first difference at (" << x << ", " << y << "): #" << std::hex << actual.pixel(x, y)
+                       << ", expected #" << expected.pixel(x, y);
+    return ::testing::AssertionSuccess();
 }
 }
 
@@ -124,19 +139,19 @@ TEST(velorinMainWindowBottomBar, fullScreenActionSwitchesTextAndIconBeforeSignal
     EXPECT_FALSE(actionNamed(&bar, "Velorin")->icon().isNull());
 
     const QSize iconSize(132, 134);
-    const QImage fullScreenImage = resourceImage(":velorin/pixmaps/fullscreen.png");
-    const QImage restoreImage = resourceImage(":velorin/pixmaps/restore.png");
-    ASSERT_NE(fullScreenImage, restoreImage);
-    EXPECT_EQ(iconImage(fullScreen, iconSize), fullScreenImage);
+    const QImage fullScreenImage = resourceIconImage(":velorin/pixmaps/fullscreen.png", iconSize);
+    const QImage restoreImage = resourceIconImage(":velorin/pixmaps/restore.png", iconSize);
+    ASSERT_FALSE(samePixels(fullScreenImage, restoreImage));
+    EXPECT_TRUE(samePixels(iconImage(fullScreen, iconSize), fullScreenImage));
 
     QStringList textsWhenSignalled;
     QObject::connect(&bar, &velorinMainWindowBottomBar::switchFullScreen,
                      [&]() { textsWhenSignalled << fullScreen->text(); });
     fullScreen->trigger();
-    EXPECT_EQ(iconImage(fullScreen, iconSize), restoreImage);
+    EXPECT_TRUE(samePixels(iconImage(fullScreen, iconSize), restoreImage));
     fullScreen->trigger();
     EXPECT_EQ(textsWhenSignalled, QStringList({"Restore view", "Show fullscreen"}));
-    EXPECT_EQ(iconImage(fullScreen, iconSize), fullScreenImage);
+    EXPECT_TRUE(samePixels(iconImage(fullScreen, iconSize), fullScreenImage));
 }
 
 TEST(velorinMainWindowLeftBar, holdsOpenSaveAndWhatsThisLast)
@@ -149,7 +164,8 @@ TEST(velorinMainWindowLeftBar, holdsOpenSaveAndWhatsThisLast)
     auto *gap = qobject_cast<QWidgetAction *>(items[3]);
     ASSERT_TRUE(gap);
     EXPECT_EQ(gap->defaultWidget()->maximumHeight(), 10);
-    EXPECT_EQ(iconImage(items[4], QSize(32, 32)), resourceImage(":velorin/pixmaps/whatsthis.png"));
+    EXPECT_TRUE(samePixels(iconImage(items[4], QSize(32, 32)),
+                           resourceIconImage(":velorin/pixmaps/whatsthis.png", QSize(32, 32))));
     EXPECT_TRUE(items[4]->text().contains("What"));
 
     QSignalSpy opened(&bar, &velorinMainWindowLeftBar::openProject);

@@ -131,7 +131,9 @@ TEST(ChartView, SettingsAndColours)
 
 TEST(ChartViewRegistration, FactoryCreatesTheView)
 {
-    EXPECT_TRUE(velorinChartView::registered());
+    // Registered once per process: by an earlier repetition, maybe.
+    const bool known = jnxAbstractViewFactory::instance()->viewTypes().contains("velorinChartView");
+    EXPECT_EQ(velorinChartView::registered(), !known);
     EXPECT_FALSE(velorinChartView::registered());
     std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("velorinChartView", "chart"));
     ASSERT_NE(dynamic_cast<velorinChartView *>(view.get()), nullptr);

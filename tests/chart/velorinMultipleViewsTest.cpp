@@ -178,7 +178,9 @@ TEST_F(MultipleViews, TitleBarTakesTheHeightOfItsTextAtFirstPaint)
 
 TEST(MultipleViewsRegistration, FactoryCreatesTheView)
 {
-    EXPECT_TRUE(velorinMultipleViews::registered());
+    // Registered once per process: by an earlier repetition, maybe.
+    const bool known = jnxAbstractViewFactory::instance()->viewTypes().contains("velorinMultipleViews");
+    EXPECT_EQ(velorinMultipleViews::registered(), !known);
     EXPECT_FALSE(velorinMultipleViews::registered());
     std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("velorinMultipleViews", "mv"));
     ASSERT_NE(dynamic_cast<velorinMultipleViews *>(view.get()), nullptr);

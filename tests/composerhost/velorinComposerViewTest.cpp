@@ -15,6 +15,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -66,7 +67,9 @@ bool shows(const QImage &image, const QColor &colour)
 
 QString artefact(const QString &name)
 {
-    return QStringLiteral(VELORIN_TEST_OUTPUT_DIR "/") + name;
+    const QDir dir(qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/composerhost");
+    dir.mkpath(".");
+    return dir.filePath(name);
 }
 } // namespace
 

@@ -179,7 +179,7 @@ TEST(velorinComposerNodeSpot, RebuiltOnlyWhenTheTypeChanges)
 
 TEST(velorinComposerNodeSpotDayNight, JoinsTheUpstreamModelsWithDefaultHours)
 {
-    Source<Spot> day(Spot(Spot::OU)), night(Spot(Spot::CIR));
+    Source<Spot> day{Spot(Spot::OU)}, night{Spot(Spot::CIR)};
     velorinComposerNodeSpotDayNight node;
     link(node, 0, day);
     link(node, 1, night);
@@ -192,7 +192,7 @@ TEST(velorinComposerNodeSpotDayNight, JoinsTheUpstreamModelsWithDefaultHours)
     EXPECT_EQ(model->get_start_hour_day(), 12);
     EXPECT_EQ(model->get_start_hour_night(), 0);
 
-    Source<Spot> otherDay(Spot(Spot::OU2));
+    Source<Spot> otherDay{Spot(Spot::OU2)};
     Source<long long> startDay(8), startNight(20);
     unlink(node, 0, day.emitter);
     link(node, 0, otherDay);
@@ -208,7 +208,7 @@ TEST(velorinComposerNodeSpotDayNight, JoinsTheUpstreamModelsWithDefaultHours)
 TEST(velorinComposerNodeSpotDayNight, SpotNodeWithoutModelIsNoSpot)
 {
     velorinComposerNodeSpot daySpot; // never run
-    Source<Spot> night(Spot(Spot::CIR));
+    Source<Spot> night{Spot(Spot::CIR)};
     velorinComposerNodeSpotDayNight node;
     link(node, 0, daySpot, 0);
     link(node, 1, night);
@@ -225,7 +225,7 @@ TEST(velorinComposerNodeSpotDayNight, LetsGoOfADeletedUpstreamModel)
     Source<long long> type(Spot::OU);
     link(*daySpot, 0, type);
     daySpot->run();
-    Source<Spot> night(Spot(Spot::CIR));
+    Source<Spot> night{Spot(Spot::CIR)};
     velorinComposerNodeSpotDayNight node;
     link(node, 0, *daySpot, 0);
     link(node, 1, night);

@@ -173,7 +173,7 @@ TEST_F(ProcessNodeTest, SimulateSpotPassesOnlyLinkedOptionalInputs)
 {
     velorinComposerNodeSimulateSpot node;
     node.setImplementation("fakeSimulateSpot");
-    Source<Spot> spot(Spot(Spot::OU));
+    Source<Spot> spot{Spot(Spot::OU)};
     link(node, 0, spot);
     node.run();
     FakeSimulateSpot *process = fake<FakeSimulateSpot>(node);

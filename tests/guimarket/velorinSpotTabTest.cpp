@@ -8,6 +8,7 @@
 #include "velorinPlotView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinWaitUntil.h"
 
 #include <velorinWallClock.h>
 
@@ -990,14 +991,15 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
     {
         DialogAnswerer answerer({cwd.filePath("old.vmqEMGD")});
         QTest::mouseClick(button("Graphs", "Add data"), Qt::LeftButton);
-        QTRY_COMPARE(answerer.fileDialogs.size(), 1);
+        ASSERT_TRUE(velorinWaitUntil([&] { return answerer.fileDialogs.size() == 1; })) << "no file dialog";
         const DialogAnswerer::FileDialog &dialog = answerer.fileDialogs.first();
         EXPECT_EQ(dialog.caption, "Add graphs data");
         EXPECT_EQ(dialog.nameFilters, QStringList("velorin electricity market graphs data (*.vmqEMGD)"));
         EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog.fileMode, QFileDialog::AnyFile);
         EXPECT_EQ(dialog.modality, Qt::WindowModal);
-        QTRY_VERIFY(!MessageCapture::messages().filter("old.vmqEMGD").isEmpty());
+        EXPECT_TRUE(velorinWaitUntil([] { return !MessageCapture::messages().filter("old.vmqEMGD").isEmpty(); }))
+            << "no message names old.vmqEMGD";
     }
 
     MessageCapture::messages().clear();
@@ -1005,7 +1007,7 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
         DialogAnswerer answerer({QString(), QString()});
         QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
         QTest::mouseClick(button("Graphs", "Add data"), Qt::LeftButton);
-        QTRY_COMPARE(answerer.fileDialogs.size(), 2);
+        ASSERT_TRUE(velorinWaitUntil([&] { return answerer.fileDialogs.size() == 2; })) << "not two file dialogs";
         QTest::qWait(50);
     }
     EXPECT_TRUE(MessageCapture::messages().filter("vmqEMGD").isEmpty()) << MessageCapture::messages().join('\n').toStdString();

@@ -122,8 +122,9 @@ TEST(jnxAbstractObject, cloneCopyAndEquality)
 
 TEST(jnxFactories, registrationCreationAndNames)
 {
+    // The factories outlive a test: an earlier repetition registered the types.
     jnxAbstractDataFactory *data = jnxAbstractDataFactory::instance();
-    EXPECT_TRUE(data->registerDataType("jnxTestData", createTestData));
+    EXPECT_EQ(data->registerDataType("jnxTestData", createTestData), !data->dataTypes().contains("jnxTestData"));
     EXPECT_FALSE(data->registerDataType("jnxTestData", createTestData));
     EXPECT_FALSE(data->registerDataType("nullCreator", nullptr));
     std::unique_ptr<jnxAbstractData> created(data->create("jnxTestData"));
@@ -132,7 +133,8 @@ TEST(jnxFactories, registrationCreationAndNames)
     EXPECT_EQ(data->reader("unknown"), nullptr);
 
     jnxAbstractViewFactory *views = jnxAbstractViewFactory::instance();
-    EXPECT_TRUE(views->registerViewType("jnxTestView", createTestView, "jnxTestView"));
+    EXPECT_EQ(views->registerViewType("jnxTestView", createTestView, "jnxTestView"),
+              !views->viewTypes().contains("jnxTestView"));
     EXPECT_FALSE(views->registerViewType("jnxTestView", createTestView, "jnxTestView"));
     EXPECT_EQ(views->create("unknown", "x"), nullptr);
     std::unique_ptr<jnxAbstractView> first(views->create("jnxTestView", "plot"));

@@ -24,9 +24,13 @@ TEST(jnxPluginManager, loadsRegistersAndCreatesOnceOnly)
     jnxPluginManager *manager = jnxPluginManager::instance();
 
     // No path: nothing is loaded.
+    manager->setPath(QString());
     manager->initialize();
     EXPECT_TRUE(manager->plugins().isEmpty());
 
+    // The process type outlives the plug-in: loaded again in this process (a
+    // repeated test), the plug-in finds its type registered and says so.
+    const bool known = jnxAbstractProcessFactory::instance()->isRegistered("jnxTestProcess");
     manager->setPath(JNX_TEST_PLUGIN_DIR);
     captured.clear();
     QtMessageHandler previous = qInstallMessageHandler(capture);
@@ -35,7 +39,8 @@ TEST(jnxPluginManager, loadsRegistersAndCreatesOnceOnly)
     qInstallMessageHandler(previous);
 
     ASSERT_EQ(manager->plugins().count(), 1);
-    EXPECT_TRUE(captured.isEmpty()) << captured.join('\n').toStdString();
+    EXPECT_EQ(captured, known ? QStringList{"Unable to register jnxTestProcess type"} : QStringList())
+        << captured.join('\n').toStdString();
     jnxPlugin *plugin = manager->plugins().first();
     EXPECT_EQ(plugin->name(), "jnxTestPlugin");
     EXPECT_EQ(plugin->types(), QStringList{"jnxTestProcess"});

@@ -46,6 +46,8 @@ class ComposerView : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The spies on nodeSelected record the node.
+        qRegisterMetaType<jnxComposerSceneNode *>();
         scene.setFactory(&factory);
         scene.setGraph(&graph);
         reader.setFactory(&factory);

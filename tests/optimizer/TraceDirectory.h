@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         previous = std::filesystem::current_path();
-        char pattern[] = "/tmp/velorinOptimizerXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "velorinOptimizerXXXXXX").string();
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr) << pattern;
         directory = pattern;
         std::filesystem::current_path(directory);
     }

@@ -52,44 +52,50 @@ PixelCount countPixels(const QImage &image)
     return count;
 }
 
-// Accepts the next modal file dialog with the given file and filter.
-// Returns a flag that tells whether a dialog was seen. The dialog does not
-// type over a name field that has the focus, so the focus is cleared before
-// the file is selected, and the dialog is accepted on the next tick; a dialog
-// still open after 30 s is rejected so that the test fails instead of hanging.
-std::shared_ptr<bool> acceptNextFileDialog(const QString &path, const QString &filter)
+// Accepts the next modal file dialog with the given file and filter, for as
+// long as it lives; seen() tells whether a dialog was seen. The dialog does
+// not type over a name field that has the focus, so the focus is cleared
+// before the file is selected, and the dialog is accepted on the next tick; a
+// dialog still open after 30 s is rejected so that the test fails instead of
+// hanging.
+class FileDialogAcceptor
 {
-    auto seen = std::make_shared<bool>(false);
-    auto *timer = new QTimer(QCoreApplication::instance());
-    auto clock = std::make_shared<QElapsedTimer>();
-    auto selected = std::make_shared<bool>(false);
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=]() {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        bool finished = clock->elapsed() > 30000;
-        if (dialog && !finished) {
-            *seen = true;
-            if (!*selected) {
-                dialog->selectNameFilter(filter);
-                if (QWidget *focus = dialog->focusWidget())
-                    focus->clearFocus();
-                dialog->selectFile(path);
-                *selected = true;
-                return;
+public:
+    FileDialogAcceptor(const QString &path, const QString &filter)
+    {
+        clock.start();
+        QObject::connect(&timer, &QTimer::timeout, [this, path, filter]() {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            bool finished = clock.elapsed() > 30000;
+            if (dialog && !finished) {
+                dialogSeen = true;
+                if (!selected) {
+                    dialog->selectNameFilter(filter);
+                    if (QWidget *focus = dialog->focusWidget())
+                        focus->clearFocus();
+                    dialog->selectFile(path);
+                    selected = true;
+                    return;
+                }
+                static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+                finished = true;
+            } else if (dialog) {
+                static_cast<QDialog *>(dialog)->done(QDialog::Rejected);
             }
-            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-            finished = true;
-        } else if (dialog) {
-            static_cast<QDialog *>(dialog)->done(QDialog::Rejected);
-        }
-        if (finished) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-    return seen;
-}
+            if (finished)
+                timer.stop();
+        });
+        timer.start(10);
+    }
+
+    bool seen() const { return dialogSeen; }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    bool dialogSeen = false;
+    bool selected = false;
+};
 
 // A shown plot of one hourly curve over a year (8760 samples).
 class PlotExportTest : public ::testing::Test
@@ -215,9 +221,9 @@ TEST_F(PlotExportTest, ExporterDialogSuffixFollowsTheFilter)
         {"shots.png.d/graph", "Portable Network Graphics file (*.png)", "shots.png.d/graph.png", "\x89PNG"},
     };
     for (const auto &c : cases) {
-        const auto seen = acceptNextFileDialog(file(c.typed), c.filter);
+        const FileDialogAcceptor acceptor(file(c.typed), c.filter);
         velorinExporter::exportWidgetAsImagWithDialog(view.widget());
-        EXPECT_TRUE(*seen) << c.typed;
+        EXPECT_TRUE(acceptor.seen()) << c.typed;
         EXPECT_EQ(head(file(c.written), c.signature.size()), c.signature) << c.typed;
     }
     EXPECT_FALSE(QFile::exists(file("a.png.png")));
@@ -240,9 +246,9 @@ TEST_F(PlotExportTest, ViewExportAddsTheFilterSuffixToBareNames)
         {"v1.2/plot", "SVG Documents (*.svg)", "v1.2/plot.svg", "<?xml"},
     };
     for (const auto &c : cases) {
-        const auto seen = acceptNextFileDialog(file(c.typed), c.filter);
+        const FileDialogAcceptor acceptor(file(c.typed), c.filter);
         view.onExport();
-        EXPECT_TRUE(*seen) << c.typed;
+        EXPECT_TRUE(acceptor.seen()) << c.typed;
         EXPECT_EQ(head(file(c.written), c.signature.size()), c.signature) << c.typed;
     }
 }
@@ -250,10 +256,10 @@ TEST_F(PlotExportTest, ViewExportAddsTheFilterSuffixToBareNames)
 TEST_F(PlotExportTest, HiddenViewExportsNothing)
 {
     view.widget()->hide();
-    const auto seen = acceptNextFileDialog(file("hidden"), "SVG Documents (*.svg)");
+    const FileDialogAcceptor acceptor(file("hidden"), "SVG Documents (*.svg)");
     view.onExport();
     QApplication::processEvents();
-    EXPECT_FALSE(*seen);
+    EXPECT_FALSE(acceptor.seen());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 

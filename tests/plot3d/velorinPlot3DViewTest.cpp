@@ -382,7 +382,9 @@ TEST(velorinPlot3DViewSettings, DefaultsAndRoundTrips)
 
 TEST(velorinPlot3DViewFramework, RegistrationMetaObjectAndLifetime)
 {
-    EXPECT_TRUE(velorinPlot3DView::registered());
+    // Registered once per process: by an earlier repetition, maybe.
+    const bool known = jnxAbstractViewFactory::instance()->viewTypes().contains("velorinPlot3DView");
+    EXPECT_EQ(velorinPlot3DView::registered(), !known);
     EXPECT_FALSE(velorinPlot3DView::registered());
     std::unique_ptr<jnxAbstractView> created(
         jnxAbstractViewFactory::instance()->create(QStringLiteral("velorinPlot3DView"), QStringLiteral("surface")));
