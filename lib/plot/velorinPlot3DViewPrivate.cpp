@@ -21,25 +21,38 @@ using namespace Qwt3D;
 
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
     : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget()),
-      tickPlanner(coordinates())
+      tickPlanner(coordinates()), surfaceDrawing([this] {
+          drawingSurface = true;
+          SurfacePlot::createData();
+          drawingSurface = false;
+      })
 {
     installScales();
 }
 
 velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
 {
+    coordinates()->detach(&surfaceDrawing);
     coordinates()->detach(&tickPlanner);
 }
 
 void velorinPlot3DViewPrivate::paintGL()
 {
-    // A new coordinate system forgets what was attached to it: the planner
-    // goes last again, after the axes.
+    // A new coordinate system forgets what was attached to it: the surface
+    // and the planner go last again, after the axes.
+    coordinates()->detach(&surfaceDrawing);
     coordinates()->detach(&tickPlanner);
+    coordinates()->attach(&surfaceDrawing);
     coordinates()->attach(&tickPlanner);
     SurfacePlot::paintGL();
     if (tickPlanner.changed())
         SurfacePlot::paintGL();
+}
+
+void velorinPlot3DViewPrivate::createData()
+{
+    if (drawingSurface)
+        SurfacePlot::createData();
 }
 
 void velorinPlot3DViewPrivate::installScales()

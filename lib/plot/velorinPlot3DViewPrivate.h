@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velorinPlot3DDrawCall.h"
 #include "velorinPlot3DTickPlanner.h"
 
 #include <qwt3d_surfaceplot.h>
@@ -87,8 +88,16 @@ protected:
     // Draws again at once when the tick planner changed a tick count, so
     // that no frame shows numbers that run together.
     void paintGL() override;
+    // The surface is drawn at each paint, never compiled into the plot's data
+    // display list: a display list compiled anew at every data update is
+    // kept in part by some OpenGL drivers, so that memory would grow with
+    // every refresh.
+    void createData() override;
 
 private:
+    velorinPlot3DDrawCall surfaceDrawing;
+    bool drawingSurface = false;
+
     // The box of the nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem(const Qwt3D::TripleField &nodes, const Qwt3D::CellField &cells);
 };
