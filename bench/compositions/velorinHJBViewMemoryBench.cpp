@@ -1,9 +1,10 @@
-// Memory of a long HJB run whose views are refreshed: the composition as
-// the HJB tab's Run button makes it, hourly steps on grids of 101 x 101 and
-// 201 x 201, the value-function and indifference-price surfaces drawn every
-// tenth step (the tab's default refresh). The same composition runs first
-// for 100 steps, then for the long run's steps; before each run the peak
-// resident size is reset (/proc/self/clear_refs).
+// Memory and time of a long HJB run whose views are refreshed: the
+// composition as the HJB tab's Run button makes it, hourly steps on grids of
+// 101 x 101 and 201 x 201, the value-function and indifference-price surfaces
+// drawn every tenth step (the tab's default refresh), or only at the last
+// step (refresh:1048576) for the time of the steps alone. The same
+// composition runs first for 100 steps, then for the long run's steps;
+// before each run the peak resident size is reset (/proc/self/clear_refs).
 //
 // Counters: the resident size after each run and its peak during it (MB),
 // the long run's figures over the short run's (to stay within 1.1), and the
@@ -27,11 +28,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -60,11 +61,11 @@ bool resetPeak()
 }
 
 // The four tabs, one coal plant, an Ornstein-Uhlenbeck price, a tax on every
-// tonne, hourly steps
-// from 4 January 2010, n x n points, the views refreshed every tenth step.
+// tonne, hourly steps from 4 January 2010, n x n points, the views refreshed
+// every refresh steps.
 struct RefreshedHJB
 {
-    explicit RefreshedHJB(int n)
+    RefreshedHJB(int n, int refresh)
     {
         tabs.spot->setSpotModel(1);
         tabs.spot->setInitialSpotPrice(40);
@@ -88,7 +89,7 @@ struct RefreshedHJB
         tabs.hjb->setSpotNumberOfValues(n);
         tabs.hjb->setNumberOfPolicyIterations(10);
         tabs.hjb->setTolerance(1e-7);
-        tabs.hjb->setViewRefreshTimeStep(10);
+        tabs.hjb->setViewRefreshTimeStep(refresh);
         tabs.hjb->setWriteValueFunctionHJBFile(1);
         tabs.hjb->resize(1300, 900);
         tabs.hjb->show();
@@ -111,8 +112,7 @@ struct RefreshedHJB
 
 void refreshedHJBMemory(benchmark::State &state)
 {
-    const int n = int(state.range(0));
-    RefreshedHJB c(n);
+    RefreshedHJB c(int(state.range(0)), int(state.range(1)));
     velorinBenchLog log;
     double shortResident = 0.0, shortPeak = 0.0, longResident = 0.0, longPeak = 0.0, seconds = 0.0;
     bool peaks = true;
@@ -141,9 +141,8 @@ void refreshedHJBMemory(benchmark::State &state)
     }
 }
 BENCHMARK(refreshedHJBMemory)
-    ->ArgName("n")
-    ->Arg(101)
-    ->Arg(201)
+    ->ArgNames({"n", "refresh"})
+    ->ArgsProduct({{101, 201}, {10, 1 << 20}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -143,6 +143,8 @@ void velorinPlot3DViewPrivate::loadSurface()
         tics.emplace_back(major, minor);
     }
 
+    // The plot paints whenever its scale is set: not before the surface is all loaded.
+    loading = true;
     const double unit = drawingUnit(*zValues, nx * ny);
     const TripleField nodes = meshNodes(*xValues, *yValues, *zValues, unit);
     const CellField cells = nodes.empty() ? CellField() : meshCells(nx, ny);
@@ -159,10 +161,16 @@ void velorinPlot3DViewPrivate::loadSurface()
     zUnit = unit;
     installScales();
 
-    if (rescaleBox())
-        return;
-    for (size_t a = 0; a < tics.size(); ++a)
-        coordinates()->axes[a].setTicLength(tics[a].first, tics[a].second);
+    if (!rescaleBox())
+        for (size_t a = 0; a < tics.size(); ++a)
+            coordinates()->axes[a].setTicLength(tics[a].first, tics[a].second);
+    loading = false;
+}
+
+void velorinPlot3DViewPrivate::updateGL()
+{
+    if (!loading)
+        SurfacePlot::updateGL();
 }
 
 void velorinPlot3DViewPrivate::fitCoordinateSystem(const TripleField &nodes, const CellField &cells)

@@ -27,7 +27,8 @@ public:
     bool hasValidContext() const;
 
     // Loads the surface of the kept vectors into the plot as a free mesh (without
-    // a context only the coordinate box is fitted to the data), then rescales the box.
+    // a context only the coordinate box is fitted to the data), then rescales the
+    // box. Paints nothing: the view paints once when it is updated.
     void loadSurface();
     // Makes the drawn box a cube and sets the tics from the axis ranges; false,
     // changing nothing, when an axis range is empty.
@@ -57,6 +58,9 @@ public:
     static Qwt3D::ParallelEpiped openBox(const Qwt3D::ParallelEpiped &box);
     // The export file name: a name without suffix takes the suffix of the filter.
     static QString exportFileName(const QString &name, const QString &filter);
+
+    // Paints at once, except while a surface is loaded.
+    void updateGL() override;
 
     long long nx = 0;
     long long ny = 0;
@@ -97,6 +101,7 @@ protected:
 private:
     velorinPlot3DDrawCall surfaceDrawing;
     bool drawingSurface = false;
+    bool loading = false;
 
     // The box of the nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem(const Qwt3D::TripleField &nodes, const Qwt3D::CellField &cells);
