@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
