@@ -23,25 +23,38 @@ using namespace Qwt3D;
 
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
     : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget()),
-      tickPlanner(coordinates())
+      tickPlanner(coordinates()), surfaceDrawing([this] {
+          drawingSurface = true;
+          SurfacePlot::createData();
+          drawingSurface = false;
+      })
 {
     installScales();
 }
 
 velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
 {
+    coordinates()->detach(&surfaceDrawing);
     coordinates()->detach(&tickPlanner);
 }
 
 void velorinPlot3DViewPrivate::paintGL()
 {
-    // A new coordinate system forgets what was attached to it: the planner
-    // goes last again, after the axes.
+    // A new coordinate system forgets what was attached to it: the surface
+    // and the planner go last again, after the axes.
+    coordinates()->detach(&surfaceDrawing);
     coordinates()->detach(&tickPlanner);
+    coordinates()->attach(&surfaceDrawing);
     coordinates()->attach(&tickPlanner);
     SurfacePlot::paintGL();
     if (tickPlanner.changed())
         SurfacePlot::paintGL();
+}
+
+void velorinPlot3DViewPrivate::createData()
+{
+    if (drawingSurface)
+        SurfacePlot::createData();
 }
 
 void velorinPlot3DViewPrivate::installScales()
@@ -152,6 +165,8 @@ void velorinPlot3DViewPrivate::loadSurface()
         tics.emplace_back(major, minor);
     }
 
+    // The plot paints whenever its scale is set: not before the surface is all loaded.
+    loading = true;
     // Differences below the values' precision draw as the plane they are.
     jnxContainerVector<double> plane;
     const jnxContainerVector<double> *z = zValues;
@@ -181,10 +196,16 @@ void velorinPlot3DViewPrivate::loadSurface()
     zUnit = unit;
     installScales();
 
-    if (rescaleBox())
-        return;
-    for (size_t a = 0; a < tics.size(); ++a)
-        coordinates()->axes[a].setTicLength(tics[a].first, tics[a].second);
+    if (!rescaleBox())
+        for (size_t a = 0; a < tics.size(); ++a)
+            coordinates()->axes[a].setTicLength(tics[a].first, tics[a].second);
+    loading = false;
+}
+
+void velorinPlot3DViewPrivate::updateGL()
+{
+    if (!loading)
+        SurfacePlot::updateGL();
 }
 
 void velorinPlot3DViewPrivate::fitCoordinateSystem(const TripleField &nodes, const CellField &cells)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velorinPlot3DDrawCall.h"
 #include "velorinPlot3DTickPlanner.h"
 
 #include <qwt3d_surfaceplot.h>
@@ -27,7 +28,8 @@ public:
 
     // Loads the surface of the kept vectors into the plot as a free mesh (without
     // a context only the coordinate box is fitted to the data), then rescales the
-    // box; a surface without cells leaves the empty box of a new plot.
+    // box; a surface without cells leaves the empty box of a new plot. Paints
+    // nothing: the view paints once when it is updated.
     void loadSurface();
     // Makes the drawn box a cube and sets the tics from the axis ranges; false,
     // changing nothing, when an axis range is empty.
@@ -64,6 +66,9 @@ public:
     // The export file name: a name without suffix takes the suffix of the filter.
     static QString exportFileName(const QString &name, const QString &filter);
 
+    // Paints at once, except while a surface is loaded.
+    void updateGL() override;
+
     long long nx = 0;
     long long ny = 0;
     long long nz = 0;
@@ -96,8 +101,17 @@ protected:
     // Draws again at once when the tick planner changed a tick count, so
     // that no frame shows numbers that run together.
     void paintGL() override;
+    // The surface is drawn at each paint, never compiled into the plot's data
+    // display list: a display list compiled anew at every data update is
+    // kept in part by some OpenGL drivers, so that memory would grow with
+    // every refresh.
+    void createData() override;
 
 private:
+    velorinPlot3DDrawCall surfaceDrawing;
+    bool drawingSurface = false;
+    bool loading = false;
+
     // The box of the nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem(const Qwt3D::TripleField &nodes, const Qwt3D::CellField &cells);
 };

@@ -1,0 +1,170 @@
+// Memory and time of a long HJB run whose views are refreshed: the
+// composition as the HJB tab's Run button makes it, hourly steps on grids of
+// 101 x 101 and 201 x 201, the value-function and indifference-price surfaces
+// drawn every tenth step (the tab's default refresh), or only at the last
+// step (refresh:1048576) for the time of the steps alone. The same
+// composition runs first for 100 steps, then for the long run's steps;
+// before each run the peak resident size is reset (/proc/self/clear_refs).
+//
+// Counters: the resident size after each run and its peak during it (MB),
+// the long run's figures over the short run's (to stay within 1.1), and the
+// time per step of the long run. The long run takes 1000 steps; --steps=N
+// sets another count, --steps=8760 a year. Needs a display (OpenGL
+// surfaces): xvfb-run.
+
+#include "velorinCompositionBenchSupport.h"
+
+#include "hjbCompositionTestSupport.h"
+
+#include "velorinHJBTab.h"
+#include "velorinPortfolioTab.h"
+#include "velorinSpotTab.h"
+
+#include <jnxPluginManager.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const int shortSteps = 100;
+long long longSteps = 1000;
+
+// A figure of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 when unknown.
+double statusMegabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
+// Makes the peak resident size the current one; false where the system cannot.
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// The four tabs, one coal plant, an Ornstein-Uhlenbeck price, a tax on every
+// tonne, hourly steps from 4 January 2010, n x n points, the views refreshed
+// every refresh steps.
+struct RefreshedHJB
+{
+    RefreshedHJB(int n, int refresh)
+    {
+        tabs.spot->setSpotModel(1);
+        tabs.spot->setInitialSpotPrice(40);
+        tabs.spot->setVolatility(0.02);
+        tabs.portfolio->setWealth(0);
+        tabs.portfolio->setUtility(1e-4);
+        tabs.portfolio->setEmission(0);
+        tabs.portfolio->setTaxState(0);
+        tabs.portfolio->setTaxType(0);
+        tabs.portfolio->setTaxRate(5);
+        tabs.portfolio->setAllocation(0);
+        tabs.portfolio->setOtcElectricityProduction(0);
+        tabs.portfolio->setOtcPrice(0);
+        tabs.hjb->setTheta(0);
+        tabs.hjb->setMaximumNumberOfTimeSteps(1 << 20);
+        tabs.hjb->setEmissionMinValue(0);
+        tabs.hjb->setEmissionMaxValue(4000);
+        tabs.hjb->setSpotMinValue(0);
+        tabs.hjb->setSpotMaxValue(100);
+        tabs.hjb->setEmissionNumberOfValues(n);
+        tabs.hjb->setSpotNumberOfValues(n);
+        tabs.hjb->setNumberOfPolicyIterations(10);
+        tabs.hjb->setTolerance(1e-7);
+        tabs.hjb->setViewRefreshTimeStep(refresh);
+        tabs.hjb->setWriteValueFunctionHJBFile(1);
+        tabs.hjb->resize(1300, 900);
+        tabs.hjb->show();
+        if (!QTest::qWaitForWindowExposed(tabs.hjb.get()))
+            std::fprintf(stderr, "the HJB tab was not shown\n");
+    }
+
+    // Runs the composition over that many hourly steps.
+    void run(long long steps)
+    {
+        const QDateTime start(QDate(2010, 1, 4), QTime(0, 0));
+        const QDateTime end = start.addSecs(3600 * steps);
+        tabs.spot->setEndDate(end.date().toString(Qt::TextDate));
+        tabs.spot->setEndHour(end.time().toString(Qt::TextDate));
+        velorinRunComposition(*tabs.composer, velorinComposerTab::HJBComposition);
+    }
+
+    HJBTabs tabs;
+};
+
+void refreshedHJBMemory(benchmark::State &state)
+{
+    RefreshedHJB c(int(state.range(0)), int(state.range(1)));
+    velorinBenchLog log;
+    double shortResident = 0.0, shortPeak = 0.0, longResident = 0.0, longPeak = 0.0, seconds = 0.0;
+    bool peaks = true;
+    for (auto _ : state) {
+        peaks = resetPeak() && peaks;
+        c.run(shortSteps);
+        shortResident = statusMegabytes("VmRSS");
+        shortPeak = statusMegabytes("VmHWM");
+        peaks = resetPeak() && peaks;
+        const auto start = std::chrono::steady_clock::now();
+        c.run(longSteps);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        longResident = statusMegabytes("VmRSS");
+        longPeak = statusMegabytes("VmHWM");
+    }
+    velorinReportFailures(state, log);
+    state.counters["steps"] = double(longSteps);
+    state.counters["ms/step"] = 1e3 * seconds / double(longSteps);
+    state.counters["RSS100_MB"] = shortResident;
+    state.counters["RSS_MB"] = longResident;
+    state.counters["RSSratio"] = shortResident > 0.0 ? longResident / shortResident : 0.0;
+    if (peaks) {
+        state.counters["peak100_MB"] = shortPeak;
+        state.counters["peak_MB"] = longPeak;
+        state.counters["peakRatio"] = shortPeak > 0.0 ? longPeak / shortPeak : 0.0;
+    }
+}
+BENCHMARK(refreshedHJBMemory)
+    ->ArgNames({"n", "refresh"})
+    ->ArgsProduct({{101, 201}, {10, 1 << 20}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // --steps=N: the long run's step count, taken out before the benchmark library reads the rest.
+    std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--steps=", 8) == 0)
+            longSteps = std::max(std::atoll(argv[i] + 8), static_cast<long long>(shortSteps));
+        else
+            arguments.push_back(argv[i]);
+    }
+    int count = int(arguments.size());
+    QApplication app(count, arguments.data());
+    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+    jnxPluginManager::instance()->initialize();
+    benchmark::Initialize(&count, arguments.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    jnxPluginManager::instance()->uninitialize();
+    return 0;
+}
