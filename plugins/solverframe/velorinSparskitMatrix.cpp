@@ -53,7 +53,7 @@ velorinSparskitMatrix::~velorinSparskitMatrix()
     delete d;
 }
 
-void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a)
+void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a, const double *scale)
 {
     const int n = a.lineNumber();
     d->n = n;
@@ -83,13 +83,19 @@ void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a)
     rowStarts[n] = end + 1;
 
     d->factorable = diagonals;
-    if (ordered) {
+    if (ordered && !scale) {
         // SPARSKIT only reads the values.
         d->values = const_cast<double *>(values);
         return;
     }
     d->sortedValues.assign(values, values + end);
     d->values = d->sortedValues.data();
+    if (scale)
+        for (int i = 0; i < n; ++i)
+            for (int k = starts[i]; k < starts[i + 1]; ++k)
+                d->values[k] *= scale[columns[k]] / scale[i];
+    if (ordered)
+        return;
     for (int i = 0; i < n; ++i) {
         sortRow(oneBased, d->values, starts[i], starts[i + 1]);
         for (int k = starts[i] + 1; k < starts[i + 1]; ++k)

@@ -16,9 +16,11 @@ public:
     ~velorinSparskitMatrix();
 
     // Takes the rows of a (copies of its index arrays; its values themselves
-    // when every row is in column order). a must stay unchanged while this
-    // object is used.
-    void setMatrix(const velorinSparseMatrix &a);
+    // when every row is in column order and no scale is given). a must stay
+    // unchanged while this object is used. With a scale W of n entries, the
+    // matrix taken is W^-1 A W, of copied values; powers of two scale them
+    // without rounding, so that its ILU(0) factors are W^-1 L U W.
+    void setMatrix(const velorinSparseMatrix &a, const double *scale = nullptr);
     // y = A x, n values each.
     void multiply(double *x, double *y) const;
     // The ILU(0) factors L U of A: false, leaving no factors, when a row has
