@@ -179,7 +179,7 @@ velorinSparseSystemSolver::DiagonalSolve velorinSparseSystemSolver::solveDiagona
     // One pass over the matrix, left at the first entry that is not
     // diagonal; x, the start of an iterative solve, is only written once
     // the whole matrix is known to be diagonal.
-    d->scaled.resize(size_t(n));
+    d->quotients.resize(size_t(n));
     int invalidRow = -1;
     double invalidDiagonal = 0.0;
     for (int i = 0; i < n; ++i) {
@@ -194,7 +194,7 @@ velorinSparseSystemSolver::DiagonalSolve velorinSparseSystemSolver::solveDiagona
         if (diagonal == 0.0)
             return NotDiagonal;
         const double quotient = b[i] / diagonal;
-        d->scaled[size_t(i)] = quotient;
+        d->quotients[size_t(i)] = quotient;
         if (invalidRow < 0 && !(std::isfinite(diagonal) && std::isfinite(b[i]) && std::isfinite(quotient))) {
             invalidRow = i;
             invalidDiagonal = diagonal;
@@ -207,7 +207,7 @@ velorinSparseSystemSolver::DiagonalSolve velorinSparseSystemSolver::solveDiagona
                           .arg(b[invalidRow]));
         return Failed;
     }
-    std::copy(d->scaled.begin(), d->scaled.end(), d->leftHandSide->array());
+    std::copy(d->quotients.begin(), d->quotients.end(), d->leftHandSide->array());
     return Solved;
 }
 
@@ -232,8 +232,10 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
     }
 
     const bool general = kind == General;
+    if (general)
+        scaleUnknowns();
     velorinSparskitMatrix &system = d->system;
-    system.setMatrix(*d->matrix);
+    system.setMatrix(*d->matrix, general ? d->scale.data() : nullptr);
     const bool preconditioned = general && system.factor();
 
     int ipar[16] = {0};
@@ -255,31 +257,19 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
     double *rhs = const_cast<double *>(b.toArray(count));
     double *sol = d->leftHandSide->array();
     if (general) {
-        scaleUnknowns();
         d->scaledRightHandSide.resize(size_t(n));
-        d->scaled.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             d->scaledRightHandSide[size_t(i)] = rhs[i] * d->inverseScale[size_t(i)];
             sol[i] *= d->inverseScale[size_t(i)];
         }
         rhs = d->scaledRightHandSide.data();
     }
-    const double *scale = d->scale.data();
-    const double *inverseScale = d->inverseScale.data();
-    double *product = d->scaled.data();
-    // out = A in, or (L U)^-1 in; scaled, W^-1 A W in, or W^-1 (L U)^-1 W in.
+    // out = A in, or (L U)^-1 in, of the system as taken (scaled: W^-1 A W).
     const auto apply = [&](bool solve, double *in, double *out) {
-        if (general)
-            for (int i = 0; i < n; ++i)
-                product[i] = in[i] * scale[i];
-        double *source = general ? product : in;
         if (solve)
-            system.solve(source, out);
+            system.solve(in, out);
         else
-            system.multiply(source, out);
-        if (general)
-            for (int i = 0; i < n; ++i)
-                out[i] *= inverseScale[i];
+            system.multiply(in, out);
     };
     // A new solve by the routine from the current iterate; false when
     // stopped on request. SPARSKIT sets every entry of the work array that
@@ -337,7 +327,7 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
     }
     if (general)
         for (int i = 0; i < n; ++i)
-            sol[i] *= scale[i];
+            sol[i] *= d->scale[size_t(i)];
 
     if (!finished)
         return 1;

@@ -28,13 +28,13 @@ public:
     std::vector<double> work;
     velorinSparskitMatrix system;
     // The scale W of the unknowns of the current solve (see
-    // velorinSparseSystemSolver::scaleUnknowns) and its inverse; for the
-    // scaled Krylov solves W^-1 b and the vector W v of a product, which
-    // also holds b / diagonal of a diagonal solve until it is complete.
+    // velorinSparseSystemSolver::scaleUnknowns) and its inverse; W^-1 b for
+    // the scaled Krylov solves; b / diagonal of a diagonal solve until it is
+    // complete.
     std::vector<double> scale;
     std::vector<double> inverseScale;
     std::vector<double> scaledRightHandSide;
-    std::vector<double> scaled;
+    std::vector<double> quotients;
 };
 
 // Common base of the sparse solvers: stores the system and the two limits.
@@ -100,7 +100,9 @@ protected:
     //   that the stop test ||r|| <= 10^-r ||r0|| + 10^-2r bounds the error of
     //   every row relative to that row's size: the HJB's values span many
     //   decades, and a test on A x = b leaves the small ones inaccurate.
-    //   Preconditioned on the right by ILU(0) (of W^-1 A W: W^-1 L U W),
+    //   W^-1 A W is formed once per solve, so that a product costs what
+    //   one of A does. Preconditioned on the right by ILU(0) (of W^-1 A W:
+    //   W^-1 L U W),
     //   which leaves the residual, and so the stop test, that of the system
     //   solved; a matrix without such factors (a row without diagonal, a
     //   zero pivot) is solved without preconditioning. A break-down that

@@ -2,6 +2,7 @@
 
 #include "velorinSparseMatrix.h"
 
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -16,16 +17,27 @@ public:
     int n = 0;
     // Every row holds its diagonal and no column twice, as ILU(0) needs.
     bool factorable = false;
-    // The matrix's own values, or sortedValues.
+    // The matrix's own values, or sortedValues; products read scaledValues
+    // when a scale is given.
     double *values = nullptr;
+    const double *scale = nullptr;
     std::vector<int> rowStarts;
     std::vector<int> columns;
     std::vector<double> sortedValues;
-    // ILU(0) in SPARSKIT's modified sparse rows, the diagonal inverted.
+    std::vector<double> scaledValues;
+    // ILU(0) of the unscaled matrix in SPARSKIT's modified sparse rows, the
+    // diagonal inverted, and the rows, columns and values it was computed
+    // from (factored tells whether it succeeded); scaledFactors are those of
+    // W^-1 A W.
     std::vector<double> factors;
     std::vector<int> factorColumns;
     std::vector<int> diagonals;
     std::vector<int> work;
+    std::vector<int> factoredRowStarts;
+    std::vector<int> factoredColumns;
+    std::vector<double> factoredValues;
+    bool factored = false;
+    std::vector<double> scaledFactors;
 };
 
 namespace {
@@ -53,11 +65,12 @@ velorinSparskitMatrix::~velorinSparskitMatrix()
     delete d;
 }
 
-void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a)
+void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a, const double *scale)
 {
     const int n = a.lineNumber();
     d->n = n;
     d->factorable = false;
+    d->scale = scale;
     if (n == 0)
         return;
     const int *starts = a.pointerLineVector();
@@ -86,40 +99,65 @@ void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a)
     if (ordered) {
         // SPARSKIT only reads the values.
         d->values = const_cast<double *>(values);
-        return;
+    } else {
+        d->sortedValues.assign(values, values + end);
+        d->values = d->sortedValues.data();
+        for (int i = 0; i < n; ++i) {
+            sortRow(oneBased, d->values, starts[i], starts[i + 1]);
+            for (int k = starts[i] + 1; k < starts[i + 1]; ++k)
+                d->factorable = d->factorable && oneBased[k] != oneBased[k - 1];
+        }
     }
-    d->sortedValues.assign(values, values + end);
-    d->values = d->sortedValues.data();
-    for (int i = 0; i < n; ++i) {
-        sortRow(oneBased, d->values, starts[i], starts[i + 1]);
-        for (int k = starts[i] + 1; k < starts[i + 1]; ++k)
-            d->factorable = d->factorable && oneBased[k] != oneBased[k - 1];
+    if (scale) {
+        d->scaledValues.resize(size_t(end));
+        for (int i = 0; i < n; ++i)
+            for (int k = starts[i]; k < starts[i + 1]; ++k)
+                d->scaledValues[size_t(k)] = d->values[k] * (scale[oneBased[k] - 1] / scale[i]);
     }
 }
 
 void velorinSparskitMatrix::multiply(double *x, double *y) const
 {
-    amux_(&d->n, x, y, d->values, d->columns.data(), d->rowStarts.data());
+    amux_(&d->n, x, y, d->scale ? d->scaledValues.data() : d->values, d->columns.data(), d->rowStarts.data());
 }
 
 bool velorinSparskitMatrix::factor()
 {
     if (!d->factorable)
         return false;
-    // The diagonal first, then the other entries: as many slots as the rows hold, plus one.
-    const size_t size = size_t(d->rowStarts[d->n]);
-    d->factors.resize(size);
-    d->factorColumns.resize(size);
-    d->diagonals.resize(size_t(d->n));
-    d->work.resize(size_t(d->n));
-    int error = 0;
-    ilu0_(&d->n, d->values, d->columns.data(), d->rowStarts.data(), d->factors.data(), d->factorColumns.data(),
-          d->diagonals.data(), d->work.data(), &error);
-    d->factorable = error == 0;
+    // The factors of the previous matrix serve as long as rows, columns and values are the same.
+    const size_t size = size_t(d->rowStarts[d->n]) - 1;
+    const bool same = d->factoredRowStarts == d->rowStarts && d->factoredColumns == d->columns
+                      && d->factoredValues.size() == size
+                      && std::memcmp(d->values, d->factoredValues.data(), size * sizeof(double)) == 0;
+    if (!same) {
+        // The diagonal first, then the other entries: as many slots as the rows hold, plus one.
+        d->factors.resize(size + 1);
+        d->factorColumns.resize(size + 1);
+        d->diagonals.resize(size_t(d->n));
+        d->work.resize(size_t(d->n));
+        int error = 0;
+        ilu0_(&d->n, d->values, d->columns.data(), d->rowStarts.data(), d->factors.data(), d->factorColumns.data(),
+              d->diagonals.data(), d->work.data(), &error);
+        d->factored = error == 0;
+        d->factoredRowStarts = d->rowStarts;
+        d->factoredColumns = d->columns;
+        d->factoredValues.assign(d->values, d->values + size);
+    }
+    d->factorable = d->factored;
+    if (d->factorable && d->scale) {
+        // The factors of W^-1 A W: W^-1 L W and W^-1 U W, the diagonal as it is.
+        d->scaledFactors = d->factors;
+        const int *starts = d->factorColumns.data();
+        for (int i = 0; i < d->n; ++i)
+            for (int k = starts[i] - 1; k < starts[i + 1] - 1; ++k)
+                d->scaledFactors[size_t(k)] *= d->scale[starts[k] - 1] / d->scale[i];
+    }
     return d->factorable;
 }
 
 void velorinSparskitMatrix::solve(double *x, double *y) const
 {
-    lusol_(&d->n, x, y, d->factors.data(), d->factorColumns.data(), d->diagonals.data());
+    lusol_(&d->n, x, y, d->scale ? d->scaledFactors.data() : d->factors.data(), d->factorColumns.data(),
+           d->diagonals.data());
 }

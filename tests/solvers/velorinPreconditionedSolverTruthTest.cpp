@@ -404,15 +404,23 @@ TEST(NonSymmetricSystem, WithoutFactorsTheSolversRunUnpreconditioned)
 
 TEST(SolverStorage, OneSolverSolvesLikeFreshOnes)
 {
-    // The storage kept from a solve of another size leaves nothing behind.
+    // The storage kept from a solve of another size, or of other values on
+    // the same rows and columns, leaves nothing behind.
     std::unique_ptr<velorinAbstractSparseSystemSolver> kept;
+    const struct
+    {
+        int m;
+        double convection;
+    } systems[] = {{30, 3.0}, {12, 3.0}, {30, 3.0}, {30, 3.0}, {30, -4.0}};
     for (const QString &name : preconditioned) {
         kept = createProcess<velorinAbstractSparseSystemSolver>(name);
         ASSERT_TRUE(kept);
-        for (int m : {30, 12, 30}) {
-            SCOPED_TRACE(name.toStdString() + " m " + std::to_string(m));
+        for (const auto &system : systems) {
+            const int m = system.m;
+            SCOPED_TRACE(name.toStdString() + " m " + std::to_string(m) + " convection "
+                         + std::to_string(system.convection));
             velorinSparseMatrix a;
-            buildConvectionDiffusion(a, m, 0.1, 3.0, 2.0, m != 12);
+            buildConvectionDiffusion(a, m, 0.1, system.convection, 2.0, m != 12);
             const std::vector<double> b(size_t(m) * m, 1.0), zero(b.size(), 0.0);
             const Solve again = solve(*kept, a, b, zero);
             const Solve fresh = solve(name, a, b, zero);
