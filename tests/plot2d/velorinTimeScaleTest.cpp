@@ -5,13 +5,13 @@
 #include "velorinPlotView.h"
 #include "velorinTimeScaleDraw.h"
 #include "velorinTimeScaleEngine.h"
+#include "velorinTimeZone.h"
 
 #include <gtest/gtest.h>
 
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
 
-#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -21,30 +21,7 @@
 
 namespace {
 
-// Sets the process's time zone for the life of the object.
-class TimeZone
-{
-public:
-    explicit TimeZone(const char *zone) : had(qEnvironmentVariableIsSet("TZ")), previous(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (had)
-            qputenv("TZ", previous);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had;
-    QByteArray previous;
-};
-
-std::tm localOf(double seconds)
+std::tm utcOf(double seconds)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
@@ -94,7 +71,7 @@ TEST(TimeScale, TicksStartTheCalendarUnitTheirLabelsName)
                  {"ten years", 3653 * 86400.0, velorinTimeScaleDraw::Year, 0}};
     const int most = 8;
     for (const char *zone : zones) {
-        const TimeZone timeZone(zone);
+        const velorinTimeZone timeZone(zone);
         const double start = secondsOf(2025, 3, 28, 13, 17);
         for (const auto &span : spans) {
             SCOPED_TRACE(std::string(zone) + ", " + span.name);
@@ -114,7 +91,7 @@ TEST(TimeScale, TicksStartTheCalendarUnitTheirLabelsName)
                 EXPECT_LE(tick, end);
                 if (i > 0)
                     EXPECT_GT(tick, ticks.at(i - 1));
-                const std::tm local = localOf(tick);
+                const std::tm local = utcOf(tick);
                 const QString label = draw.label(tick).text();
                 SCOPED_TRACE(label.toStdString());
                 EXPECT_EQ(local.tm_sec, 0);
@@ -167,7 +144,7 @@ TEST(TimeScale, TicksStartTheCalendarUnitTheirLabelsName)
 // labels follow the ticks.
 TEST(TimeScale, DateAxisOfAPlotDividesOnTheCalendar)
 {
-    const TimeZone timeZone("UTC0");
+    const velorinTimeZone timeZone("UTC0");
     const QwtScaleDiv tiny = velorinTimeScaleEngine().divideScale(1000.0, 1600.0, 8, 5);
     EXPECT_EQ(tiny.ticks(QwtScaleDiv::MajorTick),
               QwtLinearScaleEngine().divideScale(1000.0, 1600.0, 8, 5).ticks(QwtScaleDiv::MajorTick));
