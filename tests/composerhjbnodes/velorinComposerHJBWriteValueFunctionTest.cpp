@@ -162,6 +162,24 @@ TEST_F(velorinComposerHJBWriteValueFunction, WithoutMaximumTimeTheSliceCountIsZe
     EXPECT_EQ(int32At(bytes, 48), 0);
 }
 
+// A linked maximum time without a value stands for a refused step count: the
+// file of an earlier run stays as it was.
+TEST_F(velorinComposerHJBWriteValueFunction, LinkedMaximumTimeWithoutValueKeepsTheFile)
+{
+    linkRequired();
+    assign(valueFunction, slice(1));
+    inputs.link(node, 4, static_cast<long long *>(nullptr));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("an earlier run") == 14);
+    file.close();
+    MessageCapture capture(1);
+    node.run();
+    EXPECT_EQ(capture.messages(),
+              QStringList{"No maximum time: the value function file " + path +
+                          " is left as it was in HJB Write Value Function node."});
+    EXPECT_EQ(contents(path), QByteArray("an earlier run"));
+}
+
 TEST_F(velorinComposerHJBWriteValueFunction, MissingInputsWriteNothing)
 {
     assign(valueFunction, slice(0));

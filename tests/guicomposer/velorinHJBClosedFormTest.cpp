@@ -12,6 +12,7 @@
 #include <velorinWallClock.h>
 
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
@@ -207,18 +208,27 @@ TEST_F(HJBClosedForm, ExplicitRunCoversTheWholeWeekInSteps)
     EXPECT_EQ(file.numberOfSlices(), n + 1);
 }
 
-// A cap below the steps the period needs refuses the run with both figures.
+// A cap below the steps the period needs refuses the run with both figures,
+// and leaves the value-function file of an earlier run as it was.
 TEST_F(HJBClosedForm, CapBelowTheStepsNeededIsRefused)
 {
     tabs.spot->setEndDate(velorinWallClock::dateText(QDate(2010, 1, 11)));
     tabs.hjb->setTheta(1);
     tabs.hjb->setNumberOfTimeStepsImposed(0);
     tabs.hjb->setMaximumNumberOfTimeSteps(168);
+    const QString earlier = directory.filePath("earlier.hjb");
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("an earlier run") == 14);
+    file.close();
+    tabs.hjb->setValueFunctionHJBFileName(earlier);
+    tabs.hjb->setWriteValueFunctionHJBFile(0);
     const QStringList messages = run();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("233 time steps") && messages.first().contains("168 hours")
                 && messages.first().contains("maximum number of time steps 168"))
         << messages.first().toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("an earlier run"));
 }
 
 // An exponential O-U spot reverting to 50 over a week.

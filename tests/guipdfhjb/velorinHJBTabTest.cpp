@@ -384,7 +384,7 @@ TEST_F(HJBTabTest, hjbRunCheckMessagesInOrder)
         {[this](velorinHJBTab *) { field("Solver", "View refresh time step")->setText("nan"); },
          "\"View refresh time step\" in \"Solver\" holds nan, which is out of range."},
         {[](velorinHJBTab *t) { t->setNumberOfTimeStepsImposed(0); t->setMaximumNumberOfTimeSteps(0); },
-         "Maximum number of time steps must be greater than 0"},
+         "\"Maximum number of time steps\" in \"Parameters\" must be greater than 0."},
         {[](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(""); },
          "Value function file name must be specified."},
         {[missingFolder](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(missingFolder); },
@@ -641,13 +641,21 @@ TEST_F(HJBTabTest, imposedStepsAreCheckedAgainstTheStepsTheRunTakes)
     EXPECT_EQ(spy.count(), 1);
 }
 
-// Times are held as unsigned 32-bit seconds: a period ending later is
-// refused by name with the limit, and a file cannot count more steps than
-// its 32-bit header holds.
+// Times are held as unsigned 32-bit seconds: a period starting earlier or
+// ending later is refused by name with the limit, and a file cannot count
+// more steps than its 32-bit header holds.
 TEST_F(HJBTabTest, periodsAndFilesBeyondWhatTheProgramHoldsAreRefused)
 {
     validGrid();
     QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    const QString start = spot->startDate();
+    spot->setStartDate(velorinWallClock::dateText(QDate(1969, 12, 31)));
+    EXPECT_EQ(click(button("Solver", "Simulate")),
+              QStringList("\"Start date\" in \"Reference period for the simulation\" is before 1 Jan 1970 00:00:00, "
+                          "the earliest start of a period the program can hold."));
+    EXPECT_EQ(spy.count(), 0);
+    spot->setStartDate(start);
+
     const QDateTime latest = velorinWallClock::dateTime(4294967295LL);
     spot->setEndDate(velorinWallClock::dateText(latest.date().addDays(1)));
     EXPECT_EQ(click(button("Solver", "Simulate")),

@@ -653,17 +653,22 @@ bool velorinHJBTab::checkData()
     if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
         return false;
     // Times are held as unsigned 32-bit seconds since the epoch.
+    const auto shown = [](qint64 seconds) {
+        return QLocale::c().toString(velorinWallClock::dateTime(seconds), QStringLiteral("d MMM yyyy hh:mm:ss"));
+    };
+    const QDateTime start = velorinWallClock::dateTime(d->startDate->date(), d->startHour->time());
+    if (start.toSecsSinceEpoch() < 0)
+        return critical(QStringLiteral("%1 is before %2, the earliest start of a period the program can hold.")
+                            .arg(fieldName(d->startDate), shown(0)));
     const QDateTime end = velorinWallClock::dateTime(d->endDate->date(), d->endHour->time());
     const qint64 latest = std::numeric_limits<quint32>::max();
     if (end.toSecsSinceEpoch() > latest)
         return critical(QStringLiteral("%1 is past %2, the latest end of a period the program can hold.")
-                            .arg(fieldName(d->endDate),
-                                 QLocale::c().toString(velorinWallClock::dateTime(latest),
-                                                       QStringLiteral("d MMM yyyy hh:mm:ss"))));
+                            .arg(fieldName(d->endDate), shown(latest)));
     if (!acceptCFL(d->cfl))
         return false;
     if (maximumNumberOfTimeSteps() <= 0)
-        return critical(QStringLiteral("Maximum number of time steps must be greater than 0"));
+        return critical(QStringLiteral("%1 must be greater than 0.").arg(fieldName(d->maximumNumberOfTimeSteps)));
     if (numberOfPolicyIterations() < 1)
         return critical(QStringLiteral("%1 must be at least 1.").arg(fieldName(d->policyIterations)));
     if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue(),

@@ -68,6 +68,15 @@ void velorinComposerNodeHJBWriteValueFunction::run()
     }
     const long long time = velorinComposerNodeCommon::value(d->time, 0LL);
     const long long *maximumTime = d->maximumTime.readOnlyData();
+    // A linked maximum time without a value: the run's step count was refused,
+    // and a file of an earlier run stays as it was.
+    if (!maximumTime && !d->maximumTime.isEmpty()) {
+        jnxLog(velorinComposerNodeCommon::Notice,
+               QStringLiteral("No maximum time: the value function file %1 is left as it was in HJB Write Value "
+                              "Function node.")
+                   .arg(*fileName));
+        return;
+    }
     // The header counts the slices in 32 bits: a run of more steps writes nothing.
     const long long maximumSlices = std::numeric_limits<qint32>::max();
     if (maximumTime && *maximumTime >= maximumSlices) {
