@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDate>
 #include <QDir>
 #include <QMenu>
@@ -47,11 +48,7 @@ void velorinCancelRuns::setMarket(int days, double step)
 {
     choosePage(spot);
     spot->setCalibrationState(1);
-    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
-    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
-    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 1).addDays(days)));
-    spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
-    spot->setUnitOfTime("Hour");
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 1).addDays(days), QTime(0, 0)));
     spot->setSimulationTimeStep(step);
     spot->setSpotModel(3);
     spot->setInitialSpotPrice(50);
@@ -68,17 +65,7 @@ void velorinCancelRuns::setSmall()
     for (unsigned int k = portfolio->numberOfPowerPlants(); k < 2; ++k)
         QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
                           Qt::LeftButton);
-    const struct
-    {
-        const char *name;
-        double capacity, cost, emission;
-    } plants[] = {{"coal", 100, 30, 0.9}, {"gas", 50, 50, 0.4}};
-    for (unsigned int k = 0; k < 2; ++k) {
-        portfolio->setPowerPlantName(k, plants[k].name);
-        portfolio->setPowerPlantCapacity(k, plants[k].capacity);
-        portfolio->setPowerPlantCost(k, plants[k].cost);
-        portfolio->setPowerPlantEmission(k, plants[k].emission);
-    }
+    fillPlants(portfolio, 2);
     setTaxOnEveryTonne(portfolio);
     portfolio->setOtcElectricityProduction(0);
     portfolio->setOtcPrice(0);

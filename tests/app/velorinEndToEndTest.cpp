@@ -189,11 +189,7 @@ protected:
     void setWeek()
     {
         spot->setCalibrationState(1);
-        spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
-        spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
-        spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 8)));
-        spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
-        spot->setUnitOfTime("Hour");
+        setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 8), QTime(0, 0)));
         spot->setSimulationTimeStep(1);
         chooseModel("Exponential O-U");
         spot->setInitialSpotPrice(50);
@@ -209,17 +205,7 @@ protected:
         for (unsigned int k = portfolio->numberOfPowerPlants(); k < 2; ++k)
             EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
         ASSERT_EQ(portfolio->numberOfPowerPlants(), 2u);
-        const struct
-        {
-            const char *name;
-            double capacity, cost, emission;
-        } plants[] = {{"coal", 100, 30, 0.9}, {"gas", 50, 50, 0.4}};
-        for (unsigned int k = 0; k < 2; ++k) {
-            portfolio->setPowerPlantName(k, plants[k].name);
-            portfolio->setPowerPlantCapacity(k, plants[k].capacity);
-            portfolio->setPowerPlantCost(k, plants[k].cost);
-            portfolio->setPowerPlantEmission(k, plants[k].emission);
-        }
+        fillPlants(portfolio, 2);
         // The runs refuse empty numbers.
         portfolio->setWealth(0);
         portfolio->setUtility(1e-5);
@@ -263,11 +249,8 @@ protected:
     // spot path it plotted.
     void expectExampleReopens(const QString &project)
     {
-        window.reset();
         openWindow();
-        DialogAnswerer answerer;
-        window->openProject(project);
-        EXPECT_EQ(answerer.messages(), QStringList());
+        EXPECT_EQ(openProject(project), QStringList());
         EXPECT_EQ(spot->startDate(), "Wed Jan 1 2025");
         EXPECT_EQ(spot->endDate(), "Wed Jan 8 2025");
         EXPECT_EQ(sampleCount(plotsOf(spot->spotView()), "ElectricityMarketSpotPrice"), 7 * 24 + 1);
@@ -354,11 +337,7 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
     ASSERT_TRUE(QFile::exists(csv));
     spot->setCalibrationState(0);
     chooseModel("Exponential O-U");
-    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
-    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
-    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 12, 31)));
-    spot->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
-    spot->setUnitOfTime("Hour");
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 12, 31), QTime(23, 0)));
     spot->setSpotScaleType(0);
     spot->setEpexSpotFileName(csv);
     spot->setVolatility(1);
@@ -550,11 +529,7 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
 
     spot->setCalibrationState(0);
     chooseModel("Exponential O-U");
-    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
-    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
-    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 8)));
-    spot->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
-    spot->setUnitOfTime("Hour");
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 8), QTime(23, 0)));
     spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
     spot->setOptimizerMaxNumberOfIte(150);
     spot->setOptimizerPopulationSize(12);
@@ -640,8 +615,7 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
 
     // The empty project, opened again after the runs: every view as at start-up.
     const QString empty = directory.filePath("empty.vmq");
-    answerSaveDialog(empty, "Ascii project (*.vmq)");
-    ASSERT_TRUE(window->saveProjectAs());
+    ASSERT_TRUE(saveProjectAs(empty, "Ascii project (*.vmq)"));
     const QList<const velorinTabView *> views{spot->spotView(), portfolio->portfolioView(), pdf->pdfView(),
                                               hjb->hjbView()};
     choosePage(hjb);
@@ -677,13 +651,8 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
     checkPage(hjb, hjb->hjbView(), "layoutHJB");
 
     // Saved first: opening another project then asks nothing.
-    answerSaveDialog(directory.filePath("runs.vmq"), "Ascii project (*.vmq)");
-    ASSERT_TRUE(window->saveProjectAs());
-    {
-        DialogAnswerer answerer;
-        window->openProject(empty);
-        EXPECT_EQ(answerer.messages(), QStringList());
-    }
+    ASSERT_TRUE(saveProjectAs(directory.filePath("runs.vmq"), "Ascii project (*.vmq)"));
+    EXPECT_EQ(openProject(empty), QStringList());
     checkPage(spot, spot->spotView(), "layoutEmptiedMarket");
     checkPage(portfolio, portfolio->portfolioView(), "layoutEmptiedPortfolio");
     checkPage(pdf, pdf->pdfView(), "layoutEmptiedDistribution");
@@ -774,35 +743,17 @@ TEST_F(EndToEnd, ProjectSavedFromATabPageReopensInAFreshWindow)
     ASSERT_GT(totalSamples(paths), 0);
     ASSERT_GT(totalSamples(distributions), 0);
 
-    const struct
-    {
-        const char *file;
-        const char *filter;
-        bool binary;
-    } forms[] = {{"ascii.vmq", "Ascii project (*.vmq)", false}, {"binary.vmq", "Binary project (*.vmq)", true}};
     choosePage(1);
-    for (const auto &form : forms) {
-        const QString file = directory.filePath(form.file);
-        answerSaveDialog(file, form.filter);
-        EXPECT_TRUE(window->saveProjectAs()) << form.file;
-        ASSERT_TRUE(QFile::exists(file)) << form.file;
-        EXPECT_EQ(jnxIsBinary(file), form.binary) << form.file;
-    }
+    const QStringList files = saveInBothForms("week");
     const QString keep = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/endToEnd-week.vmq";
     QFile::remove(keep);
-    QFile::copy(directory.filePath("ascii.vmq"), keep);
+    QFile::copy(files.first(), keep);
 
-    for (const auto &form : forms) {
-        SCOPED_TRACE(form.file);
-        // The views of a window are found by name: one window at a time.
-        window.reset();
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
         openWindow();
         ASSERT_EQ(totalSamples(plotsOf(spot->spotView())), 0);
-        {
-            DialogAnswerer answerer;
-            window->openProject(directory.filePath(form.file));
-            EXPECT_EQ(answerer.messages(), QStringList());
-        }
+        EXPECT_EQ(openProject(file), QStringList());
         EXPECT_EQ(valuesOf(spot, portfolio, pdf, hjb), values);
         expectSamePlots(market, plotsOf(spot->spotView()), "market");
         expectSamePlots(paths, plotsOf(portfolio->portfolioView()), "portfolio");
@@ -830,31 +781,11 @@ TEST_F(EndToEnd, ProjectKeepsNamesAndFileNamesAsTyped)
     spot->setEpexSpotFileName(exchangeFile);
     hjb->setValueFunctionHJBFileName(valueFunctionFile);
 
-    const struct
-    {
-        const char *file;
-        const char *filter;
-    } forms[] = {{"names.vmq", "Ascii project (*.vmq)"}, {"names-binary.vmq", "Binary project (*.vmq)"}};
     choosePage(1);
-    for (const auto &form : forms) {
-        SCOPED_TRACE(form.file);
-        std::unique_ptr<DialogAnswerer> saveMessages;
-        answerSaveDialog(directory.filePath(form.file), form.filter,
-                         [&saveMessages] { saveMessages.reset(new DialogAnswerer); });
-        EXPECT_TRUE(window->saveProjectAs());
-        ASSERT_TRUE(saveMessages);
-        EXPECT_EQ(saveMessages->messages(), QStringList());
-    }
-
-    for (const auto &form : forms) {
-        SCOPED_TRACE(form.file);
-        window.reset();
+    for (const QString &file : saveInBothForms("names")) {
+        SCOPED_TRACE(file.toStdString());
         openWindow();
-        {
-            DialogAnswerer answerer;
-            window->openProject(directory.filePath(form.file));
-            EXPECT_EQ(answerer.messages(), QStringList());
-        }
+        EXPECT_EQ(openProject(file), QStringList());
         QStringList names;
         for (unsigned int k = 0; k < portfolio->numberOfPowerPlants(); ++k)
             names << portfolio->powerPlantName(k);

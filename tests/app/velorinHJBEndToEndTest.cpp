@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGLWidget>
@@ -48,11 +49,7 @@ protected:
     void setMarket(double volatility)
     {
         choosePage(spot);
-        spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
-        spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
-        spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 3)));
-        spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
-        spot->setUnitOfTime("Hour");
+        setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 3), QTime(0, 0)));
         spot->setSimulationTimeStep(1);
         spot->setSpotModel(3);
         spot->setInitialSpotPrice(50);
@@ -72,17 +69,7 @@ protected:
         }
         EXPECT_EQ(click(portfolio, "Power plants", "New"), QStringList());
         ASSERT_EQ(portfolio->numberOfPowerPlants(), 2u);
-        const struct
-        {
-            const char *name;
-            double capacity, cost, emission;
-        } plants[] = {{"coal", 100, 30, 0.9}, {"gas", 50, 50, 0.4}};
-        for (unsigned int k = 0; k < 2; ++k) {
-            portfolio->setPowerPlantName(k, plants[k].name);
-            portfolio->setPowerPlantCapacity(k, plants[k].capacity);
-            portfolio->setPowerPlantCost(k, plants[k].cost);
-            portfolio->setPowerPlantEmission(k, plants[k].emission);
-        }
+        fillPlants(portfolio, 2);
         setTaxOnEveryTonne(portfolio);
         portfolio->setOtcElectricityProduction(0);
         portfolio->setOtcPrice(0);

@@ -14,12 +14,12 @@
 #include "velorinViewDataTestSupport.h"
 #include "velorinWindowTestSuite.h"
 
-#include <velorinWallClock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -172,11 +172,7 @@ TEST_F(MainWindowSession, ARefusedRunIsNoChangeARunThatStartsIs)
 
     // Two days of hourly prices, saved: from then on the run is the only change.
     choosePage(spot);
-    spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
-    spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
-    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 3)));
-    spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
-    spot->setUnitOfTime("Hour");
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 3), QTime(0, 0)));
     spot->setSimulationTimeStep(1);
     spot->setSpotModel(3);
     fillSpotParameters(spot);

@@ -23,7 +23,6 @@
 #include "velorinSpotView.h"
 #include "velorinWindowTestSuite.h"
 
-#include <velorinWallClock.h>
 #include <jnxContainerVector.h>
 #include <jnxFile.h>
 
@@ -35,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,11 +124,7 @@ protected:
     // the example year.
     void setDay()
     {
-        spot->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
-        spot->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
-        spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 2)));
-        spot->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
-        spot->setUnitOfTime("Hour");
+        setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 2), QTime(0, 0)));
         spot->setSimulationTimeStep(1);
         auto *model = qobject_cast<QComboBox *>(formField(spot, "Model", "Model"));
         ASSERT_TRUE(model);
@@ -144,19 +140,9 @@ protected:
     // Coal and gas, and an oil plant too dear to ever produce.
     void setPlants()
     {
-        const struct
-        {
-            const char *name;
-            double capacity, cost, emission;
-        } plants[] = {{"coal", 100, 30, 0.9}, {"gas", 50, 50, 0.4}, {"oil", 10, 1000, 0.7}};
         while (portfolio->numberOfPowerPlants() < 3)
             ASSERT_EQ(click(portfolio, "Power plants", "New"), QStringList());
-        for (unsigned int k = 0; k < 3; ++k) {
-            portfolio->setPowerPlantName(k, plants[k].name);
-            portfolio->setPowerPlantCapacity(k, plants[k].capacity);
-            portfolio->setPowerPlantCost(k, plants[k].cost);
-            portfolio->setPowerPlantEmission(k, plants[k].emission);
-        }
+        fillPlants(portfolio, 3);
         setTaxOnEveryTonne(portfolio);
         portfolio->setWealth(1234);
         portfolio->setOtcElectricityProduction(0);
@@ -274,31 +260,11 @@ TEST_F(ProjectRoundTrip, EveryRunKindReopensAsItWasFromBothProjectForms)
         EXPECT_TRUE(holds(before.at(3), surface, "z ")) << surface;
     EXPECT_TRUE(holds(before.at(3), "HJBIsolines", "curve "));
 
-    const struct
-    {
-        const char *file;
-        const char *filter;
-        bool binary;
-    } forms[] = {{"ascii.vmq", "Ascii project (*.vmq)", false}, {"binary.vmq", "Binary project (*.vmq)", true}};
-    for (const auto &form : forms) {
-        const QString file = directory.filePath(form.file);
-        answerSaveDialog(file, form.filter);
-        EXPECT_TRUE(window->saveProjectAs()) << form.file;
-        ASSERT_TRUE(QFile::exists(file)) << form.file;
-        EXPECT_EQ(jnxIsBinary(file), form.binary) << form.file;
-    }
-
     const char *const tabs[] = {"market", "portfolio", "distribution", "hjb"};
-    for (const auto &form : forms) {
-        SCOPED_TRACE(form.file);
-        // The views of a window are found by name: one window at a time.
-        window.reset();
+    for (const QString &file : saveInBothForms("project")) {
+        SCOPED_TRACE(file.toStdString());
         openWindow();
-        {
-            DialogAnswerer answerer;
-            window->openProject(directory.filePath(form.file));
-            EXPECT_EQ(answerer.messages(), QStringList());
-        }
+        EXPECT_EQ(openProject(file), QStringList());
         const QList<QMap<QString, QStringList>> after = describeTabs();
         for (int t = 0; t < 4; ++t) {
             SCOPED_TRACE(tabs[t]);
@@ -325,19 +291,11 @@ QPair<double, double> range(const QStringList &lines)
 class ExampleProject : public ProjectRoundTrip
 {
 protected:
-    // Opens the project through the window; the messages it showed.
-    QStringList open(const QString &file)
-    {
-        DialogAnswerer answerer;
-        window->openProject(file);
-        return answerer.messages();
-    }
-
     // Its spot path, control path and distributions run again from its own
     // fields (each run resets its plots, as the example says), then saved.
     void regenerate(const QString &file)
     {
-        ASSERT_EQ(open(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq")), QStringList());
+        ASSERT_EQ(openProject(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq")), QStringList());
         ASSERT_EQ(portfolio->resetGraphsBeforeSimulation(), 0);
         ASSERT_EQ(pdf->resetGraphsBeforeSimulation(), 0);
         EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList());
@@ -345,11 +303,9 @@ protected:
         EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
         // Saved as a new file (no question to replace one), then moved there.
         const QString saved = directory.filePath("example.vmq");
-        answerSaveDialog(saved, "Ascii project (*.vmq)");
-        ASSERT_TRUE(window->saveProjectAs());
+        ASSERT_TRUE(saveProjectAs(saved, "Ascii project (*.vmq)"));
         QFile::remove(file);
         ASSERT_TRUE(QFile::copy(saved, file));
-        window.reset();
         openWindow();
     }
 };
@@ -365,7 +321,7 @@ TEST_F(ExampleProject, StoredGraphsAreThoseOfItsOwnFields)
         regenerate(QFileInfo(output).absoluteFilePath());
         example = QFileInfo(output).absoluteFilePath();
     }
-    ASSERT_EQ(open(example), QStringList());
+    ASSERT_EQ(openProject(example), QStringList());
     const QMap<QString, QStringList> stored = describe(portfolio->portfolioView());
     const QMap<QString, QStringList> distributions = describe(pdf->pdfView());
     ASSERT_TRUE(holds(stored, "ControlPathWealth", "curve "));

@@ -8,6 +8,8 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <jnxFile.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -69,8 +71,11 @@ protected:
         QDir::setCurrent(previous);
     }
 
+    // A fresh window; the views of a window are found by name, so the one
+    // before is closed first.
     void openWindow()
     {
+        window.reset();
         window.reset(new velorinMainWindow);
         window->resize(1400, 900);
         window->show();
@@ -107,6 +112,47 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
         return answerer.messages();
+    }
+
+    // Opens the project through the window; the messages it showed.
+    QStringList openProject(const QString &file)
+    {
+        DialogAnswerer answerer;
+        window->openProject(file);
+        return answerer.messages();
+    }
+
+    // Saves the project through the "Save as" dialog in that form ("Ascii
+    // project (*.vmq)" or "Binary project (*.vmq)").
+    bool saveProjectAs(const QString &file, const QString &filter)
+    {
+        answerSaveDialog(file, filter);
+        return window->saveProjectAs();
+    }
+
+    // Saves the project through the "Save as" dialog, with no message, in the
+    // test's folder as "<name>.vmq" in the Ascii form and "<name>-binary.vmq"
+    // in the Binary form; the two files.
+    QStringList saveInBothForms(const QString &name)
+    {
+        const struct
+        {
+            QString file;
+            const char *filter;
+            bool binary;
+        } forms[] = {{directory.filePath(name + ".vmq"), "Ascii project (*.vmq)", false},
+                     {directory.filePath(name + "-binary.vmq"), "Binary project (*.vmq)", true}};
+        QStringList files;
+        for (const auto &form : forms) {
+            const std::string trace = form.file.toStdString();
+            std::unique_ptr<DialogAnswerer> messages;
+            answerSaveDialog(form.file, form.filter, [&messages] { messages.reset(new DialogAnswerer); });
+            EXPECT_TRUE(window->saveProjectAs()) << trace;
+            EXPECT_TRUE(messages && messages->messages().isEmpty()) << trace;
+            EXPECT_EQ(jnxIsBinary(form.file), form.binary) << trace;
+            files << form.file;
+        }
+        return files;
     }
 
     // A picture of the window saved as <build>/tests/screenshots/<name>.png;

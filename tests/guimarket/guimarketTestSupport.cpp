@@ -4,9 +4,14 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <velorinWallClock.h>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QTimer>
+
+#include <algorithm>
 
 DialogAnswerer::DialogAnswerer(const QStringList &fileAnswers, QMessageBox::StandardButton messageAnswer)
     : timer(new QTimer(this)), answers(fileAnswers), messageAnswer(messageAnswer)
@@ -134,4 +139,28 @@ void fillSpotParameters(velorinSpotTab *spot)
     spot->setVgAdditionalDriftMNight(0);
     spot->setVgGammaShapeKappaNight(1);
     spot->setVgBrownianDriftCoefThetaNight(0);
+}
+
+void setHourlyPeriod(velorinSpotTab *spot, const QDateTime &start, const QDateTime &end)
+{
+    spot->setStartDate(velorinWallClock::dateText(start.date()));
+    spot->setStartHour(velorinWallClock::hourText(start.time()));
+    spot->setEndDate(velorinWallClock::dateText(end.date()));
+    spot->setEndHour(velorinWallClock::hourText(end.time()));
+    spot->setUnitOfTime("Hour");
+}
+
+void fillPlants(velorinPortfolioTab *portfolio, unsigned int count)
+{
+    const struct
+    {
+        const char *name;
+        double capacity, cost, emission;
+    } plants[] = {{"coal", 100, 30, 0.9}, {"gas", 50, 50, 0.4}, {"oil", 10, 1000, 0.7}};
+    for (unsigned int k = 0; k < std::min(count, 3u); ++k) {
+        portfolio->setPowerPlantName(k, plants[k].name);
+        portfolio->setPowerPlantCapacity(k, plants[k].capacity);
+        portfolio->setPowerPlantCost(k, plants[k].cost);
+        portfolio->setPowerPlantEmission(k, plants[k].emission);
+    }
 }

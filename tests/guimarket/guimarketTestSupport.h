@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class QDateTime;
 class QTimer;
 class velorinGroupBox;
 class velorinPortfolioTab;
@@ -76,3 +77,9 @@ void fillPortfolioNumbers(velorinPortfolioTab *portfolio);
 void setTaxOnEveryTonne(velorinPortfolioTab *portfolio);
 // The parameters of the market tab's model, day and night, filled with numbers.
 void fillSpotParameters(velorinSpotTab *spot);
+// The market tab's reference period from start to end, counted in hours.
+void setHourlyPeriod(velorinSpotTab *spot, const QDateTime &start, const QDateTime &end);
+// The first count plants of the portfolio (at most three) named and filled:
+// coal (100 MW at 30 per MWh, 0.9 t/MWh), gas (50 MW at 50, 0.4 t/MWh) and
+// oil, too dear to ever produce (10 MW at 1000, 0.7 t/MWh).
+void fillPlants(velorinPortfolioTab *portfolio, unsigned int count);
