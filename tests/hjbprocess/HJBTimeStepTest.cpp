@@ -143,25 +143,43 @@ TEST(HJBTimeStep, ExplicitBoundLeavesTheModelsAtTheUpperSpotWithFullCapacity)
     EXPECT_DOUBLE_EQ(market.wealth.drift(), 2.0 * (7.0 - 1.0));
 }
 
-TEST(HJBTimeStep, StepsBeyondTheCapAreRefusedWithBothFigures)
+// theta 0.5 and lambda = 4 over 10 hours: at CFL 1, 20 steps of 0.5 hours.
+class TenHours : public ::testing::Test
 {
-    // theta 0.5 and lambda = 4 over 10 hours: 20 steps of 0.5 hours.
-    MarketSettings settings;
-    settings.sigma = 2.0;
-    Market market(settings);
-    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0);
-    velorinReferencePeriod period;
-    period.setStartDate("Sat Jan 1 2000");
-    period.setStartHour("00:00:00");
-    period.setEndDate("Sat Jan 1 2000");
-    period.setEndHour("10:00:00");
+protected:
+    TenHours() : market(settings()), grid(makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0)) {}
 
-    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
-        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
-    ASSERT_TRUE(process);
-    setModels(*process, market, grid.get());
-    process->setReferencePeriod(&period);
-    process->setTheta(0.5);
+    static MarketSettings settings()
+    {
+        MarketSettings s;
+        s.sigma = 2.0;
+        return s;
+    }
+
+    void SetUp() override
+    {
+        period.setStartDate("Sat Jan 1 2000");
+        period.setStartHour("00:00:00");
+        period.setEndDate("Sat Jan 1 2000");
+        period.setEndHour("10:00:00");
+        process = createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+        ASSERT_TRUE(process);
+        setModels(*process, market, grid.get());
+        process->setReferencePeriod(&period);
+        process->setTheta(0.5);
+        process->setCFL(1.0);
+        ASSERT_EQ(process->update(), 0);
+        ASSERT_EQ(process->numberOfTimeSteps(), 20);
+    }
+
+    Market market;
+    std::unique_ptr<velorinStructuredGrid> grid;
+    velorinReferencePeriod period;
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process;
+};
+
+TEST_F(TenHours, StepsBeyondTheCapAreRefusedWithBothFigures)
+{
     process->setMaximumNumberOfTimeSteps(20);
     ASSERT_EQ(process->update(), 0);
     ASSERT_EQ(process->numberOfTimeSteps(), 20);
@@ -210,27 +228,8 @@ TEST(HJBTimeStep, InvalidInputsAreReportedAndKeepTheResults)
     EXPECT_EQ(capture.messages().size(), 1);
 }
 
-TEST(HJBTimeStep, CFLNumberOutsideZeroToOneIsRefused)
+TEST_F(TenHours, CFLNumberOutsideZeroToOneIsRefused)
 {
-    // theta 0.5 and lambda = 4 over 10 hours: CFL 1 gives 20 steps of 0.5 hours.
-    MarketSettings settings;
-    settings.sigma = 2.0;
-    Market market(settings);
-    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0);
-    velorinReferencePeriod period;
-    period.setStartDate("Sat Jan 1 2000");
-    period.setEndDate("Sat Jan 1 2000");
-    period.setEndHour("10:00:00");
-    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
-        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
-    ASSERT_TRUE(process);
-    setModels(*process, market, grid.get());
-    process->setReferencePeriod(&period);
-    process->setTheta(0.5);
-    process->setCFL(1.0);
-    ASSERT_EQ(process->update(), 0);
-    ASSERT_EQ(process->numberOfTimeSteps(), 20);
-
     // No bound is dropped for the user's step: the step is refused.
     for (double cfl : {0.0, -0.5, 1.5, 5.0, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(cfl);
