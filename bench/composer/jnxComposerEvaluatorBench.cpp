@@ -1,14 +1,10 @@
 // Evaluator overhead per node run, and the cost of a loop's feedback copy
 // (plain vectors and containers).
-#include "jnxComposerEvaluator.h"
-#include "jnxComposerFactory.h"
-#include "jnxComposerGraph.h"
 #include "jnxComposerPortType.h"
-#include "jnxComposerReader.h"
-#include "jnxComposerScene.h"
 #include "jnxComposerTestDocuments.h"
 #include "jnxComposerValueCopier.h"
 #include "jnxContainerVectorWrapper.h"
+#include "velorinBenchComposition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,48 +21,43 @@ QString edge(int s, int sp, int d, int dp, const char *st = "output", const char
                           "id=\"%6\"/> </edge>").arg(s).arg(QLatin1String(st)).arg(sp).arg(d).arg(QLatin1String(dt)).arg(dp);
 }
 
-// Iteration counts to max; the body also makes an array of `size` reals
-// that becomes loop variable 2 (one feedback copy of it per pass).
+// Iteration counts to max; with a size, the body also makes an array of
+// `size` reals that becomes loop variable 2 (one feedback copy of it per
+// pass). A loop variable without a value would end the loop.
 QString loop(long long passes, int size)
 {
     const QString condition = leaf(8, "lt") + edge(4, 0, 8, 0, "input", "input") + edge(4, 1, 8, 1, "input", "input")
         + edge(8, 0, 4, 0, "output", "output");
     QString body = leaf(9, "incr") + edge(3, 0, 9, 0, "input", "input") + edge(9, 0, 3, 0, "output", "output");
-    if (size > 0)
-        body += leaf(10, "array_scalar") + edge(3, 2, 10, 1, "input", "input") + edge(10, 0, 3, 1, "output", "output");
+    QString entries;
     const QString ports =
         "    <port loop=\"1\" kind=\"proxy\" type=\"input\" id=\"0\" label=\"I\"/>"
         "    <port kind=\"proxy\" type=\"input\" id=\"1\" label=\"M*\"/>";
-    const QString bodyPorts =
+    QString bodyPorts =
         "    <port loop=\"1\" kind=\"variant\" type=\"input\" id=\"0\" label=\"I\"/>"
-        "    <port loop=\"2\" kind=\"variant\" type=\"input\" id=\"1\" label=\"U\"/>"
         "    <port kind=\"proxy\" type=\"input\" id=\"2\" label=\"S*\"/>"
-        "    <port loop=\"1\" kind=\"variant\" twin=\"0\" type=\"output\" id=\"0\" label=\"I\"/>"
-        "    <port loop=\"2\" kind=\"variant\" twin=\"1\" type=\"output\" id=\"1\" label=\"U\"/>";
+        "    <port loop=\"1\" kind=\"variant\" twin=\"0\" type=\"output\" id=\"0\" label=\"I\"/>";
+    if (size > 0) {
+        body += leaf(10, "array_scalar") + edge(3, 2, 10, 1, "input", "input") + edge(10, 0, 3, 1, "output", "output");
+        bodyPorts +=
+            "    <port loop=\"2\" kind=\"variant\" type=\"input\" id=\"1\" label=\"U\"/>"
+            "    <port loop=\"2\" kind=\"variant\" twin=\"1\" type=\"output\" id=\"1\" label=\"U\"/>";
+        // The loop is entered with an array of that size too.
+        entries = leaf(12, "array_scalar") + edge(11, 0, 12, 1) + edge(12, 0, 3, 1);
+    }
     return "<!DOCTYPE jnx><jnx>" + leaf(1, "integer", "0") + leaf(2, "integer", QString::number(passes))
         + leaf(11, "integer", QString::number(size))
         + "<node x=\"0\" y=\"0\" w=\"1600\" h=\"600\" type=\"while\" title=\"loop\" id=\"5\">"
           "  <block w=\"1600\" x=\"0\" title=\"Conditional\" y=\"30\" h=\"148\" blockid=\"0\" type=\"composite\" id=\"4\">"
         + ports + condition
         + "  </block>  <block w=\"1600\" x=\"0\" title=\"Body\" y=\"174\" h=\"396\" blockid=\"1\" type=\"composite\" id=\"3\">"
-        + bodyPorts + body + "  </block></node>" + edge(1, 0, 3, 0) + edge(2, 0, 4, 1) + edge(11, 0, 3, 2) + "</jnx>";
+        + bodyPorts + body + "  </block></node>" + edge(1, 0, 3, 0) + edge(2, 0, 4, 1) + edge(11, 0, 3, 2) + entries + "</jnx>";
 }
 
-struct Composition
+// The composition of a document's text.
+struct Composition : velorinBenchComposition
 {
-    explicit Composition(const QString &text)
-    {
-        reader.setFactory(&factory);
-        reader.setScene(&scene);
-        reader.setGraph(&graph);
-        reader.readString(text);
-        evaluator.setGraph(&graph);
-    }
-    jnxComposerFactory factory;
-    jnxComposerGraph graph;
-    jnxComposerScene scene;
-    jnxComposerReader reader;
-    jnxComposerEvaluator evaluator;
+    explicit Composition(const QString &text) { if (!readString(text)) qFatal("unread"); }
 };
 }
 
@@ -151,14 +142,8 @@ static void BM_ReadLoopChain(benchmark::State &state)
 {
     const QString document = docWrap(chain(int(state.range(0))));
     for (auto _ : state) {
-        jnxComposerFactory factory;
-        jnxComposerGraph graph;
-        jnxComposerScene scene;
-        jnxComposerReader reader;
-        reader.setFactory(&factory);
-        reader.setScene(&scene);
-        reader.setGraph(&graph);
-        benchmark::DoNotOptimize(reader.readString(document));
+        velorinBenchComposition composition;
+        benchmark::DoNotOptimize(composition.readString(document));
     }
     state.SetComplexityN(state.range(0));
 }

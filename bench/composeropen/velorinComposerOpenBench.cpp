@@ -10,14 +10,9 @@
 
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
+#include "velorinBenchComposition.h"
 #include "velorinBenchRatio.h"
 #include "velorinMainWindow.h"
-
-#include <jnxComposerEvaluator.h>
-#include <jnxComposerFactory.h>
-#include <jnxComposerGraph.h>
-#include <jnxComposerReader.h>
-#include <jnxComposerScene.h>
 
 #include <benchmark/benchmark.h>
 
@@ -76,20 +71,12 @@ void BM_ReadAndRun(benchmark::State &state)
 {
     const QString path = chainFile(int(state.range(0)));
     for (auto _ : state) {
-        jnxComposerFactory factory;
-        jnxComposerGraph graph;
-        jnxComposerScene scene;
-        jnxComposerReader reader;
-        reader.setFactory(&factory);
-        reader.setScene(&scene);
-        reader.setGraph(&graph);
-        if (!reader.read(path)) {
+        velorinBenchComposition composition;
+        if (!composition.read(path)) {
             state.SkipWithError("the chain does not read");
             break;
         }
-        jnxComposerEvaluator evaluator;
-        evaluator.setGraph(&graph);
-        evaluator.run();
+        composition.evaluator.run();
     }
     report(state);
 }
