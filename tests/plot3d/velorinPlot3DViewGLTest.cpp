@@ -247,7 +247,7 @@ TEST_F(ShownSurface, HugeFiniteValuesDrawWithALegendSpanningThem)
 
 // Emissions up to 100000 against prices up to 150, under values of 21
 // digits or within a thousandth of 19.8: in a panel of the smallest window
-// and in a large view, the axes' numbers and titles and the legend's numbers
+// and in a large view (there with a lying legend too), the axes' numbers and titles and the legend's numbers
 // stand whole inside the view, clear of each other and of the box; a large
 // view numbers its axes more densely.
 TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
@@ -268,8 +268,11 @@ TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
     const struct
     {
         const jnxContainerVector<double> *z;
+        velorinPlot3DView::LegendOrientation legend;
         const char *name;
-    } cases[] = {{&huge, "huge"}, {&narrow, "narrow"}};
+    } cases[] = {{&huge, velorinPlot3DView::LegendVertical, "huge"},
+                 {&narrow, velorinPlot3DView::LegendVertical, "narrow"},
+                 {&narrow, velorinPlot3DView::LegendHorizontal, "lying"}};
     int counts[2] = {0, 0};
     const QSize sizes[2] = {QSize(370, 300), QSize(1400, 1000)};
     for (int n = 0; n < 2; ++n) {
@@ -280,7 +283,11 @@ TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
             QTest::qWait(10);
         ASSERT_EQ(view->widget()->size(), sizes[n]);
         for (const auto &c : cases) {
+            // A lying legend takes the height the short spot axis of a small view needs for two numbers.
+            if (c.legend == velorinPlot3DView::LegendHorizontal && n == 0)
+                continue;
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(sizes[n].width()));
+            view->setLegendOrientation(c.legend);
             view->setData(&e, &s, c.z);
             view->update();
             expectTextsReadable(surface(), true);
