@@ -57,14 +57,18 @@ void velorinPlot3DViewPrivate::paintGL()
     if (!fitPending)
         return;
     // Zoom and shift until the box and its texts fill their room; the
-    // plot's setters paint at once but for this flag.
+    // plot's setters paint at once but for this flag. A zoom changes the
+    // numbers and so their room: after the first zoom the box only shrinks,
+    // lest it swing between two sizes.
     fitPending = false;
     fitting = true;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 8; ++round) {
         double factor = 1.0;
         QPointF shift;
         if (!tickPlanner.fit(largestZoom / zoom(), factor, shift))
             break;
+        if (round > 0)
+            factor = std::min(factor, 1.0);
         if (std::fabs(factor - 1.0) < 0.01 && std::fabs(shift.x()) < 1.0 && std::fabs(shift.y()) < 1.0)
             break;
         setZoom(std::max(smallestZoom, zoom() * factor));

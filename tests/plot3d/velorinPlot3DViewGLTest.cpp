@@ -245,14 +245,14 @@ TEST_F(ShownSurface, HugeFiniteValuesDrawWithALegendSpanningThem)
     EXPECT_GT(shades, 50);
 }
 
-// Emissions up to 100000 against prices up to 150, under values of 21
-// digits or within a thousandth of 19.8: in a panel of the smallest window
+// Emissions up to 100000 against prices up to 150, under values of 22 or
+// 44 digits or within a thousandth of 19.8: in a panel of the smallest window
 // and in a large view (there with a lying legend too), the axes' numbers and titles and the legend's numbers
 // stand whole inside the view, clear of each other and of the box; a large
 // view numbers its axes more densely.
 TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
 {
-    jnxContainerVector<double> e, s, huge, narrow;
+    jnxContainerVector<double> e, s, huge, larger, narrow;
     for (int i = 0; i <= 20; ++i)
         e << 5000.0 * i;
     for (int j = 0; j <= 20; ++j)
@@ -260,6 +260,7 @@ TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
     for (int j = 0; j <= 20; ++j)
         for (int i = 0; i <= 20; ++i) {
             huge << 5e21 * std::pow(i / 20.0, 8) + 1e3 * j;
+            larger << 2.5e43 * std::pow(i / 20.0, 20) * (1.0 + j / 200.0);
             narrow << 19.8020 + 0.0012 * (i + j) / 40.0;
         }
     view->setAxisTitleX("Emission");
@@ -271,6 +272,7 @@ TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
         velorinPlot3DView::LegendOrientation legend;
         const char *name;
     } cases[] = {{&huge, velorinPlot3DView::LegendVertical, "huge"},
+                 {&larger, velorinPlot3DView::LegendVertical, "larger"},
                  {&narrow, velorinPlot3DView::LegendVertical, "narrow"},
                  {&narrow, velorinPlot3DView::LegendHorizontal, "lying"}};
     int counts[2] = {0, 0};
