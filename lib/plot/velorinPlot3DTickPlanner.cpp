@@ -167,7 +167,7 @@ void velorinPlot3DTickPlanner::placeLegend()
     if (!m_legendShown || !(m_legendStop > m_legendStart))
         return;
 
-    // The bar: as thick as a line of its numbers, beside (or below) the room.
+    // The bar, three quarters of a line thick, beside (or below) the room.
     const double thickness = std::ceil(0.75 * metrics.height());
     const double line = std::ceil(metrics.height());
     QRectF bar;
@@ -224,7 +224,8 @@ void velorinPlot3DTickPlanner::placeLegend()
             number.box.moveLeft(bar.right() + gap);
         m_room.setRight(bar.left() - 2.0 * margin);
     } else {
-        m_room.setBottom(bar.top() - 2.0 * margin);
+        // A line above the bar for the legend's title.
+        m_room.setBottom(bar.top() - line - 2.0 * margin);
     }
     m_legend->setRelPosition(Tuple(bar.left() / width, 1.0 - bar.bottom() / height),
                              Tuple(bar.right() / width, 1.0 - bar.top() / height));

@@ -88,7 +88,9 @@ private:
 
     // The numbers of the axis's major ticks as placed with its present count.
     QList<Candidate> numbersOf(const Qwt3D::Axis &axis, double unit, const QPointF &normal, double distance);
+    // Numbers the axis and keeps the place of its title.
     void placeAxis(Qwt3D::Axis &axis, int direction);
+    // Sets the room of the box and its texts, places the legend's bar and numbers it.
     void placeLegend();
     // Draws the text in the font with its box's lower left corner at the
     // box's; returns where the label drew it.

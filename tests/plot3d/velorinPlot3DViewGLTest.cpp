@@ -266,6 +266,7 @@ TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
     view->setAxisTitleX("Emission");
     view->setAxisTitleY("Spot");
     view->setAxisTitleZ("Price");
+    view->setLegendTitle("Value");
     const struct
     {
         const jnxContainerVector<double> *z;
