@@ -18,11 +18,11 @@ class QWidget;
 class velorinPlot3DViewPrivate : public Qwt3D::SurfacePlot
 {
 public:
-    // Without parent the plot becomes the child of a hidden holder widget,
-    // which the view deletes with the plot.
     // The font family of every text of the plot.
     static constexpr const char *fontFamily = "verdana";
 
+    // Without parent the plot becomes the child of a hidden holder widget,
+    // which the view deletes with the plot.
     explicit velorinPlot3DViewPrivate(QWidget *parent);
     ~velorinPlot3DViewPrivate() override;
 
@@ -37,8 +37,8 @@ public:
     // Makes the drawn box a cube and sets the tics from the axis ranges; false,
     // changing nothing, when an axis range is empty.
     bool rescaleBox();
-    // Numbers every linear axis and the colour legend in one format per axis,
-    // the z axes and the legend showing the values themselves.
+    // Gives every axis a linear scale, which the tick planner numbers, the
+    // z axes showing the values themselves.
     void installScales();
     // Shows the colour legend when it is visible and a surface is shown,
     // the tick planner numbering its bar.
