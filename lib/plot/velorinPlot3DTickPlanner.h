@@ -1,57 +1,125 @@
 #pragma once
 
 #include <qwt3d_drawable.h>
+#include <qwt3d_label.h>
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
-#include <QSizeF>
+#include <QRectF>
 #include <QString>
+
+#include <vector>
 
 namespace Qwt3D {
 class Axis;
+class ColorLegend;
 class CoordinateSystem;
 } // namespace Qwt3D
 
-// Chooses, while the coordinate system is drawn, how many major ticks each
-// numbered axis gets: the most, up to the box's four intervals, at which the
-// axis's numbers clear each other where the current projection puts them on
-// the screen. Attached last to the coordinate system, it runs after the
-// axes have been drawn: the plot draws again when it changed a count.
+// Writes, while the coordinate system is drawn, the numbers and titles of the
+// numbered axes and the numbers of the colour legend. An axis gets the most
+// major ticks, up to the box's four intervals, whose numbers clear each other
+// and those written before; its numbers stand beyond its ticks, away from
+// the box, and its title beyond its numbers. The legend's bar is placed at
+// the view's right edge (at its foot when lying) with room for its numbers.
+// Attached last to the coordinate system, it runs after the axes have been
+// drawn: the plot draws again when it changed a count.
 class velorinPlot3DTickPlanner : public Qwt3D::Drawable
 {
 public:
-    // One number of an axis: the screen point of its tick (pixels, y down),
-    // the size of its text in the axis's number font, and the text.
-    struct Number
+    // A text as drawn: its rectangle in the view (pixels, y down), from the
+    // corners at which the plot's label put it.
+    struct Text
     {
-        QPointF at;
-        QSizeF size;
         QString text;
+        QRectF box;
     };
 
-    explicit velorinPlot3DTickPlanner(Qwt3D::CoordinateSystem *coordinates);
+    // A text box, or a corner of the box when empty, and the point of the
+    // box it belongs to: a zoom moves the point and the box with it.
+    struct Placed
+    {
+        QPointF anchor;
+        QRectF box;
+    };
+
+    // The height of the plot's title, relative to the view's (its top edge).
+    static constexpr double plotTitleAt = 0.97;
+
+    velorinPlot3DTickPlanner(Qwt3D::CoordinateSystem *coordinates, Qwt3D::ColorLegend *legend);
 
     // The factor from drawn to shown values of the z axes (the surface's drawing unit).
     void setZUnit(double unit);
+    // The title of the axes of a direction (0 = x, 1 = y, 2 = z).
+    void setAxisTitle(int direction, const QString &title);
+    void setAxisTitleFont(const QFont &font);
+    // The plot's title font, when a title is shown: the room the view keeps above the box.
+    void setPlotTitle(const QFont &font, bool shown);
+    // The colour legend: its numbers span start .. stop in the font.
+    void setLegend(bool shown, bool standing, double start, double stop, const QFont &font);
 
     void draw() override;
 
     // True when the last draw changed the tick count of an axis.
     bool changed() const { return m_changed; }
-    // The numbers of each numbered axis as the last draw placed them.
-    QList<QList<Number>> numbers() const { return m_numbers; }
+    // The numbers of each numbered axis, its title and the legend's numbers as last drawn.
+    QList<QList<Text>> numbers() const { return m_numbers; }
+    QList<Text> titles() const { return m_titles; }
+    QList<Text> legendNumbers() const { return m_legendNumbers; }
 
-    // True when no two numbers touch: labels of one axis share their anchor,
-    // so two of them clear each other when they are apart by more than the
-    // wider one plus a gap across, or the height plus a gap up or down.
-    static bool clearEachOther(const QList<Number> &numbers, double gap);
+    // The zoom factor and the shift (pixels) that bring the box and the axes'
+    // texts of the last draw, as large as the zoom allows up to most, inside
+    // the room the view keeps for them. False when nothing was drawn.
+    bool fit(double most, double &zoom, QPointF &shift) const;
+    // The scale about centre, at most most, and the shift bringing the
+    // placed boxes together inside room, centred. A zoom by scale moves each
+    // anchor away from centre by that factor, its box with it.
+    static void fit(const QList<Placed> &placed, const QPointF &centre, const QRectF &room, double most,
+                    double &scale, QPointF &shift);
 
 private:
-    // The numbers of the axis's major ticks as drawn with its present count.
-    QList<Number> numbersOf(const Qwt3D::Axis &axis, double unit);
+    struct Candidate
+    {
+        QString text;
+        QRectF box;
+        QPointF anchor;
+    };
+
+    // The numbers of the axis's major ticks as placed with its present count.
+    QList<Candidate> numbersOf(const Qwt3D::Axis &axis, double unit, const QPointF &normal, double distance);
+    // Numbers the axis and keeps the place of its title.
+    void placeAxis(Qwt3D::Axis &axis, int direction);
+    // Sets the room of the box and its texts, places the legend's bar and numbers it.
+    void placeLegend();
+    // Draws the text in the font with its box's lower left corner at the
+    // box's; returns where the label drew it.
+    Text write(const QString &text, const QRectF &box, const QFont &font, const Qwt3D::RGBA &color);
+    QPointF onScreen(const Qwt3D::Triple &point);
+    bool meetsWritten(const QRectF &box) const;
 
     Qwt3D::CoordinateSystem *m_coordinates;
+    Qwt3D::ColorLegend *m_legend;
     double m_zUnit = 1.0;
+    QString m_axisTitles[3];
+    QFont m_axisTitleFont;
+    QFont m_plotTitleFont;
+    bool m_plotTitleShown = false;
+    bool m_legendShown = false;
+    bool m_legendStanding = true;
+    double m_legendStart = 0.0;
+    double m_legendStop = 0.0;
+    QFont m_legendFont;
+
     bool m_changed = false;
-    QList<QList<Number>> m_numbers;
+    QList<QList<Text>> m_numbers;
+    QList<Text> m_titles;
+    QList<Text> m_legendNumbers;
+    QList<QRectF> m_written;
+    QList<Candidate> m_pendingTitles;
+    QList<Placed> m_placed;
+    QPointF m_centre;
+    QRectF m_room;
+    std::vector<Qwt3D::Label> m_labels;
+    size_t m_used = 0;
 };

@@ -16,7 +16,7 @@ using namespace Qwt3D;
 
 namespace
 {
-const char fontFamily[] = "verdana";
+const char *const fontFamily = velorinPlot3DViewPrivate::fontFamily;
 
 RGBA opaque(const QColor &color)
 {
@@ -32,13 +32,12 @@ void setAxisLimits(Axis &axis, double min, double max)
         axis.setLimits(min, max);
 }
 
-// A linear axis numbers the values drawn in that unit.
-void setAxisScaleType(Axis &axis, velorinPlot3DView::Scale scale, double unit)
+void setAxisScaleType(Axis &axis, velorinPlot3DView::Scale scale)
 {
     if (scale == velorinPlot3DView::LogScale)
         axis.setScale(LOG10SCALE);
     else
-        axis.setScale(new velorinPlot3DUnitScale(unit));
+        axis.setScale(new velorinPlot3DUnitScale);
 }
 
 void appendVector(QString &text, const jnxContainerVector<double> *values)
@@ -62,12 +61,7 @@ velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr)
     if (d->hasValidContext())
         d->enableLighting(true);
     d->setRotation(30, 0, 15);
-    d->coordinates()->adjustNumbers(10);
-    // Axis titles close to the numbers: further out they leave a small view.
-    d->coordinates()->adjustLabels(8);
-    // The colour legend stands at the right below the title, which it would
-    // otherwise cross in a narrow view.
-    d->legend()->setRelPosition(Tuple(0.94, 0.3), Tuple(0.97, 0.8));
+    d->setTitlePosition(velorinPlot3DTickPlanner::plotTitleAt);
     setTitleSize(17);
     setAxisTitleSize(15);
     // The installed plot cannot report its legend font: start from a known one.
@@ -133,15 +127,7 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
     d->coordinates()->axes[Z1].limits(start, stop);
     d->legendStart = start * d->zUnit;
     d->legendStop = stop * d->zUnit;
-    d->legend()->setMajors(4);
-    d->legend()->setMinors(5);
-    d->legend()->setLimits(d->legendStart, d->legendStop);
-    d->showColorLegend(d->legendVisible && d->surfaceShown);
-
-    // Loading a new box resets the axis labels.
-    setAxisTitleX(d->axisTitleX);
-    setAxisTitleY(d->axisTitleY);
-    setAxisTitleZ(d->axisTitleZ);
+    d->showLegend();
 }
 
 const jnxContainerVector<double> *velorinPlot3DView::dataX() const
@@ -198,6 +184,8 @@ void velorinPlot3DView::setTitle(const QString &title)
     d->title = title;
     d->Plot3D::setTitle(title);
     d->setToolTip(title);
+    d->tickPlanner.setPlotTitle(QFont(fontFamily, d->titleSize), !title.isEmpty());
+    d->fitPending = true;
 }
 
 QString velorinPlot3DView::title() const
@@ -211,6 +199,8 @@ void velorinPlot3DView::setTitleSize(const int &size)
         return;
     d->titleSize = size;
     d->setTitleFont(fontFamily, size, QFont::Normal, false);
+    d->tickPlanner.setPlotTitle(QFont(fontFamily, size), !d->title.isEmpty());
+    d->fitPending = true;
 }
 
 int velorinPlot3DView::titleSize() const
@@ -223,8 +213,8 @@ void velorinPlot3DView::setAxisTitleX(const QString &title)
     if (!d)
         return;
     d->axisTitleX = title;
-    for (AXIS axis : {X1, X2, X3, X4})
-        d->coordinates()->axes[axis].setLabelString(title);
+    d->tickPlanner.setAxisTitle(0, title);
+    d->fitPending = true;
 }
 
 void velorinPlot3DView::setAxisTitleY(const QString &title)
@@ -232,8 +222,8 @@ void velorinPlot3DView::setAxisTitleY(const QString &title)
     if (!d)
         return;
     d->axisTitleY = title;
-    for (AXIS axis : {Y1, Y2, Y3, Y4})
-        d->coordinates()->axes[axis].setLabelString(title);
+    d->tickPlanner.setAxisTitle(1, title);
+    d->fitPending = true;
 }
 
 void velorinPlot3DView::setAxisTitleZ(const QString &title)
@@ -241,8 +231,8 @@ void velorinPlot3DView::setAxisTitleZ(const QString &title)
     if (!d)
         return;
     d->axisTitleZ = title;
-    for (AXIS axis : {Z1, Z2, Z3, Z4})
-        d->coordinates()->axes[axis].setLabelString(title);
+    d->tickPlanner.setAxisTitle(2, title);
+    d->fitPending = true;
 }
 
 QString velorinPlot3DView::axisTitleX() const
@@ -266,6 +256,8 @@ void velorinPlot3DView::setAxisTitleSize(const int &size)
         return;
     for (Axis &axis : d->coordinates()->axes)
         axis.setLabelFont(fontFamily, size, QFont::Normal, false);
+    d->tickPlanner.setAxisTitleFont(QFont(fontFamily, size));
+    d->fitPending = true;
 }
 
 int velorinPlot3DView::axisTitleSize() const
@@ -292,6 +284,7 @@ void velorinPlot3DView::setLegendSize(const int &size)
         return;
     d->legendSize = size;
     d->legend()->setTitleFont(fontFamily, size, QFont::Normal, false);
+    d->showLegend();
 }
 
 int velorinPlot3DView::legendSize() const
@@ -303,8 +296,8 @@ void velorinPlot3DView::setLegendVisible(bool visible)
 {
     if (!d)
         return;
-    d->showColorLegend(visible && d->surfaceShown);
     d->legendVisible = visible;
+    d->showLegend();
 }
 
 bool velorinPlot3DView::isLegendVisible() const
@@ -321,6 +314,7 @@ void velorinPlot3DView::setLegendOrientation(LegendOrientation orientation)
         d->legend()->setOrientation(ColorLegend::BottomTop, ColorLegend::Left);
     else
         d->legend()->setOrientation(ColorLegend::LeftRight, ColorLegend::Bottom);
+    d->showLegend();
 }
 
 int velorinPlot3DView::legendOrientation() const
@@ -392,19 +386,19 @@ void velorinPlot3DView::setAxisScaleZ(const double &min, const double &max)
 void velorinPlot3DView::setAxisScaleX(Scale scale)
 {
     if (d)
-        setAxisScaleType(d->coordinates()->axes[X1], scale, 1.0);
+        setAxisScaleType(d->coordinates()->axes[X1], scale);
 }
 
 void velorinPlot3DView::setAxisScaleY(Scale scale)
 {
     if (d)
-        setAxisScaleType(d->coordinates()->axes[Y1], scale, 1.0);
+        setAxisScaleType(d->coordinates()->axes[Y1], scale);
 }
 
 void velorinPlot3DView::setAxisScaleZ(Scale scale)
 {
     if (d)
-        setAxisScaleType(d->coordinates()->axes[Z1], scale, d->zUnit);
+        setAxisScaleType(d->coordinates()->axes[Z1], scale);
 }
 
 void velorinPlot3DView::setStyleSheet(const QString &styleSheet)

@@ -21,9 +21,16 @@
 
 using namespace Qwt3D;
 
+namespace
+{
+// The zooms between which the box is fitted to its room.
+const double smallestZoom = 0.05;
+const double largestZoom = 1.0;
+} // namespace
+
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
     : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget()),
-      tickPlanner(coordinates()), surfaceDrawing([this] {
+      tickPlanner(coordinates(), legend()), surfaceDrawing([this] {
           drawingSurface = true;
           SurfacePlot::createData();
           drawingSurface = false;
@@ -46,9 +53,53 @@ void velorinPlot3DViewPrivate::paintGL()
     coordinates()->detach(&tickPlanner);
     coordinates()->attach(&surfaceDrawing);
     coordinates()->attach(&tickPlanner);
+    paintAxes();
+    if (!fitPending)
+        return;
+    // Zoom and shift until the box and its texts fill their room; the
+    // plot's setters paint at once but for this flag. A zoom changes the
+    // numbers and so their room: after the first zoom the box only shrinks,
+    // lest it swing between two sizes.
+    fitPending = false;
+    fitting = true;
+    for (int round = 0; round < 8; ++round) {
+        double factor = 1.0;
+        QPointF shift;
+        if (!tickPlanner.fit(largestZoom / zoom(), factor, shift))
+            break;
+        if (round > 0)
+            factor = std::min(factor, 1.0);
+        if (std::fabs(factor - 1.0) < 0.01 && std::fabs(shift.x()) < 1.0 && std::fabs(shift.y()) < 1.0)
+            break;
+        setZoom(std::max(smallestZoom, zoom() * factor));
+        setViewportShift(xViewportShift() + shift.x() / width(), yViewportShift() - shift.y() / height());
+        paintAxes();
+    }
+    fitting = false;
+}
+
+void velorinPlot3DViewPrivate::paintAxes()
+{
     SurfacePlot::paintGL();
     if (tickPlanner.changed())
         SurfacePlot::paintGL();
+}
+
+void velorinPlot3DViewPrivate::resizeGL(int width, int height)
+{
+    fitPending = true;
+    SurfacePlot::resizeGL(width, height);
+}
+
+void velorinPlot3DViewPrivate::showLegend()
+{
+    const bool shown = legendVisible && surfaceShown;
+    showColorLegend(shown);
+    // The tick planner numbers the bar: the legend's own scale is tiny and
+    // its ticks run into its numbers.
+    legend()->drawScale(false);
+    tickPlanner.setLegend(shown, legendVertical, legendStart, legendStop, QFont(fontFamily, legendSize));
+    fitPending = true;
 }
 
 void velorinPlot3DViewPrivate::createData()
@@ -59,11 +110,8 @@ void velorinPlot3DViewPrivate::createData()
 
 void velorinPlot3DViewPrivate::installScales()
 {
-    for (AXIS a : {X1, X2, X3, X4, Y1, Y2, Y3, Y4})
-        coordinates()->axes[a].setScale(new velorinPlot3DUnitScale(1.0));
-    for (AXIS a : {Z1, Z2, Z3, Z4})
-        coordinates()->axes[a].setScale(new velorinPlot3DUnitScale(zUnit));
-    legend()->setScale(new velorinPlot3DUnitScale(1.0));
+    for (Axis &axis : coordinates()->axes)
+        axis.setScale(new velorinPlot3DUnitScale);
     tickPlanner.setZUnit(zUnit);
 }
 
@@ -204,7 +252,7 @@ void velorinPlot3DViewPrivate::loadSurface()
 
 void velorinPlot3DViewPrivate::updateGL()
 {
-    if (!loading)
+    if (!loading && !fitting)
         SurfacePlot::updateGL();
 }
 

@@ -18,6 +18,9 @@ class QWidget;
 class velorinPlot3DViewPrivate : public Qwt3D::SurfacePlot
 {
 public:
+    // The font family of every text of the plot.
+    static constexpr const char *fontFamily = "verdana";
+
     // Without parent the plot becomes the child of a hidden holder widget,
     // which the view deletes with the plot.
     explicit velorinPlot3DViewPrivate(QWidget *parent);
@@ -34,9 +37,12 @@ public:
     // Makes the drawn box a cube and sets the tics from the axis ranges; false,
     // changing nothing, when an axis range is empty.
     bool rescaleBox();
-    // Numbers every linear axis and the colour legend in one format per axis,
-    // the z axes and the legend showing the values themselves.
+    // Gives every axis a linear scale, which the tick planner numbers, the
+    // z axes showing the values themselves.
     void installScales();
+    // Shows the colour legend when it is visible and a surface is shown,
+    // the tick planner numbering its bar.
+    void showLegend();
     // Writes the frame buffer as an image (format by suffix; an svg document
     // holds the picture), or an upright vector document for the suffixes pdf
     // and ps. False when nothing was written.
@@ -96,11 +102,14 @@ public:
     bool legendVertical = true;
     QWidget *holder;
     velorinPlot3DTickPlanner tickPlanner;
+    // True when the next paint fits the box and its texts to the view:
+    // after a resize, a new surface or a change of the texts.
+    bool fitPending = true;
 
 protected:
-    // Draws again at once when the tick planner changed a tick count, so
-    // that no frame shows numbers that run together.
+    // Fits the box to the view when a fit is pending.
     void paintGL() override;
+    void resizeGL(int width, int height) override;
     // The surface is drawn at each paint, never compiled into the plot's data
     // display list: a display list compiled anew at every data update is
     // kept in part by some OpenGL drivers, so that memory would grow with
@@ -111,6 +120,11 @@ private:
     velorinPlot3DDrawCall surfaceDrawing;
     bool drawingSurface = false;
     bool loading = false;
+    bool fitting = false;
+
+    // Draws again at once when the tick planner changed a tick count, so
+    // that no frame shows numbers that run together.
+    void paintAxes();
 
     // The box of the nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem(const Qwt3D::TripleField &nodes, const Qwt3D::CellField &cells);

@@ -12,6 +12,7 @@
 #include "velorinMultipleViews.h"
 #include "velorinPDFTab.h"
 #include "velorinPDFView.h"
+#include "Plot3DTextChecks.h"
 #include "velorinPlot3DTickPlanner.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
@@ -506,8 +507,8 @@ QMap<QString, QStringList> axesOfViews(const QList<const velorinTabView *> &page
             } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
                 if (surface->isVisible())
                     surface->updateGL();
-                for (const QList<velorinPlot3DTickPlanner::Number> &numbers : surface->tickPlanner.numbers())
-                    for (const velorinPlot3DTickPlanner::Number &number : numbers)
+                for (const QList<velorinPlot3DTickPlanner::Text> &numbers : surface->tickPlanner.numbers())
+                    for (const velorinPlot3DTickPlanner::Text &number : numbers)
                         axes[it.key()] << number.text;
             }
         }
@@ -520,7 +521,9 @@ QMap<QString, QStringList> axesOfViews(const QList<const velorinTabView *> &page
 // control path, a distribution and an HJB run, each page's grid fits its width (no
 // horizontal scroll bar); every plot's canvas, axes, title and legend and
 // every surface lie whole inside its panel, and no two tick labels touch, in
-// 2-D or in 3-D; a panel not wholly in view scrolls in with the wheel.
+// 2-D or in 3-D; a surface shows its axis titles, and its numbers, titles and
+// legend numbers stand inside it, clear of its box; a panel not wholly in
+// view scrolls in with the wheel.
 TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
 {
     window->resize(1200, 750);
@@ -572,19 +575,11 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
                 for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
                     EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().text().toStdString();
             } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
-                // Drawn now, at the panel's size: the numbers of this drawing.
-                surface->updateGL();
-                const QRectF inside(QPointF(0, 0), QSizeF(surface->size()));
-                const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface->tickPlanner.numbers();
-                EXPECT_EQ(axes.size(), surface->hasData() ? 3 : axes.size());
-                for (const QList<velorinPlot3DTickPlanner::Number> &numbers : axes)
-                    for (int i = 0; i < numbers.size(); ++i) {
-                        EXPECT_TRUE(inside.contains(numbers[i].at)) << numbers[i].text.toStdString();
-                        const QRectF box(numbers[i].at, numbers[i].size);
-                        for (int j = i + 1; j < numbers.size(); ++j)
-                            EXPECT_FALSE(box.adjusted(-1, -1, 1, 1).intersects(QRectF(numbers[j].at, numbers[j].size)))
-                                << numbers[i].text.toStdString() << " and " << numbers[j].text.toStdString();
-                    }
+                // Drawn now, at the panel's size: the texts of this drawing.
+                if (surface->hasData())
+                    expectTextsReadable(surface, surface->legendVisible);
+                else
+                    EXPECT_TRUE(surface->tickPlanner.numbers().isEmpty());
             } else {
                 parts << widget->findChildren<QWidget *>();
             }

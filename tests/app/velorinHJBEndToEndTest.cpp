@@ -2,6 +2,7 @@
 // the real plug-ins: the HJB run fills the three surfaces and writes the value
 // function slice by slice, the indifference-price run fills its surface from
 // the value function shown, and the isolines run draws level curves of it.
+#include "Plot3DTextChecks.h"
 #include "guimarketTestSupport.h"
 
 #include "velorinCheckBoxGroup.h"
@@ -262,7 +263,8 @@ TEST_F(HJBEndToEnd, GridsOf101PointsConvergeWithBGSTABAndGMRES)
 TEST_F(HJBEndToEnd, ValueFunctionsNearEToThe100Draw)
 {
     // Elasticity 0.001 and a tax of 10 over emissions up to 10000: the
-    // terminal utility reaches e^100, a finite value.
+    // terminal utility reaches e^100, a finite value, drawn with readable
+    // numbers and titles.
     setMarket(0.05);
     setPortfolio();
     portfolio->setUtility(0.001);
@@ -284,6 +286,11 @@ TEST_F(HJBEndToEnd, ValueFunctionsNearEToThe100Draw)
         double start = 0.0, stop = 0.0;
         surface(name)->legendLimits(start, stop);
         EXPECT_GT(stop - start, 1e40) << name;
+    }
+    for (const char *name :
+         {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface", "HJBIndifferencePriceSurface"}) {
+        SCOPED_TRACE(name);
+        expectTextsReadable(static_cast<velorinPlot3DViewPrivate *>(surface(name)->widget()), true);
     }
     screenshot("largeValues");
 

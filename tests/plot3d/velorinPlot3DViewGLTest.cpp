@@ -1,5 +1,6 @@
 // The 3-D view shown with OpenGL (run under Xvfb): loading, drawing, export.
 #include "Plot3DTestApplication.h"
+#include "Plot3DTextChecks.h"
 
 #include "jnxContainerVector.h"
 #include "velorinPlot3DView.h"
@@ -244,51 +245,63 @@ TEST_F(ShownSurface, HugeFiniteValuesDrawWithALegendSpanningThem)
     EXPECT_GT(shades, 50);
 }
 
-// Emissions up to 100000 against prices up to 150: in a small view the
-// numbers of each axis, where the projection puts them, never touch; a large
+// Emissions up to 100000 against prices up to 150, under values of 22 or
+// 44 digits or within a thousandth of 19.8: in a panel of the smallest window
+// and in a large view (there with a lying legend too), the axes' numbers and titles and the legend's numbers
+// stand whole inside the view, clear of each other and of the box; a large
 // view numbers its axes more densely.
-TEST_F(ShownSurface, AxisNumbersNeverTouchWhateverTheViewSize)
+TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
 {
-    jnxContainerVector<double> e, s, v;
+    jnxContainerVector<double> e, s, huge, larger, narrow;
     for (int i = 0; i <= 20; ++i)
         e << 5000.0 * i;
     for (int j = 0; j <= 20; ++j)
         s << 7.5 * j;
     for (int j = 0; j <= 20; ++j)
-        for (int i = 0; i <= 20; ++i)
-            v << 1e6 + 0.001 * e.at(i) * s.at(j);
-    view->setData(&e, &s, &v);
-
-    auto numberCount = [this](const QSize &size) {
-        window.resize(size);
+        for (int i = 0; i <= 20; ++i) {
+            huge << 5e21 * std::pow(i / 20.0, 8) + 1e3 * j;
+            larger << 2.5e43 * std::pow(i / 20.0, 20) * (1.0 + j / 200.0);
+            narrow << 19.8020 + 0.0012 * (i + j) / 40.0;
+        }
+    view->setAxisTitleX("Emission");
+    view->setAxisTitleY("Spot");
+    view->setAxisTitleZ("Price");
+    view->setLegendTitle("Value");
+    const struct
+    {
+        const jnxContainerVector<double> *z;
+        velorinPlot3DView::LegendOrientation legend;
+        const char *name;
+    } cases[] = {{&huge, velorinPlot3DView::LegendVertical, "huge"},
+                 {&larger, velorinPlot3DView::LegendVertical, "larger"},
+                 {&narrow, velorinPlot3DView::LegendVertical, "narrow"},
+                 {&narrow, velorinPlot3DView::LegendHorizontal, "lying"}};
+    int counts[2] = {0, 0};
+    const QSize sizes[2] = {QSize(370, 300), QSize(1400, 1000)};
+    for (int n = 0; n < 2; ++n) {
+        window.resize(sizes[n]);
         QElapsedTimer clock;
         clock.start();
-        while (view->widget()->size() != size && clock.elapsed() < 10000)
+        while (view->widget()->size() != sizes[n] && clock.elapsed() < 10000)
             QTest::qWait(10);
-        EXPECT_EQ(view->widget()->size(), size);
-        view->update();
-        const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface()->tickPlanner.numbers();
-        EXPECT_EQ(axes.size(), 3) << size.width();
-        int count = 0;
-        for (const QList<velorinPlot3DTickPlanner::Number> &numbers : axes) {
-            EXPECT_GE(numbers.size(), 2) << size.width();
-            count += numbers.size();
-            for (int i = 0; i < numbers.size(); ++i)
-                for (int j = i + 1; j < numbers.size(); ++j) {
-                    const QRectF left(QPointF(), numbers[i].size);
-                    const QRectF right(QPointF(), numbers[j].size);
-                    // Same anchor for both: the boxes placed alike at their points do not meet.
-                    EXPECT_FALSE(left.translated(numbers[i].at).adjusted(-1, -1, 1, 1)
-                                     .intersects(right.translated(numbers[j].at)))
-                        << size.width() << ": " << numbers[i].text.toStdString() << " and "
-                        << numbers[j].text.toStdString();
-                }
+        ASSERT_EQ(view->widget()->size(), sizes[n]);
+        for (const auto &c : cases) {
+            // A lying legend takes the height the short spot axis of a small view needs for two numbers.
+            if (c.legend == velorinPlot3DView::LegendHorizontal && n == 0)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(sizes[n].width()));
+            view->setLegendOrientation(c.legend);
+            view->setData(&e, &s, c.z);
+            view->update();
+            expectTextsReadable(surface(), true);
+            for (const QList<velorinPlot3DTickPlanner::Text> &numbers : surface()->tickPlanner.numbers())
+                counts[n] += numbers.size();
+            const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
+            QDir().mkpath(folder);
+            surface()->grabFrameBuffer().save(folder + QString("/plot3d-texts-%1-%2.png").arg(c.name).arg(sizes[n].width()));
         }
-        return count;
-    };
-    const int small = numberCount(QSize(240, 180));
-    const int large = numberCount(QSize(1400, 1000));
-    EXPECT_GT(large, small);
+    }
+    EXPECT_GT(counts[1], counts[0]);
 }
 
 // A value function constant over the grid draws as a shaded plane in a cube,
@@ -316,9 +329,9 @@ TEST_F(ShownSurface, FlatAndTinySurfacesDrawAsPlanesWithNumberedAxes)
         double start = 0.0, stop = 0.0;
         view->legendLimits(start, stop);
         EXPECT_LT(start, stop) << c.name;
-        const QList<QList<velorinPlot3DTickPlanner::Number>> axes = surface()->tickPlanner.numbers();
+        const QList<QList<velorinPlot3DTickPlanner::Text>> axes = surface()->tickPlanner.numbers();
         EXPECT_EQ(axes.size(), 3) << c.name;
-        for (const QList<velorinPlot3DTickPlanner::Number> &numbers : axes)
+        for (const QList<velorinPlot3DTickPlanner::Text> &numbers : axes)
             EXPECT_GE(numbers.size(), 2) << c.name;
 
         const QString file = directory.filePath(QString(c.name) + ".png");
