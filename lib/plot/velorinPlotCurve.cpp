@@ -1,12 +1,36 @@
 #include "velorinPlotCurve.h"
 
 #include <qwt_plot_curve.h>
+#include <qwt_series_data.h>
 #include <qwt_symbol.h>
+
+#include <QThreadPool>
 
 class velorinPlotCurvePrivate : public QwtPlotCurve
 {
 public:
     explicit velorinPlotCurvePrivate(const QString &title) : QwtPlotCurve(title) {}
+
+    // Samples from this many on are freed on a pool thread, not where the
+    // curve lets them go: freeing the hundreds of megabytes of a run's long
+    // curves held the GUI thread, a cancelled run's among others.
+    static const int freedAside = 1 << 16;
+
+    // The samples shown until now, which the curve lets go.
+    QVector<QPointF> shownSamples() const
+    {
+        const auto *series = dynamic_cast<const QwtPointSeriesData *>(data());
+        return series ? series->samples() : QVector<QPointF>();
+    }
+
+    // Lets go of samples, long ones on a pool thread (none once the
+    // application's pool is gone).
+    static void release(QVector<QPointF> &&samples)
+    {
+        QThreadPool *pool = samples.size() >= freedAside ? QThreadPool::globalInstance() : nullptr;
+        if (pool)
+            pool->start([held = std::move(samples)]() mutable { held = QVector<QPointF>(); });
+    }
 
     QwtInterval intervalX;
     QwtInterval intervalY;
@@ -22,12 +46,16 @@ velorinPlotCurve::velorinPlotCurve(const QString &title)
 
 velorinPlotCurve::~velorinPlotCurve()
 {
+    QVector<QPointF> shown = d->shownSamples();
     delete d;
+    velorinPlotCurvePrivate::release(std::move(shown));
 }
 
 void velorinPlotCurve::setData(const QVector<QPointF> &samples)
 {
+    QVector<QPointF> shown = d->shownSamples();
     d->setSamples(samples);
+    velorinPlotCurvePrivate::release(std::move(shown));
 }
 
 int velorinPlotCurve::dataSize() const

@@ -105,6 +105,10 @@ public:
         return QSize(QwtPlot::sizeHint().width(), minimumSizeHint().height());
     }
 
+    // Lays out again while an axis asks for other room beyond its end ticks
+    // than it was given.
+    void updateLayout() override;
+
     // The title in the largest size up to its nominal one at which it takes
     // one line over the canvas, at least smallestTitle points (where it may
     // take two lines).
@@ -152,6 +156,33 @@ QSize velorinPlotViewPrivate::minimumSizeHint() const
             height += axisWidget(axis)->minimumSizeHint().height() + plotLayout()->spacing();
     hint.setHeight(std::min(hint.height(), height));
     return hint;
+}
+
+void velorinPlotViewPrivate::updateLayout()
+{
+    // Qwt sets the room an axis leaves beyond its end ticks for their labels
+    // when it updates the axes, measured at the axis length of that moment;
+    // an axis the layout then shortened (a smaller panel, wider labels on the
+    // other axis) would cut its end labels. The room is measured again at the
+    // new lengths until it settles.
+    for (int pass = 0; pass < 4; ++pass) {
+        QwtPlot::updateLayout();
+        bool settled = true;
+        for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
+            QwtScaleWidget *scale = axisWidget(axis);
+            if (!axisEnabled(axis))
+                continue;
+            int start = 0;
+            int end = 0;
+            scale->getBorderDistHint(start, end);
+            if (start != scale->startBorderDist() || end != scale->endBorderDist()) {
+                scale->setBorderDist(start, end);
+                settled = false;
+            }
+        }
+        if (settled)
+            return;
+    }
 }
 
 void velorinPlotViewPrivate::fitTitle()

@@ -5,6 +5,7 @@
 #include "velorinCancelRuns.h"
 #include "velorinHJBView.h"
 #include "velorinPDFView.h"
+#include "velorinPlotCurve.h"
 #include "velorinPortfolioView.h"
 #include "velorinSpotView.h"
 #include "velorinViewDataTestSupport.h"
@@ -81,6 +82,26 @@ TEST_P(CancelEndToEnd, CancelledOnceUnderWayStopsTheRun)
     EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), kept);
     const double expected = kind == velorinCancelRuns::Calibration ? 1.0 : volatility;
     EXPECT_EQ(spot->volatility(), expected) << "nothing calibrated is read back";
+}
+
+// Cancelled while it draws its curves (once a long curve of this run shows),
+// the control path leaves its plots empty as when cancelled earlier.
+TEST_F(CancelEndToEnd, ControlPathCancelledWhileDrawingLeavesItsPlotsEmpty)
+{
+    const auto kind = velorinCancelRuns::ControlPath;
+    runs->setLong(kind);
+    const QList<velorinPlotCurve *> before = runs->curves(kind);
+    const int longCurve = 80 * 365 * 24;
+    const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, [this, kind, before, longCurve] {
+        for (velorinPlotCurve *curve : runs->curves(kind))
+            if (curve->dataSize() >= longCurve && !before.contains(curve))
+                return true;
+        return false;
+    });
+    ASSERT_GE(outcome.latency, 0) << "the run ended before a long curve showed";
+    EXPECT_LT(outcome.latency, stoppedBound) << "the run went on after Cancel";
+    EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
+    EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());
 }
 
 std::string kindName(const testing::TestParamInfo<velorinCancelRuns::Kind> &info)

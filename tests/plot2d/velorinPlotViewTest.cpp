@@ -708,3 +708,42 @@ TEST_F(PlotViewTest, MinimumWidthDoesNotHoldEveryBottomLabel)
     EXPECT_GE(width, plot->axisWidget(QwtPlot::yLeft)->minimumSizeHint().width() + 100);
     EXPECT_GE(plot->minimumSizeHint().height(), plot->axisWidget(QwtPlot::xBottom)->minimumSizeHint().height());
 }
+
+// An axis keeps room beyond its end ticks for their labels at the length it
+// gets, not at the one it had: a distribution fed while its page was hidden,
+// then shown in a smaller panel, where its wider density labels shorten the
+// bottom axis further. Every drawn bottom label lies in the axis widget, but
+// for Qwt's rounding of one pixel.
+TEST_F(PlotViewTest, EndLabelsFitTheAxisAtItsNewLength)
+{
+    view.setTitle("Distribution of the cumulated electricity production");
+    view.setAxisFromZeroY(true);
+    velorinPlotCurve *curve = addCurve("production");
+    QwtPlot *plot = plotOf(view);
+    const QwtScaleWidget *scale = plot->axisWidget(QwtPlot::xBottom);
+    auto *draw = dynamic_cast<const velorinPlotScaleDraw *>(plot->axisScaleDraw(QwtPlot::xBottom));
+    ASSERT_TRUE(draw);
+    auto feed = [&](double low, double high, double density) {
+        curve->setData({QPointF(low, 0), QPointF(high, density)});
+        curve->setInterval(low, high, 0, density);
+        view.updateAxes();
+        view.update();
+        QCoreApplication::processEvents();
+    };
+    for (int step = 0; step < 20; ++step) {
+        const double high = 18000 + 180 * step;
+        plot->resize(550, 260);
+        plot->show();
+        feed(0, high, 1);
+        plot->hide();
+        feed(0, high, 0.000234);
+        plot->resize(250, 260);
+        plot->show();
+        QCoreApplication::processEvents();
+        const QRect inside = scale->rect().adjusted(-1, -1, 1, 1);
+        for (double tick : draw->labelledTicks(scale->font()))
+            EXPECT_TRUE(inside.contains(draw->boundingLabelRect(scale->font(), tick)))
+                << "0.." << high << ": " << draw->label(tick).text().toStdString() << " cut";
+    }
+    plot->hide();
+}
