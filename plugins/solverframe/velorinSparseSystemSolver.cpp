@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 velorinSparseSystemSolverPrivate::velorinSparseSystemSolverPrivate(velorinSparseSystemSolver *q)
@@ -236,6 +237,18 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
         scaleUnknowns();
     velorinSparskitMatrix &system = d->system;
     system.setMatrix(*d->matrix, general ? d->scale.data() : nullptr);
+    long long count = 0;
+    const jnxContainerVector<double> &b = *d->rightHandSide;
+    const double *given = b.toArray(count);
+    double *rhs = const_cast<double *>(given);
+    double *sol = d->leftHandSide->array();
+    const auto same = [n](const std::vector<double> &kept, const double *values) {
+        return kept.size() == size_t(n) && std::memcmp(kept.data(), values, size_t(n) * sizeof(double)) == 0;
+    };
+    if (d->solved && system.unchanged() && d->solvedReduction == d->minimumResidualReduction
+        && same(d->solvedSolution, sol) && same(d->solvedRightHandSide, given))
+        return 0;
+    d->solved = false;
     const bool preconditioned = general && system.factor();
 
     int ipar[16] = {0};
@@ -252,10 +265,6 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
     // SPARSKIT only reads the right-hand side: storage it shares stays
     // shared. Scaled, it reads W^-1 b and works on y = W^-1 x in x's own
     // storage, turned back into x at the end whatever the outcome.
-    long long count = 0;
-    const jnxContainerVector<double> &b = *d->rightHandSide;
-    double *rhs = const_cast<double *>(b.toArray(count));
-    double *sol = d->leftHandSide->array();
     if (general) {
         d->scaledRightHandSide.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
@@ -331,8 +340,13 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
 
     if (!finished)
         return 1;
-    if (ipar[0] == 0)
+    if (ipar[0] == 0) {
+        d->solved = true;
+        d->solvedReduction = d->minimumResidualReduction;
+        d->solvedRightHandSide.assign(given, given + n);
+        d->solvedSolution.assign(sol, sol + n);
         return 0;
+    }
     if (ipar[0] == -1 || ipar[0] == -3)
         reportNonConvergence(reason, maximum);
     else

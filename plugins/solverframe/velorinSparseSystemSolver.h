@@ -35,6 +35,13 @@ public:
     std::vector<double> inverseScale;
     std::vector<double> scaledRightHandSide;
     std::vector<double> quotients;
+    // The right-hand side, solution and residual reduction of the last
+    // Krylov solve when it converged (solved), for the matrix that system
+    // last took.
+    bool solved = false;
+    int solvedReduction = 0;
+    std::vector<double> solvedRightHandSide;
+    std::vector<double> solvedSolution;
 };
 
 // Common base of the sparse solvers: stores the system and the two limits.
@@ -116,7 +123,10 @@ protected:
     // convergence; otherwise GMRES goes on towards the same target, that of
     // the first residual, within the products left of the maximum. The
     // matrix is only read. A stop request ends the solve early: 1 without
-    // message.
+    // message. A solve of the system of the last converged solve (matrix and
+    // right-hand side the same to the bit, the same residual reduction) from
+    // the solution it gave returns that solution as it is: 0, no products.
+    // So a policy pass whose policy did not change finds its fixed point.
     int solveWithSparskit(SparskitRoutine routine, long long (*workSize)(long long n), SystemKind kind);
 
     // Runs sweeps 0, 1, ... until the change of a sweep relative to the

@@ -25,17 +25,23 @@ public:
     std::vector<int> columns;
     std::vector<double> sortedValues;
     std::vector<double> scaledValues;
+    // The rows, columns and values of the last matrix of rows taken, counted
+    // by version, which changes whenever they do; unchanged tells whether
+    // the matrix taken is that one again.
+    std::vector<int> keptRowStarts;
+    std::vector<int> keptColumns;
+    std::vector<double> keptValues;
+    unsigned long long version = 0;
+    bool unchanged = false;
     // ILU(0) of the unscaled matrix in SPARSKIT's modified sparse rows, the
-    // diagonal inverted, and the rows, columns and values it was computed
-    // from (factored tells whether it succeeded); scaledFactors are those of
+    // diagonal inverted, computed from the matrix of factoredVersion
+    // (factored tells whether it succeeded); scaledFactors are those of
     // W^-1 A W.
     std::vector<double> factors;
     std::vector<int> factorColumns;
     std::vector<int> diagonals;
     std::vector<int> work;
-    std::vector<int> factoredRowStarts;
-    std::vector<int> factoredColumns;
-    std::vector<double> factoredValues;
+    unsigned long long factoredVersion = 0;
     bool factored = false;
     std::vector<double> scaledFactors;
 };
@@ -70,6 +76,7 @@ void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a, const double
     const int n = a.lineNumber();
     d->n = n;
     d->factorable = false;
+    d->unchanged = false;
     d->scale = scale;
     if (n == 0)
         return;
@@ -108,12 +115,26 @@ void velorinSparskitMatrix::setMatrix(const velorinSparseMatrix &a, const double
                 d->factorable = d->factorable && oneBased[k] != oneBased[k - 1];
         }
     }
+    d->unchanged = d->keptRowStarts == d->rowStarts && d->keptColumns == d->columns
+                   && d->keptValues.size() == size_t(end)
+                   && std::memcmp(d->values, d->keptValues.data(), size_t(end) * sizeof(double)) == 0;
+    if (!d->unchanged) {
+        d->keptRowStarts = d->rowStarts;
+        d->keptColumns = d->columns;
+        d->keptValues.assign(d->values, d->values + end);
+        ++d->version;
+    }
     if (scale) {
         d->scaledValues.resize(size_t(end));
         for (int i = 0; i < n; ++i)
             for (int k = starts[i]; k < starts[i + 1]; ++k)
                 d->scaledValues[size_t(k)] = d->values[k] * (scale[oneBased[k] - 1] / scale[i]);
     }
+}
+
+bool velorinSparskitMatrix::unchanged() const
+{
+    return d->unchanged;
 }
 
 void velorinSparskitMatrix::multiply(double *x, double *y) const
@@ -126,12 +147,9 @@ bool velorinSparskitMatrix::factor()
     if (!d->factorable)
         return false;
     // The factors of the previous matrix serve as long as rows, columns and values are the same.
-    const size_t size = size_t(d->rowStarts[d->n]) - 1;
-    const bool same = d->factoredRowStarts == d->rowStarts && d->factoredColumns == d->columns
-                      && d->factoredValues.size() == size
-                      && std::memcmp(d->values, d->factoredValues.data(), size * sizeof(double)) == 0;
-    if (!same) {
+    if (d->factoredVersion != d->version) {
         // The diagonal first, then the other entries: as many slots as the rows hold, plus one.
+        const size_t size = size_t(d->rowStarts[d->n]) - 1;
         d->factors.resize(size + 1);
         d->factorColumns.resize(size + 1);
         d->diagonals.resize(size_t(d->n));
@@ -140,9 +158,7 @@ bool velorinSparskitMatrix::factor()
         ilu0_(&d->n, d->values, d->columns.data(), d->rowStarts.data(), d->factors.data(), d->factorColumns.data(),
               d->diagonals.data(), d->work.data(), &error);
         d->factored = error == 0;
-        d->factoredRowStarts = d->rowStarts;
-        d->factoredColumns = d->columns;
-        d->factoredValues.assign(d->values, d->values + size);
+        d->factoredVersion = d->version;
     }
     d->factorable = d->factored;
     if (d->factorable && d->scale) {

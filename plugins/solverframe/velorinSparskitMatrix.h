@@ -8,8 +8,9 @@ class velorinSparskitMatrixPrivate;
 // velorinSparseMatrix itself is only read, so storage it shares with a copy
 // stays shared; the index copies, a sorted copy of the values where a row is
 // not in column order, the scaled values and the factors live in storage kept
-// from one solve to the next. The factors are computed again only when rows,
-// columns or values differ from those last factored.
+// from one solve to the next, with a copy of the rows last taken. The factors
+// are computed again only when rows, columns or values differ from those last
+// factored.
 class velorinSparskitMatrix
 {
 public:
@@ -22,6 +23,9 @@ public:
     // use, the matrix taken is W^-1 A W, its ILU(0) factors W^-1 L W and
     // W^-1 U W from those of A: powers of two scale both without rounding.
     void setMatrix(const velorinSparseMatrix &a, const double *scale = nullptr);
+    // True when the rows, columns and values taken by the last setMatrix()
+    // are those of the matrix of rows taken before it (the scale aside).
+    bool unchanged() const;
     // y = A x, n values each.
     void multiply(double *x, double *y) const;
     // The ILU(0) factors L U of A: false, leaving no factors, when a row has

@@ -136,7 +136,14 @@ TEST_F(HJBRun, FillsTheSurfacesAndWritesOneSlicePerStep)
 TEST_F(HJBRun, PolicyIterationRunsMoreThanOnePass)
 {
     // One pass per step and up to ten passes give different value functions
-    // only when some step took a second pass.
+    // only when some step took a second pass on a changed policy (a pass on
+    // the same policy finds the solution it starts from). Emissions from
+    // -2000: the terminal value, flat below 0, bends there, so the price
+    // above which the plant runs moves as the value function evolves and
+    // crosses the prices of the grid, 3.1 apart.
+    tabs.hjb->setEmissionMinValue(-2000);
+    tabs.hjb->setEmissionMaxValue(2000);
+    tabs.hjb->setSpotMaxValue(62);
     tabs.hjb->setNumberOfPolicyIterations(1);
     ASSERT_TRUE(run(&velorinComposerTab::onHJBClicked).isEmpty());
     velorinValueFunctionFile onePass;

@@ -430,6 +430,41 @@ TEST(SolverStorage, OneSolverSolvesLikeFreshOnes)
     }
 }
 
+TEST(SolverStorage, ASolveFromTheLastSolutionOfTheSameSystemReturnsIt)
+{
+    // A solver solves a system, then from that solution the same system (the
+    // solution comes back to the bit: no further step) or one with another
+    // diagonal value or right-hand side value (the direct solution of that
+    // system comes back).
+    enum Change { None, MatrixValue, RightHandSideValue };
+    for (const QString &name : preconditioned)
+        for (const Change change : {None, MatrixValue, RightHandSideValue}) {
+            SCOPED_TRACE(name.toStdString() + " change " + std::to_string(change));
+            std::unique_ptr<velorinAbstractSparseSystemSolver> solver =
+                createProcess<velorinAbstractSparseSystemSolver>(name);
+            ASSERT_TRUE(solver);
+            velorinSparseMatrix a;
+            buildConvectionDiffusion(a, 30, 0.1, 3.0, 2.0, true);
+            std::vector<double> b(900, 1.0);
+            const Solve first = solve(*solver, a, b, std::vector<double>(b.size(), 0.0));
+            ASSERT_EQ(first.status, 0);
+            if (change == MatrixValue)
+                a.setCoefficient(12.0, 417, 417);
+            if (change == RightHandSideValue)
+                b[417] = 3.0;
+            const Solve again = solve(*solver, a, b, first.x);
+            EXPECT_EQ(again.status, 0);
+            EXPECT_TRUE(again.messages.isEmpty()) << again.messages.join('|').toStdString();
+            if (change == None)
+                EXPECT_EQ(again.x, first.x);
+            const std::vector<double> direct = bandedSolve(a, b);
+            double rowError = 0.0;
+            for (size_t i = 0; i < direct.size(); ++i)
+                rowError = std::max(rowError, std::fabs(again.x[i] - direct[i]) / std::fabs(direct[i]));
+            EXPECT_LE(rowError, 1e-5);
+        }
+}
+
 TEST(SolverStorage, AStopRequestEndsTheSolveWithoutMessage)
 {
     for (const QString &name :
