@@ -1,13 +1,16 @@
 #include "velorinChartView.h"
 #include "velorinChartViewPrivate.h"
+#include "velorinExporter.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -340,4 +343,26 @@ TEST(ChartPainting, ScreenshotsOfEachKindDiffer)
             EXPECT_NE(image, other) << kind.file;
         images << image;
     }
+}
+
+TEST(ChartPainting, PdfExportLaysOutAsTheScreen)
+{
+    velorinChartView view;
+    view.setTitle("Mean time power plants production capacity used");
+    view.setData(QVector<double>{99.41, 31.4, 20});
+    view.setNames({"coal", "Combined cycle gas turbine of the northern region", "nuclear"});
+    view.update();
+    paint(view, 360, 210);
+    const auto *d = privateOf(view);
+    const QVector<double> screen{d->x0, d->y0, d->w, d->legendFontSize, d->legendEntryRect(2).right()};
+
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath("chart.pdf");
+    privateOf(view)->w = -1; // laid out again by the export's paint
+    velorinExporter::exportWidgetAsImage(file, view.widget(), "PDF");
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    const QVector<double> pdf{d->x0, d->y0, d->w, d->legendFontSize, d->legendEntryRect(2).right()};
+    for (int i = 0; i < screen.size(); ++i)
+        EXPECT_NEAR(pdf.at(i), screen.at(i), 2) << i;
 }
