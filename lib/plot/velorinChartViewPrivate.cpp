@@ -14,11 +14,30 @@ const int titleFlags = Qt::AlignCenter | Qt::TextWordWrap;
 const double titleTop = 5;
 const double depthOfPie = 50;
 const double barGap = 15;
+// Pies with a legend list.
+const double titleGap = 10;
+const double margin = 5;
+const double shadowDrop = 5;
+// Legend list entries.
+const double swatchGap = 5;
+const double columnGap = 10;
+const double largestGap = 20;
+const double smallestGap = 4;
+const double smallestLegendSize = 8;
 
 // Pie operations take angles in sixteenths of a degree.
 int sixteenths(double degrees)
 {
     return int(16 * degrees);
+}
+
+// Width of legend columns side by side.
+double columnsWidth(const QVector<double> &widths)
+{
+    double total = 0;
+    for (double width : widths)
+        total += width;
+    return widths.isEmpty() ? 0 : total + columnGap * (widths.size() - 1);
 }
 
 bool inUpperHalf(int quadrant)
@@ -95,8 +114,6 @@ void velorinChartViewPrivate::paintEvent(QPaintEvent *event)
 void velorinChartViewPrivate::computeCoords(QPainter *painter)
 {
     const double width = this->width();
-    const double height = this->height();
-    const double side = std::min(width, height);
 
     painter->setFont(sizedFont(painter, titleSize));
     const QRect r = painter->fontMetrics().boundingRect(QRect(0, int(titleTop), int(width), int(titleSize)),
@@ -106,31 +123,150 @@ void velorinChartViewPrivate::computeCoords(QPainter *painter)
     titleWidth = r.width();
     titleHeight = r.height();
 
+    legendFontSize = legendSize;
+    legendRows = std::max(1, int(pieces.size()));
+    depth = type == velorinChartView::DepthPieChart ? depthOfPie : 0;
+    const bool pie = type == velorinChartView::PieChart || type == velorinChartView::DepthPieChart;
+    if (pie && legendType == velorinChartView::LegendList)
+        computePieCoords(painter);
+    else
+        computeMarginCoords(painter);
+}
+
+void velorinChartViewPrivate::computeMarginCoords(QPainter *painter)
+{
+    const double width = this->width();
+    const double height = this->height();
+    const double side = std::min(width, height);
     x0 = 15;
-    y0 = titleTop + r.height() + 35;
+    y0 = titleTop + titleHeight + 35;
     w = side - y0 - 40;
     lx = x0 + w + 5;
     ly = y0;
 
-    // Trial drawings of the legend: move the chart left, then shrink it
-    // down to a quarter of the side, until the legend fits beside it; names
-    // still too long are then shortened in the middle.
-    double overflow = drawLegend(painter);
-    while (overflow > 0 && lx >= 0 && w > side / 4) {
-        overflow = drawLegend(painter);
-        if (x0 > 0)
-            x0 -= 5;
-        else
-            w -= 5;
-        lx = x0 + w + 5;
+    // Move the chart left, then shrink it down to a quarter of the side, until
+    // the legend fits beside it; names still too long are then shortened.
+    double overflow = 0;
+    if (legendType == velorinChartView::LegendList) {
+        fitLegend(painter, width - side / 4 - 10, height - ly - 10);
+        overflow = lx + 5 + legendWidth - width;
+        while (overflow > 0 && lx >= 0 && w > side / 4) {
+            if (x0 > 0)
+                x0 -= 5;
+            else
+                w -= 5;
+            lx = x0 + w + 5;
+            overflow = lx + 5 + legendWidth - width;
+        }
     }
     h = w;
-    painter->eraseRect(0, 0, int(width), int(height));
 
     // Room left beside the legend is shared out on both sides of the chart.
     if (overflow < 0)
         lx -= overflow / 2;
     x0 = std::max(0.0, (lx - w) / 2);
+    placeLegend(lx + 5, ly + 5);
+}
+
+void velorinChartViewPrivate::computePieCoords(QPainter *painter)
+{
+    const double width = this->width();
+    const double height = this->height();
+    const double top = title.isEmpty() ? titleTop : titleTop + titleHeight + titleGap;
+    const double drop = shadows ? shadowDrop : 0;
+    const double room = std::max(0.0, height - margin - top - drop);
+
+    // The diameter the height allows; a depth pie's side wall takes a quarter
+    // of its diameter up to its full depth.
+    double tallest = room;
+    if (type == velorinChartView::DepthPieChart)
+        tallest = room >= 5 * depthOfPie ? room - depthOfPie : room / 1.25;
+
+    // The legend may leave the pie as little as half the smaller side.
+    const double least = std::min(tallest, std::min(width, height) / 2);
+    fitLegend(painter, width - 3 * margin - least, height - margin - top);
+    w = std::max(0.0, std::min(tallest, std::max(least, width - 3 * margin - legendWidth)));
+    h = w;
+    if (type == velorinChartView::DepthPieChart)
+        depth = std::min(depthOfPie, w / 4);
+
+    // Pie and legend side by side in the middle of the room they leave.
+    const double spare = std::max(0.0, width - 3 * margin - w - legendWidth);
+    x0 = margin + spare / 2;
+    y0 = top + std::max(0.0, room - w - depth) / 2;
+    lx = x0 + w + margin;
+    ly = top + std::max(0.0, height - margin - top - legendHeight) / 2;
+    placeLegend(lx, ly);
+}
+
+QStringList velorinChartViewPrivate::legendLines(const velorinChartPiece &piece)
+{
+    return {piece.name + " - " + QString::number(piece.percentage, 'g', 6) + "%", "(" + piece.valueText() + ")"};
+}
+
+void velorinChartViewPrivate::fitLegend(QPainter *painter, double maxWidth, double maxHeight)
+{
+    const int n = pieces.size();
+    // Entries spread down a column with up to largestGap between them; those
+    // that do not fit start another column; then the font shrinks.
+    for (legendFontSize = legendSize;; --legendFontSize) {
+        painter->setFont(sizedFont(painter, legendFontSize));
+        const QFontMetricsF exact(painter->font(), painter->device());
+        legendLineHeight = painter->fontMetrics().height();
+        const double entry = 2 * legendLineHeight;
+        legendRows = std::max(1, std::min(n, int((maxHeight + smallestGap) / (entry + smallestGap))));
+        legendGap = legendRows > 1 ? (maxHeight - legendRows * entry) / (legendRows - 1) : 0;
+        legendGap = std::max(smallestGap, std::min(largestGap, legendGap));
+
+        // Each column as wide as its widest entry.
+        legendColumnWidths.clear();
+        for (int i = 0; i < n; ++i) {
+            if (i % legendRows == 0)
+                legendColumnWidths << 0;
+            for (const QString &line : legendLines(pieces.at(i)))
+                legendColumnWidths.last() = std::max(legendColumnWidths.last(),
+                                                     legendLineHeight + swatchGap + std::ceil(exact.horizontalAdvance(line)));
+        }
+        legendWidth = columnsWidth(legendColumnWidths);
+        legendHeight = n > 0 ? legendRows * entry + (legendRows - 1) * legendGap : 0;
+        const bool fits = legendWidth <= maxWidth && legendHeight <= maxHeight;
+        if (fits || legendFontSize <= std::min(legendSize, smallestLegendSize))
+            break;
+    }
+}
+
+void velorinChartViewPrivate::placeLegend(double x, double y)
+{
+    legendX = x;
+    legendY = y;
+    const double room = width() - x;
+    if (legendWidth <= room)
+        return;
+    // The widest columns give up the excess alike, keeping their swatches.
+    QVector<double> sorted = legendColumnWidths;
+    std::sort(sorted.begin(), sorted.end());
+    double left = room - columnGap * (sorted.size() - 1);
+    double cap = sorted.last();
+    for (int k = 0; k < sorted.size(); ++k) {
+        const double share = left / (sorted.size() - k);
+        if (sorted.at(k) > share) {
+            cap = std::max(legendLineHeight, share);
+            break;
+        }
+        left -= sorted.at(k);
+    }
+    for (double &columnWidth : legendColumnWidths)
+        columnWidth = std::min(columnWidth, cap);
+    legendWidth = columnsWidth(legendColumnWidths);
+}
+
+QRectF velorinChartViewPrivate::legendEntryRect(int i) const
+{
+    const int column = i / legendRows;
+    const int row = i % legendRows;
+    const double entry = 2 * legendLineHeight;
+    const double x = legendX + columnsWidth(legendColumnWidths.mid(0, column)) + (column > 0 ? columnGap : 0);
+    return QRectF(x, legendY + row * (entry + legendGap), legendColumnWidths.value(column), entry);
 }
 
 void velorinChartViewPrivate::drawTitle(QPainter *painter)
@@ -163,7 +299,6 @@ void velorinChartViewPrivate::drawPie(QPainter *painter)
 {
     // Whole turns change nothing on screen; dropping them keeps 16 x angle within int.
     startAngle = angleModulo(startAngle, 360);
-    depth = 0;
     const double total = totalSpan();
 
     QLinearGradient gradient(x0 + 0.5 * w, y0, x0 + 0.5 * w, y0 + 2.5 * h);
@@ -191,7 +326,6 @@ void velorinChartViewPrivate::drawPie(QPainter *painter)
 void velorinChartViewPrivate::drawDepthPie(QPainter *painter)
 {
     startAngle = angleModulo(startAngle, 360);
-    depth = depthOfPie;
     const double total = totalSpan();
     const QPointF centre(x0 + w / 2, y0 + h / 2);
 
@@ -334,49 +468,40 @@ void velorinChartViewPrivate::drawBars(QPainter *painter)
     painter->drawLine(int(x0), int(y0 + h), int(x0 + w), int(y0 + h));
 }
 
-double velorinChartViewPrivate::drawLegend(QPainter *painter)
+void velorinChartViewPrivate::drawLegend(QPainter *painter)
 {
     QPen pen(Qt::SolidLine);
     pen.setColor(foregroundColor);
     painter->setPen(pen);
-    painter->setFont(sizedFont(painter, legendSize));
     switch (legendType) {
     case velorinChartView::LegendList:
-        return drawLegendList(painter);
+        painter->setFont(sizedFont(painter, legendFontSize));
+        drawLegendList(painter);
+        break;
     case velorinChartView::LegendLabels:
+        painter->setFont(sizedFont(painter, legendSize));
         drawLegendLabels(painter);
-        return 0;
+        break;
     }
-    return 0;
 }
 
-double velorinChartViewPrivate::drawLegendList(QPainter *painter)
+void velorinChartViewPrivate::drawLegendList(QPainter *painter)
 {
-    double overflow = 0;
-    painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
     const QFontMetrics metrics = painter->fontMetrics();
-    const int fh = metrics.height();
-    for (int i = pieces.size() - 1; i >= 0; --i) {
+    const int fh = int(legendLineHeight);
+    for (int i = 0; i < pieces.size(); ++i) {
         const velorinChartPiece &piece = pieces.at(i);
+        const QRectF entry = legendEntryRect(i);
         painter->setBrush(QBrush(piece.color, Qt::SolidPattern));
+        painter->drawRect(int(entry.left()), int(entry.top()), fh, 2 * fh);
 
-        const double boxX = lx + 5;
-        const double boxY = ly + 5 + (10 + fh) * 2 * i;
-        const double textX = boxX + fh + 5;
-        const double y1 = boxY + fh / 2.0 + 5;
-        const double y2 = boxY + fh + 15;
-        const QString line1 = piece.name + " - " + QString::number(piece.percentage, 'g', 6) + "%";
-        const QString line2 = "(" + piece.valueText() + ")";
-
-        const int room = std::max(0, int(width() - textX));
-        painter->drawRect(int(boxX), int(boxY), fh, 2 * fh);
-        painter->drawText(QPoint(int(textX), int(y1)), metrics.elidedText(line1, Qt::ElideMiddle, room));
-        painter->drawText(QPoint(int(textX), int(y2)), metrics.elidedText(line2, Qt::ElideMiddle, room));
-
-        const int textWidth = std::max(metrics.horizontalAdvance(line1), metrics.horizontalAdvance(line2));
-        overflow = textX + textWidth - width();
+        const double textX = entry.left() + fh + swatchGap;
+        const int room = std::max(0, qRound(entry.right() - textX));
+        const QStringList lines = legendLines(piece);
+        for (int line = 0; line < lines.size(); ++line)
+            painter->drawText(QPoint(int(textX), int(entry.top()) + line * fh + metrics.ascent()),
+                              metrics.elidedText(lines.at(line), Qt::ElideMiddle, room));
     }
-    return overflow;
 }
 
 void velorinChartViewPrivate::drawLegendLabels(QPainter *painter)

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QWidget>
 
 class QPainter;
@@ -21,8 +22,10 @@ public:
     void computeCoords(QPainter *painter);
     void drawTitle(QPainter *painter);
     void drawChart(QPainter *painter);
-    // Draws the legend; returns how far its text reaches beyond the right edge.
-    double drawLegend(QPainter *painter);
+    void drawLegend(QPainter *painter);
+
+    // The box of the legend list's entry i, its swatch and its two lines of text.
+    QRectF legendEntryRect(int i) const;
 
     // The point at that angle on the ellipse of size width x height centred on
     // the chart; a size of 0 x 0 means the chart's own ellipse.
@@ -47,6 +50,17 @@ public:
     double depth = 0; // side wall height of the depth pie; bar width of bars
     double lx = 0;
     double ly = 0;
+    // The legend list: entries of two lines run down columns of legendRows
+    // entries, from (legendX, legendY).
+    double legendX = 0;
+    double legendY = 0;
+    double legendFontSize = 12;
+    double legendLineHeight = 0;
+    double legendGap = 0; // between the entries of a column
+    int legendRows = 1;
+    QVector<double> legendColumnWidths; // swatch and text
+    double legendWidth = 0;
+    double legendHeight = 0;
     double titleX = 0;
     double titleY = 0;
     double titleWidth = 0;
@@ -69,10 +83,22 @@ private:
     QFont sizedFont(const QPainter *painter, double pixelSize) const;
     // Sum of the spans of all pieces, in degrees.
     double totalSpan() const;
+    // The two lines of the piece's legend entry.
+    static QStringList legendLines(const velorinChartPiece &piece);
+
+    // Bars and labelled pies: fixed room under the title and at the bottom.
+    void computeMarginCoords(QPainter *painter);
+    // Pies with a legend list: the largest pie beside the legend, both within the widget.
+    void computePieCoords(QPainter *painter);
+    // Font size, spacing and columns of the legend list: its entries fit in
+    // maxHeight and, down to the smallest font, in maxWidth.
+    void fitLegend(QPainter *painter, double maxWidth, double maxHeight);
+    // Puts the legend list at (x, y); names that would pass the right edge are shortened.
+    void placeLegend(double x, double y);
 
     void drawPie(QPainter *painter);
     void drawDepthPie(QPainter *painter);
     void drawBars(QPainter *painter);
-    double drawLegendList(QPainter *painter);
+    void drawLegendList(QPainter *painter);
     void drawLegendLabels(QPainter *painter);
 };

@@ -1,13 +1,16 @@
 #include "velorinChartView.h"
 #include "velorinChartViewPrivate.h"
+#include "velorinExporter.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -41,6 +44,12 @@ int foregroundPixels(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             count += image.pixel(x, y) != background;
     return count;
+}
+
+QString screenshotDirectory()
+{
+    const QString directory = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/chart-screenshots";
+    return QDir().mkpath(directory) ? directory : QString();
 }
 
 void fillProduction(velorinChartView &view)
@@ -90,18 +99,36 @@ TEST(ChartGeometry, PointOnEllipseIsCentredOnTheChart)
     }
 }
 
-TEST(ChartLayout, ChartSitsBelowTheTitleInTheSmallerSide)
+TEST(ChartLayout, PieFillsTheHeightUnderItsTitle)
 {
-    velorinChartView view;
-    view.setTitle("Production");
-    paint(view, 400, 300);
-    const auto *d = privateOf(view);
-    const int t = titleHeight("Production", 24, 400);
-    EXPECT_DOUBLE_EQ(d->titleHeight, t);
-    EXPECT_DOUBLE_EQ(d->y0, t + 40);
-    EXPECT_DOUBLE_EQ(d->w, 220 - t);
-    EXPECT_DOUBLE_EQ(d->h, d->w);
-    EXPECT_DOUBLE_EQ(d->x0, 10);
+    const struct
+    {
+        const char *title;
+        velorinChartView::Type type;
+        bool shadows;
+        int height;
+    } cases[] = {
+        {"Production", velorinChartView::PieChart, true, 300},
+        {"Production", velorinChartView::PieChart, false, 300},
+        {"", velorinChartView::PieChart, true, 300},
+        {"Production", velorinChartView::DepthPieChart, true, 300},
+        {"Production", velorinChartView::DepthPieChart, true, 600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.type) + " " + std::to_string(c.height));
+        velorinChartView view;
+        view.setTitle(c.title);
+        view.setType(c.type);
+        view.setShadows(c.shadows);
+        paint(view, 900, c.height);
+        const auto *d = privateOf(view);
+        const double top = *c.title ? 5 + titleHeight(c.title, 24, 900) + 10 : 5;
+        EXPECT_DOUBLE_EQ(d->y0, top);
+        EXPECT_DOUBLE_EQ(d->h, d->w);
+        // The side wall of a depth pie is a quarter of its width, 50 pixels at most.
+        EXPECT_DOUBLE_EQ(d->depth, c.type == velorinChartView::DepthPieChart ? std::min(50.0, d->w / 4) : 0);
+        EXPECT_DOUBLE_EQ(d->y0 + d->h + d->depth + (c.shadows ? 5 : 0), c.height - 5);
+    }
 }
 
 TEST(ChartLayout, LabelsPlaceTheChartAtTenWhateverTheWidth)
@@ -115,36 +142,117 @@ TEST(ChartLayout, LabelsPlaceTheChartAtTenWhateverTheWidth)
     }
 }
 
-TEST(ChartLayout, LongLegendShrinksTheChartInStepsOfFive)
+TEST(ChartLayout, LongLegendShrinksThePieDownToHalfTheSide)
 {
     velorinChartView shortNames;
     shortNames.setData(QVector<double>{1, 2});
     shortNames.update();
-    paint(shortNames, 500, 400);
+    paint(shortNames, 700, 400);
     const auto *d = privateOf(shortNames);
-    const double fullSide = 400 - d->y0 - 40;
+    const double fullSide = 400 - 5 - 5 - d->y0;
     EXPECT_DOUBLE_EQ(d->w, fullSide);
 
+    // The second name is the longer one: every entry counts.
     velorinChartView longNames;
     longNames.setData(QVector<double>{1, 2});
-    longNames.setNames({"Combined cycle gas turbine of the northern region", "Coal"});
+    longNames.setNames({"Coal", "Combined cycle gas turbine of the north"});
     longNames.update();
-    paint(longNames, 500, 400);
+    paint(longNames, 700, 400);
     const auto *e = privateOf(longNames);
     EXPECT_LT(e->w, fullSide);
-    EXPECT_DOUBLE_EQ(std::fmod(fullSide - e->w, 5), 0);
+    EXPECT_GE(e->w, 200);
     EXPECT_GE(e->x0, 0);
+    QFont legendFont("verdana");
+    legendFont.setPixelSize(int(e->legendFontSize));
+    EXPECT_GE(e->legendEntryRect(1).width(),
+              e->legendLineHeight + 5 + QFontMetrics(legendFont).horizontalAdvance(longNames.names().at(1)));
 
-    // A name too long for any chart beside it: the chart keeps a quarter of
-    // the side (the name is shortened), the legend stays in the picture.
+    // A name too long for any pie beside it: the pie keeps half the side
+    // (the name is shortened), the legend stays in the picture.
     velorinChartView longer;
     longer.setData(QVector<double>{1, 2});
     longer.setNames({QString(300, 'x'), "Coal"});
     longer.update();
     paint(longer, 300, 400);
     const auto *f = privateOf(longer);
-    EXPECT_GE(f->w, 300.0 / 4 - 5);
-    EXPECT_GE(f->lx, 0);
+    EXPECT_GE(f->w, 150);
+    EXPECT_GE(f->lx, f->x0 + f->w);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(QRectF(0, 0, 300, 400).contains(f->legendEntryRect(i))) << i;
+}
+
+// A panel of the portfolio page at the smallest window: a two-line title (or
+// none, under the title of a grid) and two to five plants.
+TEST(ChartLayout, SmallPanelPieTakesItsHeightAndShowsEveryLegendEntry)
+{
+    const QString longTitle = "Mean time power plants production capacity used";
+    const QStringList shortNames{"coal", "gas", "nuclear", "hydro", "wind"};
+    const QStringList longNames{"coal", "Combined cycle gas turbine of the northern region", "nuclear",
+                                "hydro", "wind"};
+    const QVector<double> values{99.41, 31.4, 20, 10, 5};
+    const QString directory = screenshotDirectory();
+    ASSERT_FALSE(directory.isEmpty());
+    const struct
+    {
+        QString title;
+        int width, height;
+    } panels[] = {{longTitle, 360, 210}, {QString(), 380, 110}};
+
+    for (const auto &panel : panels) {
+        for (velorinChartView::Type type : {velorinChartView::PieChart, velorinChartView::DepthPieChart}) {
+            for (const QStringList &names : {shortNames, longNames}) {
+                for (int plants = 2; plants <= 5; ++plants) {
+                    SCOPED_TRACE(QString("%1x%2 type %3, %4 plants, %5")
+                                     .arg(panel.width)
+                                     .arg(panel.height)
+                                     .arg(type)
+                                     .arg(plants)
+                                     .arg(names.at(1))
+                                     .toStdString());
+                    velorinChartView view;
+                    view.setTitle(panel.title);
+                    view.setType(type);
+                    view.setData(values.mid(0, plants));
+                    view.setNames(names.mid(0, plants));
+                    view.update();
+                    const QImage image = paint(view, panel.width, panel.height);
+                    const auto *d = privateOf(view);
+                    if (!panel.title.isEmpty()) {
+                        ASSERT_GT(d->titleHeight, 1.5 * titleHeight("M", 24, panel.width));
+                    }
+
+                    // The pie takes a fair share of the panel's height, below the
+                    // title, its side wall and shadow within the panel.
+                    const QRectF widget(0, 0, panel.width, panel.height);
+                    const double below = panel.title.isEmpty() ? 0 : d->titleY + d->titleHeight;
+                    EXPECT_GE(d->w, 0.4 * panel.height);
+                    const QRectF pie(d->x0, d->y0, d->w, d->h + d->depth + 5);
+                    EXPECT_TRUE(widget.contains(pie));
+                    EXPECT_GE(pie.top(), below);
+                    EXPECT_NE(image.pixel(pie.center().toPoint()), image.pixel(0, 0));
+                    if (plants == 5) {
+                        const QString file = QString("smallPanel%1x%2-%3-%4.png")
+                                                 .arg(panel.width)
+                                                 .arg(panel.height)
+                                                 .arg(type)
+                                                 .arg(names == longNames ? "long" : "short");
+                        EXPECT_TRUE(image.save(directory + "/" + file)) << file.toStdString();
+                    }
+
+                    // Every legend entry whole within the panel, beside the pie and apart from the others.
+                    EXPECT_GE(d->legendFontSize, 8);
+                    for (int i = 0; i < plants; ++i) {
+                        const QRectF entry = d->legendEntryRect(i);
+                        EXPECT_TRUE(widget.contains(entry)) << i;
+                        EXPECT_GE(entry.top(), below) << i;
+                        EXPECT_FALSE(entry.intersects(pie)) << i;
+                        for (int j = 0; j < i; ++j)
+                            EXPECT_FALSE(entry.intersects(d->legendEntryRect(j))) << i << " " << j;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ChartLayout, BarsShareTheWidthWithFifteenPixelGaps)
@@ -207,9 +315,8 @@ TEST(ChartPainting, UnknownTypesDrawOnlyTheTitle)
 
 TEST(ChartPainting, ScreenshotsOfEachKindDiffer)
 {
-    QString directory = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath());
-    directory += "/tests/chart-screenshots";
-    ASSERT_TRUE(QDir().mkpath(directory));
+    const QString directory = screenshotDirectory();
+    ASSERT_FALSE(directory.isEmpty());
 
     const struct
     {
@@ -236,4 +343,26 @@ TEST(ChartPainting, ScreenshotsOfEachKindDiffer)
             EXPECT_NE(image, other) << kind.file;
         images << image;
     }
+}
+
+TEST(ChartPainting, PdfExportLaysOutAsTheScreen)
+{
+    velorinChartView view;
+    view.setTitle("Mean time power plants production capacity used");
+    view.setData(QVector<double>{99.41, 31.4, 20});
+    view.setNames({"coal", "Combined cycle gas turbine of the northern region", "nuclear"});
+    view.update();
+    paint(view, 360, 210);
+    const auto *d = privateOf(view);
+    const QVector<double> screen{d->x0, d->y0, d->w, d->legendFontSize, d->legendEntryRect(2).right()};
+
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath("chart.pdf");
+    privateOf(view)->w = -1; // laid out again by the export's paint
+    velorinExporter::exportWidgetAsImage(file, view.widget(), "PDF");
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    const QVector<double> pdf{d->x0, d->y0, d->w, d->legendFontSize, d->legendEntryRect(2).right()};
+    for (int i = 0; i < screen.size(); ++i)
+        EXPECT_NEAR(pdf.at(i), screen.at(i), 2) << i;
 }
