@@ -13,6 +13,8 @@
 #include <QSvgGenerator>
 #include <QWidget>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,6 +22,25 @@
 #include <vector>
 
 using namespace Qwt3D;
+
+namespace
+{
+// A paint of a large surface in software OpenGL takes tens of MB from the
+// heap in small blocks and frees them. The heap keeps the freed pages, and
+// where blocks allocated between paints split them up it grows: over a long
+// run the pages kept add up. Whenever the heap has grown, its free pages go
+// back to the system; not at every load, which would slow a run down by
+// faulting in the pages of every paint anew.
+void releaseFreePages()
+{
+    static size_t heapSize = 0;
+    const size_t size = mallinfo2().arena;
+    if (size <= heapSize)
+        return;
+    malloc_trim(0);
+    heapSize = size;
+}
+} // namespace
 
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
     : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget()),
@@ -152,6 +173,8 @@ void velorinPlot3DViewPrivate::meshCells(long long nx, long long ny, CellField &
 
 void velorinPlot3DViewPrivate::loadSurface()
 {
+    releaseFreePages();
+
     // A new box resets the tic lengths; a surface without cells keeps the ones it had.
     std::vector<std::pair<double, double> > tics;
     for (const Axis &axis : coordinates()->axes) {
