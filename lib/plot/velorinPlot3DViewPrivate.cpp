@@ -13,6 +13,8 @@
 #include <QSvgGenerator>
 #include <QWidget>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -26,6 +28,22 @@ namespace
 // The zooms between which the box is fitted to its room.
 const double smallestZoom = 0.05;
 const double largestZoom = 1.0;
+
+// A paint of a large surface in software OpenGL takes tens of MB from the
+// heap in small blocks and frees them. The heap keeps the freed pages, and
+// where blocks allocated between paints split them up it grows: over a long
+// run the pages kept add up. Whenever the heap has grown, its free pages go
+// back to the system; not at every load, which would slow a run down by
+// faulting in the pages of every paint anew.
+void releaseFreePages()
+{
+    static size_t heapSize = 0;
+    const size_t size = mallinfo2().arena;
+    if (size <= heapSize)
+        return;
+    malloc_trim(0);
+    heapSize = size;
+}
 } // namespace
 
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
@@ -171,39 +189,37 @@ bool velorinPlot3DViewPrivate::flatLevel(const jnxContainerVector<double> &z, lo
     return true;
 }
 
-TripleField velorinPlot3DViewPrivate::meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
-                                                const jnxContainerVector<double> &z, double zUnit)
+void velorinPlot3DViewPrivate::meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
+                                         const jnxContainerVector<double> &z, double zUnit, TripleField &nodes)
 {
     const long long nx = x.count();
     const long long ny = y.count();
-    TripleField nodes;
-    if (z.count() < nx * ny)
-        return nodes;
-    nodes.reserve(static_cast<size_t>(nx * ny));
+    nodes.resize(z.count() < nx * ny ? 0 : static_cast<size_t>(nx * ny));
+    if (nodes.empty())
+        return;
     for (long long j = 0; j < ny; ++j)
         for (long long i = 0; i < nx; ++i)
-            nodes.push_back(Triple(x.at(i), y.at(j), z.at(nx * j + i) / zUnit));
-    return nodes;
+            nodes[static_cast<size_t>(nx * j + i)] = Triple(x.at(i), y.at(j), z.at(nx * j + i) / zUnit);
 }
 
-CellField velorinPlot3DViewPrivate::meshCells(long long nx, long long ny)
+void velorinPlot3DViewPrivate::meshCells(long long nx, long long ny, CellField &cells)
 {
-    CellField cells;
-    if (nx < 2 || ny < 2)
-        return cells;
-    cells.reserve(static_cast<size_t>((nx - 1) * (ny - 1)));
+    cells.resize(nx < 2 || ny < 2 ? 0 : static_cast<size_t>((nx - 1) * (ny - 1)));
+    if (cells.empty())
+        return;
     for (long long j = 0; j < ny - 1; ++j) {
         for (long long i = 0; i < nx - 1; ++i) {
             const unsigned k = static_cast<unsigned>(nx * j + i);
             const unsigned n = static_cast<unsigned>(nx);
-            cells.push_back(Cell{k, k + 1, k + 1 + n, k + n});
+            cells[static_cast<size_t>((nx - 1) * j + i)].assign({k, k + 1, k + 1 + n, k + n});
         }
     }
-    return cells;
 }
 
 void velorinPlot3DViewPrivate::loadSurface()
 {
+    releaseFreePages();
+
     // A new box resets the tic lengths; a surface without cells keeps the ones it had.
     std::vector<std::pair<double, double> > tics;
     for (const Axis &axis : coordinates()->axes) {
@@ -216,21 +232,20 @@ void velorinPlot3DViewPrivate::loadSurface()
     // The plot paints whenever its scale is set: not before the surface is all loaded.
     loading = true;
     // Differences below the values' precision draw as the plane they are.
-    jnxContainerVector<double> plane;
     const jnxContainerVector<double> *z = zValues;
     double level = 0.0;
     if (flatLevel(*zValues, nx * ny, level)) {
-        for (long long k = 0; k < zValues->count(); ++k)
-            plane << level;
+        plane.resize(zValues->count());
+        plane.fill(level);
         z = &plane;
     }
     const double unit = drawingUnit(*z, nx * ny);
-    const TripleField nodes = meshNodes(*xValues, *yValues, *z, unit);
-    const CellField cells = nodes.empty() ? CellField() : meshCells(nx, ny);
+    meshNodes(*xValues, *yValues, *z, unit, nodes);
+    meshCells(nodes.empty() ? 0 : nx, ny, cells);
     if (hasValidContext())
         loadFromData(nodes, cells);
     else
-        fitCoordinateSystem(nodes, cells);
+        fitCoordinateSystem();
     surfaceShown = !cells.empty();
     if (!surfaceShown) {
         // Nothing to draw: the empty box of a new plot, without numbers.
@@ -256,7 +271,7 @@ void velorinPlot3DViewPrivate::updateGL()
         SurfacePlot::updateGL();
 }
 
-void velorinPlot3DViewPrivate::fitCoordinateSystem(const TripleField &nodes, const CellField &cells)
+void velorinPlot3DViewPrivate::fitCoordinateSystem()
 {
     if (cells.empty())
         return;

@@ -3,13 +3,13 @@
 #include "velorinPlot3DDrawCall.h"
 #include "velorinPlot3DTickPlanner.h"
 
+#include "jnxContainerVector.h"
+
 #include <qwt3d_surfaceplot.h>
 
 #include <QColor>
 #include <QString>
 
-template <typename T>
-class jnxContainerVector;
 class QWidget;
 
 // State of a velorinPlot3DView, and its widget: the surface plot itself.
@@ -50,16 +50,17 @@ public:
 
     // The mesh of a grid surface: nodes x fastest, z in units of zUnit, and
     // one quad per grid cell. No nodes when z holds fewer than nx * ny
-    // values; no cells when nx or ny < 2.
-    static Qwt3D::TripleField meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
-                                        const jnxContainerVector<double> &z, double zUnit = 1.0);
+    // values; no cells when nx or ny < 2. Both are written over what the
+    // fields held, whose storage is kept when their sizes stay the same.
+    static void meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
+                          const jnxContainerVector<double> &z, double zUnit, Qwt3D::TripleField &nodes);
     // The unit in which the first count values of z are drawn: 1, or a
     // power of ten bringing the largest finite magnitude outside 1e-10 ..
     // 1e10 to 1 .. 10, since OpenGL computes in single precision (a surface
     // of values near e^100 would draw nothing at all). The unit is never
     // below 1e-307, the smallest normal power of ten.
     static double drawingUnit(const jnxContainerVector<double> &z, long long count);
-    static Qwt3D::CellField meshCells(long long nx, long long ny);
+    static void meshCells(long long nx, long long ny, Qwt3D::CellField &cells);
     // True when the finite values among the first count of z differ, but by
     // no more than their precision, taken as 1e-9 of their largest magnitude
     // and at least 1e-9: level is then their middle, 0 when within that
@@ -118,6 +119,13 @@ protected:
 
 private:
     velorinPlot3DDrawCall surfaceDrawing;
+    // The mesh last loaded, refilled in place at each load: the plot copies
+    // it into fields of its own, which then keep their storage as well, so
+    // that refreshes of a surface of the same size allocate no mesh anew.
+    Qwt3D::TripleField nodes;
+    Qwt3D::CellField cells;
+    // The values drawn instead of a surface that is flat within its precision.
+    jnxContainerVector<double> plane;
     bool drawingSurface = false;
     bool loading = false;
     bool fitting = false;
@@ -127,5 +135,5 @@ private:
     void paintAxes();
 
     // The box of the nodes used by the cells, as the plot computes it when loading.
-    void fitCoordinateSystem(const Qwt3D::TripleField &nodes, const Qwt3D::CellField &cells);
+    void fitCoordinateSystem();
 };

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Qwt3D;
 
@@ -29,6 +31,21 @@ jnxContainerVector<double> vector(std::initializer_list<double> values)
     for (double value : values)
         result << value;
     return result;
+}
+
+TripleField meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
+                      const jnxContainerVector<double> &z, double zUnit = 1.0)
+{
+    TripleField nodes;
+    velorinPlot3DViewPrivate::meshNodes(x, y, z, zUnit, nodes);
+    return nodes;
+}
+
+CellField meshCells(long long nx, long long ny)
+{
+    CellField cells;
+    velorinPlot3DViewPrivate::meshCells(nx, ny, cells);
+    return cells;
 }
 
 velorinPlot3DViewPrivate *surface(velorinPlot3DView &view)
@@ -61,7 +78,7 @@ TEST(velorinPlot3DViewMesh, NodesRunXFastestAndCellsAreCounterClockwiseQuads)
     const auto y = vector({10.0, 20.0});
     const auto z = vector({0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 99.0});
 
-    const TripleField nodes = velorinPlot3DViewPrivate::meshNodes(x, y, z);
+    const TripleField nodes = meshNodes(x, y, z);
     ASSERT_EQ(nodes.size(), 6u);
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 3; ++i) {
@@ -72,17 +89,60 @@ TEST(velorinPlot3DViewMesh, NodesRunXFastestAndCellsAreCounterClockwiseQuads)
         }
     }
 
-    const CellField cells = velorinPlot3DViewPrivate::meshCells(3, 2);
+    const CellField cells = meshCells(3, 2);
     const CellField expected{{0, 1, 4, 3}, {1, 2, 5, 4}};
     EXPECT_EQ(cells, expected);
-    EXPECT_EQ(velorinPlot3DViewPrivate::meshCells(4, 3).size(), 6u);
-    EXPECT_EQ(velorinPlot3DViewPrivate::meshCells(4, 3)[5], (Cell{6, 7, 11, 10}));
+    EXPECT_EQ(meshCells(4, 3).size(), 6u);
+    EXPECT_EQ(meshCells(4, 3)[5], (Cell{6, 7, 11, 10}));
 
     // A single row or column has nodes but no cell; a short z gives no node.
-    EXPECT_TRUE(velorinPlot3DViewPrivate::meshCells(1, 5).empty());
-    EXPECT_TRUE(velorinPlot3DViewPrivate::meshCells(5, 1).empty());
-    EXPECT_EQ(velorinPlot3DViewPrivate::meshNodes(vector({1.0}), y, z).size(), 2u);
-    EXPECT_TRUE(velorinPlot3DViewPrivate::meshNodes(x, y, vector({1.0, 2.0})).empty());
+    EXPECT_TRUE(meshCells(1, 5).empty());
+    EXPECT_TRUE(meshCells(5, 1).empty());
+    EXPECT_EQ(meshNodes(vector({1.0}), y, z).size(), 2u);
+    EXPECT_TRUE(meshNodes(x, y, vector({1.0, 2.0})).empty());
+}
+
+// A view refreshed with a surface of the same size refills its mesh in the
+// storage it has; one of another size or shape is meshed as if anew.
+TEST(velorinPlot3DViewMesh, RefillingKeepsTheStorageOfAMeshOfTheSameSize)
+{
+    const struct
+    {
+        long long nx, ny, nextNx, nextNy;
+    } cases[] = {
+        {3, 4, 3, 4}, {4, 3, 3, 4}, {5, 5, 2, 3}, {2, 3, 5, 5}, {4, 4, 1, 4}, {1, 4, 4, 4},
+    };
+    auto grid = [](long long n, double offset) {
+        jnxContainerVector<double> values;
+        for (long long k = 0; k < n; ++k)
+            values << offset + k;
+        return values;
+    };
+    for (const auto &c : cases) {
+        const auto x = grid(c.nextNx, 0.0);
+        const auto y = grid(c.nextNy, 10.0);
+        const auto z = grid(c.nextNx * c.nextNy, 100.0);
+        TripleField nodes;
+        CellField cells;
+        velorinPlot3DViewPrivate::meshNodes(grid(c.nx, 5.0), grid(c.ny, 6.0), grid(c.nx * c.ny, 7.0), 2.0, nodes);
+        velorinPlot3DViewPrivate::meshCells(c.nx, c.ny, cells);
+        const Triple *nodeStorage = nodes.data();
+        std::vector<const unsigned *> cellStorage;
+        for (const Cell &cell : cells)
+            cellStorage.push_back(cell.data());
+
+        velorinPlot3DViewPrivate::meshNodes(x, y, z, 1.0, nodes);
+        velorinPlot3DViewPrivate::meshCells(c.nextNx, c.nextNy, cells);
+        const std::string shape = std::to_string(c.nx) + "x" + std::to_string(c.ny) + " then " +
+            std::to_string(c.nextNx) + "x" + std::to_string(c.nextNy);
+        EXPECT_EQ(nodes, meshNodes(x, y, z)) << shape;
+        EXPECT_EQ(cells, meshCells(c.nextNx, c.nextNy)) << shape;
+        if (c.nx * c.ny != c.nextNx * c.nextNy)
+            continue;
+        EXPECT_EQ(nodes.data(), nodeStorage) << shape;
+        for (size_t k = 0; k < cells.size(); ++k)
+            EXPECT_EQ(cells[k].data(), cellStorage[k]) << shape << ", cell " << k;
+    }
 }
 
 TEST(velorinPlot3DViewData, KeepsThePointersAndCountsWithoutCopying)
@@ -273,7 +333,7 @@ TEST(velorinPlot3DViewBox, DrawingUnitOfTinyHugeAndZeroSurfaces)
         const auto z = vector(c.z);
         const double unit = velorinPlot3DViewPrivate::drawingUnit(z, 4);
         EXPECT_DOUBLE_EQ(unit, c.unit) << *(c.z.begin() + 1);
-        for (const Triple &node : velorinPlot3DViewPrivate::meshNodes(x, y, z, unit))
+        for (const Triple &node : meshNodes(x, y, z, unit))
             EXPECT_TRUE(std::isfinite(node.z)) << *(c.z.begin() + 1);
 
         velorinPlot3DView view;

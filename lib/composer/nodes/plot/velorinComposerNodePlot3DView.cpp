@@ -41,9 +41,11 @@ void numbers(QTextStream &in, long long count, jnxContainerVector<double> &v)
     }
 }
 
+// One allocation of the target's final size, not one at each growth.
 void copy(jnxContainerVector<double> &target, const jnxContainerVector<double> &source)
 {
     target.clear();
+    target.reserve(source.count());
     for (long long i = 0; i < source.count(); ++i)
         target.append(source.at(i));
 }
