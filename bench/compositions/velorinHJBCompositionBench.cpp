@@ -23,6 +23,7 @@
 // were preconditioned. Needs a display (OpenGL surfaces): xvfb-run.
 
 #include "velorinCompositionBenchSupport.h"
+#include "velorinHJBBenchCase.h"
 
 #include "hjbCompositionTestSupport.h"
 
@@ -98,36 +99,12 @@ struct HJBCase
 {
     explicit HJBCase(int n)
     {
-        tabs.spot->setSpotModel(1);
-        tabs.spot->setInitialSpotPrice(40);
-        tabs.spot->setVolatility(0.02);
-        tabs.portfolio->setWealth(0);
-        tabs.portfolio->setUtility(1e-4);
-        tabs.portfolio->setEmission(0);
-        tabs.portfolio->setTaxState(0);
-        tabs.portfolio->setTaxType(0);
-        tabs.portfolio->setTaxRate(5);
-        tabs.portfolio->setAllocation(0);
-        tabs.portfolio->setOtcElectricityProduction(0);
-        tabs.portfolio->setOtcPrice(0);
-        tabs.hjb->setTheta(0);
+        velorinSetHJBBenchCase(tabs, n);
         tabs.hjb->setMaximumNumberOfTimeSteps(hoursPerYear);
-        tabs.hjb->setEmissionMinValue(0);
-        tabs.hjb->setEmissionMaxValue(4000);
-        tabs.hjb->setSpotMinValue(0);
-        tabs.hjb->setSpotMaxValue(100);
-        tabs.hjb->setEmissionNumberOfValues(n);
-        tabs.hjb->setSpotNumberOfValues(n);
-        tabs.hjb->setNumberOfPolicyIterations(10);
-        tabs.hjb->setTolerance(1e-7);
         tabs.hjb->setLinearSolver(gmres);
         tabs.hjb->setViewRefreshTimeStep(7 * 24);
         tabs.hjb->setWriteValueFunctionHJBFile(1);
         tabs.hjb->setValueFunctionHJBFileName(folder.filePath("value.hjb"));
-        tabs.hjb->resize(1300, 900);
-        tabs.hjb->show();
-        if (!QTest::qWaitForWindowExposed(tabs.hjb.get()))
-            std::fprintf(stderr, "the HJB tab was not shown\n");
     }
 
     // Runs the composition once unless it is loaded already.

@@ -13,6 +13,7 @@
 // surfaces): xvfb-run.
 
 #include "velorinCompositionBenchSupport.h"
+#include "velorinHJBBenchCase.h"
 
 #include "hjbCompositionTestSupport.h"
 
@@ -21,6 +22,7 @@
 #include "velorinSpotTab.h"
 
 #include <jnxPluginManager.h>
+#include <velorinWallClock.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -66,34 +68,10 @@ struct RefreshedHJB
 {
     RefreshedHJB(int n, int refresh)
     {
-        tabs.spot->setSpotModel(1);
-        tabs.spot->setInitialSpotPrice(40);
-        tabs.spot->setVolatility(0.02);
-        tabs.portfolio->setWealth(0);
-        tabs.portfolio->setUtility(1e-4);
-        tabs.portfolio->setEmission(0);
-        tabs.portfolio->setTaxState(0);
-        tabs.portfolio->setTaxType(0);
-        tabs.portfolio->setTaxRate(5);
-        tabs.portfolio->setAllocation(0);
-        tabs.portfolio->setOtcElectricityProduction(0);
-        tabs.portfolio->setOtcPrice(0);
-        tabs.hjb->setTheta(0);
+        velorinSetHJBBenchCase(tabs, n);
         tabs.hjb->setMaximumNumberOfTimeSteps(1 << 20);
-        tabs.hjb->setEmissionMinValue(0);
-        tabs.hjb->setEmissionMaxValue(4000);
-        tabs.hjb->setSpotMinValue(0);
-        tabs.hjb->setSpotMaxValue(100);
-        tabs.hjb->setEmissionNumberOfValues(n);
-        tabs.hjb->setSpotNumberOfValues(n);
-        tabs.hjb->setNumberOfPolicyIterations(10);
-        tabs.hjb->setTolerance(1e-7);
         tabs.hjb->setViewRefreshTimeStep(refresh);
         tabs.hjb->setWriteValueFunctionHJBFile(1);
-        tabs.hjb->resize(1300, 900);
-        tabs.hjb->show();
-        if (!QTest::qWaitForWindowExposed(tabs.hjb.get()))
-            std::fprintf(stderr, "the HJB tab was not shown\n");
     }
 
     // Runs the composition over that many hourly steps.
@@ -101,8 +79,8 @@ struct RefreshedHJB
     {
         const QDateTime start(QDate(2010, 1, 4), QTime(0, 0));
         const QDateTime end = start.addSecs(3600 * steps);
-        tabs.spot->setEndDate(end.date().toString(Qt::TextDate));
-        tabs.spot->setEndHour(end.time().toString(Qt::TextDate));
+        tabs.spot->setEndDate(velorinWallClock::dateText(end.date()));
+        tabs.spot->setEndHour(velorinWallClock::hourText(end.time()));
         velorinRunComposition(*tabs.composer, velorinComposerTab::HJBComposition);
     }
 

@@ -26,6 +26,7 @@
 #include <jnxAbstractProcessFactory.h>
 #include <jnxContainerVector.h>
 #include <jnxPluginManager.h>
+#include <velorinWallClock.h>
 
 #include <Optimizer.h>
 #include <OptimizerFactory.h>
@@ -88,10 +89,10 @@ struct MarketCase
     // The distributions' year; the composition is run once when another is loaded.
     bool distributions()
     {
-        tabs.spotTab->setStartDate(QDate(2013, 1, 1).toString(Qt::TextDate));
-        tabs.spotTab->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-        tabs.spotTab->setEndDate(QDate(2014, 1, 1).toString(Qt::TextDate));
-        tabs.spotTab->setEndHour(QTime(0, 0).toString(Qt::TextDate));
+        tabs.spotTab->setStartDate(velorinWallClock::dateText(QDate(2013, 1, 1)));
+        tabs.spotTab->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+        tabs.spotTab->setEndDate(velorinWallClock::dateText(QDate(2014, 1, 1)));
+        tabs.spotTab->setEndHour(velorinWallClock::hourText(QTime(0, 0)));
         if (loaded != velorinComposerTab::PDFComposition) {
             velorinRunComposition(*tabs.composerTab, velorinComposerTab::PDFComposition);
             loaded = velorinComposerTab::PDFComposition;
@@ -102,10 +103,10 @@ struct MarketCase
     // The exchange file's year, converted to the spot price text file.
     bool calibration()
     {
-        tabs.spotTab->setStartDate(QDate(2025, 1, 1).toString(Qt::TextDate));
-        tabs.spotTab->setStartHour(QTime(0, 0).toString(Qt::TextDate));
-        tabs.spotTab->setEndDate(QDate(2025, 12, 31).toString(Qt::TextDate));
-        tabs.spotTab->setEndHour(QTime(23, 0).toString(Qt::TextDate));
+        tabs.spotTab->setStartDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
+        tabs.spotTab->setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+        tabs.spotTab->setEndDate(velorinWallClock::dateText(QDate(2025, 12, 31)));
+        tabs.spotTab->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
         tabs.spotTab->setEpexSpotFileName(VELORIN_SOURCE_DIR "/examples/spot2025.csv");
         if (!converted && !(converted = tabs.spotTab->writeSpotFileFromEpexSpotFile()))
             return false;

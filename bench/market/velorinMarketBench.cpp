@@ -23,6 +23,7 @@
 #include "velorinReferencePeriod.h"
 #include "velorinStructuredGrid.h"
 #include "velorinValueFunctionFile.h"
+#include "velorinWallClock.h"
 
 #include "Control.h"
 #include "Emission.h"
@@ -63,9 +64,9 @@ std::unique_ptr<Spot> priceModel()
 
 void setPeriod(velorinReferencePeriod &period, const QDate &end, const QString &unit)
 {
-    period.setStartDate(QDate(2011, 1, 1).toString(Qt::TextDate));
+    period.setStartDate(velorinWallClock::dateText(QDate(2011, 1, 1)));
     period.setStartHour("00:00:00");
-    period.setEndDate(end.toString(Qt::TextDate));
+    period.setEndDate(velorinWallClock::dateText(end));
     period.setEndHour("00:00:00");
     period.setUnitOfTime(unit);
 }
