@@ -156,3 +156,25 @@ QStringList blockPortLabels(const QDomElement &loop, const QString &block, const
     }
     return labels;
 }
+
+void setTaxedHJBCase(HJBTabs &tabs)
+{
+    tabs.spot->setSpotModel(1);
+    tabs.spot->setInitialSpotPrice(40);
+    tabs.spot->setVolatility(0.02);
+    tabs.portfolio->setWealth(0);
+    tabs.portfolio->setUtility(1e-4);
+    tabs.portfolio->setEmission(0);
+    tabs.portfolio->setTaxState(0);
+    tabs.portfolio->setTaxType(0);
+    tabs.portfolio->setTaxRate(5);
+    tabs.portfolio->setAllocation(0);
+    tabs.portfolio->setOtcElectricityProduction(0);
+    tabs.portfolio->setOtcPrice(0);
+    tabs.hjb->setTheta(0);
+    tabs.hjb->setEmissionMinValue(0);
+    tabs.hjb->setEmissionMaxValue(4000);
+    tabs.hjb->setSpotMinValue(0);
+    tabs.hjb->setSpotMaxValue(100);
+    tabs.hjb->setNumberOfPolicyIterations(10);
+}

@@ -66,6 +66,12 @@ private:
     const velorinCompositionRecord &record;
 };
 
+// A taxed HJB case on the tabs' plant: an Ornstein-Uhlenbeck price from 40
+// at volatility 0.02, no wealth, emission, allocation or OTC share, a tax of
+// 5 on every tonne and an elasticity of 1e-4; the implicit scheme over
+// emissions 0 to 4000 and prices 0 to 100, ten policy passes.
+void setTaxedHJBCase(HJBTabs &tabs);
+
 // The composition document parsed; empty element when it does not parse.
 QDomElement parsedDocument(const velorinCompositionRecord &record);
 // The node element of that title anywhere below the element.
