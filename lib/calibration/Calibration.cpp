@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -34,6 +35,99 @@ void writeTable(const std::string& fileName, const std::vector<std::vector<doubl
 bool validHour(int hour)
 {
     return hour >= 0 && hour < 24;
+}
+
+typedef std::function<std::vector<double>(const std::vector<double>&)> Objective;
+
+// The spread of a generation's objective values; infinite when one lies
+// outside the bounds or is not a number.
+double spread(const std::vector<std::vector<double> >& fitness)
+{
+    double low = outOfBounds;
+    double high = -outOfBounds;
+    for (const std::vector<double>& value : fitness) {
+        if (!(value[0] < outOfBounds))
+            return std::numeric_limits<double>::infinity();
+        low = std::min(low, value[0]);
+        high = std::max(high, value[0]);
+    }
+    return high - low;
+}
+
+// Minimises the objective with the optimizer through ask and tell from x0
+// until the optimizer stops, stop holds (polled before each evaluation of a
+// generation and after each generation) or a generation's objective values
+// lie within tolerance of each other (never when tolerance is not a
+// positive number); returns the best point.
+std::vector<double> minimise(const Objective& objective, const std::vector<double>& x0, Optimizer* optimizer,
+                             const std::function<bool()>& stop, double tolerance = 0.0)
+{
+    optimizer->init();
+    optimizer->setStartPoint(x0);
+    optimizer->updateBestFit(objective(x0));
+    do {
+        std::vector<std::vector<double> > population = optimizer->ask();
+        const int evaluations = optimizer->getEvalNumber();
+        if (evaluations <= 0 || population.size() < static_cast<std::size_t>(evaluations)) {
+            std::cerr << "The optimizer asks for no evaluation: optimisation stopped" << std::endl;
+            break;
+        }
+        std::vector<std::vector<double> > fitness(evaluations);
+        for (int j = 0; j < evaluations; ++j) {
+            // A generation cut short is not told: the best point stays that of the earlier ones.
+            if (stop())
+                return optimizer->getBestVect();
+            fitness[j] = objective(population[j]);
+        }
+        const bool settled = tolerance > 0.0 && spread(fitness) <= tolerance;
+        optimizer->tell(population, fitness);
+        if (settled)
+            break;
+    } while (optimizer->getOptContinue() && !stop());
+    return optimizer->getBestVect();
+}
+
+// One standard error of each coordinate at x, as the objective (a negative
+// log-likelihood, value at x) measures it: the distance over which it rises
+// by one half, the other coordinates held. The second difference is taken
+// over a step grown or shrunk until the rise is neither lost in rounding nor
+// beyond the quadratic range. A coordinate whose curvature cannot be
+// measured keeps the unit scale.
+std::vector<double> curvatureScales(const Objective& objective, const std::vector<double>& x, double value)
+{
+    std::vector<double> scales(x.size(), 1.0);
+    if (!(value < outOfBounds))
+        return scales;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        double h = x[i] != 0.0 ? 1e-3 * std::fabs(x[i]) : 1e-3;
+        std::vector<double> y = x;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            y[i] = x[i] + h;
+            const double up = objective(y)[0];
+            y[i] = x[i] - h;
+            const double down = objective(y)[0];
+            const double rise = 0.5 * (up + down) - value;
+            if (!(up < outOfBounds) || !(down < outOfBounds) || rise > 8.0) {
+                h *= 0.25;
+            } else if (!(rise > 0.03)) {
+                h *= 4.0;
+            } else {
+                scales[i] = h / std::sqrt(2.0 * rise);
+                break;
+            }
+        }
+    }
+    return scales;
+}
+
+// The point origin + scales * u.
+std::vector<double> scaledPoint(const std::vector<double>& origin, const std::vector<double>& scales,
+                                const std::vector<double>& u)
+{
+    std::vector<double> x = origin;
+    for (std::size_t i = 0; i < x.size() && i < u.size(); ++i)
+        x[i] += scales[i] * u[i];
+    return x;
 }
 
 } // namespace
@@ -92,9 +186,27 @@ void Calibration::prepareObservations(const std::map<std::string, double>& bound
     d->spot_scale = scale;
     normalize_spot_obs();
 
+    d->fitted.clear();
+    std::size_t transitions = obs.empty() ? 0 : obs.size() - 1;
+    if (!d->regime.empty()) {
+        const int n = static_cast<int>(obs.size());
+        d->fitted.assign(obs.size(), false);
+        transitions = 0;
+        for (const auto& entry : d->regimes) {
+            const int t = n - entry.first;
+            if (entry.second == d->regime && t >= 1 && t < n && !d->fitted[t]) {
+                d->fitted[t] = true;
+                ++transitions;
+            }
+        }
+    }
+
     std::ostringstream error;
     if (obs.size() < 3) {
         error << "the price series holds " << obs.size() << " prices, at least 3 are needed";
+    } else if (transitions < 2) {
+        error << "the " << d->regime << " hours of the series hold " << transitions
+              << " transitions between consecutive hours, at least 2 are needed";
     } else if (!(scale > 0.0) || !std::isfinite(scale)) {
         error << "the price scale " << scale << " is not a positive number";
     } else {
@@ -127,7 +239,75 @@ bool Calibration::compute(Optimizer* optimizer)
 {
     if (!readyToCompute(optimizer))
         return false;
-    return acceptBestModelParam(velorin_solver_ES(*this, optimizer, 0));
+    return acceptBestModelParam(search(optimizer));
+}
+
+std::vector<double> Calibration::closed_form_estimate() const
+{
+    return std::vector<double>();
+}
+
+std::vector<double> Calibration::search(Optimizer* optimizer)
+{
+    const CalibrationPrivate* d = d_ptr.get();
+    const Objective objective = [this](const std::vector<double>& x) { return f(x); };
+    std::vector<double> start = d->model_param;
+    double startValue = objective(start)[0];
+    std::vector<double> estimate = closed_form_estimate();
+    if (estimate.size() == start.size()) {
+        const std::vector<double>& lower = d->lowerBoundModelParam;
+        const std::vector<double>& upper = d->upperBoundModelParam;
+        for (std::size_t i = 0; i < estimate.size() && i < lower.size() && lower.size() == upper.size(); ++i)
+            estimate[i] = std::min(std::max(estimate[i], lower[i]), upper[i]);
+        const double value = objective(estimate)[0];
+        if (value < startValue || (std::isnan(startValue) && value < outOfBounds)) {
+            start = estimate;
+            startValue = value;
+        }
+    }
+    const std::vector<double> scales = curvatureScales(objective, start, startValue);
+    const Objective scaled = [&](const std::vector<double>& u) { return f(scaledPoint(start, scales, u)); };
+    const std::vector<double> u = minimise(scaled, std::vector<double>(start.size(), 0.0), optimizer,
+                                           [this] { return stopRequested(); }, optimizer->getTolerance());
+    return scaledPoint(start, scales, u);
+}
+
+std::vector<double> Calibration::ar1_estimate(const std::vector<double>& y) const
+{
+    double count = 0.0;
+    double sumBefore = 0.0;
+    double sumAfter = 0.0;
+    for (std::size_t t = 1; t < y.size(); ++t) {
+        if (!isTransition(t))
+            continue;
+        count += 1.0;
+        sumBefore += y[t - 1];
+        sumAfter += y[t];
+    }
+    if (count < 3.0)
+        return std::vector<double>();
+    const double meanBefore = sumBefore / count;
+    const double meanAfter = sumAfter / count;
+    double sxx = 0.0;
+    double sxz = 0.0;
+    for (std::size_t t = 1; t < y.size(); ++t) {
+        if (!isTransition(t))
+            continue;
+        sxx += (y[t - 1] - meanBefore) * (y[t - 1] - meanBefore);
+        sxz += (y[t - 1] - meanBefore) * (y[t] - meanAfter);
+    }
+    const double phi = sxz / sxx;
+    const double c = meanAfter - phi * meanBefore;
+    double rss = 0.0;
+    for (std::size_t t = 1; t < y.size(); ++t) {
+        if (isTransition(t))
+            rss += (y[t] - c - phi * y[t - 1]) * (y[t] - c - phi * y[t - 1]);
+    }
+    const double v = rss / count;
+    if (!(phi > 0.0 && phi < 1.0 && v > 0.0 && std::isfinite(v)))
+        return std::vector<double>();
+    const double kappa = -std::log(phi) / d_ptr->dt;
+    return {kappa, c / (1.0 - phi), std::sqrt(2.0 * kappa * v / (1.0 - phi * phi))};
 }
 
 bool Calibration::readyToCompute(const Optimizer* optimizer)
@@ -147,10 +327,13 @@ bool Calibration::readyToCompute(const Optimizer* optimizer)
     return true;
 }
 
-bool Calibration::acceptBestModelParam(const std::vector<double>& best)
+bool Calibration::acceptBestModelParam(const std::vector<double>& best, std::size_t nbParam)
 {
     CalibrationPrivate* d = d_ptr.get();
     const double value = best.empty() ? notANumber : f(best)[0];
+    const std::size_t n = nbParam == 0 ? d->model_param.size() : std::min(nbParam, d->model_param.size());
+    const std::vector<double> start(d->model_param.begin(), d->model_param.begin() + n);
+    const double startValue = f(start)[0];
     d->errorMessage.clear();
     const bool stopped = stopRequested();
     if (stopped)
@@ -161,6 +344,16 @@ bool Calibration::acceptBestModelParam(const std::vector<double>& best)
     else if (!std::isfinite(value))
         d->errorMessage = "Unable to calibrate the " + name_of_model()
                           + " model: the objective is not finite at the best point found";
+    else if (!(value < startValue) && !std::isnan(startValue)) {
+        std::ostringstream message;
+        message << "Unable to calibrate the " << name_of_model() << " model: the search found no point better than "
+                << "its start (";
+        for (std::size_t i = 0; i < start.size(); ++i)
+            message << (i ? " / " : "") << start[i];
+        message << ", objective " << startValue << "). The spot parameters are left as they were; change the "
+                << "start values, the bounds or the optimizer's step, or keep the start as the fit";
+        d->errorMessage = message.str();
+    }
     if (!d->errorMessage.empty()) {
         // A stop is asked for, not a fault.
         if (!stopped)
@@ -180,6 +373,18 @@ void Calibration::setStopCondition(const std::function<bool()>& condition)
 bool Calibration::stopRequested() const
 {
     return d_ptr->stopCondition && d_ptr->stopCondition();
+}
+
+void Calibration::setRegime(const std::map<int, std::string>& regimes, const std::string& regime)
+{
+    d_ptr->regimes = regimes;
+    d_ptr->regime = regime;
+}
+
+bool Calibration::isTransition(std::size_t t) const
+{
+    const std::vector<bool>& fitted = d_ptr->fitted;
+    return t >= 1 && (fitted.empty() ? t < d_ptr->rentability_obs.size() : t < fitted.size() && fitted[t]);
 }
 
 std::vector<double> Calibration::get_model_param() const
@@ -262,28 +467,9 @@ std::vector<double> velorin_solver_ES(const Calibration& calibration, Optimizer*
         return std::vector<double>();
     const std::vector<double> p = calibration.get_model_param();
     const std::size_t n = nbParam == 0 ? p.size() : std::min<std::size_t>(nbParam, p.size());
-    const std::vector<double> x0(p.begin(), p.begin() + n);
-
-    optimizer->init();
-    optimizer->setStartPoint(x0);
-    optimizer->updateBestFit(calibration.f(x0));
-    do {
-        std::vector<std::vector<double> > population = optimizer->ask();
-        const int evaluations = optimizer->getEvalNumber();
-        if (evaluations <= 0 || population.size() < static_cast<std::size_t>(evaluations)) {
-            std::cerr << "The optimizer asks for no evaluation: optimisation stopped" << std::endl;
-            break;
-        }
-        std::vector<std::vector<double> > fitness(evaluations);
-        for (int j = 0; j < evaluations; ++j) {
-            // A generation cut short is not told: the best point stays that of the earlier ones.
-            if (calibration.stopRequested())
-                return optimizer->getBestVect();
-            fitness[j] = calibration.f(population[j]);
-        }
-        optimizer->tell(population, fitness);
-    } while (optimizer->getOptContinue() && !calibration.stopRequested());
-    return optimizer->getBestVect();
+    return minimise([&calibration](const std::vector<double>& x) { return calibration.f(x); },
+                    std::vector<double>(p.begin(), p.begin() + n), optimizer,
+                    [&calibration] { return calibration.stopRequested(); });
 }
 
 // Diagnostics
@@ -310,9 +496,11 @@ std::vector<double> Calibration::delta_rentability_obs() const
     const std::vector<double>& r = d_ptr->rentability_obs;
     if (r.size() < 2)
         return std::vector<double>();
-    std::vector<double> residuals(r.size() - 1);
-    for (std::size_t i = 0; i + 1 < r.size(); ++i)
-        residuals[i] = delta_rentability_obs(r[i], r[i + 1], d_ptr->best_model_param);
+    std::vector<double> residuals;
+    for (std::size_t t = 1; t < r.size(); ++t) {
+        if (isTransition(t))
+            residuals.push_back(delta_rentability_obs(r[t - 1], r[t], d_ptr->best_model_param));
+    }
     std::sort(residuals.begin(), residuals.end());
     const std::string model = name_of_model();
     if ((model == "OU2" || model == "CIR") && residuals.size() >= 2) {

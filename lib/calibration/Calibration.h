@@ -23,6 +23,13 @@ class Spot;
 // price without a finite log price) makes compute() fail with
 // get_error_message() saying why; a failed compute() leaves no result.
 //
+// The likelihood models search from the better of the start point and their
+// closed-form estimate, in coordinates where one unit of every parameter
+// raises the objective by about one half near that point (one standard
+// error): the optimizer's step is counted in those units, whatever the
+// unit of time. A run whose best point is not better than the start point
+// is no fit.
+//
 // Three-parameter models: x = (mean reversion, mean parameter, volatility).
 class Calibration
 {
@@ -45,6 +52,10 @@ public:
     virtual void initSpotFromParameters(Spot* spot);
     // Objective at x, a vector of one value; 1e30 outside the bounds.
     virtual std::vector<double> f(const std::vector<double>& x) const = 0;
+    // Parameters that a regression gives in closed form, near or at the
+    // minimum of f (before the bounds); empty when the model has none or the
+    // series gives none.
+    virtual std::vector<double> closed_form_estimate() const;
     // Model distribution function of the residuals on the grid min..max of n points.
     virtual std::vector<double> cdf_model(const double& min, const double& max, const int& n) const;
     virtual std::vector<double> cdf_model_day_night(const double& min, const double& max, const int& n,
@@ -57,8 +68,8 @@ public:
     // Runs the optimizer from the start point; true when best parameters were
     // found. False, with a message on the error stream, for a null optimizer
     // (the previous result is kept), a series that cannot be calibrated, or a
-    // run that reached no point inside the bounds with a finite objective
-    // (no result is kept).
+    // run that reached no point inside the bounds with a finite objective or
+    // no point better than the start point (no result is kept).
     virtual bool compute(Optimizer* optimizer);
     virtual std::string name_of_model() const = 0;
 
@@ -67,6 +78,15 @@ public:
     // compute() ends early and fails, keeping no result.
     void setStopCondition(const std::function<bool()>& condition);
     bool stopRequested() const;
+
+    // Fits only the transitions that the regime map of a day/night split
+    // (set_spot_obs_day_night, for the series passed next to
+    // initParametersFromSpot) gives to regime; an empty regime fits every
+    // transition. Takes effect at the next initParametersFromSpot().
+    void setRegime(const std::map<int, std::string>& regimes, const std::string& regime);
+    // True when the log prices t - 1 and t (oldest first) form a transition
+    // that the fit uses.
+    bool isTransition(std::size_t t) const;
 
     std::vector<double> get_model_param() const;
     std::vector<double> get_best_model_param() const;
@@ -87,7 +107,7 @@ public:
     static double compute_spot_scale(const std::vector<double>& obs, const int& type);
 
     // Diagnostics, after a successful compute().
-    // Sorted residuals of the observed transitions (OU2 and CIR drop the
+    // Sorted residuals of the fitted transitions (OU2 and CIR drop the
     // smallest and the largest).
     std::vector<double> delta_rentability_obs() const;
     // Model log-price path from the first observed log price.
@@ -145,8 +165,19 @@ protected:
                              const std::vector<double>& obs, const double& dt, const double& scale);
     // True when a run may start; otherwise reports why.
     bool readyToCompute(const Optimizer* optimizer);
-    // Keeps best as the result when its objective is finite and inside the bounds.
-    bool acceptBestModelParam(const std::vector<double>& best);
+    // Runs the optimizer from the better of the start parameters and the
+    // closed-form estimate (moved inside the bounds), in coordinates scaled
+    // by the objective's curvature there, until it stops or one generation's
+    // objective values lie within its tolerance of each other; returns the
+    // best point.
+    std::vector<double> search(Optimizer* optimizer);
+    // Keeps best as the result when its objective is finite, inside the
+    // bounds and below that of the first nbParam start parameters (all when 0).
+    bool acceptBestModelParam(const std::vector<double>& best, std::size_t nbParam = 0);
+    // Mean reversion, mean parameter and volatility of an Ornstein-Uhlenbeck
+    // process y (oldest first) from the least-squares AR(1) regression over
+    // the fitted transitions; empty when the AR coefficient is not in (0, 1).
+    std::vector<double> ar1_estimate(const std::vector<double>& y) const;
     // The points min, min + step, ... (accumulated) of a grid of n points.
     static std::vector<double> grid(const double& min, const double& max, const int& n);
 

@@ -16,6 +16,7 @@ public:
     using Calibration::rentability_model;
 
     std::vector<double> f(const std::vector<double>& x) const override;
+    std::vector<double> closed_form_estimate() const override;
     double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const override;
     double rentability_model(const double& a, const std::vector<double>& x) const override;
     std::string name_of_model() const override;

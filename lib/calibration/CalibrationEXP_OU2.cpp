@@ -17,6 +17,7 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
     if (!check_point(x))
         return {1e30};
     const std::vector<double>& r = d_func()->rentability_obs;
+    const std::vector<bool>& fitted = d_func()->fitted;
     const double dt = d_func()->dt;
     const double kappa = x[0];
     const double mu = x[1];
@@ -25,6 +26,8 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
     const double sd = sigma * std::sqrt((1.0 - std::exp(-2.0 * kappa * dt)) / (2.0 * kappa));
     double logLikelihood = 0.0;
     for (std::size_t i = 1; i < r.size(); ++i) {
+        if (!fitted.empty() && !fitted[i])
+            continue;
         const double m = e * (std::sqrt(r[i - 1]) - mu) + mu;
         double p = 1.0;
         if (r[i] != 0.0) {
@@ -38,6 +41,17 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
         logLikelihood += std::log(p);
     }
     return {-logLikelihood};
+}
+
+// The square root of the log price is an AR(1) process, folded at 0: the
+// regression of the square roots, which leaves the fold out, is close to the
+// objective's minimum when the roots lie well above 0.
+std::vector<double> CalibrationEXP_OU2::closed_form_estimate() const
+{
+    std::vector<double> roots = d_func()->rentability_obs;
+    for (double& value : roots)
+        value = std::sqrt(value);
+    return ar1_estimate(roots);
 }
 
 double CalibrationEXP_OU2::delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const

@@ -127,7 +127,7 @@ bool CalibrationEXP_OU_VG::compute(Optimizer* optimizer)
     best.resize(6);
     best[4] = start[4];
     best[5] = start[5];
-    return acceptBestModelParam(best);
+    return acceptBestModelParam(best, 4);
 }
 
 std::string CalibrationEXP_OU_VG::name_of_model() const

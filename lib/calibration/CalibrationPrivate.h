@@ -2,6 +2,7 @@
 #define VELORIN_CALIBRATIONPRIVATE_H
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ public:
     double dt = 0.0;
     double spot_scale = 0.0;
     double shift = 0.0;
+
+    // Regime whose transitions are fitted (empty: all) and the map naming them.
+    std::string regime;
+    std::map<int, std::string> regimes;
+    // Per log price, oldest first: true when it ends a fitted transition;
+    // empty when every transition is fitted.
+    std::vector<bool> fitted;
 
     // Why the prepared series cannot be calibrated; empty when it can.
     std::string seriesError;

@@ -89,6 +89,11 @@ int Optimizer::getEvalNumber() const
     return d_ptr->evalNumber;
 }
 
+double Optimizer::getTolerance() const
+{
+    return d_ptr->tol;
+}
+
 const std::vector<double>& Optimizer::getBestVect() const
 {
     return d_ptr->bestVect;

@@ -29,6 +29,7 @@ public:
 
     bool getOptContinue() const;
     int getEvalNumber() const;
+    double getTolerance() const;
     const std::vector<double>& getBestVect() const;
 
     void setOutputFiles(bool outputFiles);

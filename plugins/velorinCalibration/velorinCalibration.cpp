@@ -153,13 +153,15 @@ void keepModel(Spot *&slot, std::unique_ptr<Spot> fitted)
 }
 } // namespace
 
-Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &observations, const double &scale)
+Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &observations, const double &scale,
+                                         const std::map<int, std::string> &regimes, const std::string &regime)
 {
     JNX_D(velorinCalibration);
     const auto fit = [&](Spot::Model model) -> Calibration * {
         std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
         if (!calibration)
             return nullptr;
+        calibration->setRegime(regimes, regime);
         calibration->initParametersFromSpot(spot, *d->spotParametersBoundaries, observations, d->timeStep, scale);
         calibration->setStopCondition([this] { return stopRequested(); });
         if (!calibration->compute(d->optimizer)) {
@@ -258,13 +260,14 @@ int velorinCalibration::update()
             return 1;
         fitted->set_spot_scale(scale);
         if (split) {
+            // Each regime is fitted on the transitions between consecutive hours of its own.
             fittedDay.reset(d->spot->duplicate());
-            dayCalibration.reset(compute(fittedDay.get(), day, dayScale));
+            dayCalibration.reset(compute(fittedDay.get(), observations, dayScale, regimes, "day"));
             if (!dayCalibration)
                 return 1;
             fittedDay->set_spot_scale(dayScale);
             fittedNight.reset(d->spot->duplicate());
-            nightCalibration.reset(compute(fittedNight.get(), night, nightScale));
+            nightCalibration.reset(compute(fittedNight.get(), observations, nightScale, regimes, "night"));
             if (!nightCalibration)
                 return 1;
             fittedNight->set_spot_scale(nightScale);

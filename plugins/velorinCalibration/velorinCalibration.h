@@ -2,6 +2,8 @@
 
 #include "velorinAbstractCalibration.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 class Calibration;
@@ -45,7 +47,8 @@ public:
 
 // Fits the spot model to an hourly price series (newest first) and, when a
 // day/night split is asked for (start hour of the day >= 0), a day model and
-// a night model on the day and night hours. The fitted models are kept at
+// a night model, each on the transitions between consecutive hours of its own
+// period; the initial hour is that of the newest price. The fitted models are kept at
 // the same addresses from run to run and refilled in place; the day and
 // night models keep the scale they were fitted with. A run that fails (an
 // input missing, a model that cannot be calibrated, a series or split the
@@ -89,11 +92,13 @@ public:
     QList<QVector<double>> *CDF() const override;
 
     // Fits the spot in place on the observations with the scale (an OU_VG
-    // model is first fitted as OU, which gives its start point); the
-    // calibration object, owned by the caller, or null, with a level-17
-    // message, when the fit fails (without one on a stop request, which ends
-    // the optimizer's generations early).
-    Calibration *compute(Spot *spot, const std::vector<double> &observations, const double &scale);
+    // model is first fitted as OU, which gives its start point), on the
+    // transitions that the regime map gives to regime, or on all of them
+    // when regime is empty; the calibration object, owned by the caller, or
+    // null, with a level-17 message, when the fit fails (without one on a
+    // stop request, which ends the optimizer's generations early).
+    Calibration *compute(Spot *spot, const std::vector<double> &observations, const double &scale,
+                         const std::map<int, std::string> &regimes = {}, const std::string &regime = {});
     // Time, observed and model log prices, observed and model prices.
     void addTrajectoryResults(const std::vector<std::vector<double>> &trajectory);
     // Grid, observed and model distribution functions.

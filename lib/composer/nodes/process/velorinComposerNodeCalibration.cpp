@@ -5,6 +5,8 @@
 #include <velorinAbstractCalibration.h>
 #include <velorinWallClock.h>
 
+#include <algorithm>
+
 class velorinComposerNodeCalibrationPrivate
 {
 public:
@@ -118,8 +120,13 @@ void velorinComposerNodeCalibration::run()
     d->setIfLinked(d->endHourDay, &velorinAbstractCalibration::setEndHourDay);
     d->setIfLinked(d->startHourNight, &velorinAbstractCalibration::setStartHourNight);
     d->setIfLinked(d->endHourNight, &velorinAbstractCalibration::setEndHourNight);
+    // "Initial hour" is the hour of the oldest price, the start of the
+    // period; the process takes the hour of the newest, the series' first.
+    // A text that is no time reaches the process as the invalid hour -1.
     if (const QString *text = d->initialHour.data()) {
-        const int hour = velorinWallClock::hour(*text).hour();
+        const int start = velorinWallClock::hour(*text).hour();
+        const long long later = std::max(spotData->count() - 1, 0LL) % 24;
+        const int hour = start < 0 ? start : int((start + later) % 24);
         process->setInitialHour(hour);
     }
 

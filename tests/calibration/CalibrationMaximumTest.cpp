@@ -1,0 +1,210 @@
+// Calibrations run as the market tab runs them with its defaults (unit of
+// time Hour, scale "S0", start 1 / 0 / 1, the default bounds, ES-CMA with
+// step 10, tolerance 1e-6 and 2000 iterations) end at the maximum of their
+// likelihood whatever the optimizer's draws: over many draw sequences, none
+// of them pinned, every result lies within 0.1 standard error of a
+// closed-form fit computed here on its own.
+#include "Calibration.h"
+#include "CalibrationFactory.h"
+#include "OptimizerFactory.h"
+#include "SimulatedPrices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int runs = 40;
+
+const std::map<std::string, double> tabBounds = {
+    {"minMeanReversion", 1e-16}, {"maxMeanReversion", 1e6}, {"minMeanParameter", -1000.0},
+    {"maxMeanParameter", 1000.0}, {"minVolatility", 1e-16},  {"maxVolatility", 800.0}};
+
+// The tab's start fields.
+Spot tabStart(Spot::Model model)
+{
+    Spot spot(model);
+    spot.set_mean_reversion(1.0);
+    spot.set_mean(0.0);
+    spot.set_volatility(1.0);
+    return spot;
+}
+
+// A fit and the standard errors of its three parameters.
+struct Fit
+{
+    std::vector<double> value;
+    std::vector<double> error;
+};
+
+// Ordinary least squares of y[t] on (1, y[t - 1]) over the transitions kept,
+// read as the exact discretisation of an Ornstein-Uhlenbeck process over one
+// step dt; standard errors by the delta method.
+Fit autoregression(const std::vector<double>& y, const std::vector<bool>& kept, double dt)
+{
+    // Normal equations of the regression with an intercept.
+    double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (std::size_t t = 1; t < y.size(); ++t) {
+        if (!kept.empty() && !kept[t])
+            continue;
+        n += 1.0;
+        sx += y[t - 1];
+        sy += y[t];
+        sxx += y[t - 1] * y[t - 1];
+        sxy += y[t - 1] * y[t];
+    }
+    const double det = n * sxx - sx * sx;
+    const double phi = (n * sxy - sx * sy) / det;
+    const double c = (sxx * sy - sx * sxy) / det;
+    double rss = 0.0;
+    for (std::size_t t = 1; t < y.size(); ++t) {
+        if (kept.empty() || kept[t])
+            rss += std::pow(y[t] - c - phi * y[t - 1], 2);
+    }
+    const double v = rss / n;
+    const double varPhi = v * n / det;
+
+    const double kappa = -std::log(phi) / dt;
+    const double mu = c / (1.0 - phi);
+    const double sigma = std::sqrt(2.0 * kappa * v / (1.0 - phi * phi));
+    // ln sigma = (ln 2 + ln kappa + ln v - ln(1 - phi^2)) / 2.
+    const double dLogSigma = 0.5 * (-1.0 / (phi * dt * kappa)) + phi / (1.0 - phi * phi);
+    return {{kappa, mu, sigma},
+            {std::sqrt(varPhi) / (phi * dt), std::sqrt(v / n) / (1.0 - phi),
+             sigma * std::sqrt(1.0 / (2.0 * n) + dLogSigma * dLogSigma * varPhi)}};
+}
+
+// Weighted least squares of the CIR Euler step, the maximum of its likelihood.
+Fit eulerCIR(const std::vector<double>& r, double dt)
+{
+    // Residual variance dt sigma^2 |r|: weights 1 / |r| on (r' - r) = a + b r.
+    double w = 0.0, wr = 0.0, wrr = 0.0, wd = 0.0, wrd = 0.0, n = 0.0;
+    for (std::size_t t = 1; t < r.size(); ++t) {
+        const double weight = 1.0 / std::fabs(r[t - 1]);
+        const double step = r[t] - r[t - 1];
+        n += 1.0;
+        w += weight;
+        wr += weight * r[t - 1];
+        wrr += weight * r[t - 1] * r[t - 1];
+        wd += weight * step;
+        wrd += weight * r[t - 1] * step;
+    }
+    const double det = w * wrr - wr * wr;
+    const double a = (wrr * wd - wr * wrd) / det;
+    const double b = (w * wrd - wr * wd) / det;
+    double rss = 0.0;
+    for (std::size_t t = 1; t < r.size(); ++t)
+        rss += std::pow(r[t] - r[t - 1] - a - b * r[t - 1], 2) / std::fabs(r[t - 1]);
+    const double s2 = rss / n; // dt sigma^2
+    const double varA = s2 * wrr / det, varB = s2 * w / det, covAB = -s2 * wr / det;
+    const double mu = -a / b;
+    const double varMu = (varA + 2.0 * mu * covAB + mu * mu * varB) / (b * b);
+    const double sigma = std::sqrt(s2 / dt);
+    return {{-b / dt, mu, sigma}, {std::sqrt(varB) / dt, std::sqrt(varMu), sigma / std::sqrt(2.0 * n)}};
+}
+
+// Log prices ln(shift + price / scale), oldest first, of a newest-first series.
+std::vector<double> logPrices(const std::vector<double>& prices, double shift, double scale)
+{
+    std::vector<double> r(prices.rbegin(), prices.rend());
+    for (double& value : r)
+        value = std::log(shift + value / scale);
+    return r;
+}
+
+// The independent fit of a model on a newest-first series at scale "S0".
+Fit closedForm(Spot::Model model, const std::vector<double>& prices, const std::vector<bool>& kept = {},
+               double scale = 0.0)
+{
+    if (scale == 0.0)
+        scale = prices.back();
+    if (model == Spot::OU)
+        return autoregression(logPrices(prices, 0.0, scale), kept, 1.0);
+    std::vector<double> r = logPrices(prices, 1.0, scale);
+    if (model == Spot::CIR)
+        return eulerCIR(r, 1.0);
+    for (double& value : r)
+        value = std::sqrt(value);
+    return autoregression(r, kept, 1.0);
+}
+
+// The hourly prices of examples/spot2025.csv over the year, newest first, as
+// the market tab converts them: rows newest day first, hours 1 to 24.
+std::vector<double> exampleYear()
+{
+    const char* source = std::getenv("VELORIN_SOURCE_DIR");
+    std::ifstream file(std::string(source ? source : ".") + "/examples/spot2025.csv");
+    std::string line;
+    std::getline(file, line);
+    std::getline(file, line);
+    std::vector<double> prices;
+    while (std::getline(file, line)) {
+        std::stringstream row(line);
+        std::string cell;
+        std::getline(row, cell, ',');
+        std::vector<double> day;
+        while (std::getline(row, cell, ','))
+            day.push_back(std::stod(cell));
+        prices.insert(prices.end(), day.rbegin(), day.rend());
+    }
+    return prices;
+}
+
+// A year of hourly prices of the model, newest first, from its scale 50.
+std::vector<double> generatedYear(Spot::Model model, double kappa, double mu, double sigma)
+{
+    Spot spot(model);
+    spot.set_mean_reversion(kappa);
+    spot.set_mean(mu);
+    spot.set_volatility(sigma);
+    spot.set_spot_scale(50.0);
+    return simulatedPrices(spot, 8760, 1.0, 23);
+}
+
+struct Year
+{
+    const char* name;
+    Spot::Model model;
+    std::vector<double> (*prices)();
+};
+
+class TabDefaultCalibration : public testing::TestWithParam<Year>
+{
+};
+
+TEST_P(TabDefaultCalibration, everyDrawSequenceEndsAtTheMaximum)
+{
+    const Year year = GetParam();
+    const std::vector<double> prices = year.prices();
+    ASSERT_EQ(prices.size(), 8760u);
+    const Fit truth = closedForm(year.model, prices);
+    const Spot start = tabStart(year.model);
+    for (int run = 0; run < runs; ++run) {
+        std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(year.model));
+        calibration->initParametersFromSpot(&start, tabBounds, prices, 1.0,
+                                            Calibration::compute_spot_scale(prices, 0));
+        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
+        ASSERT_TRUE(calibration->compute(optimizer.get())) << "run " << run << ": " << calibration->get_error_message();
+        const std::vector<double> best = calibration->get_best_model_param();
+        ASSERT_EQ(best.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NEAR(best[i], truth.value[i], 0.1 * truth.error[i]) << "run " << run << ", parameter " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Years, TabDefaultCalibration,
+    testing::Values(Year{"exampleYear", Spot::OU, exampleYear},
+                    Year{"OU", Spot::OU, [] { return generatedYear(Spot::OU, 0.1, 0.2, 0.08); }},
+                    Year{"OU2", Spot::OU2, [] { return generatedYear(Spot::OU2, 0.05, 0.83, 0.03); }},
+                    Year{"CIR", Spot::CIR, [] { return generatedYear(Spot::CIR, 0.05, 0.7, 0.05); }}),
+    [](const testing::TestParamInfo<Year>& info) { return std::string(info.param.name); });
+
+} // namespace
