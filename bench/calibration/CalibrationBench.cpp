@@ -1,8 +1,11 @@
 // One calibration of a year of hourly prices (8760 points, time in years)
-// with CMA-ES: the OU likelihood fit and the OU_VG moment fit. Counters: the
-// parameters found.
+// with CMA-ES: the OU likelihood fit and the OU_VG moment fit; and the three
+// likelihood fits as the market tab runs them with its defaults (unit of
+// time Hour, scale "S0", start 1 / 0 / 1, its bounds, ES-CMA with tolerance
+// 1e-6, 2000 iterations and step 10). Counters: the parameters found.
 #include "Calibration.h"
 #include "CalibrationFactory.h"
+#include "OptimizerFactory.h"
 #include "Optimizer_ES_CMA.h"
 #include "SimulatedPrices.h"
 
@@ -78,9 +81,59 @@ void BM_CalibrationOU_VG(benchmark::State& state)
               10.0);
 }
 
+// An hourly year of the model from its scale 50, its parameters per hour.
+void calibrateAtTabDefaults(benchmark::State& state, Spot::Model model, double kappa, double mu, double sigma)
+{
+    Spot truth(model);
+    truth.set_mean_reversion(kappa);
+    truth.set_mean(mu);
+    truth.set_volatility(sigma);
+    truth.set_spot_scale(50.0);
+    const std::vector<double> prices = simulatedPrices(truth, hours, 1.0, 17);
+    Spot start(model);
+    start.set_mean_reversion(1.0);
+    start.set_mean(0.0);
+    start.set_volatility(1.0);
+    const std::map<std::string, double> bounds = {
+        {"minMeanReversion", 1e-16}, {"maxMeanReversion", 1e6}, {"minMeanParameter", -1000.0},
+        {"maxMeanParameter", 1000.0}, {"minVolatility", 1e-16},  {"maxVolatility", 800.0}};
+    std::vector<double> best;
+    std::srand(1);
+    for (auto _ : state) {
+        std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
+        calibration->initParametersFromSpot(&start, bounds, prices, 1.0, Calibration::compute_spot_scale(prices, 0));
+        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
+        if (!calibration->compute(optimizer.get())) {
+            state.SkipWithError("calibration failed");
+            return;
+        }
+        best = calibration->get_best_model_param();
+    }
+    for (std::size_t i = 0; i < best.size(); ++i)
+        state.counters["p" + std::to_string(i)] = best[i];
+}
+
+void BM_TabDefaultsOU(benchmark::State& state)
+{
+    calibrateAtTabDefaults(state, Spot::OU, 0.05, 0.0, 0.05);
+}
+
+void BM_TabDefaultsOU2(benchmark::State& state)
+{
+    calibrateAtTabDefaults(state, Spot::OU2, 0.05, 0.83, 0.03);
+}
+
+void BM_TabDefaultsCIR(benchmark::State& state)
+{
+    calibrateAtTabDefaults(state, Spot::CIR, 0.05, 0.7, 0.05);
+}
+
 } // namespace
 
 BENCHMARK(BM_CalibrationOU)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalibrationOU_VG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabDefaultsOU)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabDefaultsOU2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabDefaultsCIR)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

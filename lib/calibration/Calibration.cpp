@@ -469,7 +469,7 @@ std::vector<double> velorin_solver_ES(const Calibration& calibration, Optimizer*
     const std::size_t n = nbParam == 0 ? p.size() : std::min<std::size_t>(nbParam, p.size());
     return minimise([&calibration](const std::vector<double>& x) { return calibration.f(x); },
                     std::vector<double>(p.begin(), p.begin() + n), optimizer,
-                    [&calibration] { return calibration.stopRequested(); });
+                    [&calibration] { return calibration.stopRequested(); }, optimizer->getTolerance());
 }
 
 // Diagnostics

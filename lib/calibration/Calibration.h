@@ -190,9 +190,11 @@ private:
 
 // Minimises the calibration's objective with the optimizer through ask and
 // tell, from the first nbParam start parameters (all of them when 0), until
-// the optimizer stops or the calibration's stop condition holds (polled
-// before each evaluation of a generation and after each generation);
-// returns its best point. An optimizer that asks for no evaluation ends the loop.
+// the optimizer stops, the calibration's stop condition holds (polled
+// before each evaluation of a generation and after each generation) or the
+// objective values of one generation lie within the optimizer's tolerance
+// of each other; returns its best point. An optimizer that asks for no
+// evaluation ends the loop.
 std::vector<double> velorin_solver_ES(const Calibration& calibration, Optimizer* optimizer, const int& nbParam);
 
 #endif // VELORIN_CALIBRATION_H

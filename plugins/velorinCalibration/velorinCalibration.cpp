@@ -165,10 +165,9 @@ Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &
         calibration->initParametersFromSpot(spot, *d->spotParametersBoundaries, observations, d->timeStep, scale);
         calibration->setStopCondition([this] { return stopRequested(); });
         if (!calibration->compute(d->optimizer)) {
+            // The calibration's message names the model, what happened and what to change.
             if (!stopRequested())
-                fail(QStringLiteral("the calibration of model %1 failed: %2.")
-                         .arg(QString::fromStdString(calibration->name_of_model()),
-                              QString::fromStdString(calibration->get_error_message())));
+                fail(QString::fromStdString(calibration->get_error_message()) + QLatin1Char('.'));
             return nullptr;
         }
         calibration->initSpotFromParameters(spot);

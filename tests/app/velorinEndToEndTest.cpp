@@ -72,7 +72,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -335,9 +334,6 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
 // per square-root hour, scaled by its first price 50.
 TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
 {
-    // The calibration is a random search: its draws start from where a
-    // process starts them, whatever ran before.
-    std::srand(1);
     const QString csv = QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv");
     ASSERT_TRUE(QFile::exists(csv));
     spot->setCalibrationState(0);

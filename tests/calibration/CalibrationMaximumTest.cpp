@@ -5,6 +5,7 @@
 // of them pinned, every result lies within 0.1 standard error of a
 // closed-form fit computed here on its own.
 #include "Calibration.h"
+#include "CalibrationEXP_OU.h"
 #include "CalibrationFactory.h"
 #include "OptimizerFactory.h"
 #include "SimulatedPrices.h"
@@ -206,5 +207,85 @@ INSTANTIATE_TEST_SUITE_P(
                     Year{"OU2", Spot::OU2, [] { return generatedYear(Spot::OU2, 0.05, 0.83, 0.03); }},
                     Year{"CIR", Spot::CIR, [] { return generatedYear(Spot::CIR, 0.05, 0.7, 0.05); }}),
     [](const testing::TestParamInfo<Year>& info) { return std::string(info.param.name); });
+
+// The market tab's day/night periods (day from 12:00, night from 0:00, each
+// ending where the other starts) on the example year, whose newest price is
+// at 23:00: the day model is fitted on the transitions from 12:00 to 0:00,
+// the night model on those from 0:00 to 12:00, each on its consecutive hours
+// only, never across the other period.
+TEST(DayNightCalibration, eachPeriodFitsOnlyItsOwnConsecutiveHours)
+{
+    const std::vector<double> prices = exampleYear();
+    std::vector<double> day, night;
+    std::map<int, std::string> regimes;
+    double mean = 0.0;
+    Calibration::set_spot_obs_day_night(prices, {0, 12, 12, 0}, 23, day, night, regimes, mean);
+    const double scale = prices.back();
+    const Spot start = tabStart(Spot::OU);
+
+    const struct
+    {
+        const char* regime;
+        int firstHour; // of the older price of the period's transitions, twelve of them
+        double kappa, sigma; // as a separate fit of the file's within-period transitions gave them
+    } periods[] = {{"day", 12, 0.04435, 0.05004}, {"night", 0, 0.04922, 0.04914}};
+    for (const auto& period : periods) {
+        SCOPED_TRACE(period.regime);
+        // Oldest first, the price t is at hour t mod 24.
+        std::vector<bool> kept(prices.size(), false);
+        for (std::size_t t = 1; t < prices.size(); ++t)
+            kept[t] = static_cast<int>((t - 1) % 24) >= period.firstHour
+                      && static_cast<int>((t - 1) % 24) < period.firstHour + 12;
+        const Fit truth = autoregression(logPrices(prices, 0.0, scale), kept, 1.0);
+        EXPECT_NEAR(truth.value[0], period.kappa, 5e-5);
+        EXPECT_NEAR(truth.value[2], period.sigma, 5e-5);
+        for (int run = 0; run < runs; ++run) {
+            CalibrationEXP_OU calibration;
+            calibration.setRegime(regimes, period.regime);
+            calibration.initParametersFromSpot(&start, tabBounds, prices, 1.0, scale);
+            std::unique_ptr<Optimizer> optimizer(
+                OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
+            ASSERT_TRUE(calibration.compute(optimizer.get())) << "run " << run << ": "
+                                                              << calibration.get_error_message();
+            const std::vector<double> best = calibration.get_best_model_param();
+            for (int i = 0; i < 3; ++i)
+                ASSERT_NEAR(best[i], truth.value[i], 0.1 * truth.error[i]) << "run " << run << ", parameter " << i;
+        }
+    }
+}
+
+// Bounds that hold every parameter at its start leave the search nothing
+// better: no fit, a message that names the model and says what to change,
+// and no parameter for the spot.
+TEST(CalibrationRefusal, aStartThatCannotBeImprovedIsNoFit)
+{
+    const std::vector<double> prices = exampleYear();
+    for (Spot::Model model : {Spot::OU, Spot::OU2, Spot::CIR}) {
+        Spot spot(model);
+        spot.set_mean_reversion(0.05);
+        spot.set_mean(0.01);
+        spot.set_volatility(0.05);
+        const std::map<std::string, double> pinned = {
+            {"minMeanReversion", 0.05}, {"maxMeanReversion", 0.05}, {"minMeanParameter", 0.01},
+            {"maxMeanParameter", 0.01}, {"minVolatility", 0.05},    {"maxVolatility", 0.05}};
+        std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
+        calibration->initParametersFromSpot(&spot, pinned, prices, 1.0, prices.back());
+        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 50, 10.0, 30));
+        EXPECT_FALSE(calibration->compute(optimizer.get()));
+        const std::string message = calibration->get_error_message();
+        EXPECT_NE(message.find("Unable to calibrate the " + calibration->name_of_model() + " model"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("no point better than its start"), std::string::npos) << message;
+        EXPECT_NE(message.find("change the start values, the bounds or the optimizer's step"), std::string::npos)
+            << message;
+        EXPECT_TRUE(calibration->get_best_model_param().empty());
+
+        Spot target(model);
+        target.set_mean_reversion(7.0);
+        calibration->initSpotFromParameters(&target);
+        EXPECT_EQ(target.get_mean_reversion(), 7.0);
+    }
+}
 
 } // namespace

@@ -111,6 +111,19 @@ TEST_F(CalibrationNodeTest, OptionalInputsInOrderAsInt)
         node.run();
         EXPECT_TRUE(process->calls.contains(c.call)) << c.text;
     }
+
+    // The text is the hour of the oldest price; the process is given that
+    // of the newest, the first of the series, one hour later per price.
+    const Case later[] = {{"13:30:00", "setInitialHour 17"}, {"23:00:00", "setInitialHour 3"},
+                          {"noon", "setInitialHour -1"}};
+    for (int i = 0; i < 5 + 24; ++i)
+        prices.value.append(40.0);
+    for (const Case &c : later) {
+        initialHour.value = QString::fromLatin1(c.text);
+        process->calls.clear();
+        node.run();
+        EXPECT_TRUE(process->calls.contains(c.call)) << c.text << " " << process->calls.join(", ").toStdString();
+    }
 }
 
 TEST_F(CalibrationNodeTest, MissingInputsFirstOneReported)
