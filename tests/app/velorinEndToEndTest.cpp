@@ -379,6 +379,42 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
     screenshot(0, "calibrationDayNight");
 }
 
+// Bounds that hold every parameter at its start leave the calibration no
+// better point: one message says so, names the model and what to change, and
+// the model's parameters stay as the user left them.
+TEST_F(EndToEnd, CalibrationThatCannotBeatItsStartChangesNoParameter)
+{
+    const QString csv = QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv");
+    spot->setCalibrationState(0);
+    chooseModel("Exponential O-U");
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 31), QTime(23, 0)));
+    spot->setSpotScaleType(0);
+    spot->setEpexSpotFileName(csv);
+    spot->setMeanReversion(0.2);
+    spot->setMeanParameter(0.3);
+    spot->setVolatility(0.7);
+    spot->setCalibrationInitialMeanReversion(0.05);
+    spot->setCalibrationMinMeanReversion(0.05);
+    spot->setCalibrationMaxMeanReversion(0.05);
+    spot->setCalibrationInitialMeanParameter(0.01);
+    spot->setCalibrationMinMeanParameter(0.01);
+    spot->setCalibrationMaxMeanParameter(0.01);
+    spot->setCalibrationInitialVolatility(0.05);
+    spot->setCalibrationMinVolatility(0.05);
+    spot->setCalibrationMaxVolatility(0.05);
+
+    const QStringList messages = click(spot, "Calibration", "Simulate");
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.first().contains("Unable to calibrate the OU model: the search found no point better than "
+                                          "its start"))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains("change the start values, the bounds or the optimizer's step"))
+        << messages.first().toStdString();
+    EXPECT_EQ(spot->meanReversion(), 0.2);
+    EXPECT_EQ(spot->meanParameter(), 0.3);
+    EXPECT_EQ(spot->volatility(), 0.7);
+}
+
 namespace {
 
 // Where a widget stands in window coordinates.

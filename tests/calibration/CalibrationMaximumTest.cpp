@@ -1,9 +1,9 @@
 // Calibrations run as the market tab runs them with its defaults (unit of
 // time Hour, scale "S0", start 1 / 0 / 1, the default bounds, ES-CMA with
 // step 10, tolerance 1e-6 and 2000 iterations) end at the maximum of their
-// likelihood whatever the optimizer's draws: over many draw sequences, none
-// of them pinned, every result lies within 0.1 standard error of a
-// closed-form fit computed here on its own.
+// likelihood whatever the optimizer's draws and the unit of time: over many
+// draw sequences, none of them pinned, every result lies within 0.1
+// standard error of a closed-form fit computed here on its own.
 #include "Calibration.h"
 #include "CalibrationEXP_OU.h"
 #include "CalibrationFactory.h"
@@ -120,20 +120,19 @@ std::vector<double> logPrices(const std::vector<double>& prices, double shift, d
     return r;
 }
 
-// The independent fit of a model on a newest-first series at scale "S0".
-Fit closedForm(Spot::Model model, const std::vector<double>& prices, const std::vector<bool>& kept = {},
-               double scale = 0.0)
+// The independent fit of a model on a newest-first series at scale "S0",
+// one step lasting dt.
+Fit closedForm(Spot::Model model, const std::vector<double>& prices, double dt)
 {
-    if (scale == 0.0)
-        scale = prices.back();
+    const double scale = prices.back();
     if (model == Spot::OU)
-        return autoregression(logPrices(prices, 0.0, scale), kept, 1.0);
+        return autoregression(logPrices(prices, 0.0, scale), {}, dt);
     std::vector<double> r = logPrices(prices, 1.0, scale);
     if (model == Spot::CIR)
-        return eulerCIR(r, 1.0);
+        return eulerCIR(r, dt);
     for (double& value : r)
         value = std::sqrt(value);
-    return autoregression(r, kept, 1.0);
+    return autoregression(r, {}, dt);
 }
 
 // The hourly prices of examples/spot2025.csv over the year, newest first, as
@@ -174,6 +173,10 @@ struct Year
     const char* name;
     Spot::Model model;
     std::vector<double> (*prices)();
+    // The unit of time in hours: 1 for "Hour", 24 for "Day", 8760 for a year.
+    double hoursPerUnit;
+    // The tab's other optimizer, "ES", takes its population size, 30.
+    Optimizer::Type optimizer = Optimizer::ES_CMA;
 };
 
 class TabDefaultCalibration : public testing::TestWithParam<Year>
@@ -185,13 +188,14 @@ TEST_P(TabDefaultCalibration, everyDrawSequenceEndsAtTheMaximum)
     const Year year = GetParam();
     const std::vector<double> prices = year.prices();
     ASSERT_EQ(prices.size(), 8760u);
-    const Fit truth = closedForm(year.model, prices);
+    const double dt = 1.0 / year.hoursPerUnit;
+    const Fit truth = closedForm(year.model, prices, dt);
     const Spot start = tabStart(year.model);
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(year.model));
-        calibration->initParametersFromSpot(&start, tabBounds, prices, 1.0,
+        calibration->initParametersFromSpot(&start, tabBounds, prices, dt,
                                             Calibration::compute_spot_scale(prices, 0));
-        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
+        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(year.optimizer, 1e-6, 2000, 10.0, 30));
         ASSERT_TRUE(calibration->compute(optimizer.get())) << "run " << run << ": " << calibration->get_error_message();
         const std::vector<double> best = calibration->get_best_model_param();
         ASSERT_EQ(best.size(), 3u);
@@ -202,10 +206,13 @@ TEST_P(TabDefaultCalibration, everyDrawSequenceEndsAtTheMaximum)
 
 INSTANTIATE_TEST_SUITE_P(
     Years, TabDefaultCalibration,
-    testing::Values(Year{"exampleYear", Spot::OU, exampleYear},
-                    Year{"OU", Spot::OU, [] { return generatedYear(Spot::OU, 0.1, 0.2, 0.08); }},
-                    Year{"OU2", Spot::OU2, [] { return generatedYear(Spot::OU2, 0.05, 0.83, 0.03); }},
-                    Year{"CIR", Spot::CIR, [] { return generatedYear(Spot::CIR, 0.05, 0.7, 0.05); }}),
+    testing::Values(Year{"exampleYear", Spot::OU, exampleYear, 1.0},
+                    Year{"exampleYearInDays", Spot::OU, exampleYear, 24.0},
+                    Year{"exampleYearInYears", Spot::OU, exampleYear, 8760.0},
+                    Year{"exampleYearWithES", Spot::OU, exampleYear, 1.0, Optimizer::ES},
+                    Year{"OU", Spot::OU, [] { return generatedYear(Spot::OU, 0.1, 0.2, 0.08); }, 1.0},
+                    Year{"OU2", Spot::OU2, [] { return generatedYear(Spot::OU2, 0.05, 0.83, 0.03); }, 1.0},
+                    Year{"CIR", Spot::CIR, [] { return generatedYear(Spot::CIR, 0.05, 0.7, 0.05); }, 1.0}),
     [](const testing::TestParamInfo<Year>& info) { return std::string(info.param.name); });
 
 // The market tab's day/night periods (day from 12:00, night from 0:00, each
