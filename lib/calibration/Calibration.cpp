@@ -91,8 +91,9 @@ std::vector<double> minimise(const Objective& objective, const std::vector<doubl
 // log-likelihood, value at x) measures it: the distance over which it rises
 // by one half, the other coordinates held. The second difference is taken
 // over a step grown or shrunk until the rise is neither lost in rounding nor
-// beyond the quadratic range. A coordinate whose curvature cannot be
-// measured keeps the unit scale.
+// beyond the quadratic range; at a bound, the change on its inner side
+// stands for the rise. A coordinate whose curvature cannot be measured
+// keeps the unit scale.
 std::vector<double> curvatureScales(const Objective& objective, const std::vector<double>& x, double value)
 {
     std::vector<double> scales(x.size(), 1.0);
@@ -106,8 +107,13 @@ std::vector<double> curvatureScales(const Objective& objective, const std::vecto
             const double up = objective(y)[0];
             y[i] = x[i] - h;
             const double down = objective(y)[0];
-            const double rise = 0.5 * (up + down) - value;
-            if (!(up < outOfBounds) || !(down < outOfBounds) || rise > 8.0) {
+            const bool upInside = up < outOfBounds;
+            const bool downInside = down < outOfBounds;
+            const double rise = upInside && downInside ? 0.5 * (up + down) - value
+                                : upInside             ? std::fabs(up - value)
+                                : downInside           ? std::fabs(down - value)
+                                                       : notANumber;
+            if (std::isnan(rise) || rise > 8.0) {
                 h *= 0.25;
             } else if (!(rise > 0.03)) {
                 h *= 4.0;

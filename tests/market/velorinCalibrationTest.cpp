@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,43 @@ TEST_F(CalibrationTest, DayNightSplitFitsADayAndANightModel)
         EXPECT_EQ(model->model_type(), Spot::OU);
         EXPECT_GT(model->get_mean_reversion(), 0.0);
         EXPECT_GT(model->get_volatility(), 0.0);
+    }
+    // Each model is the least-squares AR(1) fit of the log prices over the
+    // transitions between consecutive hours of its period, and of no other:
+    // within a tenth of the standard error of each parameter.
+    const struct
+    {
+        const Spot *model;
+        int firstHour, lastHour; // of the older price of a transition
+    } periods[] = {{day, 8, 18}, {night, 20, 30}};
+    for (const auto &period : periods) {
+        // Oldest first; the newest price is at 23:00.
+        std::vector<double> x, y;
+        for (int t = 1; t < hours; ++t) {
+            const int hour = (t - 1 + 23 - (hours - 1) % 24 + 24) % 24;
+            if ((hour - period.firstHour + 24) % 24 > period.lastHour - period.firstHour)
+                continue;
+            x.push_back(std::log(prices.at(hours - t) / period.model->get_spot_scale()));
+            y.push_back(std::log(prices.at(hours - 1 - t) / period.model->get_spot_scale()));
+        }
+        const double n = double(x.size());
+        const double mx = std::accumulate(x.begin(), x.end(), 0.0) / n;
+        const double my = std::accumulate(y.begin(), y.end(), 0.0) / n;
+        double sxx = 0.0, sxy = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            sxx += (x[i] - mx) * (x[i] - mx);
+            sxy += (x[i] - mx) * (y[i] - my);
+        }
+        const double phi = sxy / sxx, c = my - phi * mx;
+        double rss = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            rss += std::pow(y[i] - c - phi * x[i], 2);
+        const double v = rss / n, dt = 1.0 / 24.0;
+        const double k = -std::log(phi) / dt;
+        EXPECT_NEAR(period.model->get_mean_reversion(), k, 0.1 * std::sqrt(v / sxx) / (phi * dt));
+        EXPECT_NEAR(period.model->get_mean(), c / (1.0 - phi), 0.1 * std::sqrt(v / n) / (1.0 - phi));
+        const double s = std::sqrt(2.0 * k * v / (1.0 - phi * phi));
+        EXPECT_NEAR(period.model->get_volatility(), s, 0.1 * s / std::sqrt(2.0 * n));
     }
     EXPECT_EQ(process->rentabilityPath()->size(), 4);
     EXPECT_EQ(process->pricePath()->size(), 4);
