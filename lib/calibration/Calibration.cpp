@@ -742,8 +742,10 @@ double Calibration::pdf_normal(const double& x, const double& mean, const double
 {
     if (sd == 0.0)
         std::cout << "Function pdf_normal: sigma must not be 0" << std::endl;
-    const double pi = std::acos(-1.0);
-    return std::exp(-(x - mean) * (x - mean) / (2.0 * sd * sd)) / (std::sqrt(2.0 * pi) * sd);
+    static const double rootTwoPi = std::sqrt(2.0 * std::acos(-1.0));
+    // Below -750 the exponential is 0: it is not computed.
+    const double exponent = -(x - mean) * (x - mean) / (2.0 * sd * sd);
+    return (exponent < -750.0 ? 0.0 : std::exp(exponent)) / (rootTwoPi * sd);
 }
 
 double Calibration::gamma_fct(const double& x) const

@@ -25,15 +25,16 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
     const double e = std::exp(-kappa * dt);
     const double sd = sigma * std::sqrt((1.0 - std::exp(-2.0 * kappa * dt)) / (2.0 * kappa));
     double logLikelihood = 0.0;
+    double before = r.empty() ? 0.0 : std::sqrt(r[0]);
     for (std::size_t i = 1; i < r.size(); ++i) {
+        const double root = std::sqrt(r[i]);
+        const double m = e * (before - mu) + mu;
+        before = root;
         if (!fitted.empty() && !fitted[i])
             continue;
-        const double m = e * (std::sqrt(r[i - 1]) - mu) + mu;
         double p = 1.0;
-        if (r[i] != 0.0) {
-            const double root = std::sqrt(r[i]);
+        if (r[i] != 0.0)
             p = (pdf_normal((root - m) / sd, 0.0, 1.0) + pdf_normal((-root - m) / sd, 0.0, 1.0)) / (2.0 * root * sd);
-        }
         // A density that is not positive (or not a number, off the model's
         // domain) is floored.
         if (!(p > 0.0))
