@@ -2,12 +2,14 @@
 
 #include "velorinStructuredGrid.h"
 
+#include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <jnxMath.h>
 
 #include <QDebug>
-#include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QVector>
 
 class velorinStructuredGridReaderPrivate : public jnxAbstractDataReaderPrivate
@@ -29,19 +31,6 @@ struct Record {
     double maximum = 0.0;
     long long numberOfPoints = 0;
 };
-
-// Numbers that do not parse read as 0.
-Record readRecord(QTextStream &in)
-{
-    QString name, minimum, maximum, count;
-    in >> name >> minimum >> maximum >> count;
-    Record record;
-    record.name = name;
-    record.minimum = minimum.toDouble();
-    record.maximum = maximum.toDouble();
-    record.numberOfPoints = count.toLongLong(nullptr, 10);
-    return record;
-}
 
 bool isFinite(double x)
 {
@@ -90,16 +79,45 @@ bool velorinStructuredGridReader::read(const QString &fileName)
     if (!grid)
         return refuse("You must set the grid first using setStructuredGrid method. Nothing is done");
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Unable to read file" << fileName;
+    jnxLineReader file;
+    if (!file.open(fileName)) {
+        const QFileInfo info(fileName);
+        if (info.exists() && !info.isFile())
+            return refuse(qPrintable(file.error() + QStringLiteral(" in StructuredGridReader node")));
+        qDebug().noquote() << file.error();
         return false;
     }
-    QTextStream in(&file);
+    // Words are read line by line, within the reader's bound on a line.
+    QStringList words;
+    // The next word, empty at the end of the file; false when a line is too long.
+    auto next = [&file, &words](QString &word) {
+        QString line;
+        while (words.isEmpty() && !file.atEnd()) {
+            if (!file.readLine(line))
+                return false;
+            words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        }
+        word = words.isEmpty() ? QString() : words.takeFirst();
+        return true;
+    };
+    // Numbers that do not parse read as 0. False when a line is too long.
+    auto readRecord = [&next](Record &record) {
+        QString minimum, maximum, count;
+        record = Record();
+        if (!next(record.name) || !next(minimum) || !next(maximum) || !next(count))
+            return false;
+        record.minimum = minimum.toDouble();
+        record.maximum = maximum.toDouble();
+        record.numberOfPoints = count.toLongLong(nullptr, 10);
+        return true;
+    };
+    auto tooLong = [&file] { return refuse(qPrintable(file.error() + QStringLiteral(" in StructuredGridReader node"))); };
 
     QVector<Record> records;
     long long total = 1;
-    Record record = readRecord(in);
+    Record record;
+    if (!readRecord(record))
+        return tooLong();
     for (;;) {
         if (record.maximum <= record.minimum)
             return refuse("Minimum value must be lower than maximum value in file of StructuredGridReader node. "
@@ -116,14 +134,15 @@ bool velorinStructuredGridReader::read(const QString &fileName)
         total *= record.numberOfPoints;
         records.append(record);
 
-        if (in.atEnd())
+        // The rest of the record's line is ignored.
+        words.clear();
+        if (file.atEnd())
             break;
-        in.readLine();
-        record = readRecord(in);
+        if (!readRecord(record))
+            return tooLong();
         if (record.name.isEmpty())
             break;
     }
-    file.close();
 
     grid->setNumberOfDimensions(records.count());
     for (int i = 0; i < records.count(); ++i) {

@@ -141,8 +141,7 @@ const Case cases[] = {
     {"loop_untwinned_output_constant_true_endless_2.vmq", refusedTag,
      "Loop \"looR\" refused: body output 0 \"Flag\" of loop variable 1 names as its twin input 5"},
     // A count line read without a length bound from a device that never ends it.
-    {"array_reader_dev_zero_2GB.vmq", failedTag,
-     "File /dev/zero begins with a line of more than 63 characters instead of a value count"},
+    {"array_reader_dev_zero_2GB.vmq", failedTag, "File /dev/zero is not a regular file in array_scalar_reader node"},
 };
 
 // Projects saved by the program: they open with no message and every graph
