@@ -21,6 +21,7 @@ public:
     }
 
     velorinStructuredGrid *grid = nullptr;
+    std::function<bool()> stopRequested;
 };
 
 namespace {
@@ -73,6 +74,11 @@ velorinStructuredGrid *velorinStructuredGridReader::structuredGrid() const
     return d_func()->grid;
 }
 
+void velorinStructuredGridReader::setStopRequest(std::function<bool()> stopRequested)
+{
+    d_func()->stopRequested = std::move(stopRequested);
+}
+
 bool velorinStructuredGridReader::read(const QString &fileName)
 {
     velorinStructuredGrid *grid = d_func()->grid;
@@ -89,10 +95,18 @@ bool velorinStructuredGridReader::read(const QString &fileName)
     }
     // Words are read line by line, within the reader's bound on a line.
     QStringList words;
-    // The next word, empty at the end of the file; false when a line is too long.
-    auto next = [&file, &words](QString &word) {
+    const std::function<bool()> &stopRequested = d_func()->stopRequested;
+    bool stopped = false;
+    // The next word, empty at the end of the file; false when a line is too
+    // long or a stop is requested.
+    auto next = [&file, &words, &stopRequested, &stopped](QString &word) {
+        constexpr int linesPerLook = 1 << 12;
         QString line;
         while (words.isEmpty() && !file.atEnd()) {
+            if (file.lineNumber() % linesPerLook == 0 && stopRequested && stopRequested()) {
+                stopped = true;
+                return false;
+            }
             if (!file.readLine(line))
                 return false;
             words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -111,13 +125,16 @@ bool velorinStructuredGridReader::read(const QString &fileName)
         record.numberOfPoints = count.toLongLong(nullptr, 10);
         return true;
     };
-    auto tooLong = [&file] { return refuse(qPrintable(file.error() + QStringLiteral(" in StructuredGridReader node"))); };
+    // A stopped read ends without a word.
+    auto unread = [&file, &stopped] {
+        return stopped ? false : refuse(qPrintable(file.error() + QStringLiteral(" in StructuredGridReader node")));
+    };
 
     QVector<Record> records;
     long long total = 1;
     Record record;
     if (!readRecord(record))
-        return tooLong();
+        return unread();
     for (;;) {
         if (record.maximum <= record.minimum)
             return refuse("Minimum value must be lower than maximum value in file of StructuredGridReader node. "
@@ -139,7 +156,7 @@ bool velorinStructuredGridReader::read(const QString &fileName)
         if (file.atEnd())
             break;
         if (!readRecord(record))
-            return tooLong();
+            return unread();
         if (record.name.isEmpty())
             break;
     }

@@ -160,3 +160,29 @@ TEST(StructuredGridReader, RefusesDevicesAndLinesBeyondTheBound)
         EXPECT_EQ(grid.dimensionName(0), "old");
     }
 }
+
+// A stop request ends the read, saying nothing, the grid as it was.
+TEST(StructuredGridReader, EndsOnAStopRequest)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("grid.txt");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100000, '\n') + "x 0 10 11\n");
+    file.close();
+
+    velorinStructuredGrid grid;
+    velorinStructuredGridReader reader;
+    reader.setStructuredGrid(&grid);
+    int looks = 0;
+    reader.setStopRequest([&looks] { return ++looks > 3; });
+    MessageCapture capture;
+    EXPECT_FALSE(reader.read(name));
+    EXPECT_EQ(looks, 4);
+    EXPECT_EQ(MessageCapture::messages(), QStringList());
+    EXPECT_EQ(grid.numberOfDimensions(), 0);
+
+    reader.setStopRequest([] { return false; });
+    EXPECT_TRUE(reader.read(name));
+    EXPECT_EQ(grid.numberOfDimensions(), 1);
+}
