@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <new>
 
 namespace {
 class velorinTestNodePrivate
@@ -208,6 +209,14 @@ public:
     QThread *thread = nullptr;
     std::atomic<int> runs{0};
 };
+
+// A view whose data cannot be held.
+class velorinThrowingViewNode : public velorinComposerNodeView
+{
+public:
+    QString type() const override { return QStringLiteral("velorinThrowingView"); }
+    void onRun() override { throw std::bad_alloc(); }
+};
 } // namespace
 
 TEST(velorinComposerNodeView, RunHandsOverToTheNodesThread)
@@ -231,4 +240,25 @@ TEST(velorinComposerNodeView, RunHandsOverToTheNodesThread)
     EXPECT_EQ(node.runs, 2);
     EXPECT_EQ(node.thread, QThread::currentThread());
     delete worker;
+}
+
+// onRun() runs from the event loop, beyond the evaluator's catch: what it
+// throws is logged as the node's failure and ends nothing else.
+TEST(velorinComposerNodeView, WhatTheViewThrowsIsItsFailure)
+{
+    int argc = 1;
+    char name[] = "velorinComposerNodeCommonTest";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    velorinThrowingViewNode node;
+    MessageCapture capture(256);
+    node.run();
+    QThread *worker = QThread::create([&node] { node.run(); });
+    worker->start();
+    worker->wait();
+    QCoreApplication::processEvents();
+    delete worker;
+    const QString failed = "View node velorinThrowingView failed: std::bad_alloc";
+    EXPECT_EQ(MessageCapture::messages(), QStringList({failed, failed}));
 }
