@@ -302,7 +302,7 @@ TEST_F(Document, InflatesABinaryFileNoFurtherThanItAnnounces)
     } cases[] = {
         {"as written", magic + packed, true, {}},
         {"announcing more than a document may hold", announcing(beyond, "not even compressed"), false,
-         QStringLiteral("it announces %1 bytes of text, more than the 268435456 bytes a composition document may hold")
+         QStringLiteral("it announces %1 bytes of text, more than the 67108864 bytes a composition document may hold")
              .arg(beyond)},
         {"holding more than it announces", announcing(1000, stream), false,
          "Not a composition document: damaged binary file: its compressed stream holds more than the 1000 bytes it "

@@ -163,7 +163,7 @@ const Case cases[] = {
     {"F5_many_attrs_100000.vmq", refusedTag, "element node has more than 64 attributes line 1 column 6"},
     {"F6_entity_refs_attr_184KB.vmq", refusedTag, "the document type declaration declares entities"},
     {"F6b_entity_refs_attr_900KB.vmq", refusedTag, "the document type declaration declares entities"},
-    {"F7_binary_bomb_1GB.vmq", refusedTag, "it announces 1073741824 bytes of text, more than the 268435456 bytes"},
+    {"F7_binary_bomb_1GB.vmq", refusedTag, "it announces 1073741824 bytes of text, more than the 67108864 bytes"},
     // A byte that is not UTF-8 far into a document: the stream reader's own
     // position lies pieces away from it.
     {"stray_latin1_byte.vmq", refusedTag,

@@ -33,7 +33,7 @@ class jnxComposerScene;
 class jnxComposerReader
 {
 public:
-    static constexpr qint64 maximumDocumentSize = qint64(256) << 20;
+    static constexpr qint64 maximumDocumentSize = qint64(64) << 20;
 
     jnxComposerReader();
     ~jnxComposerReader();
