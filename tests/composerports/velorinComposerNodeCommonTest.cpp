@@ -3,6 +3,7 @@
 // up and the view nodes' hand-over to the GUI thread.
 #include "velorinComposerNodeCommon.h"
 #include "velorinComposerNodeView.h"
+#include "velorinComposerNodePlotSupport.h"
 
 #include "MessageCapture.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -261,4 +263,32 @@ TEST(velorinComposerNodeView, WhatTheViewThrowsIsItsFailure)
     delete worker;
     const QString failed = "View node velorinThrowingView failed: std::bad_alloc";
     EXPECT_EQ(MessageCapture::messages(), QStringList({failed, failed}));
+}
+
+// Work handed to the GUI thread that throws fails the node's run on the
+// evaluation thread, where the evaluator catches it, and not the program.
+TEST(velorinComposerNodePlotSupport, WhatTheGuiWorkThrowsIsThrownToTheCaller)
+{
+    int argc = 1;
+    char name[] = "velorinComposerNodeCommonTest";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    velorinTestNode node;
+    std::atomic<bool> caught{false};
+    QThread *worker = QThread::create([&node, &caught] {
+        try {
+            velorinComposerNodePlotSupport::onGuiThread(node, [] { throw std::bad_alloc(); });
+        } catch (const std::bad_alloc &) {
+            caught = true;
+        }
+    });
+    worker->start();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!worker->isFinished() && deadline.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(worker->wait(30000)) << "the call never came back";
+    delete worker;
+    EXPECT_TRUE(caught);
 }
