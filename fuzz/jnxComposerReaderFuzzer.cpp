@@ -1,9 +1,13 @@
 // libFuzzer target: the framework's document reader, with the framework's
-// own node catalogue, reading one input as a composition document.
+// own node catalogue, reading one input as a composition document three
+// ways: as a string, as a file (a binary one when the input begins with the
+// magic) and as the binary file of its compressed bytes.
 #include <jnxComposerFactory.h>
 #include <jnxComposerGraph.h>
 #include <jnxComposerReader.h>
 #include <jnxComposerScene.h>
+
+#include "velorinFuzzDocument.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -24,6 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     jnxComposerFactory factory;
     jnxComposerGraph graph;
     jnxComposerScene scene;
@@ -32,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reader.setFactory(&factory);
     reader.setScene(&scene);
     reader.setGraph(&graph);
-    reader.readString(QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)));
+    reader.readString(QString::fromUtf8(bytes));
+    for (const QByteArray &file : {bytes, velorinFuzzDocument::binary(bytes)}) {
+        const QString path = velorinFuzzDocument::write(file);
+        if (!path.isNull())
+            reader.read(path);
+    }
     return 0;
 }

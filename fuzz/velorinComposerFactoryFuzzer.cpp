@@ -1,6 +1,6 @@
 // libFuzzer target: the program's node factory (with the plug-ins of the
-// build) reading one input as a composition document and, when it reads,
-// running it to its end. Run it in a scratch folder: documents may name
+// build) reading one input as a composition document file (a binary one when
+// the input begins with the magic) and, when it reads, running it to its end. Run it in a scratch folder: documents may name
 // files that nodes write.
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerGraph.h>
@@ -8,6 +8,8 @@
 #include <jnxComposerScene.h>
 #include <jnxPluginManager.h>
 #include <velorinComposerFactory.h>
+
+#include "velorinFuzzDocument.h"
 
 #include <QApplication>
 #include <QString>
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reader.setFactory(&factory);
     reader.setScene(&scene);
     reader.setGraph(&graph);
-    if (reader.readString(QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)))) {
+    const QString path = velorinFuzzDocument::write(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    if (!path.isNull() && reader.read(path)) {
         jnxComposerEvaluator evaluator;
         evaluator.setGraph(&graph);
         evaluator.run();

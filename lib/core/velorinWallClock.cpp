@@ -20,10 +20,13 @@ QDate date(const QString &text)
     const int day = ok ? parts.at(2).toInt(&ok) : 0;
     if (!ok || day == 0)
         return QDate();
-    const QLocale c = QLocale::c();
-    for (int month = 1; month <= 12; ++month)
-        if (parts.at(1) == c.monthName(month, QLocale::ShortFormat))
-            return QDate(year, month, day);
+    // Earlier versions wrote the month in the short form of the system's
+    // locale ("Jan." on a German desktop).
+    for (const QLocale &locale : {QLocale::c(), QLocale::system()})
+        for (int month = 1; month <= 12; ++month)
+            if (parts.at(1) == locale.monthName(month, QLocale::ShortFormat)
+                || parts.at(1) == locale.standaloneMonthName(month, QLocale::ShortFormat))
+                return QDate(year, month, day);
     return QDate();
 }
 

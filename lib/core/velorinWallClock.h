@@ -19,7 +19,9 @@ namespace velorinWallClock {
 // "Wed Jan 1 2025"; a null text for an invalid date.
 QString dateText(const QDate &date);
 // Reads dateText's form: four blank separated parts, the day name not checked.
-// Anything else gives a null date.
+// The month may also be in the short form of the system's locale, as earlier
+// versions wrote it ("Mi. Jan. 1 2025" on a German desktop). Anything else
+// gives a null date.
 QDate date(const QString &text);
 
 // "hh:mm:ss"; a null text for an invalid hour.

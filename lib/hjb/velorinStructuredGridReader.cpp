@@ -2,12 +2,14 @@
 
 #include "velorinStructuredGrid.h"
 
+#include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <jnxMath.h>
 
 #include <QDebug>
-#include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QVector>
 
 class velorinStructuredGridReaderPrivate : public jnxAbstractDataReaderPrivate
@@ -19,6 +21,7 @@ public:
     }
 
     velorinStructuredGrid *grid = nullptr;
+    std::function<bool()> stopRequested;
 };
 
 namespace {
@@ -29,19 +32,6 @@ struct Record {
     double maximum = 0.0;
     long long numberOfPoints = 0;
 };
-
-// Numbers that do not parse read as 0.
-Record readRecord(QTextStream &in)
-{
-    QString name, minimum, maximum, count;
-    in >> name >> minimum >> maximum >> count;
-    Record record;
-    record.name = name;
-    record.minimum = minimum.toDouble();
-    record.maximum = maximum.toDouble();
-    record.numberOfPoints = count.toLongLong(nullptr, 10);
-    return record;
-}
 
 bool isFinite(double x)
 {
@@ -84,22 +74,67 @@ velorinStructuredGrid *velorinStructuredGridReader::structuredGrid() const
     return d_func()->grid;
 }
 
+void velorinStructuredGridReader::setStopRequest(std::function<bool()> stopRequested)
+{
+    d_func()->stopRequested = std::move(stopRequested);
+}
+
 bool velorinStructuredGridReader::read(const QString &fileName)
 {
     velorinStructuredGrid *grid = d_func()->grid;
     if (!grid)
         return refuse("You must set the grid first using setStructuredGrid method. Nothing is done");
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Unable to read file" << fileName;
+    jnxLineReader file;
+    if (!file.open(fileName)) {
+        const QFileInfo info(fileName);
+        if (info.exists() && !info.isFile())
+            return refuse(qPrintable(file.error() + QStringLiteral(" in StructuredGridReader node")));
+        qDebug().noquote() << file.error();
         return false;
     }
-    QTextStream in(&file);
+    // Words are read line by line, within the reader's bound on a line.
+    QStringList words;
+    const std::function<bool()> &stopRequested = d_func()->stopRequested;
+    bool stopped = false;
+    // The next word, empty at the end of the file; false when a line is too
+    // long or a stop is requested.
+    auto next = [&file, &words, &stopRequested, &stopped](QString &word) {
+        constexpr int linesPerLook = 1 << 12;
+        QString line;
+        while (words.isEmpty() && !file.atEnd()) {
+            if (file.lineNumber() % linesPerLook == 0 && stopRequested && stopRequested()) {
+                stopped = true;
+                return false;
+            }
+            if (!file.readLine(line))
+                return false;
+            words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        }
+        word = words.isEmpty() ? QString() : words.takeFirst();
+        return true;
+    };
+    // Numbers that do not parse read as 0. False when a line is too long.
+    auto readRecord = [&next](Record &record) {
+        QString minimum, maximum, count;
+        record = Record();
+        if (!next(record.name) || !next(minimum) || !next(maximum) || !next(count))
+            return false;
+        record.minimum = minimum.toDouble();
+        record.maximum = maximum.toDouble();
+        record.numberOfPoints = count.toLongLong(nullptr, 10);
+        return true;
+    };
+    // A stopped read ends without a word.
+    auto unread = [&file, &stopped] {
+        return stopped ? false : refuse(qPrintable(file.error() + QStringLiteral(" in StructuredGridReader node")));
+    };
 
     QVector<Record> records;
     long long total = 1;
-    Record record = readRecord(in);
+    Record record;
+    if (!readRecord(record))
+        return unread();
     for (;;) {
         if (record.maximum <= record.minimum)
             return refuse("Minimum value must be lower than maximum value in file of StructuredGridReader node. "
@@ -116,14 +151,15 @@ bool velorinStructuredGridReader::read(const QString &fileName)
         total *= record.numberOfPoints;
         records.append(record);
 
-        if (in.atEnd())
+        // The rest of the record's line is ignored.
+        words.clear();
+        if (file.atEnd())
             break;
-        in.readLine();
-        record = readRecord(in);
+        if (!readRecord(record))
+            return unread();
         if (record.name.isEmpty())
             break;
     }
-    file.close();
 
     grid->setNumberOfDimensions(records.count());
     for (int i = 0; i < records.count(); ++i) {

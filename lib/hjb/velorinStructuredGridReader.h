@@ -2,6 +2,8 @@
 
 #include <jnxAbstractDataReader.h>
 
+#include <functional>
+
 class velorinStructuredGrid;
 class velorinStructuredGridReaderPrivate;
 
@@ -10,7 +12,9 @@ class velorinStructuredGridReaderPrivate;
 // number of points; the rest of its line is ignored. Record n describes
 // dimension n - 1, evenly spaced from the minimum to the maximum. Every record
 // is validated before the grid changes: a failed read leaves the grid as it was.
-// A file may describe at most maximumNumberOfPoints points in all.
+// A file may describe at most maximumNumberOfPoints points in all. Only a
+// regular file is read, each line within jnxLineReader's bound, and the read
+// ends, the grid as it was, once the stop request given holds.
 class velorinStructuredGridReader : public jnxAbstractDataReader
 {
     Q_OBJECT
@@ -26,6 +30,8 @@ public:
 
     void setStructuredGrid(velorinStructuredGrid *grid);
     velorinStructuredGrid *structuredGrid() const;
+    // Asked now and then while reading; none by default.
+    void setStopRequest(std::function<bool()> stopRequested);
 
 public slots:
     bool read(const QString &fileName) override;

@@ -203,6 +203,148 @@ TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
     EXPECT_FALSE(writer.write(dir.filePath("missing/x.vmq")));
 }
 
+// Documents that cost the stream reader minutes or gigabytes are refused
+// before it sees them, from a string or a file alike, saying where.
+TEST_F(Document, RefusesManyAttributesAndDeclaredEntitiesSayingWhere)
+{
+    auto withAttributes = [](int extra) {
+        QString attributes;
+        for (int i = 0; i < extra; ++i)
+            attributes += QStringLiteral(" a%1=\"x\"").arg(i);
+        return QStringLiteral("<!DOCTYPE jnx><jnx>\n<node type=\"real\" title=\"t\" id=\"1\"%1/></jnx>").arg(attributes);
+    };
+    const QString tooMany = QStringLiteral("element node has more than 64 attributes line 2 column 1");
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool reads;
+        QString message;
+    } cases[] = {
+        {"64 attributes", withAttributes(61), true, {}},
+        {"65 attributes", withAttributes(62), false, tooMany},
+        // A quote in a comment, a tag in a CDATA section or a value opens no
+        // quoted value and counts no attribute.
+        {"after a comment with a quote", "<!-- <x \" -->" + withAttributes(62), false,
+         "element node has more than 64 attributes line 2 column 1"},
+        {"a tag in a CDATA section", docWrap(docLeaf(1, "s", "string", {"<![CDATA[<x " + QString("a=\"1\" ").repeated(80) + ">]]>"})),
+         true, {}},
+        {"an internal subset", "<!DOCTYPE jnx [<!ENTITY e \"eeee\">]><jnx>&e;</jnx>", false,
+         "the document type declaration declares entities or other items of its own, which no composition does, "
+         "line 1 column 1"},
+        {"a plain document type", docWrap(docLeaf(1, "s", "string", {"a > b"})), true, {}},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath("d.vmq");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.text.toUtf8());
+        out.close();
+        for (const bool fromFile : {false, true}) {
+            criticals.clear();
+            EXPECT_EQ(fromFile ? reader.read(file) : reader.readString(c.text), c.reads) << fromFile;
+            if (c.reads) {
+                EXPECT_EQ(criticals, QStringList());
+            } else {
+                EXPECT_EQ(criticals, QStringList("Not a composition document: " + c.message));
+            }
+            QString reason;
+            EXPECT_EQ(jnxComposerReader::isDocument(c.text, &reason), c.reads);
+            if (!c.reads) {
+                EXPECT_EQ(reason, c.message);
+            }
+        }
+    }
+}
+
+// The stream reader stops decoding pieces away from a byte that is not
+// UTF-8: the refusal names the byte's own line and column (in characters).
+TEST_F(Document, NamesTheLineAndColumnOfAByteThatIsNotUtf8)
+{
+    QByteArray text = "<!DOCTYPE jnx><jnx>\n";
+    for (int i = 0; i < 3000; ++i)
+        text += docLeaf(i, "s", "string", {"v"}).toUtf8() + '\n';
+    // "\xc3\xa9" is one character; "\xe9" alone is no UTF-8.
+    text += "<node type=\"string\" title=\"caf\xc3\xa9 caf\xe9\" id=\"3000\"/>\n</jnx>\n";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("latin1.vmq");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+    EXPECT_FALSE(reader.read(file));
+    EXPECT_EQ(criticals, QStringList("Not a composition document: Encountered incorrectly encoded content. byte 0xE9, "
+                                     "which is not UTF-8, line 3002 column 36"));
+}
+
+// The size a binary file announces is checked before anything is inflated,
+// and no more than it is inflated.
+TEST_F(Document, InflatesABinaryFileNoFurtherThanItAnnounces)
+{
+    const QByteArray magic = jnxComposerWriter::binaryMagic();
+    const QByteArray text = docWrap(docLeaf(1, "s", "string", {QString(100000, 'v')})).toUtf8();
+    const QByteArray packed = qCompress(text);
+    auto announcing = [&](quint32 size, const QByteArray &stream) {
+        const char header[4] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+        return magic + QByteArray(header, 4) + stream;
+    };
+    const QByteArray stream = packed.mid(4);
+    const quint32 size = quint32(text.size());
+    const quint32 beyond = quint32(jnxComposerReader::maximumDocumentSize + 1);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool reads;
+        QString message;
+    } cases[] = {
+        {"as written", magic + packed, true, {}},
+        {"announcing more than a document may hold", announcing(beyond, "not even compressed"), false,
+         QStringLiteral("it announces %1 bytes of text, more than the 67108864 bytes a composition document may hold")
+             .arg(beyond)},
+        {"holding more than it announces", announcing(1000, stream), false,
+         "Not a composition document: damaged binary file: its compressed stream holds more than the 1000 bytes it "
+         "announces"},
+        {"holding less than it announces", announcing(size + 1, stream), false,
+         QStringLiteral("Not a composition document: damaged binary file: its compressed stream holds %1 bytes "
+                        "instead of the %2 it announces")
+             .arg(size)
+             .arg(size + 1)},
+        {"cut short", magic + packed.left(packed.size() - 20), false,
+         "Not a composition document: damaged binary file: its compressed stream ends short"},
+        {"no size", magic + "ab", false, "it ends before the size of its text"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("b.vmq");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        criticals.clear();
+        EXPECT_EQ(reader.read(file), c.reads);
+        if (c.reads) {
+            EXPECT_EQ(criticals, QStringList());
+        } else {
+            ASSERT_EQ(criticals.size(), 1);
+            EXPECT_TRUE(criticals.first().endsWith(c.message)) << criticals.first().toStdString();
+        }
+    }
+}
+
+TEST_F(Document, ReadsRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    for (const QString &file : {QString("/dev/zero"), dir.path()}) {
+        criticals.clear();
+        EXPECT_FALSE(reader.read(file));
+        EXPECT_EQ(criticals, QStringList("Unable to read file " + file + ": it is not a regular file"));
+    }
+}
+
 TEST_F(Document, AppendShiftsTheIdsOfTheAddedDocument)
 {
     const QString text = docWrap(docLeaf(1, "a", "integer", {"1"}) + docLeaf(2, "b", "incr") + docEdge(1, 0, 2, 0));

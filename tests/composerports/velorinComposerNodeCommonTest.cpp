@@ -3,6 +3,7 @@
 // up and the view nodes' hand-over to the GUI thread.
 #include "velorinComposerNodeCommon.h"
 #include "velorinComposerNodeView.h"
+#include "velorinComposerNodePlotSupport.h"
 
 #include "MessageCapture.h"
 
@@ -13,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
+#include <new>
 
 namespace {
 class velorinTestNodePrivate
@@ -208,6 +211,14 @@ public:
     QThread *thread = nullptr;
     std::atomic<int> runs{0};
 };
+
+// A view whose data cannot be held.
+class velorinThrowingViewNode : public velorinComposerNodeView
+{
+public:
+    QString type() const override { return QStringLiteral("velorinThrowingView"); }
+    void onRun() override { throw std::bad_alloc(); }
+};
 } // namespace
 
 TEST(velorinComposerNodeView, RunHandsOverToTheNodesThread)
@@ -231,4 +242,53 @@ TEST(velorinComposerNodeView, RunHandsOverToTheNodesThread)
     EXPECT_EQ(node.runs, 2);
     EXPECT_EQ(node.thread, QThread::currentThread());
     delete worker;
+}
+
+// onRun() runs from the event loop, beyond the evaluator's catch: what it
+// throws is logged as the node's failure and ends nothing else.
+TEST(velorinComposerNodeView, WhatTheViewThrowsIsItsFailure)
+{
+    int argc = 1;
+    char name[] = "velorinComposerNodeCommonTest";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    velorinThrowingViewNode node;
+    MessageCapture capture(256);
+    node.run();
+    QThread *worker = QThread::create([&node] { node.run(); });
+    worker->start();
+    worker->wait();
+    QCoreApplication::processEvents();
+    delete worker;
+    const QString failed = "View node velorinThrowingView failed: std::bad_alloc";
+    EXPECT_EQ(MessageCapture::messages(), QStringList({failed, failed}));
+}
+
+// Work handed to the GUI thread that throws fails the node's run on the
+// evaluation thread, where the evaluator catches it, and not the program.
+TEST(velorinComposerNodePlotSupport, WhatTheGuiWorkThrowsIsThrownToTheCaller)
+{
+    int argc = 1;
+    char name[] = "velorinComposerNodeCommonTest";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    velorinTestNode node;
+    std::atomic<bool> caught{false};
+    QThread *worker = QThread::create([&node, &caught] {
+        try {
+            velorinComposerNodePlotSupport::onGuiThread(node, [] { throw std::bad_alloc(); });
+        } catch (const std::bad_alloc &) {
+            caught = true;
+        }
+    });
+    worker->start();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!worker->isFinished() && deadline.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(worker->wait(30000)) << "the call never came back";
+    delete worker;
+    EXPECT_TRUE(caught);
 }

@@ -19,6 +19,9 @@
 #include "velorinTab.h"
 #include "velorinViewDataTestSupport.h"
 
+#include <velorinPlotCurve.h>
+#include <velorinPlotView.h>
+
 #include <jnxLogger.h>
 #include <jnxPluginManager.h>
 
@@ -71,6 +74,13 @@ int openDocument(const QString &path)
           << viewsShowingData(tabs.findChild<velorinHJBTab *>()->hjbView()->views());
     for (const QString &view : shown)
         std::printf("SHOWN %s\n", qPrintable(view));
+    const velorinSpotTab *spot = tabs.findChild<velorinSpotTab *>();
+    std::printf("PERIOD %s %s - %s %s\n", qPrintable(spot->startDate()), qPrintable(spot->startHour()),
+                qPrintable(spot->endDate()), qPrintable(spot->endHour()));
+    auto *spotPath = qobject_cast<velorinPlotView *>(spot->spotView()->views().value("ElectricityMarketSpotPrice"));
+    const velorinPlotCurve *spotCurve = spotPath ? spotPath->plotCurveList().value(0) : nullptr;
+    if (spotCurve && spotCurve->dataSize() > 0)
+        std::printf("SPOT PATH FROM %lld\n", qRound64(spotCurve->sampleX(0)));
     const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
                                 .isEmpty();
     std::printf("%s\n", !opened ? refusedTag : (failedRun ? failedTag : ranTag));
@@ -141,8 +151,23 @@ const Case cases[] = {
     {"loop_untwinned_output_constant_true_endless_2.vmq", refusedTag,
      "Loop \"looR\" refused: body output 0 \"Flag\" of loop variable 1 names as its twin input 5"},
     // A count line read without a length bound from a device that never ends it.
-    {"array_reader_dev_zero_2GB.vmq", failedTag,
-     "File /dev/zero begins with a line of more than 63 characters instead of a value count"},
+    {"array_reader_dev_zero_2GB.vmq", failedTag, "File /dev/zero is not a regular file in array_scalar_reader node"},
+    // Nodes that read a file name /dev/zero: a line without end, read on the
+    // GUI thread by the surface view.
+    {"F1_devzero_plot3dview.vmq", failedTag, "File /dev/zero is not a regular file in SurfacePlot node!"},
+    {"F1_devzero_plotcurves.vmq", failedTag, "File /dev/zero is not a regular file in Curves node!"},
+    {"F1_devzero_gridreader.vmq", failedTag, "File /dev/zero is not a regular file in StructuredGridReader node"},
+    // Documents that cost the stream reader minutes or gigabytes: 100 000
+    // attributes on an element, entities expanded 60 000 and 300 000 times,
+    // a binary file inflating to 1 GiB.
+    {"F5_many_attrs_100000.vmq", refusedTag, "element node has more than 64 attributes line 1 column 6"},
+    {"F6_entity_refs_attr_184KB.vmq", refusedTag, "the document type declaration declares entities"},
+    {"F6b_entity_refs_attr_900KB.vmq", refusedTag, "the document type declaration declares entities"},
+    {"F7_binary_bomb_1GB.vmq", refusedTag, "it announces 1073741824 bytes of text, more than the 67108864 bytes"},
+    // A byte that is not UTF-8 far into a document: the stream reader's own
+    // position lies pieces away from it.
+    {"stray_latin1_byte.vmq", refusedTag,
+     "Encountered incorrectly encoded content. byte 0xE9, which is not UTF-8, line 3002 column 43"},
 };
 
 // Projects saved by the program: they open with no message and every graph
@@ -166,7 +191,7 @@ struct Opened
 
 // Opens file (relative to the documents' folder, or a generated document
 // written first into a folder of its own) in a child process.
-Opened openInChild(const char *file, int timeout = 60000)
+Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr)
 {
     QTemporaryDir config;
     QTemporaryDir documents;
@@ -181,6 +206,8 @@ Opened openInChild(const char *file, int timeout = 60000)
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", config.path());
+    if (locale)
+        environment.insert("LC_ALL", locale);
     QProcess child;
     child.setProcessEnvironment(environment);
     // The surface file is named relatively to the documents' folder.
@@ -287,6 +314,43 @@ TEST(DamagedDocument, OneDamagedGraphCostsNoOther)
             EXPECT_TRUE(shown.contains(view)) << view.toStdString();
         }
     }
+}
+
+// Projects saved by the previous version: its dates in the short forms of
+// the system's locale, its times counted on the local clock.
+TEST(EarlierProject, DatesOfAGermanDesktopAreReadThere)
+{
+    const Opened opened = openInChild("german_dates_old.vmq", 60000, "de_DE.UTF-8");
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+    EXPECT_EQ(opened.lines.filter(QRegExp("^PERIOD ")),
+              QStringList("PERIOD Wed Jan 1 2025 00:00:00 - Wed Jan 8 2025 00:00:00"));
+    EXPECT_EQ(opened.lines.filter("could not be read as a date"), QStringList());
+}
+
+TEST(EarlierProject, DatesOfAnotherLocaleAreNamedNotReplaced)
+{
+    const Opened opened = openInChild("german_dates_old.vmq", 60000, "C");
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^LOG .*could not be read as a date")),
+              QStringList({"LOG Value \"Mi. Jan. 1 2025\" of startDate could not be read as a date: not restored",
+                           "LOG Value \"Mi. Jan. 8 2025\" of endDate could not be read as a date: not restored"}));
+}
+
+TEST(EarlierProject, CurvesCountedOnBerlinTimeMoveOntoTheProgramsClock)
+{
+    const Opened opened = openInChild("old_example_berlin.vmq");
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+    EXPECT_EQ(opened.lines.filter(QRegExp("^PERIOD ")),
+              QStringList("PERIOD Wed Jan 1 2025 00:00:00 - Wed Jan 8 2025 00:00:00"));
+    // 1 Jan 2025 00:00 on the program's clock, not 31 Dec 2024 23:00.
+    EXPECT_EQ(opened.lines.filter(QRegExp("^SPOT PATH FROM ")), QStringList("SPOT PATH FROM 1735689600"));
+    EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Repro, SavedProjectTest, ::testing::ValuesIn(mustOpen),

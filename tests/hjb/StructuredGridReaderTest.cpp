@@ -3,6 +3,8 @@
 
 #include "MessageCapture.h"
 
+#include <jnxLineReader.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -122,4 +124,65 @@ TEST(StructuredGridReader, WithoutGridOrFile)
     EXPECT_FALSE(result);
     EXPECT_EQ(MessageCapture::messages(), QStringList("Unable to read file /nonexistent/grid.txt"));
     EXPECT_EQ(grid.numberOfDimensions(), 0);
+}
+
+// A device is not read, and a line is read no further than the bound: a
+// file may never end its first line.
+TEST(StructuredGridReader, RefusesDevicesAndLinesBeyondTheBound)
+{
+    QTemporaryDir dir;
+    const QString longLine = dir.filePath("long.txt");
+    QFile file(longLine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x 0 10 11" + QByteArray(jnxLineReader::maximumLineLength, ' ') + "\n");
+    file.close();
+
+    velorinStructuredGrid grid;
+    grid.setNumberOfDimensions(1);
+    grid.setDimensionName(0, "old");
+    velorinStructuredGridReader reader;
+    reader.setStructuredGrid(&grid);
+    const struct
+    {
+        QString file;
+        QString message;
+    } cases[] = {
+        {"/dev/zero", "File /dev/zero is not a regular file in StructuredGridReader node"},
+        {longLine, QStringLiteral("Line 1 of file %1 holds more than %2 characters in StructuredGridReader node")
+                       .arg(longLine)
+                       .arg(jnxLineReader::maximumLineLength)},
+    };
+    for (const auto &c : cases) {
+        MessageCapture capture;
+        EXPECT_FALSE(reader.read(c.file));
+        EXPECT_EQ(MessageCapture::messages(), QStringList(c.message));
+        EXPECT_EQ(grid.numberOfDimensions(), 1);
+        EXPECT_EQ(grid.dimensionName(0), "old");
+    }
+}
+
+// A stop request ends the read, saying nothing, the grid as it was.
+TEST(StructuredGridReader, EndsOnAStopRequest)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("grid.txt");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100000, '\n') + "x 0 10 11\n");
+    file.close();
+
+    velorinStructuredGrid grid;
+    velorinStructuredGridReader reader;
+    reader.setStructuredGrid(&grid);
+    int looks = 0;
+    reader.setStopRequest([&looks] { return ++looks > 3; });
+    MessageCapture capture;
+    EXPECT_FALSE(reader.read(name));
+    EXPECT_EQ(looks, 4);
+    EXPECT_EQ(MessageCapture::messages(), QStringList());
+    EXPECT_EQ(grid.numberOfDimensions(), 0);
+
+    reader.setStopRequest([] { return false; });
+    EXPECT_TRUE(reader.read(name));
+    EXPECT_EQ(grid.numberOfDimensions(), 1);
 }

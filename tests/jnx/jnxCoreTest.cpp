@@ -4,6 +4,7 @@
 #include "jnxAbstractView.h"
 #include "jnxAbstractViewFactory.h"
 #include "jnxFile.h"
+#include "jnxLineReader.h"
 #include "jnxLogger.h"
 #include "jnxMath.h"
 
@@ -178,6 +179,41 @@ TEST(jnxHelpers, mathFilesAndBinaryTest)
     EXPECT_EQ(jnxReadFile(dir.filePath("missing")), "");
     ASSERT_EQ(captured.count(), 1);
     EXPECT_EQ(captured.first(), "Unable to read file " + dir.filePath("missing"));
+}
+
+// A line at the bound reads; one character more is refused without being
+// read on; devices and folders are not read at all.
+TEST(jnxLineReader, boundsEveryLineAndReadsRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("lines.txt");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("12345\n123456\n\nlast");
+    file.close();
+
+    jnxLineReader in;
+    ASSERT_TRUE(in.open(name)) << in.error().toStdString();
+    QString line;
+    ASSERT_TRUE(in.readLine(line, 5));
+    EXPECT_EQ(line, "12345");
+    EXPECT_FALSE(in.readLine(line, 5));
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(in.error(), "Line 2 of file " + name + " holds more than 5 characters");
+
+    ASSERT_TRUE(in.open(name));
+    QStringList lines;
+    while (!in.atEnd() && in.readLine(line))
+        lines << line;
+    EXPECT_EQ(lines, QStringList({"12345", "123456", "", "last"}));
+    EXPECT_EQ(in.lineNumber(), 4);
+
+    for (const QString &other : {QString("/dev/zero"), dir.path()}) {
+        EXPECT_FALSE(in.open(other));
+        EXPECT_EQ(in.error(), "File " + other + " is not a regular file");
+    }
+    EXPECT_FALSE(in.open(dir.filePath("missing")));
+    EXPECT_EQ(in.error(), "Unable to read file " + dir.filePath("missing"));
 }
 
 TEST(jnxLogger, subscribersGetEveryWrittenMessage)

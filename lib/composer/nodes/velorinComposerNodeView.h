@@ -8,7 +8,7 @@
 // emits runned() and returns without waiting: the automatic connection made
 // by the constructor queues onRun() to the node's own thread, the GUI thread,
 // which alone may touch the views. onRun() reads the inputs, finds the view
-// and feeds it.
+// and feeds it; what it throws is logged as the node's failure.
 class velorinComposerNodeView : public QObject, public jnxComposerNodeLeafView
 {
     Q_OBJECT

@@ -480,6 +480,7 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     updatePortfolioTab();
     updatePDFTab();
     updateHJBTab();
+    moveStoredCurvesOntoTheClock();
     runProcess(GraphsComposition, QStringLiteral("Graphs"));
     return true;
 }

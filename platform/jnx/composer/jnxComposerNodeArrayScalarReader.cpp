@@ -3,10 +3,8 @@
 #include "jnxComposerScalar.h"
 #include "jnxComposerTransmitterEmitterVector.h"
 #include "jnxComposerTransmitterReceiver.h"
+#include "jnxLineReader.h"
 #include "jnxLogger.h"
-
-#include <QFile>
-#include <QTextStream>
 
 #include <cmath>
 
@@ -51,20 +49,18 @@ void jnxComposerNodeArrayScalarReader::run()
         jnxLog(17, QStringLiteral("no file name in array_scalar_reader node"));
         return;
     }
-    QFile file(*name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Unable to read file" << *name;
+    jnxLineReader in;
+    if (!in.open(*name)) {
+        jnxLog(256, in.error() + QStringLiteral(" in array_scalar_reader node"));
         return;
     }
-    QTextStream in(&file);
     // A count is a few digits: a longer first line is no count, and is not
-    // read to its end (a device may never end it).
-    constexpr qint64 countLength = 64;
-    const QString countLine = in.readLine(countLength);
-    if (countLine.size() == countLength) {
+    // read to its end (a file may never end it).
+    constexpr int countLength = 63;
+    QString countLine;
+    if (!in.readLine(countLine, countLength)) {
         jnxLog(17, QStringLiteral("File %1 begins with a line of more than %2 characters instead of a value count")
-                       .arg(*name, QString::number(countLength - 1)));
+                       .arg(*name, QString::number(countLength)));
         return;
     }
     bool ok = false;
@@ -82,7 +78,12 @@ void jnxComposerNodeArrayScalarReader::run()
     while (values.count() < count && !in.atEnd()) {
         if (stopRequested())
             return;
-        const QString line = in.readLine().trimmed();
+        QString line;
+        if (!in.readLine(line)) {
+            jnxLog(17, in.error() + QStringLiteral(" in array_scalar_reader node"));
+            return;
+        }
+        line = line.trimmed();
         ++lineNumber;
         if (line.isEmpty())
             continue;

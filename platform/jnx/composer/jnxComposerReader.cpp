@@ -1,7 +1,9 @@
 #include "jnxComposerReader.h"
 
+#include "jnxComposerDocumentScanner.h"
 #include "jnxComposerFactory.h"
 #include "jnxComposerGraph.h"
+#include "jnxComposerInflater.h"
 #include "jnxComposerNodeComposite.h"
 #include "jnxComposerNodeControl.h"
 #include "jnxComposerNodeFile.h"
@@ -16,12 +18,16 @@
 #include "jnxComposerWriter.h"
 #include "jnxLogger.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QVector>
 #include <QXmlStreamReader>
+
+#include <functional>
 
 class jnxComposerReaderPrivate
 {
@@ -37,8 +43,13 @@ public:
     void readLoop(const QDomElement &e, jnxComposerSceneNodeControl *loop);
     void readPorts(const QDomElement &block, jnxComposerNodeComposite *composite);
     void readEdge(const PendingEdge &pending);
-    // Reads the document the stream holds (see jnxComposerReader::readString()).
-    bool readStream(QXmlStreamReader &stream, bool append, bool markModified);
+    // Gives the next piece of a document's bytes, empty after the last;
+    // false, with why, when they cannot be had.
+    using Pieces = std::function<bool(QByteArray &piece, QString &reason)>;
+    // Reads the document the stream holds, and then the pieces, each looked
+    // over by the scanner first (see jnxComposerReader::readString()).
+    bool readStream(QXmlStreamReader &stream, const Pieces &pieces, jnxComposerDocumentScanner &scanner,
+                    bool append, bool markModified);
     // Refuses a body output that would feed a loop variable values of a
     // type other than its entry value's, and a loop variable's output whose
     // twin names no loop variable.
@@ -76,20 +87,42 @@ void error(const QString &text)
 
 // Builds the document element by element with a stream reader: whitespace-only
 // text is kept (QDomDocument::setContent drops it) and no element may lie
-// deeper than maximumDepth (nothing recurses while parsing).
-bool parse(QXmlStreamReader &reader, QDomDocument &doc, QString &message, qint64 &line, qint64 &column)
+// deeper than maximumDepth (nothing recurses while parsing). The stream
+// reader takes the pieces, if any, as it comes to the end of what it holds,
+// each one once the scanner has looked it over.
+bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pieces,
+           jnxComposerDocumentScanner &scanner, QDomDocument &doc, QString &reason)
 {
     constexpr int maximumDepth = 256;
     doc = QDomDocument(QStringLiteral("jnx"));
     QDomNode current = doc;
     int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || !pieces)
+                break;
+            QByteArray piece;
+            if (!pieces(piece, reason))
+                return false;
+            if (piece.isEmpty())
+                break;
+            if (!scanner.scan(piece.constData(), piece.size())) {
+                reason = scanner.reason();
+                return false;
+            }
+            reader.addData(piece);
+            continue;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        switch (token) {
         case QXmlStreamReader::StartElement: {
             if (++depth > maximumDepth) {
-                message = QStringLiteral("elements nested deeper than %1 levels").arg(maximumDepth);
-                line = reader.lineNumber();
-                column = reader.columnNumber();
+                reason = QStringLiteral("elements nested deeper than %1 levels line %2 column %3")
+                             .arg(maximumDepth)
+                             .arg(reader.lineNumber())
+                             .arg(reader.columnNumber());
                 return false;
             }
             QDomElement e = doc.createElement(reader.name().toString());
@@ -112,24 +145,30 @@ bool parse(QXmlStreamReader &reader, QDomDocument &doc, QString &message, qint64
         }
     }
     if (reader.hasError()) {
-        message = reader.errorString();
-        line = reader.lineNumber();
-        column = reader.columnNumber();
+        // The stream reader places an encoding error where its decoder
+        // stopped, pieces away from the byte, or, fed piece by piece, takes
+        // the document for one that ends there: the scanner knows the byte.
+        const QString encoding = QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content.");
+        if (scanner.hasEncodingError()
+            && (reader.errorString() == encoding || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError))
+            reason = encoding + QLatin1Char(' ') + scanner.encodingError();
+        else
+            reason = QStringLiteral("%1 line %2 column %3")
+                         .arg(reader.errorString())
+                         .arg(reader.lineNumber())
+                         .arg(reader.columnNumber());
         return false;
     }
     return true;
 }
 
 // The document of the text, or false with why it is none: not well-formed,
-// nested too deep, or not a "jnx" document.
-bool parseDocument(QXmlStreamReader &reader, QDomDocument &doc, QString &reason)
+// beyond the scanner's bounds, nested too deep, or not a "jnx" document.
+bool parseDocument(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pieces,
+                   jnxComposerDocumentScanner &scanner, QDomDocument &doc, QString &reason)
 {
-    QString message;
-    qint64 line = 0, column = 0;
-    if (!parse(reader, doc, message, line, column)) {
-        reason = QStringLiteral("%1 line %2 column %3").arg(message).arg(line).arg(column);
+    if (!parse(reader, pieces, scanner, doc, reason))
         return false;
-    }
     if (doc.documentElement().tagName() != QLatin1String("jnx")) {
         reason = QStringLiteral("the document element is not jnx");
         return false;
@@ -480,11 +519,17 @@ void jnxComposerReader::setGraph(jnxComposerGraph *graph)
 
 bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
 {
+    jnxComposerDocumentScanner scanner;
+    if (!scanner.scan(xml)) {
+        error(QStringLiteral("Not a composition document: %1").arg(scanner.reason()));
+        return false;
+    }
     QXmlStreamReader stream(xml);
-    return d->readStream(stream, append, markModified);
+    return d->readStream(stream, {}, scanner, append, markModified);
 }
 
-bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, bool append, bool markModified)
+bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces &pieces,
+                                          jnxComposerDocumentScanner &scanner, bool append, bool markModified)
 {
     if (!scene) {
         error(QStringLiteral("No scene to read the composition into"));
@@ -492,9 +537,8 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, bool append,
     }
     QDomDocument doc;
     QString reason;
-    if (!parseDocument(stream, doc, reason)) {
-        if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Not a composition document:" << reason;
+    if (!parseDocument(stream, pieces, scanner, doc, reason)) {
+        error(QStringLiteral("Not a composition document: %1").arg(reason));
         return false;
     }
     jnxComposerSceneNodeComposite *root = scene->root();
@@ -523,10 +567,13 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, bool append,
 
 bool jnxComposerReader::isDocument(const QString &xml, QString *reason)
 {
+    jnxComposerDocumentScanner scanner;
     QDomDocument doc;
     QString why;
     QXmlStreamReader stream(xml);
-    const bool document = parseDocument(stream, doc, why);
+    const bool document = scanner.scan(xml) ? parseDocument(stream, {}, scanner, doc, why) : false;
+    if (!document && why.isEmpty())
+        why = scanner.reason();
     if (reason)
         *reason = why;
     return document;
@@ -534,25 +581,59 @@ bool jnxComposerReader::isDocument(const QString &xml, QString *reason)
 
 bool jnxComposerReader::read(const QString &fileName, bool append)
 {
+    auto refuse = [&fileName](const QString &why) {
+        error(QStringLiteral("Unable to read file %1: %2").arg(fileName, why));
+        return false;
+    };
+    // A device or a pipe may never end, and opening a pipe waits for a writer.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return refuse(QStringLiteral("it is not a regular file"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (jnxLogger::instance()->level() <= 256)
             jnxLogEngine(256).stream() << "Unable to read file" << fileName;
         return false;
     }
+    constexpr qint64 pieceSize = 1 << 16;
+    jnxComposerDocumentScanner scanner;
+    QXmlStreamReader stream;
     const QByteArray magic = jnxComposerWriter::binaryMagic();
     if (file.peek(magic.size()) == magic) {
         file.seek(magic.size());
-        const QByteArray bytes = qUncompress(file.readAll());
-        if (bytes.isEmpty()) {
-            if (jnxLogger::instance()->level() <= 256)
-                jnxLogEngine(256).stream() << "Damaged binary composition file" << fileName;
+        jnxComposerInflater inflater(&file);
+        auto damaged = [&fileName](const QString &why) {
+            error(QStringLiteral("Damaged binary composition file %1: %2").arg(fileName, why));
             return false;
-        }
-        QXmlStreamReader stream(bytes);
-        return d->readStream(stream, append, false);
+        };
+        if (!inflater.start())
+            return damaged(QStringLiteral("it ends before the size of its text"));
+        // The size is checked before anything is inflated.
+        if (inflater.announcedSize() > maximumDocumentSize)
+            return damaged(QStringLiteral("it announces %1 bytes of text, more than the %2 bytes a composition "
+                                          "document may hold")
+                               .arg(inflater.announcedSize())
+                               .arg(maximumDocumentSize));
+        return d->readStream(
+            stream,
+            [&inflater](QByteArray &piece, QString &reason) {
+                QString why;
+                if (inflater.next(piece, why))
+                    return true;
+                reason = QStringLiteral("damaged binary file: %1").arg(why);
+                return false;
+            },
+            scanner, append, false);
     }
     // Parsed as it is read: no copy of the whole text is kept.
-    QXmlStreamReader stream(&file);
-    return d->readStream(stream, append, false);
+    return d->readStream(
+        stream,
+        [&file](QByteArray &piece, QString &reason) {
+            piece = file.read(pieceSize);
+            if (file.error() == QFileDevice::NoError)
+                return true;
+            reason = file.errorString();
+            return false;
+        },
+        scanner, append, false);
 }

@@ -20,6 +20,12 @@ class jnxComposerScene;
 // (node id, end type, port number). Positions may be real numbers. Elements
 // nested deeper than 256 levels make the document unreadable.
 //
+// A document, text or file, is bounded before the stream reader sees it (see
+// jnxComposerDocumentScanner): no internal subset in the document type
+// declaration, at most 64 attributes per element; a binary file may inflate
+// to no more than maximumDocumentSize bytes, checked before it is inflated.
+// A file that is not a regular one (a device, a pipe) is not read.
+//
 // Nodes are created by the factory's create(type) and linked port by port
 // with the receiving port's connect(). An edge naming an unknown id or port,
 // or ports that refuse each other, is not made: a level-256 message names
@@ -27,6 +33,8 @@ class jnxComposerScene;
 class jnxComposerReader
 {
 public:
+    static constexpr qint64 maximumDocumentSize = qint64(64) << 20;
+
     jnxComposerReader();
     ~jnxComposerReader();
 

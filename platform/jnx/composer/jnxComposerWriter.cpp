@@ -189,6 +189,14 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
         return false;
     }
     QByteArray bytes = text.toLatin1();
+    if (type == Binary && bytes.size() > jnxComposerReader::maximumDocumentSize) {
+        jnxLog(256, QStringLiteral("Unable to write file %1 - the composition would not read back: its text of %2 bytes "
+                             "is more than the %3 bytes a binary composition file may hold")
+                  .arg(fileName)
+                  .arg(bytes.size())
+                  .arg(jnxComposerReader::maximumDocumentSize));
+        return false;
+    }
     if (type == Binary)
         bytes = binaryMagic() + qCompress(bytes);
     QFile file(fileName);

@@ -28,7 +28,9 @@ public:
     void setScene(jnxComposerScene *scene);
 
     // False (with a level-256 message), the file left untouched, when the
-    // document would not read back; false too when the file cannot be written.
+    // document would not read back (a binary file's text, too, may hold no
+    // more than jnxComposerReader::maximumDocumentSize bytes); false too
+    // when the file cannot be written.
     bool write(const QString &fileName, Type type = Ascii);
     // The document text of a composite's contents (the root when null).
     QString toString(jnxComposerSceneNodeComposite *composite = nullptr) const;

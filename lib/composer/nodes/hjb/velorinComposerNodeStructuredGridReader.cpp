@@ -79,6 +79,7 @@ void velorinComposerNodeStructuredGridReader::run()
             return;
     }
     d->reader->setStructuredGrid(d->grid);
+    d->reader->setStopRequest([this] { return stopRequested(); });
     // A failed read logs its own message and leaves the grid empty.
     d->reader->read(*fileName);
     d->emitter.setData(d->grid);

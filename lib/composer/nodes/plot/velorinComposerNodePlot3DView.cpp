@@ -3,13 +3,11 @@
 #include "velorinComposerNodePlotSupport.h"
 
 #include <jnxComposerScalar.h>
+#include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <velorinPlot3DView.h>
 
-#include <QDebug>
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <array>
 #include <cmath>
@@ -28,17 +26,35 @@ bool header(const QString &line, long long &count)
     return count >= 0;
 }
 
+// Logs why the file could not be read further.
+bool refuse(const jnxLineReader &in)
+{
+    jnxLog(velorinComposerNodeCommon::Warning, in.error() + QStringLiteral(" in SurfacePlot node!"));
+    return false;
+}
+
+// Lines read between two looks at the stop request.
+const int linesPerSlice = 1 << 12;
+
 // count whitespace-separated numbers into v, from the current line on; the
-// rest of the line holding the last number is dropped.
-void numbers(QTextStream &in, long long count, jnxContainerVector<double> &v)
+// rest of the line holding the last number is dropped. False, with the
+// reason logged, when a line is too long; false too when a stop is requested.
+bool numbers(jnxLineReader &in, long long count, jnxContainerVector<double> &v, const jnxComposerNode &node)
 {
     v.clear();
     QStringList words;
+    QString line;
     for (long long i = 0; i < count; ++i) {
-        while (words.isEmpty() && !in.atEnd())
-            words = in.readLine().split(QRegExp("\\s+"), QString::SkipEmptyParts);
+        while (words.isEmpty() && !in.atEnd()) {
+            if (in.lineNumber() % linesPerSlice == 0 && node.stopRequested())
+                return false;
+            if (!in.readLine(line))
+                return refuse(in);
+            words = line.split(QRegExp("\\s+"), QString::SkipEmptyParts);
+        }
         v.append(words.isEmpty() ? 0.0 : words.takeFirst().toDouble());
     }
+    return true;
 }
 
 // One allocation of the target's final size, not one at each growth.
@@ -71,6 +87,8 @@ public:
     jnxComposerTransmitterReceiver<long long> time;
     jnxComposerTransmitterReceiver<QString> viewName;
     jnxComposerTransmitterEmitter<jnxAbstractView> emitter;
+    // Whether run() read the File input into x, y and z.
+    bool fileRead = false;
 };
 
 velorinComposerNodePlot3DView::velorinComposerNodePlot3DView() : d(new velorinComposerNodePlot3DViewPrivate)
@@ -132,27 +150,33 @@ bool velorinComposerNodePlot3DView::open(const QString &text)
 
 bool velorinComposerNodePlot3DView::readFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Unable to read file" << fileName;
-        return false;
-    }
-    QTextStream in(&file);
-    in.readLine();
+    jnxLineReader in;
+    if (!in.open(fileName))
+        return refuse(in);
+    QString line;
+    if (!in.readLine(line))
+        return refuse(in);
     jnxContainerVector<double> read[3];
     for (jnxContainerVector<double> &values : read) {
         long long count = 0;
-        if (in.atEnd() || !header(in.readLine(), count)) {
+        if (in.atEnd()) {
+            velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
+            return false;
+        }
+        if (!in.readLine(line))
+            return refuse(in);
+        if (!header(line, count)) {
             velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
             return false;
         }
         // Every value takes at least one character of the file.
-        if (count > file.size() || count > jnxComposerScalar::maximumSize) {
+        if (count > in.size() || count > jnxComposerScalar::maximumSize) {
             velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning,
                                            "surface file counts more values than it holds in SurfacePlot node!");
             return false;
         }
-        numbers(in, count, values);
+        if (!numbers(in, count, values, *this))
+            return false;
     }
     copy(*d->x, read[0]);
     copy(*d->y, read[1]);
@@ -192,6 +216,22 @@ bool velorinComposerNodePlot3DView::readContent(const QString &content)
     return true;
 }
 
+void velorinComposerNodePlot3DView::run()
+{
+    // The File input is read here, on the evaluation thread: what the read
+    // throws ends the run, not the program, and a stop request reaches it.
+    d->fileRead = false;
+    if (!d->file.isEmpty()) {
+        if (!d->x) {
+            d->x = new jnxContainerVector<double>;
+            d->y = new jnxContainerVector<double>;
+            d->z = new jnxContainerVector<double>;
+        }
+        d->fileRead = open(velorinComposerNodePlotSupport::text(d->file));
+    }
+    velorinComposerNodeView::run();
+}
+
 void velorinComposerNodePlot3DView::onRun()
 {
     using C = velorinComposerNodeCommon;
@@ -207,12 +247,7 @@ void velorinComposerNodePlot3DView::onRun()
 
     const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
     if (!d->file.isEmpty()) {
-        if (!d->x) {
-            d->x = new jnxContainerVector<double>;
-            d->y = new jnxContainerVector<double>;
-            d->z = new jnxContainerVector<double>;
-        }
-        if (!open(S::text(d->file)))
+        if (!d->fileRead)
             return;
         x = d->x;
         y = d->y;

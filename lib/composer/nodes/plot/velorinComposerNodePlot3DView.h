@@ -23,6 +23,8 @@ public:
     bool isAbstractView() const override;
     QString abstractViewType() const override;
 
+    // Reads the File input, when linked, then has onRun() show the surface.
+    void run() override;
     // A name of an existing file is read as the file form, any other text as
     // the inline form, into the node's own three vectors.
     bool open(const QString &text);

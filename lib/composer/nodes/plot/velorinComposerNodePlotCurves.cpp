@@ -2,6 +2,7 @@
 #include "velorinComposerNodeCommon.h"
 #include "velorinComposerNodePlotSupport.h"
 
+#include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <velorinColorMap.h>
 #include <velorinPlotCurve.h>
@@ -9,11 +10,8 @@
 #include <qwt_plot_item.h>
 
 #include <QColor>
-#include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointF>
-#include <QTextStream>
 
 #include <cmath>
 #include <limits>
@@ -260,17 +258,28 @@ bool velorinComposerNodePlotCurves::open(const QString &text)
 
 bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Unable to read file" << fileName;
+    jnxLineReader in;
+    QString line;
+    // Reads the next line into line; false, with why logged, when it is too
+    // long, and false too when a stop is requested.
+    auto next = [this, &in, &line] {
+        if (in.lineNumber() % samplesPerSlice == 0 && stopRequested())
+            return false;
+        if (in.readLine(line))
+            return true;
+        jnxLog(velorinComposerNodeCommon::Warning, in.error() + QStringLiteral(" in Curves node!"));
+        return false;
+    };
+    if (!in.open(fileName)) {
+        jnxLog(velorinComposerNodeCommon::Warning, in.error() + QStringLiteral(" in Curves node!"));
         return false;
     }
-    QTextStream in(&file);
-    in.readLine();
+    if (!next())
+        return false;
     for (;;) {
-        if (in.atEnd())
+        if (in.atEnd() || !next())
             return false;
-        QStringList parts = velorinComposerNodePlotSupport::fields(in.readLine());
+        QStringList parts = velorinComposerNodePlotSupport::fields(line);
         const int k = parts.size() - 1;
         if (k < 1)
             return false;
@@ -286,7 +295,9 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
                 ys[c].append(parts.at(c + 1).toDouble());
             if (in.atEnd())
                 break;
-            parts = velorinComposerNodePlotSupport::fields(in.readLine());
+            if (!next())
+                return false;
+            parts = velorinComposerNodePlotSupport::fields(line);
             if (parts.isEmpty())
                 break;
         }
@@ -296,7 +307,8 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
         }
         if (in.atEnd())
             return true;
-        in.readLine();
+        if (!next())
+            return false;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -15,6 +16,8 @@ struct GuiCall
     QWaitCondition done;
     bool finished = false;
     bool dropped = false;
+    // What the work threw, thrown again on the waiting thread.
+    std::exception_ptr failure;
 };
 // How often a wait for the GUI thread looks at the stop request.
 const unsigned long stopPollMs = 10;
@@ -34,7 +37,11 @@ bool velorinComposerNodePlotSupport::onGuiThread(const jnxComposerNode &node, co
             QMutexLocker locker(&call->mutex);
             if (call->dropped)
                 return;
-            work();
+            try {
+                work();
+            } catch (...) {
+                call->failure = std::current_exception();
+            }
             call->finished = true;
             call->done.wakeAll();
         },
@@ -47,6 +54,8 @@ bool velorinComposerNodePlotSupport::onGuiThread(const jnxComposerNode &node, co
         }
         call->done.wait(&call->mutex, stopPollMs);
     }
+    if (call->failure)
+        std::rethrow_exception(call->failure);
     return true;
 }
 

@@ -19,8 +19,9 @@ public:
     // Runs work on the application's thread (directly on that thread or
     // without an application). From another thread it waits for the work
     // until node is asked to stop: the work is then dropped (it never runs)
-    // and the answer is false. The GUI thread may itself be waiting for the
-    // end of the run, as after a cancel: the wait never blocks it.
+    // and the answer is false. What the work throws is thrown again here, to
+    // the caller's thread. The GUI thread may itself be waiting for the end
+    // of the run, as after a cancel: the wait never blocks it.
     static bool onGuiThread(const jnxComposerNode &node, const std::function<void()> &work);
     // Queues work to the application's thread without waiting for it (runs
     // it at once on that thread): releasing items from a node's destructor.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Fuzz inputs as document files, for the readers' file path (the plain and
+// the compressed branch, which a string never reaches).
+namespace velorinFuzzDocument {
+
+// Writes bytes into the one document file of the process (in a temporary
+// folder of its own) and returns its path; a null path when it cannot.
+QString write(const QByteArray &bytes);
+// bytes as the program writes a binary composition file: the magic, then
+// the compressed bytes.
+QByteArray binary(const QByteArray &bytes);
+
+} // namespace velorinFuzzDocument
