@@ -121,7 +121,10 @@ velorinPlot3DTickPlanner::Text velorinPlot3DTickPlanner::write(const QString &te
     label.setColor(color);
     label.setString(text);
     label.setRelPosition(Tuple(box.left() / viewport[2], 1.0 - box.bottom() / viewport[3]), BottomLeft);
+    // A vector export writes the text in the current colour.
+    glColor4d(color.r, color.g, color.b, color.a);
     label.draw();
+    m_textSizes << box.size();
     return Text{text, QRectF(onScreen(label.first()), onScreen(label.second())).normalized()};
 }
 
@@ -257,7 +260,6 @@ void velorinPlot3DTickPlanner::placeAxis(Axis &axis, int direction)
 
     // The most intervals whose numbers, but those meeting texts written
     // before, clear each other and keep two at least.
-    const int before = axis.majors();
     int chosen = 0;
     QList<Candidate> kept;
     for (int intervals = mostIntervals; intervals >= 1; --intervals) {
@@ -294,7 +296,6 @@ void velorinPlot3DTickPlanner::placeAxis(Axis &axis, int direction)
     }
     axis.setMajors(chosen);
     axis.recalculateTics();
-    m_changed = m_changed || chosen != before;
 
     QList<Text> written;
     double numbersDepth = 0.0;
@@ -342,15 +343,18 @@ void velorinPlot3DTickPlanner::placeAxis(Axis &axis, int direction)
 void velorinPlot3DTickPlanner::draw()
 {
     saveGLState();
-    m_changed = false;
     m_numbers.clear();
     m_titles.clear();
     m_legendNumbers.clear();
     m_written.clear();
     m_placed.clear();
     m_pendingTitles.clear();
+    m_textSizes.clear();
     m_used = 0;
 
+    // World2ViewPort reads the view's size, but the legend is placed before
+    // any point is projected (and an empty box projects none).
+    glGetIntegerv(GL_VIEWPORT, viewport);
     placeLegend();
     const Triple first = m_coordinates->first();
     const Triple second = m_coordinates->second();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <vector>
@@ -24,7 +25,8 @@ class CoordinateSystem;
 // the box, and its title beyond its numbers. The legend's bar is placed at
 // the view's right edge (at its foot when lying) with room for its numbers.
 // Attached last to the coordinate system, it runs after the axes have been
-// drawn: the plot draws again when it changed a count.
+// drawn: the plot draws the box and texts once before the surface, so that
+// the counts are settled when the surface is drawn.
 class velorinPlot3DTickPlanner : public Qwt3D::Drawable
 {
 public:
@@ -44,6 +46,18 @@ public:
         QRectF box;
     };
 
+    // What a fit of the box to the view depends on besides the box: the room
+    // kept for the box and its texts, and the size of each text, in the
+    // order written, as measured in its font.
+    struct Extents
+    {
+        QRectF room;
+        QList<QSizeF> texts;
+
+        bool operator==(const Extents &other) const { return room == other.room && texts == other.texts; }
+        bool operator!=(const Extents &other) const { return !(*this == other); }
+    };
+
     // The height of the plot's title, relative to the view's (its top edge).
     static constexpr double plotTitleAt = 0.97;
 
@@ -61,12 +75,12 @@ public:
 
     void draw() override;
 
-    // True when the last draw changed the tick count of an axis.
-    bool changed() const { return m_changed; }
     // The numbers of each numbered axis, its title and the legend's numbers as last drawn.
     QList<QList<Text>> numbers() const { return m_numbers; }
     QList<Text> titles() const { return m_titles; }
     QList<Text> legendNumbers() const { return m_legendNumbers; }
+    // The extents of the last draw.
+    Extents extents() const { return Extents{m_room, m_textSizes}; }
 
     // The zoom factor and the shift (pixels) that bring the box and the axes'
     // texts of the last draw, as large as the zoom allows up to most, inside
@@ -111,10 +125,10 @@ private:
     double m_legendStop = 0.0;
     QFont m_legendFont;
 
-    bool m_changed = false;
     QList<QList<Text>> m_numbers;
     QList<Text> m_titles;
     QList<Text> m_legendNumbers;
+    QList<QSizeF> m_textSizes;
     QList<QRectF> m_written;
     QList<Candidate> m_pendingTitles;
     QList<Placed> m_placed;

@@ -185,7 +185,6 @@ void velorinPlot3DView::setTitle(const QString &title)
     d->Plot3D::setTitle(title);
     d->setToolTip(title);
     d->tickPlanner.setPlotTitle(QFont(fontFamily, d->titleSize), !title.isEmpty());
-    d->fitPending = true;
 }
 
 QString velorinPlot3DView::title() const
@@ -200,7 +199,6 @@ void velorinPlot3DView::setTitleSize(const int &size)
     d->titleSize = size;
     d->setTitleFont(fontFamily, size, QFont::Normal, false);
     d->tickPlanner.setPlotTitle(QFont(fontFamily, size), !d->title.isEmpty());
-    d->fitPending = true;
 }
 
 int velorinPlot3DView::titleSize() const
@@ -214,7 +212,6 @@ void velorinPlot3DView::setAxisTitleX(const QString &title)
         return;
     d->axisTitleX = title;
     d->tickPlanner.setAxisTitle(0, title);
-    d->fitPending = true;
 }
 
 void velorinPlot3DView::setAxisTitleY(const QString &title)
@@ -223,7 +220,6 @@ void velorinPlot3DView::setAxisTitleY(const QString &title)
         return;
     d->axisTitleY = title;
     d->tickPlanner.setAxisTitle(1, title);
-    d->fitPending = true;
 }
 
 void velorinPlot3DView::setAxisTitleZ(const QString &title)
@@ -232,7 +228,6 @@ void velorinPlot3DView::setAxisTitleZ(const QString &title)
         return;
     d->axisTitleZ = title;
     d->tickPlanner.setAxisTitle(2, title);
-    d->fitPending = true;
 }
 
 QString velorinPlot3DView::axisTitleX() const
@@ -257,7 +252,6 @@ void velorinPlot3DView::setAxisTitleSize(const int &size)
     for (Axis &axis : d->coordinates()->axes)
         axis.setLabelFont(fontFamily, size, QFont::Normal, false);
     d->tickPlanner.setAxisTitleFont(QFont(fontFamily, size));
-    d->fitPending = true;
 }
 
 int velorinPlot3DView::axisTitleSize() const
@@ -421,7 +415,8 @@ void velorinPlot3DView::onExport()
     if (!d || !d->isVisible())
         return;
     QStringList filters;
-    filters << QStringLiteral("PDF Documents (*.pdf)") << QStringLiteral("Postscript Documents (*.ps)");
+    filters << QStringLiteral("PDF Documents (*.pdf)") << QStringLiteral("SVG Documents (*.svg)")
+            << QStringLiteral("Postscript Documents (*.ps)");
     for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
         const QString name = QString::fromLatin1(format);
         filters << QStringLiteral("%1 (*.%2)").arg(name.toUpper(), name);
