@@ -13,13 +13,16 @@
 #include <QSvgGenerator>
 #include <QWidget>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace Qwt3D;
 
@@ -28,21 +31,43 @@ namespace
 // The zooms between which the box is fitted to its room.
 const double smallestZoom = 0.05;
 const double largestZoom = 1.0;
+// The surface loads between two looks at the heap: a look walks every free
+// block of the heap, milliseconds for a large and fragmented one.
+const int loadsPerHeapLook = 16;
+
+#if defined(__GLIBC__)
+// The bytes the main heap takes from the system.
+size_t heapArena()
+{
+#if __GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)
+    return mallinfo2().arena;
+#else
+    // Counts in an int: read as unsigned, right up to 4 GB.
+    return static_cast<unsigned int>(mallinfo().arena);
+#endif
+}
+#endif
 
 // A paint of a large surface in software OpenGL takes tens of MB from the
 // heap in small blocks and frees them. The heap keeps the freed pages, and
 // where blocks allocated between paints split them up it grows: over a long
-// run the pages kept add up. Whenever the heap has grown, its free pages go
-// back to the system; not at every load, which would slow a run down by
-// faulting in the pages of every paint anew.
+// run the pages kept add up. Every few loads the heap is looked at, and
+// when it has grown its free pages go back to the system; not at every
+// load, which would slow a run down by faulting in the pages of every paint
+// anew. Only the GNU C library keeps such a heap and can trim it.
 void releaseFreePages()
 {
+#if defined(__GLIBC__)
+    static unsigned loads = 0;
     static size_t heapSize = 0;
-    const size_t size = mallinfo2().arena;
+    if (loads++ % loadsPerHeapLook != 0)
+        return;
+    const size_t size = heapArena();
     if (size <= heapSize)
         return;
     malloc_trim(0);
     heapSize = size;
+#endif
 }
 } // namespace
 

@@ -14,17 +14,25 @@
 
 #include <qwt3d_color.h>
 
-#include <malloc.h>
-
 #include <cmath>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
 
 namespace
 {
 // Bytes of the heap in use, in every arena and in mapped blocks.
 long long heapInUse()
 {
+#if __GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
+#else
+    const struct mallinfo info = mallinfo();
+    return static_cast<long long>(static_cast<unsigned int>(info.uordblks)) +
+           static_cast<long long>(static_cast<unsigned int>(info.hblkhd));
+#endif
 }
 } // namespace
 
@@ -65,6 +73,7 @@ TEST(velorinPlot3DViewRefresh, RefreshesOfAShownSurfaceKeepNoMemory)
         refresh(k);
     EXPECT_LT(heapInUse() - before, 3LL << 20);
 }
+#endif
 
 namespace
 {
