@@ -18,12 +18,13 @@ class ColorLegend;
 class CoordinateSystem;
 } // namespace Qwt3D
 
-// Writes, while the coordinate system is drawn, the numbers and titles of the
-// numbered axes and the numbers of the colour legend. An axis gets the most
-// major ticks, up to the box's four intervals, whose numbers clear each other
-// and those written before; its numbers stand beyond its ticks, away from
-// the box, and its title beyond its numbers. The legend's bar is placed at
-// the view's right edge (at its foot when lying) with room for its numbers.
+// Writes, while the coordinate system is drawn, the plot's title, the numbers
+// and titles of the numbered axes and the numbers and title of the colour
+// legend. An axis gets the most major ticks, up to the box's four intervals,
+// whose numbers clear each other and those written before; its numbers stand
+// beyond its ticks, away from the box, and its title beyond its numbers. The
+// legend's bar is placed at the view's right edge (at its foot when lying)
+// with room for its numbers and, above it, its title.
 // Attached last to the coordinate system, it runs after the axes have been
 // drawn: the plot draws the box and texts once before the surface, so that
 // the counts are settled when the surface is drawn.
@@ -68,14 +69,21 @@ public:
     // The title of the axes of a direction (0 = x, 1 = y, 2 = z).
     void setAxisTitle(int direction, const QString &title);
     void setAxisTitleFont(const QFont &font);
-    // The plot's title font, when a title is shown: the room the view keeps above the box.
-    void setPlotTitle(const QFont &font, bool shown);
+    // The plot's title, written at the top (the room the view keeps above the box), none when empty.
+    void setPlotTitle(const QString &title, const QFont &font);
+    // The colour legend's title, written above its bar in its font.
+    void setLegendTitle(const QString &title);
+    // The factor from the fonts' point sizes to those written: a vector
+    // document, whose points are the view's pixels, writes them in points
+    // of the view's resolution.
+    void setDocumentPointScale(double scale);
     // The colour legend: its numbers span start .. stop in the font.
     void setLegend(bool shown, bool standing, double start, double stop, const QFont &font);
 
     void draw() override;
 
-    // The numbers of each numbered axis, its title and the legend's numbers as last drawn.
+    // The numbers of each numbered axis, the titles (the plot's, the
+    // legend's, the axes') and the legend's numbers as last drawn.
     QList<QList<Text>> numbers() const { return m_numbers; }
     QList<Text> titles() const { return m_titles; }
     QList<Text> legendNumbers() const { return m_legendNumbers; }
@@ -117,8 +125,10 @@ private:
     double m_zUnit = 1.0;
     QString m_axisTitles[3];
     QFont m_axisTitleFont;
+    QString m_plotTitle;
     QFont m_plotTitleFont;
-    bool m_plotTitleShown = false;
+    QString m_legendTitle;
+    double m_documentPointScale = 1.0;
     bool m_legendShown = false;
     bool m_legendStanding = true;
     double m_legendStart = 0.0;

@@ -61,7 +61,6 @@ velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr)
     if (d->hasValidContext())
         d->enableLighting(true);
     d->setRotation(30, 0, 15);
-    d->setTitlePosition(velorinPlot3DTickPlanner::plotTitleAt);
     setTitleSize(17);
     setAxisTitleSize(15);
     // The installed plot cannot report its legend font: start from a known one.
@@ -182,9 +181,8 @@ void velorinPlot3DView::setTitle(const QString &title)
     if (!d)
         return;
     d->title = title;
-    d->Plot3D::setTitle(title);
     d->setToolTip(title);
-    d->tickPlanner.setPlotTitle(QFont(fontFamily, d->titleSize), !title.isEmpty());
+    d->tickPlanner.setPlotTitle(title, QFont(fontFamily, d->titleSize));
 }
 
 QString velorinPlot3DView::title() const
@@ -197,8 +195,7 @@ void velorinPlot3DView::setTitleSize(const int &size)
     if (!d)
         return;
     d->titleSize = size;
-    d->setTitleFont(fontFamily, size, QFont::Normal, false);
-    d->tickPlanner.setPlotTitle(QFont(fontFamily, size), !d->title.isEmpty());
+    d->tickPlanner.setPlotTitle(d->title, QFont(fontFamily, size));
 }
 
 int velorinPlot3DView::titleSize() const
@@ -264,7 +261,7 @@ void velorinPlot3DView::setLegendTitle(const QString &title)
     if (!d)
         return;
     d->legendTitle = title;
-    d->legend()->setTitleString(title);
+    d->tickPlanner.setLegendTitle(title);
 }
 
 QString velorinPlot3DView::legendTitle() const
@@ -277,7 +274,6 @@ void velorinPlot3DView::setLegendSize(const int &size)
     if (!d)
         return;
     d->legendSize = size;
-    d->legend()->setTitleFont(fontFamily, size, QFont::Normal, false);
     d->showLegend();
 }
 
@@ -331,9 +327,8 @@ void velorinPlot3DView::setForegroundColor(const QColor &color)
 {
     if (!d)
         return;
-    // The installed colour legend has no colour setter for its title and scale.
+    // The tick planner writes every text in the number colour.
     const RGBA rgba = opaque(color);
-    d->setTitleColor(rgba);
     d->coordinates()->setAxesColor(rgba);
     d->coordinates()->setLabelColor(rgba);
     d->coordinates()->setGridLinesColor(rgba);

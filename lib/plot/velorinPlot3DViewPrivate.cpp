@@ -115,11 +115,12 @@ void velorinPlot3DViewPrivate::paintVectorPage()
 {
     // A document takes every pass drawn: one, in the screen's layout. It
     // writes a text in the raster colour of its position, which lighting
-    // makes that of a lit surface: all but the surface is drawn unlit, the
-    // plot's own texts (title, legend title) in the current colour.
+    // makes that of a lit surface: all but the surface is drawn unlit, each
+    // text in the colour set for it. Its texts are measured in its points.
     glDisable(GL_LIGHTING);
-    glColor4d(foreground.redF(), foreground.greenF(), foreground.blueF(), 1.0);
+    tickPlanner.setDocumentPointScale(logicalDpiY() / 72.0);
     SurfacePlot::paintGL();
+    tickPlanner.setDocumentPointScale(1.0);
     if (lightingEnabled())
         glEnable(GL_LIGHTING);
 }

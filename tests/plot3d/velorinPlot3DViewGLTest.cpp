@@ -472,10 +472,10 @@ void countShades(const QImage &image, const QRectF &box, int &darkPixels, int &l
 } // namespace
 
 // The PDF export, rendered, shows what the screen shows: the plot's title,
-// every axis number and title and every legend number dark on the light
-// page where the screen shows them, and no line over the surface where the
-// screen shows none (a box edge behind the surface stays hidden). The
-// rendered page is kept in the build tree beside the screen's picture.
+// every axis number and title and the legend's numbers and title dark on
+// the light page where the screen shows them, and no line over the surface
+// where the screen shows none (a box edge behind the surface stays hidden).
+// The rendered page is kept in the build tree beside the screen's picture.
 TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHides)
 {
     const QString gs = QStandardPaths::findExecutable("gs");
@@ -485,6 +485,7 @@ TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHi
     view->setAxisTitleX("Emission");
     view->setAxisTitleY("Price");
     view->setAxisTitleZ("Value");
+    view->setLegendTitle("Level");
     QElapsedTimer clock;
     clock.start();
     while (view->widget()->size() != QSize(600, 450) && clock.elapsed() < 10000)
@@ -505,10 +506,7 @@ TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHi
     QList<Text> texts = surface()->tickPlanner.titles() + surface()->tickPlanner.legendNumbers();
     for (const QList<Text> &numbers : surface()->tickPlanner.numbers())
         texts << numbers;
-    // The plot's title stands in the band above the box's room.
-    const QFontMetrics titleMetrics(QFont(velorinPlot3DViewPrivate::fontFamily, view->titleSize()));
-    texts << Text{view->title(), QRectF(0, 0, page.width(), 0.05 * page.height() + 1.5 * titleMetrics.height())};
-    ASSERT_GE(texts.size(), 10);
+    ASSERT_GE(texts.size(), 12);
     for (const Text &text : texts) {
         int darkPixels = 0, lightPixels = 0;
         countShades(page, text.box.adjusted(-2, -2, 2, 2), darkPixels, lightPixels);
