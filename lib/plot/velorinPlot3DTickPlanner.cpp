@@ -82,10 +82,20 @@ void velorinPlot3DTickPlanner::setAxisTitleFont(const QFont &font)
     m_axisTitleFont = font;
 }
 
-void velorinPlot3DTickPlanner::setPlotTitle(const QFont &font, bool shown)
+void velorinPlot3DTickPlanner::setPlotTitle(const QString &title, const QFont &font)
 {
+    m_plotTitle = title;
     m_plotTitleFont = font;
-    m_plotTitleShown = shown;
+}
+
+void velorinPlot3DTickPlanner::setLegendTitle(const QString &title)
+{
+    m_legendTitle = title;
+}
+
+void velorinPlot3DTickPlanner::setDocumentPointScale(double scale)
+{
+    m_documentPointScale = scale;
 }
 
 void velorinPlot3DTickPlanner::setLegend(bool shown, bool standing, double start, double stop, const QFont &font)
@@ -117,11 +127,14 @@ velorinPlot3DTickPlanner::Text velorinPlot3DTickPlanner::write(const QString &te
     if (m_used == m_labels.size())
         m_labels.emplace_back();
     Label &label = m_labels[m_used++];
-    label.setFont(font.family(), font.pointSize(), font.weight(), font.italic());
+    label.setFont(font.family(), qRound(font.pointSize() * m_documentPointScale), font.weight(), font.italic());
     label.setColor(color);
     label.setString(text);
     label.setRelPosition(Tuple(box.left() / viewport[2], 1.0 - box.bottom() / viewport[3]), BottomLeft);
+    // A vector export writes the text in the current colour.
+    glColor4d(color.r, color.g, color.b, color.a);
     label.draw();
+    m_textSizes << box.size();
     return Text{text, QRectF(onScreen(label.first()), onScreen(label.second())).normalized()};
 }
 
@@ -160,10 +173,18 @@ void velorinPlot3DTickPlanner::placeLegend()
     const QFontMetricsF metrics(m_legendFont);
     const double margin = std::ceil(metrics.averageCharWidth());
     const double gap = std::ceil(margin / 2.0);
-    const double top = m_plotTitleShown
-                           ? std::ceil((1.0 - plotTitleAt) * height + QFontMetricsF(m_plotTitleFont).height()) + margin
-                           : margin;
+    const double titleTop = std::floor((1.0 - plotTitleAt) * height);
+    const double top =
+        m_plotTitle.isEmpty() ? margin : titleTop + std::ceil(QFontMetricsF(m_plotTitleFont).height()) + margin;
     m_room = QRectF(QPointF(margin, top), QPointF(width - margin, height - margin));
+    if (!m_plotTitle.isEmpty()) {
+        // Centred at the top.
+        QRectF box(QPointF(), textSize(QFontMetricsF(m_plotTitleFont), m_plotTitle));
+        box.moveCenter(QPointF(width / 2.0, 0.0));
+        box.moveTop(titleTop);
+        m_titles << write(m_plotTitle, box, m_plotTitleFont, m_coordinates->axes[X1].numberColor());
+        m_written << box;
+    }
     if (!m_legendShown || !(m_legendStop > m_legendStart))
         return;
 
@@ -172,7 +193,9 @@ void velorinPlot3DTickPlanner::placeLegend()
     const double line = std::ceil(metrics.height());
     QRectF bar;
     if (m_legendStanding) {
-        bar.setTop(std::max(top + line, 0.2 * height));
+        // Room above the bar for half its top number and the title.
+        const double above = m_legendTitle.isEmpty() ? line : 1.5 * line + gap;
+        bar.setTop(std::max(top + above, 0.2 * height));
         bar.setBottom(std::max(bar.top() + 2.0 * line, std::min(0.85 * height, height - margin - line)));
     } else {
         bar.setLeft(0.2 * width);
@@ -214,6 +237,10 @@ void velorinPlot3DTickPlanner::placeLegend()
         if (clearEachOther(boxes, gap))
             break;
     }
+    // The legend's title in the line above the bar: at the view's right
+    // edge above a standing bar and its top number, centred above a lying one.
+    QRectF title(QPointF(), textSize(metrics, m_legendTitle));
+    title.moveBottom(bar.top() - gap - (m_legendStanding ? line / 2.0 : 0.0));
     if (m_legendStanding) {
         double widest = 0.0;
         for (const Candidate &number : numbers)
@@ -222,15 +249,20 @@ void velorinPlot3DTickPlanner::placeLegend()
         bar.setLeft(bar.right() - thickness);
         for (Candidate &number : numbers)
             number.box.moveLeft(bar.right() + gap);
-        m_room.setRight(bar.left() - 2.0 * margin);
+        title.moveRight(width - margin);
+        m_room.setRight(std::min(bar.left(), m_legendTitle.isEmpty() ? bar.left() : title.left()) - 2.0 * margin);
     } else {
-        // A line above the bar for the legend's title.
+        title.moveLeft(bar.center().x() - title.width() / 2.0);
         m_room.setBottom(bar.top() - line - 2.0 * margin);
     }
     m_legend->setRelPosition(Tuple(bar.left() / width, 1.0 - bar.bottom() / height),
                              Tuple(bar.right() / width, 1.0 - bar.top() / height));
     for (const Candidate &number : numbers)
         m_legendNumbers << write(number.text, number.box, m_legendFont, m_coordinates->axes[X1].numberColor());
+    if (!m_legendTitle.isEmpty()) {
+        m_titles << write(m_legendTitle, title, m_legendFont, m_coordinates->axes[X1].numberColor());
+        m_written << title;
+    }
 }
 
 void velorinPlot3DTickPlanner::placeAxis(Axis &axis, int direction)
@@ -257,7 +289,6 @@ void velorinPlot3DTickPlanner::placeAxis(Axis &axis, int direction)
 
     // The most intervals whose numbers, but those meeting texts written
     // before, clear each other and keep two at least.
-    const int before = axis.majors();
     int chosen = 0;
     QList<Candidate> kept;
     for (int intervals = mostIntervals; intervals >= 1; --intervals) {
@@ -294,7 +325,6 @@ void velorinPlot3DTickPlanner::placeAxis(Axis &axis, int direction)
     }
     axis.setMajors(chosen);
     axis.recalculateTics();
-    m_changed = m_changed || chosen != before;
 
     QList<Text> written;
     double numbersDepth = 0.0;
@@ -342,15 +372,18 @@ void velorinPlot3DTickPlanner::placeAxis(Axis &axis, int direction)
 void velorinPlot3DTickPlanner::draw()
 {
     saveGLState();
-    m_changed = false;
     m_numbers.clear();
     m_titles.clear();
     m_legendNumbers.clear();
     m_written.clear();
     m_placed.clear();
     m_pendingTitles.clear();
+    m_textSizes.clear();
     m_used = 0;
 
+    // World2ViewPort reads the view's size, but the legend is placed before
+    // any point is projected (and an empty box projects none).
+    glGetIntegerv(GL_VIEWPORT, viewport);
     placeLegend();
     const Triple first = m_coordinates->first();
     const Triple second = m_coordinates->second();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <vector>
@@ -17,14 +18,16 @@ class ColorLegend;
 class CoordinateSystem;
 } // namespace Qwt3D
 
-// Writes, while the coordinate system is drawn, the numbers and titles of the
-// numbered axes and the numbers of the colour legend. An axis gets the most
-// major ticks, up to the box's four intervals, whose numbers clear each other
-// and those written before; its numbers stand beyond its ticks, away from
-// the box, and its title beyond its numbers. The legend's bar is placed at
-// the view's right edge (at its foot when lying) with room for its numbers.
+// Writes, while the coordinate system is drawn, the plot's title, the numbers
+// and titles of the numbered axes and the numbers and title of the colour
+// legend. An axis gets the most major ticks, up to the box's four intervals,
+// whose numbers clear each other and those written before; its numbers stand
+// beyond its ticks, away from the box, and its title beyond its numbers. The
+// legend's bar is placed at the view's right edge (at its foot when lying)
+// with room for its numbers and, above it, its title.
 // Attached last to the coordinate system, it runs after the axes have been
-// drawn: the plot draws again when it changed a count.
+// drawn: the plot draws the box and texts once before the surface, so that
+// the counts are settled when the surface is drawn.
 class velorinPlot3DTickPlanner : public Qwt3D::Drawable
 {
 public:
@@ -44,6 +47,18 @@ public:
         QRectF box;
     };
 
+    // What a fit of the box to the view depends on besides the box: the room
+    // kept for the box and its texts, and the size of each text, in the
+    // order written, as measured in its font.
+    struct Extents
+    {
+        QRectF room;
+        QList<QSizeF> texts;
+
+        bool operator==(const Extents &other) const { return room == other.room && texts == other.texts; }
+        bool operator!=(const Extents &other) const { return !(*this == other); }
+    };
+
     // The height of the plot's title, relative to the view's (its top edge).
     static constexpr double plotTitleAt = 0.97;
 
@@ -54,19 +69,26 @@ public:
     // The title of the axes of a direction (0 = x, 1 = y, 2 = z).
     void setAxisTitle(int direction, const QString &title);
     void setAxisTitleFont(const QFont &font);
-    // The plot's title font, when a title is shown: the room the view keeps above the box.
-    void setPlotTitle(const QFont &font, bool shown);
+    // The plot's title, written at the top (the room the view keeps above the box), none when empty.
+    void setPlotTitle(const QString &title, const QFont &font);
+    // The colour legend's title, written above its bar in its font.
+    void setLegendTitle(const QString &title);
+    // The factor from the fonts' point sizes to those written: a vector
+    // document, whose points are the view's pixels, writes them in points
+    // of the view's resolution.
+    void setDocumentPointScale(double scale);
     // The colour legend: its numbers span start .. stop in the font.
     void setLegend(bool shown, bool standing, double start, double stop, const QFont &font);
 
     void draw() override;
 
-    // True when the last draw changed the tick count of an axis.
-    bool changed() const { return m_changed; }
-    // The numbers of each numbered axis, its title and the legend's numbers as last drawn.
+    // The numbers of each numbered axis, the titles (the plot's, the
+    // legend's, the axes') and the legend's numbers as last drawn.
     QList<QList<Text>> numbers() const { return m_numbers; }
     QList<Text> titles() const { return m_titles; }
     QList<Text> legendNumbers() const { return m_legendNumbers; }
+    // The extents of the last draw.
+    Extents extents() const { return Extents{m_room, m_textSizes}; }
 
     // The zoom factor and the shift (pixels) that bring the box and the axes'
     // texts of the last draw, as large as the zoom allows up to most, inside
@@ -103,18 +125,20 @@ private:
     double m_zUnit = 1.0;
     QString m_axisTitles[3];
     QFont m_axisTitleFont;
+    QString m_plotTitle;
     QFont m_plotTitleFont;
-    bool m_plotTitleShown = false;
+    QString m_legendTitle;
+    double m_documentPointScale = 1.0;
     bool m_legendShown = false;
     bool m_legendStanding = true;
     double m_legendStart = 0.0;
     double m_legendStop = 0.0;
     QFont m_legendFont;
 
-    bool m_changed = false;
     QList<QList<Text>> m_numbers;
     QList<Text> m_titles;
     QList<Text> m_legendNumbers;
+    QList<QSizeF> m_textSizes;
     QList<QRectF> m_written;
     QList<Candidate> m_pendingTitles;
     QList<Placed> m_placed;

@@ -61,7 +61,6 @@ velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr)
     if (d->hasValidContext())
         d->enableLighting(true);
     d->setRotation(30, 0, 15);
-    d->setTitlePosition(velorinPlot3DTickPlanner::plotTitleAt);
     setTitleSize(17);
     setAxisTitleSize(15);
     // The installed plot cannot report its legend font: start from a known one.
@@ -182,10 +181,8 @@ void velorinPlot3DView::setTitle(const QString &title)
     if (!d)
         return;
     d->title = title;
-    d->Plot3D::setTitle(title);
     d->setToolTip(title);
-    d->tickPlanner.setPlotTitle(QFont(fontFamily, d->titleSize), !title.isEmpty());
-    d->fitPending = true;
+    d->tickPlanner.setPlotTitle(title, QFont(fontFamily, d->titleSize));
 }
 
 QString velorinPlot3DView::title() const
@@ -198,9 +195,7 @@ void velorinPlot3DView::setTitleSize(const int &size)
     if (!d)
         return;
     d->titleSize = size;
-    d->setTitleFont(fontFamily, size, QFont::Normal, false);
-    d->tickPlanner.setPlotTitle(QFont(fontFamily, size), !d->title.isEmpty());
-    d->fitPending = true;
+    d->tickPlanner.setPlotTitle(d->title, QFont(fontFamily, size));
 }
 
 int velorinPlot3DView::titleSize() const
@@ -214,7 +209,6 @@ void velorinPlot3DView::setAxisTitleX(const QString &title)
         return;
     d->axisTitleX = title;
     d->tickPlanner.setAxisTitle(0, title);
-    d->fitPending = true;
 }
 
 void velorinPlot3DView::setAxisTitleY(const QString &title)
@@ -223,7 +217,6 @@ void velorinPlot3DView::setAxisTitleY(const QString &title)
         return;
     d->axisTitleY = title;
     d->tickPlanner.setAxisTitle(1, title);
-    d->fitPending = true;
 }
 
 void velorinPlot3DView::setAxisTitleZ(const QString &title)
@@ -232,7 +225,6 @@ void velorinPlot3DView::setAxisTitleZ(const QString &title)
         return;
     d->axisTitleZ = title;
     d->tickPlanner.setAxisTitle(2, title);
-    d->fitPending = true;
 }
 
 QString velorinPlot3DView::axisTitleX() const
@@ -257,7 +249,6 @@ void velorinPlot3DView::setAxisTitleSize(const int &size)
     for (Axis &axis : d->coordinates()->axes)
         axis.setLabelFont(fontFamily, size, QFont::Normal, false);
     d->tickPlanner.setAxisTitleFont(QFont(fontFamily, size));
-    d->fitPending = true;
 }
 
 int velorinPlot3DView::axisTitleSize() const
@@ -270,7 +261,7 @@ void velorinPlot3DView::setLegendTitle(const QString &title)
     if (!d)
         return;
     d->legendTitle = title;
-    d->legend()->setTitleString(title);
+    d->tickPlanner.setLegendTitle(title);
 }
 
 QString velorinPlot3DView::legendTitle() const
@@ -283,7 +274,6 @@ void velorinPlot3DView::setLegendSize(const int &size)
     if (!d)
         return;
     d->legendSize = size;
-    d->legend()->setTitleFont(fontFamily, size, QFont::Normal, false);
     d->showLegend();
 }
 
@@ -337,9 +327,8 @@ void velorinPlot3DView::setForegroundColor(const QColor &color)
 {
     if (!d)
         return;
-    // The installed colour legend has no colour setter for its title and scale.
+    // The tick planner writes every text in the number colour.
     const RGBA rgba = opaque(color);
-    d->setTitleColor(rgba);
     d->coordinates()->setAxesColor(rgba);
     d->coordinates()->setLabelColor(rgba);
     d->coordinates()->setGridLinesColor(rgba);
@@ -421,7 +410,8 @@ void velorinPlot3DView::onExport()
     if (!d || !d->isVisible())
         return;
     QStringList filters;
-    filters << QStringLiteral("PDF Documents (*.pdf)") << QStringLiteral("Postscript Documents (*.ps)");
+    filters << QStringLiteral("PDF Documents (*.pdf)") << QStringLiteral("SVG Documents (*.svg)")
+            << QStringLiteral("Postscript Documents (*.ps)");
     for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
         const QString name = QString::fromLatin1(format);
         filters << QStringLiteral("%1 (*.%2)").arg(name.toUpper(), name);

@@ -99,7 +99,7 @@ public:
 public slots:
     // Rebuilds the drawing data and repaints (only with a valid OpenGL context).
     void update() override;
-    // Asks for a file and writes a picture of the view (PDF, PostScript or image).
+    // Asks for a file and writes a picture of the view (PDF, SVG, PostScript or image).
     void onExport();
 
 private:

@@ -13,13 +13,16 @@
 #include <QSvgGenerator>
 #include <QWidget>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace Qwt3D;
 
@@ -28,30 +31,58 @@ namespace
 // The zooms between which the box is fitted to its room.
 const double smallestZoom = 0.05;
 const double largestZoom = 1.0;
+// The surface loads between two looks at the heap: a look walks every free
+// block of the heap, milliseconds for a large and fragmented one.
+const int loadsPerHeapLook = 16;
+
+#if defined(__GLIBC__)
+// The bytes the main heap takes from the system.
+size_t heapArena()
+{
+#if __GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)
+    return mallinfo2().arena;
+#else
+    // Counts in an int: read as unsigned, right up to 4 GB.
+    return static_cast<unsigned int>(mallinfo().arena);
+#endif
+}
+#endif
 
 // A paint of a large surface in software OpenGL takes tens of MB from the
 // heap in small blocks and frees them. The heap keeps the freed pages, and
 // where blocks allocated between paints split them up it grows: over a long
-// run the pages kept add up. Whenever the heap has grown, its free pages go
-// back to the system; not at every load, which would slow a run down by
-// faulting in the pages of every paint anew.
+// run the pages kept add up. Every few loads the heap is looked at, and
+// when it has grown its free pages go back to the system; not at every
+// load, which would slow a run down by faulting in the pages of every paint
+// anew. Only the GNU C library keeps such a heap and can trim it.
 void releaseFreePages()
 {
+#if defined(__GLIBC__)
+    static unsigned loads = 0;
     static size_t heapSize = 0;
-    const size_t size = mallinfo2().arena;
+    if (loads++ % loadsPerHeapLook != 0)
+        return;
+    const size_t size = heapArena();
     if (size <= heapSize)
         return;
     malloc_trim(0);
     heapSize = size;
+#endif
 }
 } // namespace
 
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
     : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget()),
       tickPlanner(coordinates(), legend()), surfaceDrawing([this] {
+          if (placing)
+              return;
+          if (exporting && lightingEnabled())
+              glEnable(GL_LIGHTING);
           drawingSurface = true;
           SurfacePlot::createData();
           drawingSurface = false;
+          if (exporting)
+              glDisable(GL_LIGHTING);
       })
 {
     installScales();
@@ -71,53 +102,72 @@ void velorinPlot3DViewPrivate::paintGL()
     coordinates()->detach(&tickPlanner);
     coordinates()->attach(&surfaceDrawing);
     coordinates()->attach(&tickPlanner);
-    paintAxes();
-    if (!fitPending)
+    // A vector document keeps every pass: it takes the screen's layout.
+    if (exporting) {
+        paintVectorPage();
         return;
-    // Zoom and shift until the box and its texts fill their room; the
-    // plot's setters paint at once but for this flag. A zoom changes the
-    // numbers and so their room: after the first zoom the box only shrinks,
-    // lest it swing between two sizes.
-    fitPending = false;
-    fitting = true;
-    for (int round = 0; round < 8; ++round) {
-        double factor = 1.0;
-        QPointF shift;
-        if (!tickPlanner.fit(largestZoom / zoom(), factor, shift))
-            break;
-        if (round > 0)
-            factor = std::min(factor, 1.0);
-        if (std::fabs(factor - 1.0) < 0.01 && std::fabs(shift.x()) < 1.0 && std::fabs(shift.y()) < 1.0)
-            break;
-        setZoom(std::max(smallestZoom, zoom() * factor));
-        setViewportShift(xViewportShift() + shift.x() / width(), yViewportShift() - shift.y() / height());
-        paintAxes();
     }
-    fitting = false;
+    placeTexts();
+    SurfacePlot::paintGL();
 }
 
-void velorinPlot3DViewPrivate::paintAxes()
+void velorinPlot3DViewPrivate::paintVectorPage()
 {
+    // A document takes every pass drawn: one, in the screen's layout. It
+    // writes a text in the raster colour of its position, which lighting
+    // makes that of a lit surface: all but the surface is drawn unlit, each
+    // text in the colour set for it. Its texts are measured in its points.
+    glDisable(GL_LIGHTING);
+    tickPlanner.setDocumentPointScale(logicalDpiY() / 72.0);
     SurfacePlot::paintGL();
-    if (tickPlanner.changed())
-        SurfacePlot::paintGL();
+    tickPlanner.setDocumentPointScale(1.0);
+    if (lightingEnabled())
+        glEnable(GL_LIGHTING);
+}
+
+void velorinPlot3DViewPrivate::placeTexts()
+{
+    // The plot's setters paint at once but for this flag. A zoom changes
+    // the numbers and so their room: after the first zoom the box only
+    // shrinks, lest it swing between two sizes.
+    placing = true;
+    SurfacePlot::paintGL();
+    if (tickPlanner.extents() != fitted) {
+        for (int round = 0; round < 8; ++round) {
+            double factor = 1.0;
+            QPointF shift;
+            if (!tickPlanner.fit(largestZoom / zoom(), factor, shift))
+                break;
+            if (round > 0)
+                factor = std::min(factor, 1.0);
+            if (std::fabs(factor - 1.0) < 0.01 && std::fabs(shift.x()) < 1.0 && std::fabs(shift.y()) < 1.0)
+                break;
+            setZoom(std::max(smallestZoom, zoom() * factor));
+            setViewportShift(xViewportShift() + shift.x() / width(), yViewportShift() - shift.y() / height());
+            SurfacePlot::paintGL();
+        }
+        fitted = tickPlanner.extents();
+    }
+    placing = false;
 }
 
 void velorinPlot3DViewPrivate::resizeGL(int width, int height)
 {
-    fitPending = true;
-    SurfacePlot::resizeGL(width, height);
+    glViewport(0, 0, width, height);
 }
 
 void velorinPlot3DViewPrivate::showLegend()
 {
     const bool shown = legendVisible && surfaceShown;
+    // The plot paints when its legend is shown or hidden: not before the
+    // view is updated.
+    holdingPaints = true;
     showColorLegend(shown);
+    holdingPaints = false;
     // The tick planner numbers the bar: the legend's own scale is tiny and
     // its ticks run into its numbers.
     legend()->drawScale(false);
     tickPlanner.setLegend(shown, legendVertical, legendStart, legendStop, QFont(fontFamily, legendSize));
-    fitPending = true;
 }
 
 void velorinPlot3DViewPrivate::createData()
@@ -230,7 +280,7 @@ void velorinPlot3DViewPrivate::loadSurface()
     }
 
     // The plot paints whenever its scale is set: not before the surface is all loaded.
-    loading = true;
+    holdingPaints = true;
     // Differences below the values' precision draw as the plane they are.
     const jnxContainerVector<double> *z = zValues;
     double level = 0.0;
@@ -262,12 +312,12 @@ void velorinPlot3DViewPrivate::loadSurface()
     if (!rescaleBox())
         for (size_t a = 0; a < tics.size(); ++a)
             coordinates()->axes[a].setTicLength(tics[a].first, tics[a].second);
-    loading = false;
+    holdingPaints = false;
 }
 
 void velorinPlot3DViewPrivate::updateGL()
 {
-    if (!loading && !fitting)
+    if (!holdingPaints && !placing)
         SurfacePlot::updateGL();
 }
 
@@ -350,7 +400,13 @@ bool velorinPlot3DViewPrivate::writePicture(const QString &fileName)
         // The page as the view stands: never turned sideways for a wide view.
         if (auto *writer = dynamic_cast<VectorWriter *>(IO::outputHandler(format)))
             writer->setLandscape(VectorWriter::OFF);
-        return saveVector(fileName, format, VectorWriter::NATIVE, VectorWriter::SIMPLESORT);
+        // Sorted by depth alone, a box edge behind the surface would be
+        // written over it: the polygons and lines are split where they
+        // cross instead.
+        exporting = true;
+        const bool written = saveVector(fileName, format, VectorWriter::NATIVE, VectorWriter::BSPSORT);
+        exporting = false;
+        return written;
     }
     const QImage image = grabFrameBuffer(false);
     if (image.isNull())

@@ -41,7 +41,7 @@ public:
     // z axes showing the values themselves.
     void installScales();
     // Shows the colour legend when it is visible and a surface is shown,
-    // the tick planner numbering its bar.
+    // the tick planner numbering its bar. Paints nothing.
     void showLegend();
     // Writes the frame buffer as an image (format by suffix; an svg document
     // holds the picture), or an upright vector document for the suffixes pdf
@@ -73,7 +73,7 @@ public:
     // The export file name: a name without suffix takes the suffix of the filter.
     static QString exportFileName(const QString &name, const QString &filter);
 
-    // Paints at once, except while a surface is loaded.
+    // Paints at once, except while paints are held or the texts are placed.
     void updateGL() override;
 
     long long nx = 0;
@@ -103,13 +103,13 @@ public:
     bool legendVertical = true;
     QWidget *holder;
     velorinPlot3DTickPlanner tickPlanner;
-    // True when the next paint fits the box and its texts to the view:
-    // after a resize, a new surface or a change of the texts.
-    bool fitPending = true;
 
 protected:
-    // Fits the box to the view when a fit is pending.
+    // Places the texts, fitting the box to the view when their room or
+    // sizes changed, then paints the surface once.
     void paintGL() override;
+    // Sets the viewport; the plot would paint too, but the window system
+    // asks for the paint of a resized view.
     void resizeGL(int width, int height) override;
     // The surface is drawn at each paint, never compiled into the plot's data
     // display list: a display list compiled anew at every data update is
@@ -127,12 +127,23 @@ private:
     // The values drawn instead of a surface that is flat within its precision.
     jnxContainerVector<double> plane;
     bool drawingSurface = false;
-    bool loading = false;
-    bool fitting = false;
+    // True while a surface is loaded or the legend set: the plot's setters
+    // paint at once but for this flag, the view paints when updated.
+    bool holdingPaints = false;
+    // True while the box and its texts are drawn without the surface.
+    bool placing = false;
+    // True during a vector export, which takes every primitive drawn.
+    bool exporting = false;
+    // The extents of the texts when the box was last fitted to the view.
+    velorinPlot3DTickPlanner::Extents fitted;
 
-    // Draws again at once when the tick planner changed a tick count, so
-    // that no frame shows numbers that run together.
-    void paintAxes();
+    // Draws the box and its texts without the surface, so that the tick
+    // planner settles its tick counts; when the room or the texts' sizes
+    // differ from those of the last fit, zooms and shifts the box until it
+    // and its texts fill their room.
+    void placeTexts();
+    // Paints the page of a vector export.
+    void paintVectorPage();
 
     // The box of the nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem();

@@ -15,7 +15,9 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -140,8 +142,8 @@ TEST_F(ShownSurface, ExportsTheShadedSurfaceAsPng)
     FileDialogAnswer answer(directory.filePath("surface"), "PNG (*.png)");
     view->onExport();
     EXPECT_EQ(answer.seen(), 1);
-    EXPECT_EQ(answer.filters().mid(0, 2),
-              (QStringList{"PDF Documents (*.pdf)", "Postscript Documents (*.ps)"}));
+    EXPECT_EQ(answer.filters().mid(0, 3),
+              (QStringList{"PDF Documents (*.pdf)", "SVG Documents (*.svg)", "Postscript Documents (*.ps)"}));
     EXPECT_TRUE(answer.filters().contains("PNG (*.png)"));
 
     QImage image(directory.filePath("surface.png"));
@@ -400,4 +402,130 @@ TEST_F(ShownSurface, EmptiedSurfaceDrawsAsANewView)
     countDrawn(surface()->grabFrameBuffer(false), drawn, shades);
     // The title only: few pixels.
     EXPECT_LT(drawn, 400 * 300 / 20);
+}
+
+// The dialog's SVG entry writes an SVG document under a name without suffix.
+TEST_F(ShownSurface, ExportDialogWritesAnSvgDocument)
+{
+    {
+        FileDialogAnswer answer(directory.filePath("plot"), "SVG Documents (*.svg)");
+        view->onExport();
+        EXPECT_EQ(answer.seen(), 1);
+    }
+    QFile svgFile(directory.filePath("plot.svg"));
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svgFile.readAll().contains("<svg"));
+}
+
+namespace
+{
+// The build tree's folder of this program's pictures.
+QDir picturesFolder()
+{
+    const QDir dir(qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/plot3d");
+    dir.mkpath(".");
+    return dir;
+}
+
+// The first page of a PDF document rendered by Ghostscript at one pixel per
+// point, saved as a PNG image; a null image when it could not be rendered.
+QImage renderedPdf(const QString &gs, const QString &pdf, const QString &png)
+{
+    QProcess process;
+    process.start(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFirstPage=1", "-dLastPage=1", "-sDEVICE=png16m",
+                       "-r72", "-sOutputFile=" + png, pdf});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QImage();
+    return QImage(png);
+}
+
+int spread(QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+}
+
+// A pixel of the shaded surface: far from grey.
+bool coloured(QRgb pixel)
+{
+    return spread(pixel) > 80;
+}
+
+// A pixel of a text or a line: dark grey to black.
+bool dark(QRgb pixel)
+{
+    return spread(pixel) < 40 && qGray(pixel) < 110;
+}
+
+// The dark and the light (near white) pixels of the image inside the box.
+void countShades(const QImage &image, const QRectF &box, int &darkPixels, int &lightPixels)
+{
+    darkPixels = 0;
+    lightPixels = 0;
+    const QRect inside = box.toAlignedRect() & image.rect();
+    for (int row = inside.top(); row <= inside.bottom(); ++row)
+        for (int column = inside.left(); column <= inside.right(); ++column) {
+            const QRgb pixel = image.pixel(column, row);
+            darkPixels += dark(pixel) ? 1 : 0;
+            lightPixels += qGray(pixel) > 200 ? 1 : 0;
+        }
+}
+} // namespace
+
+// The PDF export, rendered, shows what the screen shows: the plot's title,
+// every axis number and title and the legend's numbers and title dark on
+// the light page where the screen shows them, and no line over the surface
+// where the screen shows none (a box edge behind the surface stays hidden).
+// The rendered page is kept in the build tree beside the screen's picture.
+TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHides)
+{
+    const QString gs = QStandardPaths::findExecutable("gs");
+    if (gs.isEmpty())
+        GTEST_SKIP() << "Ghostscript (gs) renders the PDF";
+    window.resize(600, 450);
+    view->setAxisTitleX("Emission");
+    view->setAxisTitleY("Price");
+    view->setAxisTitleZ("Value");
+    view->setLegendTitle("Level");
+    QElapsedTimer clock;
+    clock.start();
+    while (view->widget()->size() != QSize(600, 450) && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    ASSERT_EQ(view->widget()->size(), QSize(600, 450));
+    surface()->updateGL();
+    const QImage screen = surface()->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+    screen.save(picturesFolder().filePath("surfaceScreen.png"));
+
+    const QString pdf = directory.filePath("surface.pdf");
+    ASSERT_TRUE(surface()->writePicture(pdf));
+    const QImage page =
+        renderedPdf(gs, pdf, picturesFolder().filePath("surfacePdf.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page.size(), screen.size());
+
+    using Text = velorinPlot3DTickPlanner::Text;
+    QList<Text> texts = surface()->tickPlanner.titles() + surface()->tickPlanner.legendNumbers();
+    for (const QList<Text> &numbers : surface()->tickPlanner.numbers())
+        texts << numbers;
+    ASSERT_GE(texts.size(), 12);
+    for (const Text &text : texts) {
+        int darkPixels = 0, lightPixels = 0;
+        countShades(page, text.box.adjusted(-2, -2, 2, 2), darkPixels, lightPixels);
+        EXPECT_GE(darkPixels, 3) << text.text.toStdString() << " not dark";
+        EXPECT_GT(lightPixels, darkPixels) << text.text.toStdString() << " not on light";
+    }
+
+    // Dark pixels of the page amid the surface on the screen: at least two
+    // pixels from any line there (the page's lines are thicker).
+    int linesOverSurface = 0;
+    for (int row = 2; row < page.height() - 2; ++row)
+        for (int column = 2; column < page.width() - 2; ++column) {
+            if (!dark(page.pixel(column, row)))
+                continue;
+            bool amidSurface = true;
+            for (int dy = -2; dy <= 2 && amidSurface; ++dy)
+                for (int dx = -2; dx <= 2 && amidSurface; ++dx)
+                    amidSurface = coloured(screen.pixel(column + dx, row + dy));
+            linesOverSurface += amidSurface ? 1 : 0;
+        }
+    EXPECT_LT(linesOverSurface, 20);
 }

@@ -6,21 +6,33 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <malloc.h>
+#include <qwt3d_color.h>
 
 #include <cmath>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
 
 namespace
 {
 // Bytes of the heap in use, in every arena and in mapped blocks.
 long long heapInUse()
 {
+#if __GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
+#else
+    const struct mallinfo info = mallinfo();
+    return static_cast<long long>(static_cast<unsigned int>(info.uordblks)) +
+           static_cast<long long>(static_cast<unsigned int>(info.hblkhd));
+#endif
 }
 } // namespace
 
@@ -60,4 +72,114 @@ TEST(velorinPlot3DViewRefresh, RefreshesOfAShownSurfaceKeepNoMemory)
     for (int k = 0; k < 40; ++k)
         refresh(k);
     EXPECT_LT(heapInUse() - before, 3LL << 20);
+}
+#endif
+
+namespace
+{
+// The plot's colour of the surface, counting the surface's paints: the
+// node (x0, y0) lies in one cell only, so it is coloured once a paint.
+class PaintCountingColor : public Qwt3D::StandardColor
+{
+public:
+    PaintCountingColor(Qwt3D::Plot3D *plot, double x0, double y0, int &paints)
+        : StandardColor(plot), m_x0(x0), m_y0(y0), m_paints(paints)
+    {
+    }
+
+    Qwt3D::RGBA operator()(double x, double y, double z) const override
+    {
+        if (x == m_x0 && y == m_y0)
+            ++m_paints;
+        return StandardColor::operator()(x, y, z);
+    }
+
+private:
+    double m_x0;
+    double m_y0;
+    int &m_paints;
+};
+
+// Counts the paint events a widget receives.
+class PaintEventCounter : public QObject
+{
+public:
+    int paints = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+} // namespace
+
+// A refresh (new data, the texts set again, update) and a plain update
+// paint the surface once, whatever the fit of the box to the view; a
+// resize paints it once for each paint the window system asks for. The
+// box still fits the view after each: every text inside it.
+TEST(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    velorinPlot3DView view(&window);
+    layout->addWidget(view.widget());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *surface = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    ASSERT_TRUE(surface->hasValidContext());
+
+    // Values whose range, and so whose legend numbers, change at each refresh.
+    const int n = 41;
+    jnxContainerVector<double> x, y, z[3];
+    for (int i = 0; i < n; ++i) {
+        x << 2.5 * i;
+        y << 100.0 + i;
+    }
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                z[k] << std::pow(10.0, k) * std::sin(0.1 * i) * std::cos(0.1 * j);
+    int paints = 0;
+    surface->setDataColor(new PaintCountingColor(surface, x.at(0), y.at(0), paints));
+    auto expectTextsInside = [&](const char *after) {
+        const QRectF inside(QPointF(0, 0), QSizeF(surface->size()));
+        for (const QList<velorinPlot3DTickPlanner::Text> &numbers : surface->tickPlanner.numbers())
+            for (const velorinPlot3DTickPlanner::Text &number : numbers)
+                EXPECT_TRUE(inside.contains(number.box)) << number.text.toStdString() << " outside after " << after;
+    };
+
+    for (int k = 0; k < 6; ++k) {
+        paints = 0;
+        view.setData(&x, &y, &z[k % 3]);
+        view.setTitle("Value function");
+        view.setAxisTitleX("Emission");
+        view.setAxisTitleY("Price");
+        view.setAxisTitleZ("Value");
+        view.update();
+        EXPECT_EQ(paints, 1) << "refresh " << k;
+        expectTextsInside("a refresh");
+    }
+    paints = 0;
+    view.update();
+    EXPECT_EQ(paints, 1) << "update";
+
+    PaintEventCounter events;
+    surface->installEventFilter(&events);
+    for (const QSize &size : {QSize(700, 500), QSize(300, 250)}) {
+        paints = 0;
+        events.paints = 0;
+        window.resize(size);
+        QElapsedTimer clock;
+        clock.start();
+        while ((surface->size() != size || events.paints == 0) && clock.elapsed() < 10000)
+            QTest::qWait(20);
+        QTest::qWait(100);
+        ASSERT_EQ(surface->size(), size);
+        EXPECT_GE(events.paints, 1);
+        EXPECT_EQ(paints, events.paints) << "resize to " << size.width() << " x " << size.height();
+        expectTextsInside("a resize");
+    }
 }
