@@ -22,6 +22,10 @@ public:
     QString outputLabelHint(int port) const override;
     bool isAbstractView() const override;
     QString abstractViewType() const override;
+    // No, on a pass whose Time input holds no time or one below 0 (a time
+    // step that a time condition lets pass undrawn): onRun() would return at
+    // once.
+    bool queuesRun() const override;
 
     // A name of an existing file is read as the file form, any other text as
     // the inline form, into the node's own three vectors.
