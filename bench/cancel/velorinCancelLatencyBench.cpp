@@ -11,7 +11,9 @@
 // benchmark reports the largest latency of its cancels (max_ms) beside the
 // mean, and how late the click came after the cancel was due (late_ms: the
 // GUI thread was busy, for instance drawing, when the user would have
-// clicked). A table of each kind's largest latency ends the report.
+// clicked). A table of each kind's largest latency ends the report, with the
+// GUI thread's CPU time from the click to the open menu (its own work after
+// Cancel, which the load on the machine stretches into the latency).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 
 #include "velorinCancelRuns.h"
@@ -32,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,8 +78,21 @@ struct Cancels
 {
     std::vector<double> latencies;
     std::vector<double> lateness;
+    // The GUI thread's CPU time from the click to the open menu: its own
+    // work, whatever share of a core it got meanwhile.
+    std::vector<double> guiCpu;
 };
 std::map<std::string, Cancels> cancelsByKind;
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
+}
+// The GUI thread's CPU time when Cancel was last clicked.
+double cpuAtCancel = 0.0;
 
 // Spinning threads that keep cores busy while they live.
 class BusyLoops
@@ -127,7 +143,9 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
             return;
         }
         const double ms = double(outcome.latency);
+        const double cpu = threadCpuMs() - cpuAtCancel;
         Cancels &cancels = cancelsByKind[kindNames[kind]];
+        cancels.guiCpu.push_back(cpu);
         cancels.latencies.push_back(ms);
         cancels.lateness.push_back(late());
         largest = std::max(largest, ms);
@@ -155,6 +173,7 @@ void cancelLatency(benchmark::State &state)
                 if (elapsed < after)
                     return false;
                 *lateBy = double(elapsed - after);
+                cpuAtCancel = threadCpuMs();
                 return true;
             });
         },
@@ -171,8 +190,10 @@ void cancelLatencyWhileDrawing(benchmark::State &state)
             const QList<velorinPlotCurve *> before = theCase->runs.curves(kind);
             return theCase->runs.runAndCancel(kind, [kind, before] {
                 for (velorinPlotCurve *curve : theCase->runs.curves(kind))
-                    if (curve->dataSize() >= longCurve && !before.contains(curve))
+                    if (curve->dataSize() >= longCurve && !before.contains(curve)) {
+                        cpuAtCancel = threadCpuMs();
                         return true;
+                    }
                 return false;
             });
         },
@@ -201,8 +222,8 @@ void printMaxima(int busyLoops)
         return;
     std::printf("\nCancel latency by kind, %d busy loop(s) on %u hardware threads (bound %.0f ms)\n", busyLoops,
                 std::thread::hardware_concurrency(), boundMs);
-    std::printf("%-14s %8s %8s %8s %10s %16s\n", "kind", "cancels", "median", "max", "over bound",
-                "click late, max");
+    std::printf("%-14s %8s %8s %8s %10s %16s %18s\n", "kind", "cancels", "median", "max", "over bound",
+                "click late, max", "GUI CPU med/max");
     for (const char *kind : kindNames) {
         const auto found = cancelsByKind.find(kind);
         if (found == cancelsByKind.end())
@@ -211,8 +232,10 @@ void printMaxima(int busyLoops)
         std::sort(latencies.begin(), latencies.end());
         const long over = std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > boundMs; });
         const double late = *std::max_element(found->second.lateness.begin(), found->second.lateness.end());
-        std::printf("%-14s %8zu %8.0f %8.0f %10ld %16.0f\n", kind, latencies.size(),
-                    latencies[latencies.size() / 2], latencies.back(), over, late);
+        std::vector<double> cpu = found->second.guiCpu;
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("%-14s %8zu %8.0f %8.0f %10ld %16.0f %11.0f /%5.0f\n", kind, latencies.size(),
+                    latencies[latencies.size() / 2], latencies.back(), over, late, cpu[cpu.size() / 2], cpu.back());
     }
     std::fflush(stdout);
 }
