@@ -1,10 +1,19 @@
 // Cancel latency of each run kind, as a user meets it in the program's window:
 // a long run started by a click on its page's Simulate button, Cancel clicked
 // in the progress dialog a while after the run got under way (its dialog up,
-// the evaluator running), then a click on the File menu. The
-// time reported is that from the click on Cancel until the menu was open.
-// The control path is also cancelled while it draws its curves: once the
-// first curve of the long run shows in a plot of its page.
+// the evaluator running), then a click on the File menu. The latency is the
+// time from the click on Cancel until the menu was open. The control path is
+// also cancelled while it draws its curves: once the first curve of the long
+// run shows in a plot of its page.
+//
+// By default every core is kept busy meanwhile: one spinning thread per
+// hardware thread (--busy_loops=N sets another number, 0 none). Each
+// benchmark reports the largest latency of its cancels (max_ms) beside the
+// mean, and how late the click came after the cancel was due (late_ms: the
+// GUI thread was busy, for instance drawing, when the user would have
+// clicked). A table of each kind's largest latency ends the report, with the
+// GUI thread's CPU time from the click to the open menu (its own work after
+// Cancel, which the load on the machine stretches into the latency).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 
 #include "velorinCancelRuns.h"
@@ -17,10 +26,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,10 +69,61 @@ std::unique_ptr<CancelCase> theCase;
 const unsigned int controlPathPlants = 36;
 // A curve of the long control path: eighty years hourly.
 const int longCurve = 80 * 365 * 24;
+const char *const kindNames[] = {"distribution", "controlPath", "calibration", "hjb"};
+// The latency every cancel must keep to.
+const double boundMs = 100.0;
 
-// Times the runs of the kind that cancelled() makes and cancels.
+// Every latency measured, and how late its click came, by kind.
+struct Cancels
+{
+    std::vector<double> latencies;
+    std::vector<double> lateness;
+    // The GUI thread's CPU time from the click to the open menu: its own
+    // work, whatever share of a core it got meanwhile.
+    std::vector<double> guiCpu;
+};
+std::map<std::string, Cancels> cancelsByKind;
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
+}
+// The GUI thread's CPU time when Cancel was last clicked.
+double cpuAtCancel = 0.0;
+
+// Spinning threads that keep cores busy while they live.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                volatile unsigned long long spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~BusyLoops()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// Times the runs of the kind that cancelled() makes and cancels; due()
+// tells, after the run, how many milliseconds the click came after the
+// cancel was due (0 when unknown).
 void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
-             const std::function<velorinCancelRuns::Outcome()> &cancelled)
+             const std::function<velorinCancelRuns::Outcome()> &cancelled, const std::function<double()> &late)
 {
     if (!theCase)
         theCase.reset(new CancelCase);
@@ -60,6 +131,7 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
         theCase->runs.setLong(kind, controlPathPlants);
         theCase->prepared = kind;
     }
+    double largest = 0.0, latest = 0.0;
     for (auto _ : state) {
         const velorinCancelRuns::Outcome outcome = cancelled();
         if (outcome.latency < 0) {
@@ -70,48 +142,102 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
             state.SkipWithError(outcome.messages.first().toStdString().c_str());
             return;
         }
-        state.SetIterationTime(outcome.latency / 1000.0);
+        const double ms = double(outcome.latency);
+        const double cpu = threadCpuMs() - cpuAtCancel;
+        Cancels &cancels = cancelsByKind[kindNames[kind]];
+        cancels.guiCpu.push_back(cpu);
+        cancels.latencies.push_back(ms);
+        cancels.lateness.push_back(late());
+        largest = std::max(largest, ms);
+        latest = std::max(latest, cancels.lateness.back());
+        state.SetIterationTime(ms / 1000.0);
     }
+    state.counters["max_ms"] = largest;
+    state.counters["late_ms"] = latest;
 }
 
 void cancelLatency(benchmark::State &state)
 {
     const auto kind = velorinCancelRuns::Kind(state.range(0));
     const int after = int(state.range(1));
-    measure(state, kind, [kind, after] { return theCase->runs.runAndCancel(kind, after); });
+    // The cancel is due after milliseconds from the run being seen under way.
+    auto lateBy = std::make_shared<double>(0.0);
+    measure(
+        state, kind,
+        [kind, after, lateBy] {
+            QElapsedTimer sinceUnderWay;
+            return theCase->runs.runAndCancel(kind, [sinceUnderWay, after, lateBy]() mutable {
+                if (!sinceUnderWay.isValid())
+                    sinceUnderWay.start();
+                const qint64 elapsed = sinceUnderWay.elapsed();
+                if (elapsed < after)
+                    return false;
+                *lateBy = double(elapsed - after);
+                cpuAtCancel = threadCpuMs();
+                return true;
+            });
+        },
+        [lateBy] { return *lateBy; });
 }
 
 // Cancel once the first long curve of this run shows.
 void cancelLatencyWhileDrawing(benchmark::State &state)
 {
     const auto kind = velorinCancelRuns::ControlPath;
-    measure(state, kind, [kind] {
-        const QList<velorinPlotCurve *> before = theCase->runs.curves(kind);
-        return theCase->runs.runAndCancel(kind, [kind, before] {
-            for (velorinPlotCurve *curve : theCase->runs.curves(kind))
-                if (curve->dataSize() >= longCurve && !before.contains(curve))
-                    return true;
-            return false;
-        });
-    });
+    measure(
+        state, kind,
+        [kind] {
+            const QList<velorinPlotCurve *> before = theCase->runs.curves(kind);
+            return theCase->runs.runAndCancel(kind, [kind, before] {
+                for (velorinPlotCurve *curve : theCase->runs.curves(kind))
+                    if (curve->dataSize() >= longCurve && !before.contains(curve)) {
+                        cpuAtCancel = threadCpuMs();
+                        return true;
+                    }
+                return false;
+            });
+        },
+        [] { return 0.0; });
 }
 
-const char *const kindNames[] = {"distribution", "controlPath", "calibration", "hjb"};
-
-void registerKinds()
+void registerKinds(int iterations)
 {
     for (int kind = velorinCancelRuns::Distribution; kind <= velorinCancelRuns::HJB; ++kind)
         for (int after : {300, 700})
             benchmark::RegisterBenchmark((std::string("cancelLatency/") + kindNames[kind]).c_str(), cancelLatency)
                 ->Args({kind, after})
                 ->ArgNames({"", "cancelAfterMs"})
-                ->Iterations(3)
+                ->Iterations(iterations)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("cancelLatency/controlPath/whileDrawingCurves", cancelLatencyWhileDrawing)
-        ->Iterations(3)
+        ->Iterations(iterations)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+}
+
+void printMaxima(int busyLoops)
+{
+    if (cancelsByKind.empty())
+        return;
+    std::printf("\nCancel latency by kind, %d busy loop(s) on %u hardware threads (bound %.0f ms)\n", busyLoops,
+                std::thread::hardware_concurrency(), boundMs);
+    std::printf("%-14s %8s %8s %8s %10s %16s %18s\n", "kind", "cancels", "median", "max", "over bound",
+                "click late, max", "GUI CPU med/max");
+    for (const char *kind : kindNames) {
+        const auto found = cancelsByKind.find(kind);
+        if (found == cancelsByKind.end())
+            continue;
+        std::vector<double> latencies = found->second.latencies;
+        std::sort(latencies.begin(), latencies.end());
+        const long over = std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > boundMs; });
+        const double late = *std::max_element(found->second.lateness.begin(), found->second.lateness.end());
+        std::vector<double> cpu = found->second.guiCpu;
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("%-14s %8zu %8.0f %8.0f %10ld %16.0f %11.0f /%5.0f\n", kind, latencies.size(),
+                    latencies[latencies.size() / 2], latencies.back(), over, late, cpu[cpu.size() / 2], cpu.back());
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -121,11 +247,24 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    int busyLoops = int(std::thread::hardware_concurrency());
+    int iterations = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--busy_loops=", 13) == 0)
+            busyLoops = std::max(0, std::atoi(argv[i] + 13));
+        else if (std::strncmp(argv[i], "--cancels=", 10) == 0)
+            iterations = std::max(1, std::atoi(argv[i] + 10));
+    }
     jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
     jnxPluginManager::instance()->initialize();
-    registerKinds();
+    registerKinds(iterations);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        const BusyLoops busy(busyLoops);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    printMaxima(busyLoops);
     theCase.reset();
     jnxPluginManager::instance()->uninitialize();
     return 0;

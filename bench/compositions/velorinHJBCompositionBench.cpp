@@ -1,26 +1,23 @@
 // The HJB composition as the HJB tab's Run button makes it (the composer
 // tab's builder, the host's run with the time-step and policy-iteration
 // loops), for one week of hourly steps on grids of 101 x 101 and 201 x 201,
-// beside the same steps assembled and solved by the plug-ins called
-// directly: time-step calculation, initial and boundary conditions, the
-// interior and boundary schemes, I - (1 - theta) dt A, the right-hand sides,
-// the sparse solver and the policy stop criterion, on the model objects,
-// grid, index sets and matrix pattern that the composition's nodes emitted.
+// beside the same steps assembled by the plug-ins called directly (time-step
+// calculation, initial and boundary conditions, the interior and boundary
+// schemes, I - (1 - theta) dt A, the right-hand sides and the policy stop
+// criterion, on the model objects, grid, index sets and matrix pattern that
+// the composition's nodes emitted) and solved either by the solver plug-in
+// (direct) or by SPARSKIT called plainly with what the plug-ins do to the
+// numbers (the equivalent reference): the unknowns scaled by powers of two,
+// ILU(0) of the scaled matrix, a bit-identical re-solve returned at once.
 //
-// Counters: steps, policy passes per step (the composition's counted through
-// the logger in one more run, the direct ones as they run), solver iterations
-// per solve over the first steps (the smallest iteration limit under which
-// the solver converges), the solves that reached the iteration limit (to be
-// 0), the time per step and the extrapolation to a year of hourly steps. The
-// direct run's last value function is compared with the composition's
-// value-function surface. The surfaces are drawn at the last step only.
-//
-// The composition runs with each of the tab's BGSTAB and GMRES. Beside it,
-// the same steps with the same systems solved by SPARSKIT called plainly,
-// without the solver plug-ins: ILU(0)-preconditioned BiCGSTAB, the reference
-// of the BGSTAB plug-in called directly and composed (the ratio table), and
-// GMRES without preconditioning, as the solver plug-ins solved before they
-// were preconditioned. Needs a display (OpenGL surfaces): xvfb-run.
+// The three cases run in turn, repetition by repetition, in one process;
+// the reference must give the composition's value function (its surface,
+// drawn at the last step) to the bit, or the benchmark fails. Printed at the
+// end: per case the milliseconds per step (median and range), the policy
+// passes, solves and matrix-vector products per step and the solves that
+// reached the iteration limit (to be 0), and the ratio of each case to the
+// reference taken repetition by repetition. --hjb_repetitions=N sets the
+// repetitions (3). Needs a display (OpenGL surfaces): xvfb-run.
 
 #include "velorinCompositionBenchSupport.h"
 #include "velorinHJBBenchCase.h"
@@ -29,7 +26,6 @@
 
 #include "velorinAbstractSparseSystemSolver.h"
 #include "velorinComposerNodeHJBPolicyIterationStopCriterium.h"
-#include "velorinBenchRatio.h"
 #include "velorinData.h"
 #include "velorinHJBAbstractBoundaryConditions.h"
 #include "velorinHJBAbstractDiscreteScheme.h"
@@ -41,6 +37,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinReferencePeriod.h"
 #include "velorinSparseMatrix.h"
+#include "velorinSparseSystemSolver.h"
 #include "velorinSpotTab.h"
 #include "velorinStructuredGrid.h"
 #include "velorinStructuredGridBoundary.h"
@@ -57,7 +54,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +70,6 @@ void gmres_(int *n, double *rhs, double *sol, int *ipar, double *fpar, double *w
 
 namespace {
 
-const char *const stepsPerSecond = "steps/s";
 // The HJB tab's linear solvers BGSTAB and GMRES, and their plug-ins.
 const int bgstab = 0;
 const int gmres = 1;
@@ -80,8 +77,6 @@ const char *const solverIdentifiers[] = {"velorinSparseSystemSolverSparskitBGSTA
                                          "velorinSparseSystemSolverSparskitGMRES"};
 const char *const limitReached = "limit reached";
 const int hoursPerYear = 8760;
-// Steps whose solves are searched for their iteration counts.
-const int countedSteps = 2;
 
 template <typename Interface>
 std::unique_ptr<Interface> create(const char *identifier)
@@ -125,10 +120,6 @@ struct HJBCase
     QTemporaryDir folder;
     HJBTabs tabs;
     bool loaded = false;
-    // Node runs of the logged run, by linear solver.
-    int loggedSteps[2] = {0, 0};
-    int loggedPasses[2] = {0, 0};
-    int loggedSolves[2] = {0, 0};
 };
 
 std::unique_ptr<HJBCase> hjbCases[2];
@@ -140,61 +131,6 @@ HJBCase &hjbCase(int n)
         c.reset(new HJBCase(n));
     return *c;
 }
-
-// Milliseconds per step and the year of hourly steps at that pace, in hours.
-void setStepTimes(benchmark::State &state, double seconds, double steps)
-{
-    if (steps <= 0.0 || state.iterations() == 0)
-        return;
-    const double perStep = seconds / (double(state.iterations()) * steps);
-    state.counters["ms/step"] = 1e3 * perStep;
-    state.counters["year_h"] = hoursPerYear * perStep / 3600.0;
-    state.counters["steps"] = steps;
-    state.counters[stepsPerSecond] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void composedHJB(benchmark::State &state)
-{
-    const int n = int(state.range(0));
-    const int linearSolver = int(state.range(1));
-    HJBCase &c = hjbCase(n);
-    velorinBenchLog log;
-    c.tabs.hjb->setLinearSolver(gmres);
-    c.load();
-    c.tabs.hjb->setLinearSolver(linearSolver);
-    log.clear();
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    velorinReportFailures(state, log);
-    state.counters["limitReached"] = log.count(limitReached);
-
-    const long long *steps = velorinEmitted<long long>(*c.tabs.composer, "hjbTimeStepCalculation", 1);
-    setStepTimes(state, seconds, steps ? double(*steps) : 0.0);
-
-    // Once per grid and solver, one more run with every node run logged: the passes of the loops.
-    if (c.loggedSteps[linearSolver] == 0) {
-        log.clear();
-        velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition, true);
-        c.loggedSteps[linearSolver] = log.count(" node incrIterationTime");
-        c.loggedPasses[linearSolver] = log.count(" node incrIterationPolicy");
-        c.loggedSolves[linearSolver] = log.count(" node sparseSystemSolver");
-    }
-    if (c.loggedSteps[linearSolver] > 0) {
-        state.counters["passes/step"] = double(c.loggedPasses[linearSolver]) / c.loggedSteps[linearSolver];
-        state.counters["solves/step"] = double(c.loggedSolves[linearSolver]) / c.loggedSteps[linearSolver];
-    }
-    c.tabs.hjb->setLinearSolver(gmres);
-}
-BENCHMARK(composedHJB)
-    ->ArgNames({"n", "solver"})
-    ->ArgsProduct({{101, 201}, {bgstab, gmres}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
 
 // The inputs the composition's nodes emitted.
 struct HJBInputs
@@ -236,116 +172,274 @@ struct HJBInputs
     const long long *policyIterations;
 };
 
-// The smallest iteration limit under which the solver converges on the
-// system (the limit-reached message tells a failure); 50 when none does.
-int solverIterations(const char *solverIdentifier, velorinSparseMatrix &matrix, const jnxContainerVector<double> &start,
-                     jnxContainerVector<double> &rhs, const velorinBenchLog &log)
-{
-    std::unique_ptr<velorinAbstractSparseSystemSolver> solver =
-        create<velorinAbstractSparseSystemSolver>(solverIdentifier);
-    jnxContainerVector<double> x;
-    const auto converges = [&](int limit) {
-        x = start;
-        solver->setMatrix(&matrix);
-        solver->setLeftHandSide(&x);
-        solver->setRightHandSide(&rhs);
-        solver->setMaxIterationNumber(limit);
-        const int before = log.count("limit reached");
-        solver->update();
-        return log.count("limit reached") == before;
-    };
-    int low = 1, high = 50;
-    if (!solver || !converges(high))
-        return high;
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (converges(middle))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low;
-}
-
+// What one run of the steps did, with the last value function.
 struct DirectResult
 {
     long long steps = 0;
     long long passes = 0;
-    long long countedSolves = 0;
-    long long solverIterations = 0;
+    // Solves iterated (a re-solve returned at once is not one) and their
+    // matrix-vector products, when the pass solver counts them (else -1).
+    long long solves = -1;
+    long long products = -1;
     long long limitReached = 0;
     jnxContainerVector<double> u;
 };
 
-// Solves system x = rhs from x; false when the solve did not converge.
-using Solve = std::function<bool(velorinSparseMatrix &system, jnxContainerVector<double> &x,
-                                 jnxContainerVector<double> &rhs)>;
-
-// SPARSKIT called plainly, with the solver plug-ins' settings (50
-// iterations, residual reduction 10^-6, Krylov dimension 5): 1-based copies
-// of the index arrays, the ILU(0) factors when preconditioned, and the
-// reverse-communication loop.
-class PlainSparskit
+// Solves the system of a policy pass, system x = rhs from x.
+class PassSolver
 {
 public:
-    explicit PlainSparskit(bool preconditioned) : m_preconditioned(preconditioned) {}
+    virtual ~PassSolver() = default;
+    // False when the solve did not converge.
+    virtual bool solve(velorinSparseMatrix &system, jnxContainerVector<double> &x,
+                       jnxContainerVector<double> &rhs) = 0;
+    // Solves iterated and products since the start, -1 when not counted.
+    virtual long long solves() const { return -1; }
+    virtual long long products() const { return -1; }
+};
 
-    bool operator()(velorinSparseMatrix &system, jnxContainerVector<double> &x, jnxContainerVector<double> &rhs)
+// A solver plug-in, through its interface.
+class PluginSolver : public PassSolver
+{
+public:
+    explicit PluginSolver(const char *identifier) : m_solver(create<velorinAbstractSparseSystemSolver>(identifier)) {}
+
+    bool ready() const { return bool(m_solver); }
+
+    bool solve(velorinSparseMatrix &system, jnxContainerVector<double> &x, jnxContainerVector<double> &rhs) override
     {
-        const velorinSparseMatrix &a = system;
-        int n = a.lineNumber();
-        const int *starts = a.pointerLineVector();
-        const int *columns = a.pointerColumnVector();
-        double *values = const_cast<double *>(a.pointerCoefficientVector());
-        const int used = starts[n];
-        m_ia.resize(size_t(n) + 1);
-        m_ja.resize(size_t(used));
-        for (int i = 0; i <= n; ++i)
-            m_ia[size_t(i)] = starts[i] + 1;
-        for (int k = 0; k < used; ++k)
-            m_ja[size_t(k)] = columns[k] + 1;
-        int error = 0;
-        if (m_preconditioned) {
-            m_alu.resize(size_t(used) + 1);
-            m_jlu.resize(size_t(used) + 1);
-            m_ju.resize(size_t(n));
-            m_iw.resize(size_t(n));
-            ilu0_(&n, values, m_ja.data(), m_ia.data(), m_alu.data(), m_jlu.data(), m_ju.data(), m_iw.data(), &error);
-        }
-        const int w = m_preconditioned ? 8 * n : (n + 3) * 7 + 15;
-        m_work.resize(size_t(w));
-        int ipar[16] = {0};
-        double fpar[16] = {0.0};
-        ipar[1] = m_preconditioned && error == 0 ? 2 : 0;
-        ipar[2] = 1;
-        ipar[3] = w;
-        ipar[4] = 5;
-        ipar[5] = 50;
-        fpar[0] = 1e-6;
-        fpar[1] = 1e-12;
-        long long count = 0;
-        double *b = const_cast<double *>(static_cast<const jnxContainerVector<double> &>(rhs).toArray(count));
-        double *sol = x.array();
-        double *work = m_work.data();
-        for (;;) {
-            if (m_preconditioned)
-                bcgstab_(&n, b, sol, ipar, fpar, work);
-            else
-                gmres_(&n, b, sol, ipar, fpar, work);
-            if (ipar[0] == 1)
-                amux_(&n, work + ipar[7] - 1, work + ipar[8] - 1, values, m_ja.data(), m_ia.data());
-            else if (ipar[0] == 5)
-                lusol_(&n, work + ipar[7] - 1, work + ipar[8] - 1, m_alu.data(), m_jlu.data(), m_ju.data());
-            else
-                break;
-        }
-        return ipar[0] == 0;
+        m_solver->setMatrix(&system);
+        m_solver->setLeftHandSide(&x);
+        m_solver->setRightHandSide(&rhs);
+        return m_solver->update() == 0;
     }
 
 private:
-    bool m_preconditioned;
+    std::unique_ptr<velorinAbstractSparseSystemSolver> m_solver;
+};
+
+// SPARSKIT's routine of the solver, BiCGSTAB or GMRES, with its work size as
+// the solver plug-ins give it.
+using Routine = void (*)(int *, double *, double *, int *, double *, double *);
+Routine routineOf(int linearSolver)
+{
+    return linearSolver == bgstab ? &bcgstab_ : &gmres_;
+}
+const int krylovDimension = 5;
+long long workSizeOf(int linearSolver, long long n)
+{
+    return linearSolver == bgstab ? 8 * n
+                                  : (n + 3) * (krylovDimension + 2) + krylovDimension * (krylovDimension + 1) / 2;
+}
+
+// The solver plug-ins' own driver (the solver frame linked into the bench)
+// with the routine wrapped to count the solves and products it asks for: the
+// counts of the composition's solves, which the plug-ins do not tell.
+class CountingFrameSolver : public velorinSparseSystemSolver
+{
+public:
+    explicit CountingFrameSolver(int linearSolver)
+        : velorinSparseSystemSolver(*new velorinSparseSystemSolverPrivate(this), nullptr),
+          m_linearSolver(linearSolver)
+    {
+    }
+
+    int update() override
+    {
+        s_routine = routineOf(m_linearSolver);
+        return solveWithSparskit(&counted, m_linearSolver == bgstab ? &bgstabWork : &gmresWork, General);
+    }
+
+    static long long s_solves;
+    static long long s_products;
+
+protected:
+    QString linearSolverName() const override { return QStringLiteral("counted"); }
+
+private:
+    static void counted(int *n, double *rhs, double *sol, int *ipar, double *fpar, double *w)
+    {
+        if (ipar[0] == 0)
+            ++s_solves;
+        s_routine(n, rhs, sol, ipar, fpar, w);
+        if (ipar[0] == 1)
+            ++s_products;
+    }
+    static long long bgstabWork(long long n) { return workSizeOf(bgstab, n); }
+    static long long gmresWork(long long n) { return workSizeOf(gmres, n); }
+
+    static Routine s_routine;
+    int m_linearSolver;
+};
+long long CountingFrameSolver::s_solves = 0;
+long long CountingFrameSolver::s_products = 0;
+Routine CountingFrameSolver::s_routine = nullptr;
+
+class FrameSolver : public PassSolver
+{
+public:
+    explicit FrameSolver(int linearSolver) : m_solver(linearSolver)
+    {
+        CountingFrameSolver::s_solves = 0;
+        CountingFrameSolver::s_products = 0;
+    }
+
+    bool solve(velorinSparseMatrix &system, jnxContainerVector<double> &x, jnxContainerVector<double> &rhs) override
+    {
+        m_solver.setMatrix(&system);
+        m_solver.setLeftHandSide(&x);
+        m_solver.setRightHandSide(&rhs);
+        return m_solver.update() == 0;
+    }
+    long long solves() const override { return CountingFrameSolver::s_solves; }
+    long long products() const override { return CountingFrameSolver::s_products; }
+
+private:
+    CountingFrameSolver m_solver;
+};
+
+// The equivalent reference: SPARSKIT called plainly with what the solver
+// plug-ins do to the numbers (50 iterations, residual reduction 10^-6, GMRES
+// of dimension 5). Each unknown is scaled by the power of two at or below its
+// start value (a start of 0, not finite or below 2^-100 of the largest takes
+// the largest's), the routine solves (W^-1 A W) y = W^-1 b, right
+// preconditioned by ILU(0) of W^-1 A W, and x = W y. A solve of the system
+// of the last converged solve (matrix and right-hand side the same to the
+// bit) from the solution it gave returns it at once. A BiCGSTAB break-down
+// counts as converged when the residual meets the routine's target.
+class EquivalentSparskit : public PassSolver
+{
+public:
+    explicit EquivalentSparskit(int linearSolver) : m_linearSolver(linearSolver) {}
+
+    bool solve(velorinSparseMatrix &system, jnxContainerVector<double> &x, jnxContainerVector<double> &rhs) override
+    {
+        int n = system.lineNumber();
+        const int *starts = system.pointerLineVector();
+        const int *columns = system.pointerColumnVector();
+        const double *values = system.pointerCoefficientVector();
+        const int used = starts[n];
+        long long count = 0;
+        const double *b = static_cast<const jnxContainerVector<double> &>(rhs).toArray(count);
+        double *sol = x.array();
+        if (m_solved && same(m_rows, starts, n + 1) && same(m_columns, columns, used)
+            && same(m_values, values, used) && same(m_rhs, b, n) && same(m_solution, sol, n))
+            return true;
+        m_solved = false;
+        ++m_solves;
+
+        // The scale from the start values.
+        m_scale.resize(size_t(n));
+        double largest = 0.0;
+        for (int i = 0; i < n; ++i)
+            if (std::isfinite(sol[i]))
+                largest = std::max(largest, std::fabs(sol[i]));
+        const int lowest = std::numeric_limits<double>::min_exponent;
+        const int highest = std::numeric_limits<double>::max_exponent - 2;
+        const auto powerOfTwo = [&](double size) {
+            return std::ldexp(1.0, std::min(std::max(std::ilogb(size), lowest), highest));
+        };
+        const double top = largest > 0.0 ? powerOfTwo(largest) : 1.0;
+        const double floor = std::ldexp(largest, -100);
+        for (int i = 0; i < n; ++i) {
+            const double size = std::fabs(sol[i]);
+            m_scale[size_t(i)] = size > floor && std::isfinite(size) ? powerOfTwo(size) : top;
+        }
+
+        // W^-1 A W in 1-based rows, its ILU(0), W^-1 b and y = W^-1 x.
+        m_ia.resize(size_t(n) + 1);
+        m_ja.resize(size_t(used));
+        m_scaled.resize(size_t(used));
+        for (int i = 0; i < n; ++i) {
+            m_ia[size_t(i)] = starts[i] + 1;
+            for (int k = starts[i]; k < starts[i + 1]; ++k) {
+                m_ja[size_t(k)] = columns[k] + 1;
+                m_scaled[size_t(k)] = values[k] * (m_scale[size_t(columns[k])] / m_scale[size_t(i)]);
+            }
+        }
+        m_ia[size_t(n)] = used + 1;
+        m_alu.resize(size_t(used) + 1);
+        m_jlu.resize(size_t(used) + 1);
+        m_ju.resize(size_t(n));
+        m_iw.resize(size_t(n));
+        int error = 0;
+        ilu0_(&n, m_scaled.data(), m_ja.data(), m_ia.data(), m_alu.data(), m_jlu.data(), m_ju.data(), m_iw.data(),
+              &error);
+        m_b.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            m_b[size_t(i)] = b[i] / m_scale[size_t(i)];
+            sol[i] /= m_scale[size_t(i)];
+        }
+
+        const int w = int(workSizeOf(m_linearSolver, n));
+        m_work.resize(size_t(w));
+        int ipar[16] = {0};
+        double fpar[16] = {0.0};
+        ipar[1] = error == 0 ? 2 : 0;
+        ipar[2] = 1;
+        ipar[3] = w;
+        ipar[4] = krylovDimension;
+        ipar[5] = 50;
+        fpar[0] = 1e-6;
+        fpar[1] = 1e-12;
+        double *work = m_work.data();
+        const Routine routine = routineOf(m_linearSolver);
+        for (;;) {
+            routine(&n, m_b.data(), sol, ipar, fpar, work);
+            if (ipar[0] == 1) {
+                amux_(&n, work + ipar[7] - 1, work + ipar[8] - 1, m_scaled.data(), m_ja.data(), m_ia.data());
+                ++m_products;
+            } else if (ipar[0] == 5) {
+                lusol_(&n, work + ipar[7] - 1, work + ipar[8] - 1, m_alu.data(), m_jlu.data(), m_ju.data());
+            } else {
+                break;
+            }
+        }
+        if (ipar[0] == -3)
+            ipar[0] = residualMeets(n, sol, fpar[3]) ? 0 : -3;
+        for (int i = 0; i < n; ++i)
+            sol[i] *= m_scale[size_t(i)];
+        if (ipar[0] != 0)
+            return false;
+        m_solved = true;
+        m_rows.assign(starts, starts + n + 1);
+        m_columns.assign(columns, columns + used);
+        m_values.assign(values, values + used);
+        m_rhs.assign(b, b + n);
+        m_solution.assign(sol, sol + n);
+        return true;
+    }
+    long long solves() const override { return m_solves; }
+    long long products() const override { return m_products; }
+
+private:
+    template <typename T>
+    static bool same(const std::vector<T> &kept, const T *values, int n)
+    {
+        return kept.size() == size_t(n) && std::memcmp(kept.data(), values, size_t(n) * sizeof(T)) == 0;
+    }
+
+    // ||W^-1 b - W^-1 A W y|| <= target, after a break-down.
+    bool residualMeets(int n, double *y, double target)
+    {
+        std::vector<double> product(static_cast<size_t>(n));
+        amux_(&n, y, product.data(), m_scaled.data(), m_ja.data(), m_ia.data());
+        ++m_products;
+        double norm = 0.0;
+        for (int i = 0; i < n; ++i)
+            norm += (m_b[size_t(i)] - product[size_t(i)]) * (m_b[size_t(i)] - product[size_t(i)]);
+        return std::sqrt(norm) <= target;
+    }
+
+    int m_linearSolver;
+    long long m_solves = 0;
+    long long m_products = 0;
+    std::vector<double> m_scale, m_scaled, m_alu, m_b, m_work;
     std::vector<int> m_ia, m_ja, m_jlu, m_ju, m_iw;
-    std::vector<double> m_alu, m_work;
+    // The last converged solve.
+    bool m_solved = false;
+    std::vector<int> m_rows, m_columns;
+    std::vector<double> m_values, m_rhs, m_solution;
 };
 
 std::unique_ptr<velorinHJBAbstractDiscreteScheme> scheme(const char *identifier, const HJBInputs &in,
@@ -368,17 +462,14 @@ std::unique_ptr<velorinHJBAbstractDiscreteScheme> scheme(const char *identifier,
     return s;
 }
 
-// The whole HJB run of the composition, by the plug-ins called directly;
-// with a log, the solves of the first steps are searched for their
-// iteration counts (outside of any timing).
-bool directHJB(const HJBInputs &in, DirectResult &result, const char *solverIdentifier,
-               const velorinBenchLog *log = nullptr, Solve plain = Solve())
+// The whole HJB run of the composition, by the plug-ins called directly,
+// each pass's system solved by the pass solver.
+bool directHJB(const HJBInputs &in, DirectResult &result, PassSolver &solver)
 {
     auto timeStep = create<velorinHJBAbstractTimeStepCalculation>("velorinHJB2DTimeStepCalculation");
     auto boundaryConditions = create<velorinHJBAbstractBoundaryConditions>("velorinHJB2DNeumannBoundaryConditions");
     auto initialConditions = create<velorinHJBAbstractInitialConditions>("velorinHJB2DInitialConditionsExpUtility");
-    auto solver = create<velorinAbstractSparseSystemSolver>(solverIdentifier);
-    if (!timeStep || !boundaryConditions || !initialConditions || !solver)
+    if (!timeStep || !boundaryConditions || !initialConditions)
         return false;
 
     timeStep->setSpot(const_cast<Spot *>(in.data->spot()));
@@ -450,139 +541,265 @@ bool directHJB(const HJBInputs &in, DirectResult &result, const char *solverIden
             double *rs = rhs.array();
             for (long long i = 0; i < n; ++i)
                 rs[i] = bs[i] + fs[i] * implicitDt;
-            if (log && step < countedSteps) {
-                result.solverIterations += solverIterations(solverIdentifier, system, u, rhs, *log);
-                ++result.countedSolves;
-            }
             x = u;
-            if (plain) {
-                result.limitReached += plain(system, x, rhs) ? 0 : 1;
-            } else {
-                solver->setMatrix(&system);
-                solver->setLeftHandSide(&x);
-                solver->setRightHandSide(&rhs);
-                result.limitReached += solver->update() == 0 ? 0 : 1;
-            }
-            const jnxContainerVector<double> &solution = plain ? x : *solver->solutionVector();
+            result.limitReached += solver.solve(system, x, rhs) ? 0 : 1;
             // The composition's own policy stop.
             long long count = 0;
-            stop = velorinComposerNodeHJBPolicyIterationStopCriterium::change(u.array(), solution.toArray(count), n);
-            u = solution;
+            stop = velorinComposerNodeHJBPolicyIterationStopCriterium::change(u.array(), x.toArray(count), n);
+            u = x;
             ++result.passes;
         }
     }
+    result.solves = solver.solves();
+    result.products = solver.products();
     return true;
 }
 
-void directHJBSteps(benchmark::State &state)
+// The cases side by side: the composition, the plug-ins called directly and
+// the equivalent reference.
+enum Case { Composed, Direct, Reference, numberOfCases };
+const char *const caseNames[] = {"composed", "direct", "reference"};
+
+// Per case, each repetition's milliseconds per step and the counts.
+struct CaseFigures
+{
+    std::vector<double> msPerStep;
+    double passes = -1.0, solves = -1.0, products = -1.0, limitReached = 0.0;
+};
+
+struct FairRow
+{
+    int n = 0;
+    int linearSolver = 0;
+    CaseFigures cases[numberOfCases];
+    // Composed / reference and direct / reference, repetition by repetition.
+    std::vector<double> composedRatios, directRatios;
+    std::string verdict;
+};
+std::vector<FairRow> fairRows;
+
+void setCounts(CaseFigures &figures, const DirectResult &result)
+{
+    if (result.steps <= 0)
+        return;
+    const double steps = double(result.steps);
+    figures.passes = double(result.passes) / steps;
+    figures.solves = result.solves >= 0 ? double(result.solves) / steps : -1.0;
+    figures.products = result.products >= 0 ? double(result.products) / steps : -1.0;
+    figures.limitReached = double(result.limitReached);
+}
+
+// Empty when the vectors are the same to the bit; otherwise what differs.
+std::string bitDifference(const jnxContainerVector<double> *composed, const jnxContainerVector<double> &other)
+{
+    if (!composed)
+        return "no value-function surface";
+    if (composed->count() != other.count())
+        return "sizes " + std::to_string(composed->count()) + " and " + std::to_string(other.count());
+    long long differing = 0;
+    double largest = 0.0, size = 0.0;
+    for (long long i = 0; i < other.count(); ++i) {
+        const double a = composed->at(i), b = other.at(i);
+        if (std::memcmp(&a, &b, sizeof a) != 0) {
+            ++differing;
+            largest = std::max(largest, std::fabs(a - b));
+        }
+        size = std::max(size, std::fabs(a));
+    }
+    if (differing == 0)
+        return std::string();
+    char text[160];
+    std::snprintf(text, sizeof text, "%lld of %lld values differ, by up to %.3g relative", differing, other.count(),
+                  size > 0.0 ? largest / size : largest);
+    return text;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// The composition, the plug-ins called directly and the equivalent reference
+// on the same week, one repetition of each in turn (the order rotated from
+// one repetition to the next), so that the load of the machine weighs alike
+// on all three. The reference, and the solver plug-ins' own driver counting
+// the products, must give the composition's value function to the bit.
+void fairHJBStep(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const char *solverIdentifier = solverIdentifiers[state.range(1)];
+    const int linearSolver = int(state.range(1));
     HJBCase &c = hjbCase(n);
     velorinBenchLog log;
+    c.tabs.hjb->setLinearSolver(gmres);
     c.load();
-    const HJBInputs inputs(*c.tabs.composer);
-    if (!inputs.complete()) {
+    c.tabs.hjb->setLinearSolver(linearSolver);
+    // The composition's value function and its loops' passes, from one run
+    // with every node run logged (outside of any timing).
+    log.clear();
+    velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition, true);
+    const jnxContainerVector<double> *surface = c.valueFunctionSurface();
+    const jnxContainerVector<double> composedU = surface ? *surface : jnxContainerVector<double>();
+    const int loggedSteps = log.count(" node incrIterationTime");
+    FairRow row;
+    row.n = n;
+    row.linearSolver = linearSolver;
+    if (loggedSteps > 0) {
+        row.cases[Composed].passes = double(log.count(" node incrIterationPolicy")) / loggedSteps;
+        row.cases[Composed].limitReached = log.count(limitReached);
+    }
+
+    // The direct runs take their inputs from the composition last run.
+    if (!HJBInputs(*c.tabs.composer).complete()) {
         state.SkipWithError("the HJB composition emitted no inputs");
         return;
     }
-    log.clear();
-    DirectResult result;
-    double seconds = 0.0;
+    // The plug-ins' driver with the products counted, on the same systems.
+    DirectResult counted;
+    FrameSolver frame(linearSolver);
+    if (!directHJB(HJBInputs(*c.tabs.composer), counted, frame)) {
+        state.SkipWithError("an HJB plug-in is missing or refused its inputs");
+        return;
+    }
+    const std::string frameDifference = bitDifference(&composedU, counted.u);
+    row.cases[Composed].solves = row.cases[Direct].solves = double(counted.solves) / double(counted.steps);
+    row.cases[Composed].products = row.cases[Direct].products = double(counted.products) / double(counted.steps);
+
+    std::string referenceDifference, directDifference;
+    long long steps = 0;
     for (auto _ : state) {
-        result = DirectResult();
-        const auto start = std::chrono::steady_clock::now();
-        if (!directHJB(inputs, result, solverIdentifier)) {
-            state.SkipWithError("an HJB plug-in is missing or refused its inputs");
-            return;
+        const int repetition = int(row.composedRatios.size());
+        double ms[numberOfCases] = {0.0, 0.0, 0.0};
+        for (int k = 0; k < numberOfCases; ++k) {
+            const Case which = Case((k + repetition) % numberOfCases);
+            DirectResult result;
+            const auto start = std::chrono::steady_clock::now();
+            bool ran = true;
+            if (which == Composed) {
+                velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition);
+                const long long *stepCount = velorinEmitted<long long>(*c.tabs.composer, "hjbTimeStepCalculation", 1);
+                result.steps = stepCount ? *stepCount : 0;
+            } else if (which == Direct) {
+                PluginSolver plugin(solverIdentifiers[linearSolver]);
+                ran = plugin.ready() && directHJB(HJBInputs(*c.tabs.composer), result, plugin);
+            } else {
+                EquivalentSparskit reference(linearSolver);
+                ran = directHJB(HJBInputs(*c.tabs.composer), result, reference);
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!ran || result.steps <= 0) {
+                state.SkipWithError("an HJB plug-in is missing or refused its inputs");
+                return;
+            }
+            steps = result.steps;
+            ms[which] = 1e3 * seconds / double(result.steps);
+            row.cases[which].msPerStep.push_back(ms[which]);
+            if (which == Direct) {
+                setCounts(row.cases[Direct], result);
+                row.cases[Direct].solves = row.cases[Composed].solves;
+                row.cases[Direct].products = row.cases[Composed].products;
+                directDifference = bitDifference(&composedU, result.u);
+            } else if (which == Reference) {
+                setCounts(row.cases[Reference], result);
+                referenceDifference = bitDifference(&composedU, result.u);
+            }
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        row.composedRatios.push_back(ms[Composed] / ms[Reference]);
+        row.directRatios.push_back(ms[Direct] / ms[Reference]);
     }
     velorinReportFailures(state, log);
-    state.counters["limitReached"] = double(result.limitReached);
-    setStepTimes(state, seconds, double(result.steps));
-    if (result.steps > 0)
-        state.counters["passes/step"] = double(result.passes) / double(result.steps);
 
-    // The composition's last value function, drawn at the last step.
-    if (const jnxContainerVector<double> *z = c.valueFunctionSurface()) {
-        double difference = 0.0, size = 0.0;
-        for (long long i = 0; i < std::min(z->count(), result.u.count()); ++i) {
-            difference = std::max(difference, std::fabs((*z)[i] - result.u[i]));
-            size = std::max(size, std::fabs((*z)[i]));
-        }
-        state.counters["vsComposed"] = z->count() == result.u.count() && size > 0.0 ? difference / size : -1.0;
-    }
+    const bool passesAlike = row.cases[Composed].passes == row.cases[Reference].passes
+                             && row.cases[Direct].passes == row.cases[Reference].passes;
+    const bool countsAlike = row.cases[Composed].solves == row.cases[Reference].solves
+                             && row.cases[Composed].products == row.cases[Reference].products;
+    if (!referenceDifference.empty())
+        row.verdict = "reference differs from the composition: " + referenceDifference;
+    else if (!directDifference.empty())
+        row.verdict = "direct run differs from the composition: " + directDifference;
+    else if (!frameDifference.empty())
+        row.verdict = "counting driver differs from the composition: " + frameDifference;
+    else if (!passesAlike || !countsAlike)
+        row.verdict = "same value function, other passes, solves or products";
+    else
+        row.verdict = "value function the same to the bit, same passes, solves and products";
 
-    DirectResult counted;
-    if (directHJB(inputs, counted, solverIdentifier, &log) && counted.countedSolves > 0)
-        state.counters["solverIts/solve"] = double(counted.solverIterations) / double(counted.countedSolves);
+    state.counters["steps"] = double(steps);
+    for (int k = 0; k < numberOfCases; ++k)
+        state.counters[std::string(caseNames[k]) + "_ms/step"] = median(row.cases[k].msPerStep);
+    state.counters["passes/step"] = row.cases[Reference].passes;
+    state.counters["solves/step"] = row.cases[Reference].solves;
+    state.counters["products/step"] = row.cases[Reference].products;
+    state.counters["composed/reference"] = median(row.composedRatios);
+    state.counters["direct/reference"] = median(row.directRatios);
+    state.counters["limitReached"] = row.cases[Composed].limitReached + row.cases[Direct].limitReached
+                                     + row.cases[Reference].limitReached;
+    fairRows.push_back(row);
+    c.tabs.hjb->setLinearSolver(gmres);
+    if (!referenceDifference.empty() || !directDifference.empty() || !frameDifference.empty())
+        state.SkipWithError(row.verdict.c_str());
 }
-BENCHMARK(directHJBSteps)
-    ->ArgNames({"n", "solver"})
-    ->ArgsProduct({{101, 201}, {bgstab, gmres}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
 
-// The direct steps with SPARSKIT called plainly: preconditioned BiCGSTAB
-// (the reference) or unpreconditioned GMRES (the solvers before).
-void plainHJBSteps(benchmark::State &state)
+// The fair table: per case the milliseconds per step (median and range over
+// the repetitions) with the counts per step, and the ratios to the
+// equivalent reference taken repetition by repetition.
+void printFairTable()
 {
-    const int n = int(state.range(0));
-    const bool preconditioned = state.range(1) == 1;
-    HJBCase &c = hjbCase(n);
-    c.load();
-    const HJBInputs inputs(*c.tabs.composer);
-    if (!inputs.complete()) {
-        state.SkipWithError("the HJB composition emitted no inputs");
+    if (fairRows.empty())
         return;
-    }
-    DirectResult result;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        result = DirectResult();
-        const auto start = std::chrono::steady_clock::now();
-        if (!directHJB(inputs, result, solverIdentifiers[bgstab], nullptr, PlainSparskit(preconditioned))) {
-            state.SkipWithError("an HJB plug-in is missing or refused its inputs");
-            return;
+    std::printf("\nHJB step, one week hourly: each case against the equivalent reference, repetition by repetition\n");
+    std::printf("%-5s %-7s %-10s %9s %19s %8s %8s %10s %6s %17s\n", "n", "solver", "case", "ms/step",
+                "(min .. max)", "passes", "solves", "products", "limit", "x reference");
+    for (const FairRow &row : fairRows) {
+        for (int k = 0; k < numberOfCases; ++k) {
+            const CaseFigures &f = row.cases[k];
+            if (f.msPerStep.empty())
+                continue;
+            const auto range = std::minmax_element(f.msPerStep.begin(), f.msPerStep.end());
+            char ratio[48] = "";
+            const std::vector<double> *ratios =
+                k == Composed ? &row.composedRatios : k == Direct ? &row.directRatios : nullptr;
+            if (ratios && !ratios->empty()) {
+                const auto r = std::minmax_element(ratios->begin(), ratios->end());
+                std::snprintf(ratio, sizeof ratio, "%.2f (%.2f..%.2f)", median(*ratios), *r.first, *r.second);
+            }
+            std::printf("%-5d %-7s %-10s %9.2f   (%6.2f .. %6.2f) %8.2f %8.2f %10.1f %6.0f %17s\n", row.n,
+                        row.linearSolver == bgstab ? "BGSTAB" : "GMRES", caseNames[k], median(f.msPerStep),
+                        *range.first, *range.second, f.passes, f.solves, f.products, f.limitReached, ratio);
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("      %s\n", row.verdict.c_str());
     }
-    state.counters["limitReached"] = double(result.limitReached);
-    setStepTimes(state, seconds, double(result.steps));
-    if (result.steps > 0)
-        state.counters["passes/step"] = double(result.passes) / double(result.steps);
+    std::printf("(passes, solves iterated and matrix-vector products per step; the composition's passes from its "
+                "logged run, its solves and products from the plug-ins' driver counting them on the same "
+                "systems)\n");
+    std::fflush(stdout);
 }
-BENCHMARK(plainHJBSteps)
-    ->ArgNames({"n", "iluBiCGSTAB"})
-    ->ArgsProduct({{101, 201}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const std::string once = "/iterations:1/real_time";
     QApplication app(argc, argv);
+    int repetitions = 3;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--hjb_repetitions=", 18) == 0)
+            repetitions = std::max(1, std::atoi(argv[i] + 18));
     jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
     jnxPluginManager::instance()->initialize();
-    // The composition beside the plug-ins called directly, and the BGSTAB
-    // plug-in called directly, then composed, beside SPARSKIT called plainly.
-    std::vector<velorinBenchPair> pairs;
-    for (const char *n : {"101", "201"}) {
-        const std::string composed = std::string("composedHJB/n:") + n + "/solver:";
-        const std::string direct = std::string("directHJBSteps/n:") + n + "/solver:";
-        const std::string plain = std::string("plainHJBSteps/n:") + n + "/iluBiCGSTAB:1" + once;
-        pairs.push_back({composed + "1" + once, direct + "1" + once, stepsPerSecond});
-        pairs.push_back({direct + "0" + once, plain, stepsPerSecond});
-        pairs.push_back({composed + "0" + once, plain, stepsPerSecond});
-    }
-    const int status = velorinBenchRatioMain(argc, argv, pairs);
+    benchmark::RegisterBenchmark("fairHJBStep", fairHJBStep)
+        ->ArgNames({"n", "solver"})
+        ->ArgsProduct({{101, 201}, {bgstab, gmres}})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(repetitions)
+        ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printFairTable();
     for (std::unique_ptr<HJBCase> &c : hjbCases)
         c.reset();
     jnxPluginManager::instance()->uninitialize();
-    return status;
+    return 0;
 }

@@ -233,3 +233,36 @@ TEST_F(Run, PlotNodesLetACancelledRunEndWhileTheGuiThreadWaits)
         }
     }
 }
+
+// A surface node on a time step that its time condition lets pass undrawn
+// (a Time below 0) has nothing to show: the run goes on without a turn of
+// the GUI thread, as it does on most steps of an HJB run. With a time of 0
+// the node is handed to the GUI thread, and the run ends once it is served.
+TEST_F(Run, SurfaceNodeWithNothingToShowLetsTheRunGoOnWithoutTheGuiThread)
+{
+    const QString undrawn = docWrap(docLeaf(0, "time", "integer", {"-1"}) + docLeaf(1, "surface", "velorinPlot3DView")
+                                    + docEdge(0, 0, 1, 10));
+    MessageCapture capture(17);
+    ASSERT_TRUE(host.read(undrawn)) << capture.messages().join('\n').toStdString();
+    QFuture<void> future = host.run();
+    QDeadlineTimer deadline(10000);
+    while (!future.isFinished() && !deadline.hasExpired())
+        QThread::msleep(1);
+    EXPECT_TRUE(future.isFinished()) << "the run waits for the GUI thread";
+    QDeadlineTimer served(60000);
+    while (!future.isFinished() && !served.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(future.isFinished());
+    QCoreApplication::processEvents();
+    // It ran nothing on the GUI thread, where it would say it has no view.
+    EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+    host.clear();
+
+    // Time 0: handed over, it logs on the GUI thread that it has no view.
+    const QString drawn = docWrap(docLeaf(0, "time", "integer", {"0"}) + docLeaf(1, "surface", "velorinPlot3DView")
+                                  + docEdge(0, 0, 1, 10));
+    ASSERT_TRUE(host.read(drawn));
+    run();
+    EXPECT_EQ(capture.messages().filter("no implementation specified in SurfacePlotView node").size(), 1)
+        << capture.messages().join('\n').toStdString();
+}

@@ -31,6 +31,8 @@ velorinComposerNodeView::~velorinComposerNodeView() = default;
 
 void velorinComposerNodeView::run()
 {
+    if (!queuesRun())
+        return;
     emit runned();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -278,7 +278,8 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         failNode(node, QStringLiteral("unknown exception"));
         return;
     }
-    if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(wrapee)) {
+    auto *view = dynamic_cast<jnxComposerNodeLeafView *>(wrapee);
+    if (view && view->queuesRun()) {
         postFence(view);
         // Off the view's thread, no node may run (and rewrite what the view
         // reads) before that thread has handled the view.

@@ -31,6 +31,11 @@ QString jnxComposerNodeLeafView::abstractViewType() const
     return type();
 }
 
+bool jnxComposerNodeLeafView::queuesRun() const
+{
+    return true;
+}
+
 QString jnxComposerNodeLeafView::implementation() const
 {
     return d->implementation;

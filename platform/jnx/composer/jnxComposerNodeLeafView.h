@@ -22,6 +22,11 @@ public:
 
     virtual bool isAbstractView() const;
     virtual QString abstractViewType() const;
+    // Whether run(), with the inputs as they are, queues work to the node's
+    // own thread (yes unless overridden). A node with nothing to show on
+    // this run queues nothing, and the evaluator then waits for no turn of
+    // that thread.
+    virtual bool queuesRun() const;
 
     QString implementation() const;
     void setImplementation(const QString &implementation);

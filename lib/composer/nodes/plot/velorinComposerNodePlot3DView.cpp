@@ -143,6 +143,14 @@ QString velorinComposerNodePlot3DView::abstractViewType() const
     return QStringLiteral("velorinPlot3DView");
 }
 
+bool velorinComposerNodePlot3DView::queuesRun() const
+{
+    if (d->time.isEmpty())
+        return true;
+    const long long *time = d->time.readOnlyData();
+    return time && *time >= 0;
+}
+
 bool velorinComposerNodePlot3DView::open(const QString &text)
 {
     return QFileInfo::exists(text) ? readFile(text) : readContent(text);

@@ -22,6 +22,10 @@ public:
     QString outputLabelHint(int port) const override;
     bool isAbstractView() const override;
     QString abstractViewType() const override;
+    // No, on a pass whose Time input holds no time or one below 0 (a time
+    // step that a time condition lets pass undrawn): onRun() would return at
+    // once.
+    bool queuesRun() const override;
 
     // Reads the File input, when linked, then has onRun() show the surface.
     void run() override;
