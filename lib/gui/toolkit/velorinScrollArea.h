@@ -2,11 +2,14 @@
 
 #include <QScrollArea>
 
+class velorinScrollAreaPrivate;
+
 // A frameless, margin-free scroll area that resizes its widget: the holder of
 // a form's columns of group boxes. It asks for the width its widget prefers,
 // for columns (velorinColumnLayout) the width they take at the area's
 // height, and needs the width its widget needs, each with room for the
-// vertical scroll bar.
+// vertical scroll bar. While group boxes end below the visible part, a line
+// at its bottom (object name "moreBelow") names them: "More below: <titles>".
 class velorinScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -27,4 +30,8 @@ protected:
 private:
     // The area's width for a widget that wide.
     int widthFor(int widgetWidth) const;
+    // Names the group boxes that end below the visible part.
+    void updateMoreBelow();
+
+    velorinScrollAreaPrivate *d;
 };
