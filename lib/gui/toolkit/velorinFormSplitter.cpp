@@ -39,11 +39,12 @@ void velorinFormSplitter::fit()
     const int total = width() - handleWidth();
     if (!form || !view || total <= 0 || !form->isVisible())
         return;
-    // The results keep three fifths of the width at least: the form fills it
-    // with columns as far as they go, else it scrolls.
+    // The results keep three fifths of the width at least: the form takes
+    // its columns where they all fit in the rest, else one column that scrolls.
     const int least = form->minimumSizeHint().width();
-    const int most = std::max(least, total - std::max(view->minimumSizeHint().width(), total * 3 / 5));
-    const int formWidth = std::clamp(form->sizeHint().width(), least, most);
+    const int most = total - std::max(view->minimumSizeHint().width(), total * 3 / 5);
+    const int preferred = form->sizeHint().width();
+    const int formWidth = preferred <= most ? std::max(least, preferred) : least;
     const QList<int> wanted = {formWidth, total - formWidth};
     if (sizes() != wanted)
         setSizes(wanted);

@@ -5,8 +5,9 @@
 class velorinScrollArea;
 
 // A page's form beside its view: the form takes the width its columns need
-// at the page's height, as far as the view keeps three fifths of the width
-// and its least width, and one column at least; the view takes the rest.
+// at the page's height when the view keeps three fifths of the width and
+// its least width beside them, else the width of one column; the view takes
+// the rest.
 // Each resize and each change of the form fits the two again.
 class velorinFormSplitter : public QSplitter
 {
