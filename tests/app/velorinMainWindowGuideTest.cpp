@@ -268,10 +268,11 @@ TEST_F(velorinMainWindowGuideTest, formsFitAndShowWholeTextsAtTheSmallestSize)
         ASSERT_TRUE(area);
         // A form that scrolls names at its foot each box that ends below the visible part.
         QStringList below;
-        for (QGroupBox *box : area->widget()->findChildren<QGroupBox *>())
-            if (box->isVisible() && box->mapTo(area->viewport(), QPoint(0, box->height())).y() > area->viewport()->height()
-                && !below.contains(box->title()))
+        for (QGroupBox *box : area->widget()->findChildren<QGroupBox *>()) {
+            const int bottom = box->mapTo(area->viewport(), QPoint(0, box->height())).y();
+            if (box->isVisible() && bottom > area->viewport()->height() && !below.contains(box->title()))
                 below << box->title();
+        }
         auto *moreBelow = area->findChild<QLabel *>("moreBelow");
         ASSERT_TRUE(moreBelow);
         EXPECT_EQ(area->verticalScrollBar()->isVisible(), !below.isEmpty());

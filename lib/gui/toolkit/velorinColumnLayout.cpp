@@ -1,6 +1,5 @@
 #include "velorinColumnLayout.h"
 
-
 #include <algorithm>
 
 class velorinColumnLayoutPrivate
