@@ -197,8 +197,8 @@ TEST_F(velorinMainWindowGuideTest, periodEndingAtOrBeforeItsStartIsRefusedByTheE
 }
 
 // The HJB page shows the steps the run takes whichever way the project was
-// opened: with another page shown, with the HJB page shown after its form was
-// changed, and in the binary form.
+// opened: with another page shown, and with the HJB page shown after a
+// change on its own form or on the market page, in both forms.
 TEST_F(velorinMainWindowGuideTest, timeStepsOfTheRunFollowEveryWayOfOpening)
 {
     choosePage(spot);
@@ -212,21 +212,31 @@ TEST_F(velorinMainWindowGuideTest, timeStepsOfTheRunFollowEveryWayOfOpening)
     EXPECT_GT(steps.toLongLong(), 7 * 24) << steps.toStdString();
 
     const QStringList files = saveInBothForms("guide");
+    const struct
+    {
+        QWidget *page;
+        const char *box;
+        const char *label;
+        const char *text;
+    } changes[] = {{hjb, "Spot price interval", "Number of values", "41"},
+                   {spot, "Spot parameters", "Volatility", "0.5"}};
     for (const QString &file : QStringList{example()} + files) {
-        SCOPED_TRACE(file.toStdString());
-        QLineEdit *spotValues = qobject_cast<QLineEdit *>(formField(hjb, "Spot price interval", "Number of values"));
-        ASSERT_TRUE(spotValues);
-        typeInto(spotValues, "41");
-        EXPECT_NE(shown->text(), steps) << "a finer spot grid, more steps";
-        {
-            DialogAnswerer answerer({}, QMessageBox::Discard);
-            window->openProject(file);
-            const QStringList messages = answerer.messages();
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_TRUE(messages.first().startsWith("Save changes to ")) << messages.first().toStdString();
+        for (const auto &change : changes) {
+            SCOPED_TRACE(file.toStdString() + " after " + change.label);
+            choosePage(change.page);
+            typeInto(formField(change.page, change.box, change.label), change.text);
+            choosePage(hjb);
+            EXPECT_NE(shown->text(), steps) << "the change takes other steps";
+            {
+                DialogAnswerer answerer({}, QMessageBox::Discard);
+                window->openProject(file);
+                const QStringList messages = answerer.messages();
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages.first().startsWith("Save changes to ")) << messages.first().toStdString();
+            }
+            EXPECT_EQ(shown->text(), steps);
+            EXPECT_EQ(recountedTimeSteps(), steps);
         }
-        EXPECT_EQ(shown->text(), steps);
-        EXPECT_EQ(recountedTimeSteps(), steps);
     }
 }
 
