@@ -104,7 +104,7 @@ QSize velorinColumnLayout::sizeHint() const
 int velorinColumnLayout::widthForHeight(int height) const
 {
     const QMargins margins = contentsMargins();
-    const int inside = std::max(1, height - margins.top() - margins.bottom());
+    const int inside = std::max(0, height - margins.top() - margins.bottom());
     return velorinColumnLayoutPrivate::width(d->columns(inside, spacing()), spacing()) + margins.left()
         + margins.right();
 }

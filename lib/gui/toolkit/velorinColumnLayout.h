@@ -28,7 +28,8 @@ public:
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     void setGeometry(const QRect &rect) override;
-    // The width of the columns at that height, margins included.
+    // The width of the columns at that height, margins included; one column
+    // for a height that leaves no room inside the margins (not known yet).
     int widthForHeight(int height) const;
 
 private:
