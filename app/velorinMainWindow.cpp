@@ -37,6 +37,8 @@ const char *const asciiProjectFilter = "Ascii project (*.vmq)";
 const char *const binaryProjectFilter = "Binary project (*.vmq)";
 // Keeps the window's style sheet off the file dialogs.
 const char *const plainStyleSheet = "background-color: none ; color: none; background: none;";
+// The size of the window on a first start, before any size is stored.
+const QSize defaultSize(1200, 750);
 // A dragged window's top never goes above this ordinate.
 const int dragTopLimit = 22;
 
@@ -96,8 +98,8 @@ public:
     // Tells, without blocking, why the project could not be opened.
     void reportOpenFailure(const QString &name, const QString &reason);
     // Writes the project through the tab container; on success it becomes the
-    // current project (file name, form and title), otherwise the user is told
-    // and nothing changes.
+    // current project (file name, form, title and first of the recent files),
+    // otherwise the user is told and nothing changes.
     bool save(const QString &name, jnxComposerWriter::Type type);
 
     velorinTab *tab = nullptr;
@@ -185,6 +187,7 @@ bool velorinMainWindowPrivate::save(const QString &name, jnxComposerWriter::Type
     titleBar->setTitle(name);
     fileName = name;
     changes->reset();
+    recentFilesMenu->addRecentFile(name);
     return true;
 }
 
@@ -204,7 +207,8 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
     d->saveAction = new QAction(tr("Save"), this);
     d->saveAction->setShortcut(QKeySequence::Save);
     d->saveAsAction = new QAction(tr("Save As..."), this);
-    d->saveAsAction->setShortcut(QKeySequence::SaveAs);
+    // The platform's Save As keys are empty without a desktop theme.
+    d->saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     d->quitAction = new QAction(tr("Quit"), this);
     d->quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     d->recentFilesMenu = new jnxRecentFilesMenu(tr("Open recent..."), this);
@@ -290,7 +294,7 @@ void velorinMainWindow::readSettings()
     QSettings settings("ostrel", "Velorin");
     settings.beginGroup("velorinMainWindow");
     const QPoint position = settings.value("pos", QPoint(200, 200)).toPoint();
-    const QSize size = settings.value("size", QSize(600, 400)).toSize();
+    const QSize size = settings.value("size", defaultSize).toSize();
     const bool fullScreen = settings.value("fullScreen", false).toBool();
     // The position is that of the window's inside, frame excluded: what a
     // window manager's frame adds is then never counted twice.

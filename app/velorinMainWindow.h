@@ -8,7 +8,8 @@ class velorinMainWindowPrivate;
 // and bottom bars and a menu bar. Opens and saves projects through the tab
 // container and keeps its position, size and full-screen state in the
 // settings (organisation "ostrel", application "Velorin", group "velorinMainWindow").
-// The position stored is that of the window's inside, without the frame.
+// The position stored is that of the window's inside, without the frame; with
+// nothing stored the window is 1200 x 750.
 // Quit, Open and closing the window ask to save a project changed since it
 // was opened or saved; a project that cannot be opened is reported.
 class velorinMainWindow : public QMainWindow

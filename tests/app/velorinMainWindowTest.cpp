@@ -138,7 +138,7 @@ TEST_F(velorinMainWindowTest, settingsRoundTripWithDefaultsWhenAbsent)
         // The position is that of the window's inside, its frame left out.
         velorinMainWindow window;
         EXPECT_EQ(window.geometry().topLeft(), QPoint(200, 200));
-        EXPECT_EQ(window.size(), QSize(600, 400));
+        EXPECT_EQ(window.size(), QSize(1200, 750));
         EXPECT_FALSE(window.isFullScreen());
         window.setGeometry(QRect(QPoint(123, 87), window.size()));
         window.resize(987, 654);
@@ -233,7 +233,7 @@ TEST_F(velorinMainWindowTest, onlyQuitStoresTheSettingsAndEndsTheEventLoop)
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(storedValue("pos").toPoint(), window.geometry().topLeft());
-    EXPECT_EQ(storedValue("size").toSize(), QSize(600, 400));
+    EXPECT_EQ(storedValue("size").toSize(), QSize(1200, 750));
 }
 
 TEST_F(velorinMainWindowTest, projectThatCannotBeOpenedChangesNothing)

@@ -250,7 +250,8 @@ TEST(velorinProgram, endsWithoutPlugins)
 
 // The window is sized to 1200 x 750 unless it is already larger in both
 // directions, or a project was named on the command line; it moves 30 pixels
-// right and down before opening each project after the first.
+// right and down before opening each project after the first. With nothing
+// stored (a new profile) it is 1200 x 750 at (200, 200), a project named or not.
 TEST(velorinProgram, showsTheMainWindowSizedAtStartUp)
 {
     const struct
@@ -267,6 +268,8 @@ TEST(velorinProgram, showsTheMainWindowSizedAtStartUp)
         {"", {600, 400}, {"missing.vmq"}, {600, 400}, {0, 0}},
         {"", {600, 400}, {"missing.VMQ", "missing.ywk2"}, {1200, 750}, {0, 0}},
         {"", {600, 400}, {"a.ywk", "b.vmq", "c.ywk"}, {600, 400}, {90, 90}},
+        {"", {}, {"missing.vmq"}, {1200, 750}, {200, 200}},
+        {"", {}, {}, {1200, 750}, {200, 200}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString("%1 %2x%3 %4")
@@ -282,7 +285,8 @@ TEST(velorinProgram, showsTheMainWindowSizedAtStartUp)
             installation.addPlugin(c.pluginRoot);
             installation.setPluginRoot(c.pluginRoot);
         }
-        installation.storeWindow(QPoint(0, 0), c.stored);
+        if (c.stored.isValid())
+            installation.storeWindow(QPoint(0, 0), c.stored);
         QProcess process;
         installation.start(process, c.arguments);
         const WindowState window = waitForMainWindow(process);

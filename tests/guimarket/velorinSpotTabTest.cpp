@@ -818,7 +818,8 @@ TEST_F(SpotTabTest, calibrationRunConvertsTheFileThenEmits)
         QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
         EXPECT_EQ(answerer.messages(), QStringList("An Epex spot file must be choosen."));
         ASSERT_EQ(answerer.messageBoxes.size(), 1);
-        EXPECT_EQ(answerer.messageBoxes.first().parent, nullptr);
+        // Over the window the user works in, which centres it.
+        EXPECT_EQ(answerer.messageBoxes.first().parent, tab->window());
     }
     EXPECT_EQ(simple.count(), 0);
     EXPECT_EQ(price->plotCurveList().size(), 1);

@@ -8,6 +8,7 @@
 #include "velorinPlot3DView.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotView.h"
+#include "velorinPluginTestSuite.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
@@ -36,7 +37,7 @@
 
 namespace {
 
-class HJBTabTest : public ::testing::Test
+class HJBTabTest : public velorinPluginTestSuite
 {
 protected:
     void SetUp() override
@@ -556,7 +557,8 @@ TEST_F(HJBTabTest, fieldsThatHoldNoNumberStopTheRunsByName)
 }
 
 // Numbers outside what the run can use stop it by name, at every run that
-// reads them; the same fields within range run.
+// reads them; the same fields within range run. The implicit scheme (theta
+// 0) takes no CFL number: any runs.
 TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
 {
     feedSurface();
@@ -569,10 +571,12 @@ TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
         const char *label;
         const char *text;
         QString message; // empty: the runs go on
+        double theta = 0.5;
     } cases[] = {
         {"Parameters", "CFL number", "0", cfl},          {"Parameters", "CFL number", "-0.5", cfl},
         {"Parameters", "CFL number", "1.0001", cfl},     {"Parameters", "CFL number", "5", cfl},
         {"Parameters", "CFL number", "1", ""},           {"Parameters", "CFL number", "1e-3", ""},
+        {"Parameters", "CFL number", "0", "", 0.0},      {"Parameters", "CFL number", "5", "", 0.0},
         {"Parameters", "Number of policy iterations", "0", policy},
         {"Parameters", "Number of policy iterations", "-2", policy},
         {"Parameters", "Number of policy iterations", "0.9", policy},
@@ -583,8 +587,9 @@ TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
     QSignalSpy hjb(tab.get(), &velorinHJBTab::hjbClicked);
     QSignalSpy price(tab.get(), &velorinHJBTab::hjbIndifferencePriceClicked);
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.label) + " " + c.text);
+        SCOPED_TRACE(std::string(c.label) + " " + c.text + " theta " + std::to_string(c.theta));
         validGrid();
+        tab->setTheta(c.theta);
         tab->setCFL(0.7);
         tab->setNumberOfPolicyIterations(15);
         tab->setAllowedSize(1);

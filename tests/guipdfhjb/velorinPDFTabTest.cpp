@@ -190,7 +190,7 @@ TEST_F(PDFTabTest, runCheckShowsTheFirstFailureAndEmitsNothing)
         ASSERT_EQ(answerer.messages(), QStringList(c.message)) << c.simulations << " " << c.preStep << " " << c.bins;
         EXPECT_EQ(answerer.messageBoxes.first().title, "Velorin");
         EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Critical);
-        EXPECT_EQ(answerer.messageBoxes.first().parent, nullptr);
+        EXPECT_EQ(answerer.messageBoxes.first().parent, tab->window()) << "over the window, centred on it";
         EXPECT_EQ(spy.count(), 0);
         EXPECT_EQ(curves(), 6) << "a failed check clears nothing";
         tab->clean();

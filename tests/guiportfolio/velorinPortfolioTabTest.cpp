@@ -142,7 +142,10 @@ protected:
     QList<velorinGroupBox *> plantBoxes() const
     {
         QList<velorinGroupBox *> boxes = tab->findChildren<velorinGroupBox *>(QStringLiteral("powerPlant"));
-        std::sort(boxes.begin(), boxes.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        // In form order: the form's columns left to right, each top to bottom.
+        std::sort(boxes.begin(), boxes.end(), [](QWidget *a, QWidget *b) {
+            return a->x() != b->x() ? a->x() < b->x() : a->y() < b->y();
+        });
         return boxes;
     }
     void click(QWidget *widget)

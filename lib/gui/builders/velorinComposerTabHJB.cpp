@@ -1,6 +1,7 @@
 #include "velorinComposerTab.h"
 #include "velorinComposerTabPrivate.h"
 
+#include "velorinComposerTabHJBTimeSteps.h"
 #include "velorinComposerTabHJBViews.h"
 #include "velorinCompositionValues.h"
 
@@ -144,7 +145,7 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
         {"hjbBoundaryConditions", "velorinHJBAbstractBoundaryConditions",
          QStringLiteral("velorinHJB2DNeumannBoundaryConditions"), X + 1200, 1150},
         {"hjbTimeStepCalculation", "velorinHJBAbstractTimeStepCalculation",
-         QStringLiteral("velorinHJB2DTimeStepCalculation"), X + 1800, -50},
+         QString::fromLatin1(velorinComposerTabHJBTimeSteps::calculation), X + 1800, -50},
         {"hjbInitialValueFunctionSurfaceName", "string",
          hjbTabViewName(d->hjbTab, QStringLiteral("HJBInitialValueFunctionSurface")), X + 1200, 900},
         {"HJBInitialValueFunctionSurface", "velorinPlot3DView", QString(), X + 1400, 900},

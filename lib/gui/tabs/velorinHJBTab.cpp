@@ -1,10 +1,12 @@
 #include "velorinHJBTab.h"
 
 #include "velorinCheckBoxGroup.h"
+#include "velorinColumnLayout.h"
 #include "velorinComboBox.h"
 #include "velorinComposerTab.h"
-#include "velorinCompositionValues.h"
+#include "velorinComposerTabHJBTimeSteps.h"
 #include "velorinDateEdit.h"
+#include "velorinFormSplitter.h"
 #include "velorinGroupBox.h"
 #include "velorinHJBView.h"
 #include "velorinLineEdit.h"
@@ -14,16 +16,8 @@
 #include "velorinSpotTab.h"
 #include "velorinTabGraphsData.h"
 
-#include <Emission.h>
-#include <PowerArray.h>
-#include <PowerPlant.h>
-#include <Spot.h>
-#include <SpotFactory.h>
-#include <Wealth.h>
 #include <jnxFile.h>
-#include <velorinHJBTimeSteps.h>
 #include <velorinPlot3DView.h>
-#include <velorinReferencePeriod.h>
 #include <velorinWallClock.h>
 
 #include <QDate>
@@ -35,15 +29,11 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSplitter>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "velorinTabForm.h"
 
@@ -93,9 +83,8 @@ public:
     // The exponential utility of every HJB run needs an elasticity above 0.
     bool checkElasticity() const { return !portfolioTab || portfolioTab->checkElasticity(); }
     // The number of time steps the run takes over the reference period, as
-    // its time-step calculation finds it from the values the run is given;
-    // NaN when the form and the other tabs give no such number.
-    double runTimeSteps() const;
+    // the run finds it; NaN when the form and the other tabs give no such number.
+    double runTimeSteps(const velorinHJBTab &tab) const;
 
     velorinSpotTab *spotTab = nullptr;
     velorinPortfolioTab *portfolioTab = nullptr;
@@ -149,54 +138,11 @@ void velorinHJBTabPrivate::applyTimeStepRule(int id)
     maximumNumberOfTimeSteps->setEnabled(false);
 }
 
-double velorinHJBTabPrivate::runTimeSteps() const
+double velorinHJBTabPrivate::runTimeSteps(const velorinHJBTab &tab) const
 {
-    const double unknown = std::numeric_limits<double>::quiet_NaN();
-    if (!spotTab)
-        return unknown;
-    // The values as the run's composition writes them.
-    const auto value = [](double number) { return velorinCompositionValues::real(number).toDouble(); };
-    velorinReferencePeriod period;
-    period.setStartDate(spotTab->startDate());
-    period.setStartHour(spotTab->startHour());
-    period.setEndDate(spotTab->endDate());
-    period.setEndHour(spotTab->endHour());
-    double step = value(spotTab->simulationTimeStep());
-    if (!(step > 0.0 && std::isfinite(step)))
-        return unknown;
-    const double theta = value(number(this->theta));
-    if (theta != 0.0) {
-        const int nx = integer<int>(emissionValues);
-        const int ny = integer<int>(spotValues);
-        if (nx < 2 || ny < 2 || !portfolioTab)
-            return unknown;
-        // The grid's coordinates as its builder computes them.
-        const double xMin = value(number(emissionMin));
-        const double hx = (value(number(emissionMax)) - xMin) / double(nx - 1);
-        const double yMin = value(number(spotMin));
-        const double hy = (value(number(spotMax)) - yMin) / double(ny - 1);
-        std::unique_ptr<Spot> spot(SpotFactory::spotCreate(
-            spotTab->spotModel(), value(spotTab->volatility()), value(spotTab->meanParameter()),
-            value(spotTab->meanReversion()), value(spotTab->spotScale()), value(spotTab->vgAdditionalDriftM()),
-            value(spotTab->vgBrownianDriftCoefTheta()), value(spotTab->vgGammaShapeKappa())));
-        if (!spot)
-            return unknown;
-        std::vector<PowerPlant> plants;
-        for (unsigned int k = 0; k < portfolioTab->numberOfPowerPlants(); ++k)
-            plants.emplace_back(value(portfolioTab->powerPlantCapacity(k)), value(portfolioTab->powerPlantCost(k)),
-                                value(portfolioTab->powerPlantEmission(k)),
-                                portfolioTab->powerPlantName(k).toStdString());
-        PowerArray powerArray(&plants);
-        Emission emission(&powerArray, value(portfolioTab->emission()));
-        Wealth wealth(&powerArray, value(portfolioTab->otcElectricityProduction()),
-                      value(portfolioTab->otcPrice()), value(portfolioTab->wealth()));
-        const double lambda =
-            velorinHJBTimeSteps::explicitRate(*spot, powerArray, emission, wealth, double(ny - 1) * hy + yMin,
-                                              (hx + xMin) - xMin, (hy + yMin) - yMin, value(portfolioTab->utility()));
-        step = velorinHJBTimeSteps::boundedStep(step, theta, value(number(cfl)), lambda);
-    }
-    const double steps = velorinHJBTimeSteps::numberOfSteps(period.duration(), step);
-    return std::isfinite(steps) ? steps : unknown;
+    if (!spotTab || !portfolioTab)
+        return std::numeric_limits<double>::quiet_NaN();
+    return velorinComposerTabHJBTimeSteps::count(*spotTab, *portfolioTab, tab);
 }
 
 velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJBTabPrivate)
@@ -305,20 +251,14 @@ velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJB
                                             solverBox,          indifferenceBox, d->isolinesBox, graphsBox};
     velorinGroupBox::resizeGroupBoxes(boxes, 0, 100);
     auto *form = new QFrame(nullptr);
-    auto *formLayout = new QVBoxLayout(form);
+    auto *formLayout = new velorinColumnLayout(form);
     velorinGroupBox::joinGroupBoxes(boxes, formLayout);
-    const int formWidth = form->sizeHint().width();
     d->scrollArea = new velorinScrollArea(nullptr);
     d->scrollArea->setWidget(form);
     d->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    d->scrollArea->setFixedWidth(formWidth + 10);
 
     d->view = new velorinHJBView(nullptr);
-    auto *splitter = new QSplitter(nullptr);
-    splitter->addWidget(d->scrollArea);
-    splitter->addWidget(d->view);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    auto *splitter = new velorinFormSplitter(d->scrollArea, d->view);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -641,6 +581,9 @@ bool velorinHJBTab::exportGraphsData(const QString &path)
 
 bool velorinHJBTab::checkData()
 {
+    // The period first: an end before the start also makes the computed maximum negative.
+    if (!acceptPeriod(d->startDate, d->startHour, d->endDate, d->endHour))
+        return false;
     if (!acceptNumbers({d->theta, d->cfl, d->maximumNumberOfTimeSteps, d->tolerance, d->policyIterations,
                         d->emissionMin, d->emissionMax, d->emissionValues, d->spotMin, d->spotMax, d->spotValues,
                         d->viewRefreshTimeStep, d->allowedSize})
@@ -665,7 +608,8 @@ bool velorinHJBTab::checkData()
     if (end.toSecsSinceEpoch() > latest)
         return critical(QStringLiteral("%1 is past %2, the latest end of a period the program can hold.")
                             .arg(fieldName(d->endDate), shown(latest)));
-    if (!acceptCFL(d->cfl))
+    // The implicit scheme (theta 0) takes no CFL number.
+    if (theta() != 0.0 && !acceptCFL(d->cfl))
         return false;
     if (maximumNumberOfTimeSteps() <= 0)
         return critical(QStringLiteral("%1 must be greater than 0.").arg(fieldName(d->maximumNumberOfTimeSteps)));
@@ -677,7 +621,7 @@ bool velorinHJBTab::checkData()
         return false;
     if (!acceptPositive(d->allowedSize))
         return false;
-    const double steps = d->runTimeSteps();
+    const double steps = d->runTimeSteps(*this);
     if (numberOfTimeStepsImposed() == 0 && steps > double(maximumNumberOfTimeSteps()))
         return critical(QStringLiteral("%1 is %2, but the run takes %3 time steps over the reference period with "
                                        "this theta, CFL number, grid and spot model: impose at least %3, or change "
@@ -731,7 +675,9 @@ void velorinHJBTab::onHJBRunClicked()
 
 void velorinHJBTab::onHJBIndifferencePriceRunClicked()
 {
-    if (!checkView() || !acceptPositive(d->allowedSize) || !acceptNumbers({d->cfl}) || !acceptCFL(d->cfl))
+    if (!checkView() || !acceptPositive(d->allowedSize) || !acceptNumbers({d->cfl}))
+        return;
+    if (theta() != 0.0 && !acceptCFL(d->cfl))
         return;
     if (!d->checkElasticity())
         return;
@@ -788,7 +734,7 @@ void velorinHJBTab::updateDefaultMaximumNumberOfTimeSteps()
 
 void velorinHJBTab::updateRunTimeSteps()
 {
-    d->runTimeStepsLabel->setText(stepsText(d->runTimeSteps()));
+    d->runTimeStepsLabel->setText(stepsText(d->runTimeSteps(*this)));
 }
 
 void velorinHJBTab::showEvent(QShowEvent *event)

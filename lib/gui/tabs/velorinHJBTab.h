@@ -92,16 +92,22 @@ public:
     // Writes the HJB graphs data to path.
     bool exportGraphsData(const QString &path);
     // The HJB run check: the first failure shows its message and gives false.
-    // Beyond the numbers it refuses a period ending past the latest time the
-    // program holds, a CFL number outside (0, 1], fewer than 1 policy
-    // iteration, an allowed size not above 0, an imposed maximum below the
-    // time steps the run takes, and a value function file of more steps
-    // than it can count.
+    // Beyond the numbers it refuses a period that does not end after it
+    // starts or that lies outside the times the program holds, a CFL number
+    // outside (0, 1] when theta is not 0, fewer than 1 policy iteration, an
+    // allowed size not above 0, an imposed maximum below the time steps the
+    // run takes, and a value function file of more steps than it can count.
     bool checkData();
     // False, with a message, while the value-function surface holds no points.
     bool checkView();
     // Empties the result view, the surfaces included; the form keeps its data.
     void clean();
+
+public slots:
+    // Shows the number of time steps the run takes next to the maximum; the
+    // form follows its own fields and the reference period, the tab
+    // container calls it once a project has set every tab.
+    void updateRunTimeSteps();
 
 signals:
     void hjbClicked();
@@ -122,8 +128,6 @@ protected slots:
     void addGraphsData();
     void exportGraphsData();
     void addGraphsData(const QString &path);
-    // Shows the number of time steps the run takes next to the maximum.
-    void updateRunTimeSteps();
 
 protected:
     void showEvent(QShowEvent *event) override;

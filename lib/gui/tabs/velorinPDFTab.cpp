@@ -1,8 +1,10 @@
 #include "velorinPDFTab.h"
 
 #include "velorinCheckBoxGroup.h"
+#include "velorinColumnLayout.h"
 #include "velorinComposerTab.h"
 #include "velorinDateEdit.h"
+#include "velorinFormSplitter.h"
 #include "velorinGroupBox.h"
 #include "velorinLineEdit.h"
 #include "velorinPDFView.h"
@@ -17,7 +19,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSplitter>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -91,20 +92,14 @@ velorinPDFTab::velorinPDFTab(QWidget *parent) : QFrame(parent), d(new velorinPDF
                                             graphsBox};
     velorinGroupBox::resizeGroupBoxes(boxes, 0, 100);
     auto *form = new QFrame(nullptr);
-    auto *formLayout = new QVBoxLayout(form);
+    auto *formLayout = new velorinColumnLayout(form);
     velorinGroupBox::joinGroupBoxes(boxes, formLayout);
-    const int formWidth = form->sizeHint().width();
     d->scrollArea = new velorinScrollArea(nullptr);
     d->scrollArea->setWidget(form);
     d->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    d->scrollArea->setFixedWidth(formWidth);
 
     d->view = new velorinPDFView(nullptr);
-    auto *splitter = new QSplitter(nullptr);
-    splitter->addWidget(d->scrollArea);
-    splitter->addWidget(d->view);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    auto *splitter = new velorinFormSplitter(d->scrollArea, d->view);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

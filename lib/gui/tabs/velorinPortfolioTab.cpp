@@ -1,9 +1,11 @@
 #include "velorinPortfolioTab.h"
 
 #include "velorinCheckBoxGroup.h"
+#include "velorinColumnLayout.h"
 #include "velorinComboBox.h"
 #include "velorinComposerTab.h"
 #include "velorinDateEdit.h"
+#include "velorinFormSplitter.h"
 #include "velorinGroupBox.h"
 #include "velorinLineEdit.h"
 #include "velorinPortfolioView.h"
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalMapper>
-#include <QSplitter>
 #include <QTextStream>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -70,7 +71,7 @@ public:
     velorinScrollArea *scrollArea = nullptr;
     QList<velorinGroupBox *> boxes;
     QList<velorinGroupBox *> plants;
-    QVBoxLayout *formLayout = nullptr;
+    velorinColumnLayout *formLayout = nullptr;
     velorinDateEdit *startDate = nullptr;
     QTimeEdit *startHour = nullptr;
     velorinDateEdit *endDate = nullptr;
@@ -169,21 +170,15 @@ velorinPortfolioTab::velorinPortfolioTab(QWidget *parent) : QFrame(parent), d(ne
     velorinGroupBox::resizeGroupBoxes(d->boxes, 0, 100);
 
     d->form = new QFrame(nullptr);
-    d->formLayout = new QVBoxLayout(d->form);
+    d->formLayout = new velorinColumnLayout(d->form);
     velorinGroupBox::joinGroupBoxes(d->boxes, d->formLayout);
-    const int formWidth = d->form->sizeHint().width();
     d->scrollArea = new velorinScrollArea(nullptr);
     d->scrollArea->setWidget(d->form);
     d->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    d->scrollArea->setFixedWidth(formWidth);
 
     d->view = new velorinPortfolioView(nullptr);
 
-    auto *splitter = new QSplitter(nullptr);
-    splitter->addWidget(d->scrollArea);
-    splitter->addWidget(d->view);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    auto *splitter = new velorinFormSplitter(d->scrollArea, d->view);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -516,7 +511,6 @@ void velorinPortfolioTab::powerAdded()
     d->formLayout->addWidget(plant);
     d->plants << plant;
     velorinGroupBox::resizeGroupBoxes(d->boxes + d->plants, 0, 100);
-    d->scrollArea->setFixedWidth(d->form->sizeHint().width() + 10);
 
     connect(remove, &QPushButton::clicked, d->plantMapper, QOverload<>::of(&QSignalMapper::map));
     d->plantMapper->setMapping(remove, plant);

@@ -1,10 +1,12 @@
 #include "velorinSpotTab.h"
 
 #include "velorinCheckBoxGroup.h"
+#include "velorinColumnLayout.h"
 #include "velorinComboBox.h"
 #include "velorinComposerTab.h"
 #include "velorinDateEdit.h"
 #include "velorinEpexSpotFile.h"
+#include "velorinFormSplitter.h"
 #include "velorinGroupBox.h"
 #include "velorinLineEdit.h"
 #include "velorinPushButton.h"
@@ -29,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMessageBox>
-#include <QSplitter>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -293,19 +294,15 @@ velorinSpotTab::velorinSpotTab(QWidget *parent) : QFrame(parent), d(new velorinS
                                             d->optimizerBox};
     velorinGroupBox::resizeGroupBoxes(boxes, 0, 100);
     auto *form = new QFrame(nullptr);
-    auto *formLayout = new QVBoxLayout(form);
+    auto *formLayout = new velorinColumnLayout(form);
     velorinGroupBox::joinGroupBoxes(boxes, formLayout);
-    const QSize formSize = form->sizeHint();
     d->scrollArea = new velorinScrollArea(nullptr);
     d->scrollArea->setWidget(form);
     d->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    d->scrollArea->setFixedWidth(formSize.width());
 
     d->view = new velorinSpotView(nullptr);
 
-    auto *splitter = new QSplitter(nullptr);
-    splitter->addWidget(d->scrollArea);
-    splitter->addWidget(d->view);
+    auto *splitter = new velorinFormSplitter(d->scrollArea, d->view);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -996,6 +993,11 @@ bool velorinSpotTab::checkSpotParameters() const
     return acceptNumbers(numbers);
 }
 
+bool velorinSpotTab::checkReferencePeriod() const
+{
+    return acceptPeriod(d->startDate, d->startHour, d->endDate, d->endHour);
+}
+
 bool velorinSpotTab::checkSpotViewPeriod() const
 {
     auto *plot = qobject_cast<velorinPlotView *>(d->view->views().value(QStringLiteral("ElectricityMarketSpotPrice")));
@@ -1186,7 +1188,7 @@ void velorinSpotTab::onCalibrationRunClicked()
 
 void velorinSpotTab::onSpotRunClicked()
 {
-    if (!checkSpotParameters())
+    if (!checkReferencePeriod() || !checkSpotParameters())
         return;
     d->view->clearSpot();
     if (spotType() != Simple)

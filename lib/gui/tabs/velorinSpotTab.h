@@ -171,6 +171,8 @@ public:
     // The parameters of the chosen model, day and night, hold numbers; the
     // first that does not is named in a message.
     bool checkSpotParameters() const;
+    // The reference period ends after it starts; otherwise a message names its end date.
+    bool checkReferencePeriod() const;
     // Whether the spot-price plot shows a path over the reference period set,
     // at its time step; when it shows another, a message names both periods.
     // True when the plot shows no path.

@@ -110,7 +110,10 @@ bool velorinTab::compositionOpen(const QString &path)
 {
     if (d->composerPageCurrent())
         return d->composerTab->open(path);
-    return d->composerTab->compositionOpen(path);
+    const bool opened = d->composerTab->compositionOpen(path);
+    // The tabs are set one after the other: the HJB form counts its steps once all are.
+    d->hjbTab->updateRunTimeSteps();
+    return opened;
 }
 
 bool velorinTab::isComposerModified() const

@@ -3,10 +3,15 @@
 #include "velorinGroupBox.h"
 
 #include <jnxFile.h>
+#include <velorinWallClock.h>
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimeEdit>
 
 namespace velorinTabForm {
 
@@ -30,29 +35,51 @@ bool reject(const QLineEdit *field, const QString &box)
     return critical(QStringLiteral("%1 must hold a number.").arg(fieldName(field, box)));
 }
 
+// The window the user works in: the active one or, when none is active
+// (no window manager), the only window shown; null when there is no such.
+QWidget *workingWindow()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    QWidget *shown = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || widget->windowType() != Qt::Window)
+            continue;
+        if (shown)
+            return nullptr;
+        shown = widget;
+    }
+    return shown;
+}
+
+// A plain-text box over the window the user works in, which centres it.
+int showMessage(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, QStringLiteral("Velorin"), text, buttons, workingWindow());
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
 } // namespace
 
 bool critical(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velorin"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessage(QMessageBox::Critical, text, QMessageBox::Ok);
     return false;
 }
 
 void warning(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessage(QMessageBox::Warning, text, QMessageBox::Ok);
 }
 
 bool confirm(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), text, QMessageBox::Ok | QMessageBox::Cancel);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return showMessage(QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
 }
 
 QString helpText(const QString &page)
@@ -117,6 +144,18 @@ bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maxim
             return reject(field, QString());
     }
     return true;
+}
+
+bool acceptPeriod(const QDateEdit *startDate, const QTimeEdit *startHour, const QDateEdit *endDate,
+                  const QTimeEdit *endHour)
+{
+    const QDateTime start = velorinWallClock::dateTime(startDate->date(), startHour->time());
+    const QDateTime end = velorinWallClock::dateTime(endDate->date(), endHour->time());
+    if (start < end)
+        return true;
+    const QString form = QStringLiteral("d MMM yyyy hh:mm");
+    return critical(QStringLiteral("%1: the period ends %2, not after its start %3. Choose an end after the start.")
+                        .arg(fieldName(endDate), QLocale::c().toString(end, form), QLocale::c().toString(start, form)));
 }
 
 bool acceptPositive(QLineEdit *field)

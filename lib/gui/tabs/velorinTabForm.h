@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
+class QDateEdit;
 class QLineEdit;
+class QTimeEdit;
 class QWidget;
 class velorinGroupBox;
 
@@ -14,11 +16,13 @@ class velorinGroupBox;
 // the messages of a failed run check.
 namespace velorinTabForm {
 
-// A critical box without parent, titled "Velorin", with one Ok button; false.
+// The boxes below lie centred over the window the user works in (the active
+// one, else the only one shown), or centred on the screen when there is none.
+// A critical box titled "Velorin", with one Ok button; false.
 bool critical(const QString &text);
-// A warning box without parent, titled "Velorin", with one Ok button.
+// A warning box titled "Velorin", with one Ok button.
 void warning(const QString &text);
-// A warning box without parent, titled "Velorin", with Ok and Cancel; true when the user chose Ok.
+// A warning box titled "Velorin", with Ok and Cancel; true when the user chose Ok.
 bool confirm(const QString &text);
 
 // The help page ":velorinGui/doc/<page>".
@@ -62,6 +66,10 @@ bool acceptCounts(const QList<QLineEdit *> &fields)
 {
     return acceptCounts(fields, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max()));
 }
+
+// A period that ends after it starts: otherwise a message naming the end date field, with both ends, and false.
+bool acceptPeriod(const QDateEdit *startDate, const QTimeEdit *startHour, const QDateEdit *endDate,
+                  const QTimeEdit *endHour);
 
 // A number above 0: otherwise '<field> must be greater than 0.' and false.
 bool acceptPositive(QLineEdit *field);

@@ -1,6 +1,8 @@
 #include "velorinDateEdit.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
+#include <QRegularExpression>
 
 velorinDateEdit::velorinDateEdit(const QDate &date, QWidget *parent) : QDateEdit(date, parent)
 {
@@ -21,4 +23,9 @@ void velorinDateEdit::setUp()
     calendar->setGridVisible(true);
     setCalendarWidget(calendar);
     setFocusPolicy(Qt::NoFocus);
+    // The locale's short form, its year in four digits ("01.01.25" would read as any century).
+    QString form = locale().dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression shortYear(QStringLiteral("(?<!y)y{1,2}(?!y)"));
+    form.replace(shortYear, QStringLiteral("yyyy"));
+    setDisplayFormat(form);
 }

@@ -3,7 +3,7 @@
 #include <QDateEdit>
 
 // A date edit picked from a pop-up calendar with its grid shown; it takes no
-// keyboard focus.
+// keyboard focus and shows the locale's short date form with a four-digit year.
 class velorinDateEdit : public QDateEdit
 {
     Q_OBJECT

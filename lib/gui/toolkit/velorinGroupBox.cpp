@@ -2,7 +2,9 @@
 
 #include "velorinGrid.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QHash>
 #include <QLayout>
@@ -130,8 +132,13 @@ void velorinGroupBox::setLabelsWidth(const unsigned int &width)
 
 void velorinGroupBox::setFieldsWidth(const unsigned int &width)
 {
-    for (QWidget *field : qAsConst(d->tags))
-        field->setFixedWidth(width);
+    for (QWidget *field : qAsConst(d->tags)) {
+        // Combo boxes and date edits are as wide as their texts at least: those are never cut.
+        if (qobject_cast<QComboBox *>(field) || qobject_cast<QDateTimeEdit *>(field))
+            field->setMinimumWidth(width);
+        else
+            field->setFixedWidth(width);
+    }
 }
 
 void velorinGroupBox::joinGroupBoxes(const QList<velorinGroupBox *> &boxes, QLayout *layout)

@@ -40,7 +40,8 @@ public:
 
     // Fixed width of the cells at even positions: the labels of a two-column box.
     void setLabelsWidth(const unsigned int &width);
-    // Fixed width of every registered field.
+    // Fixed width of every registered field; combo boxes and date and time
+    // edits take it as their least width and widen to their texts.
     void setFieldsWidth(const unsigned int &width);
 
     // Stacks the boxes at the top of the layout, centred, without spacing.

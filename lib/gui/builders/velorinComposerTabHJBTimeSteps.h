@@ -1,0 +1,19 @@
+#pragma once
+
+class velorinHJBTab;
+class velorinPortfolioTab;
+class velorinSpotTab;
+
+// The time steps of the HJB run, found before a run the way the run finds
+// them: from the values its composition writes, on the (emission, spot) grid
+// of its grid builder nodes, by its time-step calculation process.
+namespace velorinComposerTabHJBTimeSteps {
+
+// The process the HJB composition's time-step node runs.
+extern const char *const calculation;
+
+// The number of time steps the run takes over the reference period; NaN when
+// the tabs give no such number or the process is not available.
+double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab);
+
+} // namespace velorinComposerTabHJBTimeSteps
