@@ -105,9 +105,12 @@ void velorinComposerNodePlotView::onRun()
     }
     if (!d->title.isEmpty())
         view->setTitle(S::text(d->title));
-    if (!d->axisTitleX.isEmpty())
+    // Axis titles name what is drawn: a view left with nothing keeps the
+    // titles of an empty view.
+    const bool drawn = !view->plotCurveList().isEmpty() || x.maxValue() > x.minValue();
+    if (drawn && !d->axisTitleX.isEmpty())
         view->setAxisTitleX(S::text(d->axisTitleX));
-    if (!d->axisTitleY.isEmpty())
+    if (drawn && !d->axisTitleY.isEmpty())
         view->setAxisTitleY(S::text(d->axisTitleY));
     if (x.maxValue() > x.minValue()) {
         view->setAxisScaleX(x);
