@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QFrame>
+#include <QPalette>
 #include <QImageWriter>
 #include <QRegularExpression>
 
@@ -106,7 +107,9 @@ public:
     }
 
     // Lays out again while an axis asks for other room beyond its end ticks
-    // than it was given.
+    // than it was given, then fits the title to the canvas laid out: the
+    // title's size follows the present width alone, whatever sizes the plot
+    // had before.
     void updateLayout() override;
 
     // The title in the largest size up to its nominal one at which it takes
@@ -135,12 +138,6 @@ protected:
     {
         QwtPlot::showEvent(event);
         updateLayout();
-    }
-
-    void resizeEvent(QResizeEvent *event) override
-    {
-        fitTitle();
-        QwtPlot::resizeEvent(event);
     }
 };
 
@@ -181,8 +178,9 @@ void velorinPlotViewPrivate::updateLayout()
             }
         }
         if (settled)
-            return;
+            break;
     }
+    fitTitle();
 }
 
 void velorinPlotViewPrivate::fitTitle()
@@ -765,6 +763,12 @@ void velorinPlotView::insertLegend(LegendPosition position)
         return;
     d->legend = new QwtLegend;
     d->legend->setDefaultItemMode(QwtLegendData::Checkable);
+    // A checked entry is drawn pressed in: its lower and right edges take
+    // the light colours, which must not vanish on a white plot.
+    QPalette palette = d->legend->palette();
+    palette.setColor(QPalette::Light, Qt::gray);
+    palette.setColor(QPalette::Midlight, Qt::lightGray);
+    d->legend->setPalette(palette);
     d->insertLegend(d->legend, QwtPlot::RightLegend, -1);
     setLegendPosition(position);
     setLegendSize(d->legendSize);
@@ -798,7 +802,9 @@ void velorinPlotView::setLegendPosition(LegendPosition position)
     default:
         break;
     }
-    d->plotLayout()->setLegendPosition(place);
+    // A legend over or under the canvas may take half the plot's height, as
+    // one beside it takes half its width: room for a few rows of entries.
+    d->plotLayout()->setLegendPosition(place, 0.5);
 }
 
 velorinPlotView::LegendPosition velorinPlotView::legendPosition() const
