@@ -62,6 +62,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -323,9 +324,21 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
     EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
     const Plots distributions = plotsOf(pdf->pdfView());
     EXPECT_EQ(pdf->pdfView()->views().size(), 6);
+    // Each density's legend tells how many of the 200 paths fell outside its range.
+    const QRegularExpression outside("^(\\d+) of 200 paths outside the range, not counted$");
     for (const QString &view : pdf->pdfView()->views().keys()) {
         EXPECT_EQ(curveCount(distributions, view), 1) << view.toStdString();
         EXPECT_GT(sampleCount(distributions, view), 0) << view.toStdString();
+        const QString title = distributions.value(view).value(0).title;
+        const QRegularExpressionMatch match = outside.match(title);
+        EXPECT_TRUE(match.hasMatch()) << title.toStdString();
+        EXPECT_LE(match.captured(1).toInt(), 200 - 20) << "the pre-step's paths lie inside";
+        auto *plot = qobject_cast<QwtPlot *>(pdf->pdfView()->views().value(view)->widget());
+        ASSERT_TRUE(plot);
+        QStringList legend;
+        for (const QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
+            legend << label->text().text();
+        EXPECT_EQ(legend, QStringList{title});
     }
     EXPECT_NE(pictureOf(pdf->pdfView()), emptyDistributions);
     screenshot(2, "distribution");
@@ -486,10 +499,11 @@ void expectTicksOnTheirUnit(const QwtPlot *plot)
     }
 }
 
-// The axes of a 2-D plot as a user sees them: ranges and titles.
+// The axes of a 2-D plot as a user sees them: ranges and titles; and the
+// size of its title.
 QStringList axesOf(const QwtPlot *plot)
 {
-    QStringList axes;
+    QStringList axes{"title " + QString::number(plot->title().font().pointSize())};
     for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft})
         axes << QString("%1 %2 %3")
                     .arg(plot->axisScaleDiv(axis).lowerBound())
@@ -618,13 +632,12 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
     ASSERT_TRUE(saveProjectAs(empty, "Ascii project (*.vmq)"));
     const QList<const velorinTabView *> views{spot->spotView(), portfolio->portfolioView(), pdf->pdfView(),
                                               hjb->hjbView()};
-    choosePage(hjb);
-    const QMap<QString, QStringList> startUp = axesOfViews(views);
-
     checkPage(spot, spot->spotView(), "layoutEmptyMarket");
     checkPage(portfolio, portfolio->portfolioView(), "layoutEmptyPortfolio");
     checkPage(pdf, pdf->pdfView(), "layoutEmptyDistribution");
     checkPage(hjb, hjb->hjbView(), "layoutEmptyHJB");
+    // Every page laid out at this size once.
+    const QMap<QString, QStringList> startUp = axesOfViews(views);
 
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
     checkPage(spot, spot->spotView(), "layoutCalibration");
@@ -803,6 +816,11 @@ TEST_F(EndToEnd, LayoutsComeBackAfterAResizeCycle)
     };
     QMap<QString, QStringList> small, large, smallAgain;
     visit("1200x750", small);
+    // The isolines' legend leaves the canvas most of the plot's width.
+    auto *isolines = qobject_cast<QwtPlot *>(hjb->hjbView()->views().value("HJBIsolines")->widget());
+    ASSERT_TRUE(isolines);
+    EXPECT_GE(isolines->canvas()->width(), isolines->width() / 2);
+
     window->resize(1900, 1150);
     QTest::qWait(50);
     ASSERT_EQ(window->size(), QSize(1900, 1150));
