@@ -112,6 +112,19 @@ public:
     // had before.
     void updateLayout() override;
 
+    // A checked legend entry is drawn pressed in: its lower and right edges
+    // take the light colours of its own palette (a style sheet starts from
+    // it), which must not vanish on a white plot.
+    void showLegendEdges()
+    {
+        for (QwtLegendLabel *label : legend->findChildren<QwtLegendLabel *>()) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Light, Qt::gray);
+            palette.setColor(QPalette::Midlight, Qt::lightGray);
+            label->setPalette(palette);
+        }
+    }
+
     // The title in the largest size up to its nominal one at which it takes
     // one line over the canvas, at least smallestTitle points (where it may
     // take two lines).
@@ -763,15 +776,12 @@ void velorinPlotView::insertLegend(LegendPosition position)
         return;
     d->legend = new QwtLegend;
     d->legend->setDefaultItemMode(QwtLegendData::Checkable);
-    // A checked entry is drawn pressed in: its lower and right edges take
-    // the light colours, which must not vanish on a white plot.
-    QPalette palette = d->legend->palette();
-    palette.setColor(QPalette::Light, Qt::gray);
-    palette.setColor(QPalette::Midlight, Qt::lightGray);
-    d->legend->setPalette(palette);
     d->insertLegend(d->legend, QwtPlot::RightLegend, -1);
     setLegendPosition(position);
     setLegendSize(d->legendSize);
+    // After the legend made or changed its entries.
+    connect(d.data(), &QwtPlot::legendDataChanged, d->legend, [this] { d->showLegendEdges(); });
+    d->showLegendEdges();
 
     connect(d->legend, &QwtLegend::checked, this,
             [this](const QVariant &itemInfo, bool on, int) { showItem(d->infoToItem(itemInfo), on); });
