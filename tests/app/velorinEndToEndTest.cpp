@@ -796,6 +796,8 @@ TEST_F(EndToEnd, LayoutsComeBackAfterAResizeCycle)
         levels << QString::number(low + share * (high - low));
     hjb->setIsolinesZvalues(levels.join(' '));
     EXPECT_EQ(click(hjb, "Isolines", "Simulate"), QStringList());
+    // The calibration's plots shown again beside the spot path.
+    spot->setCalibrationState(0);
 
     const QStringList names{"Market", "Portfolio", "Distribution", "HJB"};
     // Each page of the present window shown at its size: its layout, its
