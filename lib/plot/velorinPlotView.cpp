@@ -25,8 +25,8 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QFrame>
-#include <QPalette>
 #include <QImageWriter>
+#include <QPalette>
 #include <QRegularExpression>
 
 #include <algorithm>

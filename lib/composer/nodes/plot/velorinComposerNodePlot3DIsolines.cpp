@@ -119,7 +119,9 @@ void velorinComposerNodePlot3DIsolines::run()
     d->xLines->clear();
     d->yLines->clear();
     d->legends->clear();
-    const QString name = c == 0 ? QStringLiteral("Emission") : c == 1 ? QStringLiteral("Spot") : QStringLiteral("Value function");
+    const QString name = c == 0   ? QStringLiteral("Emission")
+                         : c == 1 ? QStringLiteral("Spot")
+                                  : QStringLiteral("Value function");
     const QString prefix = name + QStringLiteral(" = ");
     for (long long i = 0; i < levels->count(); ++i) {
         const double level = levels->at(i);
