@@ -40,3 +40,5 @@ QString velorinAbstractPDF::identifier() const { return "velorinAbstractPDF"; }
 
 void velorinAbstractPDF::setSimulationTimeStep(const double &) {}
 void velorinAbstractPDF::setNumberOfMonteCarloSimulationsPreStep(const int &) {}
+QVector<double> *velorinAbstractPDF::pathsOutsideRange() const { return nullptr; }
+int velorinAbstractPDF::numberOfPathsDrawn() const { return 0; }

@@ -61,6 +61,14 @@ public:
     virtual QVector<double> *powerPlantsTotalEmission() const = 0;
     virtual QVector<double> *powerPlantsTotalProduction() const = 0;
 
+    // The paths of the last update() whose value fell outside the range of
+    // a density and that it does not count, one count per density in the
+    // order of the getters above (spot, emission, production, wealth,
+    // utility, penalty). Null unless overridden.
+    virtual QVector<double> *pathsOutsideRange() const;
+    // The paths the last update() drew in all; 0 unless overridden.
+    virtual int numberOfPathsDrawn() const;
+
 protected:
     velorinAbstractPDF(velorinAbstractPDFPrivate &dd, QObject *parent);
     velorinAbstractPDF(velorinAbstractPDFPrivate &dd, const velorinAbstractPDF &other);

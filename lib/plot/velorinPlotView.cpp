@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageWriter>
+#include <QPalette>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -106,8 +107,23 @@ public:
     }
 
     // Lays out again while an axis asks for other room beyond its end ticks
-    // than it was given.
+    // than it was given, then fits the title to the canvas laid out: the
+    // title's size follows the present width alone, whatever sizes the plot
+    // had before.
     void updateLayout() override;
+
+    // A checked legend entry is drawn pressed in: its lower and right edges
+    // take the light colours of its own palette (a style sheet starts from
+    // it), which must not vanish on a white plot.
+    void showLegendEdges()
+    {
+        for (QwtLegendLabel *label : legend->findChildren<QwtLegendLabel *>()) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Light, Qt::gray);
+            palette.setColor(QPalette::Midlight, Qt::lightGray);
+            label->setPalette(palette);
+        }
+    }
 
     // The title in the largest size up to its nominal one at which it takes
     // one line over the canvas, at least smallestTitle points (where it may
@@ -135,12 +151,6 @@ protected:
     {
         QwtPlot::showEvent(event);
         updateLayout();
-    }
-
-    void resizeEvent(QResizeEvent *event) override
-    {
-        fitTitle();
-        QwtPlot::resizeEvent(event);
     }
 };
 
@@ -181,8 +191,9 @@ void velorinPlotViewPrivate::updateLayout()
             }
         }
         if (settled)
-            return;
+            break;
     }
+    fitTitle();
 }
 
 void velorinPlotViewPrivate::fitTitle()
@@ -768,6 +779,9 @@ void velorinPlotView::insertLegend(LegendPosition position)
     d->insertLegend(d->legend, QwtPlot::RightLegend, -1);
     setLegendPosition(position);
     setLegendSize(d->legendSize);
+    // After the legend made or changed its entries.
+    connect(d.data(), &QwtPlot::legendDataChanged, d->legend, [this] { d->showLegendEdges(); });
+    d->showLegendEdges();
 
     connect(d->legend, &QwtLegend::checked, this,
             [this](const QVariant &itemInfo, bool on, int) { showItem(d->infoToItem(itemInfo), on); });
@@ -798,7 +812,9 @@ void velorinPlotView::setLegendPosition(LegendPosition position)
     default:
         break;
     }
-    d->plotLayout()->setLegendPosition(place);
+    // A legend over or under the canvas may take half the plot's height, as
+    // one beside it takes half its width: room for a few rows of entries.
+    d->plotLayout()->setLegendPosition(place, 0.5);
 }
 
 velorinPlotView::LegendPosition velorinPlotView::legendPosition() const

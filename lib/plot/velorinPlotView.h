@@ -111,6 +111,8 @@ public:
     void setLegendVisible(bool visible);
     bool isLegendVisible() const;
     void insertLegend(LegendPosition position);
+    // A legend beside the canvas takes at most half the plot's width, one
+    // over or under it at most half its height.
     void setLegendPosition(LegendPosition position);
     LegendPosition legendPosition() const;
     void setLegendSize(const int &size);

@@ -40,6 +40,15 @@ velorinTimeScaleDraw::Unit velorinTimeScaleDraw::unit() const
     return coarsest;
 }
 
+bool velorinTimeScaleDraw::opensYear(double value) const
+{
+    const int year = wallClockTime(value).date().year();
+    for (double tick : scaleDiv().ticks(QwtScaleDiv::MajorTick))
+        if (tick < value && wallClockTime(tick).date().year() == year)
+            return false;
+    return true;
+}
+
 QwtText velorinTimeScaleDraw::label(double value) const
 {
     const QDateTime at = wallClockTime(value);
@@ -56,5 +65,9 @@ QwtText velorinTimeScaleDraw::label(double value) const
     case Time:
         break;
     }
-    return QwtText(QStringLiteral("%1 %2 %3").arg(date.day()).arg(month, at.time().toString(QStringLiteral("HH:mm"))));
+    const QString day = QStringLiteral("%1 %2").arg(date.day()).arg(month);
+    const QString time = at.time().toString(QStringLiteral("HH:mm"));
+    if (opensYear(value))
+        return QwtText(QStringLiteral("%1 %2 %3").arg(day, year, time));
+    return QwtText(day + QLatin1Char(' ') + time);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-enum Unit { Hour, Day, Week, Month, Year };
+enum Unit { Minute, Hour, Day, Week, Month, Year };
 
 struct Step
 {
@@ -20,18 +20,23 @@ struct Step
 // Nominal lengths in seconds, for choosing a step.
 double nominalSeconds(const Step &step)
 {
-    static const double seconds[] = {3600.0, 86400.0, 7 * 86400.0, 30.44 * 86400.0, 365.25 * 86400.0};
+    static const double seconds[] = {60.0, 3600.0, 86400.0, 7 * 86400.0, 30.44 * 86400.0, 365.25 * 86400.0};
     return seconds[step.unit] * step.count;
 }
 
-const Step steps[] = {{Hour, 1},  {Hour, 2},  {Hour, 3},   {Hour, 6},  {Hour, 12}, {Day, 1},   {Day, 2},
-                      {Week, 1},  {Month, 1}, {Month, 2},  {Month, 3}, {Month, 6}, {Year, 1},  {Year, 2},
-                      {Year, 5},  {Year, 10}, {Year, 20},  {Year, 50}, {Year, 100}};
+const Step steps[] = {{Minute, 1}, {Minute, 2}, {Minute, 5}, {Minute, 10}, {Minute, 15}, {Minute, 30},
+                      {Hour, 1},   {Hour, 2},   {Hour, 3},   {Hour, 6},    {Hour, 12},   {Day, 1},
+                      {Day, 2},    {Week, 1},   {Month, 1},  {Month, 2},   {Month, 3},   {Month, 6},
+                      {Year, 1},   {Year, 2},   {Year, 5},   {Year, 10},   {Year, 20},   {Year, 50},
+                      {Year, 100}};
+const int stepCount = int(sizeof(steps) / sizeof(steps[0]));
 
 // The finer step whose ticks subdivide a major step; count 0 when none.
 Step minorStep(const Step &major)
 {
     switch (major.unit) {
+    case Minute:
+        return {Minute, major.count == 1 ? 0 : major.count == 15 ? 5 : 1};
     case Hour:
         return {Hour, major.count > 1 ? 1 : 0};
     case Day:
@@ -68,6 +73,11 @@ QList<double> calendarTicks(double low, double high, const Step &step)
             ticks << seconds;
     };
     switch (step.unit) {
+    case Minute:
+        for (QDate date = first; date <= last; date = date.addDays(1))
+            for (int minute = 0; minute < 24 * 60; minute += step.count)
+                keep(date, QTime(minute / 60, minute % 60));
+        break;
     case Hour:
         for (QDate date = first; date <= last; date = date.addDays(1))
             for (int hour = 0; hour < 24; hour += step.count)
@@ -110,23 +120,29 @@ QwtScaleDiv velorinTimeScaleEngine::divideScale(double x1, double x2, int maxMaj
     const double high = std::max(x1, x2);
     const double span = high - low;
     const int most = std::max(maxMajorSteps, 1);
-    if (!(low >= 0.0) || !(high < 4294967296.0) || span < 2 * 3600.0)
+    if (!(low >= 0.0) || !(high < 4294967296.0) || span < 2 * 60.0)
         return QwtLinearScaleEngine::divideScale(x1, x2, maxMajorSteps, maxMinorSteps, stepSize);
 
-    for (const Step &step : steps) {
-        if (span / nominalSeconds(step) > most)
-            continue;
-        const QList<double> majors = calendarTicks(low, high, step);
-        QList<double> minors;
-        if (maxMinorSteps > 0)
-            for (double tick : calendarTicks(low, high, minorStep(step)))
-                if (!majors.contains(tick))
-                    minors << tick;
-        QList<double> ticks[QwtScaleDiv::NTickTypes];
-        ticks[QwtScaleDiv::MinorTick] = minors;
-        ticks[QwtScaleDiv::MajorTick] = majors;
-        QwtScaleDiv div(x1, x2, ticks);
-        return div;
-    }
-    return QwtLinearScaleEngine::divideScale(x1, x2, maxMajorSteps, maxMinorSteps, stepSize);
+    // The finest step within the most intervals; when its units start fewer
+    // than twice in the span, the coarsest finer step whose units do.
+    int chosen = 0;
+    while (chosen < stepCount && span / nominalSeconds(steps[chosen]) > most)
+        ++chosen;
+    if (chosen == stepCount)
+        return QwtLinearScaleEngine::divideScale(x1, x2, maxMajorSteps, maxMinorSteps, stepSize);
+    QList<double> majors = calendarTicks(low, high, steps[chosen]);
+    while (majors.size() < 2 && chosen > 0)
+        majors = calendarTicks(low, high, steps[--chosen]);
+    if (majors.size() < 2)
+        return QwtLinearScaleEngine::divideScale(x1, x2, maxMajorSteps, maxMinorSteps, stepSize);
+
+    QList<double> minors;
+    if (maxMinorSteps > 0)
+        for (double tick : calendarTicks(low, high, minorStep(steps[chosen])))
+            if (!majors.contains(tick))
+                minors << tick;
+    QList<double> ticks[QwtScaleDiv::NTickTypes];
+    ticks[QwtScaleDiv::MinorTick] = minors;
+    ticks[QwtScaleDiv::MajorTick] = majors;
+    return QwtScaleDiv(x1, x2, ticks);
 }

@@ -30,6 +30,7 @@ velorinPDFPrivate::~velorinPDFPrivate()
         delete v;
         v = nullptr;
     }
+    delete outside;
 }
 
 velorinPDF::velorinPDF() : velorinAbstractPDF(*new velorinPDFPrivate(this), nullptr) {}
@@ -215,6 +216,10 @@ int velorinPDF::update()
             v = new QVector<double>;
         v->clear();
     }
+    if (!d->outside)
+        d->outside = new QVector<double>;
+    d->outside->clear();
+    d->pathsDrawn = 0;
 
     const velorinData *data = d->data;
     if (!data || !data->spot() || !data->emission() || !data->control() || !data->wealth() || !data->tax() ||
@@ -246,6 +251,7 @@ int velorinPDF::update()
 
     Values values;
     std::vector<double> production, emission;
+    QVector<double> outside(numberOfSeries, 0.0);
     for (int r = preStepPaths; r < paths; ++r) {
         if (stopRequested())
             return 1;
@@ -253,12 +259,18 @@ int velorinPDF::update()
         for (int k = 0; k < numberOfSeries; ++k) {
             Histogram &h = histograms[size_t(k)];
             const double v = values[size_t(k)];
-            if (h.width > 0.0 && h.minimum <= v && v <= h.minimum + bins * h.width) {
+            // A single pre-step value is a range of width 0.
+            const bool inside = h.minimum <= v && v <= h.minimum + bins * h.width;
+            if (!inside) {
+                outside[k] += 1.0;
+            } else if (h.width > 0.0) {
                 const int bin = int(std::floor((v - h.minimum) / h.width));
                 h.counts[size_t(qMin(bin, bins - 1))] += 1.0;
             }
         }
     }
+    *d->outside = outside;
+    d->pathsDrawn = std::max(paths, preStepPaths);
 
     for (int k = 0; k < numberOfSeries; ++k) {
         Histogram &h = histograms[size_t(k)];
@@ -290,5 +302,9 @@ int velorinPDF::update()
     }
     return 0;
 }
+
+QVector<double> *velorinPDF::pathsOutsideRange() const { return d_func()->outside; }
+
+int velorinPDF::numberOfPathsDrawn() const { return d_func()->pathsDrawn; }
 
 jnxAbstractProcess *createVelorinPDF() { return new velorinPDF; }

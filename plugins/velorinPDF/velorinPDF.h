@@ -35,13 +35,18 @@ public:
     // Per-plant results: never filled.
     QVector<double> *powerPlantsTotalEmission = nullptr;
     QVector<double> *powerPlantsTotalProduction = nullptr;
+    // Per series, the paths drawn after the pre-step whose value fell
+    // outside its histogram's range; the paths drawn in all.
+    QVector<double> *outside = nullptr;
+    int pathsDrawn = 0;
 };
 
 // Monte-Carlo densities of six end-of-period quantities under the
 // conditional marginal-cost dispatch: spot price, cumulated emission, total
 // production, wealth, utility of the wealth net of the penalty, and penalty.
 // A pre-step of paths fixes each histogram's range; the remaining paths are
-// counted as they are drawn. Each density is a step curve of two points per
+// counted as they are drawn, those whose value falls outside the range apart
+// (pathsOutsideRange()). Each density is a step curve of two points per
 // bin (left and right edge) and has area 1; a quantity that takes a single
 // value in the pre-step is published as a spike of area 1 centred on it.
 class velorinPDF : public velorinAbstractPDF
@@ -108,6 +113,8 @@ public:
     QVector<double> *penalityY() const override;
     QVector<double> *powerPlantsTotalEmission() const override;
     QVector<double> *powerPlantsTotalProduction() const override;
+    QVector<double> *pathsOutsideRange() const override;
+    int numberOfPathsDrawn() const override;
 
     // One path: its six end values and, per plant, its production and its
     // emission. The spot path is drawn with the step in the period's unit of

@@ -6,6 +6,7 @@
 #include "guimarketTestSupport.h"
 
 #include "velorinChartView.h"
+#include "velorinChartViewPrivate.h"
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
 #include "velorinMainWindow.h"
@@ -61,6 +62,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -321,9 +323,21 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
     EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
     const Plots distributions = plotsOf(pdf->pdfView());
     EXPECT_EQ(pdf->pdfView()->views().size(), 6);
+    // Each density's legend tells how many of the 200 paths fell outside its range.
+    const QRegularExpression outside("^(\\d+) of 200 paths outside the range, not counted$");
     for (const QString &view : pdf->pdfView()->views().keys()) {
         EXPECT_EQ(curveCount(distributions, view), 1) << view.toStdString();
         EXPECT_GT(sampleCount(distributions, view), 0) << view.toStdString();
+        const QString title = distributions.value(view).value(0).title;
+        const QRegularExpressionMatch match = outside.match(title);
+        EXPECT_TRUE(match.hasMatch()) << title.toStdString();
+        EXPECT_LE(match.captured(1).toInt(), 200 - 20) << "the pre-step's paths lie inside";
+        auto *plot = qobject_cast<QwtPlot *>(pdf->pdfView()->views().value(view)->widget());
+        ASSERT_TRUE(plot);
+        QStringList legend;
+        for (const QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
+            legend << label->text().text();
+        EXPECT_EQ(legend, QStringList{title});
     }
     EXPECT_NE(pictureOf(pdf->pdfView()), emptyDistributions);
     screenshot(2, "distribution");
@@ -517,10 +531,11 @@ void expectTicksOnTheirUnit(const QwtPlot *plot)
     }
 }
 
-// The axes of a 2-D plot as a user sees them: ranges and titles.
+// The axes of a 2-D plot as a user sees them: ranges and titles; and the
+// size of its title.
 QStringList axesOf(const QwtPlot *plot)
 {
-    QStringList axes;
+    QStringList axes{"title " + QString::number(plot->title().font().pointSize())};
     for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft})
         axes << QString("%1 %2 %3")
                     .arg(plot->axisScaleDiv(axis).lowerBound())
@@ -649,13 +664,12 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
     ASSERT_TRUE(saveProjectAs(empty, "Ascii project (*.vmq)"));
     const QList<const velorinTabView *> views{spot->spotView(), portfolio->portfolioView(), pdf->pdfView(),
                                               hjb->hjbView()};
-    choosePage(hjb);
-    const QMap<QString, QStringList> startUp = axesOfViews(views);
-
     checkPage(spot, spot->spotView(), "layoutEmptyMarket");
     checkPage(portfolio, portfolio->portfolioView(), "layoutEmptyPortfolio");
     checkPage(pdf, pdf->pdfView(), "layoutEmptyDistribution");
     checkPage(hjb, hjb->hjbView(), "layoutEmptyHJB");
+    // Every page laid out at this size once.
+    const QMap<QString, QStringList> startUp = axesOfViews(views);
 
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
     checkPage(spot, spot->spotView(), "layoutCalibration");
@@ -691,6 +705,186 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
     const QMap<QString, QStringList> emptied = axesOfViews(views);
     for (const QString &name : startUp.keys())
         EXPECT_EQ(emptied.value(name), startUp.value(name)) << name.toStdString();
+}
+
+namespace {
+
+QString rectText(const QRect &rect)
+{
+    return QString("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Where everything the views of a page draw stands in the window: per 2-D
+// plot its title's size and place, its canvas, axes and legend entries; per
+// other view the places of its parts.
+QStringList layoutOf(const QWidget *window, const velorinTabView *view)
+{
+    QStringList layout;
+    for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
+        QWidget *widget = it.value() ? it.value()->widget() : nullptr;
+        if (!widget || !widget->isVisible())
+            continue;
+        const QString name = it.key() + ' ';
+        layout << name + rectText(placeIn(window, widget));
+        if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
+            layout << name + "title " + QString::number(plot->title().font().pointSize()) + ' ' +
+                          rectText(placeIn(window, plot->titleLabel()));
+            layout << name + "canvas " + rectText(placeIn(window, plot->canvas()));
+            for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+                if (plot->axisEnabled(axis))
+                    layout << name + "axis " + QString::number(axis) + ' ' +
+                                  rectText(placeIn(window, plot->axisWidget(axis)));
+            for (const QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
+                if (label->isVisible())
+                    layout << name + label->text().text() + ' ' + rectText(placeIn(window, label));
+        } else {
+            for (const QWidget *part : widget->findChildren<QWidget *>())
+                if (part->isVisible())
+                    layout << name + part->metaObject()->className() + ' ' + rectText(placeIn(window, part));
+        }
+    }
+    return layout;
+}
+
+// Every legend entry of a page's plots and charts lies whole inside its
+// panel and inside every widget that holds it (a legend's scrolled area).
+void expectLegendEntriesInside(const QWidget *window, const velorinTabView *view)
+{
+    for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
+        QWidget *widget = it.value() ? it.value()->widget() : nullptr;
+        if (!widget || !widget->isVisible())
+            continue;
+        SCOPED_TRACE(it.key().toStdString());
+        const velorinViewLayout *panel = panelOf(widget);
+        ASSERT_TRUE(panel);
+        const QRect place = placeIn(window, panel);
+        for (const QwtLegendLabel *label : widget->findChildren<QwtLegendLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            const QRect entry = placeIn(window, label);
+            EXPECT_TRUE(place.contains(entry)) << label->text().text().toStdString() << " out of its panel";
+            for (const QWidget *holder = label->parentWidget(); holder != widget; holder = holder->parentWidget())
+                EXPECT_TRUE(placeIn(window, holder).contains(entry))
+                    << label->text().text().toStdString() << " cut by its " << holder->metaObject()->className();
+        }
+        for (const QWidget *part : widget->findChildren<QWidget *>()) {
+            // The chart's widget has no meta-object of its own.
+            const auto *chart = dynamic_cast<const velorinChartViewPrivate *>(part);
+            if (!chart || !chart->isVisible() || chart->legendType != velorinChartView::LegendList)
+                continue;
+            const QRect area(QPoint(0, 0), chart->size());
+            for (int i = 0; i < chart->pieces.size(); ++i) {
+                const QRect entry = chart->legendEntryRect(i).toAlignedRect();
+                EXPECT_TRUE(area.contains(entry)) << "chart legend entry " << i << " cut";
+                EXPECT_TRUE(place.contains(entry.translated(chart->mapTo(window, QPoint(0, 0)))))
+                    << "chart legend entry " << i << " out of its panel";
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Every page filled by a calibration, a week's spot, control path and
+// distributions, an HJB run and its isolines: at 1200 x 750, then
+// 1900 x 1150, then 1200 x 750 again, every legend entry lies inside its
+// panel, and the layout at the small size comes back as it was: a layout
+// depends only on the present size and content. Pictures of every page at
+// both sizes are kept in the build tree.
+TEST_F(EndToEnd, LayoutsComeBackAfterAResizeCycle)
+{
+    window->resize(1200, 750);
+    QTest::qWait(50);
+    ASSERT_EQ(window->size(), QSize(1200, 750));
+
+    spot->setCalibrationState(0);
+    chooseModel("Exponential O-U");
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 8), QTime(23, 0)));
+    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
+    spot->setOptimizerMaxNumberOfIte(150);
+    spot->setOptimizerPopulationSize(12);
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    runWeek();
+
+    setTaxOnEveryTonne(portfolio);
+    choosePage(hjb);
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(100000);
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotMinValue(0);
+    hjb->setSpotMaxValue(150);
+    hjb->setSpotNumberOfValues(11);
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBValueFunctionSurface"));
+    ASSERT_TRUE(surface);
+    double low = 0.0, high = 0.0;
+    surface->legendLimits(low, high);
+    ASSERT_LT(low, high);
+    hjb->setIsolinesGraph("Value function");
+    hjb->setIsolinesXaxis(0);
+    hjb->setIsolinesYaxis(1);
+    QStringList levels;
+    for (double share : {0.2, 0.4, 0.6, 0.8})
+        levels << QString::number(low + share * (high - low));
+    hjb->setIsolinesZvalues(levels.join(' '));
+    EXPECT_EQ(click(hjb, "Isolines", "Simulate"), QStringList());
+    // The calibration's plots shown again beside the spot path.
+    spot->setCalibrationState(0);
+
+    const QStringList names{"Market", "Portfolio", "Distribution", "HJB"};
+    // Each page of the present window shown at its size: its layout, its
+    // legends, its picture.
+    auto visit = [&](const QString &size, QMap<QString, QStringList> &layouts) {
+        const QList<QPair<QWidget *, const velorinTabView *>> pageViews{{spot, spot->spotView()},
+                                                                       {portfolio, portfolio->portfolioView()},
+                                                                       {pdf, pdf->pdfView()},
+                                                                       {hjb, hjb->hjbView()}};
+        for (int page = 0; page < pageViews.size(); ++page) {
+            SCOPED_TRACE((names.at(page) + " at " + size).toStdString());
+            choosePage(pageViews.at(page).first);
+            QTest::qWait(200);
+            layouts[names.at(page)] = layoutOf(window.get(), pageViews.at(page).second);
+            expectLegendEntriesInside(window.get(), pageViews.at(page).second);
+            saveScreenshot("layoutCycle" + names.at(page) + size);
+        }
+    };
+    QMap<QString, QStringList> small, large, smallAgain;
+    visit("1200x750", small);
+    // The isolines' legend leaves the canvas most of the plot's width.
+    auto *isolines = qobject_cast<QwtPlot *>(hjb->hjbView()->views().value("HJBIsolines")->widget());
+    ASSERT_TRUE(isolines);
+    EXPECT_GE(isolines->canvas()->width(), isolines->width() / 2);
+
+    window->resize(1900, 1150);
+    QTest::qWait(50);
+    ASSERT_EQ(window->size(), QSize(1900, 1150));
+    visit("1900x1150", large);
+    window->resize(1200, 750);
+    QTest::qWait(50);
+    ASSERT_EQ(window->size(), QSize(1200, 750));
+    visit("1200x750Again", smallAgain);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_NE(large.value(name), small.value(name));
+        EXPECT_EQ(smallAgain.value(name).join('\n').toStdString(), small.value(name).join('\n').toStdString());
+    }
+
+    // Saved, another project opened, then this one again: the restored
+    // views are laid out as the views of the runs.
+    const QString empty = directory.filePath("empty.vmq");
+    const QString runs = directory.filePath("runs.vmq");
+    ASSERT_TRUE(saveProjectAs(runs, "Ascii project (*.vmq)"));
+    openWindow();
+    window->resize(1200, 750);
+    QTest::qWait(50);
+    ASSERT_TRUE(saveProjectAs(empty, "Ascii project (*.vmq)"));
+    EXPECT_EQ(openProject(runs), QStringList());
+    QMap<QString, QStringList> restored;
+    visit("1200x750Restored", restored);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(restored.value(name).join('\n').toStdString(), small.value(name).join('\n').toStdString());
+    }
 }
 
 TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)

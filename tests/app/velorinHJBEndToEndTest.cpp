@@ -207,6 +207,56 @@ TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
     EXPECT_EQ(isolines->axisTitleX(), "Emission");
     EXPECT_EQ(isolines->axisTitleY(), "Spot");
     screenshot("isolines");
+
+    // Values beyond the surface, then values of the value function read on
+    // the default axes (emission and value function: the levels cut the
+    // spot): the run says that no isoline lies there and where the surface
+    // lies, and the emptied view shows the titles of no run.
+    const QString valueRange = QString("the surface's Value function ranges from %1 to %2.")
+                                   .arg(QString::number(low, 'g', 6), QString::number(high, 'g', 6));
+    const QString tooHigh = QString::number(high + (high - low) + 1.0, 'g', 6);
+    hjb->setIsolinesZvalues(tooHigh);
+    EXPECT_EQ(click(hjb, "Isolines", "Simulate"),
+              QStringList{"A node failed during the run:\nNo isoline lies at Value function = " + tooHigh + ": " +
+                          valueRange});
+    EXPECT_TRUE(isolines->plotCurveList().isEmpty());
+    EXPECT_EQ(isolines->axisTitleX(), "");
+    EXPECT_EQ(isolines->axisTitleY(), "");
+    hjb->setIsolinesYaxis(2);
+    hjb->setIsolinesZvalues("1000");
+    EXPECT_EQ(click(hjb, "Isolines", "Simulate"),
+              QStringList{"A node failed during the run:\nNo isoline lies at Spot = 1000: the surface's Spot ranges "
+                          "from 0 to 150."});
+    EXPECT_EQ(isolines->axisTitleX(), "");
+    EXPECT_EQ(isolines->axisTitleY(), "");
+    screenshot("isolinesNone");
+
+    // Drawn again, then another project opened: the emptied view as at start-up.
+    hjb->setIsolinesYaxis(1);
+    hjb->setIsolinesZvalues(QString::number(0.5 * (low + high)));
+    EXPECT_EQ(click(hjb, "Isolines", "Simulate"), QStringList());
+    EXPECT_FALSE(isolines->plotCurveList().isEmpty());
+    const QString emptyProject = directory.filePath("empty.vmq");
+    openWindow();
+    ASSERT_TRUE(saveProjectAs(emptyProject, "Ascii project (*.vmq)"));
+    isolines = qobject_cast<velorinPlotView *>(hjb->hjbView()->views().value("HJBIsolines"));
+    ASSERT_TRUE(isolines);
+    const QStringList startUp{isolines->title(), isolines->axisTitleX(), isolines->axisTitleY()};
+    setMarket(0.05);
+    setPortfolio();
+    setGrid(21);
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    hjb->setIsolinesGraph("Value function");
+    hjb->setIsolinesXaxis(0);
+    hjb->setIsolinesYaxis(1);
+    hjb->setIsolinesZvalues(QString::number(0.5 * (low + high)));
+    EXPECT_EQ(click(hjb, "Isolines", "Simulate"), QStringList());
+    EXPECT_FALSE(isolines->plotCurveList().isEmpty());
+    ASSERT_TRUE(saveProjectAs(directory.filePath("isolines.vmq"), "Ascii project (*.vmq)"));
+    EXPECT_EQ(openProject(emptyProject), QStringList());
+    EXPECT_TRUE(isolines->plotCurveList().isEmpty());
+    EXPECT_EQ((QStringList{isolines->title(), isolines->axisTitleX(), isolines->axisTitleY()}), startUp);
+    screenshot("isolinesEmptied");
 }
 
 namespace {

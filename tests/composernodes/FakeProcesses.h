@@ -184,7 +184,10 @@ public:
     QVector<double> *penalityY() const override { return &results[11]; }
     QVector<double> *powerPlantsTotalEmission() const override { return &results[12]; }
     QVector<double> *powerPlantsTotalProduction() const override { return &results[13]; }
+    QVector<double> *pathsOutsideRange() const override { return &outside; }
+    int numberOfPathsDrawn() const override { return 500; }
     mutable QVector<double> results[14];
+    mutable QVector<double> outside{0, 1, 2, 30, 400, 500};
 };
 
 class FakeTimeStep : public velorinHJBAbstractTimeStepCalculation, public Recorder

@@ -269,6 +269,13 @@ TEST_F(ProcessNodeTest, PDFRequiredInputsCountsAndOutputs)
                            "update"}));
     for (int k = 0; k < 14; ++k)
         EXPECT_EQ(output<QVector<double>>(node, k), &process->results[k]) << "output " << k;
+    // One legend per density: the paths it leaves out.
+    for (int k = 0; k < 6; ++k) {
+        const QStringList *legend = output<QStringList>(node, 14 + k);
+        ASSERT_TRUE(legend) << "output " << 14 + k;
+        EXPECT_EQ(*legend, QStringList{QString("%1 of 500 paths outside the range, not counted")
+                                           .arg(process->outside.at(k))});
+    }
 
     // Each required input missing in turn.
     for (int port : {0, 1, 3, 4, 5, 6}) {

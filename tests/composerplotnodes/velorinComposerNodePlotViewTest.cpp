@@ -72,6 +72,27 @@ TEST_F(PlotViewNodeTest, MissingInputsAndView)
     EXPECT_EQ(output<jnxAbstractView>(other), nullptr);
 }
 
+// A run that draws nothing (its curve list empty) leaves the axis titles of
+// the empty view: they name nothing shown, and an emptied view must not
+// bring them back.
+TEST_F(PlotViewNodeTest, AxisTitlesOnlyWithSomethingDrawn)
+{
+    view->setAxisTitleX("empty x");
+    Source<velorinPlotCurves> none;
+    Source<QString> xTitle("Emission"), yTitle("Spot");
+    link(node, 1, xTitle);
+    link(node, 2, yTitle);
+    link(node, 4, none);
+    link(node, 5, name);
+    node.run();
+    EXPECT_TRUE(view->plotCurveList().isEmpty());
+    EXPECT_EQ(view->axisTitleX(), "empty x");
+    EXPECT_EQ(view->axisTitleY(), "");
+    view->clearToEmpty();
+    EXPECT_EQ(view->axisTitleX(), "empty x");
+    EXPECT_EQ(view->axisTitleY(), "");
+}
+
 // Two curve lists in link order; the x scale spans all curves; a named view is never cleared.
 TEST_F(PlotViewNodeTest, CurvesScalesAndNamedView)
 {

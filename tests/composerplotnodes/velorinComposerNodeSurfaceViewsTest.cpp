@@ -193,6 +193,51 @@ TEST_F(SurfaceNodeTest, IsolinesOfAPlane)
     EXPECT_TRUE(xs->isEmpty());
 }
 
+// Values at which the surface has no level line, on the axis they are read
+// on, end the node with a message that names them and the surface's range
+// on that axis; one value with a line is enough for a result.
+TEST_F(SurfaceNodeTest, IsolinesOutsideTheSurfaceSayWhereLinesLie)
+{
+    link(node, 2, x);
+    link(node, 3, y);
+    link(node, 4, z);
+    node.run();
+    const struct
+    {
+        long long first, second;
+        QVector<double> levels;
+        const char *message; // none when lines are found
+    } cases[] = {
+        {0, 1, {5}, "No isoline lies at Value function = 5: the surface's Value function ranges from 0 to 2."},
+        {0, 1, {-1, 30}, "No isoline lies at Value function = -1, 30: the surface's Value function ranges from 0 to 2."},
+        {0, 2, {30}, "No isoline lies at Spot = 30: the surface's Spot ranges from 0 to 10."},
+        {1, 2, {-0.5}, "No isoline lies at Emission = -0.5: the surface's Emission ranges from 0 to 2."},
+        {0, 1, {7, 1.5}, nullptr},
+        {0, 2, {4}, nullptr},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.message ? test.message : "lines");
+        velorinComposerNodePlot3DIsolines isolines;
+        VectorSource<double> levels;
+        fill(levels.value, test.levels);
+        Source<long long> first(test.first), second(test.second);
+        link(isolines, 0, node, 0);
+        link(isolines, 1, first);
+        link(isolines, 2, second);
+        link(isolines, 3, levels);
+        MessageCapture capture;
+        isolines.run();
+        if (test.message) {
+            EXPECT_EQ(capture.messages(), QStringList{test.message});
+        } else {
+            EXPECT_TRUE(capture.messages().isEmpty());
+            QVectorDoubleList *xs = output<QVectorDoubleList>(isolines, 0);
+            ASSERT_TRUE(xs);
+            EXPECT_FALSE(xs->isEmpty());
+        }
+    }
+}
+
 TEST(ChartAndMultipleViewsNodes, StringValuesWinAndViewsAppend)
 {
     velorinChartView::registered();

@@ -652,9 +652,10 @@ TEST_F(MarketComposition, DistributionOfThreePlants)
     tabs.pdfTab->setResetGraphsBeforeSimulation(1);
     const ParsedComposition c = build(C::PDFComposition);
     expectSound(c);
-    // Reference 7/5, data 4, portfolio and data set 12 + 17 + 11 + 6 nodes, 16 + 8 + 19 edges, pdf, plots.
+    // Reference 7/5, data 4, portfolio and data set 12 + 17 + 11 + 6 nodes, 16 + 8 + 19 edges, pdf, plots
+    // (four edges each).
     EXPECT_EQ(c.nodes.size(), 7 + 4 + 46 + 1 + 18);
-    EXPECT_EQ(c.edges.size(), 5 + 43 + 24 + 7);
+    EXPECT_EQ(c.edges.size(), 5 + 43 + 6 * 4 + 6 + 7);
     EXPECT_EQ(at(c, "pdf"), xy(1400, 1100));
     EXPECT_EQ(c.node("pdf").implementation, QString("velorinPDF"));
     EXPECT_EQ(at(c, "numberOfMonteCarloSimulations"), xy(0, 350));
@@ -678,6 +679,8 @@ TEST_F(MarketComposition, DistributionOfThreePlants)
         EXPECT_EQ(at(c, view), xy(2200, 500 + 250 * k));
         EXPECT_TRUE(c.hasEdge("pdf", plots[k].output, view + "Curves", 1));
         EXPECT_TRUE(c.hasEdge("pdf", plots[k].output + 1, view + "Curves", 2));
+        // The curve's title: the paths its density leaves out.
+        EXPECT_TRUE(c.hasEdge("pdf", 14 + plots[k].output / 2, view + "Curves", 5));
         EXPECT_TRUE(c.hasEdge(view + "Curves", 0, view, 4));
         EXPECT_TRUE(c.hasEdge(view + "Name", 0, view, 5));
     }
@@ -685,9 +688,10 @@ TEST_F(MarketComposition, DistributionOfThreePlants)
                             "numberOfMonteCarloSimulations", "numberOfMonteCarloSimulationsPreStep"};
     for (int port = 0; port < 7; ++port)
         EXPECT_EQ(c.sourcesOf("pdf", port), QStringList(inputs[port]));
+    // No per-plant output: they are never filled.
     for (const ParsedEdge &edge : c.edges) {
         if (edge.source == "pdf") {
-            EXPECT_LT(edge.sourcePort, 12);
+            EXPECT_TRUE(edge.sourcePort < 12 || edge.sourcePort >= 14) << edge.sourcePort;
         }
     }
 }

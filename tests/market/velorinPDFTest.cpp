@@ -197,6 +197,54 @@ TEST_F(PDFTest, DeterministicSpotCollapsesEverySeries)
     }
 }
 
+// The pre-step's paths fix each range; a later path falls outside the range
+// of P exchangeable draws of a continuous law with probability 2 / (P + 1).
+// The spot's counts, over many draw sequences, follow that law; without
+// volatility, every path the same, no series has one outside, nor has a run
+// of the pre-step alone; the densities keep area 1 over the paths they count.
+TEST_F(PDFTest, CountsThePathsOutsideEachRange)
+{
+    useSpot(0.5);
+    usePeriod(48.0, "Day");
+    process->setSimulationTimeStep(1.0);
+    process->setNumberOfBins(5);
+    const int preStep = 4;
+    const int paths = 204;
+    process->setNumberOfMonteCarloSimulations(paths);
+    process->setNumberOfMonteCarloSimulationsPreStep(preStep);
+    const int runs = 100;
+    double spotShare = 0.0;
+    for (int run = 0; run < runs; ++run) {
+        ASSERT_EQ(process->update(), 0);
+        EXPECT_EQ(process->numberOfPathsDrawn(), paths);
+        const QVector<double> *outside = process->pathsOutsideRange();
+        ASSERT_TRUE(outside);
+        ASSERT_EQ(outside->size(), 6);
+        for (double count : *outside) {
+            EXPECT_GE(count, 0.0);
+            EXPECT_LE(count, paths - preStep);
+        }
+        spotShare += outside->at(0) / (paths - preStep) / runs;
+        for (const auto &density : densities())
+            expectDensity(*density.first, *density.second, 5);
+    }
+    // Each run's share has a standard deviation of about 0.2: 0.1 is five
+    // standard deviations of the mean of 100.
+    EXPECT_NEAR(spotShare, 2.0 / (preStep + 1), 0.1);
+
+    process->setNumberOfMonteCarloSimulations(50);
+    process->setNumberOfMonteCarloSimulationsPreStep(80);
+    ASSERT_EQ(process->update(), 0);
+    EXPECT_EQ(process->numberOfPathsDrawn(), 80);
+    EXPECT_EQ(*process->pathsOutsideRange(), QVector<double>(6, 0.0));
+
+    useSpot(0.0);
+    process->setNumberOfMonteCarloSimulations(paths);
+    process->setNumberOfMonteCarloSimulationsPreStep(preStep);
+    ASSERT_EQ(process->update(), 0);
+    EXPECT_EQ(*process->pathsOutsideRange(), QVector<double>(6, 0.0));
+}
+
 TEST_F(PDFTest, RefusesInputsItCannotUse)
 {
     useSpot(0.5);

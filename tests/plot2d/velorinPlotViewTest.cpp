@@ -747,3 +747,70 @@ TEST_F(PlotViewTest, EndLabelsFitTheAxisAtItsNewLength)
     }
     plot->hide();
 }
+
+// The title's size follows the plot's present width alone: shown small,
+// large and small again, the title and canvas come back as they were, and a
+// title set while the plot was large fits the small plot once it is small.
+TEST_F(PlotViewTest, TitleFitsThePresentWidthWhateverCameBefore)
+{
+    view.setTitle("Cumulated total production capacity used");
+    addCurve("capacity");
+    view.updateAxes();
+    QwtPlot *plot = plotOf(view);
+    auto layout = [plot] {
+        QCoreApplication::processEvents();
+        return QStringList{QString::number(plot->title().font().pointSize()),
+                           QString("%1 %2").arg(plot->canvas()->width()).arg(plot->canvas()->height())};
+    };
+    plot->resize(360, 209);
+    plot->show();
+    const QStringList small = layout();
+    EXPECT_LT(small.first().toInt(), view.titleSize());
+    plot->resize(710, 342);
+    const QStringList large = layout();
+    EXPECT_EQ(large.first().toInt(), view.titleSize());
+    plot->resize(360, 209);
+    EXPECT_EQ(layout(), small);
+
+    plot->resize(710, 342);
+    layout();
+    view.setTitle("Total production capacity used by every plant");
+    plot->resize(360, 209);
+    const int points = layout().first().toInt();
+    view.setTitle("Total production capacity used by every plant");
+    EXPECT_EQ(layout().first().toInt(), points);
+    plot->hide();
+}
+
+// Long legend entries under the canvas of a small plot stand whole in the
+// legend's visible area, and leave the canvas the plot's width but for its
+// axis; a checked entry's edges differ from the plot's white.
+TEST_F(PlotViewTest, LegendUnderTheCanvasShowsLongEntriesWhole)
+{
+    for (int k = 0; k < 4; ++k)
+        addCurve(QString("Value function = %1e+21").arg(1.03694 * (k + 1)));
+    view.insertLegend(velorinPlotView::LegendBottom);
+    view.updateAxes();
+    QwtPlot *plot = plotOf(view);
+    plot->resize(361, 316);
+    plot->show();
+    QCoreApplication::processEvents();
+    const QList<QwtLegendLabel *> labels = plot->findChildren<QwtLegendLabel *>();
+    ASSERT_EQ(labels.size(), 4);
+    for (QwtLegendLabel *label : labels) {
+        SCOPED_TRACE(label->text().text().toStdString());
+        const QRect entry(label->mapTo(plot, QPoint(0, 0)), label->size());
+        for (const QWidget *holder = label->parentWidget(); holder != plot; holder = holder->parentWidget())
+            EXPECT_TRUE(QRect(holder->mapTo(plot, QPoint(0, 0)), holder->size()).contains(entry))
+                << holder->metaObject()->className();
+        EXPECT_TRUE(label->isChecked());
+        // The right edge of the pressed-in box is drawn.
+        const QImage picture = label->grab().toImage();
+        int drawn = 0;
+        for (int y = 2; y < picture.height() - 2; ++y)
+            drawn += picture.pixelColor(picture.width() - 1, y) != QColor(Qt::white);
+        EXPECT_GT(drawn, picture.height() / 2);
+    }
+    EXPECT_GE(plot->canvas()->width(), plot->width() - plot->axisWidget(QwtPlot::yLeft)->width() - 20);
+    plot->hide();
+}

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 
 #include <cstdlib>
 #include <ctime>
@@ -113,9 +114,13 @@ TEST(TimeScale, TicksStartTheCalendarUnitTheirLabelsName)
                         EXPECT_EQ(label, QString("%1 %2 %3").arg(local.tm_mday).arg(monthName(local), year));
                     break;
                 case velorinTimeScaleDraw::Time:
-                    EXPECT_EQ(label, QString("%1 %2 %3:00")
+                    // The year on the first label and on the first of a new year.
+                    EXPECT_EQ(label, QString("%1 %2%3 %4:00")
                                          .arg(local.tm_mday)
                                          .arg(monthName(local))
+                                         .arg(i == 0 || utcOf(ticks.at(i - 1)).tm_year != local.tm_year
+                                                  ? " " + year
+                                                  : QString())
                                          .arg(local.tm_hour, 2, 10, QChar('0')));
                     break;
                 }
@@ -139,15 +144,68 @@ TEST(TimeScale, TicksStartTheCalendarUnitTheirLabelsName)
     }
 }
 
-// Outside the calendar the engine divides linearly; the plot's date axis
-// takes the calendar engine, keeps it when set linear again, and its
-// labels follow the ticks.
+// Spans from an hour to a century, from the starts and ends a run meets
+// (mid-year, at the turn of a year, on a leap day), under the default and
+// a small maximum of intervals: at least two ticks, each with a label of its
+// own, the year on the first label and on the first label of each new year.
+TEST(TimeScale, EverySpanShowsTwoLabelsAndTheYear)
+{
+    const velorinTimeZone timeZone("EST5EDT,M3.2.0,M11.1.0");
+    const struct
+    {
+        const char *name;
+        double start;
+        double end;
+    } spans[] = {
+        {"an hour", secondsOf(2025, 3, 9, 1, 30), secondsOf(2025, 3, 9, 2, 30)},
+        {"an hour at the turn of a year", secondsOf(2024, 12, 31, 23, 30), secondsOf(2025, 1, 1, 0, 30)},
+        {"five hours", secondsOf(2025, 6, 2, 7, 10), secondsOf(2025, 6, 2, 12, 10)},
+        {"three days over new year", secondsOf(2024, 12, 30, 0, 0), secondsOf(2025, 1, 2, 0, 0)},
+        {"a week", secondsOf(2024, 2, 26, 0, 0), secondsOf(2024, 3, 4, 0, 0)},
+        {"eight weeks", secondsOf(2025, 1, 2, 0, 0), secondsOf(2025, 2, 28, 0, 0)},
+        {"seven weeks, mid-month to mid-month", secondsOf(2025, 5, 10, 0, 0), secondsOf(2025, 6, 28, 0, 0)},
+        {"a year from mid-year", secondsOf(2025, 7, 15, 0, 0), secondsOf(2026, 7, 14, 0, 0)},
+        {"twenty months", secondsOf(2024, 5, 3, 0, 0), secondsOf(2026, 1, 3, 0, 0)},
+        {"ten years", secondsOf(2020, 4, 1, 0, 0), secondsOf(2030, 4, 1, 0, 0)},
+        {"a century", secondsOf(1999, 6, 1, 0, 0), secondsOf(2099, 6, 1, 0, 0)},
+    };
+    for (int most : {8, 3}) {
+        for (const auto &span : spans) {
+            SCOPED_TRACE(std::string(span.name) + ", at most " + std::to_string(most) + " intervals");
+            const QwtScaleDiv div = velorinTimeScaleEngine().divideScale(span.start, span.end, most, 5);
+            const QList<double> ticks = div.ticks(QwtScaleDiv::MajorTick);
+            ASSERT_GE(ticks.size(), 2);
+            velorinTimeScaleDraw draw;
+            draw.setScaleDiv(div);
+            QStringList labels;
+            for (int i = 0; i < ticks.size(); ++i) {
+                EXPECT_GE(ticks.at(i), span.start);
+                EXPECT_LE(ticks.at(i), span.end);
+                const QString label = draw.label(ticks.at(i)).text();
+                SCOPED_TRACE(label.toStdString());
+                EXPECT_FALSE(labels.contains(label));
+                labels << label;
+                const int year = utcOf(ticks.at(i)).tm_year;
+                if (i == 0 || utcOf(ticks.at(i - 1)).tm_year != year) {
+                    EXPECT_TRUE(label.contains(QString::number(year + 1900)));
+                }
+            }
+        }
+    }
+}
+
+// Outside the calendar, or under two minutes, the engine divides linearly;
+// the plot's date axis takes the calendar engine, keeps it when set linear
+// again, and its labels follow the ticks.
 TEST(TimeScale, DateAxisOfAPlotDividesOnTheCalendar)
 {
     const velorinTimeZone timeZone("UTC0");
-    const QwtScaleDiv tiny = velorinTimeScaleEngine().divideScale(1000.0, 1600.0, 8, 5);
-    EXPECT_EQ(tiny.ticks(QwtScaleDiv::MajorTick),
-              QwtLinearScaleEngine().divideScale(1000.0, 1600.0, 8, 5).ticks(QwtScaleDiv::MajorTick));
+    for (double start : {-86400.0 * 400, 1000.0}) {
+        const double end = start < 0 ? start + 86400.0 * 100 : start + 90.0;
+        const QwtScaleDiv linear = velorinTimeScaleEngine().divideScale(start, end, 8, 5);
+        EXPECT_EQ(linear.ticks(QwtScaleDiv::MajorTick),
+                  QwtLinearScaleEngine().divideScale(start, end, 8, 5).ticks(QwtScaleDiv::MajorTick));
+    }
 
     velorinPlotView view;
     view.setAxisScaleDrawDateX();

@@ -25,6 +25,12 @@ int pdfOutput(const QString &key)
             return entry.output;
     return 0;
 }
+
+// The legend output of "pdf" for the density whose x is that output.
+int pdfLegendOutput(int output)
+{
+    return 14 + output / 2;
+}
 } // namespace
 
 void velorinComposerTab::addPDFDataToComposition(unsigned int &id, int &x, int &y)
@@ -75,6 +81,8 @@ void velorinComposerTab::addPDFToComposition(unsigned int &id)
         const int output = pdfOutput(it.key());
         d->record.addEdge(root, "pdf", output, name + "Curves", 1);
         d->record.addEdge(root, "pdf", output + 1, name + "Curves", 2);
+        // The curve's title tells how many paths the density leaves out.
+        d->record.addEdge(root, "pdf", pdfLegendOutput(output), name + "Curves", 5);
         d->record.addEdge(root, name + "Curves", 0, name, 4);
         d->record.addEdge(root, name + "Name", 0, name, 5);
     }

@@ -42,9 +42,11 @@ velorinHJBView::velorinHJBView(QWidget *parent) : velorinTabView(parent), d(new 
         surface(QStringLiteral("HJBIndifferencePriceSurface"), QStringLiteral("Indifference Price"));
     d->isolines = createView<velorinPlotView>(QStringLiteral("HJBIsolines"));
     d->isolines->setTitle(QStringLiteral("Isolines"));
-    // One entry per level: a level line may come in several pieces.
+    // One entry per level: a level line may come in several pieces. The
+    // entries, long numbers, stand under the plot, where they take the
+    // plot's width in as many columns as fit rather than its canvas's.
     d->isolines->setCurvesOfATitleAlike(true);
-    d->isolines->setLegendVisible(true);
+    d->isolines->insertLegend(velorinPlotView::LegendBottom);
 
     addViews({d->initialValueFunction, d->valueFunction, d->indifferencePrice, d->isolines});
 }

@@ -21,6 +21,8 @@ velorinPDFView::velorinPDFView(QWidget *parent) : velorinTabView(parent), d(new 
         view->setAlphaCurveAreaColor(20);
         // Densities: the area under a curve starts at 0.
         view->setAxisFromZeroY(true);
+        // The curve's title tells how many paths the density leaves out.
+        view->insertLegend(velorinPlotView::LegendBottom);
         return view;
     };
     d->spotPrice = plot(QStringLiteral("PDFElectricitySpotPrice"),

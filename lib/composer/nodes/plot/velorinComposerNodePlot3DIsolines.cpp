@@ -3,6 +3,38 @@
 
 #include <velorinPlot3DView.h>
 
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The least and greatest finite values of the surface's coordinate (0 = x,
+// 1 = y, 2 = z over its nodes); false when it has none.
+bool coordinateRange(const velorinPlot3DView &surface, int coordinate, double &low, double &high)
+{
+    const jnxContainerVector<double> *values =
+        coordinate == 0 ? surface.dataX() : coordinate == 1 ? surface.dataY() : surface.dataZ();
+    if (!values)
+        return false;
+    long long count = values->count();
+    if (coordinate == 2)
+        count = std::min(count, surface.numberOfPointsX() * surface.numberOfPointsY());
+    low = std::numeric_limits<double>::infinity();
+    high = -low;
+    for (long long i = 0; i < count; ++i) {
+        const double value = values->at(i);
+        if (std::isfinite(value)) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    }
+    return low <= high;
+}
+
+} // namespace
+
 class velorinComposerNodePlot3DIsolinesPrivate
 {
 public:
@@ -87,8 +119,10 @@ void velorinComposerNodePlot3DIsolines::run()
     d->xLines->clear();
     d->yLines->clear();
     d->legends->clear();
-    const QString prefix = c == 0 ? QStringLiteral("Emission = ")
-                                  : c == 1 ? QStringLiteral("Spot = ") : QStringLiteral("Value function = ");
+    const QString name = c == 0   ? QStringLiteral("Emission")
+                         : c == 1 ? QStringLiteral("Spot")
+                                  : QStringLiteral("Value function");
+    const QString prefix = name + QStringLiteral(" = ");
     for (long long i = 0; i < levels->count(); ++i) {
         const double level = levels->at(i);
         QVectorDoubleList xs, ys;
@@ -98,6 +132,22 @@ void velorinComposerNodePlot3DIsolines::run()
             d->yLines->append(ys.at(j));
             d->legends->append(prefix + QString::number(level, 'g', 6));
         }
+    }
+    // Values beyond the surface, or of another coordinate than meant, give
+    // no line: say so and where lines lie, rather than pass on none.
+    if (d->xLines->isEmpty() && levels->count() > 0) {
+        QStringList values;
+        for (long long i = 0; i < levels->count(); ++i)
+            values << QString::number(levels->at(i), 'g', 6);
+        double low, high;
+        const QString range =
+            coordinateRange(*surface, c, low, high)
+                ? QStringLiteral("the surface's %1 ranges from %2 to %3")
+                      .arg(name, QString::number(low, 'g', 6), QString::number(high, 'g', 6))
+                : QStringLiteral("the surface holds no %1 value").arg(name);
+        const QString message = QStringLiteral("No isoline lies at %1 = %2: %3.")
+                                    .arg(name, values.join(QStringLiteral(", ")), range);
+        return C::log(C::Warning, message.toUtf8().constData());
     }
     d->xEmitter.setData(d->xLines);
     d->yEmitter.setData(d->yLines);

@@ -75,6 +75,8 @@ void velorinComposerNodePlotView::onRun()
         return C::log(C::Warning, "no implementation specified in PlotView node!");
 
     QwtInterval x, y;
+    // Histograms shown; curves are counted by the view.
+    int histograms = 0;
     if (name.isEmpty())
         view->clear();
     if (!d->curves.isEmpty()) {
@@ -97,6 +99,7 @@ void velorinComposerNodePlotView::onRun()
             if (!histogram)
                 continue;
             *view << histogram;
+            ++histograms;
             x |= histogram->intervalAxisX();
             y |= histogram->intervalAxisY();
             view->setAxisMaxMinorX(0);
@@ -105,9 +108,12 @@ void velorinComposerNodePlotView::onRun()
     }
     if (!d->title.isEmpty())
         view->setTitle(S::text(d->title));
-    if (!d->axisTitleX.isEmpty())
+    // Axis titles name what is drawn: a view left with nothing keeps the
+    // titles of an empty view.
+    const bool drawn = !view->plotCurveList().isEmpty() || histograms > 0;
+    if (drawn && !d->axisTitleX.isEmpty())
         view->setAxisTitleX(S::text(d->axisTitleX));
-    if (!d->axisTitleY.isEmpty())
+    if (drawn && !d->axisTitleY.isEmpty())
         view->setAxisTitleY(S::text(d->axisTitleY));
     if (x.maxValue() > x.minValue()) {
         view->setAxisScaleX(x);

@@ -24,6 +24,14 @@ const Getter getters[] = {
     &velorinAbstractPDF::powerPlantsTotalProduction,
 };
 const int outputs = int(sizeof(getters) / sizeof(getters[0]));
+// Densities: spot, emission, production, wealth, utility, penalty.
+const int densities = 6;
+
+// The legend of a density: how many of the paths drawn it leaves out.
+QString densityLegend(double outside, int drawn)
+{
+    return QStringLiteral("%1 of %2 paths outside the range, not counted").arg(outside, 0, 'f', 0).arg(drawn);
+}
 } // namespace
 
 class velorinComposerNodePDFPrivate
@@ -38,6 +46,9 @@ public:
     jnxComposerTransmitterReceiver<long long> numberOfSimulations;
     jnxComposerTransmitterReceiver<long long> numberOfSimulationsPreStep;
     jnxComposerTransmitterEmitter<QVector<double>> emitters[outputs];
+    // One legend per density, each a list of one title.
+    jnxComposerTransmitterEmitter<QStringList> legendEmitters[densities];
+    QStringList legends[densities];
 };
 
 velorinComposerNodePDF::velorinComposerNodePDF() : d(new velorinComposerNodePDFPrivate)
@@ -47,6 +58,8 @@ velorinComposerNodePDF::velorinComposerNodePDF() : d(new velorinComposerNodePDFP
                                        &d->numberOfBins, &d->numberOfSimulations, &d->numberOfSimulationsPreStep},
                                       {}, {});
     for (jnxComposerTransmitterEmitter<QVector<double>> &emitter : d->emitters)
+        appendEmitter(&emitter);
+    for (jnxComposerTransmitterEmitter<QStringList> &emitter : d->legendEmitters)
         appendEmitter(&emitter);
 }
 
@@ -82,7 +95,9 @@ QString velorinComposerNodePDF::outputLabelHint(int port) const
                                              "Total emission y", "Total production x", "Total production y",
                                              "Wealth x", "Wealth y", "Utility x", "Utility y", "Penality x",
                                              "Penality y", "Total power plants emission",
-                                             "Total power plants production"},
+                                             "Total power plants production", "Electricity spot legend",
+                                             "Total emission legend", "Total production legend", "Wealth legend",
+                                             "Utility legend", "Penality legend"},
                                             jnxComposerNodeLeafProcess::outputLabelHint(port));
 }
 
@@ -122,4 +137,11 @@ void velorinComposerNodePDF::run()
 
     for (int k = 0; k < outputs; ++k)
         d->emitters[k].setData((process->*getters[k])());
+    const QVector<double> *outside = process->pathsOutsideRange();
+    if (!outside || outside->size() < densities)
+        return;
+    for (int k = 0; k < densities; ++k) {
+        d->legends[k] = QStringList{densityLegend(outside->at(k), process->numberOfPathsDrawn())};
+        d->legendEmitters[k].setData(&d->legends[k]);
+    }
 }

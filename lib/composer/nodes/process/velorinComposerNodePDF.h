@@ -5,7 +5,8 @@
 class velorinComposerNodePDFPrivate;
 
 // Runs the Monte-Carlo distributions of the implementation chosen for the
-// node, and publishes their x and y vectors.
+// node, and publishes their x and y vectors and, per density, a legend of one
+// title that tells how many paths it leaves out.
 class velorinComposerNodePDF : public jnxComposerNodeLeafProcess
 {
 public:
