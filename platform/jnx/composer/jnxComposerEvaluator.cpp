@@ -189,7 +189,11 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         jnxComposerNodeControl *control = loop->control();
         switch (frame.phase) {
         case Frame::Enter:
-            control->enter();
+            if (!control->enter()) {
+                stack.removeLast();
+                ran = true;
+                return;
+            }
             frame.phase = Frame::Test;
             return;
         case Frame::Test:

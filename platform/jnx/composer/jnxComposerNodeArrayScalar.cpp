@@ -1,5 +1,6 @@
 #include "jnxComposerNodeArrayScalar.h"
 
+#include "jnxComposerMemoryBudget.h"
 #include "jnxComposerScalar.h"
 #include "jnxComposerTransmitterEmitterVector.h"
 #include "jnxComposerTransmitterReceiverVector.h"
@@ -28,6 +29,7 @@ jnxComposerNodeArrayScalar::jnxComposerNodeArrayScalar() : d(new jnxComposerNode
 
 jnxComposerNodeArrayScalar::~jnxComposerNodeArrayScalar()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d;
 }
 
@@ -70,6 +72,8 @@ void jnxComposerNodeArrayScalar::run()
                                           << jnxComposerScalar::maximumSize << "is expected";
             return;
         }
+        if (!jnxComposerMemoryBudget::reserve(this, size * qint64(sizeof(double)), QStringLiteral("array"), type()))
+            return;
         try {
             array->resize(size);
         } catch (const std::bad_alloc &) {
