@@ -222,14 +222,14 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
          conditionFailingLater(docLeaf(8, "both", "and") + docEdge(4, 0, 8, 0, "input", "input")
                                    + docEdge(4, 0, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output"),
                                docLeaf(9, "scale", "mult"), "real", "1"),
-         true, {"pass:1"}, "1 while loop: body output \"V\" feeds loop variable 1 no value instead of qreal*"},
+         true, {}, "1 while loop \"count\" ends: node \"scale\" (mult) failed in it"},
         {"a condition node that stops computing",
          conditionFailingLater(docLeaf(7, "next", "incr") + docLeaf(8, "both", "and") + docLeaf(6, "yes", "integer", {"1"})
                                    + docEdge(4, 0, 7, 0, "input", "input") + docEdge(7, 0, 8, 0) + docEdge(6, 0, 8, 1)
                                    + docEdge(8, 0, 4, 0, "output", "output"),
                                docLeaf(9, "incr", "incr"), "integer", "9223372036854775805"),
          true, {"pass:9.22337e+18", "pass:9.22337e+18"},
-         "1 while loop \"count\" ends: node \"next\" (incr) of its condition computed no value"},
+         "1 while loop \"count\" ends: node \"next\" (incr) failed in it"},
         {"file with lines that hold no number",
          docLeaf(1, "name", "string", {textFile}) + docLeaf(2, "read", "array_scalar_reader")
              + docLeaf(3, "sink", "vectorSink", {"sink"}) + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0),
@@ -335,6 +335,36 @@ TEST_F(BadDocument, StorageSizedByTheInputsIsReservedFromTheRunsBudget)
         scene.clear();
         jnxComposerMemoryBudget::release(&filler);
     }
+}
+
+// A node that fails in a pass (here a product with an unlinked input) would
+// fail again on every pass: the loops under way end at its first failure,
+// the outermost named, and the run goes on after them.
+TEST_F(BadDocument, ANodeFailingInALoopEndsTheLoopsUnderWay)
+{
+    const QString innerCondition = docLeaf(16, "innerLower", "lt") + docEdge(12, 0, 16, 0, "input", "input")
+        + docEdge(12, 1, 16, 1, "input", "input") + docEdge(16, 0, 12, 0, "output", "output");
+    const QString innerBody = docLeaf(17, "innerIncr", "incr") + docLeaf(18, "scale", "mult")
+        + docEdge(11, 0, 17, 0, "input", "input") + docEdge(17, 0, 11, 0, "output", "output")
+        + docEdge(17, 0, 18, 0);
+    const QString outerCondition = docLeaf(8, "outerLower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString outerBody = docLeaf(9, "outerIncr", "incr") + docLeaf(10, "innerStart", "integer", {"0"})
+        + docLeaf(20, "outerPass", "probe", {"outerPass"})
+        + docWhile(13, "inner", {"Ii", "Mi*"}, {"Ii"}, {"Ii"}, innerCondition, innerBody)
+        + docEdge(3, 0, 9, 0, "input", "input") + docEdge(9, 0, 3, 0, "output", "output") + docEdge(10, 0, 11, 0)
+        + docEdge(3, 1, 12, 1, "input", "input") + docEdge(3, 0, 20, 0, "input", "input");
+    ASSERT_TRUE(reader.readString(docWrap(
+        docLeaf(1, "zero", "integer", {"0"}) + docLeaf(2, "outerMax", "integer", {"3"})
+        + docLeaf(21, "innerMax", "integer", {"4"})
+        + docWhile(5, "outer", {"Io", "Mo*"}, {"Io", "Mi*"}, {"Io"}, outerCondition, outerBody, 2500, 1100)
+        + docLeaf(30, "after", "probe", {"after"}) + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(21, 0, 3, 1)
+        + docEdge(3, 0, 30, 0))))
+        << log().toStdString();
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"outerPass:0", "after:0"}));
+    EXPECT_EQ(log().count("missing input 1 in mult node"), 1) << log().toStdString();
+    EXPECT_TRUE(log().contains("1 while loop \"outer\" ends: node \"scale\" (mult) failed in it")) << log().toStdString();
 }
 
 // A comparison that cannot be computed any more gives false, not its last

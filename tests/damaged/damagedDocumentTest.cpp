@@ -112,12 +112,11 @@ const Case cases[] = {
     {"grid_indexes_boundary_index_overflow.vmq", failedTag, "index outside the grid"},
     {"surface_file_count_blowup.vmq", failedTag, "surface file counts more values than it holds"},
     // A loop variable fed no value: the loop ends before its array is freed
-    // under the nodes that still write into it, or before a stale condition
-    // keeps it running.
+    // under the nodes that still write into it; a node failing in the loop
+    // ends it before a stale condition keeps it running.
     {"loop_invalid_feed_type_change_use_after_free.vmq", failedTag,
      "while loop: body output \"A\" feeds loop variable 1 no value instead of jnxAbstractContainerWrapper"},
-    {"logic_and_stale_true_endless.vmq", failedTag,
-     "while loop: body output \"Flag\" feeds loop variable 1 no value instead of qreal*"},
+    {"logic_and_stale_true_endless.vmq", failedTag, "while loop \"loop\" ends: node \"scale\" (mult) failed in it"},
     // A chain of loops is read in one pass over its ports.
     {"loop_chain_9000_array_at_end.vmq", refusedTag, "Loop \"l8999\" refused: body output 0 \"\" (twin 0) would feed"},
     // A grid at the point bound whose matrix would exceed what a node builds.
