@@ -161,6 +161,11 @@ const Case cases[] = {
     {"F4_mem_rhs_chain_x4_of_512MB_array.vmq", failedTag,
      "The vector would need 536870912 bytes (512.0 MB), more than the 268435456 bytes (256 MB) a node may build, in "
      "HJB Vector Builder RHS node."},
+    // A month of hourly HJB steps on a grid whose emission steps are 0: the
+    // time loop ends at the first scheme that fails in it.
+    {"hjb_grid_steps_not_positive_month.vmq", failedTag,
+     "while loop \"WhileIteLowNumbOfTimeStep\" ends: node \"hjbDiscreteSchemegridIndexesInsidePolicyIteration\" "
+     "(velorinHJBAbstractDiscreteScheme) failed in it"},
     // A period of 81 years in steps of a second: more steps than a run counts.
     {"hjb_period_year_1002025_step_1s_endless.vmq", failedTag,
      "The period of 710910 hours takes 2559277703 time steps of 0.000277778 hours, more than the 2147483646 time "
@@ -259,6 +264,16 @@ TEST(DamagedDocument, AChainOfLoopsOpensAndRunsWithinSeconds)
     ASSERT_TRUE(opened.finished) << "no end within 30 s";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+}
+
+// The failing schemes say so once each: the two before the time loop, and
+// the first one in it (not once per step of the month).
+TEST(DamagedDocument, AFailureInALoopIsSaidOnce)
+{
+    const Opened opened = openInChild("hjb_grid_steps_not_positive_month.vmq");
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^LOG .*the grid steps are not positive")).size(), 3);
 }
 
 class QuietDocumentTest : public ::testing::TestWithParam<const char *>
