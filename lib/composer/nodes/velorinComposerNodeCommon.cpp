@@ -59,9 +59,9 @@ bool velorinComposerNodeCommon::reserve(const void *holder, double bytes, const 
     constexpr double megabyte = 1024.0 * 1024.0;
     jnxLog(Error, QStringLiteral("The %1 would need %2 bytes (%3 MB), more than the %4 bytes (%5 MB) a node may build, "
                                  "in %6 node.")
-                      .arg(QLatin1String(what), QString::number(bytes, 'f', 0), QString::number(bytes / megabyte, 'f', 1),
-                           QString::number(maximumBytes, 'f', 0), QString::number(maximumBytes / megabyte, 'f', 0),
-                           QLatin1String(node)));
+                      .arg(QLatin1String(what), QString::number(bytes, 'f', 0),
+                           QString::number(bytes / megabyte, 'f', 1), QString::number(maximumBytes, 'f', 0),
+                           QString::number(maximumBytes / megabyte, 'f', 0), QLatin1String(node)));
     return false;
 }
 

@@ -63,8 +63,8 @@ bool jnxComposerNodeControlForEach::enter()
     d->items.clear();
     if (!held || !items)
         return held;
-    if (!jnxComposerMemoryBudget::reserve(d, items->count() * qint64(sizeof(double)), QStringLiteral("copy of the items"),
-                                          QStringLiteral("foreach loop")))
+    if (!jnxComposerMemoryBudget::reserve(d, items->count() * qint64(sizeof(double)),
+                                          QStringLiteral("copy of the items"), QStringLiteral("foreach loop")))
         return false;
     jnxContainerVectorWrapper<double>::copy(d->items, *items);
     return true;

@@ -163,5 +163,8 @@ struct jnxComposerPortType<QVector<double>> : jnxComposerPortTypeBase<QVector<do
         target.resize(source.size());
         std::copy(source.constBegin(), source.constEnd(), target.begin());
     }
-    static qint64 bytes(const QVector<double> &value) { return qint64(sizeof(value)) + value.size() * qint64(sizeof(double)); }
+    static qint64 bytes(const QVector<double> &value)
+    {
+        return qint64(sizeof(value)) + value.size() * qint64(sizeof(double));
+    }
 };
