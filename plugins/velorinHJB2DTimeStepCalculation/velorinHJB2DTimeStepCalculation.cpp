@@ -7,6 +7,7 @@
 #include <velorinStructuredGrid.h>
 
 #include <cmath>
+#include <limits>
 
 velorinHJB2DTimeStepCalculationPrivate::velorinHJB2DTimeStepCalculationPrivate(velorinHJB2DTimeStepCalculation *q)
     : velorinHJBAbstractTimeStepCalculationPrivate(q)
@@ -175,6 +176,20 @@ int velorinHJB2DTimeStepCalculation::update()
     const qlonglong n = qlonglong(steps);
     if (n > 0)
         dt = duration / double(n);
+    // The run counts its steps, and the value-function file its slices (one
+    // more), in 32 bits.
+    const qlonglong mostSteps = std::numeric_limits<qint32>::max() - 1;
+    if (n > mostSteps) {
+        if (jnxLogger::instance()->level() <= 17)
+            jnxLogEngine(17).stream()
+                << QStringLiteral("The period of %1 hours takes %2 time steps of %3 hours, more than the %4 time steps "
+                                  "a run can take: lengthen the time step or shorten the period.")
+                       .arg(duration)
+                       .arg(n)
+                       .arg(dt)
+                       .arg(mostSteps);
+        return 1;
+    }
     if (d->maximumNumberOfTimeSteps > 0 && n > d->maximumNumberOfTimeSteps) {
         // Fewer steps would stop short of the period's end: no step is taken.
         d->numberOfTimeSteps = 0;

@@ -3,6 +3,7 @@
 
 #include "jnxComposerEvaluator.h"
 #include "jnxComposerGraph.h"
+#include "jnxComposerMemoryBudget.h"
 #include "jnxComposerNodeComparison.h"
 #include "jnxComposerNodeComposite.h"
 #include "jnxComposerNodeControlWhile.h"
@@ -123,6 +124,22 @@ QString conditionFailingLater(const QString &condition, const QString &bodyNode,
         + docEdge(1, 0, 3, 0);
 }
 
+// A loop on the flag its body input 0 holds, with bodyIn and the body
+// output ports given as they stand in the document; output ports pass body
+// input outputFrom on.
+QString flagLoop(const QStringList &bodyIn, const QString &outputs, int outputFrom = 0)
+{
+    const QString condition = docLeaf(8, "both", "and") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 0, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    QString body = outputs;
+    for (int id = 0; outputs.contains(QStringLiteral("type=\"output\" id=\"%1\"").arg(id)); ++id)
+        body += docEdge(3, outputFrom, 3, id, "input", "output");
+    QString text = docLeaf(1, "flag0", "real", {"1"}) + docWhile(5, "loop", {"Flag"}, bodyIn, {}, condition, body);
+    for (int id = 0; id < bodyIn.size(); ++id)
+        text += docEdge(1, 0, 3, id);
+    return text;
+}
+
 QString nested(int depth)
 {
     QString text;
@@ -205,20 +222,43 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
          conditionFailingLater(docLeaf(8, "both", "and") + docEdge(4, 0, 8, 0, "input", "input")
                                    + docEdge(4, 0, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output"),
                                docLeaf(9, "scale", "mult"), "real", "1"),
-         true, {"pass:1"}, "1 while loop: body output \"V\" feeds loop variable 1 no value instead of qreal*"},
+         true, {}, "1 while loop \"count\" ends: node \"scale\" (mult) failed in it"},
         {"a condition node that stops computing",
          conditionFailingLater(docLeaf(7, "next", "incr") + docLeaf(8, "both", "and") + docLeaf(6, "yes", "integer", {"1"})
                                    + docEdge(4, 0, 7, 0, "input", "input") + docEdge(7, 0, 8, 0) + docEdge(6, 0, 8, 1)
                                    + docEdge(8, 0, 4, 0, "output", "output"),
                                docLeaf(9, "incr", "incr"), "integer", "9223372036854775805"),
          true, {"pass:9.22337e+18", "pass:9.22337e+18"},
-         "1 while loop \"count\" ends: node \"next\" (incr) of its condition computed no value"},
+         "1 while loop \"count\" ends: node \"next\" (incr) failed in it"},
         {"file with lines that hold no number",
          docLeaf(1, "name", "string", {textFile}) + docLeaf(2, "read", "array_scalar_reader")
              + docLeaf(3, "sink", "vectorSink", {"sink"}) + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0),
          true, {"sink:1,2,3"},
          QStringLiteral("17 2 line(s) of file %1 hold text that is not a number and were left out, the first on "
                         "line 3, in array_scalar_reader node").arg(textFile)},
+        {"loop variable no output feeds", flagLoop({"Flag"}, QString()), false, {},
+         "256 Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output (none names "
+         "it as its twin): it would keep its entry value on every pass"},
+        {"loop variable whose output is a proxy",
+         flagLoop({"Flag"}, "<port loop=\"1\" kind=\"proxy\" twin=\"5\" type=\"output\" id=\"0\" label=\"Flag\"/>"),
+         false, {}, "Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output"},
+        {"loop variable whose output has no loop number",
+         flagLoop({"Flag"}, "<port loop=\"0\" kind=\"variant\" type=\"output\" id=\"0\" label=\"Flag\"/>"), false,
+         {}, "Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output"},
+        {"loop variable whose output twins another",
+         flagLoop({"Flag", "X"},
+                  "<port loop=\"1\" kind=\"variant\" twin=\"1\" type=\"output\" id=\"0\" label=\"Flag\"/>"
+                  "<port loop=\"2\" kind=\"variant\" twin=\"1\" type=\"output\" id=\"1\" label=\"X\"/>",
+                  1),
+         false, {}, "Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output"},
+        {"loop variable fed by two outputs",
+         flagLoop({"Flag", "X"},
+                  "<port loop=\"1\" kind=\"variant\" twin=\"0\" type=\"output\" id=\"0\" label=\"Flag\"/>"
+                  "<port loop=\"2\" kind=\"variant\" twin=\"1\" type=\"output\" id=\"1\" label=\"X\"/>"
+                  "<port loop=\"2\" kind=\"variant\" twin=\"1\" type=\"output\" id=\"2\" label=\"X\"/>",
+                  1),
+         false, {}, "256 Loop \"loop\" refused: loop variable 2 \"X\" (body input 1) is fed by body outputs 1, 2: one "
+         "body output must feed it"},
         {"nested 3000 levels", nested(3000), false, {}, "elements nested deeper than 256 levels"},
         {"nested 200 levels", nested(200), true, {}, QString()},
     };
@@ -240,6 +280,91 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
             EXPECT_TRUE(log().contains(c.message)) << log().toStdString();
         scene.clear();
     }
+}
+
+// All but a few bytes of what a run may hold are taken: every node that sizes
+// storage from its inputs asks the budget first, and a refusal names the
+// node, the bytes and the bound.
+TEST_F(BadDocument, StorageSizedByTheInputsIsReservedFromTheRunsBudget)
+{
+    QTemporaryDir dir;
+    const QString valuesFile = dir.filePath("values.txt");
+    {
+        QFile file(valuesFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("200\n" + QByteArray("1\n").repeated(200));
+    }
+    const QString array = docLeaf(1, "size", "integer", {"200"}) + docLeaf(2, "array", "array_scalar")
+        + docEdge(1, 0, 2, 1);
+    const QString read = docLeaf(1, "name", "string", {valuesFile}) + docLeaf(2, "read", "array_scalar_reader")
+        + docEdge(1, 0, 2, 0);
+    const QString copied = array + docWhile(5, "keep", {}, {"V"}, {"V"}, QString(), docEdge(3, 0, 3, 0, "input", "output"))
+        + docEdge(2, 0, 3, 0);
+    const QString bound = QStringLiteral("more than the 1073741824 bytes (1024.0 MB) a run may hold in all.");
+    const struct
+    {
+        const char *name;
+        QString content;
+        qint64 free;
+        const char *message;
+    } cases[] = {
+        {"an array", array, 1000, "256 The array of array_scalar node would need 1600 bytes (0.0 MB)"},
+        {"an array that fits", array, 2000, nullptr},
+        {"an array read from a file", read, 1000, "256 The array of array_scalar_reader node would need 1600 bytes"},
+        {"the copy of a loop variable", copied, 2000,
+         "256 The loop variable copies of while loop node would need 1600 bytes (0.0 MB); with the"},
+        {"an array and its loop copy that fit", copied, 3200, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QMutexLocker locker(&mutex);
+            messages.clear();
+        }
+        const int filler = 0;
+        ASSERT_TRUE(jnxComposerMemoryBudget::reserve(
+            &filler, jnxComposerMemoryBudget::maximumBytes - jnxComposerMemoryBudget::held() - c.free, "filler", "test"));
+        ASSERT_TRUE(reader.readString(docWrap(c.content))) << log().toStdString();
+        ASSERT_TRUE(evaluator.run());
+        if (c.message) {
+            EXPECT_TRUE(log().contains(c.message)) << log().toStdString();
+            EXPECT_TRUE(log().contains(bound)) << log().toStdString();
+        } else {
+            EXPECT_TRUE(log().isEmpty()) << log().toStdString();
+        }
+        scene.clear();
+        jnxComposerMemoryBudget::release(&filler);
+    }
+}
+
+// A node that fails in a pass (here a product with an unlinked input) would
+// fail again on every pass: the loops under way end at its first failure,
+// the outermost named, and the run goes on after them.
+TEST_F(BadDocument, ANodeFailingInALoopEndsTheLoopsUnderWay)
+{
+    const QString innerCondition = docLeaf(16, "innerLower", "lt") + docEdge(12, 0, 16, 0, "input", "input")
+        + docEdge(12, 1, 16, 1, "input", "input") + docEdge(16, 0, 12, 0, "output", "output");
+    const QString innerBody = docLeaf(17, "innerIncr", "incr") + docLeaf(18, "scale", "mult")
+        + docEdge(11, 0, 17, 0, "input", "input") + docEdge(17, 0, 11, 0, "output", "output")
+        + docEdge(17, 0, 18, 0);
+    const QString outerCondition = docLeaf(8, "outerLower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString outerBody = docLeaf(9, "outerIncr", "incr") + docLeaf(10, "innerStart", "integer", {"0"})
+        + docLeaf(20, "outerPass", "probe", {"outerPass"})
+        + docWhile(13, "inner", {"Ii", "Mi*"}, {"Ii"}, {"Ii"}, innerCondition, innerBody)
+        + docEdge(3, 0, 9, 0, "input", "input") + docEdge(9, 0, 3, 0, "output", "output") + docEdge(10, 0, 11, 0)
+        + docEdge(3, 1, 12, 1, "input", "input") + docEdge(3, 0, 20, 0, "input", "input");
+    ASSERT_TRUE(reader.readString(docWrap(
+        docLeaf(1, "zero", "integer", {"0"}) + docLeaf(2, "outerMax", "integer", {"3"})
+        + docLeaf(21, "innerMax", "integer", {"4"})
+        + docWhile(5, "outer", {"Io", "Mo*"}, {"Io", "Mi*"}, {"Io"}, outerCondition, outerBody, 2500, 1100)
+        + docLeaf(30, "after", "probe", {"after"}) + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(21, 0, 3, 1)
+        + docEdge(3, 0, 30, 0))))
+        << log().toStdString();
+    ASSERT_TRUE(evaluator.run());
+    EXPECT_EQ(testLog(), QStringList({"outerPass:0", "after:0"}));
+    EXPECT_EQ(log().count("missing input 1 in mult node"), 1) << log().toStdString();
+    EXPECT_TRUE(log().contains("1 while loop \"outer\" ends: node \"scale\" (mult) failed in it")) << log().toStdString();
 }
 
 // A comparison that cannot be computed any more gives false, not its last

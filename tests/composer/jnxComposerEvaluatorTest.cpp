@@ -7,6 +7,7 @@
 #include "jnxComposerEvaluator.h"
 #include "jnxComposerGraph.h"
 #include "jnxComposerReader.h"
+#include "jnxComposerScalar.h"
 #include "jnxComposerScene.h"
 #include "jnxComposerSceneNodeComposite.h"
 #include "jnxComposerSceneNodeControl.h"
@@ -128,6 +129,66 @@ QString countingLoop(int passes)
         + docLeaf(11, "result", "probe", {"result"}) + docLeaf(99, "writer", "probe", {"writer"})
         + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(3, 0, 11, 0);
 }
+
+// A loop of passes passes over two variables, declared in order (the port
+// and loop numbers follow it), whose body is given the ids of their body
+// ports; each exit feeds a probe (or, for arrays, a sink) tagged with the
+// variable's name.
+QString twoVariableLoop(int passes, const QStringList &order, bool arrays,
+                        const std::function<QString(int, int)> &body)
+{
+    const int a = 1 + order.indexOf("a"), b = 1 + order.indexOf("b");
+    const QString condition = docLeaf(8, "lower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString counting = docLeaf(9, "incr", "incr") + docEdge(3, 0, 9, 0, "input", "input")
+        + docEdge(9, 0, 3, 0, "output", "output");
+    const QString entries = arrays
+        ? docLeaf(20, "a0", "array_scalar") + docLeaf(21, "b0", "array_scalar") + docLeaf(22, "size", "integer", {"3"})
+              + docLeaf(23, "one", "real", {"1"}) + docLeaf(24, "two", "real", {"2"}) + docEdge(22, 0, 20, 1)
+              + docEdge(23, 0, 20, 2) + docEdge(22, 0, 21, 1) + docEdge(24, 0, 21, 2)
+        : docLeaf(20, "a0", "real", {"1"}) + docLeaf(21, "b0", "real", {"2"});
+    const QString sink = arrays ? "vectorSink" : "probe";
+    return docLeaf(1, "start", "integer", {"0"}) + docLeaf(2, "max", "integer", {QString::number(passes)}) + entries
+        + docWhile(5, "pair", {"i", "n*"}, QStringList{"i"} + order, QStringList{"i"} + order, condition,
+                   counting + body(a, b))
+        + docLeaf(11, "a", sink, {"a"}) + docLeaf(12, "b", sink, {"b"}) + docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1)
+        + docEdge(20, 0, 3, a) + docEdge(21, 0, 3, b) + docEdge(3, a, 11, 0) + docEdge(3, b, 12, 0);
+}
+
+// The body hands a := b and b := a.
+QString swapBody(int a, int b)
+{
+    return docEdge(3, b, 3, a, "input", "output") + docEdge(3, a, 3, b, "input", "output");
+}
+
+// The body hands a := b and b := a - b.
+QString recurrenceBody(int a, int b)
+{
+    return docLeaf(10, "difference", "minus") + docEdge(3, a, 10, 0, "input", "input")
+        + docEdge(3, b, 10, 1, "input", "input") + docEdge(10, 0, 3, b, "output", "output")
+        + docEdge(3, b, 3, a, "input", "output");
+}
+
+// (a, b) after passes of a, b = b, a - b from (1, 2), worked out here.
+QStringList recurrence(int passes)
+{
+    double a = 1, b = 2;
+    for (int k = 0; k < passes; ++k) {
+        const double next = a - b;
+        a = b;
+        b = next;
+    }
+    return {"a:" + QString::number(a), "b:" + QString::number(b)};
+}
+
+// The node titled title in the scope, or null.
+jnxComposerSceneNode *nodeTitled(jnxComposerSceneNodeComposite *scope, const QString &title)
+{
+    for (jnxComposerSceneNode *node : scope->nodes())
+        if (node->title() == title)
+            return node;
+    return nullptr;
+}
 }
 
 TEST_F(Evaluation, CountingLoopRunsItsPassesAfterTheRootWriter)
@@ -213,6 +274,75 @@ TEST_F(Evaluation, ALoopKeepsOneCopyOfAnEntryThatComesAndGoes)
         copies.insert(copy);
     }
     EXPECT_EQ(copies.size(), 1);
+}
+
+// Every loop variable takes the value its body output had at the end of the
+// pass, whatever the order of the ports: an output that passes another
+// variable on reads it before that variable changes.
+TEST_F(Evaluation, LoopVariablesAreHandedOnTogether)
+{
+    const struct
+    {
+        const char *name;
+        QStringList order;
+        bool arrays;
+        int passes;
+        std::function<QString(int, int)> body;
+        QStringList log;
+    } cases[] = {
+        {"swap, a first", {"a", "b"}, false, 3, swapBody, {"a:2", "b:1"}},
+        {"swap, b first", {"b", "a"}, false, 3, swapBody, {"a:2", "b:1"}},
+        {"swap twice", {"a", "b"}, false, 2, swapBody, {"a:1", "b:2"}},
+        {"swap of arrays, a first", {"a", "b"}, true, 3, swapBody, {"a:2,2,2", "b:1,1,1"}},
+        {"swap of arrays, b first", {"b", "a"}, true, 3, swapBody, {"a:2,2,2", "b:1,1,1"}},
+        {"recurrence, a first", {"a", "b"}, false, 5, recurrenceBody, recurrence(5)},
+        {"recurrence, b first", {"b", "a"}, false, 5, recurrenceBody, recurrence(5)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTestLog();
+        load(twoVariableLoop(c.passes, c.order, c.arrays, c.body));
+        ASSERT_TRUE(evaluator.run());
+        QStringList log = testLog();
+        log.sort();
+        EXPECT_EQ(log.join(' ').toStdString(), c.log.join(' ').toStdString());
+        scene.clear();
+    }
+}
+
+// The documents that swapped a and b by port order: (2, 1) after three swaps.
+TEST_F(Evaluation, SwapDocumentsGiveTwoAndOne)
+{
+    for (const char *name : {"F3_swap_reals_a_first.vmq", "F3_swap_reals_b_first.vmq", "F3_swap_vectors_a_first.vmq"}) {
+        SCOPED_TRACE(name);
+        QFile file(QStringLiteral(DAMAGED_REPRO_DIR "/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(reader.readString(QString::fromUtf8(file.readAll())));
+        ASSERT_TRUE(evaluator.run());
+        QStringList values;
+        for (const char *title : {"aOut", "bOut"}) {
+            jnxComposerSceneNode *node = nodeTitled(scene.root(), title);
+            ASSERT_TRUE(node);
+            const QVariant &out = node->wrapee()->emitters().value(0)->variant();
+            double number = 0.0;
+            if (jnxComposerScalar::read(out, number)) {
+                values << QString::number(number);
+            } else {
+                auto *wrapper = jnxComposerFromVariant<jnxAbstractContainerWrapper>(out);
+                ASSERT_TRUE(wrapper && wrapper->count() > 0);
+                values << wrapper->at(0).toString() + "x" + QString::number(wrapper->count());
+            }
+        }
+        if (jnxComposerSceneNode *diff = nodeTitled(scene.root(), "diff")) {
+            double number = 0.0;
+            ASSERT_TRUE(jnxComposerScalar::read(diff->wrapee()->emitters().value(0)->variant(), number));
+            values << QString::number(number);
+        }
+        const QStringList expected = QString(name).contains("vectors") ? QStringList{"2x4", "1x4"}
+                                                                        : QStringList{"2", "1", "1"};
+        EXPECT_EQ(values.join(' ').toStdString(), expected.join(' ').toStdString());
+        scene.clear();
+    }
 }
 
 TEST_F(Evaluation, PolicyIterationStopsOnItsToleranceNotAfterOnePass)

@@ -9,13 +9,17 @@
 #include "velorinComposerNodeSparseMatrixOperatorModifierAddToDiagonal.h"
 #include "velorinComposerNodeSparseMatrixOperatorModifierAllAdd.h"
 #include "velorinComposerNodeSparseMatrixOperatorModifierAllMult.h"
+#include "velorinComposerNodeSparseMatrixOperatorBinaryRightProductMV.h"
 #include "velorinComposerNodeStructuredGridBuilder.h"
 
 #include "HJBNodeTestSupport.h"
 #include "MessageCapture.h"
 
+#include <jnxComposerMemoryBudget.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -233,6 +237,89 @@ TEST(velorinComposerHJBVectorNodes, SolverMatrixMissingInputs)
     EXPECT_EQ(output<velorinSparseMatrix>(node, 0), nullptr);
     EXPECT_EQ(capture.messages(), (QStringList{"no matrix specified in HJB Sparse Matrix Builder Solver node",
                                                "no scalar specified in HJB Sparse Matrix Builder Solver node"}));
+}
+
+// All but a few bytes of what a run may hold are taken: the nodes that size
+// what they build from their inputs ask the budget first. A refusal names
+// the node, the bytes and the bound, and emits nothing; with room the node
+// builds.
+TEST(velorinComposerHJBVectorNodes, WhatTheInputsSizeIsReservedFromTheRunsBudget)
+{
+    jnxContainerVector<double> v200(200, 1.0);
+    jnxContainerVector<double> v2 = vector({1, 2});
+    velorinSparseMatrix a;
+    fill(a, {{1, 2}, {3, 4}}, {{0, 1}, {0, 1}});
+    velorinStructuredGrid grid;
+    const struct
+    {
+        const char *name;
+        // Builds the node's inputs and runs it; true when it emitted.
+        std::function<bool(HJBNodeInputs &)> run;
+        qint64 needs;
+        const char *message;
+    } cases[] = {
+        {"right-hand side",
+         [&](HJBNodeInputs &inputs) {
+             velorinComposerNodeHJBVectorBuilderRHS node;
+             inputs.link(node, 1, &v200);
+             inputs.link(node, 2, 0.0);
+             inputs.link(node, 3, &v200);
+             node.run();
+             return vectorOutput<double>(node, 0) != nullptr;
+         },
+         1600, "The vector of HJB Vector Builder RHS node would need 1600 bytes (0.0 MB); with the"},
+        {"matrix times vector",
+         [&](HJBNodeInputs &inputs) {
+             velorinComposerNodeSparseMatrixOperatorBinaryRightProductMV node;
+             inputs.link(node, 0, &a);
+             inputs.link(node, 1, &v2);
+             node.run();
+             return vectorOutput<double>(node, 0) != nullptr;
+         },
+         16, "The vector of Sparse matrix : Mat * Vec node would need 16 bytes (0.0 MB); with the"},
+        {"identity minus a scaled matrix",
+         [&](HJBNodeInputs &inputs) {
+             velorinComposerNodeHJBSparseMatrixBuilderSolver node;
+             inputs.link(node, 0, &a);
+             inputs.link(node, 1, 0.5);
+             node.run();
+             return output<velorinSparseMatrix>(node, 0) != nullptr;
+         },
+         60, "The sparse matrix of HJB Sparse Matrix Builder Solver node would need 60 bytes (0.0 MB); with the"},
+        {"grid coordinates",
+         [&](HJBNodeInputs &inputs) {
+             grid.clear();
+             velorinComposerNodeStructuredGridBuilder node;
+             inputs.link(node, 0, &grid);
+             inputs.link(node, 1, QString("x"));
+             inputs.link(node, 4, 200LL);
+             node.run();
+             return output<velorinStructuredGrid>(node, 0) != nullptr;
+         },
+         1600, "The coordinates of Structured Grid Builder node would need 1600 bytes (0.0 MB); with the"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool room : {false, true}) {
+            SCOPED_TRACE(room);
+            const int filler = 0;
+            const qint64 free = room ? c.needs : c.needs - 1;
+            ASSERT_TRUE(jnxComposerMemoryBudget::reserve(
+                &filler, jnxComposerMemoryBudget::maximumBytes - jnxComposerMemoryBudget::held() - free, "filler", "test"));
+            HJBNodeInputs inputs;
+            MessageCapture capture(1);
+            EXPECT_EQ(c.run(inputs), room);
+            jnxComposerMemoryBudget::release(&filler);
+            if (room) {
+                EXPECT_EQ(capture.messages(), QStringList());
+            } else {
+                ASSERT_EQ(capture.messages().size(), 1);
+                EXPECT_TRUE(capture.messages().first().startsWith(c.message)) << capture.messages().first().toStdString();
+                EXPECT_TRUE(capture.messages().first().endsWith(
+                    "more than the 1073741824 bytes (1024.0 MB) a run may hold in all."));
+            }
+        }
+    }
 }
 
 namespace {

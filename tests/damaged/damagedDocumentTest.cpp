@@ -122,12 +122,11 @@ const Case cases[] = {
     {"grid_indexes_boundary_index_overflow.vmq", failedTag, "index outside the grid"},
     {"surface_file_count_blowup.vmq", failedTag, "surface file counts more values than it holds"},
     // A loop variable fed no value: the loop ends before its array is freed
-    // under the nodes that still write into it, or before a stale condition
-    // keeps it running.
+    // under the nodes that still write into it; a node failing in the loop
+    // ends it before a stale condition keeps it running.
     {"loop_invalid_feed_type_change_use_after_free.vmq", failedTag,
      "while loop: body output \"A\" feeds loop variable 1 no value instead of jnxAbstractContainerWrapper"},
-    {"logic_and_stale_true_endless.vmq", failedTag,
-     "while loop: body output \"Flag\" feeds loop variable 1 no value instead of qreal*"},
+    {"logic_and_stale_true_endless.vmq", failedTag, "while loop \"loop\" ends: node \"scale\" (mult) failed in it"},
     // A chain of loops is read in one pass over its ports.
     {"loop_chain_9000_array_at_end.vmq", refusedTag, "Loop \"l8999\" refused: body output 0 \"\" (twin 0) would feed"},
     // A grid at the point bound whose matrix would exceed what a node builds.
@@ -168,6 +167,41 @@ const Case cases[] = {
     // position lies pieces away from it.
     {"stray_latin1_byte.vmq", refusedTag,
      "Encountered incorrectly encoded content. byte 0xE9, which is not UTF-8, line 3002 column 43"},
+    // A loop variable that no body output feeds kept the condition true.
+    {"F2_untwin_no_output.vmq", refusedTag,
+     "Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output"},
+    {"F2_untwin_output_proxy.vmq", refusedTag,
+     "Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output"},
+    {"F2_untwin_output_loop0.vmq", refusedTag,
+     "Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output"},
+    {"F2_untwin_two_outputs_twin_other_var.vmq", refusedTag,
+     "Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output"},
+    // Storage sized by the inputs beyond what a run, or a node, may hold.
+    {"F4_mem_array_scalar_x3_512MB.vmq", failedTag,
+     "The array of array_scalar node would need 536870912 bytes (512.0 MB); with the 1073741824 bytes (1024.0 MB) "
+     "the results of other nodes hold, more than the 1073741824 bytes (1024.0 MB) a run may hold in all."},
+    {"F4_mem_array_scalar_x8_512MB.vmq", failedTag, "The array of array_scalar node would need 536870912 bytes"},
+    {"F4_mem_loop_copies_x4_of_512MB.vmq", failedTag,
+     "The loop variable copies of while loop node would need 536870912 bytes (512.0 MB)"},
+    {"F4_mem_rhs_chain_x4_of_512MB_array.vmq", failedTag,
+     "The vector would need 536870912 bytes (512.0 MB), more than the 268435456 bytes (256 MB) a node may build, in "
+     "HJB Vector Builder RHS node."},
+    // A month of hourly HJB steps on a grid whose emission steps are 0: the
+    // time loop ends at the first scheme that fails in it.
+    {"hjb_grid_steps_not_positive_month.vmq", failedTag,
+     "while loop \"WhileIteLowNumbOfTimeStep\" ends: node \"hjbDiscreteSchemegridIndexesInsidePolicyIteration\" "
+     "(velorinHJBAbstractDiscreteScheme) failed in it"},
+    // A period of 81 years in steps of a second: more steps than a run counts.
+    {"hjb_period_year_1002025_step_1s_endless.vmq", failedTag,
+     "The period of 710910 hours takes 2559277703 time steps of 0.000277778 hours, more than the 2147483646 time "
+     "steps a run can take"},
+};
+
+// Documents that run with no message: loops that swap their variables.
+const char *const runQuietly[] = {
+    "F3_swap_reals_a_first.vmq",
+    "F3_swap_reals_b_first.vmq",
+    "F3_swap_vectors_a_first.vmq",
 };
 
 // Projects saved by the program: they open with no message and every graph
@@ -258,6 +292,37 @@ TEST(DamagedDocument, AChainOfLoopsOpensAndRunsWithinSeconds)
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
 }
+
+// The failing schemes say so once each: the two before the time loop, and
+// the first one in it (not once per step of the month).
+TEST(DamagedDocument, AFailureInALoopIsSaidOnce)
+{
+    const Opened opened = openInChild("hjb_grid_steps_not_positive_month.vmq");
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^LOG .*the grid steps are not positive")).size(), 3);
+}
+
+class QuietDocumentTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+// The values the swaps give are checked in the evaluator's tests.
+TEST_P(QuietDocumentTest, RunsWithNoMessage)
+{
+    const Opened opened = openInChild(GetParam());
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+    EXPECT_EQ(opened.lines.filter(QRegExp("^(LOG|BOX) ")), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Repro, QuietDocumentTest, ::testing::ValuesIn(runQuietly),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // The views whose graphs the document stores: its "<view>GraphsDataFile" nodes.
 QStringList storedGraphs(const char *file)

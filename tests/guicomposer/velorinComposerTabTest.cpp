@@ -344,10 +344,13 @@ TEST_F(ComposerTabTest, CancelStopsARunThatWouldNotEnd)
     EXPECT_TRUE(host->scene()->root()->nodes().isEmpty());
 }
 
-TEST_F(ComposerTabTest, NodeFailuresOfARunAreNamedInOneMessage)
+// A run (other than a restore of stored graphs) ends at its first failure:
+// what follows would only fail again.
+TEST_F(ComposerTabTest, ARunEndsAtItsFirstFailureNamedInOneMessage)
 {
     const int level = jnxLogger::instance()->level();
-    // Two nodes that fail for want of inputs, in that order.
+    // Two nodes that fail for want of inputs, in that order: the second one
+    // does not run.
     load(docLeaf(1, "time", "velorinPlotTimeCondition") + docLeaf(2, "plants", "velorinPowerArray", {}, "0", "200"));
     {
         DialogAnswerer answerer;
@@ -359,11 +362,13 @@ TEST_F(ComposerTabTest, NodeFailuresOfARunAreNamedInOneMessage)
         EXPECT_EQ(box.text, "A node failed during the run:\nno time in PlotTimeCondition node, abort");
     }
     EXPECT_EQ(jnxLogger::instance()->level(), level);
-    // The log view shows what the nodes said.
+    // The log view shows what the failing node said.
     auto *log = tab->findChild<jnxLogView *>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log->text().contains("no power plants in PowerArray node, abort"); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->text().contains("no time in PlotTimeCondition node, abort"); }, 10000))
         << log->text().toStdString();
-    EXPECT_TRUE(log->text().contains("no time in PlotTimeCondition node, abort"));
+    // Whatever else the run said is queued behind it.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(log->text().contains("no power plants in PowerArray node, abort")) << log->text().toStdString();
 
     // A run without failure shows nothing.
     load(smallComposition());

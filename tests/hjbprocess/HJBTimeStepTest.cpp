@@ -196,6 +196,26 @@ TEST_F(TenHours, StepsBeyondTheCapAreRefusedWithBothFigures)
     EXPECT_EQ(process->numberOfTimeSteps(), 0);
 }
 
+// The run counts its steps in 32 bits: a period that would take more is
+// refused whatever the cap, with the figures; just under the bound is taken.
+TEST_F(TenHours, StepsBeyondWhatARunCountsAreRefused)
+{
+    process->setTheta(0.0);
+    process->setTimeStepUser(10.0 / 1e9);
+    ASSERT_EQ(process->update(), 0);
+    EXPECT_EQ(process->numberOfTimeSteps(), 1000000000);
+
+    process->setTimeStepUser(10.0 / 3e9);
+    MessageCapture capture;
+    EXPECT_EQ(process->update(), 1);
+    ASSERT_EQ(capture.messages().size(), 1);
+    const QString message = capture.messages().first();
+    EXPECT_TRUE(message.contains("10 hours") && message.contains("3000000000 time steps")
+                && message.contains("more than the 2147483646 time steps a run can take"))
+        << message.toStdString();
+    EXPECT_EQ(process->numberOfTimeSteps(), 1000000000);
+}
+
 TEST(HJBTimeStep, InvalidInputsAreReportedAndKeepTheResults)
 {
     velorinReferencePeriod period;

@@ -52,6 +52,19 @@ bool velorinComposerNodeCommon::fits(const void *holder, const velorinStructured
     return false;
 }
 
+bool velorinComposerNodeCommon::reserve(const void *holder, double bytes, const char *what, const char *node)
+{
+    if (bytes <= maximumBytes)
+        return jnxComposerMemoryBudget::reserve(holder, qint64(bytes), QLatin1String(what), QLatin1String(node));
+    constexpr double megabyte = 1024.0 * 1024.0;
+    jnxLog(Error, QStringLiteral("The %1 would need %2 bytes (%3 MB), more than the %4 bytes (%5 MB) a node may build, "
+                                 "in %6 node.")
+                      .arg(QLatin1String(what), QString::number(bytes, 'f', 0),
+                           QString::number(bytes / megabyte, 'f', 1), QString::number(maximumBytes, 'f', 0),
+                           QString::number(maximumBytes / megabyte, 'f', 0), QLatin1String(node)));
+    return false;
+}
+
 QString velorinComposerNodeCommon::label(int port, std::initializer_list<const char *> literals, const QString &fallback)
 {
     if (port < 0 || port >= int(literals.size()))

@@ -46,6 +46,12 @@ public:
     static bool fits(const void *holder, const velorinStructuredGrid &grid, double bytes, const char *what,
                      const char *node);
 
+    // True when bytes, what node builds, stay within maximumBytes and are
+    // reserved for holder in what a run may hold in all (as fits() does);
+    // otherwise logs at level Error what would be built, and the bound, and
+    // returns false. For what is not sized by a grid.
+    static bool reserve(const void *holder, double bytes, const char *what, const char *node);
+
     // True when value is set; otherwise logs message and returns false.
     static bool required(const void *value, Level level, const char *message);
 

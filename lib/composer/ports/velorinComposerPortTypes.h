@@ -62,9 +62,21 @@ JNX_COMPOSER_PORT_TYPE(Optimizer, "Optimizer", "Optimizer*")
 JNX_COMPOSER_PORT_TYPE(jnxAbstractView, "jnxAbstractView", "jnxAbstractView*")
 JNX_COMPOSER_PORT_TYPE(velorinData, "velorinData", "velorinData *")
 JNX_COMPOSER_PORT_TYPE(velorinReferencePeriod, "velorinReferencePeriod", "velorinReferencePeriod *")
-JNX_COMPOSER_PORT_TYPE(velorinSparseMatrix, "velorinSparseMatrix", "velorinSparseMatrix*")
 JNX_COMPOSER_PORT_TYPE(velorinStructuredGrid, "velorinStructuredGrid", "velorinStructuredGrid *")
 JNX_COMPOSER_PORT_TYPE(velorinStructuredGridBoundary, "velorinStructuredGridBoundary", "velorinStructuredGridBoundary *")
+
+// A sparse matrix holds its rows' starts, and a column and a value per entry.
+template <>
+struct jnxComposerPortType<velorinSparseMatrix> : jnxComposerPortTypeBase<velorinSparseMatrix>
+{
+    JNX_COMPOSER_PORT_TYPE_BODY(velorinSparseMatrix, "velorinSparseMatrix", "velorinSparseMatrix*")
+
+    static qint64 bytes(const velorinSparseMatrix &matrix)
+    {
+        return (qint64(matrix.lineNumber()) + 1) * qint64(sizeof(int))
+            + qint64(matrix.nonZeroCoefficientsNumber()) * qint64(sizeof(int) + sizeof(double));
+    }
+};
 
 // A histogram cannot be assigned: a port's copy keeps what the copy
 // constructor gave it.

@@ -48,40 +48,56 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
 // The first message a node logs while a run lasts. The logger calls the
 // subscriber in the logging thread, possibly after unsubscribe() returned, so
-// the record is shared with the subscription.
+// the record is shared with the subscription. With a stop set, the first
+// message calls it (the run ends there), unless the listener has gone.
 class runFailure
 {
 public:
+    explicit runFailure(std::function<void()> stop) : stop(std::move(stop)) {}
+
     void record(const QString &message)
     {
         QMutexLocker locker(&mutex);
-        if (first.isNull())
-            first = message;
+        if (!first.isNull())
+            return;
+        first = message;
+        if (stop)
+            stop();
     }
     QString message() const
     {
         QMutexLocker locker(&mutex);
         return first;
     }
+    void end()
+    {
+        QMutexLocker locker(&mutex);
+        stop = nullptr;
+    }
 
 private:
     mutable QMutex mutex;
     QString first;
+    std::function<void()> stop;
 };
 
 // Listens to the logger from construction to destruction. Nodes report
 // their failures at level 1, which the logger writes only at level 1, so the
-// level is lowered for that time and restored afterwards.
+// level is lowered for that time and restored afterwards. stop, when set, is
+// called at the first failure.
 class runFailureListener
 {
 public:
-    runFailureListener() : failure(std::make_shared<runFailure>()), level(jnxLogger::instance()->level())
+    explicit runFailureListener(std::function<void()> stop)
+        : failure(std::make_shared<runFailure>(std::move(stop))), level(jnxLogger::instance()->level())
     {
         std::shared_ptr<runFailure> shared = failure;
         key = jnxLogger::instance()->subscribe([shared](int, const QString &message) { shared->record(message); });
@@ -90,6 +106,7 @@ public:
     }
     ~runFailureListener()
     {
+        failure->end();
         jnxLogger::instance()->unsubscribe(key);
         jnxLogger::instance()->setLevel(level);
     }
@@ -416,16 +433,20 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     if (hjb)
         connect(&watcher, &QFutureWatcher<void>::finished, d->hjbTab->hjbView(), &velorinHJBView::updateViewLayout);
 
+    // Stored graphs are restored each on its own: one that fails costs no
+    // other. Any other run ends at its first failure: what follows would only
+    // fail again (a time loop on a refused grid, step after step).
+    const bool restores = restoresGraphs(type);
+    velorinComposer *composer = d->composer;
     QString failure;
     {
-        const runFailureListener listener;
+        const runFailureListener listener(restores ? std::function<void()>() : [composer] { composer->stop(); });
         watcher.setFuture(d->composer->run());
         dialog.exec();
         watcher.waitForFinished();
         failure = listener.message();
     }
-    // Stored graphs are restored each on its own: one that fails costs no other.
-    const bool restoring = restoresGraphs(type) && !watcher.isCanceled();
+    const bool restoring = restores && !watcher.isCanceled();
     const QStringList lost = restoring && !failure.isEmpty() ? viewsNotRestored(d->composer) : QStringList();
     d->composer->clear();
     // No plot of a stopped run is fed any more: the calls it left queued to

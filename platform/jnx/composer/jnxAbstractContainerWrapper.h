@@ -43,6 +43,8 @@ public:
     virtual bool isEmpty() const = 0;
     virtual bool contains(const QVariant &value) const = 0;
     virtual long long count() const = 0;
+    // About what the wrapped container holds, in bytes.
+    virtual qint64 bytes() const = 0;
     virtual long long indexOf(const QVariant &value, long long from = 0) const = 0;
     virtual QVariant at(long long index) const = 0;
     // Makes this container hold the elements of other, element by element;
@@ -94,4 +96,5 @@ struct jnxComposerPortType<jnxAbstractContainerWrapper> : jnxComposerPortTypeBas
             value->releaseContainer();
         delete value;
     }
+    static qint64 bytes(const jnxAbstractContainerWrapper &value) { return value.bytes(); }
 };

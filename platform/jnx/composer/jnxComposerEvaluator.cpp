@@ -32,6 +32,12 @@ struct ViewBarrier
     QHash<const void *, int> pending;
 };
 
+struct NodeFailure
+{
+    std::atomic<QThread *> watched{nullptr};
+    std::atomic<bool> failed{false};
+};
+
 struct Frame
 {
     enum Phase { Enter, Test, Check, Feedback };
@@ -57,6 +63,9 @@ public:
     jnxComposerSceneNodeComposite *conditionBlock(jnxComposerSceneNodeControl *loop) const;
     // Logs what node threw as its failure and ends the run.
     void failNode(jnxComposerSceneNode *node, const QString &what);
+    // Ends the loops under way, after node failed in a pass of them: every
+    // further pass would fail again. The outermost one is named.
+    void endLoops(jnxComposerSceneNode *node);
     // Empties the outputs of the nodes of a loop's condition block before it
     // runs, so that a node that cannot compute on this pass leaves no value
     // (and no earlier result) behind.
@@ -78,6 +87,10 @@ public:
     QMutex runningMutex;
     jnxComposerNode *running = nullptr;
     QSharedPointer<ViewBarrier> barrier{new ViewBarrier};
+    // Set when a message is logged on the evaluating thread while a node
+    // runs (that node failed); shared with the logger's subscription, which
+    // may still be called after it ended.
+    QSharedPointer<NodeFailure> failure{new NodeFailure};
 };
 
 void jnxComposerEvaluatorPrivate::pushScope(jnxComposerSceneNodeComposite *scope)
@@ -106,6 +119,19 @@ void jnxComposerEvaluatorPrivate::failNode(jnxComposerSceneNode *node, const QSt
 {
     jnxLog(1, QStringLiteral("Node %1 (%2) failed: %3").arg(node->title(), node->wrapee()->type(), what));
     stack.clear();
+}
+
+void jnxComposerEvaluatorPrivate::endLoops(jnxComposerSceneNode *node)
+{
+    int outermost = 0;
+    while (outermost < stack.size() && !stack.at(outermost).loop)
+        ++outermost;
+    if (outermost == stack.size())
+        return;
+    jnxComposerSceneNodeControl *loop = stack.at(outermost).loop;
+    jnxLog(1, QStringLiteral("%1 loop \"%2\" ends: node \"%3\" (%4) failed in it")
+                  .arg(loop->control()->type(), loop->title(), node->title(), node->wrapee()->type()));
+    stack.resize(outermost);
 }
 
 namespace {
@@ -189,7 +215,11 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         jnxComposerNodeControl *control = loop->control();
         switch (frame.phase) {
         case Frame::Enter:
-            control->enter();
+            if (!control->enter()) {
+                stack.removeLast();
+                ran = true;
+                return;
+            }
             frame.phase = Frame::Test;
             return;
         case Frame::Test:
@@ -263,6 +293,7 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         running = runningNode;
     };
     // Whatever a node throws is its failure and ends the run.
+    failure->failed = false;
     try {
         wrapee->setInputs();
         setRunning(wrapee);
@@ -278,6 +309,8 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         failNode(node, QStringLiteral("unknown exception"));
         return;
     }
+    if (failure->failed)
+        endLoops(node);
     auto *view = dynamic_cast<jnxComposerNodeLeafView *>(wrapee);
     if (view && view->queuesRun()) {
         postFence(view);
@@ -309,6 +342,12 @@ bool jnxComposerEvaluatorPrivate::execute(jnxComposerEvaluator *q, Mode mode, bo
             pushScope(graph->root());
     }
     const int depth = stack.size();
+    failure->watched = QThread::currentThread();
+    const QSharedPointer<NodeFailure> shared = failure;
+    const int subscription = jnxLogger::instance()->subscribe([shared](int, const QString &) {
+        if (QThread::currentThread() == shared->watched)
+            shared->failed = true;
+    });
     while (!stack.isEmpty()) {
         if (stopRequested) {
             stack.clear();
@@ -319,6 +358,8 @@ bool jnxComposerEvaluatorPrivate::execute(jnxComposerEvaluator *q, Mode mode, bo
         if (ran && (mode == Step || (mode == Next && stack.size() <= depth)))
             break;
     }
+    jnxLogger::instance()->unsubscribe(subscription);
+    failure->watched = nullptr;
     const bool ended = stack.isEmpty();
     busy.storeRelease(0);
     if (ended)

@@ -27,8 +27,13 @@ class jnxComposerGraph;
 //   second run/step/next/cont is refused (false, level-256 message).
 // - The flag of run/step/next/cont logs every node run at level 1.
 //
-// A node that fails leaves its outputs as they were; the evaluation goes on.
-// Except in a loop's condition: the outputs of its nodes are emptied before
+// A node that fails leaves its outputs as they were; the evaluation goes on,
+// unless the node runs within a loop: then the loops under way end there
+// (logged at level 1, naming the outermost loop and the node), as every
+// further pass would fail again, and the evaluation goes on after them. A
+// node fails when it logs a message on the evaluating thread while it runs
+// (as far as the logger's level lets messages through). Also in a loop's
+// condition: the outputs of its nodes are emptied before
 // each test, and when one of them holds no value after the condition ran,
 // the loop ends (logged at level 1, naming the node) instead of testing a
 // result left from an earlier pass.

@@ -1,5 +1,6 @@
 #include "jnxComposerNodeArrayScalar.h"
 
+#include "jnxComposerMemoryBudget.h"
 #include "jnxComposerScalar.h"
 #include "jnxComposerTransmitterEmitterVector.h"
 #include "jnxComposerTransmitterReceiverVector.h"
@@ -28,6 +29,7 @@ jnxComposerNodeArrayScalar::jnxComposerNodeArrayScalar() : d(new jnxComposerNode
 
 jnxComposerNodeArrayScalar::~jnxComposerNodeArrayScalar()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d;
 }
 
@@ -59,6 +61,8 @@ void jnxComposerNodeArrayScalar::run()
     jnxContainerVector<double> *array = d->input.data();
     if (!array)
         array = &d->array;
+    double value = 0.0;
+    bool fill = jnxComposerScalar::read(d->value.variant(), value);
     const QVariant &sizeValue = d->size.variant();
     double number = 0.0;
     if (jnxComposerScalar::read(sizeValue, number)) {
@@ -70,16 +74,23 @@ void jnxComposerNodeArrayScalar::run()
                                           << jnxComposerScalar::maximumSize << "is expected";
             return;
         }
+        if (!jnxComposerMemoryBudget::reserve(this, size * qint64(sizeof(double)), QStringLiteral("array"), type()))
+            return;
         try {
-            array->resize(size);
+            // A new size and a value: the entries are written once.
+            if (fill && array->count() != size) {
+                *array = jnxContainerVector<double>(size, value);
+                fill = false;
+            } else {
+                array->resize(size);
+            }
         } catch (const std::bad_alloc &) {
             if (jnxLogger::instance()->level() <= 17)
                 jnxLogEngine(17).stream() << "Not enough memory for" << size << "values in array_scalar node";
             return;
         }
     }
-    double value = 0.0;
-    if (jnxComposerScalar::read(d->value.variant(), value))
+    if (fill)
         array->fill(value);
     d->emitter.setData(array);
 }

@@ -9,7 +9,8 @@ class jnxComposerNodeArrayScalarPrivate;
 // changed in place) or else the node's own; input 1 resizes it (new entries
 // 0) and input 2 sets every entry to its value. A size that is not a whole
 // number from 0 to jnxComposerScalar::maximumSize is refused with a level-17
-// message, and the output is left as it was.
+// message, and the output is left as it was; so is a size whose values the
+// run's memory budget (jnxComposerMemoryBudget) cannot hold.
 class jnxComposerNodeArrayScalar : public jnxComposerNodeLeaf
 {
 public:

@@ -1,5 +1,6 @@
 #include "jnxComposerNodeArrayScalarReader.h"
 
+#include "jnxComposerMemoryBudget.h"
 #include "jnxComposerScalar.h"
 #include "jnxComposerTransmitterEmitterVector.h"
 #include "jnxComposerTransmitterReceiver.h"
@@ -24,6 +25,7 @@ jnxComposerNodeArrayScalarReader::jnxComposerNodeArrayScalarReader() : d(new jnx
 
 jnxComposerNodeArrayScalarReader::~jnxComposerNodeArrayScalarReader()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d;
 }
 
@@ -71,6 +73,8 @@ void jnxComposerNodeArrayScalarReader::run()
                                       << "values: a count from 0 to" << jnxComposerScalar::maximumSize << "is expected";
         return;
     }
+    if (!jnxComposerMemoryBudget::reserve(this, count * qint64(sizeof(double)), QStringLiteral("array"), type()))
+        return;
     // Lines that hold no finite number are left out, counted and reported
     // with the first one's number.
     jnxContainerVector<double> values;

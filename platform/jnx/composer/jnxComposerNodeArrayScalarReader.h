@@ -9,7 +9,8 @@ class jnxComposerNodeArrayScalarReaderPrivate;
 // An unreadable file logs "Unable to read file" and the name at level 256; a
 // file with fewer values than its count logs at level 17 and keeps those read;
 // a count that is not a whole number from 0 to jnxComposerScalar::maximumSize
-// logs at level 17 and leaves the output as it was. A stop request ends the
+// logs at level 17 and leaves the output as it was, as does a count whose
+// values the run's memory budget cannot hold. A stop request ends the
 // reading and leaves the output as it was.
 class jnxComposerNodeArrayScalarReader : public jnxComposerNodeLeaf
 {

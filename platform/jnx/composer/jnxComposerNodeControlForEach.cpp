@@ -1,5 +1,6 @@
 #include "jnxComposerNodeControlForEach.h"
 
+#include "jnxComposerMemoryBudget.h"
 #include "jnxComposerNodeComposite.h"
 #include "jnxComposerTransmitterVariant.h"
 #include "jnxContainerVectorWrapper.h"
@@ -7,6 +8,8 @@
 class jnxComposerNodeControlForEachPrivate
 {
 public:
+    ~jnxComposerNodeControlForEachPrivate() { jnxComposerMemoryBudget::release(this); }
+
     jnxContainerVector<double> items;
     long long index = -1;
     double element = 0.0;
@@ -50,17 +53,21 @@ jnxComposerNodeComposite *jnxComposerNodeControlForEach::bodyBlock() const
     return blocks().value(0);
 }
 
-void jnxComposerNodeControlForEach::enter()
+bool jnxComposerNodeControlForEach::enter()
 {
-    jnxComposerNodeControl::enter();
+    const bool held = jnxComposerNodeControl::enter();
     jnxComposerNodeComposite *body = bodyBlock();
     jnxAbstractContainerWrapper *container = body ? body->inputPort(VectorPort)->container() : nullptr;
     const jnxContainerVector<double> *items = container ? container->vector<double>() : nullptr;
-    if (items)
-        jnxContainerVectorWrapper<double>::copy(d->items, *items);
-    else
-        d->items.clear();
     d->index = -1;
+    d->items.clear();
+    if (!held || !items)
+        return held;
+    if (!jnxComposerMemoryBudget::reserve(d, items->count() * qint64(sizeof(double)),
+                                          QStringLiteral("copy of the items"), QStringLiteral("foreach loop")))
+        return false;
+    jnxContainerVectorWrapper<double>::copy(d->items, *items);
+    return true;
 }
 
 bool jnxComposerNodeControlForEach::test()

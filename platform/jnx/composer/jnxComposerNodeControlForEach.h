@@ -18,7 +18,7 @@ public:
     QString type() const override;
     void setupPorts() override;
     jnxComposerNodeComposite *bodyBlock() const override;
-    void enter() override;
+    bool enter() override;
     bool test() override;
 
 private:

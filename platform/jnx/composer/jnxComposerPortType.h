@@ -23,7 +23,7 @@ class jnxAbstractObject;
 // declare a typedef first).
 //
 // copy(), assign() and destroy() make and refresh the copies that receivers,
-// variant ports and loops own: framework objects (jnxAbstractObject) are copied
+// variant ports and loops own, bytes() tells about what a copy holds: framework objects (jnxAbstractObject) are copied
 // with clone(), other types with their copy constructor; both are refreshed by
 // assignment. A specialisation may override them (QVector copies element-wise).
 template <typename T>
@@ -43,6 +43,8 @@ struct jnxComposerPortTypeBase
     }
     static void assign(T &target, const T &source) { target = source; }
     static void destroy(T *value) { delete value; }
+    // What a copy holds, about: its object, without what it refers to.
+    static qint64 bytes(const T &) { return qint64(sizeof(T)); }
 
     static jnxAbstractObject *object(T *value)
     {
@@ -80,7 +82,8 @@ struct jnxComposerPortTypeBase
                 Traits::assign(*static_cast<T *>(target), *static_cast<const T *>(source));
             },
             [](void *value) { Traits::destroy(static_cast<T *>(value)); },
-            [](void *value) { return Traits::object(static_cast<T *>(value)); });
+            [](void *value) { return Traits::object(static_cast<T *>(value)); },
+            [](const void *value) { return Traits::bytes(*static_cast<const T *>(value)); });
         return id;
     }
 
@@ -159,5 +162,9 @@ struct jnxComposerPortType<QVector<double>> : jnxComposerPortTypeBase<QVector<do
             return;
         target.resize(source.size());
         std::copy(source.constBegin(), source.constEnd(), target.begin());
+    }
+    static qint64 bytes(const QVector<double> &value)
+    {
+        return qint64(sizeof(value)) + value.size() * qint64(sizeof(double));
     }
 };

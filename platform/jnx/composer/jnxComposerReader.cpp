@@ -51,8 +51,9 @@ public:
     bool readStream(QXmlStreamReader &stream, const Pieces &pieces, jnxComposerDocumentScanner &scanner,
                     bool append, bool markModified);
     // Refuses a body output that would feed a loop variable values of a
-    // type other than its entry value's, and a loop variable's output whose
-    // twin names no loop variable.
+    // type other than its entry value's, a loop variable's output whose twin
+    // names no loop variable, and a loop variable that not exactly one body
+    // output feeds.
     void checkLoopVariables(const jnxComposerSceneNodeControl *loop);
     // The data type of the values a port carries as the links fix it, 0 when
     // they do not (no source, sources of several types, any type, a cycle).
@@ -464,6 +465,8 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
     jnxComposerNodeComposite *body = loop->control()->bodyBlock();
     if (!body)
         return;
+    // Body input id -> the body outputs that feed it.
+    QHash<int, QStringList> feeders;
     for (const auto &output : body->outputPorts()) {
         if (!jnxComposerNodeControl::twinLoop(body, output)) {
             // A loop variable's output that feeds none leaves it at its entry
@@ -481,6 +484,7 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
         for (const auto &input : body->inputPorts()) {
             if (input.id != output.twin)
                 continue;
+            feeders[input.id] << QString::number(output.id);
             const int entry = linkedType(input.transmitter);
             const int fed = linkedType(output.transmitter);
             if (!entry || !fed || entry == fed)
@@ -492,6 +496,23 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
                            input.label, QString::fromLatin1(QMetaType::typeName(entry)),
                            QString::fromLatin1(QMetaType::typeName(fed))));
         }
+    }
+    // A loop variable takes the value of exactly one body output on every
+    // pass: unfed, it would keep its entry value (a condition on it would
+    // never change); fed twice, the port order would choose.
+    for (const auto &input : body->inputPorts()) {
+        if (input.loop <= 0 || input.kind == QLatin1String("proxy"))
+            continue;
+        const QStringList outputs = feeders.value(input.id);
+        if (outputs.size() == 1)
+            continue;
+        ok = false;
+        const QString fed = outputs.isEmpty()
+            ? QStringLiteral("by no body output (none names it as its twin): it would keep its entry value on every "
+                             "pass")
+            : QStringLiteral("by body outputs %1: one body output must feed it").arg(outputs.join(QStringLiteral(", ")));
+        error(QStringLiteral("Loop \"%1\" refused: loop variable %2 \"%3\" (body input %4) is fed %5")
+                  .arg(loop->title(), QString::number(input.loop), input.label, QString::number(input.id), fed));
     }
 }
 

@@ -11,6 +11,7 @@ struct Functions
     jnxComposerValueCopier::Assign assign = nullptr;
     jnxComposerValueCopier::Destroy destroy = nullptr;
     jnxComposerValueCopier::Object object = nullptr;
+    jnxComposerValueCopier::Bytes bytes = nullptr;
 };
 
 QMutex registryMutex;
@@ -37,10 +38,11 @@ void *pointer(const QVariant &v)
 }
 }
 
-void jnxComposerValueCopier::registerType(int pointerTypeId, Create create, Assign assign, Destroy destroy, Object object)
+void jnxComposerValueCopier::registerType(int pointerTypeId, Create create, Assign assign, Destroy destroy,
+                                          Object object, Bytes bytes)
 {
     QMutexLocker locker(&registryMutex);
-    registry().insert(pointerTypeId, Functions{create, assign, destroy, object});
+    registry().insert(pointerTypeId, Functions{create, assign, destroy, object, bytes});
 }
 
 bool jnxComposerValueCopier::isRegistered(int pointerTypeId)
@@ -72,6 +74,20 @@ bool jnxComposerValueCopier::copy(const QVariant &source, QVariant &owned)
     void *made = functions.create(from);
     owned = QVariant(source.userType(), &made);
     return true;
+}
+
+bool jnxComposerValueCopier::holdsSame(const QVariant &a, const QVariant &b)
+{
+    return a.isValid() && a.userType() == b.userType() && isRegistered(a.userType()) && pointer(a)
+        && pointer(a) == pointer(b);
+}
+
+qint64 jnxComposerValueCopier::bytes(const QVariant &value)
+{
+    Functions functions;
+    if (!value.isValid() || !lookup(value.userType(), functions) || !pointer(value))
+        return 0;
+    return functions.bytes(pointer(value));
 }
 
 void jnxComposerValueCopier::release(QVariant &owned)

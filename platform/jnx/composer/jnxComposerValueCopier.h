@@ -15,8 +15,10 @@ public:
     typedef void (*Assign)(void *target, const void *source);
     typedef void (*Destroy)(void *value);
     typedef jnxAbstractObject *(*Object)(void *value);
+    typedef qint64 (*Bytes)(const void *value);
 
-    static void registerType(int pointerTypeId, Create create, Assign assign, Destroy destroy, Object object);
+    static void registerType(int pointerTypeId, Create create, Assign assign, Destroy destroy, Object object,
+                             Bytes bytes);
     static bool isRegistered(int pointerTypeId);
     // True when value holds a value: valid, and not a null pointer of a
     // registered type.
@@ -28,6 +30,11 @@ public:
     // address. False (owned unchanged) when source holds no registered
     // pointer or a null pointer.
     static bool copy(const QVariant &source, QVariant &owned);
+    // True when a and b hold the same registered pointer (not null).
+    static bool holdsSame(const QVariant &a, const QVariant &b);
+    // About what a copy of the value holds, in bytes; 0 for no value or a
+    // type without copy functions.
+    static qint64 bytes(const QVariant &value);
     // Deletes the value owned points at and clears owned.
     static void release(QVariant &owned);
     // The value as a framework object, or null for other types.

@@ -117,6 +117,19 @@ public:
 
     long long count() const override { return m_vector ? m_vector->count() : 0; }
 
+    qint64 bytes() const override
+    {
+        if (!m_vector)
+            return 0;
+        long long n = 0;
+        const T *elements = m_vector->toArray(n);
+        qint64 total = n * qint64(sizeof(T));
+        if constexpr (std::is_same<T, QVector<long long>>::value)
+            for (long long i = 0; i < n; ++i)
+                total += elements[i].size() * qint64(sizeof(long long));
+        return total;
+    }
+
     long long indexOf(const QVariant &value, long long from = 0) const override
     {
         return m_vector ? m_vector->indexOf(element(value), from) : -1;

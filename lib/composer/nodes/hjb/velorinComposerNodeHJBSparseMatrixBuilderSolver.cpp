@@ -2,6 +2,8 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerMemoryBudget.h>
+
 class velorinComposerNodeHJBSparseMatrixBuilderSolverPrivate
 {
 public:
@@ -19,6 +21,7 @@ velorinComposerNodeHJBSparseMatrixBuilderSolver::velorinComposerNodeHJBSparseMat
 
 velorinComposerNodeHJBSparseMatrixBuilderSolver::~velorinComposerNodeHJBSparseMatrixBuilderSolver()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d->matrix;
     delete d;
 }
@@ -52,6 +55,9 @@ void velorinComposerNodeHJBSparseMatrixBuilderSolver::run()
     const double *scalar = d->scalar.data();
     if (!velorinComposerNodeCommon::required(scalar, velorinComposerNodeCommon::Notice,
                                              "no scalar specified in HJB Sparse Matrix Builder Solver node"))
+        return;
+    if (!velorinComposerNodeCommon::reserve(this, double(jnxComposerPortType<velorinSparseMatrix>::bytes(*input)),
+                                            "sparse matrix", "HJB Sparse Matrix Builder Solver"))
         return;
     if (!d->matrix)
         d->matrix = new velorinSparseMatrix;

@@ -79,8 +79,7 @@ void velorinComposerNodeHJBVectorBuilderRHS::run()
         return;
     }
 
-    if (!jnxComposerMemoryBudget::reserve(this, n * qint64(sizeof(double)), QStringLiteral("vector"),
-                                          QStringLiteral("HJB Vector Builder RHS")))
+    if (!velorinComposerNodeCommon::reserve(this, double(n) * sizeof(double), "vector", "HJB Vector Builder RHS"))
         return;
     if (!d->result)
         d->result = new jnxContainerVector<double>(n, 0.0);

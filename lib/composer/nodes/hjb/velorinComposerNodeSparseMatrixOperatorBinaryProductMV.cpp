@@ -2,6 +2,8 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerMemoryBudget.h>
+
 class velorinComposerNodeSparseMatrixOperatorBinaryProductMVPrivate
 {
 public:
@@ -19,6 +21,7 @@ velorinComposerNodeSparseMatrixOperatorBinaryProductMV::velorinComposerNodeSpars
 
 velorinComposerNodeSparseMatrixOperatorBinaryProductMV::~velorinComposerNodeSparseMatrixOperatorBinaryProductMV()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d->result;
     delete d;
 }

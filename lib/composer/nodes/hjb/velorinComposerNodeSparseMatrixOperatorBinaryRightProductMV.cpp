@@ -24,6 +24,9 @@ void velorinComposerNodeSparseMatrixOperatorBinaryRightProductMV::run()
         // size is never read beyond its end.
         velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning,
                                        "Matrix's row and vector's column are different size. Nothing is done");
+    } else if (!velorinComposerNodeCommon::reserve(this, double(a->lineNumber()) * sizeof(double), "vector",
+                                                   "Sparse matrix : Mat * Vec")) {
+        return;
     } else {
         a->productVector(*v, out);
     }

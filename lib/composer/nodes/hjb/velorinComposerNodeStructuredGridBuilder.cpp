@@ -2,6 +2,7 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerMemoryBudget.h>
 #include <jnxComposerScalar.h>
 #include <jnxLogger.h>
 
@@ -25,6 +26,7 @@ velorinComposerNodeStructuredGridBuilder::velorinComposerNodeStructuredGridBuild
 
 velorinComposerNodeStructuredGridBuilder::~velorinComposerNodeStructuredGridBuilder()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d;
 }
 
@@ -86,6 +88,10 @@ void velorinComposerNodeStructuredGridBuilder::run()
                QStringLiteral("The grid would hold more than %1 points in Structured Grid Builder node.").arg(bound));
         return;
     }
+
+    if (!velorinComposerNodeCommon::reserve(this, double(n) * sizeof(double), "coordinates",
+                                            "Structured Grid Builder"))
+        return;
 
     const int D = grid->numberOfDimensions();
     grid->setNumberOfDimensions(D + 1);

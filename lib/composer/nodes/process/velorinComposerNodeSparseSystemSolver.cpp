@@ -2,6 +2,7 @@
 
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerMemoryBudget.h>
 #include <jnxLogger.h>
 #include <velorinAbstractSparseSystemSolver.h>
 
@@ -29,6 +30,7 @@ velorinComposerNodeSparseSystemSolver::velorinComposerNodeSparseSystemSolver()
 
 velorinComposerNodeSparseSystemSolver::~velorinComposerNodeSparseSystemSolver()
 {
+    jnxComposerMemoryBudget::release(this);
     delete d->process;
     delete d->workingVector;
     delete d;
@@ -72,6 +74,9 @@ void velorinComposerNodeSparseSystemSolver::run()
         return;
     }
 
+    if (!velorinComposerNodeCommon::reserve(this, double(leftHandSide->count()) * sizeof(double), "working vector",
+                                            "HJB Sparse System Solver"))
+        return;
     // The upstream matrix and right-hand side themselves, never copies.
     process->setMatrix(const_cast<velorinSparseMatrix *>(matrix));
     if (!d->workingVector)
