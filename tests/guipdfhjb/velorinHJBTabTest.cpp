@@ -675,23 +675,20 @@ TEST_F(HJBTabTest, periodsAndFilesBeyondWhatTheProgramHoldsAreRefused)
     EXPECT_EQ(spy.count(), 1);
 
     // A fine spot grid bounds the explicit step to a fraction of a second
-    // over the previous year: the run may go on, but not write its value
-    // function.
+    // over the previous year: more steps than a run can count, refused
+    // before the run, whether or not it writes its value function.
     QTemporaryDir dir;
     spot->setEndDate(velorinWallClock::dateText(QDate(QDate::currentDate().year() - 1, 12, 31)));
     tab->setTheta(0.5);
     tab->setSpotNumberOfValues(100000);
-    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
-    EXPECT_EQ(spy.count(), 2);
+    const QString refusal = "The run would take more than 2147483646 time steps over the reference period with this "
+                            "time step, theta, CFL number, grid and spot model, more than a run can take: lengthen "
+                            "the time step, shorten the period or change those.";
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList(refusal));
     tab->setWriteValueFunctionHJBFile(0);
     tab->setValueFunctionHJBFileName(dir.filePath("value.txt"));
-    const QStringList messages = click(button("Solver", "Simulate"));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith("\"Save value function\" in \"Solver\": the run takes "))
-        << messages.first().toStdString();
-    EXPECT_TRUE(messages.first().endsWith("time steps, more than the 2147483646 a value function file can hold."))
-        << messages.first().toStdString();
-    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList(refusal));
+    EXPECT_EQ(spy.count(), 1);
 }
 
 // CG is listed, but the HJB systems are not symmetric: Run says so and lets the user choose.

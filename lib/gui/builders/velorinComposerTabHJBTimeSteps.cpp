@@ -119,8 +119,10 @@ double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolio
     timeSteps->setTheta(theta);
     timeSteps->setCFL(cfl);
     timeSteps->setElasticityOfTheUtilityFunction(written(portfolioTab.utility()));
+    // With every input valid, the process refuses only a count beyond what a
+    // run can take.
     if (timeSteps->update() != 0)
-        return unknown;
+        return std::numeric_limits<double>::infinity();
     return double(timeSteps->numberOfTimeSteps());
 }
 

@@ -12,8 +12,13 @@ namespace velorinComposerTabHJBTimeSteps {
 // The process the HJB composition's time-step node runs.
 extern const char *const calculation;
 
-// The number of time steps the run takes over the reference period; NaN when
-// the tabs give no such number or the process is not available.
+// The most time steps a run can take: it counts them, and the value
+// function file its slices (one more), in 32 bits.
+const double mostSteps = 2147483646.0;
+
+// The number of time steps the run takes over the reference period; infinity
+// when it would take more than mostSteps, NaN when the tabs give no such
+// number or the process is not available.
 double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab);
 
 } // namespace velorinComposerTabHJBTimeSteps

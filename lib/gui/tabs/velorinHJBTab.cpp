@@ -63,6 +63,8 @@ bool acceptCFL(QLineEdit *field)
 // The number of time steps as the form shows it; empty when there is none.
 QString stepsText(double steps)
 {
+    if (std::isinf(steps))
+        return QStringLiteral("more than %1").arg(stepsText(velorinComposerTabHJBTimeSteps::mostSteps));
     if (!std::isfinite(steps))
         return QString();
     return steps < 9.2e18 ? QString::number(static_cast<long long>(steps)) : QString::number(steps, 'g', 6);
@@ -622,6 +624,11 @@ bool velorinHJBTab::checkData()
     if (!acceptPositive(d->allowedSize))
         return false;
     const double steps = d->runTimeSteps(*this);
+    if (std::isinf(steps))
+        return critical(QStringLiteral("The run would take more than %1 time steps over the reference period with "
+                                       "this time step, theta, CFL number, grid and spot model, more than a run can "
+                                       "take: lengthen the time step, shorten the period or change those.")
+                            .arg(stepsText(velorinComposerTabHJBTimeSteps::mostSteps)));
     if (numberOfTimeStepsImposed() == 0 && steps > double(maximumNumberOfTimeSteps()))
         return critical(QStringLiteral("%1 is %2, but the run takes %3 time steps over the reference period with "
                                        "this theta, CFL number, grid and spot model: impose at least %3, or change "
@@ -631,12 +638,6 @@ bool velorinHJBTab::checkData()
 
     if (writeValueFunctionHJBFile() != 0)
         return true;
-    // The file counts its slices, one more than the steps, in 32 bits.
-    const double mostSteps = double(std::numeric_limits<qint32>::max()) - 1.0;
-    if (steps > mostSteps)
-        return critical(QStringLiteral("%1: the run takes %2 time steps, more than the %3 a value function file "
-                                       "can hold.")
-                            .arg(fieldName(d->saveValueFunction), stepsText(steps), stepsText(mostSteps)));
     if (d->valueFunctionPath.isEmpty())
         return critical(QStringLiteral("Value function file name must be specified."));
     // Appending creates a missing file and keeps an existing one intact; the run's writer replaces it.
