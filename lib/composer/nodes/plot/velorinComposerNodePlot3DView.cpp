@@ -330,6 +330,8 @@ void velorinComposerNodePlot3DView::onRun()
         view->setAxisTitleZ(S::text(d->axisTitleZ));
     if (!d->legendTitle.isEmpty())
         view->setLegendTitle(S::text(d->legendTitle));
-    view->update();
+    // The view holds its own copies now: it redraws once the run that waits
+    // for this node has gone on, rather than while it waits.
+    QMetaObject::invokeMethod(view, "update", Qt::QueuedConnection);
     d->emitter.setData(view);
 }
