@@ -590,16 +590,14 @@ void setCounts(CaseFigures &figures, const DirectResult &result)
 }
 
 // Empty when the vectors are the same to the bit; otherwise what differs.
-std::string bitDifference(const jnxContainerVector<double> *composed, const jnxContainerVector<double> &other)
+std::string bitDifference(const jnxContainerVector<double> &composed, const jnxContainerVector<double> &other)
 {
-    if (!composed)
-        return "no value-function surface";
-    if (composed->count() != other.count())
-        return "sizes " + std::to_string(composed->count()) + " and " + std::to_string(other.count());
+    if (composed.count() != other.count())
+        return "sizes " + std::to_string(composed.count()) + " and " + std::to_string(other.count());
     long long differing = 0;
     double largest = 0.0, size = 0.0;
     for (long long i = 0; i < other.count(); ++i) {
-        const double a = composed->at(i), b = other.at(i);
+        const double a = composed.at(i), b = other.at(i);
         if (std::memcmp(&a, &b, sizeof a) != 0) {
             ++differing;
             largest = std::max(largest, std::fabs(a - b));
@@ -642,7 +640,11 @@ void fairHJBStep(benchmark::State &state)
     log.clear();
     velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition, true);
     const jnxContainerVector<double> *surface = c.valueFunctionSurface();
-    const jnxContainerVector<double> composedU = surface ? *surface : jnxContainerVector<double>();
+    if (!surface) {
+        state.SkipWithError("the HJB composition drew no value-function surface");
+        return;
+    }
+    const jnxContainerVector<double> composedU = *surface;
     const int loggedSteps = log.count(" node incrIterationTime");
     FairRow row;
     row.n = n;
@@ -664,7 +666,7 @@ void fairHJBStep(benchmark::State &state)
         state.SkipWithError("an HJB plug-in is missing or refused its inputs");
         return;
     }
-    const std::string frameDifference = bitDifference(&composedU, counted.u);
+    const std::string frameDifference = bitDifference(composedU, counted.u);
     row.cases[Composed].solves = row.cases[Direct].solves = double(counted.solves) / double(counted.steps);
     row.cases[Composed].products = row.cases[Direct].products = double(counted.products) / double(counted.steps);
 
@@ -701,10 +703,10 @@ void fairHJBStep(benchmark::State &state)
                 setCounts(row.cases[Direct], result);
                 row.cases[Direct].solves = row.cases[Composed].solves;
                 row.cases[Direct].products = row.cases[Composed].products;
-                directDifference = bitDifference(&composedU, result.u);
+                directDifference = bitDifference(composedU, result.u);
             } else if (which == Reference) {
                 setCounts(row.cases[Reference], result);
-                referenceDifference = bitDifference(&composedU, result.u);
+                referenceDifference = bitDifference(composedU, result.u);
             }
         }
         row.composedRatios.push_back(ms[Composed] / ms[Reference]);
