@@ -91,8 +91,6 @@ double threadCpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
 }
-// The GUI thread's CPU time when Cancel was last clicked.
-double cpuAtCancel = 0.0;
 
 // Spinning threads that keep cores busy while they live.
 class BusyLoops
@@ -119,11 +117,11 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// Times the runs of the kind that cancelled() makes and cancels; due()
-// tells, after the run, how many milliseconds the click came after the
-// cancel was due (0 when unknown).
-void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
-             const std::function<velorinCancelRuns::Outcome()> &cancelled, const std::function<double()> &late)
+// Times the runs of the kind, each cancelled once the predicate that
+// cancelWhen() makes for it holds. The predicate may set lateBy: how many
+// milliseconds the click came after the cancel was due (else 0).
+using CancelWhen = std::function<std::function<bool()>(double &lateBy)>;
+void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const CancelWhen &cancelWhen)
 {
     if (!theCase)
         theCase.reset(new CancelCase);
@@ -133,7 +131,14 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
     }
     double largest = 0.0, latest = 0.0;
     for (auto _ : state) {
-        const velorinCancelRuns::Outcome outcome = cancelled();
+        double lateBy = 0.0, cpuAtCancel = 0.0;
+        const std::function<bool()> when = cancelWhen(lateBy);
+        const velorinCancelRuns::Outcome outcome = theCase->runs.runAndCancel(kind, [&when, &cpuAtCancel] {
+            if (!when())
+                return false;
+            cpuAtCancel = threadCpuMs();
+            return true;
+        });
         if (outcome.latency < 0) {
             state.SkipWithError("the run ended before Cancel");
             return;
@@ -147,9 +152,9 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind,
         Cancels &cancels = cancelsByKind[kindNames[kind]];
         cancels.guiCpu.push_back(cpu);
         cancels.latencies.push_back(ms);
-        cancels.lateness.push_back(late());
+        cancels.lateness.push_back(lateBy);
         largest = std::max(largest, ms);
-        latest = std::max(latest, cancels.lateness.back());
+        latest = std::max(latest, lateBy);
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["max_ms"] = largest;
@@ -161,43 +166,33 @@ void cancelLatency(benchmark::State &state)
     const auto kind = velorinCancelRuns::Kind(state.range(0));
     const int after = int(state.range(1));
     // The cancel is due after milliseconds from the run being seen under way.
-    auto lateBy = std::make_shared<double>(0.0);
-    measure(
-        state, kind,
-        [kind, after, lateBy] {
-            QElapsedTimer sinceUnderWay;
-            return theCase->runs.runAndCancel(kind, [sinceUnderWay, after, lateBy]() mutable {
-                if (!sinceUnderWay.isValid())
-                    sinceUnderWay.start();
-                const qint64 elapsed = sinceUnderWay.elapsed();
-                if (elapsed < after)
-                    return false;
-                *lateBy = double(elapsed - after);
-                cpuAtCancel = threadCpuMs();
-                return true;
-            });
-        },
-        [lateBy] { return *lateBy; });
+    measure(state, kind, [after](double &lateBy) -> std::function<bool()> {
+        QElapsedTimer sinceUnderWay;
+        return [sinceUnderWay, after, &lateBy]() mutable {
+            if (!sinceUnderWay.isValid())
+                sinceUnderWay.start();
+            const qint64 elapsed = sinceUnderWay.elapsed();
+            if (elapsed < after)
+                return false;
+            lateBy = double(elapsed - after);
+            return true;
+        };
+    });
 }
 
 // Cancel once the first long curve of this run shows.
 void cancelLatencyWhileDrawing(benchmark::State &state)
 {
     const auto kind = velorinCancelRuns::ControlPath;
-    measure(
-        state, kind,
-        [kind] {
-            const QList<velorinPlotCurve *> before = theCase->runs.curves(kind);
-            return theCase->runs.runAndCancel(kind, [kind, before] {
-                for (velorinPlotCurve *curve : theCase->runs.curves(kind))
-                    if (curve->dataSize() >= longCurve && !before.contains(curve)) {
-                        cpuAtCancel = threadCpuMs();
-                        return true;
-                    }
-                return false;
-            });
-        },
-        [] { return 0.0; });
+    measure(state, kind, [kind](double &) -> std::function<bool()> {
+        const QList<velorinPlotCurve *> before = theCase->runs.curves(kind);
+        return [kind, before] {
+            for (velorinPlotCurve *curve : theCase->runs.curves(kind))
+                if (curve->dataSize() >= longCurve && !before.contains(curve))
+                    return true;
+            return false;
+        };
+    });
 }
 
 void registerKinds(int iterations)
