@@ -247,7 +247,7 @@ public:
     int update() override
     {
         s_routine = routineOf(m_linearSolver);
-        return solveWithSparskit(&counted, m_linearSolver == bgstab ? &bgstabWork : &gmresWork, General);
+        return solveWithSparskit(&counted, m_linearSolver == bgstab ? &bgstabWork : &gmresWorkSize, General);
     }
 
     static long long s_solves;
@@ -266,7 +266,6 @@ private:
             ++s_products;
     }
     static long long bgstabWork(long long n) { return workSizeOf(bgstab, n); }
-    static long long gmresWork(long long n) { return workSizeOf(gmres, n); }
 
     static Routine s_routine;
     int m_linearSolver;
