@@ -305,7 +305,10 @@ private:
 // preconditioned by ILU(0) of W^-1 A W, and x = W y. A solve of the system
 // of the last converged solve (matrix and right-hand side the same to the
 // bit) from the solution it gave returns it at once. A BiCGSTAB break-down
-// counts as converged when the residual meets the routine's target.
+// counts as converged when the residual meets the routine's target. All of
+// it, the scaling included, is written out here rather than taken from the
+// solver frame: the bit-identity check then compares two implementations,
+// and a change to what the plug-ins do to the numbers shows as a difference.
 class EquivalentSparskit : public PassSolver
 {
 public:
