@@ -669,8 +669,8 @@ void fairHJBStep(benchmark::State &state)
         return;
     }
     const std::string frameDifference = bitDifference(composedU, counted.u);
-    row.cases[Composed].solves = row.cases[Direct].solves = double(counted.solves) / double(counted.steps);
-    row.cases[Composed].products = row.cases[Direct].products = double(counted.products) / double(counted.steps);
+    row.cases[Composed].solves = double(counted.solves) / double(counted.steps);
+    row.cases[Composed].products = double(counted.products) / double(counted.steps);
 
     std::string referenceDifference, directDifference;
     long long steps = 0;
