@@ -165,16 +165,6 @@ QStringList velorinCancelRuns::run(Kind kind)
     return answerer.messages();
 }
 
-velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, int cancelAfterMs)
-{
-    QElapsedTimer sinceUnderWay;
-    return runAndCancel(kind, [sinceUnderWay, cancelAfterMs]() mutable {
-        if (!sinceUnderWay.isValid())
-            sinceUnderWay.start();
-        return sinceUnderWay.elapsed() >= cancelAfterMs;
-    });
-}
-
 velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std::function<bool()> &when)
 {
     Outcome outcome;

@@ -48,8 +48,6 @@ public:
     QString box(Kind kind) const;
     // Runs to the end; the message boxes shown.
     QStringList run(Kind kind);
-    // Cancel is clicked cancelAfterMs after the run was first seen under way.
-    Outcome runAndCancel(Kind kind, int cancelAfterMs);
     // Cancel is clicked as soon as the run is under way (its progress dialog
     // up and the evaluator running) and when() holds, looked at every few
     // milliseconds.
