@@ -97,9 +97,10 @@ bool velorinStructuredGridReader::read(const QString &fileName)
     QStringList words;
     const std::function<bool()> &stopRequested = d_func()->stopRequested;
     bool stopped = false;
+    const QRegularExpression spaces(QStringLiteral("\\s+"));
     // The next word, empty at the end of the file; false when a line is too
     // long or a stop is requested.
-    auto next = [&file, &words, &stopRequested, &stopped](QString &word) {
+    auto next = [&file, &words, &spaces, &stopRequested, &stopped](QString &word) {
         constexpr int linesPerLook = 1 << 12;
         QString line;
         while (words.isEmpty() && !file.atEnd()) {
@@ -109,7 +110,7 @@ bool velorinStructuredGridReader::read(const QString &fileName)
             }
             if (!file.readLine(line))
                 return false;
-            words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            words = line.split(spaces, Qt::SkipEmptyParts);
         }
         word = words.isEmpty() ? QString() : words.takeFirst();
         return true;

@@ -155,17 +155,9 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
 {
     QTemporaryDir dir;
     const QString countFile = dir.filePath("count.txt");
-    {
-        QFile file(countFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("99999999999\n1\n2\n");
-    }
+    ASSERT_TRUE(writeFile(countFile, "99999999999\n1\n2\n"));
     const QString textFile = dir.filePath("text.txt");
-    {
-        QFile file(textFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("3\n1\nabc\n\n2\nnan\n3\n");
-    }
+    ASSERT_TRUE(writeFile(textFile, "3\n1\nabc\n\n2\nnan\n3\n"));
     const struct
     {
         const char *name;
@@ -289,11 +281,7 @@ TEST_F(BadDocument, StorageSizedByTheInputsIsReservedFromTheRunsBudget)
 {
     QTemporaryDir dir;
     const QString valuesFile = dir.filePath("values.txt");
-    {
-        QFile file(valuesFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("200\n" + QByteArray("1\n").repeated(200));
-    }
+    ASSERT_TRUE(writeFile(valuesFile, "200\n" + QByteArray("1\n").repeated(200)));
     const QString array = docLeaf(1, "size", "integer", {"200"}) + docLeaf(2, "array", "array_scalar")
         + docEdge(1, 0, 2, 1);
     const QString read = docLeaf(1, "name", "string", {valuesFile}) + docLeaf(2, "read", "array_scalar_reader")

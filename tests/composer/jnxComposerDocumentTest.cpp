@@ -238,10 +238,7 @@ TEST_F(Document, RefusesManyAttributesAndDeclaredEntitiesSayingWhere)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath("d.vmq");
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(c.text.toUtf8());
-        out.close();
+        ASSERT_TRUE(writeFile(file, c.text.toUtf8()));
         for (const bool fromFile : {false, true}) {
             criticals.clear();
             EXPECT_EQ(fromFile ? reader.read(file) : reader.readString(c.text), c.reads) << fromFile;
@@ -270,10 +267,7 @@ TEST_F(Document, NamesTheLineAndColumnOfAByteThatIsNotUtf8)
     text += "<node type=\"string\" title=\"caf\xc3\xa9 caf\xe9\" id=\"3000\"/>\n</jnx>\n";
     QTemporaryDir dir;
     const QString file = dir.filePath("latin1.vmq");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    out.close();
+    ASSERT_TRUE(writeFile(file, text));
     EXPECT_FALSE(reader.read(file));
     EXPECT_EQ(criticals, QStringList("Not a composition document: Encountered incorrectly encoded content. byte 0xE9, "
                                      "which is not UTF-8, line 3002 column 36"));
@@ -320,10 +314,7 @@ TEST_F(Document, InflatesABinaryFileNoFurtherThanItAnnounces)
     const QString file = dir.filePath("b.vmq");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(c.bytes);
-        out.close();
+        ASSERT_TRUE(writeFile(file, c.bytes));
         criticals.clear();
         EXPECT_EQ(reader.read(file), c.reads);
         if (c.reads) {

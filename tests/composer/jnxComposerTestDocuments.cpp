@@ -1,5 +1,7 @@
 #include "jnxComposerTestDocuments.h"
 
+#include <QFile>
+
 QString docLeaf(unsigned id, const QString &title, const QString &type, const QStringList &values, const QString &x,
                 const QString &y)
 {
@@ -78,4 +80,10 @@ QString chain(int loops, bool lastFedAnArray)
             + docEdge(k == 0 ? 1 : body - 10, 0, body, 0);
     }
     return text;
+}
+
+bool writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,3 +19,5 @@ QString docWrap(const QString &content);
 // last when lastFedAnArray, feeding it an array); loop k's entry is loop
 // k - 1's exit, the first one's a real.
 QString chain(int loops, bool lastFedAnArray = false);
+// Writes bytes as the whole of file fileName; false when it cannot.
+bool writeFile(const QString &fileName, const QByteArray &bytes);

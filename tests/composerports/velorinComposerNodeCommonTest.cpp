@@ -212,6 +212,15 @@ public:
     std::atomic<int> runs{0};
 };
 
+// The application the view nodes' hand-over needs, for one test.
+struct TestApplication
+{
+    int argc = 1;
+    char name[30] = "velorinComposerNodeCommonTest";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication application{argc, argv};
+};
+
 // A view whose data cannot be held.
 class velorinThrowingViewNode : public velorinComposerNodeView
 {
@@ -223,10 +232,7 @@ public:
 
 TEST(velorinComposerNodeView, RunHandsOverToTheNodesThread)
 {
-    int argc = 1;
-    char name[] = "velorinComposerNodeCommonTest";
-    char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    TestApplication application;
 
     velorinTestViewNode node;
     node.run(); // same thread: at once
@@ -248,10 +254,7 @@ TEST(velorinComposerNodeView, RunHandsOverToTheNodesThread)
 // throws is logged as the node's failure and ends nothing else.
 TEST(velorinComposerNodeView, WhatTheViewThrowsIsItsFailure)
 {
-    int argc = 1;
-    char name[] = "velorinComposerNodeCommonTest";
-    char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    TestApplication application;
 
     velorinThrowingViewNode node;
     MessageCapture capture(256);
@@ -269,10 +272,7 @@ TEST(velorinComposerNodeView, WhatTheViewThrowsIsItsFailure)
 // evaluation thread, where the evaluator catches it, and not the program.
 TEST(velorinComposerNodePlotSupport, WhatTheGuiWorkThrowsIsThrownToTheCaller)
 {
-    int argc = 1;
-    char name[] = "velorinComposerNodeCommonTest";
-    char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    TestApplication application;
 
     velorinTestNode node;
     std::atomic<bool> caught{false};

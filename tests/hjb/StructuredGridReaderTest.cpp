@@ -39,6 +39,12 @@ class StructuredGridReaderCases : public ::testing::TestWithParam<ReaderCase> {}
 
 const std::vector<double> xs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
+bool writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 TEST_P(StructuredGridReaderCases, Read)
@@ -46,10 +52,7 @@ TEST_P(StructuredGridReaderCases, Read)
     const ReaderCase &c = GetParam();
     QTemporaryDir dir;
     const QString fileName = dir.filePath("grid.txt");
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.content);
-    file.close();
+    ASSERT_TRUE(writeFile(fileName, c.content));
 
     velorinStructuredGrid grid;
     grid.setNumberOfDimensions(3);
@@ -132,10 +135,7 @@ TEST(StructuredGridReader, RefusesDevicesAndLinesBeyondTheBound)
 {
     QTemporaryDir dir;
     const QString longLine = dir.filePath("long.txt");
-    QFile file(longLine);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x 0 10 11" + QByteArray(jnxLineReader::maximumLineLength, ' ') + "\n");
-    file.close();
+    ASSERT_TRUE(writeFile(longLine, "x 0 10 11" + QByteArray(jnxLineReader::maximumLineLength, ' ') + "\n"));
 
     velorinStructuredGrid grid;
     grid.setNumberOfDimensions(1);
@@ -166,10 +166,7 @@ TEST(StructuredGridReader, EndsOnAStopRequest)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("grid.txt");
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(100000, '\n') + "x 0 10 11\n");
-    file.close();
+    ASSERT_TRUE(writeFile(name, QByteArray(100000, '\n') + "x 0 10 11\n"));
 
     velorinStructuredGrid grid;
     velorinStructuredGridReader reader;
