@@ -63,14 +63,28 @@ protected:
     jnxComposerSceneNode *node(const QString &title) const { return find(host.scene()->root(), title); }
 
     // Runs the composition to its end, the GUI thread serving the nodes.
-    void run()
+    void run() { serveUntilEnd(host.run()); }
+
+    // Serves the GUI thread until the run has ended.
+    static void serveUntilEnd(const QFuture<void> &future)
     {
-        QFuture<void> future = host.run();
         QDeadlineTimer deadline(60000);
         while (!future.isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_TRUE(future.isFinished());
         QCoreApplication::processEvents();
+    }
+
+    // Waits for the end of the run while the GUI thread serves no event, a
+    // failure when the run waits for that thread; then, whatever came of
+    // it, serves the GUI thread until the run has ended.
+    static void endWithoutTheGuiThread(const QFuture<void> &future)
+    {
+        QDeadlineTimer deadline(10000);
+        while (!future.isFinished() && !deadline.hasExpired())
+            QThread::msleep(1);
+        EXPECT_TRUE(future.isFinished()) << "the run waits for the GUI thread";
+        serveUntilEnd(future);
     }
 
     QTemporaryDir directory;
@@ -214,17 +228,7 @@ TEST_F(Run, PlotNodesLetACancelledRunEndWhileTheGuiThreadWaits)
             QFuture<void> future = host.run();
             QThread::msleep(after);
             host.stop();
-            QDeadlineTimer deadline(10000);
-            while (!future.isFinished() && !deadline.hasExpired())
-                QThread::msleep(1);
-            EXPECT_TRUE(future.isFinished()) << "the run waits for the GUI thread";
-            // Whatever came of it, the rest of the test goes on once the
-            // GUI thread serves the run again.
-            QDeadlineTimer served(60000);
-            while (!future.isFinished() && !served.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            ASSERT_TRUE(future.isFinished());
-            QCoreApplication::processEvents();
+            ASSERT_NO_FATAL_FAILURE(endWithoutTheGuiThread(future));
             jnxComposerSceneNode *plot = node(composition.plot);
             ASSERT_TRUE(plot);
             EXPECT_FALSE(output<velorinPlotHistogram>(plot, 0) || output<velorinPlotCurves>(plot, 0))
@@ -244,16 +248,7 @@ TEST_F(Run, SurfaceNodeWithNothingToShowLetsTheRunGoOnWithoutTheGuiThread)
                                     + docEdge(0, 0, 1, 10));
     MessageCapture capture(17);
     ASSERT_TRUE(host.read(undrawn)) << capture.messages().join('\n').toStdString();
-    QFuture<void> future = host.run();
-    QDeadlineTimer deadline(10000);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QThread::msleep(1);
-    EXPECT_TRUE(future.isFinished()) << "the run waits for the GUI thread";
-    QDeadlineTimer served(60000);
-    while (!future.isFinished() && !served.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(future.isFinished());
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(endWithoutTheGuiThread(host.run()));
     // It ran nothing on the GUI thread, where it would say it has no view.
     EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
     host.clear();

@@ -17,6 +17,30 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace
+{
+// A 3-D view shown alone in a window of 400 x 300 pixels, with a valid
+// OpenGL context.
+class velorinPlot3DViewRefresh : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(400, 300);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view.widget());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(surface->hasValidContext());
+    }
+
+    QWidget window;
+    velorinPlot3DView view{&window};
+    velorinPlot3DViewPrivate *const surface = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+};
+} // namespace
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 
@@ -39,18 +63,8 @@ long long heapInUse()
 // A surface of 101 x 101 points took about 0.3 MB more at every refresh (the
 // OpenGL driver kept the storage of the data compiled anew at each): after
 // warm-up refreshes, forty more keep the heap within a few MB.
-TEST(velorinPlot3DViewRefresh, RefreshesOfAShownSurfaceKeepNoMemory)
+TEST_F(velorinPlot3DViewRefresh, RefreshesOfAShownSurfaceKeepNoMemory)
 {
-    QWidget window;
-    window.resize(400, 300);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    velorinPlot3DView view(&window);
-    layout->addWidget(view.widget());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(static_cast<velorinPlot3DViewPrivate *>(view.widget())->hasValidContext());
-
     const int n = 101;
     jnxContainerVector<double> x, y, z[2];
     for (int i = 0; i < n; ++i) {
@@ -118,19 +132,8 @@ public:
 // paint the surface once, whatever the fit of the box to the view; a
 // resize paints it once for each paint the window system asks for. The
 // box still fits the view after each: every text inside it.
-TEST(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
+TEST_F(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
 {
-    QWidget window;
-    window.resize(400, 300);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    velorinPlot3DView view(&window);
-    layout->addWidget(view.widget());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto *surface = static_cast<velorinPlot3DViewPrivate *>(view.widget());
-    ASSERT_TRUE(surface->hasValidContext());
-
     // Values whose range, and so whose legend numbers, change at each refresh.
     const int n = 41;
     jnxContainerVector<double> x, y, z[3];

@@ -26,15 +26,13 @@ bool header(const QString &line, long long &count)
     return count >= 0;
 }
 
+const char *const nodeName = "SurfacePlot";
+
 // Logs why the file could not be read further.
 bool refuse(const jnxLineReader &in)
 {
-    jnxLog(velorinComposerNodeCommon::Warning, in.error() + QStringLiteral(" in SurfacePlot node!"));
-    return false;
+    return velorinComposerNodePlotSupport::refuse(in, nodeName);
 }
-
-// Lines read between two looks at the stop request.
-const int linesPerSlice = 1 << 12;
 
 // count whitespace-separated numbers into v, from the current line on; the
 // rest of the line holding the last number is dropped. False, with the
@@ -46,10 +44,8 @@ bool numbers(jnxLineReader &in, long long count, jnxContainerVector<double> &v, 
     QString line;
     for (long long i = 0; i < count; ++i) {
         while (words.isEmpty() && !in.atEnd()) {
-            if (in.lineNumber() % linesPerSlice == 0 && node.stopRequested())
+            if (!velorinComposerNodePlotSupport::readLine(in, line, node, nodeName))
                 return false;
-            if (!in.readLine(line))
-                return refuse(in);
             words = line.split(QRegExp("\\s+"), QString::SkipEmptyParts);
         }
         v.append(words.isEmpty() ? 0.0 : words.takeFirst().toDouble());

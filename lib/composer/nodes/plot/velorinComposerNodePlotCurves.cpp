@@ -258,22 +258,12 @@ bool velorinComposerNodePlotCurves::open(const QString &text)
 
 bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 {
+    using S = velorinComposerNodePlotSupport;
     jnxLineReader in;
     QString line;
-    // Reads the next line into line; false, with why logged, when it is too
-    // long, and false too when a stop is requested.
-    auto next = [this, &in, &line] {
-        if (in.lineNumber() % samplesPerSlice == 0 && stopRequested())
-            return false;
-        if (in.readLine(line))
-            return true;
-        jnxLog(velorinComposerNodeCommon::Warning, in.error() + QStringLiteral(" in Curves node!"));
-        return false;
-    };
-    if (!in.open(fileName)) {
-        jnxLog(velorinComposerNodeCommon::Warning, in.error() + QStringLiteral(" in Curves node!"));
-        return false;
-    }
+    auto next = [this, &in, &line] { return S::readLine(in, line, *this, "Curves"); };
+    if (!in.open(fileName))
+        return S::refuse(in, "Curves");
     if (!next())
         return false;
     for (;;) {

@@ -1,4 +1,8 @@
 #include "velorinComposerNodePlotSupport.h"
+#include "velorinComposerNodeCommon.h"
+
+#include <jnxLineReader.h>
+#include <jnxLogger.h>
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -9,6 +13,9 @@
 #include <memory>
 
 namespace {
+// Lines read between two looks at the stop request.
+const int linesPerSlice = 1 << 12;
+
 // A call queued to the GUI thread, shared with it: dropped, it never runs.
 struct GuiCall
 {
@@ -77,4 +84,18 @@ QString velorinComposerNodePlotSupport::text(jnxComposerTransmitterReceiver<QStr
 QStringList velorinComposerNodePlotSupport::fields(const QString &line)
 {
     return line.split(QLatin1Char(' '), QString::SkipEmptyParts);
+}
+
+bool velorinComposerNodePlotSupport::readLine(jnxLineReader &in, QString &line, const jnxComposerNode &node,
+                                              const char *nodeName)
+{
+    if (in.lineNumber() % linesPerSlice == 0 && node.stopRequested())
+        return false;
+    return in.readLine(line) || refuse(in, nodeName);
+}
+
+bool velorinComposerNodePlotSupport::refuse(const jnxLineReader &in, const char *nodeName)
+{
+    jnxLog(velorinComposerNodeCommon::Warning, in.error() + QStringLiteral(" in %1 node!").arg(QLatin1String(nodeName)));
+    return false;
 }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class jnxLineReader;
+
 // What the plot nodes share: plot items are made, changed and deleted on the
 // GUI thread only, view nodes find their view by implementation or by name,
 // and the text readers split lines into fields.
@@ -50,4 +52,11 @@ public:
 
     // line split at single blanks, empty fields dropped.
     static QStringList fields(const QString &line);
+    // Reads the next line of the file of the node called nodeName into line,
+    // looking at the node's stop request every few thousand lines. False
+    // when a stop is requested, and when the line is too long (refused).
+    static bool readLine(jnxLineReader &in, QString &line, const jnxComposerNode &node, const char *nodeName);
+    // Logs why the file of the node called nodeName could not be read
+    // (further); false.
+    static bool refuse(const jnxLineReader &in, const char *nodeName);
 };
