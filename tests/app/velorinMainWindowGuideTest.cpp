@@ -132,20 +132,12 @@ protected:
         return splitter ? qobject_cast<QScrollArea *>(splitter->widget(0)) : nullptr;
     }
 
-    // A picture of the window, <build>/tests/screenshots/<name>.png, not one flat
-    // colour (offscreen: the 3-D views stay unpainted).
+    // A picture of the window kept as keepScreenshot() does (offscreen: the
+    // 3-D views stay unpainted, so no frame buffer is laid over).
     void saveFormScreenshot(const QString &name)
     {
         QTest::qWait(50);
-        const QImage image = window->grab().toImage();
-        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + "/" + name + ".png")) << name.toStdString();
-        QSet<QRgb> colors;
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                colors.insert(image.pixel(x, y));
-        EXPECT_GT(colors.size(), 16) << name.toStdString() << ": blank picture";
+        keepScreenshot(window->grab().toImage(), name);
     }
 
     QString example() const { return QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"); }
