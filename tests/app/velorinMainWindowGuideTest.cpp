@@ -97,12 +97,6 @@ protected:
             result << box.text;
         return result;
     }
-    QStringList pressRow(QWidget *tab, const QString &box, const QString &row)
-    {
-        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, row));
-        EXPECT_TRUE(button) << box.toStdString() << " / " << row.toStdString();
-        return button ? texts(press(button)) : QStringList("no button");
-    }
 
     // Replaces the field's text by typing, as a user does.
     static void typeInto(QWidget *field, const QString &text)
@@ -180,10 +174,10 @@ TEST_F(velorinMainWindowGuideTest, periodEndingAtOrBeforeItsStartIsRefusedByTheE
                                         "not after its start 1 Jan 2025 00:00. Choose an end after the start.")
                                     .arg(c.shown);
         choosePage(spot);
-        EXPECT_EQ(pressRow(spot, "Spot", "Simulate"), QStringList(message));
+        EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList(message));
         EXPECT_EQ(spot->spotView()->spotPlotViewPrices().size(), prices) << "the spot path was cleared";
         choosePage(hjb);
-        EXPECT_EQ(pressRow(hjb, "Solver", "Simulate"), QStringList(message));
+        EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList(message));
     }
     saveFormScreenshot("guideRefusedPeriod");
 }
@@ -246,12 +240,12 @@ TEST_F(velorinMainWindowGuideTest, cflNumberIsCheckedOnlyWhenThetaIsNotZero)
     // A later check stops the run: the CFL number passed.
     typeInto(formField(hjb, "Parameters", "Number of policy iterations"), "0");
     const QString policy = "\"Number of policy iterations\" in \"Parameters\" must be at least 1.";
-    EXPECT_EQ(pressRow(hjb, "Solver", "Simulate"), QStringList(policy));
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList(policy));
 
     chooseItem(scheme, 1);
     typeInto(formField(hjb, "Parameters", "Theta"), "0.5");
     ASSERT_EQ(hjb->theta(), 0.5);
-    EXPECT_EQ(pressRow(hjb, "Solver", "Simulate"),
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"),
               QStringList("\"CFL number\" in \"Parameters\" must be greater than 0 and at most 1."));
 }
 
