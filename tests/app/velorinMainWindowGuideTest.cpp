@@ -97,12 +97,6 @@ protected:
             result << box.text;
         return result;
     }
-    QStringList pressRow(QWidget *tab, const QString &box, const QString &row)
-    {
-        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, row));
-        EXPECT_TRUE(button) << box.toStdString() << " / " << row.toStdString();
-        return button ? texts(press(button)) : QStringList("no button");
-    }
 
     // Replaces the field's text by typing, as a user does.
     static void typeInto(QWidget *field, const QString &text)
@@ -132,20 +126,12 @@ protected:
         return splitter ? qobject_cast<QScrollArea *>(splitter->widget(0)) : nullptr;
     }
 
-    // A picture of the window, <build>/tests/screenshots/<name>.png, not one flat
-    // colour (offscreen: the 3-D views stay unpainted).
+    // A picture of the window kept as keepScreenshot() does (offscreen: the
+    // 3-D views stay unpainted, so no frame buffer is laid over).
     void saveFormScreenshot(const QString &name)
     {
         QTest::qWait(50);
-        const QImage image = window->grab().toImage();
-        const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + "/" + name + ".png")) << name.toStdString();
-        QSet<QRgb> colors;
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                colors.insert(image.pixel(x, y));
-        EXPECT_GT(colors.size(), 16) << name.toStdString() << ": blank picture";
+        keepScreenshot(window->grab().toImage(), name);
     }
 
     QString example() const { return QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"); }
@@ -188,10 +174,10 @@ TEST_F(velorinMainWindowGuideTest, periodEndingAtOrBeforeItsStartIsRefusedByTheE
                                         "not after its start 1 Jan 2025 00:00. Choose an end after the start.")
                                     .arg(c.shown);
         choosePage(spot);
-        EXPECT_EQ(pressRow(spot, "Spot", "Simulate"), QStringList(message));
+        EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList(message));
         EXPECT_EQ(spot->spotView()->spotPlotViewPrices().size(), prices) << "the spot path was cleared";
         choosePage(hjb);
-        EXPECT_EQ(pressRow(hjb, "Solver", "Simulate"), QStringList(message));
+        EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList(message));
     }
     saveFormScreenshot("guideRefusedPeriod");
 }
@@ -254,12 +240,12 @@ TEST_F(velorinMainWindowGuideTest, cflNumberIsCheckedOnlyWhenThetaIsNotZero)
     // A later check stops the run: the CFL number passed.
     typeInto(formField(hjb, "Parameters", "Number of policy iterations"), "0");
     const QString policy = "\"Number of policy iterations\" in \"Parameters\" must be at least 1.";
-    EXPECT_EQ(pressRow(hjb, "Solver", "Simulate"), QStringList(policy));
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList(policy));
 
     chooseItem(scheme, 1);
     typeInto(formField(hjb, "Parameters", "Theta"), "0.5");
     ASSERT_EQ(hjb->theta(), 0.5);
-    EXPECT_EQ(pressRow(hjb, "Solver", "Simulate"),
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"),
               QStringList("\"CFL number\" in \"Parameters\" must be greater than 0 and at most 1."));
 }
 

@@ -168,6 +168,13 @@ protected:
                 if (gl->isVisible())
                     painter.drawImage(gl->mapTo(window.get(), QPoint(0, 0)), gl->grabFrameBuffer(false));
         }
+        keepScreenshot(image, name);
+    }
+
+    // Saves the picture as <build>/tests/screenshots/<name>.png; it must not
+    // be one flat colour.
+    static void keepScreenshot(const QImage &image, const QString &name)
+    {
         const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
         QDir().mkpath(folder);
         EXPECT_TRUE(image.save(folder + "/" + name + ".png")) << name.toStdString();

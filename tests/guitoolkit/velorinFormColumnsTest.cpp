@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -108,7 +109,8 @@ TEST_F(FormColumns, formScrollsWithTheBoxesBelowNamedOrFitsInColumns)
     auto *moreBelow = area->findChild<QLabel *>("moreBelow");
     ASSERT_TRUE(moreBelow);
     const auto waitFor = [](const std::function<bool()> &done) {
-        for (int i = 0; i < 200 && !done(); ++i)
+        const QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired())
             QTest::qWait(10);
         return done();
     };

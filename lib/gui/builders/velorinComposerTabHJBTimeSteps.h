@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <limits>
+
 class velorinHJBTab;
 class velorinPortfolioTab;
 class velorinSpotTab;
@@ -14,7 +18,7 @@ extern const char *const calculation;
 
 // The most time steps a run can take: it counts them, and the value
 // function file its slices (one more), in 32 bits.
-const double mostSteps = 2147483646.0;
+const double mostSteps = double(std::numeric_limits<qint32>::max()) - 1.0;
 
 // The number of time steps the run takes over the reference period; infinity
 // when it would take more than mostSteps, NaN when the tabs give no such

@@ -51,9 +51,12 @@ bool checkInterval(const QString &interval, double minimum, double maximum, int 
     return true;
 }
 
-// A CFL number within (0, 1]: otherwise a message naming the field and false.
-bool acceptCFL(QLineEdit *field)
+// A CFL number within (0, 1], or any with the implicit scheme (theta 0),
+// which takes none: otherwise a message naming the field and false.
+bool acceptCFL(QLineEdit *field, double theta)
 {
+    if (theta == 0.0)
+        return true;
     const double value = number(field);
     if (value > 0.0 && value <= 1.0)
         return true;
@@ -610,8 +613,7 @@ bool velorinHJBTab::checkData()
     if (end.toSecsSinceEpoch() > latest)
         return critical(QStringLiteral("%1 is past %2, the latest end of a period the program can hold.")
                             .arg(fieldName(d->endDate), shown(latest)));
-    // The implicit scheme (theta 0) takes no CFL number.
-    if (theta() != 0.0 && !acceptCFL(d->cfl))
+    if (!acceptCFL(d->cfl, theta()))
         return false;
     if (maximumNumberOfTimeSteps() <= 0)
         return critical(QStringLiteral("%1 must be greater than 0.").arg(fieldName(d->maximumNumberOfTimeSteps)));
@@ -676,9 +678,7 @@ void velorinHJBTab::onHJBRunClicked()
 
 void velorinHJBTab::onHJBIndifferencePriceRunClicked()
 {
-    if (!checkView() || !acceptPositive(d->allowedSize) || !acceptNumbers({d->cfl}))
-        return;
-    if (theta() != 0.0 && !acceptCFL(d->cfl))
+    if (!checkView() || !acceptPositive(d->allowedSize) || !acceptNumbers({d->cfl}) || !acceptCFL(d->cfl, theta()))
         return;
     if (!d->checkElasticity())
         return;
