@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 class Emission;
 class PowerArray;
 class Spot;
@@ -25,4 +27,7 @@ public:
     // ceil(T / h), a quotient within rounding of a whole number being that
     // number; 0 for a period of no length.
     static double numberOfSteps(double duration, double step);
+    // The most time steps a run can take: it counts them, and the value
+    // function file its slices (one more), in 32 bits.
+    static constexpr long long mostSteps = std::numeric_limits<int>::max() - 1LL;
 };

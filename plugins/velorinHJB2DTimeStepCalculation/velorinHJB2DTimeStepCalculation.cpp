@@ -176,9 +176,7 @@ int velorinHJB2DTimeStepCalculation::update()
     const qlonglong n = qlonglong(steps);
     if (n > 0)
         dt = duration / double(n);
-    // The run counts its steps, and the value-function file its slices (one
-    // more), in 32 bits.
-    const qlonglong mostSteps = std::numeric_limits<qint32>::max() - 1;
+    const qlonglong mostSteps = velorinHJBTimeSteps::mostSteps;
     if (n > mostSteps) {
         if (jnxLogger::instance()->level() <= 17)
             jnxLogEngine(17).stream()

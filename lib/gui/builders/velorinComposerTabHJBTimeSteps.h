@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QtGlobal>
-
-#include <limits>
-
 class velorinHJBTab;
 class velorinPortfolioTab;
 class velorinSpotTab;
@@ -16,12 +12,8 @@ namespace velorinComposerTabHJBTimeSteps {
 // The process the HJB composition's time-step node runs.
 extern const char *const calculation;
 
-// The most time steps a run can take: it counts them, and the value
-// function file its slices (one more), in 32 bits.
-const double mostSteps = double(std::numeric_limits<qint32>::max()) - 1.0;
-
 // The number of time steps the run takes over the reference period; infinity
-// when it would take more than mostSteps, NaN when the tabs give no such
+// when it would take more than velorinHJBTimeSteps::mostSteps, NaN when the tabs give no such
 // number or the process is not available.
 double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab);
 

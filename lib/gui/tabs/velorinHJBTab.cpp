@@ -17,6 +17,7 @@
 #include "velorinTabGraphsData.h"
 
 #include <jnxFile.h>
+#include <velorinHJBTimeSteps.h>
 #include <velorinPlot3DView.h>
 #include <velorinWallClock.h>
 
@@ -67,7 +68,7 @@ bool acceptCFL(QLineEdit *field, double theta)
 QString stepsText(double steps)
 {
     if (std::isinf(steps))
-        return QStringLiteral("more than %1").arg(stepsText(velorinComposerTabHJBTimeSteps::mostSteps));
+        return QStringLiteral("more than %1").arg(stepsText(double(velorinHJBTimeSteps::mostSteps)));
     if (!std::isfinite(steps))
         return QString();
     return steps < 9.2e18 ? QString::number(static_cast<long long>(steps)) : QString::number(steps, 'g', 6);
@@ -630,7 +631,7 @@ bool velorinHJBTab::checkData()
         return critical(QStringLiteral("The run would take more than %1 time steps over the reference period with "
                                        "this time step, theta, CFL number, grid and spot model, more than a run can "
                                        "take: lengthen the time step, shorten the period or change those.")
-                            .arg(stepsText(velorinComposerTabHJBTimeSteps::mostSteps)));
+                            .arg(stepsText(double(velorinHJBTimeSteps::mostSteps))));
     if (numberOfTimeStepsImposed() == 0 && steps > double(maximumNumberOfTimeSteps()))
         return critical(QStringLiteral("%1 is %2, but the run takes %3 time steps over the reference period with "
                                        "this theta, CFL number, grid and spot model: impose at least %3, or change "
