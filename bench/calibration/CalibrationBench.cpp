@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,17 +35,19 @@ Spot yearModel(Spot::Model model)
     return spot;
 }
 
-void calibrate(benchmark::State& state, Spot::Model model, const Spot& start,
-               const std::map<std::string, double>& bounds, double step)
+// Times the calibration of the prices from start, each with a fresh optimizer
+// drawing from the same sequence; counts the parameters found.
+void timeCalibration(benchmark::State& state, Spot::Model model, const Spot& start,
+                     const std::map<std::string, double>& bounds, const std::vector<double>& prices, double timeStep,
+                     double scale, const std::function<Optimizer*()>& makeOptimizer)
 {
-    const std::vector<double> prices = simulatedPrices(yearModel(model), hours, dt, 17);
     std::vector<double> best;
     for (auto _ : state) {
         std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
-        calibration->initParametersFromSpot(&start, bounds, prices, dt, 40.0);
+        calibration->initParametersFromSpot(&start, bounds, prices, timeStep, scale);
         std::srand(1);
-        Optimizer_ES_CMA optimizer(step, 0.0, 2000);
-        if (!calibration->compute(&optimizer)) {
+        std::unique_ptr<Optimizer> optimizer(makeOptimizer());
+        if (!calibration->compute(optimizer.get())) {
             state.SkipWithError("calibration failed");
             return;
         }
@@ -52,6 +55,13 @@ void calibrate(benchmark::State& state, Spot::Model model, const Spot& start,
     }
     for (std::size_t i = 0; i < best.size(); ++i)
         state.counters["p" + std::to_string(i)] = best[i];
+}
+
+void calibrate(benchmark::State& state, Spot::Model model, const Spot& start,
+               const std::map<std::string, double>& bounds, double step)
+{
+    timeCalibration(state, model, start, bounds, simulatedPrices(yearModel(model), hours, dt, 17), dt, 40.0,
+                    [step] { return new Optimizer_ES_CMA(step, 0.0, 2000); });
 }
 
 void BM_CalibrationOU(benchmark::State& state)
@@ -97,20 +107,8 @@ void calibrateAtTabDefaults(benchmark::State& state, Spot::Model model, double k
     const std::map<std::string, double> bounds = {
         {"minMeanReversion", 1e-16}, {"maxMeanReversion", 1e6}, {"minMeanParameter", -1000.0},
         {"maxMeanParameter", 1000.0}, {"minVolatility", 1e-16},  {"maxVolatility", 800.0}};
-    std::vector<double> best;
-    std::srand(1);
-    for (auto _ : state) {
-        std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
-        calibration->initParametersFromSpot(&start, bounds, prices, 1.0, Calibration::compute_spot_scale(prices, 0));
-        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
-        if (!calibration->compute(optimizer.get())) {
-            state.SkipWithError("calibration failed");
-            return;
-        }
-        best = calibration->get_best_model_param();
-    }
-    for (std::size_t i = 0; i < best.size(); ++i)
-        state.counters["p" + std::to_string(i)] = best[i];
+    timeCalibration(state, model, start, bounds, prices, 1.0, Calibration::compute_spot_scale(prices, 0),
+                    [] { return OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30); });
 }
 
 void BM_TabDefaultsOU(benchmark::State& state)

@@ -200,7 +200,7 @@ void Calibration::prepareObservations(const std::map<std::string, double>& bound
         transitions = 0;
         for (const auto& entry : d->regimes) {
             const int t = n - entry.first;
-            if (entry.second == d->regime && t >= 1 && t < n && !d->fitted[t]) {
+            if (entry.second == d->regime && t >= 1 && t < n) {
                 d->fitted[t] = true;
                 ++transitions;
             }

@@ -237,6 +237,40 @@ protected:
         EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
     }
 
+    // The window at that size, laid out.
+    void resizeWindow(const QSize &size)
+    {
+        window->resize(size);
+        QTest::qWait(50);
+        ASSERT_EQ(window->size(), size);
+    }
+
+    // A short calibration on the example's first week, kept cheap.
+    void setWeekCalibration()
+    {
+        spot->setCalibrationState(0);
+        chooseModel("Exponential O-U");
+        setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 8), QTime(23, 0)));
+        spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
+        spot->setOptimizerMaxNumberOfIte(150);
+        spot->setOptimizerPopulationSize(12);
+    }
+
+    // An HJB run on a small grid whose emissions reach 100000: long numbers on
+    // a short axis. A tax on every tonne, a utility that keeps exp(0.5 e) finite.
+    void runSmallHJB()
+    {
+        setTaxOnEveryTonne(portfolio);
+        choosePage(hjb);
+        hjb->setEmissionMinValue(0);
+        hjb->setEmissionMaxValue(100000);
+        hjb->setEmissionNumberOfValues(11);
+        hjb->setSpotMinValue(0);
+        hjb->setSpotMaxValue(150);
+        hjb->setSpotNumberOfValues(11);
+        EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    }
+
     // A picture of the window with that page current, kept in the build tree;
     // the picture of the page's plots must differ from the empty one.
     void screenshot(int page, const QString &name)
@@ -577,16 +611,8 @@ QMap<QString, QStringList> axesOfViews(const QList<const velorinTabView *> &page
 // view scrolls in with the wheel.
 TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
 {
-    window->resize(1200, 750);
-    QTest::qWait(50);
-    ASSERT_EQ(window->size(), QSize(1200, 750));
-
-    spot->setCalibrationState(0);
-    chooseModel("Exponential O-U");
-    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 8), QTime(23, 0)));
-    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
-    spot->setOptimizerMaxNumberOfIte(150);
-    spot->setOptimizerPopulationSize(12);
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(QSize(1200, 750)));
+    setWeekCalibration();
     auto checkPage = [this](QWidget *tab, const velorinTabView *view, const QString &name) {
         SCOPED_TRACE(name.toStdString());
         choosePage(tab);
@@ -677,17 +703,7 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
     checkPage(portfolio, portfolio->portfolioView(), "layoutPortfolio");
     checkPage(pdf, pdf->pdfView(), "layoutDistribution");
 
-    // An HJB run on a small grid whose emissions reach 100000: long numbers on
-    // a short axis. A tax on every tonne, a utility that keeps exp(0.5 e) finite.
-    setTaxOnEveryTonne(portfolio);
-    choosePage(hjb);
-    hjb->setEmissionMinValue(0);
-    hjb->setEmissionMaxValue(100000);
-    hjb->setEmissionNumberOfValues(11);
-    hjb->setSpotMinValue(0);
-    hjb->setSpotMaxValue(150);
-    hjb->setSpotNumberOfValues(11);
-    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    runSmallHJB();
     for (const char *name : {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
         auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value(name));
         ASSERT_TRUE(surface) << name;
@@ -793,28 +809,12 @@ void expectLegendEntriesInside(const QWidget *window, const velorinTabView *view
 // both sizes are kept in the build tree.
 TEST_F(EndToEnd, LayoutsComeBackAfterAResizeCycle)
 {
-    window->resize(1200, 750);
-    QTest::qWait(50);
-    ASSERT_EQ(window->size(), QSize(1200, 750));
-
-    spot->setCalibrationState(0);
-    chooseModel("Exponential O-U");
-    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 8), QTime(23, 0)));
-    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
-    spot->setOptimizerMaxNumberOfIte(150);
-    spot->setOptimizerPopulationSize(12);
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(QSize(1200, 750)));
+    setWeekCalibration();
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
     runWeek();
 
-    setTaxOnEveryTonne(portfolio);
-    choosePage(hjb);
-    hjb->setEmissionMinValue(0);
-    hjb->setEmissionMaxValue(100000);
-    hjb->setEmissionNumberOfValues(11);
-    hjb->setSpotMinValue(0);
-    hjb->setSpotMaxValue(150);
-    hjb->setSpotNumberOfValues(11);
-    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    runSmallHJB();
     auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBValueFunctionSurface"));
     ASSERT_TRUE(surface);
     double low = 0.0, high = 0.0;
@@ -855,13 +855,9 @@ TEST_F(EndToEnd, LayoutsComeBackAfterAResizeCycle)
     ASSERT_TRUE(isolines);
     EXPECT_GE(isolines->canvas()->width(), isolines->width() / 2);
 
-    window->resize(1900, 1150);
-    QTest::qWait(50);
-    ASSERT_EQ(window->size(), QSize(1900, 1150));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(QSize(1900, 1150)));
     visit("1900x1150", large);
-    window->resize(1200, 750);
-    QTest::qWait(50);
-    ASSERT_EQ(window->size(), QSize(1200, 750));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(QSize(1200, 750)));
     visit("1200x750Again", smallAgain);
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
@@ -875,8 +871,7 @@ TEST_F(EndToEnd, LayoutsComeBackAfterAResizeCycle)
     const QString runs = directory.filePath("runs.vmq");
     ASSERT_TRUE(saveProjectAs(runs, "Ascii project (*.vmq)"));
     openWindow();
-    window->resize(1200, 750);
-    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(QSize(1200, 750)));
     ASSERT_TRUE(saveProjectAs(empty, "Ascii project (*.vmq)"));
     EXPECT_EQ(openProject(runs), QStringList());
     QMap<QString, QStringList> restored;

@@ -46,7 +46,6 @@ protected:
         for (double p : path)
             prices.append(p);
 
-        std::srand(11);
         optimizer.reset(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 0.0, 120, 0.5, 0));
         process = createProcess<velorinAbstractCalibration>("velorinCalibration");
         ASSERT_TRUE(process);
