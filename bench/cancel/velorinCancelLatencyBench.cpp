@@ -81,6 +81,10 @@ struct Cancels
     // The GUI thread's CPU time from the click to the open menu: its own
     // work, whatever share of a core it got meanwhile.
     std::vector<double> guiCpu;
+    // From the click until the evaluation ended on its thread, and until the
+    // click on Simulate returned, the run's end handled.
+    std::vector<double> evaluationEnded;
+    std::vector<double> runReturned;
 };
 std::map<std::string, Cancels> cancelsByKind;
 
@@ -151,6 +155,8 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
         const double cpu = threadCpuMs() - cpuAtCancel;
         Cancels &cancels = cancelsByKind[kindNames[kind]];
         cancels.guiCpu.push_back(cpu);
+        cancels.evaluationEnded.push_back(double(outcome.evaluationEnded));
+        cancels.runReturned.push_back(double(outcome.runReturned));
         cancels.latencies.push_back(ms);
         cancels.lateness.push_back(lateBy);
         largest = std::max(largest, ms);
@@ -217,20 +223,26 @@ void printMaxima(int busyLoops)
         return;
     std::printf("\nCancel latency by kind, %d busy loop(s) on %u hardware threads (bound %.0f ms)\n", busyLoops,
                 std::thread::hardware_concurrency(), boundMs);
-    std::printf("%-14s %8s %8s %8s %10s %16s %18s\n", "kind", "cancels", "median", "max", "over bound",
-                "click late, max", "GUI CPU med/max");
+    std::printf("%-14s %8s %13s %10s %16s %16s %16s %16s\n", "kind", "cancels", "median/max", "over bound",
+                "click late, max", "GUI CPU med/max", "ended med/max", "returned med/max");
+    // The median and the largest of the values.
+    const auto medianMax = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f /%5.0f", values[values.size() / 2], values.back());
+        return std::string(text);
+    };
     for (const char *kind : kindNames) {
         const auto found = cancelsByKind.find(kind);
         if (found == cancelsByKind.end())
             continue;
-        std::vector<double> latencies = found->second.latencies;
-        std::sort(latencies.begin(), latencies.end());
-        const long over = std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > boundMs; });
-        const double late = *std::max_element(found->second.lateness.begin(), found->second.lateness.end());
-        std::vector<double> cpu = found->second.guiCpu;
-        std::sort(cpu.begin(), cpu.end());
-        std::printf("%-14s %8zu %8.0f %8.0f %10ld %16.0f %11.0f /%5.0f\n", kind, latencies.size(),
-                    latencies[latencies.size() / 2], latencies.back(), over, late, cpu[cpu.size() / 2], cpu.back());
+        const Cancels &cancels = found->second;
+        const long over = std::count_if(cancels.latencies.begin(), cancels.latencies.end(),
+                                        [](double ms) { return ms > boundMs; });
+        const double late = *std::max_element(cancels.lateness.begin(), cancels.lateness.end());
+        std::printf("%-14s %8zu %13s %10ld %16.0f %16s %16s %16s\n", kind, cancels.latencies.size(),
+                    medianMax(cancels.latencies).c_str(), over, late, medianMax(cancels.guiCpu).c_str(),
+                    medianMax(cancels.evaluationEnded).c_str(), medianMax(cancels.runReturned).c_str());
     }
     std::fflush(stdout);
 }

@@ -126,10 +126,25 @@ velorinPlot3DTickPlanner::Text velorinPlot3DTickPlanner::write(const QString &te
 {
     if (m_used == m_labels.size())
         m_labels.emplace_back();
-    Label &label = m_labels[m_used++];
-    label.setFont(font.family(), qRound(font.pointSize() * m_documentPointScale), font.weight(), font.italic());
-    label.setColor(color);
-    label.setString(text);
+    Slot &slot = m_labels[m_used++];
+    Label &label = slot.label;
+    const int pointSize = qRound(font.pointSize() * m_documentPointScale);
+    if (slot.family != font.family() || slot.pointSize != pointSize || slot.weight != font.weight() ||
+        slot.italic != font.italic()) {
+        slot.family = font.family();
+        slot.pointSize = pointSize;
+        slot.weight = font.weight();
+        slot.italic = font.italic();
+        label.setFont(slot.family, pointSize, slot.weight, slot.italic);
+    }
+    if (slot.color.r != color.r || slot.color.g != color.g || slot.color.b != color.b || slot.color.a != color.a) {
+        slot.color = color;
+        label.setColor(color);
+    }
+    if (slot.text != text) {
+        slot.text = text;
+        label.setString(text);
+    }
     label.setRelPosition(Tuple(box.left() / viewport[2], 1.0 - box.bottom() / viewport[3]), BottomLeft);
     // A vector export writes the text in the current colour.
     glColor4d(color.r, color.g, color.b, color.a);

@@ -37,6 +37,8 @@ public:
     {
         QString text;
         QRectF box;
+
+        bool operator==(const Text &other) const { return text == other.text && box == other.box; }
     };
 
     // A text box, or a corner of the box when empty, and the point of the
@@ -144,6 +146,19 @@ private:
     QList<Placed> m_placed;
     QPointF m_centre;
     QRectF m_room;
-    std::vector<Qwt3D::Label> m_labels;
+    // A label with what it was last set to: a label renders its text again
+    // whenever its font, colour or text is set, so they are set only when
+    // they change. A draw writes its texts in the order of the last one.
+    struct Slot
+    {
+        Qwt3D::Label label;
+        QString family;
+        int pointSize = -1;
+        int weight = -1;
+        bool italic = false;
+        Qwt3D::RGBA color{-1.0, -1.0, -1.0, -1.0};
+        QString text;
+    };
+    std::vector<Slot> m_labels;
     size_t m_used = 0;
 };

@@ -107,8 +107,30 @@ void velorinPlot3DViewPrivate::paintGL()
         paintVectorPage();
         return;
     }
+    if (exposed && size() == placedSize) {
+        SurfacePlot::paintGL();
+        if (asPlaced())
+            return;
+    }
     placeTexts();
     SurfacePlot::paintGL();
+    placedSize = size();
+    placedNumbers = tickPlanner.numbers();
+    placedTitles = tickPlanner.titles();
+    placedLegendNumbers = tickPlanner.legendNumbers();
+}
+
+void velorinPlot3DViewPrivate::paintEvent(QPaintEvent *event)
+{
+    exposed = true;
+    SurfacePlot::paintEvent(event);
+    exposed = false;
+}
+
+bool velorinPlot3DViewPrivate::asPlaced() const
+{
+    return tickPlanner.extents() == fitted && tickPlanner.numbers() == placedNumbers &&
+           tickPlanner.titles() == placedTitles && tickPlanner.legendNumbers() == placedLegendNumbers;
 }
 
 void velorinPlot3DViewPrivate::paintVectorPage()

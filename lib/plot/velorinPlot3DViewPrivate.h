@@ -8,6 +8,8 @@
 #include <qwt3d_surfaceplot.h>
 
 #include <QColor>
+#include <QList>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -106,8 +108,12 @@ public:
 
 protected:
     // Places the texts, fitting the box to the view when their room or
-    // sizes changed, then paints the surface once.
+    // sizes changed, then paints the surface once. A paint the window system
+    // asks for (an expose) of a view of the size last painted draws once,
+    // with the texts as placed then; only when they come out otherwise does
+    // it place them as any paint does.
     void paintGL() override;
+    void paintEvent(QPaintEvent *event) override;
     // Sets the viewport; the plot would paint too, but the window system
     // asks for the paint of a resized view.
     void resizeGL(int width, int height) override;
@@ -136,6 +142,13 @@ private:
     bool exporting = false;
     // The extents of the texts when the box was last fitted to the view.
     velorinPlot3DTickPlanner::Extents fitted;
+    // True while the window system's paint is handled.
+    bool exposed = false;
+    // The size and the texts of the last paint that placed its texts.
+    QSize placedSize;
+    QList<QList<velorinPlot3DTickPlanner::Text>> placedNumbers;
+    QList<velorinPlot3DTickPlanner::Text> placedTitles;
+    QList<velorinPlot3DTickPlanner::Text> placedLegendNumbers;
 
     // Draws the box and its texts without the surface, so that the tick
     // planner settles its tick counts; when the room or the texts' sizes
@@ -144,6 +157,8 @@ private:
     void placeTexts();
     // Paints the page of a vector export.
     void paintVectorPage();
+    // Whether the texts just drawn stand as the last placement put them.
+    bool asPlaced() const;
 
     // The box of the nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem();

@@ -13,6 +13,7 @@
 #include "Utility.h"
 #include "Wealth.h"
 
+#include <algorithm>
 #include <cmath>
 
 velorinSimulateControlPathPrivate::velorinSimulateControlPathPrivate(velorinSimulateControlPath *q)
@@ -157,10 +158,19 @@ int velorinSimulateControlPath::simulate()
     const ProducerRates rates(*data->control(), *data->emission(), *data->wealth());
 
     // Every result is sized once and written in place; the vectors keep
-    // their storage from run to run. Sizing them all takes a while for a
-    // long period: a stop request is looked at after each.
+    // their storage from run to run. Sizing one touches each of its pages,
+    // which takes a while for a long period: a vector grows a block at a
+    // time, a stop request looked at before each block.
     const auto sized = [this, n](QVector<double> &v) {
-        v.resize(n);
+        const int block = 1 << 16;
+        v.reserve(n);
+        if (v.size() > n)
+            v.resize(n);
+        while (v.size() < n) {
+            if (stopRequested())
+                return false;
+            v.resize(std::min(n, v.size() + block));
+        }
         return !stopRequested();
     };
     for (QVector<double> *v : vectors) {

@@ -29,6 +29,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <atomic>
+
 velorinCancelRuns::velorinCancelRuns(velorinMainWindow *window) : window(window)
 {
     spot = window->findChild<velorinSpotTab *>();
@@ -170,6 +172,17 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
     Outcome outcome;
     QElapsedTimer sinceCancel;
     const jnxComposerEvaluator *evaluator = window->findChild<velorinComposer *>()->evaluator();
+    // When the evaluation ended, in milliseconds of the monotonic clock; set
+    // on the evaluating thread, read once the run has returned.
+    std::atomic<qint64> evaluationEnded{-1};
+    const QMetaObject::Connection ended = QObject::connect(
+        evaluator, &jnxComposerEvaluator::evaluationStopped, evaluator,
+        [&evaluationEnded] {
+            QElapsedTimer now;
+            now.start();
+            evaluationEnded = now.msecsSinceReference();
+        },
+        Qt::DirectConnection);
     // Gone with the call, should the run end first.
     QTimer cancelWhen;
     QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &when, evaluator] {
@@ -183,8 +196,12 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
     });
     cancelWhen.start(5);
     outcome.messages = run(kind);
+    QObject::disconnect(ended);
     if (!sinceCancel.isValid())
         return outcome;
+    outcome.runReturned = sinceCancel.elapsed();
+    if (evaluationEnded >= 0)
+        outcome.evaluationEnded = evaluationEnded - sinceCancel.msecsSinceReference();
     auto *bar = window->findChild<QMenuBar *>();
     QAction *file = bar->actions().first();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());

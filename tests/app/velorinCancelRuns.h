@@ -32,6 +32,10 @@ public:
         // From the click on Cancel until the File menu opened on a click;
         // -1 when the run ended before Cancel, or was never seen under way.
         qint64 latency = -1;
+        // From the click on Cancel until the evaluation ended on its thread,
+        // and until the click on Simulate returned (the run's end handled).
+        qint64 evaluationEnded = -1;
+        qint64 runReturned = -1;
         // The message boxes shown meanwhile.
         QStringList messages;
     };

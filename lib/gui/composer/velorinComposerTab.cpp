@@ -405,6 +405,12 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     QProgressDialog dialog;
     dialog.setLabelText(name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."));
 
+    // Cancel stops the run before the dialog closes: closing it takes a
+    // while on a loaded machine, and the run need not wait for that.
+    auto *cancel = new QPushButton(QProgressDialog::tr("Cancel"));
+    connect(cancel, &QPushButton::clicked, d->composer, &velorinComposer::stop);
+    dialog.setCancelButton(cancel);
+
     QFutureWatcher<void> watcher;
     connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
     connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);

@@ -2,6 +2,7 @@
 
 #include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
+#include "velorinHiddenPageFilter.h"
 #include "velorinPDFTab.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
@@ -69,6 +70,9 @@ velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivat
     d->tabWidget->addTab(d->hjbTab, tr("Hamilton-Jacobi-Bellman analyse"));
     d->tabWidget->addTab(d->composerTab, tr("Composer"));
     d->tabWidget->addTab(plot, tr("Plot"));
+    auto *hiddenPages = new velorinHiddenPageFilter(this);
+    for (int page = 0; page < d->tabWidget->count(); ++page)
+        d->tabWidget->widget(page)->installEventFilter(hiddenPages);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
