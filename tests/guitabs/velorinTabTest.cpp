@@ -223,6 +223,40 @@ TEST_F(TabContainer, EachRunSignalReachesOnlyTheComposerSlotOfItsName)
     }
 }
 
+// A modal dialog (a run's progress) blocks the window while it is up. Of
+// the pages only the one shown hears of it, and after it every page takes
+// input as before: a hidden page's button works once its page is chosen.
+TEST_F(TabContainer, AModalDialogLeavesEveryPageWorking)
+{
+    // Counts the blocking and unblocking a widget hears of.
+    struct ModalityEvents : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked;
+            return false;
+        }
+    } shownPage, hiddenPage;
+    QWidget *shownField = formField(tab<velorinSpotTab>(), "Spot", "Simulate");
+    auto *newPlant = qobject_cast<QAbstractButton *>(formField(tab<velorinPortfolioTab>(), "Power plants", "New"));
+    ASSERT_TRUE(shownField && newPlant);
+    shownField->installEventFilter(&shownPage);
+    newPlant->installEventFilter(&hiddenPage);
+
+    QProgressDialog progress;
+    QTimer::singleShot(50, &progress, &QProgressDialog::cancel);
+    QTimer::singleShot(10000, &progress, &QProgressDialog::cancel);
+    progress.exec();
+    EXPECT_GT(shownPage.count, 0);
+    EXPECT_EQ(hiddenPage.count, 0);
+
+    choosePage(1);
+    const unsigned int plants = tab<velorinPortfolioTab>()->numberOfPowerPlants();
+    QTest::mouseClick(newPlant, Qt::LeftButton);
+    EXPECT_EQ(tab<velorinPortfolioTab>()->numberOfPowerPlants(), plants + 1);
+}
+
 TEST_F(TabContainer, ViewListTitlesFollowTheComposer)
 {
     auto *list = container.findChild<jnxViewList *>();
