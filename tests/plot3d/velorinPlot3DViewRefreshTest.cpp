@@ -186,3 +186,43 @@ TEST_F(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
         expectTextsInside("a resize");
     }
 }
+
+// A paint the window system asks for (an expose) draws the surface once
+// with the texts where the last paint placed them; should the view have
+// changed meanwhile without a paint (new data whose legend numbers differ),
+// its texts come out as an update places them.
+TEST_F(velorinPlot3DViewRefresh, AnExposePaintsOnceAndPlacesChangedTextsAsAnUpdate)
+{
+    const int n = 21;
+    jnxContainerVector<double> x, y, z[2];
+    for (int i = 0; i < n; ++i) {
+        x << 5.0 * i;
+        y << 100.0 + i;
+    }
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                z[k] << std::pow(1000.0, k) * std::sin(0.2 * i) * std::cos(0.2 * j);
+    int paints = 0;
+    surface->setDataColor(new PaintCountingColor(surface, x.at(0), y.at(0), paints));
+    view.setData(&x, &y, &z[0]);
+    view.update();
+    const auto numbers = surface->tickPlanner.numbers();
+    const auto legend = surface->tickPlanner.legendNumbers();
+    ASSERT_FALSE(legend.isEmpty());
+
+    paints = 0;
+    surface->repaint();
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(surface->tickPlanner.numbers(), numbers);
+    EXPECT_EQ(surface->tickPlanner.legendNumbers(), legend);
+
+    view.setData(&x, &y, &z[1]);
+    surface->repaint();
+    const auto exposedNumbers = surface->tickPlanner.numbers();
+    const auto exposedLegend = surface->tickPlanner.legendNumbers();
+    EXPECT_NE(exposedLegend, legend);
+    view.update();
+    EXPECT_EQ(exposedNumbers, surface->tickPlanner.numbers());
+    EXPECT_EQ(exposedLegend, surface->tickPlanner.legendNumbers());
+}
