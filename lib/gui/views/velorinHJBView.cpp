@@ -7,12 +7,9 @@
 namespace {
 
 // Shows no surface. The view keeps pointers to the vectors it shows: the
-// empty ones live as long as the program. A view that shows none already is
-// not drawn again.
+// empty ones live as long as the program.
 void emptySurface(velorinPlot3DView *surface)
 {
-    if (surface->numberOfPointsX() == 0 && surface->numberOfPointsY() == 0 && surface->numberOfPointsZ() == 0)
-        return;
     static const jnxContainerVector<double> none;
     surface->setData(&none, &none, &none);
     surface->update();
