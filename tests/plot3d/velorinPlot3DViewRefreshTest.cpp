@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -38,6 +40,28 @@ protected:
     QWidget window;
     velorinPlot3DView view{&window};
     velorinPlot3DViewPrivate *const surface = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+};
+
+// A surface of n x n points, x = dx i and y = y0 + j dy, with a set of values
+// f sin(w i) cos(w j) for each factor f.
+struct Waves
+{
+    Waves(int n, double dx, double y0, double dy, double w, std::initializer_list<double> factors)
+    {
+        for (int i = 0; i < n; ++i) {
+            x << dx * i;
+            y << y0 + dy * i;
+        }
+        for (double f : factors) {
+            z.emplace_back();
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    z.back() << f * std::sin(w * i) * std::cos(w * j);
+        }
+    }
+
+    jnxContainerVector<double> x, y;
+    std::vector<jnxContainerVector<double>> z;
 };
 } // namespace
 
@@ -65,17 +89,9 @@ long long heapInUse()
 // warm-up refreshes, forty more keep the heap within a few MB.
 TEST_F(velorinPlot3DViewRefresh, RefreshesOfAShownSurfaceKeepNoMemory)
 {
-    const int n = 101;
-    jnxContainerVector<double> x, y, z[2];
-    for (int i = 0; i < n; ++i) {
-        x << 40.0 * i;
-        y << 1.0 * i;
-    }
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            z[0] << std::sin(0.1 * i) * std::cos(0.1 * j);
-            z[1] << 2.0 * std::sin(0.1 * i) * std::cos(0.1 * j);
-        }
+    Waves waves(101, 40.0, 0.0, 1.0, 0.1, {1.0, 2.0});
+    const jnxContainerVector<double> &x = waves.x, &y = waves.y;
+    const std::vector<jnxContainerVector<double>> &z = waves.z;
     auto refresh = [&](int k) {
         view.setData(&x, &y, &z[k % 2]);
         view.update();
@@ -135,16 +151,9 @@ public:
 TEST_F(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
 {
     // Values whose range, and so whose legend numbers, change at each refresh.
-    const int n = 41;
-    jnxContainerVector<double> x, y, z[3];
-    for (int i = 0; i < n; ++i) {
-        x << 2.5 * i;
-        y << 100.0 + i;
-    }
-    for (int k = 0; k < 3; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-                z[k] << std::pow(10.0, k) * std::sin(0.1 * i) * std::cos(0.1 * j);
+    Waves waves(41, 2.5, 100.0, 1.0, 0.1, {1.0, 10.0, 100.0});
+    const jnxContainerVector<double> &x = waves.x, &y = waves.y;
+    const std::vector<jnxContainerVector<double>> &z = waves.z;
     int paints = 0;
     surface->setDataColor(new PaintCountingColor(surface, x.at(0), y.at(0), paints));
     auto expectTextsInside = [&](const char *after) {
@@ -193,16 +202,9 @@ TEST_F(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
 // its texts come out as an update places them.
 TEST_F(velorinPlot3DViewRefresh, AnExposePaintsOnceAndPlacesChangedTextsAsAnUpdate)
 {
-    const int n = 21;
-    jnxContainerVector<double> x, y, z[2];
-    for (int i = 0; i < n; ++i) {
-        x << 5.0 * i;
-        y << 100.0 + i;
-    }
-    for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-                z[k] << std::pow(1000.0, k) * std::sin(0.2 * i) * std::cos(0.2 * j);
+    Waves waves(21, 5.0, 100.0, 1.0, 0.2, {1.0, 1000.0});
+    const jnxContainerVector<double> &x = waves.x, &y = waves.y;
+    const std::vector<jnxContainerVector<double>> &z = waves.z;
     int paints = 0;
     surface->setDataColor(new PaintCountingColor(surface, x.at(0), y.at(0), paints));
     view.setData(&x, &y, &z[0]);
