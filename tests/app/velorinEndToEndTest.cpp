@@ -480,6 +480,18 @@ const velorinViewLayout *panelOf(const QWidget *widget)
     return nullptr;
 }
 
+// The shown widgets of a page's views, by view name.
+QList<QPair<QString, QWidget *>> shownViews(const velorinTabView *view)
+{
+    QList<QPair<QString, QWidget *>> shown;
+    for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
+        QWidget *widget = it.value() ? it.value()->widget() : nullptr;
+        if (widget && widget->isVisible())
+            shown.append({it.key(), widget});
+    }
+    return shown;
+}
+
 // The labels of an axis that its scale draw writes.
 QList<double> drawnLabels(const QwtPlot *plot, int axis)
 {
@@ -558,10 +570,12 @@ void expectTicksOnTheirUnit(const QwtPlot *plot)
             EXPECT_EQ(at.time().hour(), 0) << label;
             EXPECT_TRUE(draw->label(tick).text().contains(QString::number(at.date().year()))) << label;
         }
-        if (unit == velorinTimeScaleDraw::Month || unit == velorinTimeScaleDraw::Year)
+        if (unit == velorinTimeScaleDraw::Month || unit == velorinTimeScaleDraw::Year) {
             EXPECT_EQ(at.date().day(), 1) << label;
-        if (unit == velorinTimeScaleDraw::Year)
+        }
+        if (unit == velorinTimeScaleDraw::Year) {
             EXPECT_EQ(at.date().month(), 1) << label;
+        }
     }
 }
 
@@ -623,11 +637,9 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
         EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "the grid is wider than its page";
         EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << "the grid is higher than its page";
         const QRect visible = placeIn(window.get(), area->viewport()).intersected(window->rect());
-        for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
-            QWidget *widget = it.value() ? it.value()->widget() : nullptr;
-            if (!widget || !widget->isVisible())
-                continue;
-            SCOPED_TRACE(it.key().toStdString());
+        for (const auto &shown : shownViews(view)) {
+            QWidget *widget = shown.second;
+            SCOPED_TRACE(shown.first.toStdString());
             const velorinViewLayout *panel = panelOf(widget);
             ASSERT_TRUE(panel);
             const QRect place = placeIn(window.get(), panel);
@@ -645,8 +657,9 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
                     }
                 expectTicksOnTheirUnit(plot);
                 // Distributions rise from 0.
-                if (view == pdf->pdfView() && !plot->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty())
+                if (view == pdf->pdfView() && !plot->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty()) {
                     EXPECT_LE(plot->axisScaleDiv(QwtPlot::yLeft).lowerBound(), 0.0);
+                }
                 if (plot->legend())
                     parts << plot->legend();
                 for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
@@ -736,11 +749,9 @@ QString rectText(const QRect &rect)
 QStringList layoutOf(const QWidget *window, const velorinTabView *view)
 {
     QStringList layout;
-    for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
-        QWidget *widget = it.value() ? it.value()->widget() : nullptr;
-        if (!widget || !widget->isVisible())
-            continue;
-        const QString name = it.key() + ' ';
+    for (const auto &shown : shownViews(view)) {
+        QWidget *widget = shown.second;
+        const QString name = shown.first + ' ';
         layout << name + rectText(placeIn(window, widget));
         if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
             layout << name + "title " + QString::number(plot->title().font().pointSize()) + ' ' +
@@ -766,11 +777,9 @@ QStringList layoutOf(const QWidget *window, const velorinTabView *view)
 // panel and inside every widget that holds it (a legend's scrolled area).
 void expectLegendEntriesInside(const QWidget *window, const velorinTabView *view)
 {
-    for (auto it = view->views().constBegin(); it != view->views().constEnd(); ++it) {
-        QWidget *widget = it.value() ? it.value()->widget() : nullptr;
-        if (!widget || !widget->isVisible())
-            continue;
-        SCOPED_TRACE(it.key().toStdString());
+    for (const auto &shown : shownViews(view)) {
+        QWidget *widget = shown.second;
+        SCOPED_TRACE(shown.first.toStdString());
         const velorinViewLayout *panel = panelOf(widget);
         ASSERT_TRUE(panel);
         const QRect place = placeIn(window, panel);
