@@ -330,8 +330,23 @@ public:
         m_solved = false;
         ++m_solves;
 
-        // The scale from the start values, as the solver sets it.
-        velorinSparseSystemSolver::unknownScales(sol, n, m_scale);
+        // The scale from the start values.
+        m_scale.resize(size_t(n));
+        double largest = 0.0;
+        for (int i = 0; i < n; ++i)
+            if (std::isfinite(sol[i]))
+                largest = std::max(largest, std::fabs(sol[i]));
+        const int lowest = std::numeric_limits<double>::min_exponent;
+        const int highest = std::numeric_limits<double>::max_exponent - 2;
+        const auto powerOfTwo = [&](double size) {
+            return std::ldexp(1.0, std::min(std::max(std::ilogb(size), lowest), highest));
+        };
+        const double top = largest > 0.0 ? powerOfTwo(largest) : 1.0;
+        const double floor = std::ldexp(largest, -100);
+        for (int i = 0; i < n; ++i) {
+            const double size = std::fabs(sol[i]);
+            m_scale[size_t(i)] = size > floor && std::isfinite(size) ? powerOfTwo(size) : top;
+        }
 
         // W^-1 A W in 1-based rows, its ILU(0), W^-1 b and y = W^-1 x.
         m_ia.resize(size_t(n) + 1);

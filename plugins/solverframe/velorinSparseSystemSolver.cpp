@@ -141,13 +141,17 @@ QString sparskitFailure(int code)
 }
 }
 
-void velorinSparseSystemSolver::unknownScales(const double *x0, int n, std::vector<double> &scale)
+void velorinSparseSystemSolver::scaleUnknowns()
 {
-    scale.resize(size_t(n));
+    JNX_D(velorinSparseSystemSolver);
+    const int n = d->matrix->lineNumber();
+    const double *x = d->leftHandSide->array();
+    d->scale.resize(size_t(n));
+    d->inverseScale.resize(size_t(n));
     double largest = 0.0;
     for (int i = 0; i < n; ++i)
-        if (std::isfinite(x0[i]))
-            largest = std::max(largest, std::fabs(x0[i]));
+        if (std::isfinite(x[i]))
+            largest = std::max(largest, std::fabs(x[i]));
     // Exponents that keep both 2^e and 2^-e normal numbers.
     const int lowest = std::numeric_limits<double>::min_exponent;
     const int highest = std::numeric_limits<double>::max_exponent - 2;
@@ -157,19 +161,10 @@ void velorinSparseSystemSolver::unknownScales(const double *x0, int n, std::vect
     const double top = largest > 0.0 ? powerOfTwo(largest) : 1.0;
     const double floor = std::ldexp(largest, -100);
     for (int i = 0; i < n; ++i) {
-        const double size = std::fabs(x0[i]);
-        scale[size_t(i)] = size > floor && std::isfinite(size) ? powerOfTwo(size) : top;
-    }
-}
-
-void velorinSparseSystemSolver::scaleUnknowns()
-{
-    JNX_D(velorinSparseSystemSolver);
-    const int n = d->matrix->lineNumber();
-    unknownScales(d->leftHandSide->array(), n, d->scale);
-    d->inverseScale.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
+        const double size = std::fabs(x[i]);
+        d->scale[size_t(i)] = size > floor && std::isfinite(size) ? powerOfTwo(size) : top;
         d->inverseScale[size_t(i)] = 1.0 / d->scale[size_t(i)];
+    }
 }
 
 velorinSparseSystemSolver::DiagonalSolve velorinSparseSystemSolver::solveDiagonal()

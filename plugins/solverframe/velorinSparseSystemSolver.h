@@ -138,16 +138,12 @@ protected:
     // without message.
     int iterateSweeps(double (*sweep)(velorinSparseSystemSolverPrivate *d));
 
-public:
-    // The scale W(i) of each of the n unknowns from its start value x0(i):
-    // the power of two at or just below |x0(i)| (powers of two scale without
+private:
+    // Sets the scale W(i) of each unknown from the start value x0(i): the
+    // power of two at or just below |x0(i)| (powers of two scale without
     // rounding). A start value of 0, not finite or below 2^-100 of the
     // largest tells no size: that row is scaled by the largest, as without
     // scaling (1 when the whole start is 0).
-    static void unknownScales(const double *x0, int n, std::vector<double> &scale);
-
-private:
-    // Sets W (unknownScales) and its inverse for the current solve.
     void scaleUnknowns();
     // When every stored entry off the diagonal is 0 and every diagonal entry
     // is set and non-zero, writes x = b / diagonal (Solved), unless a
