@@ -167,27 +167,23 @@ int velorinHJB2DTimeStepCalculation::update()
     // longer than the bound, the last one ending on the period's end.
     const double duration = d->referencePeriod->duration();
     const double steps = velorinHJBTimeSteps::numberOfSteps(duration, dt);
-    // Beyond this a long long cannot hold the count.
-    if (!(steps < 9.2e18)) {
-        if (jnxLogger::instance()->level() <= 17)
-            jnxLogEngine(17).stream() << identifier() + ": the number of time steps is out of range, nothing is done.";
-        return 1;
-    }
-    const qlonglong n = qlonglong(steps);
-    if (n > 0)
-        dt = duration / double(n);
+    // More steps than a run can take (an infinite count included) are refused
+    // before the count is made an integer.
     const qlonglong mostSteps = velorinHJBTimeSteps::mostSteps;
-    if (n > mostSteps) {
+    if (!(steps <= double(mostSteps))) {
         if (jnxLogger::instance()->level() <= 17)
             jnxLogEngine(17).stream()
                 << QStringLiteral("The period of %1 hours takes %2 time steps of %3 hours, more than the %4 time steps "
                                   "a run can take: lengthen the time step or shorten the period.")
                        .arg(duration)
-                       .arg(n)
-                       .arg(dt)
+                       .arg(steps, 0, 'f', 0)
+                       .arg(duration / steps)
                        .arg(mostSteps);
         return 1;
     }
+    const qlonglong n = qlonglong(steps);
+    if (n > 0)
+        dt = duration / double(n);
     if (d->maximumNumberOfTimeSteps > 0 && n > d->maximumNumberOfTimeSteps) {
         // Fewer steps would stop short of the period's end: no step is taken.
         d->numberOfTimeSteps = 0;

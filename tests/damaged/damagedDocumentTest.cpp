@@ -259,7 +259,7 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
     opened.all = output + QString::fromLocal8Bit(child.readAllStandardError());
     opened.status = child.exitStatus();
     opened.code = child.exitCode();
-    opened.lines = output.split('\n', QString::SkipEmptyParts);
+    opened.lines = output.split('\n', Qt::SkipEmptyParts);
     return opened;
 }
 

@@ -160,6 +160,9 @@ QString movedOntoTheClock(const QString &content, qint64 start, qint64 end, doub
         if (std::abs(off - double(hours * 3600)) >= margin || (found && hours * 3600 != offset))
             return QString();
         offset = hours * 3600;
+        // On the clock already, or further off than a time zone: no curves to move.
+        if (offset == 0 || std::abs(offset) > largestZoneOffset)
+            return QString();
         found = true;
         const double shiftedLast = last - double(offset);
         if (std::abs(rows.at(1).first().toDouble() - first - step) >= margin
@@ -170,7 +173,7 @@ QString movedOntoTheClock(const QString &content, qint64 start, qint64 end, doub
             moved << row.join(QLatin1Char(' '));
         }
     }
-    if (!found || offset == 0 || std::abs(offset) > largestZoneOffset)
+    if (!found)
         return QString();
     return moved.join(QLatin1Char('\n'));
 }

@@ -71,7 +71,7 @@ QString stepsText(double steps)
         return QStringLiteral("more than %1").arg(stepsText(double(velorinHJBTimeSteps::mostSteps)));
     if (!std::isfinite(steps))
         return QString();
-    return steps < 9.2e18 ? QString::number(static_cast<long long>(steps)) : QString::number(steps, 'g', 6);
+    return QString::number(steps, 'f', 0);
 }
 
 double hoursSinceEpoch(const QDate &date, const QTime &time)

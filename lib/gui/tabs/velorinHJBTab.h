@@ -96,7 +96,7 @@ public:
     // starts or that lies outside the times the program holds, a CFL number
     // outside (0, 1] when theta is not 0, fewer than 1 policy iteration, an
     // allowed size not above 0, an imposed maximum below the time steps the
-    // run takes, and a value function file of more steps than it can count.
+    // run takes, and a period of more time steps than a run can take.
     bool checkData();
     // False, with a message, while the value-function surface holds no points.
     bool checkView();

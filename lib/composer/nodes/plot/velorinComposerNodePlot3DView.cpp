@@ -8,6 +8,7 @@
 #include <velorinPlot3DView.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -40,13 +41,14 @@ bool refuse(const jnxLineReader &in)
 bool numbers(jnxLineReader &in, long long count, jnxContainerVector<double> &v, const jnxComposerNode &node)
 {
     v.clear();
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
     QStringList words;
     QString line;
     for (long long i = 0; i < count; ++i) {
         while (words.isEmpty() && !in.atEnd()) {
             if (!velorinComposerNodePlotSupport::readLine(in, line, node, nodeName))
                 return false;
-            words = line.split(QRegExp("\\s+"), QString::SkipEmptyParts);
+            words = line.split(spaces, Qt::SkipEmptyParts);
         }
         v.append(words.isEmpty() ? 0.0 : words.takeFirst().toDouble());
     }
@@ -190,7 +192,7 @@ bool velorinComposerNodePlot3DView::readFile(const QString &fileName)
 
 bool velorinComposerNodePlot3DView::readContent(const QString &content)
 {
-    const QStringList lines = content.split(QLatin1Char('\n'), QString::SkipEmptyParts);
+    const QStringList lines = content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     int line = 0;
     auto fail = [] {
         velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
@@ -223,9 +225,10 @@ bool velorinComposerNodePlot3DView::readContent(const QString &content)
 void velorinComposerNodePlot3DView::run()
 {
     // The File input is read here, on the evaluation thread: what the read
-    // throws ends the run, not the program, and a stop request reaches it.
+    // throws ends the run, not the program, and a stop request reaches it;
+    // not on a step the time condition lets pass undrawn.
     d->fileRead = false;
-    if (!d->file.isEmpty()) {
+    if (queuesRun() && !d->file.isEmpty()) {
         if (!d->x) {
             d->x = new jnxContainerVector<double>;
             d->y = new jnxContainerVector<double>;
@@ -243,12 +246,6 @@ void velorinComposerNodePlot3DView::onRun()
     velorinPlot3DView *view = S::target(this, d->view, d->viewName);
     if (!view)
         return C::log(C::Warning, "no implementation specified in SurfacePlotView node!");
-    if (!d->time.isEmpty()) {
-        const long long *time = d->time.readOnlyData();
-        if (!time || *time < 0)
-            return;
-    }
-
     const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
     if (!d->file.isEmpty()) {
         if (!d->fileRead)
