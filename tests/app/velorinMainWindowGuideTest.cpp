@@ -4,6 +4,7 @@
 // whole texts in the combo boxes, forms without a vertical scroll bar,
 // message boxes centred on the window, Save As from the keyboard and dates
 // with four-digit years.
+#include "velorinWaitUntil.h"
 #include "velorinWindowTestSuite.h"
 
 #include "velorinFormSplitter.h"
@@ -58,18 +59,7 @@ protected:
         window->resize(1200, 750);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(waitUntil([this] { return window->size() == QSize(1200, 750); }));
-    }
-
-    static bool waitUntil(const std::function<bool()> &done)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
+        ASSERT_TRUE(velorinWaitUntil([this] { return window->size() == QSize(1200, 750); }));
     }
 
     // Clicks the button; the message boxes it showed, each closed once seen.
@@ -110,12 +100,12 @@ protected:
     static void chooseItem(QComboBox *combo, int index)
     {
         QTest::mouseClick(combo, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([combo] { return combo->view()->isVisible(); }));
+        ASSERT_TRUE(velorinWaitUntil([combo] { return combo->view()->isVisible(); }));
         const int steps = index - combo->currentIndex();
         for (int i = 0; i < std::abs(steps); ++i)
             QTest::keyClick(combo->view(), steps > 0 ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(combo->view(), Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([combo] { return !combo->view()->isVisible(); }));
+        ASSERT_TRUE(velorinWaitUntil([combo] { return !combo->view()->isVisible(); }));
         ASSERT_EQ(combo->currentIndex(), index);
     }
 
@@ -330,7 +320,7 @@ TEST_F(velorinMainWindowGuideTest, ctrlShiftSSavesAsAndTheFileIsRecent)
     const QString file = directory.filePath("keys.vmq");
     answerSaveDialog(file, "Binary project (*.vmq)");
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(waitUntil([&file] { return QFile::exists(file); })) << "no project written";
+    ASSERT_TRUE(velorinWaitUntil([&file] { return QFile::exists(file); })) << "no project written";
     EXPECT_TRUE(jnxIsBinary(file));
     auto *recent = window->findChild<jnxRecentFilesMenu *>();
     ASSERT_TRUE(recent);

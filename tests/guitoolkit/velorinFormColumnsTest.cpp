@@ -1,6 +1,7 @@
 // A form's boxes in columns as tall as the page, the line naming the boxes
 // below a form that scrolls, the form beside its view, and the year of a
 // date edit in four digits.
+#include "velorinWaitUntil.h"
 #include "guiToolkitTestSupport.h"
 #include "velorinColumnLayout.h"
 #include "velorinDateEdit.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -108,22 +108,16 @@ TEST_F(FormColumns, formScrollsWithTheBoxesBelowNamedOrFitsInColumns)
 
     auto *moreBelow = area->findChild<QLabel *>("moreBelow");
     ASSERT_TRUE(moreBelow);
-    const auto waitFor = [](const std::function<bool()> &done) {
-        const QDeadlineTimer deadline(10000);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(10);
-        return done();
-    };
     // The columns would take 320 of 1000 at this height, but the view keeps 600: one column.
-    ASSERT_TRUE(waitFor([&] { return moreBelow->isVisible(); }));
+    ASSERT_TRUE(velorinWaitUntil([&] { return moreBelow->isVisible(); }));
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     EXPECT_EQ(moreBelow->text(), "More below: Box 1, Box 2, Box 3");
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    EXPECT_TRUE(waitFor([&] { return !moreBelow->isVisible(); }));
+    EXPECT_TRUE(velorinWaitUntil([&] { return !moreBelow->isVisible(); }));
 
     page.resize(1000, 300);
     splitter->setGeometry(page.rect());
-    ASSERT_TRUE(waitFor([&] { return !area->verticalScrollBar()->isVisible(); }));
+    ASSERT_TRUE(velorinWaitUntil([&] { return !area->verticalScrollBar()->isVisible(); }));
     EXPECT_FALSE(moreBelow->isVisible());
     EXPECT_GE(area->width(), 220);
     EXPECT_EQ(area->width() + view->width() + splitter->handleWidth(), 1000);

@@ -1,4 +1,5 @@
 // The 3-D view shown with OpenGL (run under Xvfb): loading, drawing, export.
+#include "velorinWaitUntil.h"
 #include "Plot3DTestApplication.h"
 #include "Plot3DTextChecks.h"
 
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -282,11 +282,7 @@ TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
     const QSize sizes[2] = {QSize(370, 300), QSize(1400, 1000)};
     for (int n = 0; n < 2; ++n) {
         window.resize(sizes[n]);
-        QElapsedTimer clock;
-        clock.start();
-        while (view->widget()->size() != sizes[n] && clock.elapsed() < 10000)
-            QTest::qWait(10);
-        ASSERT_EQ(view->widget()->size(), sizes[n]);
+        ASSERT_TRUE(velorinWaitUntil([&] { return view->widget()->size() == sizes[n]; }, 10000));
         for (const auto &c : cases) {
             // A lying legend takes the height the short spot axis of a small view needs for two numbers.
             if (c.legend == velorinPlot3DView::LegendHorizontal && n == 0)
@@ -486,11 +482,7 @@ TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHi
     view->setAxisTitleY("Price");
     view->setAxisTitleZ("Value");
     view->setLegendTitle("Level");
-    QElapsedTimer clock;
-    clock.start();
-    while (view->widget()->size() != QSize(600, 450) && clock.elapsed() < 10000)
-        QTest::qWait(20);
-    ASSERT_EQ(view->widget()->size(), QSize(600, 450));
+    ASSERT_TRUE(velorinWaitUntil([&] { return view->widget()->size() == QSize(600, 450); }, 10000));
     surface()->updateGL();
     const QImage screen = surface()->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
     screen.save(picturesFolder().filePath("surfaceScreen.png"));

@@ -1,12 +1,12 @@
 // A shown 3-D view refreshed over and over (run under Xvfb; the application
 // object is the GL test program's).
+#include "velorinWaitUntil.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -184,13 +184,9 @@ TEST_F(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
         paints = 0;
         events.paints = 0;
         window.resize(size);
-        QElapsedTimer clock;
-        clock.start();
-        while ((surface->size() != size || events.paints == 0) && clock.elapsed() < 10000)
-            QTest::qWait(20);
+        ASSERT_TRUE(velorinWaitUntil([&] { return surface->size() == size && events.paints > 0; }, 10000));
+        // Paints the window system asks for a moment later count too.
         QTest::qWait(100);
-        ASSERT_EQ(surface->size(), size);
-        EXPECT_GE(events.paints, 1);
         EXPECT_EQ(paints, events.paints) << "resize to " << size.width() << " x " << size.height();
         expectTextsInside("a resize");
     }
