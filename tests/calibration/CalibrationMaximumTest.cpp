@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +158,15 @@ std::vector<double> exampleYear()
     return prices;
 }
 
+// The seed of the generated years, drawn anew by every run of the test
+// program and named in each failure: the search must find the maximum on
+// whatever path the model gives, and the optimizers' draws go on from it.
+int generatedSeed()
+{
+    static const int seed = int(std::random_device()() % 1000000000u);
+    return seed;
+}
+
 // A year of hourly prices of the model, newest first, from its scale 50.
 std::vector<double> generatedYear(Spot::Model model, double kappa, double mu, double sigma)
 {
@@ -165,7 +175,7 @@ std::vector<double> generatedYear(Spot::Model model, double kappa, double mu, do
     spot.set_mean(mu);
     spot.set_volatility(sigma);
     spot.set_spot_scale(50.0);
-    return simulatedPrices(spot, 8760, 1.0, 23);
+    return simulatedPrices(spot, 8760, 1.0, generatedSeed());
 }
 
 struct Year
@@ -186,6 +196,7 @@ class TabDefaultCalibration : public testing::TestWithParam<Year>
 TEST_P(TabDefaultCalibration, everyDrawSequenceEndsAtTheMaximum)
 {
     const Year year = GetParam();
+    SCOPED_TRACE("generated years' seed " + std::to_string(generatedSeed()));
     const std::vector<double> prices = year.prices();
     ASSERT_EQ(prices.size(), 8760u);
     const double dt = 1.0 / year.hoursPerUnit;
@@ -223,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DayNightCalibration, eachPeriodFitsOnlyItsOwnConsecutiveHours)
 {
     const std::vector<double> prices = exampleYear();
+    ASSERT_EQ(prices.size(), 8760u) << "examples/spot2025.csv not read";
     std::vector<double> day, night;
     std::map<int, std::string> regimes;
     double mean = 0.0;
@@ -267,6 +279,7 @@ TEST(DayNightCalibration, eachPeriodFitsOnlyItsOwnConsecutiveHours)
 TEST(CalibrationRefusal, aStartThatCannotBeImprovedIsNoFit)
 {
     const std::vector<double> prices = exampleYear();
+    ASSERT_EQ(prices.size(), 8760u) << "examples/spot2025.csv not read";
     for (Spot::Model model : {Spot::OU, Spot::OU2, Spot::CIR}) {
         Spot spot(model);
         spot.set_mean_reversion(0.05);
