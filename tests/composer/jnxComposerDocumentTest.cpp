@@ -225,8 +225,7 @@ TEST_F(Document, RefusesManyAttributesAndDeclaredEntitiesSayingWhere)
         {"65 attributes", withAttributes(62), false, tooMany},
         // A quote in a comment, a tag in a CDATA section or a value opens no
         // quoted value and counts no attribute.
-        {"after a comment with a quote", "<!-- <x \" -->" + withAttributes(62), false,
-         "element node has more than 64 attributes line 2 column 1"},
+        {"after a comment with a quote", "<!-- <x \" -->" + withAttributes(62), false, tooMany},
         {"a tag in a CDATA section", docWrap(docLeaf(1, "s", "string", {"<![CDATA[<x " + QString("a=\"1\" ").repeated(80) + ">]]>"})),
          true, {}},
         {"an internal subset", "<!DOCTYPE jnx [<!ENTITY e \"eeee\">]><jnx>&e;</jnx>", false,
@@ -247,11 +246,11 @@ TEST_F(Document, RefusesManyAttributesAndDeclaredEntitiesSayingWhere)
             } else {
                 EXPECT_EQ(criticals, QStringList("Not a composition document: " + c.message));
             }
-            QString reason;
-            EXPECT_EQ(jnxComposerReader::isDocument(c.text, &reason), c.reads);
-            if (!c.reads) {
-                EXPECT_EQ(reason, c.message);
-            }
+        }
+        QString reason;
+        EXPECT_EQ(jnxComposerReader::isDocument(c.text, &reason), c.reads);
+        if (!c.reads) {
+            EXPECT_EQ(reason, c.message);
         }
     }
 }
