@@ -1,3 +1,4 @@
+#include "velorinBudgetFiller.h"
 #include "jnxComposerTestDocuments.h"
 #include "jnxComposerTestNodes.h"
 
@@ -309,9 +310,8 @@ TEST_F(BadDocument, StorageSizedByTheInputsIsReservedFromTheRunsBudget)
             QMutexLocker locker(&mutex);
             messages.clear();
         }
-        const int filler = 0;
-        ASSERT_TRUE(jnxComposerMemoryBudget::reserve(
-            &filler, jnxComposerMemoryBudget::maximumBytes - jnxComposerMemoryBudget::held() - c.free, "filler", "test"));
+        const velorinBudgetFiller filler(c.free);
+        ASSERT_TRUE(filler.reserved());
         ASSERT_TRUE(reader.readString(docWrap(c.content))) << log().toStdString();
         ASSERT_TRUE(evaluator.run());
         if (c.message) {
@@ -321,7 +321,6 @@ TEST_F(BadDocument, StorageSizedByTheInputsIsReservedFromTheRunsBudget)
             EXPECT_TRUE(log().isEmpty()) << log().toStdString();
         }
         scene.clear();
-        jnxComposerMemoryBudget::release(&filler);
     }
 }
 

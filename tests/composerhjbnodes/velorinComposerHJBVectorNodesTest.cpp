@@ -1,6 +1,7 @@
 // The vectors and matrices of an implicit HJB time step and the policy
 // iteration's stop criterion, each against values worked out by hand, and a
 // chain of these nodes alone giving one theta-step of the heat equation.
+#include "velorinBudgetFiller.h"
 #include "velorinComposerNodeHJBPolicyIterationStopCriterium.h"
 #include "velorinComposerNodeHJBSparseMatrixBuilderSolver.h"
 #include "velorinComposerNodeHJBVectorBuilder.h"
@@ -302,14 +303,13 @@ TEST(velorinComposerHJBVectorNodes, WhatTheInputsSizeIsReservedFromTheRunsBudget
         SCOPED_TRACE(c.name);
         for (const bool room : {false, true}) {
             SCOPED_TRACE(room);
-            const int filler = 0;
-            const qint64 free = room ? c.needs : c.needs - 1;
-            ASSERT_TRUE(jnxComposerMemoryBudget::reserve(
-                &filler, jnxComposerMemoryBudget::maximumBytes - jnxComposerMemoryBudget::held() - free, "filler", "test"));
             HJBNodeInputs inputs;
             MessageCapture capture(1);
-            EXPECT_EQ(c.run(inputs), room);
-            jnxComposerMemoryBudget::release(&filler);
+            {
+                const velorinBudgetFiller filler(room ? c.needs : c.needs - 1);
+                ASSERT_TRUE(filler.reserved());
+                EXPECT_EQ(c.run(inputs), room);
+            }
             if (room) {
                 EXPECT_EQ(capture.messages(), QStringList());
             } else {
