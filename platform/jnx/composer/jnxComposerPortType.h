@@ -29,6 +29,19 @@ class jnxAbstractObject;
 template <typename T>
 struct jnxComposerPortType;
 
+// What a value holds, about: its object, and the elements of a vector
+// without what they refer to.
+template <typename T>
+qint64 jnxComposerValueBytes(const T &)
+{
+    return qint64(sizeof(T));
+}
+template <typename U>
+qint64 jnxComposerValueBytes(const QVector<U> &value)
+{
+    return qint64(sizeof(value)) + value.size() * qint64(sizeof(U));
+}
+
 template <typename T>
 struct jnxComposerPortTypeBase
 {
@@ -43,8 +56,8 @@ struct jnxComposerPortTypeBase
     }
     static void assign(T &target, const T &source) { target = source; }
     static void destroy(T *value) { delete value; }
-    // What a copy holds, about: its object, without what it refers to.
-    static qint64 bytes(const T &) { return qint64(sizeof(T)); }
+    // What a copy holds, about.
+    static qint64 bytes(const T &value) { return jnxComposerValueBytes(value); }
 
     static jnxAbstractObject *object(T *value)
     {
@@ -162,9 +175,5 @@ struct jnxComposerPortType<QVector<double>> : jnxComposerPortTypeBase<QVector<do
             return;
         target.resize(source.size());
         std::copy(source.constBegin(), source.constEnd(), target.begin());
-    }
-    static qint64 bytes(const QVector<double> &value)
-    {
-        return qint64(sizeof(value)) + value.size() * qint64(sizeof(double));
     }
 };

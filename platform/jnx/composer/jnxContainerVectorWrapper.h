@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jnxAbstractContainerWrapper.h"
+#include "jnxComposerPortType.h"
 #include "jnxContainerVector.h"
 
 #include <QVector>
@@ -123,11 +124,14 @@ public:
             return 0;
         long long n = 0;
         const T *elements = m_vector->toArray(n);
-        qint64 total = n * qint64(sizeof(T));
-        if constexpr (std::is_same<T, QVector<long long>>::value)
+        if constexpr (std::is_arithmetic<T>::value) {
+            return n * qint64(sizeof(T));
+        } else {
+            qint64 total = 0;
             for (long long i = 0; i < n; ++i)
-                total += elements[i].size() * qint64(sizeof(long long));
-        return total;
+                total += jnxComposerValueBytes(elements[i]);
+            return total;
+        }
     }
 
     long long indexOf(const QVariant &value, long long from = 0) const override
