@@ -97,6 +97,9 @@ public:
     void open(const QString &name);
     // Tells, without blocking, why the project could not be opened.
     void reportOpenFailure(const QString &name, const QString &reason);
+    // The project of the file, opened or saved, is the window's: unchanged,
+    // first of the recent files, in the title, written as type by Save.
+    void becomeCurrent(const QString &name, jnxComposerWriter::Type type);
     // Writes the project through the tab container; on success it becomes the
     // current project (file name, form, title and first of the recent files),
     // otherwise the user is told and nothing changes.
@@ -161,11 +164,16 @@ void velorinMainWindowPrivate::open(const QString &name)
         reportOpenFailure(name, QFileInfo::exists(name) ? reason : velorinMainWindow::tr("The file does not exist."));
         return;
     }
+    becomeCurrent(name, jnxIsBinary(name) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
+}
+
+void velorinMainWindowPrivate::becomeCurrent(const QString &name, jnxComposerWriter::Type type)
+{
     changes->reset();
     recentFilesMenu->addRecentFile(name);
     titleBar->setTitle(name);
     fileName = name;
-    writeType = jnxIsBinary(name) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii;
+    writeType = type;
 }
 
 void velorinMainWindowPrivate::reportOpenFailure(const QString &name, const QString &reason)
@@ -183,11 +191,7 @@ bool velorinMainWindowPrivate::save(const QString &name, jnxComposerWriter::Type
         QMessageBox::warning(q, "Velorin", velorinMainWindow::tr("Unable to save the project to %1.").arg(name));
         return false;
     }
-    writeType = type;
-    titleBar->setTitle(name);
-    fileName = name;
-    changes->reset();
-    recentFilesMenu->addRecentFile(name);
+    becomeCurrent(name, type);
     return true;
 }
 
