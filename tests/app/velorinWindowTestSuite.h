@@ -45,6 +45,13 @@ inline void answerSaveDialog(const QString &file, const QString &filter, std::fu
         dialog->selectNameFilter(filter);
         dialog->selectFile(file);
         static_cast<QDialog *>(dialog)->accept();
+        // A dialog still loading its folder (a busy machine) may decline the
+        // answer: it is given again on the next tick.
+        if (dialog->isVisible()) {
+            if (!deadline.hasExpired())
+                answerSaveDialog(file, filter, accepted, deadline);
+            return;
+        }
         if (accepted)
             accepted();
     });
