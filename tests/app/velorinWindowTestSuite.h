@@ -30,8 +30,8 @@
 #include <memory>
 
 // Answers the project "Save as" dialog with a file and one of its name
-// filters, then calls accepted; gives up when no dialog opened within ten
-// seconds.
+// filters, then calls accepted; gives up when no dialog opened, or none took
+// the answer, within ten seconds.
 inline void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {},
                              QDeadlineTimer deadline = QDeadlineTimer(10000))
 {
@@ -43,12 +43,18 @@ inline void answerSaveDialog(const QString &file, const QString &filter, std::fu
             return;
         }
         dialog->selectNameFilter(filter);
+        // The file name field takes no name given while it has the focus,
+        // which it gets once the dialog's window is active.
+        if (QWidget *focus = dialog->focusWidget())
+            focus->clearFocus();
         dialog->selectFile(file);
         static_cast<QDialog *>(dialog)->accept();
-        // A dialog still loading its folder (a busy machine) may decline the
-        // answer: it is given again on the next tick.
+        // Declined all the same: given again on the next tick; at the
+        // deadline the dialog is closed, so that the test fails, not hangs.
         if (dialog->isVisible()) {
-            if (!deadline.hasExpired())
+            if (deadline.hasExpired())
+                static_cast<QDialog *>(dialog)->reject();
+            else
                 answerSaveDialog(file, filter, accepted, deadline);
             return;
         }
