@@ -16,7 +16,10 @@
 #include "jnxComposerSceneNodeLeaf.h"
 #include "jnxComposerWriter.h"
 #include "jnxFile.h"
+#include "velorinSmallFileSystem.h"
 
+#include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -205,6 +208,46 @@ TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
 
 // Documents that cost the stream reader minutes or gigabytes are refused
 // before it sees them, from a string or a file alike, saying where.
+// A document that does not fit on the disk leaves the file it was to replace
+// as it was, in either form, and says why; no temporary file stays behind.
+TEST_F(Document, AWriteThatDoesNotFitLeavesThePreviousFileAsItWas)
+{
+    velorinSmallFileSystem disk(160);
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.failure().toStdString();
+    // Letters drawn at random: the binary form cannot pack them into the room left.
+    QString letters;
+    QRandomGenerator *random = QRandomGenerator::global();
+    for (int i = 0; i < 200000; ++i)
+        letters += QLatin1Char(char('A' + random->bounded(26)));
+    const QString smaller = docWrap(docLeaf(1, "small", "string", {"a short value"}));
+    const QString larger = docWrap(docLeaf(1, "large", "string", {letters}));
+    for (const jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        SCOPED_TRACE(type == jnxComposerWriter::Ascii ? "ascii" : "binary");
+        const QString project = disk.filePath(type == jnxComposerWriter::Ascii ? "ascii.vmq" : "binary.vmq");
+        ASSERT_TRUE(reader.readString(smaller));
+        ASSERT_TRUE(writer.write(project, type)) << writer.errorString().toStdString();
+        EXPECT_TRUE(writer.errorString().isEmpty());
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        ASSERT_TRUE(disk.leaveFree(16));
+        const QStringList entries = QDir(disk.filePath(".")).entryList(QDir::Files | QDir::Hidden);
+
+        scene.clear();
+        ASSERT_TRUE(reader.readString(larger));
+        EXPECT_FALSE(writer.write(project, type));
+        EXPECT_EQ(writer.errorString(), "No space left on device");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before) << "the previous file, byte for byte";
+        file.close();
+        EXPECT_EQ(QDir(disk.filePath(".")).entryList(QDir::Files | QDir::Hidden), entries);
+        EXPECT_TRUE(QFile::remove(disk.filePath("filler")));
+        scene.clear();
+    }
+}
+
 TEST_F(Document, RefusesManyAttributesAndDeclaredEntitiesSayingWhere)
 {
     auto withAttributes = [](int extra) {

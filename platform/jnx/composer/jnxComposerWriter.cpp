@@ -12,7 +12,7 @@
 #include "jnxLogger.h"
 #include "jnxXml.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QLocale>
 
 namespace {
@@ -133,6 +133,23 @@ void writeScope(const jnxComposerSceneNodeComposite *scope, QString &out)
         writeEdge(edge, out);
 }
 
+// Writes all the bytes and flushes them; false, the file's error string
+// telling why, when they do not all reach the file. A short write (the disk
+// full) sets no error: the next write, which then fails, gives the reason.
+// The flush reports the error of the last buffered bytes, which a commit
+// would not see.
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return file.flush();
+}
+
 QString document(const QString &content)
 {
     return QLatin1String("<!DOCTYPE jnx><jnx>") + content + QLatin1String("</jnx>");
@@ -180,30 +197,35 @@ QDomDocument jnxComposerWriter::toXML(jnxComposerSceneNodeComposite *composite, 
 
 bool jnxComposerWriter::write(const QString &fileName, Type type)
 {
+    m_errorString.clear();
     const QString text = toString();
     QString reason;
-    if (!jnxComposerReader::isDocument(text, &reason)) {
-        if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Unable to write file" << fileName
-                                       << "- the composition would not read back:" << reason;
-        return false;
-    }
+    if (!jnxComposerReader::isDocument(text, &reason))
+        return fail(fileName, QStringLiteral("the composition would not read back: %1").arg(reason));
     QByteArray bytes = text.toLatin1();
     if (type == Binary && bytes.size() > jnxComposerReader::maximumDocumentSize) {
-        jnxLog(256, QStringLiteral("Unable to write file %1 - the composition would not read back: its text of %2 bytes "
-                             "is more than the %3 bytes a binary composition file may hold")
-                  .arg(fileName)
-                  .arg(bytes.size())
-                  .arg(jnxComposerReader::maximumDocumentSize));
-        return false;
+        return fail(fileName, QStringLiteral("the composition would not read back: its text of %1 bytes "
+                                             "is more than the %2 bytes a binary composition file may hold")
+                                  .arg(bytes.size())
+                                  .arg(jnxComposerReader::maximumDocumentSize));
     }
     if (type == Binary)
         bytes = binaryMagic() + qCompress(bytes);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Unable to write file" << fileName;
-        return false;
-    }
+    // A failed write discards the temporary file when the QSaveFile goes.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, bytes) || !file.commit())
+        return fail(fileName, file.errorString());
     return true;
+}
+
+QString jnxComposerWriter::errorString() const
+{
+    return m_errorString;
+}
+
+bool jnxComposerWriter::fail(const QString &fileName, const QString &reason)
+{
+    m_errorString = reason;
+    jnxLog(256, QStringLiteral("Unable to write file %1: %2").arg(fileName, reason));
+    return false;
 }

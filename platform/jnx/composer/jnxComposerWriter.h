@@ -27,11 +27,16 @@ public:
 
     void setScene(jnxComposerScene *scene);
 
-    // False (with a level-256 message), the file left untouched, when the
-    // document would not read back (a binary file's text, too, may hold no
-    // more than jnxComposerReader::maximumDocumentSize bytes); false too
-    // when the file cannot be written.
+    // Writes the document to a temporary file beside fileName, which takes
+    // its place only once the whole document is written and flushed. False,
+    // fileName left as it was, when the document would not read back (a
+    // binary file's text, too, may hold no more than
+    // jnxComposerReader::maximumDocumentSize bytes) or cannot be written;
+    // errorString() then tells why, and a level-256 message says so.
     bool write(const QString &fileName, Type type = Ascii);
+    // Why the last write() failed (the system's reason when the file could
+    // not be written); empty after a write that succeeded.
+    QString errorString() const;
     // The document text of a composite's contents (the root when null).
     QString toString(jnxComposerSceneNodeComposite *composite = nullptr) const;
     // The document of a composite: its contents when contentsOnly, else its
@@ -41,5 +46,9 @@ public:
     static QByteArray binaryMagic();
 
 private:
+    // Records why fileName was not written and logs it; false.
+    bool fail(const QString &fileName, const QString &reason);
+
     jnxComposerScene *m_scene = nullptr;
+    QString m_errorString;
 };
