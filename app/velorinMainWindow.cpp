@@ -42,28 +42,30 @@ const QSize defaultSize(1200, 750);
 // A dragged window's top never goes above this ordinate.
 const int dragTopLimit = 22;
 
-// The level at which the composition reader tells why it cannot read a file.
-const int readerErrorLevel = 256;
+// The level at which the composition reader and writer tell why they cannot
+// read or write a file.
+const int documentErrorLevel = 256;
 
-// The first error logged while it lives: why a project did not open. Notices
-// and warnings that come before it say nothing about the failure.
-class openFailureListener
+// The first error logged while it lives: why a project did not open or could
+// not be saved. Notices and warnings that come before it say nothing about
+// the failure.
+class failureListener
 {
 public:
-    openFailureListener() : record(std::make_shared<Record>())
+    failureListener() : record(std::make_shared<Record>())
     {
         std::shared_ptr<Record> shared = record;
         key = jnxLogger::instance()->subscribe([shared](int level, const QString &message) {
-            if (level < readerErrorLevel)
+            if (level < documentErrorLevel)
                 return;
             QMutexLocker locker(&shared->mutex);
             if (shared->message.isNull())
                 shared->message = message;
         });
     }
-    ~openFailureListener() { jnxLogger::instance()->unsubscribe(key); }
-    openFailureListener(const openFailureListener &) = delete;
-    openFailureListener &operator=(const openFailureListener &) = delete;
+    ~failureListener() { jnxLogger::instance()->unsubscribe(key); }
+    failureListener(const failureListener &) = delete;
+    failureListener &operator=(const failureListener &) = delete;
 
     QString message() const
     {
@@ -85,9 +87,18 @@ private:
 class velorinMainWindowPrivate
 {
 public:
+    enum class SaveOutcome {
+        Saved,
+        // The file could not be written; the user was told why.
+        Failed,
+        // The user closed the file dialog without a choice.
+        Declined
+    };
+
     // True when the work may be dropped: nothing changed since the project
     // was opened or saved, or the user saved it or chose to discard it. A
-    // discarded work stays changed until another project has replaced it.
+    // save that fails asks the question again. A discarded work stays
+    // changed until another project has replaced it.
     bool maySave();
     // maySave() before the window goes: once agreed, the work is settled and
     // the close that follows a quit asks nothing more.
@@ -100,10 +111,14 @@ public:
     // The project of the file, opened or saved, is the window's: unchanged,
     // first of the recent files, in the title, written as type by Save.
     void becomeCurrent(const QString &name, jnxComposerWriter::Type type);
+    // Saves under the current file name, asking for one when there is none.
+    SaveOutcome saveCurrent();
+    // Asks for a file name and form (ascii or binary) and saves.
+    SaveOutcome saveAs();
     // Writes the project through the tab container; on success it becomes the
     // current project (file name, form, title and first of the recent files),
-    // otherwise the user is told and nothing changes.
-    bool save(const QString &name, jnxComposerWriter::Type type);
+    // otherwise the user is told why and nothing changes.
+    SaveOutcome save(const QString &name, jnxComposerWriter::Type type);
 
     velorinTab *tab = nullptr;
     velorinMainWindowTitleBar *titleBar = nullptr;
@@ -128,16 +143,26 @@ bool velorinMainWindowPrivate::maySave()
     if (!changes->isChanged())
         return true;
     const QString name = fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(fileName).fileName();
-    QMessageBox box(QMessageBox::Warning, "Velorin", velorinMainWindow::tr("Save changes to %1?").arg(name),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, q);
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
-    case QMessageBox::Save:
-        return q->saveProject();
-    case QMessageBox::Discard:
-        return true;
-    default:
-        return false;
+    for (;;) {
+        QMessageBox box(QMessageBox::Warning, "Velorin", velorinMainWindow::tr("Save changes to %1?").arg(name),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, q);
+        box.setDefaultButton(QMessageBox::Save);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            switch (saveCurrent()) {
+            case SaveOutcome::Saved:
+                return true;
+            case SaveOutcome::Failed:
+                continue;
+            case SaveOutcome::Declined:
+                return false;
+            }
+            return false;
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+        }
     }
 }
 
@@ -156,7 +181,7 @@ void velorinMainWindowPrivate::open(const QString &name)
     bool opened = false;
     QString reason;
     {
-        const openFailureListener listener;
+        const failureListener listener;
         opened = tab->compositionOpen(name);
         reason = listener.message();
     }
@@ -185,14 +210,49 @@ void velorinMainWindowPrivate::reportOpenFailure(const QString &name, const QStr
     box->open();
 }
 
-bool velorinMainWindowPrivate::save(const QString &name, jnxComposerWriter::Type type)
+velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent()
 {
-    if (!tab->compositionSave(name, type)) {
-        QMessageBox::warning(q, "Velorin", velorinMainWindow::tr("Unable to save the project to %1.").arg(name));
-        return false;
+    if (fileName.isEmpty())
+        return saveAs();
+    return save(fileName, writeType);
+}
+
+velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs()
+{
+    QFileDialog dialog(q, velorinMainWindow::tr("Save project as ..."), QDir::homePath(), projectFilter);
+    dialog.setStyleSheet(plainStyleSheet);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({asciiProjectFilter, binaryProjectFilter});
+    dialog.setDirectory(QDir::currentPath());
+    dialog.setDefaultSuffix("vmq");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return SaveOutcome::Declined;
+    const jnxComposerWriter::Type type =
+        dialog.selectedNameFilter() == asciiProjectFilter ? jnxComposerWriter::Ascii : jnxComposerWriter::Binary;
+    return save(dialog.selectedFiles().first(), type);
+}
+
+velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(const QString &name,
+                                                                     jnxComposerWriter::Type type)
+{
+    bool saved = false;
+    QString reason;
+    {
+        const failureListener listener;
+        saved = tab->compositionSave(name, type);
+        reason = listener.message();
+    }
+    if (!saved) {
+        QMessageBox box(QMessageBox::Warning, "Velorin",
+                        velorinMainWindow::tr("Unable to save the project to %1.").arg(name), QMessageBox::Ok, q);
+        box.setInformativeText(reason.isEmpty() ? velorinMainWindow::tr("The file could not be written.") : reason);
+        box.exec();
+        return SaveOutcome::Failed;
     }
     becomeCurrent(name, type);
-    return true;
+    return SaveOutcome::Saved;
 }
 
 velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(new velorinMainWindowPrivate)
@@ -350,26 +410,12 @@ void velorinMainWindow::openProject(const QString &fileName)
 
 bool velorinMainWindow::saveProject()
 {
-    if (d->fileName.isEmpty())
-        return saveProjectAs();
-    return d->save(d->fileName, d->writeType);
+    return d->saveCurrent() == velorinMainWindowPrivate::SaveOutcome::Saved;
 }
 
 bool velorinMainWindow::saveProjectAs()
 {
-    QFileDialog dialog(this, tr("Save project as ..."), QDir::homePath(), projectFilter);
-    dialog.setStyleSheet(plainStyleSheet);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({asciiProjectFilter, binaryProjectFilter});
-    dialog.setDirectory(QDir::currentPath());
-    dialog.setDefaultSuffix("vmq");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    const jnxComposerWriter::Type type =
-        dialog.selectedNameFilter() == asciiProjectFilter ? jnxComposerWriter::Ascii : jnxComposerWriter::Binary;
-    return d->save(dialog.selectedFiles().first(), type);
+    return d->saveAs() == velorinMainWindowPrivate::SaveOutcome::Saved;
 }
 
 void velorinMainWindow::saveProjectAs(const QString &fileName)

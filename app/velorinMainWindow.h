@@ -11,7 +11,8 @@ class velorinMainWindowPrivate;
 // The position stored is that of the window's inside, without the frame; with
 // nothing stored the window is 1200 x 750.
 // Quit, Open and closing the window ask to save a project changed since it
-// was opened or saved; a project that cannot be opened is reported.
+// was opened or saved, and ask again when that save fails; a project that
+// cannot be opened or saved is reported with the reason.
 class velorinMainWindow : public QMainWindow
 {
     Q_OBJECT
