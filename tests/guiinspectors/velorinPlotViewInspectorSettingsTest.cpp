@@ -298,12 +298,18 @@ TEST_F(PlotInspector, CurveRowsGrowWithTheCurvesAndAreHiddenWhenTheyBecomeFewer)
         EXPECT_EQ(curveColor(i + 1)->color(), curves[i]->color());
     }
 
-    // With the rows shown and the count kept, the form's names and colours
-    // are written into the curves.
+    // With the rows shown and the count kept, a name typed in the form and
+    // the colours are written into the curves; a row not typed in shows the
+    // title the curve was given since (a run's legend).
+    typeText(curveName(2), "Average", true);
     curves[0]->setTitle("renamed elsewhere");
+    curves[1]->setTitle("from the run");
     curves[3]->setColor(Qt::cyan);
     form->update();
-    EXPECT_EQ(curves[0]->title(), "Spot");
+    EXPECT_EQ(curves[0]->title(), "renamed elsewhere");
+    EXPECT_EQ(curveName(1)->text(), "renamed elsewhere");
+    EXPECT_EQ(curves[1]->title(), "Average");
+    EXPECT_EQ(curveName(2)->text(), "Average");
     EXPECT_EQ(curves[3]->color(), curveColor(4)->color());
 
     curves.clear();

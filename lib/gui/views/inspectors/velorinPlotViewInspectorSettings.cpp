@@ -12,6 +12,7 @@
 #include <qwt_plot.h>
 
 #include <QPointer>
+#include <QSet>
 #include <QSignalMapper>
 
 namespace {
@@ -40,6 +41,9 @@ public:
     QPointer<velorinPlotView> view;
     bool applying = false;
     QSignalMapper *curveNameMapper = nullptr;
+    // The rows whose name the user typed: the others follow the titles the
+    // curves are given (a run's legend).
+    QSet<int> renamedCurves;
 };
 
 velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *parent)
@@ -105,7 +109,13 @@ velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *pare
     connect(d->gridState, &velorinCheckBoxGroup::checkBoxClicked, this, &velorinPlotViewInspectorSettings::updateView);
     connect(d->alphaCurveAreaColor, qOverload<int>(&QSpinBox::valueChanged), this,
             &velorinPlotViewInspectorSettings::updateView);
-    connect(d->curveNameMapper, &QSignalMapper::mappedInt, this, &velorinPlotViewInspectorSettings::updateCurveName);
+    connect(d->curveNameMapper, &QSignalMapper::mappedInt, this, [this](int i) {
+        const QList<velorinPlotCurve *> curves = d->view ? d->view->plotCurveList() : QList<velorinPlotCurve *>();
+        auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(rowTag(curvePrefix, i)));
+        if (field && i < curves.size() && field->text() != curves.at(i)->title())
+            d->renamedCurves.insert(i);
+        updateCurveName(i);
+    });
     for (jnxColorButton *color : {d->backgroundColor, d->foregroundColor})
         connect(color, &jnxColorButton::colorChanged, this, &velorinPlotViewInspectorSettings::updateView);
 }
@@ -117,6 +127,9 @@ velorinPlotViewInspectorSettings::~velorinPlotViewInspectorSettings()
 
 void velorinPlotViewInspectorSettings::setView(jnxAbstractView *view)
 {
+    // Names typed for the curves of one view are not those of another.
+    if (d->view != view)
+        d->renamedCurves.clear();
     d->view = qobject_cast<velorinPlotView *>(view);
     update();
 }
@@ -180,14 +193,19 @@ void velorinPlotViewInspectorSettings::updateCurves()
     d->curvesName->setVisible(true);
     d->curvesColor->setVisible(true);
 
-    // Names and colours chosen in the form survive a refresh that keeps the number of curves.
+    // Names typed and colours chosen in the form survive a refresh that keeps
+    // the number of curves; the other rows take the curves' titles.
     if (numberOfShownRows(d->curvesName, curvePrefix) == count) {
         for (int i = 0; i < count; ++i) {
-            updateCurveName(i);
+            if (d->renamedCurves.contains(i))
+                updateCurveName(i);
+            else if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(rowTag(curvePrefix, i))))
+                setFieldText(field, curves.at(i)->title());
             updateCurveColor(i);
         }
         return;
     }
+    d->renamedCurves.clear();
 
     const int rows = d->curvesName->numberOfRows();
     QStringList names;
