@@ -8,6 +8,7 @@
 #include "velorinWindowTestSuite.h"
 
 #include "velorinFormSplitter.h"
+#include "velorinScrollArea.h"
 #include "velorinSpotView.h"
 
 #include <jnxRecentFilesMenu.h>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionComboBox>
 
 namespace {
@@ -252,22 +254,31 @@ TEST_F(velorinMainWindowGuideTest, formsFitAndShowWholeTextsAtTheSmallestSize)
         saveFormScreenshot(name);
         QScrollArea *area = formArea(tab);
         ASSERT_TRUE(area);
-        // A form that scrolls names at its foot each box that ends below the visible part.
-        QStringList below;
+        // A form that scrolls names at its foot, once each, every box that
+        // ends below the visible part, but boxes within such a box, a
+        // section's entries by the section's title; the line covers nothing
+        // of the form.
+        QSet<QString> below;
         for (QGroupBox *box : area->widget()->findChildren<QGroupBox *>()) {
             const int bottom = box->mapTo(area->viewport(), QPoint(0, box->height())).y();
-            if (box->isVisible() && bottom > area->viewport()->height() && !below.contains(box->title()))
-                below << box->title();
+            bool inner = false;
+            for (QWidget *outer = box->parentWidget(); outer && outer != area; outer = outer->parentWidget())
+                inner = inner || qobject_cast<QGroupBox *>(outer);
+            const QString part = box->property(velorinScrollArea::partProperty).toString();
+            if (box->isVisible() && !box->title().isEmpty() && bottom > area->viewport()->height() && !inner)
+                below << (part.isEmpty() ? box->title() : part);
         }
         auto *moreBelow = area->findChild<QLabel *>("moreBelow");
         ASSERT_TRUE(moreBelow);
         EXPECT_EQ(area->verticalScrollBar()->isVisible(), !below.isEmpty());
         EXPECT_EQ(moreBelow->isVisible(), !below.isEmpty());
         if (!below.isEmpty()) {
-            EXPECT_TRUE(moreBelow->text().startsWith("More below: ")) << moreBelow->text().toStdString();
-            for (const QString &title : below)
-                EXPECT_TRUE(moreBelow->text().contains(title)) << title.toStdString() << " not named";
-            EXPECT_TRUE(area->viewport()->geometry().contains(moreBelow->geometry()));
+            ASSERT_TRUE(moreBelow->text().startsWith("More below: ")) << moreBelow->text().toStdString();
+            const QStringList named = moreBelow->text().mid(12).split(", ");
+            EXPECT_EQ(named.size(), below.size()) << moreBelow->text().toStdString();
+            EXPECT_EQ(QSet<QString>(named.begin(), named.end()), below) << moreBelow->text().toStdString();
+            EXPECT_FALSE(area->viewport()->geometry().intersects(moreBelow->geometry()));
+            EXPECT_TRUE(area->contentsRect().contains(moreBelow->geometry()));
             // Scrolled to the end, nothing is below.
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             QTest::qWait(20);

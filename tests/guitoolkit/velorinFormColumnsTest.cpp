@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <cstdlib>
@@ -121,6 +122,64 @@ TEST_F(FormColumns, formScrollsWithTheBoxesBelowNamedOrFitsInColumns)
     EXPECT_FALSE(moreBelow->isVisible());
     EXPECT_GE(area->width(), 220);
     EXPECT_EQ(area->width() + view->width() + splitter->handleWidth(), 1000);
+}
+
+// The line below the form covers none of it: the last rows above it are seen
+// whole. A box partly hidden is named; boxes within a named box are not, and
+// the entries of a section are named by the section.
+TEST(velorinScrollAreaMoreBelow, takesItsOwnRoomAndNamesOuterBoxesOnly)
+{
+    QWidget form;
+    auto *column = new QVBoxLayout(&form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(fixedBox("Parameters", 200, 150));
+    auto *plants = new QGroupBox("Power plants");
+    auto *inner = new QVBoxLayout(plants);
+    inner->addWidget(fixedBox("Add", 180, 40));
+    column->addWidget(plants);
+    for (int i = 0; i < 3; ++i) {
+        QGroupBox *plant = fixedBox("Power plant", 180, 80);
+        plant->setProperty(velorinScrollArea::partProperty, "Power plants");
+        column->addWidget(plant);
+    }
+    column->addWidget(fixedBox("Solver", 200, 120));
+    velorinScrollArea area;
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setWidget(&form);
+    const struct Release
+    {
+        velorinScrollArea *area;
+        ~Release() { area->takeWidget(); }
+    } release{&area};
+    auto *moreBelow = area.findChild<QLabel *>("moreBelow");
+    ASSERT_TRUE(moreBelow);
+
+    const struct
+    {
+        int height;
+        QString text;
+    } cases[] = {
+        // Parameters whole; the plants' box begins: it and Solver below.
+        {180, "More below: Power plants, Solver"},
+        // Solver's top half shows above the line.
+        {form.sizeHint().height() - 40, "More below: Solver"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.height);
+        area.resize(300, c.height);
+        if (!area.isVisible())
+            ASSERT_TRUE(showActive(&area));
+        ASSERT_TRUE(velorinWaitUntil([&] { return moreBelow->isVisible() && moreBelow->text() == c.text; }))
+            << moreBelow->text().toStdString();
+        const QRect line = moreBelow->geometry();
+        EXPECT_FALSE(line.intersects(area.viewport()->geometry())) << "the line covers the form";
+        EXPECT_LE(line.bottom(), area.contentsRect().bottom());
+        EXPECT_GT(line.height(), 0);
+    }
+    area.resize(300, form.sizeHint().height() + 20);
+    EXPECT_TRUE(velorinWaitUntil([&] { return !moreBelow->isVisible(); }));
+    EXPECT_EQ(area.viewport()->height(), area.contentsRect().height()) << "the room of the line is given back";
 }
 
 // Whatever the locale's short form, the year shows in four digits.

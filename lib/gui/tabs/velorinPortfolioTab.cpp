@@ -498,6 +498,7 @@ void velorinPortfolioTab::powerAdded()
 {
     auto *plant = new velorinGroupBox(QStringLiteral("Power plant"), 2, nullptr);
     plant->setObjectName(QStringLiteral("powerPlant"));
+    plant->setProperty(velorinScrollArea::partProperty, QStringLiteral("Power plants"));
     plant->setWhatsThis(helpText(plantsHelpPage));
     plant->addRow(QStringLiteral("Name"), new velorinLineEdit(QString(), plant), QLatin1String(tagName));
     plant->addRow(QStringLiteral("Emission rate (t/MWh)"), new velorinLineEdit(QString(), plant),
