@@ -720,6 +720,10 @@ TEST_F(SpotTabTest, spotRunRefusesEmptyOrTextParametersByName)
     EXPECT_EQ(runMessages(), QStringList("\"Mean reversion\" in \"Spot parameters\" must hold a number."));
     type(edit("Spot parameters", "Mean reversion"), "");
     EXPECT_EQ(runMessages(), QStringList("\"Mean reversion\" in \"Spot parameters\" must hold a number."));
+    // A decimal comma, as a German desktop writes numbers: the message says how to write it.
+    type(edit("Spot parameters", "Mean reversion"), "0,2");
+    EXPECT_EQ(runMessages(), QStringList("\"Mean reversion\" in \"Spot parameters\" must hold a number; numbers "
+                                         "take a decimal point: \"0.2\", not \"0,2\"."));
     EXPECT_EQ(simple.count(), 0);
 
     // Rows the model does not use may stay empty.

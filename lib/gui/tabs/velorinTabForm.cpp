@@ -26,12 +26,20 @@ bool read(const QLineEdit *field, double *value)
     return ok || std::isinf(*value);
 }
 
-// The message for a field whose number cannot be used: none, or one out of range; false.
+// The message for a field whose number cannot be used: none, or one out of
+// range; false. A number written with a decimal comma is told how to write it.
 bool reject(const QLineEdit *field, const QString &box)
 {
     double value = 0.0;
     if (read(field, &value))
         return critical(QStringLiteral("%1 holds %2, which is out of range.").arg(fieldName(field, box), field->text()));
+    QString pointed = field->text();
+    pointed.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    pointed.toDouble(&ok);
+    if (ok)
+        return critical(QStringLiteral("%1 must hold a number; numbers take a decimal point: \"%2\", not \"%3\".")
+                            .arg(fieldName(field, box), pointed, field->text()));
     return critical(QStringLiteral("%1 must hold a number.").arg(fieldName(field, box)));
 }
 

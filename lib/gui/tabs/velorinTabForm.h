@@ -55,7 +55,9 @@ T integer(const QLineEdit *field)
 QString fieldName(const QWidget *field, const QString &box = QString());
 
 // Every field must hold a finite number: the first that does not shows
-// '<field> must hold a number.' (or that its number is out of range) and fails.
+// '<field> must hold a number.' (with the decimal point asked for when the
+// text is a number written with a decimal comma, or that its number is out
+// of range) and fails.
 bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box = QString());
 
 // As acceptNumbers, for counts: truncated toward zero, the number must also lie within [minimum, maximum].
