@@ -429,7 +429,8 @@ TEST_F(PortfolioTabTest, fieldsThatHoldNoNumberAreRefusedByName)
          QStringLiteral("\"Marginal production cost (") + QChar(0x20AC) +
              "/MWh)\" in \"Power plant 2\" holds 1e400, which is out of range."},
         {[&] { return plantField(1, "emission"); }, "0,9",
-         "\"Emission rate (t/MWh)\" in \"Power plant 2\" must hold a number."},
+         "\"Emission rate (t/MWh)\" in \"Power plant 2\" must hold a number; numbers take a decimal point: "
+         "\"0.9\", not \"0,9\"."},
         {[this] { return edit("Financial managment", "Elasticity of the utility function "); }, "",
          "\"Elasticity of the utility function\" in \"Financial managment\" must hold a number."},
         {[this] { return edit("Contractual share", "OTC price"); }, "nan",
