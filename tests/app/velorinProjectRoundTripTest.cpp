@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <ostream>
 
 // Readable failure output.
@@ -276,6 +277,60 @@ TEST_F(ProjectRoundTrip, EveryRunKindReopensAsItWasFromBothProjectForms)
     // The reopened paths, the oil plant's among them with no point.
     choosePage(portfolio);
     saveScreenshot("projectRoundTrip");
+}
+
+// Per curve of the plot views of a tab: its title, number of points and its
+// first and last points, as the project stores them.
+QStringList outline(const velorinTabView *tabView)
+{
+    QStringList lines;
+    const QMap<QString, jnxAbstractView *> &views = tabView->views();
+    for (auto it = views.constBegin(); it != views.constEnd(); ++it) {
+        auto *plot = qobject_cast<velorinPlotView *>(it.value());
+        if (!plot)
+            continue;
+        for (const velorinPlotCurve *curve : plot->plotCurveList()) {
+            const int n = curve->dataSize();
+            QString line = it.key() + " " + curve->title() + " " + QString::number(n);
+            for (int i : {0, n - 1})
+                if (i >= 0)
+                    line += " " + decimals(curve->sampleX(i)) + " " + digits(curve->sampleY(i));
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+// A project as large as the program makes them: the spot and control paths
+// of a 75-year hourly period (about 650 000 points per curve), saved in both
+// forms and reopened with every path whole.
+TEST_F(ProjectRoundTrip, SeventyFiveYearsOfPathsReopenFromBothProjectForms)
+{
+    choosePage(spot);
+    spot->setCalibrationState(1);
+    setDay();
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
+    ASSERT_EQ(click(spot, "Spot", "Simulate"), QStringList());
+    choosePage(portfolio);
+    setPlants();
+    portfolio->setControlPathType(0);
+    ASSERT_EQ(click(portfolio, "Control path simulation", "Simulate"), QStringList());
+    const QStringList spotBefore = outline(spot->spotView());
+    const QStringList pathsBefore = outline(portfolio->portfolioView());
+    const int hours = int(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC)
+                              .secsTo(QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC)) /
+                          3600);
+    ASSERT_TRUE(spotBefore.filter(QString(" %1 ").arg(hours + 1)).size() >= 1) << spotBefore.join('\n').toStdString();
+    ASSERT_TRUE(pathsBefore.filter(QString(" %1 ").arg(hours + 1)).size() >= 4) << pathsBefore.join('\n').toStdString();
+
+    for (const QString &file : saveInBothForms("long")) {
+        SCOPED_TRACE(file.toStdString());
+        std::cout << file.toStdString() << ": " << QFileInfo(file).size() << " bytes" << std::endl;
+        openWindow();
+        EXPECT_EQ(openProject(file), QStringList());
+        EXPECT_EQ(outline(spot->spotView()), spotBefore);
+        EXPECT_EQ(outline(portfolio->portfolioView()), pathsBefore);
+    }
 }
 
 // The first and last abscissae of a stored curve (a distribution's range).
