@@ -5,7 +5,8 @@
 // export through /proc/self/clear_refs). The last page of each case is
 // rendered by Ghostscript and checked against the screen as the view's PDF
 // test checks it: every text dark on the light page, no line amid the
-// surface; a page that fails fails the benchmark. Needs a display
+// surface, the surface in the screen's colours; a page that fails fails the
+// benchmark. Needs a display
 // (OpenGL): xvfb-run.
 #include "Plot3DPdfPicture.h"
 
@@ -107,6 +108,9 @@ struct ShownSurface
         const int lines = plot3DPdfPicture::linesOverSurface(page, screen);
         if (lines >= 20)
             return std::to_string(lines) + " dark pixels amid the surface";
+        const double mismatch = plot3DPdfPicture::surfaceMismatch(page, screen);
+        if (mismatch >= 0.01)
+            return std::to_string(100.0 * mismatch) + " % of the surface in other colours";
         return std::string();
     }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 
 // The check of an exported PDF page against the screen's picture of the same
 // view, rendered by Ghostscript at one pixel per point: the page shows every
@@ -85,5 +86,29 @@ inline int linesOverSurface(const QImage &page, const QImage &screen)
             count += amidSurface ? 1 : 0;
         }
     return count;
+}
+// The share of the surface's pixels on the screen (amid the surface, two
+// pixels from its edges) whose colour on the page lies on the other part of
+// the colour map: red against blue differing by more than a third of the
+// scale. A cell drawn over a nearer one shows the farther one's colour.
+inline double surfaceMismatch(const QImage &page, const QImage &screen)
+{
+    long long surface = 0;
+    long long differing = 0;
+    for (int row = 2; row < page.height() - 2; ++row)
+        for (int column = 2; column < page.width() - 2; ++column) {
+            bool amidSurface = true;
+            for (int dy = -2; dy <= 2 && amidSurface; ++dy)
+                for (int dx = -2; dx <= 2 && amidSurface; ++dx)
+                    amidSurface = coloured(screen.pixel(column + dx, row + dy));
+            if (!amidSurface)
+                continue;
+            ++surface;
+            const QRgb shown = screen.pixel(column, row);
+            const QRgb written = page.pixel(column, row);
+            const int balance = qRed(shown) - qBlue(shown);
+            differing += std::abs(balance - (qRed(written) - qBlue(written))) > 170 ? 1 : 0;
+        }
+    return surface > 0 ? double(differing) / double(surface) : 1.0;
 }
 } // namespace plot3DPdfPicture

@@ -537,9 +537,12 @@ QDir picturesFolder()
 
 // The PDF export, rendered, shows what the screen shows: the plot's title,
 // every axis number and title and the legend's numbers and title dark on
-// the light page where the screen shows them, and no line over the surface
-// where the screen shows none (a box edge behind the surface stays hidden).
-// The rendered page is kept in the build tree beside the screen's picture.
+// the light page where the screen shows them, no line over the surface
+// where the screen shows none (a box edge behind the surface stays hidden)
+// and the surface's colours where the screen shows them (no cell over a
+// nearer one): for the paraboloid in its box and for a wavy surface hiding
+// parts of itself, with and without the box. The rendered pages are kept in
+// the build tree beside the screen's pictures.
 TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHides)
 {
     const QString gs = QStandardPaths::findExecutable("gs");
@@ -551,22 +554,46 @@ TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHi
     view->setAxisTitleZ("Value");
     view->setLegendTitle("Level");
     ASSERT_TRUE(velorinWaitUntil([&] { return view->widget()->size() == QSize(600, 450); }, 10000));
-    surface()->updateGL();
-    const QImage screen = surface()->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
-    screen.save(picturesFolder().filePath("surfaceScreen.png"));
 
-    const QString pdf = directory.filePath("surface.pdf");
-    ASSERT_TRUE(surface()->writePicture(pdf));
-    const QImage page = plot3DPdfPicture::rendered(gs, pdf, picturesFolder().filePath("surfacePdf.png"));
-    ASSERT_FALSE(page.isNull());
-    ASSERT_EQ(page.size(), screen.size());
+    jnxContainerVector<double> e, s, wavy;
+    for (int i = 0; i <= 120; ++i) {
+        e << i / 12.0;
+        s << i / 24.0;
+    }
+    for (int j = 0; j <= 120; ++j)
+        for (int i = 0; i <= 120; ++i)
+            wavy << std::sin(2.0 * e.at(i)) * std::cos(3.0 * s.at(j));
+    const struct
+    {
+        const char *name;
+        bool wavySurface;
+        bool box;
+    } cases[] = {{"paraboloid", false, true}, {"wavy", true, true}, {"wavyNoBox", true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.wavySurface)
+            view->setData(&e, &s, &wavy);
+        view->setBoxVisible(c.box);
+        view->update();
+        surface()->updateGL();
+        const QImage screen = surface()->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+        screen.save(picturesFolder().filePath(QString("%1Screen.png").arg(c.name)));
 
-    using Text = velorinPlot3DTickPlanner::Text;
-    QList<Text> texts = surface()->tickPlanner.titles() + surface()->tickPlanner.legendNumbers();
-    for (const QList<Text> &numbers : surface()->tickPlanner.numbers())
-        texts << numbers;
-    ASSERT_GE(texts.size(), 12);
-    for (const Text &text : texts)
-        EXPECT_TRUE(plot3DPdfPicture::darkOnLight(page, text)) << text.text.toStdString() << " not dark on light";
-    EXPECT_LT(plot3DPdfPicture::linesOverSurface(page, screen), 20);
+        const QString pdf = directory.filePath(QString("%1.pdf").arg(c.name));
+        ASSERT_TRUE(surface()->writePicture(pdf));
+        const QImage page =
+            plot3DPdfPicture::rendered(gs, pdf, picturesFolder().filePath(QString("%1Pdf.png").arg(c.name)));
+        ASSERT_FALSE(page.isNull());
+        ASSERT_EQ(page.size(), screen.size());
+
+        using Text = velorinPlot3DTickPlanner::Text;
+        QList<Text> texts = surface()->tickPlanner.titles() + surface()->tickPlanner.legendNumbers();
+        for (const QList<Text> &numbers : surface()->tickPlanner.numbers())
+            texts << numbers;
+        ASSERT_GE(texts.size(), 12);
+        for (const Text &text : texts)
+            EXPECT_TRUE(plot3DPdfPicture::darkOnLight(page, text)) << text.text.toStdString() << " not dark on light";
+        EXPECT_LT(plot3DPdfPicture::linesOverSurface(page, screen), 20);
+        EXPECT_LT(plot3DPdfPicture::surfaceMismatch(page, screen), 0.01);
+    }
 }
