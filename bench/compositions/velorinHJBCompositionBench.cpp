@@ -699,7 +699,7 @@ void fairHJBStep(benchmark::State &state)
     row.cases[Composed].solves = double(counted.solves) / double(counted.steps);
     row.cases[Composed].products = double(counted.products) / double(counted.steps);
 
-    std::string referenceDifference, directDifference;
+    std::string referenceDifference, directDifference, composedDifference;
     long long steps = 0;
     for (auto _ : state) {
         const int repetition = int(row.composedRatios.size());
@@ -743,12 +743,16 @@ void fairHJBStep(benchmark::State &state)
                 values[Reference] = result.u;
             }
         }
-        // The timed composed run against the others of its repetition; the
-        // first difference met is kept.
-        if (referenceDifference.empty())
-            referenceDifference = bitDifference(values[Composed], values[Reference]);
-        if (directDifference.empty())
-            directDifference = bitDifference(values[Composed], values[Direct]);
+        // The timed composed run against the others of its repetition and
+        // against the logged run; the first difference met is kept, with
+        // its repetition.
+        const auto keepFirst = [repetition](std::string &kept, const std::string &difference) {
+            if (kept.empty() && !difference.empty())
+                kept = difference + " (repetition " + std::to_string(repetition + 1) + ")";
+        };
+        keepFirst(referenceDifference, bitDifference(values[Composed], values[Reference]));
+        keepFirst(directDifference, bitDifference(values[Composed], values[Direct]));
+        keepFirst(composedDifference, bitDifference(composedU, values[Composed]));
         row.composedRatios.push_back(ms[Composed] / ms[Reference]);
         row.directRatios.push_back(ms[Direct] / ms[Reference]);
     }
@@ -758,7 +762,9 @@ void fairHJBStep(benchmark::State &state)
                              && row.cases[Direct].passes == row.cases[Reference].passes;
     const bool countsAlike = row.cases[Composed].solves == row.cases[Reference].solves
                              && row.cases[Composed].products == row.cases[Reference].products;
-    if (!referenceDifference.empty())
+    if (!composedDifference.empty())
+        row.verdict = "a timed composed run differs from the logged one: " + composedDifference;
+    else if (!referenceDifference.empty())
         row.verdict = "reference differs from the composition: " + referenceDifference;
     else if (!directDifference.empty())
         row.verdict = "direct run differs from the composition: " + directDifference;
@@ -781,7 +787,8 @@ void fairHJBStep(benchmark::State &state)
                                      + row.cases[Reference].limitReached;
     fairRows.push_back(row);
     c.tabs.hjb->setLinearSolver(gmres);
-    if (!referenceDifference.empty() || !directDifference.empty() || !frameDifference.empty())
+    if (!composedDifference.empty() || !referenceDifference.empty() || !directDifference.empty()
+        || !frameDifference.empty())
         state.SkipWithError(row.verdict.c_str());
 }
 
