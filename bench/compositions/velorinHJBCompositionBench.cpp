@@ -8,16 +8,18 @@
 // the composition's nodes emitted) and solved either by the solver plug-in
 // (direct) or by SPARSKIT called plainly with what the plug-ins do to the
 // numbers (the equivalent reference): the unknowns scaled by powers of two,
-// ILU(0) of the scaled matrix, a bit-identical re-solve returned at once.
+// ILU(0) of the matrix, kept while the matrix is unchanged, scaled with it,
+// a bit-identical re-solve returned at once.
 //
 // The three cases run in turn, repetition by repetition, in one process;
-// the reference must give the composition's value function (its surface,
-// drawn at the last step) to the bit, or the benchmark fails. Printed at the
+// the reference must give each timed composed run's value function (its
+// surface, drawn at the last step) to the bit, or the benchmark fails. Printed at the
 // end: per case the milliseconds per step (median and range), the policy
 // passes, solves and matrix-vector products per step and the solves that
 // reached the iteration limit (to be 0), and the ratio of each case to the
-// reference taken repetition by repetition. --hjb_repetitions=N sets the
-// repetitions (3). Needs a display (OpenGL surfaces): xvfb-run.
+// reference taken repetition by repetition, with their range over the
+// repetitions. --hjb_repetitions=N sets the repetitions (11). Needs a
+// display (OpenGL surfaces): xvfb-run.
 
 #include "velorinCompositionBenchSupport.h"
 #include "velorinHJBBenchCase.h"
@@ -299,14 +301,17 @@ private:
 
 // The equivalent reference: SPARSKIT called plainly with what the solver
 // plug-ins do to the numbers (50 iterations, residual reduction 10^-6, GMRES
-// of dimension 5). Each unknown is scaled by the power of two at or below its
-// start value (a start of 0, not finite or below 2^-100 of the largest takes
-// the largest's), the routine solves (W^-1 A W) y = W^-1 b, right
-// preconditioned by ILU(0) of W^-1 A W, and x = W y. A solve of the system
-// of the last converged solve (matrix and right-hand side the same to the
-// bit) from the solution it gave returns it at once. A BiCGSTAB break-down
-// counts as converged when the residual meets the routine's target. All of
-// it, the scaling included, is written out here rather than taken from the
+// of dimension 5), in the order they do it. Each unknown is scaled by the
+// power of two at or below its start value (a start of 0, not finite or
+// below 2^-100 of the largest takes the largest's) and the routine solves
+// (W^-1 A W) y = W^-1 b, right preconditioned by the ILU(0) factors of W^-1
+// A W, and x = W y. A solve of the matrix, right-hand side and start of the
+// last converged solve (the same to the bit, checked once the system is
+// scaled) returns that solution at once. The ILU(0) factors are those of A,
+// computed again only when A differs from the matrix last factored, and
+// scaled as W^-1 L W and W^-1 U W (powers of two scale without rounding). A
+// BiCGSTAB break-down counts as converged when the residual meets the
+// routine's target. All of it is written out here rather than taken from the
 // solver frame: the bit-identity check then compares two implementations,
 // and a change to what the plug-ins do to the numbers shows as a difference.
 class EquivalentSparskit : public PassSolver
@@ -324,11 +329,6 @@ public:
         long long count = 0;
         const double *b = static_cast<const jnxContainerVector<double> &>(rhs).toArray(count);
         double *sol = x.array();
-        if (m_solved && same(m_rows, starts, n + 1) && same(m_columns, columns, used)
-            && same(m_values, values, used) && same(m_rhs, b, n) && same(m_solution, sol, n))
-            return true;
-        m_solved = false;
-        ++m_solves;
 
         // The scale from the start values.
         m_scale.resize(size_t(n));
@@ -348,7 +348,7 @@ public:
             m_scale[size_t(i)] = size > floor && std::isfinite(size) ? powerOfTwo(size) : top;
         }
 
-        // W^-1 A W in 1-based rows, its ILU(0), W^-1 b and y = W^-1 x.
+        // A in 1-based rows and W^-1 A W; whether A is the matrix last taken.
         m_ia.resize(size_t(n) + 1);
         m_ja.resize(size_t(used));
         m_scaled.resize(size_t(used));
@@ -360,13 +360,37 @@ public:
             }
         }
         m_ia[size_t(n)] = used + 1;
-        m_alu.resize(size_t(used) + 1);
-        m_jlu.resize(size_t(used) + 1);
-        m_ju.resize(size_t(n));
-        m_iw.resize(size_t(n));
-        int error = 0;
-        ilu0_(&n, m_scaled.data(), m_ja.data(), m_ia.data(), m_alu.data(), m_jlu.data(), m_ju.data(), m_iw.data(),
-              &error);
+        const bool unchanged =
+            same(m_rows, starts, n + 1) && same(m_columns, columns, used) && same(m_values, values, used);
+        if (!unchanged) {
+            m_rows.assign(starts, starts + n + 1);
+            m_columns.assign(columns, columns + used);
+            m_values.assign(values, values + used);
+            m_factored = false;
+        }
+        if (m_solved && unchanged && same(m_rhs, b, n) && same(m_solution, sol, n))
+            return true;
+        m_solved = false;
+        ++m_solves;
+
+        // ILU(0) of A unless A is the matrix last factored, then that of W^-1 A W.
+        if (!m_factored) {
+            m_alu.resize(size_t(used) + 1);
+            m_jlu.resize(size_t(used) + 1);
+            m_ju.resize(size_t(n));
+            m_iw.resize(size_t(n));
+            int error = 0;
+            ilu0_(&n, m_values.data(), m_ja.data(), m_ia.data(), m_alu.data(), m_jlu.data(), m_ju.data(),
+                  m_iw.data(), &error);
+            m_factorable = error == 0;
+            m_factored = true;
+        }
+        if (m_factorable) {
+            m_scaledAlu = m_alu;
+            for (int i = 0; i < n; ++i)
+                for (int k = m_jlu[size_t(i)] - 1; k < m_jlu[size_t(i) + 1] - 1; ++k)
+                    m_scaledAlu[size_t(k)] *= m_scale[size_t(m_jlu[size_t(k)] - 1)] / m_scale[size_t(i)];
+        }
         m_b.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             m_b[size_t(i)] = b[i] / m_scale[size_t(i)];
@@ -377,7 +401,7 @@ public:
         m_work.resize(size_t(w));
         int ipar[16] = {0};
         double fpar[16] = {0.0};
-        ipar[1] = error == 0 ? 2 : 0;
+        ipar[1] = m_factorable ? 2 : 0;
         ipar[2] = 1;
         ipar[3] = w;
         ipar[4] = krylovDimension;
@@ -392,7 +416,7 @@ public:
                 amux_(&n, work + ipar[7] - 1, work + ipar[8] - 1, m_scaled.data(), m_ja.data(), m_ia.data());
                 ++m_products;
             } else if (ipar[0] == 5) {
-                lusol_(&n, work + ipar[7] - 1, work + ipar[8] - 1, m_alu.data(), m_jlu.data(), m_ju.data());
+                lusol_(&n, work + ipar[7] - 1, work + ipar[8] - 1, m_scaledAlu.data(), m_jlu.data(), m_ju.data());
             } else {
                 break;
             }
@@ -404,9 +428,6 @@ public:
         if (ipar[0] != 0)
             return false;
         m_solved = true;
-        m_rows.assign(starts, starts + n + 1);
-        m_columns.assign(columns, columns + used);
-        m_values.assign(values, values + used);
         m_rhs.assign(b, b + n);
         m_solution.assign(sol, sol + n);
         return true;
@@ -436,12 +457,17 @@ private:
     int m_linearSolver;
     long long m_solves = 0;
     long long m_products = 0;
-    std::vector<double> m_scale, m_scaled, m_alu, m_b, m_work;
+    std::vector<double> m_scale, m_scaled, m_alu, m_scaledAlu, m_b, m_work;
     std::vector<int> m_ia, m_ja, m_jlu, m_ju, m_iw;
+    // The matrix last taken, and whether its ILU(0) factors are computed
+    // (m_factorable: without a zero pivot).
+    std::vector<int> m_rows, m_columns;
+    std::vector<double> m_values;
+    bool m_factored = false;
+    bool m_factorable = false;
     // The last converged solve.
     bool m_solved = false;
-    std::vector<int> m_rows, m_columns;
-    std::vector<double> m_values, m_rhs, m_solution;
+    std::vector<double> m_rhs, m_solution;
 };
 
 std::unique_ptr<velorinHJBAbstractDiscreteScheme> scheme(const char *identifier, const HJBInputs &in,
@@ -626,8 +652,9 @@ double median(std::vector<double> values)
 // The composition, the plug-ins called directly and the equivalent reference
 // on the same week, one repetition of each in turn (the order rotated from
 // one repetition to the next), so that the load of the machine weighs alike
-// on all three. The reference, and the solver plug-ins' own driver counting
-// the products, must give the composition's value function to the bit.
+// on all three. In every repetition the reference and the direct run must
+// give the value function of the timed composed run to the bit, and the
+// solver plug-ins' own driver counting the products that of the logged run.
 void fairHJBStep(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -672,11 +699,13 @@ void fairHJBStep(benchmark::State &state)
     row.cases[Composed].solves = double(counted.solves) / double(counted.steps);
     row.cases[Composed].products = double(counted.products) / double(counted.steps);
 
-    std::string referenceDifference, directDifference;
+    std::string referenceDifference, directDifference, composedDifference;
     long long steps = 0;
     for (auto _ : state) {
         const int repetition = int(row.composedRatios.size());
         double ms[numberOfCases] = {0.0, 0.0, 0.0};
+        // Each case's value function of this repetition, taken after its timing.
+        jnxContainerVector<double> values[numberOfCases];
         for (int k = 0; k < numberOfCases; ++k) {
             const Case which = Case((k + repetition) % numberOfCases);
             DirectResult result;
@@ -701,16 +730,29 @@ void fairHJBStep(benchmark::State &state)
             steps = result.steps;
             ms[which] = 1e3 * seconds / double(result.steps);
             row.cases[which].msPerStep.push_back(ms[which]);
-            if (which == Direct) {
+            if (which == Composed) {
+                if (const jnxContainerVector<double> *drawn = c.valueFunctionSurface())
+                    values[Composed] = *drawn;
+            } else if (which == Direct) {
                 setCounts(row.cases[Direct], result);
                 row.cases[Direct].solves = row.cases[Composed].solves;
                 row.cases[Direct].products = row.cases[Composed].products;
-                directDifference = bitDifference(composedU, result.u);
-            } else if (which == Reference) {
+                values[Direct] = result.u;
+            } else {
                 setCounts(row.cases[Reference], result);
-                referenceDifference = bitDifference(composedU, result.u);
+                values[Reference] = result.u;
             }
         }
+        // The timed composed run against the others of its repetition and
+        // against the logged run; the first difference met is kept, with
+        // its repetition.
+        const auto keepFirst = [repetition](std::string &kept, const std::string &difference) {
+            if (kept.empty() && !difference.empty())
+                kept = difference + " (repetition " + std::to_string(repetition + 1) + ")";
+        };
+        keepFirst(referenceDifference, bitDifference(values[Composed], values[Reference]));
+        keepFirst(directDifference, bitDifference(values[Composed], values[Direct]));
+        keepFirst(composedDifference, bitDifference(composedU, values[Composed]));
         row.composedRatios.push_back(ms[Composed] / ms[Reference]);
         row.directRatios.push_back(ms[Direct] / ms[Reference]);
     }
@@ -720,7 +762,9 @@ void fairHJBStep(benchmark::State &state)
                              && row.cases[Direct].passes == row.cases[Reference].passes;
     const bool countsAlike = row.cases[Composed].solves == row.cases[Reference].solves
                              && row.cases[Composed].products == row.cases[Reference].products;
-    if (!referenceDifference.empty())
+    if (!composedDifference.empty())
+        row.verdict = "a timed composed run differs from the logged one: " + composedDifference;
+    else if (!referenceDifference.empty())
         row.verdict = "reference differs from the composition: " + referenceDifference;
     else if (!directDifference.empty())
         row.verdict = "direct run differs from the composition: " + directDifference;
@@ -743,7 +787,8 @@ void fairHJBStep(benchmark::State &state)
                                      + row.cases[Reference].limitReached;
     fairRows.push_back(row);
     c.tabs.hjb->setLinearSolver(gmres);
-    if (!referenceDifference.empty() || !directDifference.empty() || !frameDifference.empty())
+    if (!composedDifference.empty() || !referenceDifference.empty() || !directDifference.empty()
+        || !frameDifference.empty())
         state.SkipWithError(row.verdict.c_str());
 }
 
@@ -786,7 +831,7 @@ void printFairTable()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    int repetitions = 3;
+    int repetitions = 11;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--hjb_repetitions=", 18) == 0)
             repetitions = std::max(1, std::atoi(argv[i] + 18));

@@ -1,13 +1,15 @@
 // The distribution and calibration compositions as the tabs' Run buttons
 // make them (the composer tab's builder, the host's run with the tabs' plots
-// filled), each beside its plug-in called directly with the same inputs:
-// the model objects, reference period and prices that the composition's
-// data nodes emitted, and the same counts and settings.
+// filled):
 // - distributions: 10,000 paths over one year of hourly steps (2013) of
-//   two plants against an exponential Ornstein-Uhlenbeck price;
+//   two plants against an exponential Ornstein-Uhlenbeck price, alone: the
+//   distribution plug-in called by itself draws other paths than the
+//   composition, so it is no measure of the same work;
 // - calibration: one year of hourly prices (examples/spot2025.csv, converted
 //   by the market tab as its Run button does), the tab's optimizer settings,
-//   the same seed.
+//   the same seed, beside the calibration plug-in called directly with the
+//   model objects and prices that the composition's data nodes emitted and
+//   the same settings.
 // Both run under a display (the tabs hold OpenGL surfaces): xvfb-run.
 
 #include "velorinCompositionBenchSupport.h"
@@ -15,7 +17,6 @@
 #include "guicomposerMarketSupport.h"
 
 #include "velorinAbstractCalibration.h"
-#include "velorinAbstractPDF.h"
 #include "velorinBenchRatio.h"
 #include "velorinComposerPortTypes.h"
 #include "velorinData.h"
@@ -153,47 +154,6 @@ void composedDistributions(benchmark::State &state)
 }
 BENCHMARK(composedDistributions)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-void directDistributions(benchmark::State &state)
-{
-    MarketCase &c = marketCase();
-    velorinBenchLog log;
-    if (!c.distributions()) {
-        state.SkipWithError("the distribution composition did not run");
-        return;
-    }
-    const velorinComposerTab &tab = *c.tabs.composerTab;
-    const velorinData *data = velorinEmitted<velorinData>(tab, "data");
-    const velorinReferencePeriod *period = velorinEmitted<velorinReferencePeriod>(tab, "referencePeriod");
-    const double *step = velorinEmitted<double>(tab, "simulationTimeStep");
-    const double *initial = velorinEmitted<double>(tab, "initialSpotPrice");
-    if (!data || !period || !step || !initial) {
-        state.SkipWithError("the distribution composition emitted no inputs");
-        return;
-    }
-    log.clear();
-    std::unique_ptr<velorinAbstractPDF> pdf;
-    for (auto _ : state) {
-        pdf = create<velorinAbstractPDF>("velorinPDF");
-        if (!pdf) {
-            state.SkipWithError("velorinPDF plug-in not loaded");
-            return;
-        }
-        pdf->setData(data);
-        pdf->setReferencePeriod(period);
-        pdf->setSimulationTimeStep(*step);
-        pdf->setInitialSpotPrice(*initial);
-        pdf->setNumberOfBins(c.tabs.pdfTab->numberOfBins());
-        pdf->setNumberOfMonteCarloSimulations(c.tabs.pdfTab->numberOfMonteCarloSimulations());
-        pdf->setNumberOfMonteCarloSimulationsPreStep(c.tabs.pdfTab->numberOfMonteCarloSimulationsPreStep());
-        pdf->update();
-    }
-    state.counters[pathSteps] =
-        benchmark::Counter(double(paths) * hoursOf2013, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["wealthMean"] = histogramMean(pdf->wealthX(), pdf->wealthY());
-    velorinReportFailures(state, log);
-}
-BENCHMARK(directDistributions)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-
 void setCalibrated(benchmark::State &state, const Spot *spot)
 {
     if (!spot)
@@ -275,9 +235,7 @@ int main(int argc, char **argv)
     jnxPluginManager::instance()->initialize();
     const int status =
         velorinBenchRatioMain(argc, argv,
-                              {{"composedDistributions/iterations:2/real_time",
-                                "directDistributions/iterations:2/real_time", pathSteps},
-                               {"composedCalibration/iterations:2/real_time",
+                              {{"composedCalibration/iterations:2/real_time",
                                 "directCalibration/iterations:2/real_time", calibrations}});
     theCase.reset();
     jnxPluginManager::instance()->uninitialize();

@@ -6,10 +6,13 @@
 #include "velorinPlot3DUnitScale.h"
 #include "velorinPlot3DViewPrivate.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStringList>
 
 using namespace Qwt3D;
@@ -30,6 +33,28 @@ void setAxisLimits(Axis &axis, double min, double max)
         axis.setLimits(max - 0.5, max + 0.5);
     else
         axis.setLimits(min, max);
+}
+
+// Asks for the file to export to, its suffix taken from the chosen filter
+// when the name has none; empty when declined. The dialog is gone on return.
+QString askExportFile(QWidget *parent, const QString &title)
+{
+    QStringList filters;
+    filters << QStringLiteral("PDF Documents (*.pdf)") << QStringLiteral("SVG Documents (*.svg)")
+            << QStringLiteral("Postscript Documents (*.ps)");
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        const QString name = QString::fromLatin1(format);
+        filters << QStringLiteral("%1 (*.%2)").arg(name.toUpper(), name);
+    }
+    QFileDialog dialog(parent, title, QDir::homePath(), filters.join(QStringLiteral(";;")));
+    dialog.setStyleSheet(QStringLiteral("background-color: none ; color: none; background: none;"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setModal(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return velorinPlot3DViewPrivate::exportFileName(dialog.selectedFiles().first(), dialog.selectedNameFilter());
 }
 
 void setAxisScaleType(Axis &axis, velorinPlot3DView::Scale scale)
@@ -409,24 +434,27 @@ void velorinPlot3DView::onExport()
 {
     if (!d || !d->isVisible())
         return;
-    QStringList filters;
-    filters << QStringLiteral("PDF Documents (*.pdf)") << QStringLiteral("SVG Documents (*.svg)")
-            << QStringLiteral("Postscript Documents (*.ps)");
-    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
-        const QString name = QString::fromLatin1(format);
-        filters << QStringLiteral("%1 (*.%2)").arg(name.toUpper(), name);
-    }
-    QFileDialog dialog(d, d->title, QDir::homePath(), filters.join(QStringLiteral(";;")));
-    dialog.setStyleSheet(QStringLiteral("background-color: none ; color: none; background: none;"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setModal(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = askExportFile(d, d->title);
+    if (fileName.isEmpty() || !d)
         return;
-    const QString fileName =
-        velorinPlot3DViewPrivate::exportFileName(dialog.selectedFiles().first(), dialog.selectedNameFilter());
-    if (!d->writePicture(fileName)) {
+    // A sign of the work while it holds the window: a busy cursor and a
+    // note of the file being written.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPointer<QProgressDialog> progress =
+        new QProgressDialog(QStringLiteral("Writing %1").arg(QFileInfo(fileName).fileName()), QString(), 0, 0, d);
+    progress->setWindowTitle(QStringLiteral("Velorin"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->show();
+    // The window draws itself where the file dialog stood, and the note,
+    // before the work holds the event loop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const bool written = d && d->writePicture(fileName);
+    if (progress)
+        progress->close();
+    delete progress;
+    QApplication::restoreOverrideCursor();
+    if (!written && d) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"),
                         QStringLiteral("Unable to export the view to ") + fileName, QMessageBox::Ok, d);
         box.exec();

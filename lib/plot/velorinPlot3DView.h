@@ -99,7 +99,9 @@ public:
 public slots:
     // Rebuilds the drawing data and repaints (only with a valid OpenGL context).
     void update() override;
-    // Asks for a file and writes a picture of the view (PDF, SVG, PostScript or image).
+    // Asks for a file and writes a picture of the view (PDF, SVG, PostScript or
+    // image). The dialog is gone before the writing starts; a busy cursor and
+    // a note of the file stand while it lasts.
     void onExport();
 
 private:

@@ -5,6 +5,8 @@
 
 #include <qwt3d_io_gl2ps.h>
 
+#include <GL/glu.h>
+
 #include <QFileInfo>
 #include <QGLContext>
 #include <QImage>
@@ -76,13 +78,13 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
       tickPlanner(coordinates(), legend()), surfaceDrawing([this] {
           if (placing)
               return;
-          if (exporting && lightingEnabled())
-              glEnable(GL_LIGHTING);
+          if (exporting) {
+              drawDocumentSurface();
+              return;
+          }
           drawingSurface = true;
           SurfacePlot::createData();
           drawingSurface = false;
-          if (exporting)
-              glDisable(GL_LIGHTING);
       })
 {
     installScales();
@@ -145,6 +147,102 @@ void velorinPlot3DViewPrivate::paintVectorPage()
     tickPlanner.setDocumentPointScale(1.0);
     if (lightingEnabled())
         glEnable(GL_LIGHTING);
+}
+
+std::vector<size_t> velorinPlot3DViewPrivate::farToNearCells(long long nx, long long ny, bool farAtHighI,
+                                                            bool farAtHighJ)
+{
+    std::vector<size_t> order;
+    if (nx < 2 || ny < 2)
+        return order;
+    order.reserve(static_cast<size_t>((nx - 1) * (ny - 1)));
+    for (long long row = 0; row < ny - 1; ++row) {
+        const long long j = farAtHighJ ? ny - 2 - row : row;
+        for (long long column = 0; column < nx - 1; ++column) {
+            const long long i = farAtHighI ? nx - 2 - column : column;
+            order.push_back(static_cast<size_t>((nx - 1) * j + i));
+        }
+    }
+    return order;
+}
+
+bool velorinPlot3DViewPrivate::edgeFacesViewer(const Triple &begin, const Triple &end, const Triple &low,
+                                              const Triple &high, const Triple &away)
+{
+    // An edge lies on the two faces of the box across whose directions it
+    // does not run; a face whose outward normal points against the view
+    // direction faces the viewer.
+    const double b[3] = {begin.x, begin.y, begin.z};
+    const double e[3] = {end.x, end.y, end.z};
+    const double lo[3] = {low.x, low.y, low.z};
+    const double hi[3] = {high.x, high.y, high.z};
+    const double view[3] = {away.x, away.y, away.z};
+    for (int c = 0; c < 3; ++c) {
+        if (b[c] != e[c])
+            continue;
+        const double outward = std::fabs(b[c] - lo[c]) < std::fabs(b[c] - hi[c]) ? -1.0 : 1.0;
+        if (outward * view[c] < 0.0)
+            return true;
+    }
+    return false;
+}
+
+void velorinPlot3DViewPrivate::drawDocumentSurface()
+{
+    // The view direction in the box's coordinates: from a point on the near
+    // clipping plane to the point behind it on the far one. The view is
+    // orthographic, so it is the same at every point.
+    GLdouble model[16];
+    GLdouble projection[16];
+    GLint port[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, port);
+    const GLdouble cx = port[0] + port[2] / 2.0;
+    const GLdouble cy = port[1] + port[3] / 2.0;
+    GLdouble nearPoint[3] = {0.0, 0.0, 0.0};
+    GLdouble farPoint[3] = {0.0, 0.0, 0.0};
+    gluUnProject(cx, cy, 0.0, model, projection, port, &nearPoint[0], &nearPoint[1], &nearPoint[2]);
+    gluUnProject(cx, cy, 1.0, model, projection, port, &farPoint[0], &farPoint[1], &farPoint[2]);
+    const Triple away(farPoint[0] - nearPoint[0], farPoint[1] - nearPoint[1], farPoint[2] - nearPoint[2]);
+
+    // A height field on a grid seen along parallel rays: a ray crosses the
+    // cells' columns with i and j each running one way, so the cells drawn
+    // far rows first, far cells first in each row, never cover a nearer one.
+    auto *mesh = dynamic_cast<CellData *>(actualData_p);
+    const bool grid = mesh && nx >= 2 && ny >= 2 && mesh->nodes.size() == static_cast<size_t>(nx * ny) &&
+                      mesh->cells.size() == static_cast<size_t>((nx - 1) * (ny - 1));
+    std::vector<size_t> order;
+    CellField drawn;
+    if (grid) {
+        const TripleField &at = mesh->nodes;
+        const bool farAtHighI = away.x * (at[static_cast<size_t>(nx - 1)].x - at[0].x) > 0.0;
+        const bool farAtHighJ = away.y * (at[static_cast<size_t>(nx * (ny - 1))].y - at[0].y) > 0.0;
+        order = farToNearCells(nx, ny, farAtHighI, farAtHighJ);
+        drawn.resize(order.size());
+        for (size_t m = 0; m < order.size(); ++m)
+            drawn[m].swap(mesh->cells[order[m]]);
+        mesh->cells.swap(drawn);
+    }
+    if (lightingEnabled())
+        glEnable(GL_LIGHTING);
+    drawingSurface = true;
+    SurfacePlot::createData();
+    drawingSurface = false;
+    glDisable(GL_LIGHTING);
+    if (grid) {
+        mesh->cells.swap(drawn);
+        for (size_t m = 0; m < order.size(); ++m)
+            mesh->cells[order[m]].swap(drawn[m]);
+    }
+
+    // The box's edges were drawn before the surface; those on a face turned
+    // to the viewer lie in front of all inside the box and are drawn again.
+    if (coordinates()->style() != BOX)
+        return;
+    for (Axis &axis : coordinates()->axes)
+        if (edgeFacesViewer(axis.begin(), axis.end(), coordinates()->first(), coordinates()->second(), away))
+            axis.draw();
 }
 
 void velorinPlot3DViewPrivate::placeTexts()
@@ -422,11 +520,10 @@ bool velorinPlot3DViewPrivate::writePicture(const QString &fileName)
         // The page as the view stands: never turned sideways for a wide view.
         if (auto *writer = dynamic_cast<VectorWriter *>(IO::outputHandler(format)))
             writer->setLandscape(VectorWriter::OFF);
-        // Sorted by depth alone, a box edge behind the surface would be
-        // written over it: the polygons and lines are split where they
-        // cross instead.
+        // The document takes the primitives in the order drawn, which
+        // drawDocumentSurface makes back to front: no sort, no splitting.
         exporting = true;
-        const bool written = saveVector(fileName, format, VectorWriter::NATIVE, VectorWriter::BSPSORT);
+        const bool written = saveVector(fileName, format, VectorWriter::NATIVE, VectorWriter::NOSORT);
         exporting = false;
         return written;
     }

@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 // State of a velorinPlot3DView, and its widget: the surface plot itself.
@@ -72,6 +74,17 @@ public:
     // length at v becomes v - |v|/2 .. v + |v|/2 (-0.5 .. 0.5 at 0), so that
     // a flat surface draws as a plane in a cube with numbered axes.
     static Qwt3D::ParallelEpiped openBox(const Qwt3D::ParallelEpiped &box);
+    // The cells of an nx x ny grid, numbered (nx - 1) * j + i, far to near:
+    // far rows first, far cells first in each row. farAtHighI tells that
+    // cells of greater i lie farther along the view, farAtHighJ likewise.
+    // Drawn in this order without a depth test, a height field seen in an
+    // orthographic view shows only what faces the viewer.
+    static std::vector<size_t> farToNearCells(long long nx, long long ny, bool farAtHighI, bool farAtHighJ);
+    // Whether the box edge from begin to end lies on a face of the box low ..
+    // high turned towards a viewer looking along away: nothing inside the box
+    // covers such an edge, while all inside covers the others.
+    static bool edgeFacesViewer(const Qwt3D::Triple &begin, const Qwt3D::Triple &end, const Qwt3D::Triple &low,
+                                const Qwt3D::Triple &high, const Qwt3D::Triple &away);
     // The export file name: a name without suffix takes the suffix of the filter.
     static QString exportFileName(const QString &name, const QString &filter);
 
@@ -157,6 +170,9 @@ private:
     void placeTexts();
     // Paints the page of a vector export.
     void paintVectorPage();
+    // Draws the surface of a vector export, lit, its cells far to near,
+    // then the box edges in front of it once more.
+    void drawDocumentSurface();
     // Whether the texts just drawn stand as the last placement put them.
     bool asPlaced() const;
 

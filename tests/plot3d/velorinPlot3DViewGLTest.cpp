@@ -1,5 +1,6 @@
 // The 3-D view shown with OpenGL (run under Xvfb): loading, drawing, export.
 #include "velorinWaitUntil.h"
+#include "Plot3DPdfPicture.h"
 #include "Plot3DTestApplication.h"
 #include "Plot3DTextChecks.h"
 
@@ -10,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
-#include <QProcess>
+#include <QProgressDialog>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -191,6 +194,114 @@ TEST_F(ShownSurface, ExportsDocumentsAndWritesNothingOnCancelOrUnknownFormat)
     }
     EXPECT_FALSE(surface()->writePicture(directory.filePath("surface.unknownformat")));
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files), (QStringList{"plot.ps", "surface.pdf"}));
+}
+
+namespace
+{
+// Watches an export as the user meets it. When the note of the work shows
+// and when it goes (events the application sends at once) it records
+// whether a file dialog is still shown, the override cursor and whether the
+// file is written; a timer firing whenever the event loop runs records
+// whether a file dialog ever stood beside the note.
+class ExportWatch : public QObject
+{
+public:
+    struct Moment
+    {
+        bool seen = false;
+        bool fileDialogShown = false;
+        int cursor = -1;
+        bool written = false;
+    };
+
+    explicit ExportWatch(const QString &file) : m_file(file)
+    {
+        qApp->installEventFilter(this);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            if (progressShown() && fileDialogShown())
+                m_bothShown = true;
+        });
+        m_timer.start(5);
+    }
+    ~ExportWatch() override { qApp->removeEventFilter(this); }
+
+    Moment shown, hidden;
+    bool bothShownOnATimer() const { return m_bothShown; }
+
+    static bool fileDialogShown()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QFileDialog *>(widget) && widget->isVisible())
+                return true;
+        return false;
+    }
+    static bool progressShown()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
+                return true;
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (qobject_cast<QProgressDialog *>(watched) && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+            Moment &moment = event->type() == QEvent::Show ? shown : hidden;
+            if (!moment.seen) {
+                moment.seen = true;
+                moment.fileDialogShown = fileDialogShown();
+                moment.cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
+                moment.written = QFileInfo(m_file).size() > 0;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_file;
+    QTimer m_timer;
+    bool m_bothShown = false;
+};
+} // namespace
+
+// A long export, of a wavy surface of 301 x 301 points, chosen in the file
+// dialog: the dialog is gone before the work starts; a busy cursor and a
+// note of the work stand from before the file is written until it is, and
+// both are gone after the export.
+TEST_F(ShownSurface, LongExportClosesTheFileDialogFirstAndShowsItsWork)
+{
+    jnxContainerVector<double> e, s, v;
+    for (int i = 0; i <= 300; ++i) {
+        e << i / 30.0;
+        s << i / 30.0;
+    }
+    for (int j = 0; j <= 300; ++j)
+        for (int i = 0; i <= 300; ++i)
+            v << std::sin(e.at(i)) * std::cos(s.at(j));
+    view->setData(&e, &s, &v);
+    view->update();
+
+    const QString pdf = directory.filePath("long.pdf");
+    ExportWatch watch(pdf);
+    {
+        FileDialogAnswer answer(directory.filePath("long"), "PDF Documents (*.pdf)");
+        view->onExport();
+        EXPECT_EQ(answer.seen(), 1);
+    }
+    ASSERT_TRUE(watch.shown.seen) << "no note of the work";
+    EXPECT_FALSE(watch.shown.fileDialogShown) << "the file dialog still stood when the work started";
+    EXPECT_EQ(watch.shown.cursor, int(Qt::WaitCursor));
+    EXPECT_FALSE(watch.shown.written);
+    ASSERT_TRUE(watch.hidden.seen);
+    EXPECT_TRUE(watch.hidden.written) << "the note went before the file was written";
+    EXPECT_EQ(watch.hidden.cursor, int(Qt::WaitCursor));
+    EXPECT_FALSE(watch.bothShownOnATimer());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(ExportWatch::progressShown());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
 }
 
 TEST(velorinPlot3DViewHidden, ExportOfAHiddenViewAsksNothing)
@@ -422,56 +533,16 @@ QDir picturesFolder()
     dir.mkpath(".");
     return dir;
 }
-
-// The first page of a PDF document rendered by Ghostscript at one pixel per
-// point, saved as a PNG image; a null image when it could not be rendered.
-QImage renderedPdf(const QString &gs, const QString &pdf, const QString &png)
-{
-    QProcess process;
-    process.start(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFirstPage=1", "-dLastPage=1", "-sDEVICE=png16m",
-                       "-r72", "-sOutputFile=" + png, pdf});
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QImage();
-    return QImage(png);
-}
-
-int spread(QRgb pixel)
-{
-    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-}
-
-// A pixel of the shaded surface: far from grey.
-bool coloured(QRgb pixel)
-{
-    return spread(pixel) > 80;
-}
-
-// A pixel of a text or a line: dark grey to black.
-bool dark(QRgb pixel)
-{
-    return spread(pixel) < 40 && qGray(pixel) < 110;
-}
-
-// The dark and the light (near white) pixels of the image inside the box.
-void countShades(const QImage &image, const QRectF &box, int &darkPixels, int &lightPixels)
-{
-    darkPixels = 0;
-    lightPixels = 0;
-    const QRect inside = box.toAlignedRect() & image.rect();
-    for (int row = inside.top(); row <= inside.bottom(); ++row)
-        for (int column = inside.left(); column <= inside.right(); ++column) {
-            const QRgb pixel = image.pixel(column, row);
-            darkPixels += dark(pixel) ? 1 : 0;
-            lightPixels += qGray(pixel) > 200 ? 1 : 0;
-        }
-}
 } // namespace
 
 // The PDF export, rendered, shows what the screen shows: the plot's title,
 // every axis number and title and the legend's numbers and title dark on
-// the light page where the screen shows them, and no line over the surface
-// where the screen shows none (a box edge behind the surface stays hidden).
-// The rendered page is kept in the build tree beside the screen's picture.
+// the light page where the screen shows them, no line over the surface
+// where the screen shows none (a box edge behind the surface stays hidden)
+// and the surface's colours where the screen shows them (no cell over a
+// nearer one): for the paraboloid in its box and for a wavy surface hiding
+// parts of itself, with and without the box. The rendered pages are kept in
+// the build tree beside the screen's pictures.
 TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHides)
 {
     const QString gs = QStandardPaths::findExecutable("gs");
@@ -483,41 +554,46 @@ TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHi
     view->setAxisTitleZ("Value");
     view->setLegendTitle("Level");
     ASSERT_TRUE(velorinWaitUntil([&] { return view->widget()->size() == QSize(600, 450); }, 10000));
-    surface()->updateGL();
-    const QImage screen = surface()->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
-    screen.save(picturesFolder().filePath("surfaceScreen.png"));
 
-    const QString pdf = directory.filePath("surface.pdf");
-    ASSERT_TRUE(surface()->writePicture(pdf));
-    const QImage page =
-        renderedPdf(gs, pdf, picturesFolder().filePath("surfacePdf.png")).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(page.isNull());
-    ASSERT_EQ(page.size(), screen.size());
-
-    using Text = velorinPlot3DTickPlanner::Text;
-    QList<Text> texts = surface()->tickPlanner.titles() + surface()->tickPlanner.legendNumbers();
-    for (const QList<Text> &numbers : surface()->tickPlanner.numbers())
-        texts << numbers;
-    ASSERT_GE(texts.size(), 12);
-    for (const Text &text : texts) {
-        int darkPixels = 0, lightPixels = 0;
-        countShades(page, text.box.adjusted(-2, -2, 2, 2), darkPixels, lightPixels);
-        EXPECT_GE(darkPixels, 3) << text.text.toStdString() << " not dark";
-        EXPECT_GT(lightPixels, darkPixels) << text.text.toStdString() << " not on light";
+    jnxContainerVector<double> e, s, wavy;
+    for (int i = 0; i <= 120; ++i) {
+        e << i / 12.0;
+        s << i / 24.0;
     }
+    for (int j = 0; j <= 120; ++j)
+        for (int i = 0; i <= 120; ++i)
+            wavy << std::sin(2.0 * e.at(i)) * std::cos(3.0 * s.at(j));
+    const struct
+    {
+        const char *name;
+        bool wavySurface;
+        bool box;
+    } cases[] = {{"paraboloid", false, true}, {"wavy", true, true}, {"wavyNoBox", true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.wavySurface)
+            view->setData(&e, &s, &wavy);
+        view->setBoxVisible(c.box);
+        view->update();
+        surface()->updateGL();
+        const QImage screen = surface()->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+        screen.save(picturesFolder().filePath(QString("%1Screen.png").arg(c.name)));
 
-    // Dark pixels of the page amid the surface on the screen: at least two
-    // pixels from any line there (the page's lines are thicker).
-    int linesOverSurface = 0;
-    for (int row = 2; row < page.height() - 2; ++row)
-        for (int column = 2; column < page.width() - 2; ++column) {
-            if (!dark(page.pixel(column, row)))
-                continue;
-            bool amidSurface = true;
-            for (int dy = -2; dy <= 2 && amidSurface; ++dy)
-                for (int dx = -2; dx <= 2 && amidSurface; ++dx)
-                    amidSurface = coloured(screen.pixel(column + dx, row + dy));
-            linesOverSurface += amidSurface ? 1 : 0;
-        }
-    EXPECT_LT(linesOverSurface, 20);
+        const QString pdf = directory.filePath(QString("%1.pdf").arg(c.name));
+        ASSERT_TRUE(surface()->writePicture(pdf));
+        const QImage page =
+            plot3DPdfPicture::rendered(gs, pdf, picturesFolder().filePath(QString("%1Pdf.png").arg(c.name)));
+        ASSERT_FALSE(page.isNull());
+        ASSERT_EQ(page.size(), screen.size());
+
+        using Text = velorinPlot3DTickPlanner::Text;
+        QList<Text> texts = surface()->tickPlanner.titles() + surface()->tickPlanner.legendNumbers();
+        for (const QList<Text> &numbers : surface()->tickPlanner.numbers())
+            texts << numbers;
+        ASSERT_GE(texts.size(), 12);
+        for (const Text &text : texts)
+            EXPECT_TRUE(plot3DPdfPicture::darkOnLight(page, text)) << text.text.toStdString() << " not dark on light";
+        EXPECT_LT(plot3DPdfPicture::linesOverSurface(page, screen), 20);
+        EXPECT_LT(plot3DPdfPicture::surfaceMismatch(page, screen), 0.01);
+    }
 }
