@@ -581,8 +581,7 @@ void Calibration::set_spot_obs_day_night(const std::vector<double>& obs, const s
 {
     regimes.clear();
     if (hours.size() < 4 || !std::all_of(hours.begin(), hours.begin() + 4, validHour)) {
-        std::cerr << "Day/night split: four hours of the day (0 to 23) and an initial hour are needed"
-                  << std::endl;
+        std::cerr << "Day/night split: four hours of the day (0 to 23) are needed" << std::endl;
         mean = notANumber;
         return;
     }
