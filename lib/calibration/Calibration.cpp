@@ -560,9 +560,33 @@ void Calibration::set_spot_obs_day_night(const std::vector<double>& obs, const s
                                          const int& h0, std::vector<double>& day, std::vector<double>& night,
                                          std::map<int, std::string>& regimes, double& mean)
 {
-    regimes.clear();
-    if (hours.size() < 4 || !validHour(h0) || !std::all_of(hours.begin(), hours.begin() + 4, validHour)) {
+    if (!validHour(h0)) {
+        regimes.clear();
         std::cerr << "Day/night split: four hours of the day (0 to 23) and an initial hour are needed"
+                  << std::endl;
+        mean = notANumber;
+        return;
+    }
+    // One hour before the next, newest first.
+    std::vector<int> clock(obs.size());
+    for (std::size_t i = 0; i < obs.size(); ++i)
+        clock[i] = h0 - static_cast<int>(i);
+    set_spot_obs_day_night(obs, hours, clock, day, night, regimes, mean);
+}
+
+void Calibration::set_spot_obs_day_night(const std::vector<double>& obs, const std::vector<int>& hours,
+                                         const std::vector<int>& clock, std::vector<double>& day,
+                                         std::vector<double>& night, std::map<int, std::string>& regimes,
+                                         double& mean)
+{
+    regimes.clear();
+    if (hours.size() < 4 || !std::all_of(hours.begin(), hours.begin() + 4, validHour)) {
+        std::cerr << "Day/night split: four hours of the day (0 to 23) are needed" << std::endl;
+        mean = notANumber;
+        return;
+    }
+    if (clock.size() != obs.size()) {
+        std::cerr << "Day/night split: " << clock.size() << " hours are given for " << obs.size() << " prices"
                   << std::endl;
         mean = notANumber;
         return;
@@ -581,19 +605,20 @@ void Calibration::set_spot_obs_day_night(const std::vector<double>& obs, const s
 
     const std::size_t n = obs.size();
     std::vector<std::string> labels(n);
-    int h = h0;
     for (std::size_t i = 0; i < n; ++i) {
-        labels[i] = label[h];
+        labels[i] = label[(clock[i] % 24 + 24) % 24];
         if (labels[i] == "day" || labels[i] == "daynight")
             day.push_back(obs[i]);
         if (labels[i] == "night" || labels[i] == "daynight")
             night.push_back(obs[i]);
-        h = (h + 23) % 24;
     }
 
     double sum = 0.0;
     int count = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
+        const long long step = static_cast<long long>(clock[i]) - clock[i + 1];
+        if (step != 0 && step != 1)
+            continue;
         std::string cur = labels[i];
         std::string nxt = labels[i + 1];
         if (cur == "daynight")

@@ -125,6 +125,16 @@ public:
     static void set_spot_obs_day_night(const std::vector<double>& obs, const std::vector<int>& hours,
                                        const int& h0, std::vector<double>& day, std::vector<double>& night,
                                        std::map<int, std::string>& regimes, double& mean);
+    // The same split with the hour of every price: clock[i], the hour of
+    // obs[i] on one count of hours (its hour of the day is clock[i] modulo
+    // 24). Only prices of consecutive hours form a transition: the newer
+    // one's hour is one more than the older one's, or the same (an hour the
+    // clock repeats). mean is NaN, with a message, when clock does not hold
+    // one hour per price.
+    static void set_spot_obs_day_night(const std::vector<double>& obs, const std::vector<int>& hours,
+                                       const std::vector<int>& clock, std::vector<double>& day,
+                                       std::vector<double>& night, std::map<int, std::string>& regimes,
+                                       double& mean);
     std::vector<double> delta_rentability_obs_day_night(const std::vector<double>& s,
                                                         const std::vector<double>& day,
                                                         const std::vector<double>& night,

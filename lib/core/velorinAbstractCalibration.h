@@ -52,6 +52,9 @@ public:
     virtual void setStartHourNight(const int &hour) = 0;
     virtual void setEndHourNight(const int &hour) = 0;
     virtual void setInitialHour(const int &hour) = 0;
+    // The hour of every price of the spot data, in its order, on one count of
+    // hours; null when the prices follow each other hour after hour.
+    virtual void setPriceHours(const jnxContainerVector<double> *hours) = 0;
 
     virtual Spot *spot() = 0;
     virtual Spot *spotDayNight() = 0;

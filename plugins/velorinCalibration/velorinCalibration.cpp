@@ -12,6 +12,7 @@
 #include "SpotDayNight.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 velorinCalibrationPrivate::velorinCalibrationPrivate(velorinCalibration *q) : velorinAbstractCalibrationPrivate(q) {}
@@ -94,6 +95,8 @@ void velorinCalibration::setEndHourNight(const int &hour) { d_func()->endHourNig
 
 void velorinCalibration::setInitialHour(const int &hour) { d_func()->initialHour = hour; }
 
+void velorinCalibration::setPriceHours(const jnxContainerVector<double> *hours) { d_func()->priceHours = hours; }
+
 Spot *velorinCalibration::spot() { return d_func()->calibratedSpot; }
 
 Spot *velorinCalibration::spotDayNight() { return d_func()->spotDayNight; }
@@ -140,6 +143,27 @@ std::vector<std::vector<double>> alongSeries(const std::vector<std::vector<doubl
         ++row;
     }
     return columns;
+}
+
+// The price hours as whole numbers into clock; otherwise why they cannot
+// label the prices.
+QString priceClock(const jnxContainerVector<double> &hours, std::size_t prices, std::vector<int> &clock)
+{
+    const std::vector<double> values = jnxContainerVectorToStdVector(hours);
+    if (values.size() != prices)
+        return QStringLiteral("the price series holds %1 prices but %2 price hours are given.")
+            .arg(prices)
+            .arg(values.size());
+    clock.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double hour = values[i];
+        if (!(std::fabs(hour) <= std::numeric_limits<int>::max()) || hour != std::floor(hour))
+            return QStringLiteral("the price hour %1 (position %2) is not a whole number of hours.")
+                .arg(hour)
+                .arg(i);
+        clock.push_back(static_cast<int>(hour));
+    }
+    return QString();
 }
 
 // Stores the fitted model in the slot: into the model already there (its
@@ -240,7 +264,15 @@ int velorinCalibration::update()
     if (split) {
         const std::vector<int> hours{d->startHourNight, d->endHourNight, d->startHourDay, d->endHourDay,
                                      d->initialHour};
-        Calibration::set_spot_obs_day_night(observations, hours, d->initialHour, day, night, regimes, mean);
+        if (d->priceHours) {
+            std::vector<int> clock;
+            const QString refused = priceClock(*d->priceHours, observations.size(), clock);
+            if (!refused.isEmpty())
+                return fail(refused);
+            Calibration::set_spot_obs_day_night(observations, hours, clock, day, night, regimes, mean);
+        } else {
+            Calibration::set_spot_obs_day_night(observations, hours, d->initialHour, day, night, regimes, mean);
+        }
         if (!std::isfinite(mean))
             return fail(QStringLiteral("the hours of the day/night split are not hours of the day."));
         const bool meanScale = d->spotScaleType == 2;

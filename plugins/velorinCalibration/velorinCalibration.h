@@ -31,6 +31,7 @@ public:
     int startHourNight = -1;
     int endHourNight = -1;
     int initialHour = -1;
+    const jnxContainerVector<double> *priceHours = nullptr;
 
     Spot *calibratedSpot = nullptr;
     // The day/night model and the two models it combines (it does not own them).
@@ -48,8 +49,11 @@ public:
 // Fits the spot model to an hourly price series (newest first) and, when a
 // day/night split is asked for (start hour of the day >= 0), a day model and
 // a night model, each on the transitions between consecutive hours of its own
-// period; the initial hour is that of the newest price. The fitted models are kept at
-// the same addresses from run to run and refilled in place; the day and
+// period. The price hours, when given, label the prices (one whole number a
+// price, see Calibration::set_spot_obs_day_night); otherwise the initial
+// hour is that of the newest price and each earlier price is one hour before
+// the next. The fitted models are kept at the same addresses from run to
+// run and refilled in place; the day and
 // night models keep the scale they were fitted with. A run that fails (an
 // input missing, a model that cannot be calibrated, a series or split the
 // calibration refuses) logs why at level 17, returns 1 and leaves the
@@ -82,6 +86,7 @@ public:
     void setStartHourNight(const int &hour) override;
     void setEndHourNight(const int &hour) override;
     void setInitialHour(const int &hour) override;
+    void setPriceHours(const jnxContainerVector<double> *hours) override;
 
     Spot *spot() override;
     Spot *spotDayNight() override;

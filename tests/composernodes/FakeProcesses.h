@@ -61,6 +61,7 @@ public:
     void setStartHourNight(const int &hour) override { record("setStartHourNight", hour); }
     void setEndHourNight(const int &hour) override { record("setEndHourNight", hour); }
     void setInitialHour(const int &hour) override { record("setInitialHour", hour); }
+    void setPriceHours(const jnxContainerVector<double> *hours) override { record("setPriceHours", hours); }
     int update() override
     {
         record("update");

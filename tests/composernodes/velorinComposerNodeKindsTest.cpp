@@ -118,9 +118,9 @@ const Kind kinds[] = {
 const Kind processKinds[] = {
     {make<velorinComposerNodeCalibration>, "velorinAbstractCalibration", "Calibration",
      {"Spot", "Spot data", "Spot parameters boundaries", "Optimizer", "Spot scale type", "Unit of time",
-      "Start hour day", "End hour day", "Start hour night", "End hour night", "Initial hour"},
+      "Start hour day", "End hour day", "Start hour night", "End hour night", "Initial hour", "Price hours"},
      {"Spot", "SpotDayNight", "Time", "Rentability path", "Price path", "CDF time", "CDF of residuals"}, {},
-     "input 11", "output 7", "no spot in calibration node, abort", 1, "fakeCalibration",
+     "input 12", "output 7", "no spot in calibration node, abort", 1, "fakeCalibration",
      "no solver in calibration node, abort"},
     {make<velorinComposerNodeSimulateSpot>, "velorinAbstractSimulateSpot", "SimulateSpot",
      {"Spot", "Reference period", "Simulation time step", "Initial spot price"}, {"Time", "Price"}, {}, "input 4",

@@ -126,6 +126,24 @@ TEST_F(CalibrationNodeTest, OptionalInputsInOrderAsInt)
     }
 }
 
+// The hour of each price reaches the process as the upstream vector itself,
+// after the initial hour it stands in for.
+TEST_F(CalibrationNodeTest, PriceHoursFollowTheInitialHour)
+{
+    EXPECT_EQ(node.inputLabelHint(11), "Price hours");
+    Source<QString> initialHour(QStringLiteral("05:00:00"));
+    VectorSource<double> hours;
+    for (double hour : {26.0, 26.0, 25.0})
+        hours.value.append(hour);
+    link(node, 10, initialHour);
+    link(node, 11, hours);
+    node.run();
+    FakeCalibration *process = fake<FakeCalibration>(node);
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->calls.mid(4, 3), (QStringList{"setInitialHour 5", "setPriceHours", "update"}));
+    EXPECT_EQ(process->pointer("setPriceHours"), &hours.value);
+}
+
 TEST_F(CalibrationNodeTest, MissingInputsFirstOneReported)
 {
     velorinComposerNodeCalibration empty;

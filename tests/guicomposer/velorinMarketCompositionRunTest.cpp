@@ -1,6 +1,7 @@
 // Each market, calibration, control-path and distribution composition run
 // from its tab's Run button, as the tab container routes the requests, with
 // the real plug-ins: the tabs' plots are filled and no node reports a failure.
+#include "ClockHourFit.h"
 #include "guicomposerMarketSupport.h"
 #include "guimarketTestSupport.h"
 
@@ -244,6 +245,42 @@ TEST_F(MarketRun, CalibrationFillsItsPlotsAndTheMarketTab)
     }
     // The calibrated model came back into the market tab.
     EXPECT_NE(tabs.spotTab->volatility(), 5.0);
+}
+
+// A local-time year whose day (12:00 to 24:00) and night hours were drawn
+// from two O-U models, with both clock changes, calibrated day/night from the
+// tab at its defaults in unit Hour: the day and night models the tab shows
+// are the fits on the prices' own clock hours within a tenth of a standard
+// error.
+TEST_F(MarketRun, DayNightCalibrationOfAClockChangeYearFitsTheClockHours)
+{
+    const QString csv = QStringLiteral(CLOCKCHANGE_FILE);
+    const QDate first(2025, 1, 1), last(2025, 12, 31);
+    tabs.spotTab->setSpotType(velorinSpotTab::DayNight);
+    tabs.spotTab->setCalibrationState(0);
+    tabs.spotTab->setSpotModel(4);
+    setHourlyPeriod(tabs.spotTab.get(), QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(23, 0)));
+    tabs.spotTab->setStartHourDay(12);
+    tabs.spotTab->setStartHourNight(0);
+    tabs.spotTab->setSpotScaleType(0);
+    tabs.spotTab->setEpexSpotFileName(csv);
+    EXPECT_EQ(run(tabs.spotTab.get(), "Calibration"), QStringList());
+    EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
+
+    const std::vector<ClockPrice> prices = clockPrices(csv, first, last);
+    ASSERT_EQ(prices.size(), 8760u);
+    double dayScale = 0.0, nightScale = 0.0;
+    const OUFit day = clockFit(prices, true, dayScale);
+    const OUFit night = clockFit(prices, false, nightScale);
+    velorinSpotTab *tab = tabs.spotTab.get();
+    EXPECT_NEAR(tab->spotScale(), dayScale, 1e-9 * dayScale);
+    EXPECT_NEAR(tab->meanReversion(), day.kappa, 0.1 * day.kappaError);
+    EXPECT_NEAR(tab->meanParameter(), day.mu, 0.1 * day.muError);
+    EXPECT_NEAR(tab->volatility(), day.sigma, 0.1 * day.sigmaError);
+    EXPECT_NEAR(tab->spotScaleNight(), nightScale, 1e-9 * nightScale);
+    EXPECT_NEAR(tab->meanReversionNight(), night.kappa, 0.1 * night.kappaError);
+    EXPECT_NEAR(tab->meanParameterNight(), night.mu, 0.1 * night.muError);
+    EXPECT_NEAR(tab->volatilityNight(), night.sigma, 0.1 * night.sigmaError);
 }
 
 TEST_F(MarketRun, ControlPathsFillThePortfolioViews)

@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
+#include <QDir>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QTime>
 
 #include <algorithm>
@@ -317,7 +321,7 @@ TEST_F(MarketComposition, CalibrationLegendsFollowTheSpotType)
         QStringList colors;
     } cases[] = {{velorinSpotTab::Simple, 53, 49, {"Observed", "Simulated"}, {"Observed", "Theoric"},
                   {"#0000ff", "#ff0000"}},
-                 {velorinSpotTab::DayNight, 58, 54,
+                 {velorinSpotTab::DayNight, 60, 56,
                   {"ObservedYear", "SimulatedYear", "ObservedDayNight", "SimulatedDayNight"},
                   {"ObservedYear", "TheoricYear", "ObservedDayNight", "TheoricDayNight"},
                   {"#0000ff", "#ff0000", "#00ff00", "#ffff00"}}};
@@ -343,6 +347,32 @@ TEST_F(MarketComposition, CalibrationLegendsFollowTheSpotType)
 
 TEST_F(MarketComposition, DayNightCalibrationFeedsTheHoursLast)
 {
+    // The hours of the prices of a converted exchange file of one day.
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    {
+        QFile exchange(directory.filePath("week.csv"));
+        ASSERT_TRUE(exchange.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream out(&exchange);
+        out << "Hourly prices\nDelivery day";
+        for (int h = 1; h <= 24; ++h)
+            out << ",Hour " << h;
+        out << "\n06/01/2013";
+        for (int h = 1; h <= 24; ++h)
+            out << ',' << 40 + h;
+        out << '\n';
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(directory.path());
+    tabs.spotTab->setCalibrationState(0);
+    tabs.spotTab->setEpexSpotFileName(directory.filePath("week.csv"));
+    tabs.spotTab->setStartDate(velorinWallClock::dateText(QDate(2013, 1, 6)));
+    tabs.spotTab->setEndDate(velorinWallClock::dateText(QDate(2013, 1, 6)));
+    const bool converted = tabs.spotTab->writeSpotFileFromEpexSpotFile();
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(tabs.spotTab->hourFileName(), QString("week_hours.txt"));
+
     tabs.spotTab->setStartHourDay(7);
     tabs.spotTab->setStartHourNight(21);
     tabs.spotTab->setStartHour(velorinWallClock::hourText(QTime(5, 0)));
@@ -368,8 +398,16 @@ TEST_F(MarketComposition, DayNightCalibrationFeedsTheHoursLast)
     }
     EXPECT_EQ(c.value("startHour"), c.value("initialHour"));
     EXPECT_TRUE(c.outputsOf("startHour").isEmpty());
-    // Every id of the plain composition is five higher.
-    EXPECT_EQ(c.node("calibration").id, QString("42"));
+    // The hours of the prices, read from the file the conversion wrote.
+    EXPECT_EQ(c.node("calibrationHourFile").id, QString("5"));
+    EXPECT_EQ(c.node("calibrationHourFile").type, QString("file"));
+    EXPECT_EQ(c.value("calibrationHourFile"), QString("week_hours.txt"));
+    EXPECT_EQ(at(c, "calibrationHourFile"), xy(400, 850));
+    EXPECT_EQ(c.node("calibrationHourData").type, QString("array_scalar_reader"));
+    EXPECT_EQ(c.sourcesOf("calibrationHourData", 0), QStringList("calibrationHourFile"));
+    EXPECT_EQ(c.sourcesOf("calibration", 11), QStringList("calibrationHourData"));
+    // Every id of the plain composition is six higher.
+    EXPECT_EQ(c.node("calibration").id, QString("43"));
     EXPECT_EQ(at(c, "calibration"), xy(800, 850));
 }
 

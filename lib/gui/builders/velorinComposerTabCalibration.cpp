@@ -166,7 +166,8 @@ void velorinComposerTab::addCalibrationDayNightDataToComposition(unsigned int &i
                   {"endHourDay", "integer", V::integer(tab->endHourDay())},
                   {"startHourNight", "integer", V::integer(tab->startHourNight())},
                   {"endHourNight", "integer", V::integer(tab->endHourNight())},
-                  {"initialHour", "string", tab->startHour()}});
+                  {"initialHour", "string", tab->startHour()},
+                  {"calibrationHourFile", "file", tab->hourFileName()}});
 }
 
 void velorinComposerTab::addCalibrationDayNightToComposition(unsigned int &id)
@@ -178,4 +179,8 @@ void velorinComposerTab::addCalibrationDayNightToComposition(unsigned int &id)
     const char *hours[] = {"startHourDay", "endHourDay", "startHourNight", "endHourNight", "initialHour"};
     for (int port = 0; port < 5; ++port)
         d->record.addEdge(root, hours[port], 0, "calibration", 6 + port);
+    // The hour of each price labels it day or night.
+    d->record.addNode(id, "calibrationHourData", root, "array_scalar_reader", QString(), 600, 850);
+    d->record.addEdge(root, "calibrationHourFile", 0, "calibrationHourData", 0);
+    d->record.addEdge(root, "calibrationHourData", 0, "calibration", 11);
 }

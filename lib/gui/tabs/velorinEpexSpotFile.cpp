@@ -1,7 +1,10 @@
 #include "velorinEpexSpotFile.h"
 
+#include <jnxLineReader.h>
+
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -22,11 +25,22 @@ public:
     // "A", then the plain name; empty when an hour has no column at all.
     static QList<Column> columns(const QStringList &header);
 
-    // Appends the prices of the columns whose hour lies in [fromHour, toHour],
-    // counting the cells whose text is not a finite number.
-    void take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour);
+    // Appends the prices of the columns whose hour lies in [fromHour, toHour]
+    // and their hours, dayHour plus the column's, counting the cells whose
+    // text is not a finite number.
+    void take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour, int dayHour);
+
+    // The next line, null at the end of the file; false, with the message,
+    // when it is longer than the bound.
+    bool nextLine(jnxLineReader &in, QString &line);
+    // Drops what was kept of a file refused with the message.
+    velorinEpexSpotFile::Status refused();
+
+    // The count, then one value a line.
+    static bool writeValues(const QString &fileName, const QStringList &values);
 
     QList<double> prices;
+    QList<int> hours;
     QString message;
     // Cells of text that is not a number; the earliest one in time, which the
     // newest-first reading meets last.
@@ -53,7 +67,8 @@ QList<velorinEpexSpotFilePrivate::Column> velorinEpexSpotFilePrivate::columns(co
     return columns;
 }
 
-void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour)
+void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour,
+                                      int dayHour)
 {
     for (const Column &column : columns) {
         if (column.hour < fromHour || column.hour > toHour || column.field >= fields.size())
@@ -69,8 +84,41 @@ void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Col
             unreadableColumn = column.name;
         } else if (price != 0.0) {
             prices.append(price);
+            hours.append(dayHour + column.hour);
         }
     }
+}
+
+bool velorinEpexSpotFilePrivate::nextLine(jnxLineReader &in, QString &line)
+{
+    line = QString();
+    if (in.atEnd() || in.readLine(line))
+        return true;
+    message = in.error() + QLatin1Char('.');
+    return false;
+}
+
+velorinEpexSpotFile::Status velorinEpexSpotFilePrivate::refused()
+{
+    prices.clear();
+    hours.clear();
+    return velorinEpexSpotFile::Refused;
+}
+
+bool velorinEpexSpotFilePrivate::writeValues(const QString &fileName, const QStringList &values)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream out(&file);
+        out << values.size() << '\n';
+        for (const QString &value : values)
+            out << value << '\n';
+        out.flush();
+        if (out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError)
+            return true;
+    }
+    qDebug().noquote() << "Unable to write file" << fileName;
+    return false;
 }
 
 velorinEpexSpotFile::velorinEpexSpotFile() : d(new velorinEpexSpotFilePrivate) {}
@@ -84,24 +132,32 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
                                                       const QDate &endDate, int endHour)
 {
     d->prices.clear();
+    d->hours.clear();
     d->message.clear();
     d->unreadable = 0;
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    jnxLineReader in;
+    if (!in.open(fileName)) {
+        // A device, a pipe or a folder is refused with a message.
+        const QFileInfo info(fileName);
+        if (info.exists() && !info.isFile()) {
+            d->message = in.error() + QLatin1Char('.');
+            return Refused;
+        }
         qDebug().noquote() << "Unable to read file" << fileName;
         return NotOpened;
     }
-    QTextStream in(&file);
-    in.readLine();
-    const QStringList header = in.readLine().split(',');
-    const QList<velorinEpexSpotFilePrivate::Column> columns = velorinEpexSpotFilePrivate::columns(header);
+    QString line;
+    if (!d->nextLine(in, line) || !d->nextLine(in, line))
+        return d->refused();
+    const QList<velorinEpexSpotFilePrivate::Column> columns = velorinEpexSpotFilePrivate::columns(line.split(','));
     if (columns.isEmpty()) {
         d->message = QStringLiteral("Unknown file format.");
         return UnknownFormat;
     }
 
-    QString line = in.readLine();
+    if (!d->nextLine(in, line))
+        return d->refused();
     const QString firstDateText = line.section(',', 0, 0);
     QString lastLine;
     bool stop = false;
@@ -110,26 +166,32 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
         const QStringList fields = line.split(',');
         const QDate date = QDate::fromString(fields.first(), QStringLiteral("dd/MM/yyyy"));
         if (date.isValid()) {
+            const int dayHour = int(startDate.daysTo(date) * 24);
             if (date > startDate && date < endDate) {
-                d->take(fields, columns, 0, 23);
+                d->take(fields, columns, 0, 23, dayHour);
             } else if (date == endDate && startDate == endDate) {
-                d->take(fields, columns, startHour, endHour);
+                d->take(fields, columns, startHour, endHour, dayHour);
                 stop = true;
             } else if (date == endDate) {
-                d->take(fields, columns, 0, endHour);
+                d->take(fields, columns, 0, endHour, dayHour);
             } else if (date == startDate) {
-                d->take(fields, columns, startHour, 23);
+                d->take(fields, columns, startHour, 23, dayHour);
                 stop = true;
             }
         }
         if (stop)
             break;
-        line = in.readLine();
+        if (!d->nextLine(in, line))
+            return d->refused();
     }
 
     if (d->prices.isEmpty()) {
-        for (line = in.readLine(); !line.isNull(); line = in.readLine())
-            lastLine = line;
+        do {
+            if (!d->nextLine(in, line))
+                return d->refused();
+            if (!line.isNull())
+                lastLine = line;
+        } while (!line.isNull());
         d->message = QStringLiteral("Invalid reference period given. Reference period found in Epex spot file is "
                                     "between %1 and %2.")
                          .arg(lastLine.section(',', 0, 0), firstDateText);
@@ -148,6 +210,11 @@ const QList<double> &velorinEpexSpotFile::prices() const
     return d->prices;
 }
 
+const QList<int> &velorinEpexSpotFile::hours() const
+{
+    return d->hours;
+}
+
 QString velorinEpexSpotFile::message() const
 {
     return d->message;
@@ -155,16 +222,18 @@ QString velorinEpexSpotFile::message() const
 
 bool velorinEpexSpotFile::writePrices(const QString &fileName, const QList<double> &prices)
 {
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        QTextStream out(&file);
-        out << prices.size() << '\n';
-        for (double price : prices)
-            out << QString::number(price, 'g', 6) << '\n';
-        out.flush();
-        if (out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError)
-            return true;
-    }
-    qDebug().noquote() << "Unable to write file" << fileName;
-    return false;
+    QStringList values;
+    values.reserve(prices.size());
+    for (double price : prices)
+        values << QString::number(price, 'g', 6);
+    return velorinEpexSpotFilePrivate::writeValues(fileName, values);
+}
+
+bool velorinEpexSpotFile::writeHours(const QString &fileName, const QList<int> &hours)
+{
+    QStringList values;
+    values.reserve(hours.size());
+    for (int hour : hours)
+        values << QString::number(hour);
+    return velorinEpexSpotFilePrivate::writeValues(fileName, values);
 }

@@ -16,10 +16,16 @@ class velorinEpexSpotFilePrivate;
 // backwards in time: the last kept price is the earliest one. Empty fields,
 // text that is not a finite number and prices of exactly 0 carry no price;
 // cells of such text are counted in the message of a Read. Reading stops
-// after the line of the start date.
+// after the line of the start date. Only a regular file is read, and no line
+// longer than jnxLineReader::maximumLineLength characters.
+//
+// Each kept price has its hour: 24 for each day from the start date to its
+// own, plus the hour of the day of its column (0 for "Hour 1", 23 for "Hour
+// 24"; "Hour 3A" and "Hour 3B" both 2). Two prices of consecutive hours have
+// hours one apart, or equal ones for the hour the clock repeats.
 //
 // writePrices() writes the spot price text file: the number of prices, then
-// one price a line, each as printf's %g.
+// one price a line, each as printf's %g; writeHours() the hours the same way.
 class velorinEpexSpotFile
 {
 public:
@@ -27,7 +33,8 @@ public:
         Read = 0,       // prices were kept
         NotOpened = 1,  // the file cannot be read (debug line, no message)
         UnknownFormat = 2,
-        OutsidePeriod = 3
+        OutsidePeriod = 3,
+        Refused = 4     // not a regular file, or a line beyond the bound (message)
     };
 
     velorinEpexSpotFile();
@@ -41,12 +48,15 @@ public:
 
     // The kept prices of the last read, in reading order.
     const QList<double> &prices() const;
+    // The hour of each kept price, in the same order.
+    const QList<int> &hours() const;
     // The message for the user of the last read: empty after NotOpened, and
     // after Read unless cells held text that is not a number.
     QString message() const;
 
     // False (with a debug line) when the file cannot be written.
     static bool writePrices(const QString &fileName, const QList<double> &prices);
+    static bool writeHours(const QString &fileName, const QList<int> &hours);
 
 private:
     velorinEpexSpotFilePrivate *d;

@@ -138,6 +138,7 @@ public:
     velorinComboBox *spotScaleType = nullptr;
     velorinPushButton *calibrationRun = nullptr;
     QString spotFileName;
+    QString hourFileName;
     QString epexFileName;
     velorinScrollArea *scrollArea = nullptr;
     velorinGroupBox *modelBox = nullptr;
@@ -923,6 +924,11 @@ QString velorinSpotTab::spotFileName() const
     return d->spotFileName;
 }
 
+QString velorinSpotTab::hourFileName() const
+{
+    return d->hourFileName;
+}
+
 velorinSpotView *velorinSpotTab::spotView() const
 {
     return d->view;
@@ -956,18 +962,28 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
         return false;
     }
 
-    const QString spotFile = QFileInfo(d->epexFileName).baseName() + QStringLiteral(".txt");
-    if (QFileInfo(spotFile).canonicalFilePath() == QFileInfo(d->epexFileName).canonicalFilePath()) {
-        critical(QStringLiteral("The spot price file %1 would replace the Epex spot file.")
-                     .arg(QFileInfo(spotFile).absoluteFilePath()));
-        return false;
+    const QString baseName = QFileInfo(d->epexFileName).baseName();
+    const QString spotFile = baseName + QStringLiteral(".txt");
+    const QString hourFile = baseName + QStringLiteral("_hours.txt");
+    const struct
+    {
+        QString name;
+        const char *kind;
+    } written[] = {{spotFile, "spot price"}, {hourFile, "price hours"}};
+    for (const auto &output : written) {
+        if (QFileInfo(output.name).canonicalFilePath() == QFileInfo(d->epexFileName).canonicalFilePath()) {
+            critical(QStringLiteral("The %1 file %2 would replace the Epex spot file.")
+                         .arg(QLatin1String(output.kind), QFileInfo(output.name).absoluteFilePath()));
+            return false;
+        }
     }
-    if (!writePrices(spotFile, file.prices()))
+    if (!writePrices(spotFile, file.prices()) || !velorinEpexSpotFile::writeHours(hourFile, file.hours()))
         return false;
 
     setInitialSpotPrice(file.prices().last());
     setInitialSpotPriceNight(file.prices().last());
     d->spotFileName = spotFile;
+    d->hourFileName = hourFile;
     // Cells of text that is not a number were left out: the run goes on, the user is told.
     if (!file.message().isEmpty())
         warning(file.message());

@@ -155,6 +155,8 @@ public:
     void setEpexSpotFileName(const QString &path);
     // The spot price text file written by the last successful conversion.
     QString spotFileName() const;
+    // The hours of its prices (velorinEpexSpotFile::hours()), written next to it.
+    QString hourFileName() const;
 
     velorinSpotView *spotView() const;
     void setComposerTab(velorinComposerTab *composerTab);
@@ -162,7 +164,8 @@ public:
     void clean();
 
     // Converts the Epex spot file over the reference period into the spot
-    // price text file and sets both initial spot prices to the earliest price.
+    // price text file and the hours text file of its prices, and sets both
+    // initial spot prices to the earliest price.
     bool writeSpotFileFromEpexSpotFile();
     // Writes the spot price text file: the count, then one price a line.
     static bool writePrices(const QString &path, const QList<double> &prices);

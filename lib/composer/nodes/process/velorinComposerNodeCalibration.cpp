@@ -22,6 +22,7 @@ public:
     jnxComposerTransmitterReceiver<long long> startHourNight;
     jnxComposerTransmitterReceiver<long long> endHourNight;
     jnxComposerTransmitterReceiver<QString> initialHour;
+    jnxComposerTransmitterReceiverVector<double> priceHours;
     jnxComposerTransmitterEmitter<Spot> spotEmitter;
     jnxComposerTransmitterEmitter<Spot> spotDayNight;
     jnxComposerTransmitterEmitter<QVector<double>> time;
@@ -46,7 +47,7 @@ velorinComposerNodeCalibration::velorinComposerNodeCalibration() : d(new velorin
     velorinComposerNodeCommon::attach(this,
                                       {&d->spot, &d->spotData, &d->boundaries, &d->optimizer, &d->spotScaleType,
                                        &d->unitOfTime, &d->startHourDay, &d->endHourDay, &d->startHourNight,
-                                       &d->endHourNight, &d->initialHour},
+                                       &d->endHourNight, &d->initialHour, &d->priceHours},
                                       {},
                                       {&d->spotEmitter, &d->spotDayNight, &d->time, &d->rentabilityPath, &d->pricePath,
                                        &d->timeCDF, &d->cdf});
@@ -73,7 +74,7 @@ QString velorinComposerNodeCalibration::inputLabelHint(int port) const
     return velorinComposerNodeCommon::label(port,
                                             {"Spot", "Spot data", "Spot parameters boundaries", "Optimizer",
                                              "Spot scale type", "Unit of time", "Start hour day", "End hour day",
-                                             "Start hour night", "End hour night", "Initial hour"},
+                                             "Start hour night", "End hour night", "Initial hour", "Price hours"},
                                             jnxComposerNodeLeafProcess::inputLabelHint(port));
 }
 
@@ -129,6 +130,9 @@ void velorinComposerNodeCalibration::run()
         const int hour = start < 0 ? start : int((start + later) % 24);
         process->setInitialHour(hour);
     }
+    // The hour of each price, which labels the prices in place of the initial hour.
+    if (const jnxContainerVector<double> *hours = d->priceHours.readOnlyData())
+        process->setPriceHours(hours);
 
     process->update();
     // Stopped early: its results are partial, none is passed on.

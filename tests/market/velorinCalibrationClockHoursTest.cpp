@@ -1,0 +1,243 @@
+// The day/night calibration labels each price by the hour of its own column
+// of the exchange file: across the clock changes of a local-time year, and
+// whatever prices the reader leaves out, each regime is fitted on the
+// transitions between consecutive clock hours of its own period.
+#include "ClockHourFit.h"
+#include "MarketTestSupport.h"
+
+#include "Calibration.h"
+#include "OptimizerFactory.h"
+#include "Spot.h"
+#include "jnxContainerVector.h"
+#include "velorinAbstractCalibration.h"
+#include "velorinEpexSpotFile.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new MarketPluginEnvironment);
+
+// A local-time year, 2025, drawn hour after hour in real time, day hours
+// (12:00 to 24:00) from one O-U model and night hours from another; 30 March
+// has no Hour 3, 26 October has Hour 3A and Hour 3B.
+const QString clockChangeFile = QStringLiteral(MARKET_DATA_DIR "/clockchange_daynight.csv");
+
+std::unique_ptr<Spot> tabStart()
+{
+    std::unique_ptr<Spot> spot(new Spot(Spot::OU));
+    spot->set_mean_reversion(1.0);
+    spot->set_mean(0.0);
+    spot->set_volatility(1.0);
+    return spot;
+}
+
+const std::map<std::string, double> tabBounds = {
+    {"minMeanReversion", 1e-16}, {"maxMeanReversion", 1e6}, {"minMeanParameter", -1000.0},
+    {"maxMeanParameter", 1000.0}, {"minVolatility", 1e-16},  {"maxVolatility", 800.0}};
+
+jnxContainerVector<double> container(const QList<double> &values)
+{
+    jnxContainerVector<double> vector;
+    for (double value : values)
+        vector.append(value);
+    return vector;
+}
+
+// The clock-change year and its last quarter, read by the market tab's
+// reader and calibrated day/night as the tab does it (its defaults, unit of
+// time Hour): the day and the night models are the fits on the clock hours
+// within a tenth of a standard error, for any draws of the optimizer.
+TEST(ClockHoursCalibration, dayAndNightModelsAreTheFitsOnTheClockHours)
+{
+    const struct
+    {
+        const char *name;
+        QDate start, end;
+    } periods[] = {{"year", QDate(2025, 1, 1), QDate(2025, 12, 31)},
+                   {"October to December", QDate(2025, 10, 1), QDate(2025, 12, 31)}};
+    std::random_device device;
+    for (const auto &period : periods) {
+        SCOPED_TRACE(period.name);
+        velorinEpexSpotFile file;
+        ASSERT_EQ(file.read(clockChangeFile, period.start, 0, period.end, 23), velorinEpexSpotFile::Read)
+            << file.message().toStdString();
+        const std::vector<ClockPrice> truth = clockPrices(clockChangeFile, period.start, period.end);
+        ASSERT_EQ(file.prices().size(), int(truth.size()));
+        ASSERT_EQ(file.hours().size(), file.prices().size());
+
+        const jnxContainerVector<double> prices = container(file.prices());
+        QList<double> hourValues;
+        for (int hour : file.hours())
+            hourValues << hour;
+        const jnxContainerVector<double> hours = container(hourValues);
+
+        double dayScale = 0.0, nightScale = 0.0;
+        const OUFit day = clockFit(truth, true, dayScale);
+        const OUFit night = clockFit(truth, false, nightScale);
+        // Each period holds about half of the transitions.
+        EXPECT_GT(day.transitions, int(truth.size()) / 2 - 30);
+        EXPECT_GT(night.transitions, int(truth.size()) / 2 - 30);
+
+        const std::unique_ptr<Spot> start = tabStart();
+        for (int run = 0; run < 3; ++run) {
+            const unsigned seed = device();
+            SCOPED_TRACE("optimizer seed " + std::to_string(seed));
+            std::srand(seed);
+            std::unique_ptr<Optimizer> optimizer(
+                OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
+            std::unique_ptr<velorinAbstractCalibration> process =
+                createProcess<velorinAbstractCalibration>("velorinCalibration");
+            ASSERT_TRUE(process);
+            process->setSpot(start.get());
+            process->setSpotData(&prices);
+            process->setSpotParametersBoundaries(&tabBounds);
+            process->setOptimizer(optimizer.get());
+            process->setSpotScaleType(0);
+            process->setUnitOfTime("Hour");
+            process->setStartHourDay(12);
+            process->setEndHourDay(0);
+            process->setStartHourNight(0);
+            process->setEndHourNight(12);
+            // An initial hour counting back from the newest price would label
+            // the summer hours one off: the price hours replace it.
+            process->setInitialHour(23);
+            process->setPriceHours(&hours);
+            ASSERT_EQ(process->update(), 0);
+            ASSERT_TRUE(process->spotDayNight());
+            const struct
+            {
+                const char *regime;
+                const Spot *model;
+                const OUFit &fit;
+                double scale;
+            } models[] = {{"day", process->spotDayNight()->get_spot_day(), day, dayScale},
+                          {"night", process->spotDayNight()->get_spot_night(), night, nightScale}};
+            for (const auto &m : models) {
+                SCOPED_TRACE(m.regime);
+                ASSERT_TRUE(m.model);
+                EXPECT_EQ(m.model->get_spot_scale(), m.scale);
+                EXPECT_NEAR(m.model->get_mean_reversion(), m.fit.kappa, 0.1 * m.fit.kappaError);
+                EXPECT_NEAR(m.model->get_mean(), m.fit.mu, 0.1 * m.fit.muError);
+                EXPECT_NEAR(m.model->get_volatility(), m.fit.sigma, 0.1 * m.fit.sigmaError);
+            }
+        }
+    }
+}
+
+// Three days, newest first, with the price 1000 d + 10 h + 1 in Hour h + 1 of
+// day d (0 for the oldest), but a price of 0.00 on the middle day at Hour 5
+// and an empty cell on the newest day at Hour 15.
+QString writeThreeDays(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&file);
+    out << "Hourly prices\nDelivery day";
+    for (int h = 1; h <= 24; ++h)
+        out << ",Hour " << h;
+    out << '\n';
+    for (int d = 2; d >= 0; --d) {
+        out << QDate(2025, 3, 4 + d).toString("dd/MM/yyyy");
+        for (int h = 0; h < 24; ++h) {
+            out << ',';
+            if (d == 1 && h == 4)
+                out << "0.00";
+            else if (!(d == 2 && h == 14))
+                out << 1000 * d + 10 * h + 1;
+        }
+        out << '\n';
+    }
+    return path;
+}
+
+// The reader gives each of the 70 prices the hour of its column: the newest
+// is at 23:00 whatever was left out before it, every price is labelled by its
+// own hour, and the transitions across a missing price are no transitions.
+TEST(ClockHoursCalibration, pricesLeftOutShiftNoLabel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    velorinEpexSpotFile file;
+    ASSERT_EQ(file.read(writeThreeDays(dir.filePath("threedays.csv")), QDate(2025, 3, 4), 0, QDate(2025, 3, 6), 23),
+              velorinEpexSpotFile::Read);
+    ASSERT_EQ(file.prices().size(), 70);
+    ASSERT_EQ(file.hours().size(), 70);
+    EXPECT_EQ(file.hours().first() % 24, 23);
+
+    const std::vector<double> obs(file.prices().begin(), file.prices().end());
+    const std::vector<int> clock(file.hours().begin(), file.hours().end());
+    std::vector<double> day, night;
+    std::map<int, std::string> regimes;
+    double mean = 0.0;
+    Calibration::set_spot_obs_day_night(obs, {0, 12, 12, 0}, clock, day, night, regimes, mean);
+
+    // The expected map from the prices themselves: 1000 d + 10 h + 1.
+    std::map<int, std::string> expected;
+    for (std::size_t i = 0; i + 1 < obs.size(); ++i) {
+        const int newer = int(obs[i]) - 1, older = int(obs[i + 1]) - 1;
+        const int newerHour = newer / 1000 * 24 + newer % 1000 / 10;
+        const int olderHour = older / 1000 * 24 + older % 1000 / 10;
+        EXPECT_EQ(clock[i], newerHour) << "price " << obs[i];
+        if (newerHour - olderHour == 1)
+            expected[int(i) + 1] = olderHour % 24 >= 12 ? "day" : "night";
+    }
+    EXPECT_EQ(regimes, expected);
+    // 69 pairs less the two around each missing price.
+    EXPECT_EQ(regimes.size(), 67u);
+    // Hours 0 and 12 belong to both periods.
+    int dayPrices = 0;
+    for (int hour : clock)
+        dayPrices += hour % 24 >= 12 || hour % 24 == 0;
+    EXPECT_EQ(int(day.size()), dayPrices);
+    EXPECT_EQ(int(day.size() + night.size()), 70 + 6);
+}
+
+// Price hours that do not match the prices one to one are refused, and the
+// run keeps nothing.
+TEST(ClockHoursCalibration, priceHoursThatDoNotFitThePricesAreRefused)
+{
+    const std::unique_ptr<Spot> start = tabStart();
+    jnxContainerVector<double> prices;
+    for (int i = 0; i < 48; ++i)
+        prices.append(50.0 + 5.0 * std::sin(0.7 * i) + (i % 5));
+    std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 200, 10.0, 30));
+    std::unique_ptr<velorinAbstractCalibration> process =
+        createProcess<velorinAbstractCalibration>("velorinCalibration");
+    ASSERT_TRUE(process);
+    process->setSpot(start.get());
+    process->setSpotData(&prices);
+    process->setSpotParametersBoundaries(&tabBounds);
+    process->setOptimizer(optimizer.get());
+    process->setUnitOfTime("Hour");
+    process->setStartHourDay(12);
+    process->setEndHourDay(0);
+    process->setStartHourNight(0);
+    process->setEndHourNight(12);
+    process->setInitialHour(23);
+
+    jnxContainerVector<double> fewer, halves;
+    for (int i = 0; i < 47; ++i)
+        fewer.append(47 - i);
+    for (int i = 0; i < 48; ++i)
+        halves.append(47.5 - i);
+    for (const jnxContainerVector<double> *hours : {&fewer, &halves}) {
+        process->setPriceHours(hours);
+        EXPECT_EQ(process->update(), 1);
+        EXPECT_EQ(process->spotDayNight(), nullptr);
+    }
+}
+
+} // namespace
