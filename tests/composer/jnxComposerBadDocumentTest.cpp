@@ -471,6 +471,10 @@ TEST_F(BadDocument, ALoopVariableChangingTypeOrLosingItsValueEndsTheLoop)
 TEST_F(BadDocument, AChainOfLoopsIsReadWithoutRecursion)
 {
     EXPECT_TRUE(reader.readString(docWrap(chain(9000)))) << log().toStdString();
+    // 30 000 loops read and run.
+    ASSERT_TRUE(reader.readString(docWrap(chain(30000)))) << log().toStdString();
+    EXPECT_TRUE(evaluator.run());
+    EXPECT_TRUE(log().isEmpty()) << log().left(2000).toStdString();
 
     // The entry's type is carried along the whole chain.
     EXPECT_FALSE(reader.readString(docWrap(chain(9000, true))));
