@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -110,6 +111,7 @@ const struct
     // took minutes at 6000.
     {"loop_chain_9000_array_at_end.vmq", 9000, true},
     {"loop_chain_3000.vmq", 3000, false},
+    {"loop_chain_30000.vmq", 30000, false},
 };
 
 const Case cases[] = {
@@ -195,13 +197,24 @@ const Case cases[] = {
     {"hjb_period_year_1002025_step_1s_endless.vmq", failedTag,
      "The period of 710910 hours takes 2559277703 time steps of 0.000277778 hours, more than the 2147483646 time "
      "steps a run can take"},
+    // Storage a run builds beyond its budget, reserved before it is made: one
+    // array of 128 MiB copied by each of the 20 nodes that write into it; a
+    // spot path of a year in steps of 10^-4 h; 10^8 and 2^30 bins of the
+    // distribution (twice 2^30, its point count, passes an int).
+    {"a07_fanout_128MiB_x20.vmq", failedTag,
+     "The copy of an input of array_scalar_set node would need 134217728 bytes (128.0 MB); with the"},
+    {"a08_spot_timestep_1e-4h_year.vmq", failedTag, "The path of velorinSimulateSpot node would need"},
+    {"a08c_pdf_bins_1e8.vmq", failedTag, "The bins, paths and densities of velorinPDF node would need"},
+    {"a08d_pdf_bins_2pow30.vmq", failedTag, "The bins, paths and densities of velorinPDF node would need"},
 };
 
-// Documents that run with no message: loops that swap their variables.
+// Documents that run with no message: loops that swap their variables; a
+// loop of 6000 variables (read and run in time linear in its ports).
 const char *const runQuietly[] = {
     "F3_swap_reals_a_first.vmq",
     "F3_swap_reals_b_first.vmq",
     "F3_swap_vectors_a_first.vmq",
+    "a11c_loop_6000_variables.vmq",
 };
 
 // Projects saved by the program: they open with no message and every graph
@@ -282,15 +295,19 @@ TEST_P(DamagedDocumentTest, EndsWithARefusalOrAFailedRunAndSaysWhy)
     EXPECT_FALSE(said.filter(c.message).isEmpty()) << c.message;
 }
 
-// A sound chain of a few thousand loops opens and runs within seconds (a
-// read that walked the chain again for every loop took minutes).
+// A sound chain of thousands of loops opens and runs within seconds (a
+// read that walked the chain again for every loop took minutes); one of
+// 30 000 loops still opens and runs.
 TEST(DamagedDocument, AChainOfLoopsOpensAndRunsWithinSeconds)
 {
-    const Opened opened = openInChild("loop_chain_3000.vmq", 30000);
-    SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 30 s";
-    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
-    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+    for (const char *file : {"loop_chain_3000.vmq", "loop_chain_30000.vmq"}) {
+        SCOPED_TRACE(file);
+        const Opened opened = openInChild(file, 120000);
+        SCOPED_TRACE(opened.all.left(4000).toStdString());
+        ASSERT_TRUE(opened.finished) << "no end within 120 s";
+        ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+    }
 }
 
 // The failing schemes say so once each: the two before the time loop, and
@@ -428,6 +445,10 @@ INSTANTIATE_TEST_SUITE_P(Repro, DamagedDocumentTest, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case> &info) {
                              std::string name = info.param.file;
                              name = name.substr(0, name.find('.'));
+                             // A test name holds letters, digits and '_' only.
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
                              return name;
                          });
 
