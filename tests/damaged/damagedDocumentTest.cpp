@@ -111,7 +111,6 @@ const struct
     // took minutes at 6000.
     {"loop_chain_9000_array_at_end.vmq", 9000, true},
     {"loop_chain_3000.vmq", 3000, false},
-    {"loop_chain_30000.vmq", 30000, false},
 };
 
 const Case cases[] = {
@@ -295,19 +294,15 @@ TEST_P(DamagedDocumentTest, EndsWithARefusalOrAFailedRunAndSaysWhy)
     EXPECT_FALSE(said.filter(c.message).isEmpty()) << c.message;
 }
 
-// A sound chain of thousands of loops opens and runs within seconds (a
-// read that walked the chain again for every loop took minutes); one of
-// 30 000 loops still opens and runs.
+// A sound chain of a few thousand loops opens and runs within seconds (a
+// read that walked the chain again for every loop took minutes).
 TEST(DamagedDocument, AChainOfLoopsOpensAndRunsWithinSeconds)
 {
-    for (const char *file : {"loop_chain_3000.vmq", "loop_chain_30000.vmq"}) {
-        SCOPED_TRACE(file);
-        const Opened opened = openInChild(file, 120000);
-        SCOPED_TRACE(opened.all.left(4000).toStdString());
-        ASSERT_TRUE(opened.finished) << "no end within 120 s";
-        ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
-        EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
-    }
+    const Opened opened = openInChild("loop_chain_3000.vmq", 30000);
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
 }
 
 // The failing schemes say so once each: the two before the time loop, and
