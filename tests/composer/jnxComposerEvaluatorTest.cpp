@@ -310,34 +310,18 @@ TEST_F(Evaluation, LoopVariablesAreHandedOnTogether)
     }
 }
 
-// A loop of 20 000 variables whose body rotates them (variable k takes
-// variable k + 1, the last the first) while it counts three passes: the
-// single 1 among zeros moves from the first variable to the third from last.
-// Read and run in time linear in the ports (looking a twin up copied the
-// port list, once per output when read and on every pass: minutes).
+// A loop of 20 000 variables whose body rotates them while it counts three
+// passes (see rotatingLoop): the single 1 among zeros moves from the first
+// variable to the third from last. Read and run in time linear in the ports
+// (looking a twin up copied the port list, once per output when read and on
+// every pass: minutes); the time is measured in bench/composer.
 TEST_F(Evaluation, ALoopOfTwentyThousandVariablesReadsAndRuns)
 {
     const int variables = 20000;
-    QStringList ports{"i"};
-    QString rotation;
-    QString entries = docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(20, 0, 3, 1);
-    for (int k = 1; k <= variables; ++k) {
-        ports << QStringLiteral("v%1").arg(k);
-        rotation += docEdge(3, k == variables ? 1 : k + 1, 3, k, "input", "output");
-        if (k > 1)
-            entries += docEdge(21, 0, 3, k);
-    }
-    const QString condition = docLeaf(8, "lower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
-        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
-    const QString counting = docLeaf(9, "incr", "incr") + docEdge(3, 0, 9, 0, "input", "input")
-        + docEdge(9, 0, 3, 0, "output", "output");
-    load(docLeaf(1, "start", "integer", {"0"}) + docLeaf(2, "max", "integer", {"3"})
-         + docLeaf(20, "one", "real", {"1"}) + docLeaf(21, "zero", "real", {"0"})
-         + docWhile(5, "wide", {"i", "n*"}, ports, ports, condition, counting + rotation)
-         + docLeaf(11, "passes", "probe", {"passes"}) + docLeaf(12, "first", "probe", {"first"})
-         + docLeaf(13, "moved", "probe", {"moved"}) + docLeaf(14, "last", "probe", {"last"}) + entries
-         + docEdge(3, 0, 11, 0) + docEdge(3, 1, 12, 0) + docEdge(3, variables - 2, 13, 0)
-         + docEdge(3, variables, 14, 0));
+    load(rotatingLoop(variables) + docLeaf(11, "passes", "probe", {"passes"})
+         + docLeaf(12, "first", "probe", {"first"}) + docLeaf(13, "moved", "probe", {"moved"})
+         + docLeaf(14, "last", "probe", {"last"}) + docEdge(3, 0, 11, 0) + docEdge(3, 1, 12, 0)
+         + docEdge(3, variables - 2, 13, 0) + docEdge(3, variables, 14, 0));
     ASSERT_TRUE(evaluator.run());
     QStringList log = testLog();
     log.sort();
