@@ -1,5 +1,5 @@
-// Evaluator overhead per node run, and the cost of a loop's feedback copy
-// (plain vectors and containers).
+// Evaluator overhead per node run, the cost of a loop's feedback copy
+// (plain vectors and containers), and reading loops of many ports.
 #include "jnxComposerPortType.h"
 #include "jnxComposerTestDocuments.h"
 #include "jnxComposerValueCopier.h"
@@ -148,5 +148,20 @@ static void BM_ReadLoopChain(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ReadLoopChain)->RangeMultiplier(3)->Range(1000, 9000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Reading a loop of many variables and running its three passes: a twin is
+// looked up by port id, so the time grows in proportion to the variables.
+static void BM_ReadAndRunWideLoop(benchmark::State &state)
+{
+    const QString document = docWrap(rotatingLoop(int(state.range(0))));
+    for (auto _ : state) {
+        velorinBenchComposition composition;
+        if (!composition.readString(document))
+            qFatal("unread");
+        benchmark::DoNotOptimize(composition.evaluator.run());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadAndRunWideLoop)->RangeMultiplier(3)->Range(2000, 20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 #include "velorinProcessPlugin.h"
 
 #include "jnxAbstractProcessFactory.h"
+#include "jnxComposerMemoryBudget.h"
 #include "jnxLogger.h"
+
+#include <limits>
 
 class velorinProcessPluginPrivate
 {
@@ -59,4 +62,15 @@ bool velorinRegisterProcess(const QString &identifier, jnxAbstractProcess *(*cre
                             const QString &abstractType)
 {
     return jnxAbstractProcessFactory::instance()->registerProcessType(identifier, create, abstractType);
+}
+
+bool velorinReserveProcessMemory(const void *holder, double bytes, const char *what, const QString &process)
+{
+    const double largest = double(std::numeric_limits<qint64>::max() / 2);
+    return jnxComposerMemoryBudget::reserve(holder, qint64(bytes <= largest ? bytes : largest), QLatin1String(what), process);
+}
+
+void velorinReleaseProcessMemory(const void *holder)
+{
+    jnxComposerMemoryBudget::release(holder);
 }

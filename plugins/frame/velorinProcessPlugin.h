@@ -44,3 +44,13 @@ private:
 // every process class's static registered().
 bool velorinRegisterProcess(const QString &identifier, jnxAbstractProcess *(*create)(),
                             const QString &abstractType);
+
+// Reserves bytes, what process builds as its what, for holder from what a
+// run may hold in all (jnxComposerMemoryBudget), in place of what holder
+// reserved before. False, with nothing reserved anew and a message of the
+// budget naming process, the bytes and the bound, when they would pass it:
+// the process then builds none of it. Counted in double, so that a size made
+// from a document's values never overflows before it is checked.
+bool velorinReserveProcessMemory(const void *holder, double bytes, const char *what, const QString &process);
+// Gives back what holder reserved.
+void velorinReleaseProcessMemory(const void *holder);

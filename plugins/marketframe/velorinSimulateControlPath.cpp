@@ -1,6 +1,7 @@
 #include "velorinSimulateControlPath.h"
 
 #include "velorinData.h"
+#include "velorinProcessPlugin.h"
 #include "velorinReferencePeriod.h"
 
 #include "jnxContainerVector.h"
@@ -28,6 +29,7 @@ velorinSimulateControlPathPrivate::velorinSimulateControlPathPrivate(const velor
 
 velorinSimulateControlPathPrivate::~velorinSimulateControlPathPrivate()
 {
+    velorinReleaseProcessMemory(this);
     delete time;
     delete cumulatedTotalEmission;
     delete wealth;
@@ -154,6 +156,12 @@ int velorinSimulateControlPath::simulate()
     const Tax &tax = *data->tax();
     const Utility &utilityFunction = *data->utility();
     const int plants = data->powerArray()->number_of_plants();
+    // The six results and each plant's production, a value per spot value.
+    if (!velorinReserveProcessMemory(d, (6.0 + plants) * n * sizeof(double) + 2.0 * plants * sizeof(double),
+                                     "results", identifier())) {
+        clearResults();
+        return 1;
+    }
     // The models' plants and parameters, read once for the run.
     const ProducerRates rates(*data->control(), *data->emission(), *data->wealth());
 

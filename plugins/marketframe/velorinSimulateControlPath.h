@@ -15,7 +15,7 @@ public:
     // Copies the framework part only; the process's own fields start at
     // their defaults.
     velorinSimulateControlPathPrivate(const velorinSimulateControlPathPrivate &other);
-    // Deletes the result containers.
+    // Deletes the result containers and gives back what they reserved.
     ~velorinSimulateControlPathPrivate() override;
 
     const velorinData *data = nullptr;
@@ -72,7 +72,9 @@ protected:
     // Runs the simulation: 0 on success; 1, with a level-17 message, when an
     // input is missing or the step is not a positive number, or when the
     // control law fails (the results are then empty); 1, with empty results
-    // and no message, on a stop request.
+    // and the budget's message, when the results would pass the run's memory
+    // budget (reserved before they are sized); 1, with empty results and no
+    // message, on a stop request.
     int simulate();
 
     // Sets u (rates.controlCount() values) to the production rate of each

@@ -1,6 +1,7 @@
 #include "velorinSparseSystemSolver.h"
 
 #include "jnxLogger.h"
+#include "velorinProcessPlugin.h"
 #include "velorinSparseMatrix.h"
 
 #include <algorithm>
@@ -23,7 +24,10 @@ velorinSparseSystemSolverPrivate::velorinSparseSystemSolverPrivate(const velorin
 {
 }
 
-velorinSparseSystemSolverPrivate::~velorinSparseSystemSolverPrivate() = default;
+velorinSparseSystemSolverPrivate::~velorinSparseSystemSolverPrivate()
+{
+    velorinReleaseProcessMemory(this);
+}
 
 velorinSparseSystemSolver::velorinSparseSystemSolver(velorinSparseSystemSolverPrivate &dd, QObject *parent)
     : velorinAbstractSparseSystemSolver(dd, parent)
@@ -226,6 +230,17 @@ int velorinSparseSystemSolver::solveWithSparskit(SparskitRoutine routine, long l
     int n = d->matrix->lineNumber();
     if (n == 0)
         return 0;
+    // Per row: six vectors of the solve (scale, its inverse, the scaled and
+    // the kept right-hand side, the kept solution, the diagonal quotients)
+    // and four index vectors of the system; per stored entry: the system's
+    // copies of indexes and values, sorted, kept and scaled, and the factors
+    // with their indexes, scaled too; the Krylov work array of either
+    // routine.
+    const double entries = d->matrix->pointerLineVector()[n];
+    const double work = double(std::max(workSize(n), gmresWorkSize(n)));
+    if (!velorinReserveProcessMemory(d, 64.0 * n + 52.0 * entries + work * sizeof(double),
+                                     "scaling, factors and Krylov basis", identifier()))
+        return 1;
     switch (solveDiagonal()) {
     case Solved: return 0;
     case Failed: return 1;
@@ -358,8 +373,12 @@ int velorinSparseSystemSolver::iterateSweeps(double (*sweep)(velorinSparseSystem
 {
     if (!checkSystem())
         return 1;
-    scaleUnknowns();
     JNX_D(velorinSparseSystemSolver);
+    // The scale, its inverse and a previous iterate, per row.
+    if (!velorinReserveProcessMemory(d, 3.0 * d->matrix->lineNumber() * sizeof(double), "scaling and iterates",
+                                     identifier()))
+        return 1;
+    scaleUnknowns();
     double reference = 1.0;
     for (int index = 0;; ++index) {
         if (stopRequested())

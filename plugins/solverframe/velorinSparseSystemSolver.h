@@ -117,6 +117,9 @@ protected:
     enum SystemKind { SymmetricPositiveDefinite, General };
     // Solves with the routine and a work array of workSize(n) doubles:
     // 0 on convergence; otherwise a level-17 message with the reason and 1.
+    // What the solve builds (scaling, the system's copies and factors, the
+    // Krylov basis) is reserved from the run's memory budget first: beyond
+    // it, 1 with the budget's message.
     // A diagonal matrix (the identity of an explicit step) is solved
     // directly; a row of it that gives no finite value fails the solve. A
     // break-down after which the residual meets the stop test is a
@@ -135,7 +138,8 @@ protected:
     // A sweep returns the largest change of a row relative to the row's
     // scale W (scaleUnknowns()), so that rows of small values converge as
     // well as the large ones. A stop request ends the sweeps early: 1
-    // without message.
+    // without message. The scaling and iterates are reserved from the run's
+    // memory budget first: beyond it, 1 with the budget's message.
     int iterateSweeps(double (*sweep)(velorinSparseSystemSolverPrivate *d));
 
 private:

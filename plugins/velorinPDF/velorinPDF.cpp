@@ -26,6 +26,7 @@ velorinPDFPrivate::velorinPDFPrivate(const velorinPDFPrivate &other) : velorinAb
 
 velorinPDFPrivate::~velorinPDFPrivate()
 {
+    velorinReleaseProcessMemory(this);
     for (QVector<double> *&v : results) {
         delete v;
         v = nullptr;
@@ -239,6 +240,14 @@ int velorinPDF::update()
     if (!velorinTimeStepCount(identifier(), d->duration, d->simulationTimeStep, d->numberOfSteps))
         return 1;
     d->numberOfPlants = data->powerArray()->number_of_plants();
+    // Reserved before any is built: a path of the spot; the pre-step values
+    // of the series and plants, and the sorted copy of one series; per bin,
+    // the counts of the series, one density and two points of each result.
+    const double perBin = (numberOfSeries + 1 + 2 * numberOfSeries * 2) * double(sizeof(double));
+    const double preStep = (numberOfSeries + 1 + 2.0 * d->numberOfPlants) * preStepPaths * double(sizeof(double));
+    const double path = (double(d->numberOfSteps) + 1.0) * sizeof(double);
+    if (!velorinReserveProcessMemory(d, perBin * bins + preStep + path, "bins, paths and densities", identifier()))
+        return 1;
 
     Histograms histograms;
     if (!initHistogram(histograms)) {

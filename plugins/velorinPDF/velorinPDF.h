@@ -14,7 +14,7 @@ public:
     // Copies the framework part only; the process's own fields start at
     // their defaults.
     velorinPDFPrivate(const velorinPDFPrivate &other);
-    // Deletes the result vectors.
+    // Deletes the result vectors and gives back what they reserved.
     ~velorinPDFPrivate() override;
 
     const velorinData *data = nullptr;
@@ -138,7 +138,9 @@ public:
 public slots:
     // 0 on success; 1, with empty results and a level-17 message, when an
     // input is missing or invalid or the pre-step paths stay non-finite; 1,
-    // with empty results and no message, on a stop request.
+    // with empty results and the budget's message, when the bins and paths
+    // would pass the run's memory budget (reserved before they are built);
+    // 1, with empty results and no message, on a stop request.
     int update() override;
 
 private:

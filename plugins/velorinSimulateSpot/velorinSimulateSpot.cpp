@@ -22,6 +22,7 @@ velorinSimulateSpotPrivate::velorinSimulateSpotPrivate(const velorinSimulateSpot
 
 velorinSimulateSpotPrivate::~velorinSimulateSpotPrivate()
 {
+    velorinReleaseProcessMemory(this);
     delete time;
     delete price;
     time = nullptr;
@@ -88,6 +89,9 @@ int velorinSimulateSpot::update()
     const double scale = d->referencePeriod->scaleHour();
     int n = 0;
     if (!velorinTimeStepCount(identifier(), d->referencePeriod->duration(), dt, n))
+        return 1;
+    // The path, then the times and prices, of n + 1 values each.
+    if (!velorinReserveProcessMemory(d, 3.0 * (double(n) + 1.0) * sizeof(double), "path", identifier()))
         return 1;
 
     std::vector<double> path(size_t(n) + 1, d->initialSpotPrice);

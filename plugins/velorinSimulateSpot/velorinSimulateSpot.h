@@ -11,7 +11,7 @@ public:
     // Copies the framework part only; the process's own fields start at
     // their defaults.
     velorinSimulateSpotPrivate(const velorinSimulateSpotPrivate &other);
-    // Deletes the result vectors.
+    // Deletes the result vectors and gives back what they reserved.
     ~velorinSimulateSpotPrivate() override;
 
     Spot *spot = nullptr;
@@ -54,8 +54,10 @@ public:
 public slots:
     // 0 on success; 1, with empty results and a level-17 message, when the
     // model or the period is missing, the period ends before it starts or the
-    // step is not positive; 1, with empty results and no message, on a stop
-    // request.
+    // step is not positive; 1, with empty results and the budget's message,
+    // when the path and its results would pass the run's memory budget
+    // (reserved before they are built); 1, with empty results and no
+    // message, on a stop request.
     int update() override;
 
 private:

@@ -289,6 +289,11 @@ TEST_F(BadDocument, StorageSizedByTheInputsIsReservedFromTheRunsBudget)
         + docEdge(1, 0, 2, 0);
     const QString copied = array + docWhile(5, "keep", {}, {"V"}, {"V"}, QString(), docEdge(3, 0, 3, 0, "input", "output"))
         + docEdge(2, 0, 3, 0);
+    // Two nodes that write into the array: each takes a copy of its own.
+    QString fanOut = array + docLeaf(3, "index", "integer", {"0"}) + docLeaf(4, "value", "real", {"1.5"});
+    for (const unsigned set : {10u, 11u})
+        fanOut += docLeaf(set, QStringLiteral("set%1").arg(set), "array_scalar_set") + docEdge(2, 0, set, 0)
+            + docEdge(3, 0, set, 1) + docEdge(4, 0, set, 2);
     const QString bound = QStringLiteral("more than the 1073741824 bytes (1024.0 MB) a run may hold in all.");
     const struct
     {
@@ -303,6 +308,9 @@ TEST_F(BadDocument, StorageSizedByTheInputsIsReservedFromTheRunsBudget)
         {"the copy of a loop variable", copied, 2000,
          "256 The loop variable copies of while loop node would need 1600 bytes (0.0 MB); with the"},
         {"an array and its loop copy that fit", copied, 3200, nullptr},
+        {"the copies an array feeding two writers makes", fanOut, 3200,
+         "256 The copy of an input of array_scalar_set node would need 1600 bytes (0.0 MB); with the"},
+        {"an array and the copies of its two writers that fit", fanOut, 4800, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,6 +471,10 @@ TEST_F(BadDocument, ALoopVariableChangingTypeOrLosingItsValueEndsTheLoop)
 TEST_F(BadDocument, AChainOfLoopsIsReadWithoutRecursion)
 {
     EXPECT_TRUE(reader.readString(docWrap(chain(9000)))) << log().toStdString();
+    // 30 000 loops read and run.
+    ASSERT_TRUE(reader.readString(docWrap(chain(30000)))) << log().toStdString();
+    EXPECT_TRUE(evaluator.run());
+    EXPECT_TRUE(log().isEmpty()) << log().left(2000).toStdString();
 
     // The entry's type is carried along the whole chain.
     EXPECT_FALSE(reader.readString(docWrap(chain(9000, true))));

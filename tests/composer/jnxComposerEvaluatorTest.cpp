@@ -310,6 +310,24 @@ TEST_F(Evaluation, LoopVariablesAreHandedOnTogether)
     }
 }
 
+// A loop of 20 000 variables whose body rotates them while it counts three
+// passes (see rotatingLoop): the single 1 among zeros moves from the first
+// variable to the third from last. Read and run in time linear in the ports
+// (looking a twin up copied the port list, once per output when read and on
+// every pass: minutes); the time is measured in bench/composer.
+TEST_F(Evaluation, ALoopOfTwentyThousandVariablesReadsAndRuns)
+{
+    const int variables = 20000;
+    load(rotatingLoop(variables) + docLeaf(11, "passes", "probe", {"passes"})
+         + docLeaf(12, "first", "probe", {"first"}) + docLeaf(13, "moved", "probe", {"moved"})
+         + docLeaf(14, "last", "probe", {"last"}) + docEdge(3, 0, 11, 0) + docEdge(3, 1, 12, 0)
+         + docEdge(3, variables - 2, 13, 0) + docEdge(3, variables, 14, 0));
+    ASSERT_TRUE(evaluator.run());
+    QStringList log = testLog();
+    log.sort();
+    EXPECT_EQ(log, QStringList({"first:0", "last:0", "moved:1", "passes:3"}));
+}
+
 // The documents that swapped a and b by port order: (2, 1) after three swaps.
 TEST_F(Evaluation, SwapDocumentsGiveTwoAndOne)
 {

@@ -82,6 +82,26 @@ QString chain(int loops, bool lastFedAnArray)
     return text;
 }
 
+QString rotatingLoop(int variables)
+{
+    QStringList ports{"i"};
+    QString rotation;
+    QString entries = docEdge(1, 0, 3, 0) + docEdge(2, 0, 4, 1) + docEdge(20, 0, 3, 1);
+    for (int k = 1; k <= variables; ++k) {
+        ports << QStringLiteral("v%1").arg(k);
+        rotation += docEdge(3, k == variables ? 1 : k + 1, 3, k, "input", "output");
+        if (k > 1)
+            entries += docEdge(21, 0, 3, k);
+    }
+    const QString condition = docLeaf(8, "lower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString counting = docLeaf(9, "incr", "incr") + docEdge(3, 0, 9, 0, "input", "input")
+        + docEdge(9, 0, 3, 0, "output", "output");
+    return docLeaf(1, "start", "integer", {"0"}) + docLeaf(2, "max", "integer", {"3"})
+        + docLeaf(20, "one", "real", {"1"}) + docLeaf(21, "zero", "real", {"0"})
+        + docWhile(5, "wide", {"i", "n*"}, ports, ports, condition, counting + rotation) + entries;
+}
+
 bool writeFile(const QString &fileName, const QByteArray &bytes)
 {
     QFile file(fileName);

@@ -19,5 +19,10 @@ QString docWrap(const QString &content);
 // last when lastFedAnArray, feeding it an array); loop k's entry is loop
 // k - 1's exit, the first one's a real.
 QString chain(int loops, bool lastFedAnArray = false);
+// A while loop, body id 3, that counts three passes in variable 0 over
+// variables more loop variables and rotates them on each pass (variable k
+// takes variable k + 1, the last the first): the first enters with 1, the
+// others with 0, so the 1 ends in the third from last.
+QString rotatingLoop(int variables);
 // Writes bytes as the whole of file fileName; false when it cannot.
 bool writeFile(const QString &fileName, const QByteArray &bytes);

@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -195,13 +196,24 @@ const Case cases[] = {
     {"hjb_period_year_1002025_step_1s_endless.vmq", failedTag,
      "The period of 710910 hours takes 2559277703 time steps of 0.000277778 hours, more than the 2147483646 time "
      "steps a run can take"},
+    // Storage a run builds beyond its budget, reserved before it is made: one
+    // array of 128 MiB copied by each of the 20 nodes that write into it; a
+    // spot path of a year in steps of 10^-4 h; 10^8 and 2^30 bins of the
+    // distribution (twice 2^30, its point count, passes an int).
+    {"a07_fanout_128MiB_x20.vmq", failedTag,
+     "The copy of an input of array_scalar_set node would need 134217728 bytes (128.0 MB); with the"},
+    {"a08_spot_timestep_1e-4h_year.vmq", failedTag, "The path of velorinSimulateSpot node would need"},
+    {"a08c_pdf_bins_1e8.vmq", failedTag, "The bins, paths and densities of velorinPDF node would need"},
+    {"a08d_pdf_bins_2pow30.vmq", failedTag, "The bins, paths and densities of velorinPDF node would need"},
 };
 
-// Documents that run with no message: loops that swap their variables.
+// Documents that run with no message: loops that swap their variables; a
+// loop of 6000 variables (read and run in time linear in its ports).
 const char *const runQuietly[] = {
     "F3_swap_reals_a_first.vmq",
     "F3_swap_reals_b_first.vmq",
     "F3_swap_vectors_a_first.vmq",
+    "a11c_loop_6000_variables.vmq",
 };
 
 // Projects saved by the program: they open with no message and every graph
@@ -428,6 +440,10 @@ INSTANTIATE_TEST_SUITE_P(Repro, DamagedDocumentTest, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case> &info) {
                              std::string name = info.param.file;
                              name = name.substr(0, name.find('.'));
+                             // A test name holds letters, digits and '_' only.
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
                              return name;
                          });
 

@@ -277,4 +277,32 @@ TEST_F(PDFTest, RefusesInputsItCannotUse)
     }
 }
 
+// The bins, paths and densities are reserved from the run's memory budget
+// before any is built: 10^8 bins, and 2^30 (whose points, twice the bins,
+// pass an int), are refused naming the process, the bytes and the bound.
+TEST_F(PDFTest, BinsBeyondTheRunsBudgetAreRefusedBeforeAnyIsBuilt)
+{
+    useSpot(0.5);
+    usePeriod(24.0, "Hour");
+    process->setNumberOfMonteCarloSimulations(100);
+    process->setNumberOfMonteCarloSimulationsPreStep(10);
+    for (int bins : {100000000, 1 << 30}) {
+        SCOPED_TRACE(bins);
+        process->setNumberOfBins(bins);
+        MessageCapture capture;
+        EXPECT_EQ(process->update(), 1);
+        for (const auto &density : densities()) {
+            EXPECT_TRUE(density.first->isEmpty());
+            EXPECT_TRUE(density.second->isEmpty());
+        }
+        EXPECT_TRUE(capture.contains("The bins, paths and densities of velorinPDF node would need"))
+            << capture.messages().join('\n').toStdString();
+        EXPECT_TRUE(capture.contains("more than the 1073741824 bytes (1024.0 MB) a run may hold in all"));
+    }
+    process->setNumberOfBins(10);
+    ASSERT_EQ(process->update(), 0);
+    for (const auto &density : densities())
+        expectDensity(*density.first, *density.second, 10);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "MarketTestSupport.h"
+#include "velorinBudgetFiller.h"
 
 #include "jnxContainerVector.h"
 #include "velorinAbstractSimulateControlPath.h"
@@ -180,6 +181,31 @@ TEST_F(ControlPathTest, RefusesMissingInputsAndNonPositiveSteps)
     MessageCapture capture;
     EXPECT_EQ(p->update(), 1);
     EXPECT_TRUE(capture.contains("Inputs not specified"));
+}
+
+// The results are reserved from the run's memory budget before they are
+// sized: with the budget all but taken, the run is refused naming the
+// process, the bytes and the bound; given back, it runs.
+TEST_F(ControlPathTest, ResultsBeyondTheRunsBudgetAreRefusedBeforeTheyAreSized)
+{
+    for (const char *name : {"velorinSimulateMarginalCostPath", "velorinSimulateConditionalMarginalCostPath"}) {
+        SCOPED_TRACE(name);
+        auto p = create(name);
+        ASSERT_TRUE(p);
+        {
+            const velorinBudgetFiller filler(100);
+            ASSERT_TRUE(filler.reserved());
+            MessageCapture capture;
+            EXPECT_EQ(p->update(), 1);
+            EXPECT_TRUE(p->wealth()->isEmpty());
+            EXPECT_TRUE(p->powerPlantsProductionCapacityUsed()->isEmpty());
+            EXPECT_TRUE(capture.contains(QStringLiteral("The results of %1 node would need").arg(name)))
+                << capture.messages().join('\n').toStdString();
+            EXPECT_TRUE(capture.contains("more than the 1073741824 bytes (1024.0 MB) a run may hold in all"));
+        }
+        ASSERT_EQ(p->update(), 0);
+        EXPECT_EQ(p->wealth()->size(), 5);
+    }
 }
 
 // Value-function file: emission axis {0, 5, 10}, spot axis {0, 20, 40, 60};

@@ -141,6 +141,27 @@ TEST_F(SimulateSpotTest, RefusesAPeriodOrStepItCannotSimulate)
     EXPECT_TRUE(capture.contains("Inputs not specified"));
 }
 
+// The path and its results are reserved from the run's memory budget before
+// any is drawn: a year in steps of 10^-4 h (2.1 GB) is refused at once,
+// naming the process, the bytes and the bound; a year in hours runs.
+TEST_F(SimulateSpotTest, APathBeyondTheRunsBudgetIsRefusedBeforeItIsDrawn)
+{
+    setPeriod(period, 8760.0, "Hour");
+    process->setSimulationTimeStep(1e-4);
+    {
+        MessageCapture capture;
+        EXPECT_EQ(process->update(), 1);
+        EXPECT_TRUE(process->time()->isEmpty());
+        EXPECT_TRUE(process->price()->isEmpty());
+        EXPECT_TRUE(capture.contains("The path of velorinSimulateSpot node would need 21024000"))
+            << capture.messages().join('\n').toStdString();
+        EXPECT_TRUE(capture.contains("more than the 1073741824 bytes (1024.0 MB) a run may hold in all"));
+    }
+    process->setSimulationTimeStep(1.0);
+    ASSERT_EQ(process->update(), 0);
+    EXPECT_EQ(process->price()->size(), 8761);
+}
+
 TEST_F(SimulateSpotTest, CopyStartsWithTheDefaults)
 {
     setPeriod(period, 24.0, "Hour");

@@ -1,4 +1,5 @@
 #include "jnxAbstractProcessFactory.h"
+#include "velorinBudgetFiller.h"
 #include "jnxContainerVector.h"
 #include "jnxLogger.h"
 #include "jnxPlugin.h"
@@ -585,5 +586,34 @@ TEST(velorinSparseSystemSolvers, diagonalRowWithoutANumberFailsTheSolve)
             for (int i = 0; i < n; ++i)
                 EXPECT_EQ(x[i], 5.0) << "row " << i;
         }
+    }
+}
+
+// What a solve builds (scaling, the system's copies and factors, the Krylov
+// basis; the stationary solvers' scaling and iterates) is reserved from the
+// run's memory budget first: with the budget all but taken, every solver
+// refuses the system, names itself, the bytes and the bound, and leaves the
+// start as it was; given back, it solves.
+TEST(velorinSparseSystemSolvers, refuseASolveBeyondTheRunsBudget)
+{
+    for (const QString &name : solverNames) {
+        SCOPED_TRACE(name.toStdString());
+        velorinSparseMatrix a;
+        // Symmetric, for the conjugate gradients.
+        buildOperator(a, 6, 1.0, 1.0, 0.0, 0.0);
+        jnxContainerVector<double> b(36, 1.0), x(36, 0.0);
+        {
+            const velorinBudgetFiller filler(100);
+            ASSERT_TRUE(filler.reserved());
+            const RunResult refused = runSolver(name, a, b, x, -1, 8);
+            EXPECT_EQ(refused.status, 1);
+            ASSERT_EQ(refused.messages.size(), 1) << refused.messages.join('\n').toStdString();
+            EXPECT_TRUE(refused.messages.first().contains(QStringLiteral(" of %1 node would need ").arg(name)))
+                << refused.messages.first().toStdString();
+            EXPECT_TRUE(refused.messages.first().contains("more than the 1073741824 bytes (1024.0 MB) a run may hold"))
+                << refused.messages.first().toStdString();
+            EXPECT_EQ(x, jnxContainerVector<double>(36, 0.0));
+        }
+        EXPECT_EQ(runSolver(name, a, b, x, 500, 8).status, 0);
     }
 }

@@ -2,19 +2,32 @@
 
 #include "jnxComposerTransmitterVariant.h"
 
+#include <QHash>
+
 class jnxComposerNodeCompositePrivate
 {
 public:
-    static jnxComposerTransmitterVariant *find(const QList<jnxComposerNodeComposite::Port> &ports, int id)
+    typedef jnxComposerNodeComposite::Port Port;
+
+    // Appends port and indexes it by id unless a port of that id came first.
+    static void add(QList<Port> &ports, QHash<int, int> &index, const Port &port)
     {
-        for (const auto &p : ports)
-            if (p.id == id)
-                return p.transmitter;
-        return nullptr;
+        if (!index.contains(port.id))
+            index.insert(port.id, ports.size());
+        ports.append(port);
     }
 
-    QList<jnxComposerNodeComposite::Port> inputs;
-    QList<jnxComposerNodeComposite::Port> outputs;
+    static const Port *find(const QList<Port> &ports, const QHash<int, int> &index, int id)
+    {
+        const auto it = index.constFind(id);
+        return it == index.constEnd() ? nullptr : &ports.at(it.value());
+    }
+
+    QList<Port> inputs;
+    QList<Port> outputs;
+    // Port id -> position of its first port.
+    QHash<int, int> inputIndex;
+    QHash<int, int> outputIndex;
 };
 
 jnxComposerNodeComposite::jnxComposerNodeComposite() : d(new jnxComposerNodeCompositePrivate) {}
@@ -38,7 +51,7 @@ jnxComposerTransmitterVariant *jnxComposerNodeComposite::addInputPort(Port port)
     port.transmitter = new jnxComposerTransmitterVariant;
     port.transmitter->setPassThrough(true);
     appendReceiver(port.transmitter);
-    d->inputs.append(port);
+    jnxComposerNodeCompositePrivate::add(d->inputs, d->inputIndex, port);
     return port.transmitter;
 }
 
@@ -47,26 +60,38 @@ jnxComposerTransmitterVariant *jnxComposerNodeComposite::addOutputPort(Port port
     port.transmitter = new jnxComposerTransmitterVariant;
     port.transmitter->setPassThrough(true);
     appendEmitter(port.transmitter);
-    d->outputs.append(port);
+    jnxComposerNodeCompositePrivate::add(d->outputs, d->outputIndex, port);
     return port.transmitter;
 }
 
-QList<jnxComposerNodeComposite::Port> jnxComposerNodeComposite::inputPorts() const
+const QList<jnxComposerNodeComposite::Port> &jnxComposerNodeComposite::inputPorts() const
 {
     return d->inputs;
 }
 
-QList<jnxComposerNodeComposite::Port> jnxComposerNodeComposite::outputPorts() const
+const QList<jnxComposerNodeComposite::Port> &jnxComposerNodeComposite::outputPorts() const
 {
     return d->outputs;
 }
 
+const jnxComposerNodeComposite::Port *jnxComposerNodeComposite::input(int id) const
+{
+    return jnxComposerNodeCompositePrivate::find(d->inputs, d->inputIndex, id);
+}
+
+const jnxComposerNodeComposite::Port *jnxComposerNodeComposite::output(int id) const
+{
+    return jnxComposerNodeCompositePrivate::find(d->outputs, d->outputIndex, id);
+}
+
 jnxComposerTransmitterVariant *jnxComposerNodeComposite::inputPort(int id) const
 {
-    return jnxComposerNodeCompositePrivate::find(d->inputs, id);
+    const Port *port = input(id);
+    return port ? port->transmitter : nullptr;
 }
 
 jnxComposerTransmitterVariant *jnxComposerNodeComposite::outputPort(int id) const
 {
-    return jnxComposerNodeCompositePrivate::find(d->outputs, id);
+    const Port *port = output(id);
+    return port ? port->transmitter : nullptr;
 }

@@ -35,9 +35,14 @@ public:
     // Creates the port's transmitter; the composite owns it.
     jnxComposerTransmitterVariant *addInputPort(Port port);
     jnxComposerTransmitterVariant *addOutputPort(Port port);
-    QList<Port> inputPorts() const;
-    QList<Port> outputPorts() const;
-    // The port with that id, or null.
+    // The ports in the order they were added.
+    const QList<Port> &inputPorts() const;
+    const QList<Port> &outputPorts() const;
+    // The first port added with that id, or null; found in constant time,
+    // valid until a port is added.
+    const Port *input(int id) const;
+    const Port *output(int id) const;
+    // The transmitter of that port, or null.
     jnxComposerTransmitterVariant *inputPort(int id) const;
     jnxComposerTransmitterVariant *outputPort(int id) const;
 

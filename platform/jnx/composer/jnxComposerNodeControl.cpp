@@ -129,10 +129,8 @@ int jnxComposerNodeControl::twinLoop(const jnxComposerNodeComposite *body, const
 {
     if (output.twin < 0)
         return 0;
-    for (const auto &input : body->inputPorts())
-        if (input.id == output.twin && isLoopVariable(input))
-            return input.loop;
-    return 0;
+    const jnxComposerNodeComposite::Port *input = body->input(output.twin);
+    return input && isLoopVariable(*input) ? input->loop : 0;
 }
 
 jnxComposerNodeControl::jnxComposerNodeControl() : d(new jnxComposerNodeControlPrivate) {}

@@ -481,21 +481,19 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
             }
             continue;
         }
-        for (const auto &input : body->inputPorts()) {
-            if (input.id != output.twin)
-                continue;
-            feeders[input.id] << QString::number(output.id);
-            const int entry = linkedType(input.transmitter);
-            const int fed = linkedType(output.transmitter);
-            if (!entry || !fed || entry == fed)
-                continue;
-            ok = false;
-            error(QStringLiteral("Loop \"%1\" refused: body output %2 \"%3\" (twin %4) would feed loop variable \"%5\" "
-                                 "of type %6 with values of type %7")
-                      .arg(loop->title(), QString::number(output.id), output.label, QString::number(output.twin),
-                           input.label, QString::fromLatin1(QMetaType::typeName(entry)),
-                           QString::fromLatin1(QMetaType::typeName(fed))));
-        }
+        // twinLoop found it: a loop variable input of the body.
+        const jnxComposerNodeComposite::Port &input = *body->input(output.twin);
+        feeders[input.id] << QString::number(output.id);
+        const int entry = linkedType(input.transmitter);
+        const int fed = linkedType(output.transmitter);
+        if (!entry || !fed || entry == fed)
+            continue;
+        ok = false;
+        error(QStringLiteral("Loop \"%1\" refused: body output %2 \"%3\" (twin %4) would feed loop variable \"%5\" "
+                             "of type %6 with values of type %7")
+                  .arg(loop->title(), QString::number(output.id), output.label, QString::number(output.twin),
+                       input.label, QString::fromLatin1(QMetaType::typeName(entry)),
+                       QString::fromLatin1(QMetaType::typeName(fed))));
     }
     // A loop variable takes the value of exactly one body output on every
     // pass: unfed, it would keep its entry value (a condition on it would

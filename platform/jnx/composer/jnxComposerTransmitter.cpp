@@ -1,5 +1,8 @@
 #include "jnxComposerTransmitter.h"
 
+#include "jnxComposerMemoryBudget.h"
+#include "jnxComposerNode.h"
+
 #include <QMetaType>
 
 class jnxComposerTransmitterPrivate
@@ -23,6 +26,7 @@ jnxComposerTransmitter::jnxComposerTransmitter(jnxComposerNode *node) : d(new jn
 
 jnxComposerTransmitter::~jnxComposerTransmitter()
 {
+    releaseCopyBytes();
     delete d;
 }
 
@@ -155,6 +159,17 @@ jnxComposerTransmitter::LinkList jnxComposerTransmitter::rightLinks() const
 QList<jnxComposerTransmitter *> jnxComposerTransmitter::sourcePorts() const
 {
     return {};
+}
+
+bool jnxComposerTransmitter::reserveCopyBytes(qint64 bytes)
+{
+    return jnxComposerMemoryBudget::reserve(this, bytes, QStringLiteral("copy of an input"),
+                                            d->node ? d->node->type() : QStringLiteral("a"));
+}
+
+void jnxComposerTransmitter::releaseCopyBytes()
+{
+    jnxComposerMemoryBudget::release(this);
 }
 
 void jnxComposerTransmitter::setDataType(int type)

@@ -80,6 +80,13 @@ public:
     virtual LinkList rightLinks() const;
 
 protected:
+    // Reserves bytes for the copy this port makes of a value from the run's
+    // memory budget (jnxComposerMemoryBudget), in place of what it reserved
+    // before, in the name of its node; false, logged by the budget, when the
+    // copy would pass it: the port then makes no copy.
+    bool reserveCopyBytes(qint64 bytes);
+    // Gives back what reserveCopyBytes() reserved.
+    void releaseCopyBytes();
     void setDataType(int type);
     // The stored views that variant(), objectData() and container() return.
     QVariant &storedVariant();

@@ -57,4 +57,5 @@ public:
     static T *copyValue(const T &source) { return jnxComposerPortType<T>::copy(source); }
     static void assignValue(T &copy, const T &source) { jnxComposerPortType<T>::assign(copy, source); }
     static void destroyValue(T *copy) { jnxComposerPortType<T>::destroy(copy); }
+    static qint64 valueBytes(const T &source) { return jnxComposerPortType<T>::bytes(source); }
 };

@@ -10,9 +10,12 @@
 // the source feeds several receivers, CopyAlways always, ByReference never.
 // The copy is made once and refreshed in place, so it keeps its address.
 //
+// The copy is reserved from the run's memory budget before it is made or
+// refreshed; beyond it, data() gives null (the budget says why).
+//
 // Derived (CRTP) supplies, as static functions: variantValue(port), the value
 // a variant port gives; copyValue(source), a new copy; assignValue(copy,
-// source); destroyValue(copy). A source is linked only when it is of
+// source); destroyValue(copy); valueBytes(source), what a copy holds. A source is linked only when it is of
 // emitterKind with the receiver's data type and of class EmitterT, or a
 // variant port whose dataTypes() is empty or holds the receiver's data type.
 template <typename Derived, typename EmitterT, typename ValueT>
@@ -180,11 +183,16 @@ private:
         return last;
     }
 
+    // Null when the copy would pass the run's memory budget.
     ValueT *refreshCopy(ValueT *source)
     {
+        if (m_copy == source)
+            return m_copy;
+        if (!reserveCopyBytes(Derived::valueBytes(*source)))
+            return nullptr;
         if (!m_copy)
             m_copy = Derived::copyValue(*source);
-        else if (m_copy != source)
+        else
             Derived::assignValue(*m_copy, *source);
         return m_copy;
     }
@@ -194,6 +202,7 @@ private:
         if (m_copy)
             Derived::destroyValue(m_copy);
         m_copy = nullptr;
+        releaseCopyBytes();
     }
 
     int m_emitterKind;

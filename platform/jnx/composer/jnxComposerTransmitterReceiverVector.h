@@ -74,6 +74,7 @@ public:
     }
     static void assignValue(VectorType &copy, const VectorType &source) { jnxContainerVectorWrapper<T>::copy(copy, source); }
     static void destroyValue(VectorType *copy) { delete copy; }
+    static qint64 valueBytes(const VectorType &source) { return jnxContainerVectorWrapper<T>::bytes(source); }
 
 private:
     jnxContainerVectorWrapper<T> *m_wrapper = nullptr;

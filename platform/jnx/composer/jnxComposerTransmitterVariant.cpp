@@ -39,6 +39,7 @@ void jnxComposerTransmitterVariant::resetData()
 {
     jnxComposerTransmitter::resetData();
     jnxComposerValueCopier::release(d->copy);
+    releaseCopyBytes();
 }
 
 QVariant &jnxComposerTransmitterVariant::variant()

@@ -11,7 +11,9 @@ class jnxComposerTransmitterVariantPrivate;
 // typed receivers); its value is the active source's, unless a loop has set
 // one with setValue(). Typed receivers read it with data<T>(), which applies
 // the port's own transmission mode and keeps a copy in the port's copy slot
-// (the pass-through flag hands out the source untouched).
+// (the pass-through flag hands out the source untouched). The copy is
+// reserved from the run's memory budget before it is made or refreshed;
+// beyond it, data<T>() gives null (the budget says why).
 class jnxComposerTransmitterVariant : public jnxComposerTransmitter
 {
 public:
@@ -87,11 +89,15 @@ T *jnxComposerTransmitterVariant::refreshCopy(T *source)
 {
     QVariant &slot = copySlot();
     T *copy = jnxComposerFromVariant<T>(slot);
+    if (copy == source)
+        return copy;
+    if (!reserveCopyBytes(jnxComposerPortType<T>::bytes(*source)))
+        return nullptr;
     if (!copy) {
         jnxComposerValueCopier::release(slot);
         copy = jnxComposerPortType<T>::copy(*source);
         slot = jnxComposerToVariant(copy);
-    } else if (copy != source) {
+    } else {
         jnxComposerPortType<T>::assign(*copy, *source);
     }
     return copy;

@@ -118,12 +118,13 @@ public:
 
     long long count() const override { return m_vector ? m_vector->count() : 0; }
 
-    qint64 bytes() const override
+    qint64 bytes() const override { return m_vector ? bytes(*m_vector) : 0; }
+
+    // About what vector holds, in bytes.
+    static qint64 bytes(const VectorType &vector)
     {
-        if (!m_vector)
-            return 0;
         long long n = 0;
-        const T *elements = m_vector->toArray(n);
+        const T *elements = vector.toArray(n);
         if constexpr (std::is_arithmetic<T>::value) {
             return n * qint64(sizeof(T));
         } else {
