@@ -19,10 +19,13 @@ namespace velorinWallClock {
 // "Wed Jan 1 2025"; a null text for an invalid date.
 QString dateText(const QDate &date);
 // Reads dateText's form: four blank separated parts, the day name not checked.
-// The month may also be in the short form of the system's locale, as earlier
-// versions wrote it ("Mi. Jan. 1 2025" on a German desktop). Anything else
-// gives a null date.
-QDate date(const QString &text);
+// Earlier versions wrote the short day and month names of the system's
+// locale, whichever it was ("Mi. Jan. 1 2025" on a German desktop): such a
+// date is read in the locale of Qt's whose month and day names both fit it;
+// when the day name fits none, in this system's locale, or by a month name
+// that every locale gives to one month. Anything else gives a null date, and
+// unread, when given, says which part could not be read.
+QDate date(const QString &text, QString *unread = nullptr);
 
 // "hh:mm:ss"; a null text for an invalid hour.
 QString hourText(const QTime &hour);

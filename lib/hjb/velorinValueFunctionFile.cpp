@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -48,6 +50,24 @@ bool readDimensions(QFile &file, qint32 &nx, qint32 &ny)
     if (!file.seek(4 + 8 * qint64(nx)) || !readValue(file, ny) || ny < 1)
         return false;
     return velorinValueFunctionFile::headerSize(nx, ny) <= size;
+}
+
+// Whether the count doubles from offset on are finite numbers; read in blocks.
+bool finiteDoubles(QFile &file, qint64 offset, qint64 count)
+{
+    if (!file.seek(offset))
+        return false;
+    double block[1024];
+    for (qint64 done = 0; done < count;) {
+        const qint64 n = std::min<qint64>(count - done, 1024);
+        if (!readDoubles(file, block, n))
+            return false;
+        for (qint64 i = 0; i < n; ++i)
+            if (!std::isfinite(block[i]))
+                return false;
+        done += n;
+    }
+    return true;
 }
 
 // A file's kind, size and modification time (in nanoseconds), from one
@@ -145,6 +165,25 @@ bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxCon
     if (!file.seek(file.size()) || !writeValues(file, values.toArray(n), count))
         return fail("Unable to write file", fileName);
     return true;
+}
+
+bool velorinValueFunctionFile::isValueFunctionFile(const QString &fileName)
+{
+    if (!FileStatus(fileName).regular)
+        return false;
+    QFile file(fileName);
+    qint32 nx = 0, ny = 0, slices = 0;
+    if (!file.open(QIODevice::ReadOnly) || !readDimensions(file, nx, ny) || !file.seek(headerSize(nx, ny) - 4)
+        || !readValue(file, slices) || slices < 0)
+        return false;
+    // Compared without overflow: whole slices of nx * ny values.
+    const qint64 rest = file.size() - headerSize(nx, ny);
+    const qint64 points = qint64(nx) * ny;
+    if (rest % 8 != 0 || (rest > 0 && (points > rest / 8 || (rest / 8) % points != 0)))
+        return false;
+    if (slices > 0 && rest / 8 / points > slices)
+        return false;
+    return finiteDoubles(file, 4, nx) && finiteDoubles(file, 8 + 8 * qint64(nx), ny);
 }
 
 bool velorinValueFunctionFile::readHeader(const QString &fileName)

@@ -36,6 +36,11 @@ public:
     // Appends the first nx * ny values (nx and ny from the file's header).
     static bool appendSlice(const QString &fileName, const jnxContainerVector<double> &values);
 
+    // Whether the file is one an HJB run writes: a header that reads (nx, ny
+    // >= 1, finite coordinates, nT >= 0) followed by whole slices, no more
+    // than nT when nT is not 0 (a run stopped early writes fewer).
+    static bool isValueFunctionFile(const QString &fileName);
+
     // The mapping of a file that has not changed since the last call (same
     // name, size and modification time) is kept: repeated reads of one file
     // map it once.

@@ -264,3 +264,35 @@ TEST_F(velorinComposerHJBWriteValueFunction, SliceCountBeyondThirtyTwoBitsWrites
         }
     }
 }
+
+// A document may name any file: one that is neither empty nor a value
+// function file of a run is left as it was, at the first time and later.
+TEST_F(velorinComposerHJBWriteValueFunction, AFileNotOfARunIsLeftAsItWas)
+{
+    linkRequired();
+    inputs.link(node, 4, 4LL);
+    long long *time = inputs.link(node, 3, 0LL);
+    assign(valueFunction, slice(0));
+    const QByteArray notes("notes of the user\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(notes) == notes.size());
+    file.close();
+    for (const long long t : {0LL, 1LL}) {
+        SCOPED_TRACE(t);
+        *time = t;
+        MessageCapture capture(1);
+        node.run();
+        EXPECT_EQ(capture.messages(), QStringList(path + " is not a value function file written by a run: it is left "
+                                                         "as it was in HJB Write Value Function node."));
+        EXPECT_EQ(contents(path), notes);
+    }
+
+    // An emptied file is written.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    *time = 0;
+    MessageCapture capture(1);
+    node.run();
+    EXPECT_TRUE(capture.messages().isEmpty()) << qPrintable(capture.messages().join('\n'));
+    EXPECT_EQ(contents(path).size(), 100);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLocale>
 #include <QTime>
 
 #include <memory>
@@ -91,8 +92,71 @@ TEST(ReferencePeriod, EnglishNamesWhateverTheSystemLocale)
     velorinReferencePeriod p;
     p.setStartDate("Sat Jan 1 2000");
     EXPECT_DOUBLE_EQ(p.timeMinimum(), 10957.0 * 24.0);
+    // Earlier versions wrote the names of the desktop's locale: read on any desktop.
     p.setStartDate("sam. janv. 1 2000");
+    EXPECT_DOUBLE_EQ(p.timeMinimum(), 10957.0 * 24.0);
+    p.setStartDate("sam. jnv. 1 2000");
     EXPECT_DOUBLE_EQ(p.timeMinimum(), invalidHours);
+}
+
+// Dates as earlier versions wrote them on desktops of other locales are read
+// whatever the locale of this one; what cannot be read is named.
+TEST(WallClock, EarlierDatesInTheNamesOfAnyLocale)
+{
+    struct Case
+    {
+        const char *text;
+        QDate date;
+        const char *unread;
+    };
+    const Case cases[] = {
+        {"Wed Jan 1 2025", QDate(2025, 1, 1), ""},
+        // The program's own names: the day name is not checked.
+        {"Mon Jan 1 2025", QDate(2025, 1, 1), ""},
+        {"Mi. Jan. 1 2025", QDate(2025, 1, 1), ""},
+        {"sam. janv. 1 2000", QDate(2000, 1, 1), ""},
+        {"mer. déc. 31 2025", QDate(2025, 12, 31), ""},
+        // "lis" is November in Polish, October in Croatian: the day name
+        // tells which (5 Nov 2025 is a Wednesday, 5 Oct 2025 a Sunday).
+        {"śr. lis 5 2025", QDate(2025, 11, 5), ""},
+        {"ned lis 5 2025", QDate(2025, 10, 5), ""},
+        // Names holding blanks (Vietnamese).
+        {"Th 4 thg 1 1 2025", QDate(2025, 1, 1), ""},
+        // A day name of no locale with a month that every locale naming it
+        // gives to January.
+        {"Do. Jan. 1 2025", QDate(2025, 1, 1), ""},
+        {"Mi. Jnx. 1 2025", QDate(), "the month \"Jnx.\" is the short month name of no locale"},
+        {"Mi. Jan. 32 2025", QDate(), "the day \"32\" is no day of Jan 2025"},
+        {"Sat Feb 29 2025", QDate(), "the day \"29\" is no day of Feb 2025"},
+        {"Th 4 thg 2 30 2025", QDate(), "the day \"30\" is no day of Feb 2025"},
+        {"Mi. Jan. x 2025", QDate(), "the day \"x\" is no day of a month"},
+        {"Mi. Jan. 0 2025", QDate(), "the day \"0\" is no day of a month"},
+        {"Mi. Jan. 1 MMXXV", QDate(), "the year \"MMXXV\" is no year"},
+        {"Jan 1 2025", QDate(), "it is not a day name, a month, a day and a year separated by blanks"},
+        {"", QDate(), "it is not a day name, a month, a day and a year separated by blanks"},
+    };
+    for (const Case &c : cases) {
+        QString unread = "unchanged";
+        EXPECT_EQ(velorinWallClock::date(QString::fromUtf8(c.text), &unread), c.date) << c.text;
+        EXPECT_EQ(unread, c.date.isValid() ? "unchanged" : QString::fromUtf8(c.unread)) << c.text;
+    }
+}
+
+// A month name that locales give to different months, with a day name that
+// fits none of them, is named; unless this desktop's locale names the month.
+TEST(WallClock, AMonthOfSeveralMonthsNeedsItsDayName)
+{
+    // "Kwa" is January in Teso, March in Makhuwa-Meetto.
+    bool named = false;
+    for (int month = 1; month <= 12; ++month)
+        named = named || QLocale::system().monthName(month, QLocale::ShortFormat) == "Kwa"
+                || QLocale::system().standaloneMonthName(month, QLocale::ShortFormat) == "Kwa";
+    if (named)
+        GTEST_SKIP() << "this desktop's locale names the month";
+    QString unread;
+    EXPECT_EQ(velorinWallClock::date("Xyz Kwa 1 2025", &unread), QDate());
+    EXPECT_EQ(unread, "the month \"Kwa\" names different months in different locales, and the day name \"Xyz\" "
+                      "fits none of them");
 }
 
 TEST(ReferencePeriod, UnitAloneAndCopies)

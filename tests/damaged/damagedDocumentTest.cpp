@@ -82,6 +82,11 @@ int openDocument(const QString &path)
     const velorinPlotCurve *spotCurve = spotPath ? spotPath->plotCurveList().value(0) : nullptr;
     if (spotCurve && spotCurve->dataSize() > 0)
         std::printf("SPOT PATH FROM %lld\n", qRound64(spotCurve->sampleX(0)));
+    // The check a control path run makes first: the path plotted must be the period's.
+    const int said = answerer.messages().size();
+    const bool periodChecked = spot->checkSpotViewPeriod();
+    std::printf("PATH CHECK %s%s\n", periodChecked ? "passed" : "refused: ",
+                qPrintable(answerer.messages().mid(said).join(' ').simplified()));
     const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
                                 .isEmpty();
     std::printf("%s\n", !opened ? refusedTag : (failedRun ? failedTag : ranTag));
@@ -371,6 +376,7 @@ TEST_P(SavedProjectTest, OpensWithNoMessageAndEveryStoredGraph)
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
+    EXPECT_EQ(opened.lines.filter(QRegExp("^PATH CHECK ")), QStringList("PATH CHECK passed"));
     const QStringList shown = shownViews(opened);
     for (const QString &view : stored)
         EXPECT_TRUE(shown.contains(view)) << view.toStdString();
@@ -393,31 +399,87 @@ TEST(DamagedDocument, OneDamagedGraphCostsNoOther)
     }
 }
 
-// Projects saved by the previous version: its dates in the short forms of
-// the system's locale, its times counted on the local clock.
-TEST(EarlierProject, DatesOfAGermanDesktopAreReadThere)
+// 1 Jan 2025 00:00 on the program's clock.
+const char *const newYear2025 = "SPOT PATH FROM 1735689600";
+
+// The example as it comes with the program: its path is over its period.
+TEST(StoredSpotPath, TheExampleOpensWithItsPathOverItsPeriod)
 {
-    const Opened opened = openInChild("german_dates_old.vmq", 60000, "de_DE.UTF-8");
+    const Opened opened = openInChild(VELORIN_EXAMPLE);
     SCOPED_TRACE(opened.all.toStdString());
     ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+    EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
+    EXPECT_EQ(opened.lines.filter(QRegExp("^SPOT PATH FROM ")), QStringList(newYear2025));
+    EXPECT_EQ(opened.lines.filter(QRegExp("^PATH CHECK ")), QStringList("PATH CHECK passed"));
+}
+
+// A project whose period hours were changed after its spot run: the stored
+// path keeps its hours, and a control path is refused until the spot
+// simulation runs again.
+TEST(StoredSpotPath, APathOfOtherHoursKeepsItsTimesAndIsRefused)
+{
+    const Opened opened = openInChild("current_hours_moved.vmq");
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+    EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
+    EXPECT_EQ(opened.lines.filter(QRegExp("^PERIOD ")),
+              QStringList("PERIOD Wed Jan 1 2025 02:00:00 - Wed Jan 8 2025 02:00:00"));
+    EXPECT_EQ(opened.lines.filter(QRegExp("^SPOT PATH FROM ")), QStringList(newYear2025));
+    EXPECT_EQ(opened.lines.filter(QRegExp("^PATH CHECK ")),
+              QStringList("PATH CHECK refused: The spot path plotted runs from 1 Jan 2025 00:00 to 8 Jan 2025 "
+                          "00:00 every 1 hour(s), not over the period set, from 1 Jan 2025 02:00 to 8 Jan 2025 02:00 "
+                          "every 1 hour(s): run the spot simulation again first. The path lies a whole 2 hour(s) "
+                          "before the period: the period's hours were changed after the run, or an earlier version "
+                          "saved the project with its times counted on the clock of another time zone."));
+}
+
+// Projects saved by the previous version: its dates in the short names of
+// the system's locale, its times counted on the local clock.
+class EarlierProjectDates : public ::testing::TestWithParam<const char *>
+{
+};
+
+// The dates a German desktop wrote read on every desktop: the desktop's
+// locale is the child's environment, as a user's session sets it.
+TEST_P(EarlierProjectDates, OfAGermanDesktopAreReadOnThisOne)
+{
+    const Opened opened = openInChild("german_dates_old.vmq", 60000, GetParam());
+    SCOPED_TRACE(opened.all.toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^PERIOD ")),
               QStringList("PERIOD Wed Jan 1 2025 00:00:00 - Wed Jan 8 2025 00:00:00"));
     EXPECT_EQ(opened.lines.filter("could not be read as a date"), QStringList());
+    EXPECT_EQ(opened.lines.filter(QRegExp("^SPOT PATH FROM ")), QStringList(newYear2025));
+    EXPECT_EQ(opened.lines.filter(QRegExp("^PATH CHECK ")), QStringList("PATH CHECK passed"));
 }
 
-TEST(EarlierProject, DatesOfAnotherLocaleAreNamedNotReplaced)
+INSTANTIATE_TEST_SUITE_P(Desktops, EarlierProjectDates,
+                         ::testing::Values("de_DE.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "fr_FR.UTF-8", "C"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(EarlierProject, DatesOfNoLocaleAreNamedNotReplaced)
 {
-    const Opened opened = openInChild("german_dates_old.vmq", 60000, "C");
+    const Opened opened = openInChild("dates_of_no_locale.vmq", 60000, "en_US.UTF-8");
     SCOPED_TRACE(opened.all.toStdString());
     ASSERT_TRUE(opened.finished) << "no end within 60 s";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^LOG .*could not be read as a date")),
-              QStringList({"LOG Value \"Mi. Jan. 1 2025\" of startDate could not be read as a date: not restored",
-                           "LOG Value \"Mi. Jan. 8 2025\" of endDate could not be read as a date: not restored"}));
+              QStringList({"LOG Value \"Mi. Jnx. 1 2025\" of startDate could not be read as a date (the month "
+                           "\"Jnx.\" is the short month name of no locale): not restored",
+                           "LOG Value \"Mi. Jan. 32 2025\" of endDate could not be read as a date (the day \"32\" "
+                           "is no day of Jan 2025): not restored"}));
 }
 
-TEST(EarlierProject, CurvesCountedOnBerlinTimeMoveOntoTheProgramsClock)
+// Curves counted on Berlin time keep their times: the control path is
+// refused, its message naming the likely cause.
+TEST(EarlierProject, CurvesCountedOnBerlinTimeKeepTheirTimesAndAreRefused)
 {
     const Opened opened = openInChild("old_example_berlin.vmq");
     SCOPED_TRACE(opened.all.toStdString());
@@ -425,9 +487,15 @@ TEST(EarlierProject, CurvesCountedOnBerlinTimeMoveOntoTheProgramsClock)
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^PERIOD ")),
               QStringList("PERIOD Wed Jan 1 2025 00:00:00 - Wed Jan 8 2025 00:00:00"));
-    // 1 Jan 2025 00:00 on the program's clock, not 31 Dec 2024 23:00.
-    EXPECT_EQ(opened.lines.filter(QRegExp("^SPOT PATH FROM ")), QStringList("SPOT PATH FROM 1735689600"));
+    // 31 Dec 2024 23:00 on the program's clock, as stored.
+    EXPECT_EQ(opened.lines.filter(QRegExp("^SPOT PATH FROM ")), QStringList("SPOT PATH FROM 1735686000"));
     EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
+    EXPECT_EQ(opened.lines.filter(QRegExp("^PATH CHECK ")),
+              QStringList("PATH CHECK refused: The spot path plotted runs from 31 Dec 2024 23:00 to 7 Jan 2025 "
+                          "23:00 every 1 hour(s), not over the period set, from 1 Jan 2025 00:00 to 8 Jan 2025 00:00 "
+                          "every 1 hour(s): run the spot simulation again first. The path lies a whole 1 hour(s) "
+                          "before the period: the period's hours were changed after the run, or an earlier version "
+                          "saved the project with its times counted on the clock of another time zone."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Repro, SavedProjectTest, ::testing::ValuesIn(mustOpen),

@@ -13,14 +13,18 @@
 #include "velorinSpotTab.h"
 
 #include <jnxContainerVector.h>
+#include <velorinStructuredGrid.h>
+#include <velorinValueFunctionFile.h>
 #include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -36,6 +41,12 @@
 #include <memory>
 
 namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class HJBTabTest : public velorinPluginTestSuite
 {
@@ -412,27 +423,87 @@ TEST_F(HJBTabTest, passingHjbCheckKeepsTheValueFunctionFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("value.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("earlier result\n1 2 3\n");
-    file.close();
+    velorinStructuredGrid grid;
+    grid.setNumberOfDimensions(2);
+    for (int dimension : {0, 1}) {
+        grid.setNumberOfPoints(dimension, 2);
+        jnxContainerVector<double> coordinates;
+        coordinates << 0.0 << 1.0;
+        grid.setCoordinates(dimension, coordinates);
+    }
+    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(path, grid, 4));
+    const QByteArray written = fileBytes(path);
 
     validGrid();
     tab->setWriteValueFunctionHJBFile(0);
     tab->setValueFunctionHJBFileName(path);
     QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
-    DialogAnswerer answerer;
-    QTest::mouseClick(button("Solver", "Simulate"), Qt::LeftButton);
-    EXPECT_TRUE(answerer.messages().isEmpty());
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
     EXPECT_EQ(spy.count(), 1);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("earlier result\n1 2 3\n"));
-    file.close();
+    EXPECT_EQ(fileBytes(path), written);
 
+    // A missing file is made, an empty one holds nothing to lose.
     const QString fresh = dir.filePath("fresh.txt");
     tab->setValueFunctionHJBFileName(fresh);
-    EXPECT_TRUE(tab->checkData());
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
+    EXPECT_EQ(spy.count(), 2);
     EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
+    EXPECT_EQ(spy.count(), 3);
+}
+
+// A project names its value-function file: a file that is not one a run
+// wrote is overwritten only when the user answers Yes.
+TEST_F(HJBTabTest, aFileNotOfARunIsOverwrittenOnlyWhenTheUserAgrees)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.txt");
+    const QByteArray notes("earlier result\n1 2 3\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(notes);
+    file.close();
+
+    validGrid();
+    tab->setWriteValueFunctionHJBFile(0);
+    tab->setValueFunctionHJBFileName(path);
+    const QString question = "The value function file " + QDir::toNativeSeparators(path)
+                             + " is not a value function file written by a run: the run would overwrite it. "
+                               "Overwrite it?";
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    {
+        DialogAnswerer answerer(QStringList(), QMessageBox::No);
+        QTest::mouseClick(button("Solver", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList(question));
+        ASSERT_EQ(answerer.messageBoxes.size(), 1);
+        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Question);
+        EXPECT_EQ(answerer.messageBoxes.first().title, "Velorin");
+    }
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(fileBytes(path), notes);
+
+    // Return takes the default answer, No.
+    QStringList asked;
+    QTimer returnKey;
+    QObject::connect(&returnKey, &QTimer::timeout, [&asked] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            if (box && box->isVisible()) {
+                asked << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+        }
+    });
+    returnKey.start(10);
+    QTest::mouseClick(button("Solver", "Simulate"), Qt::LeftButton);
+    returnKey.stop();
+    EXPECT_EQ(asked, QStringList(question));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(fileBytes(path), notes);
+
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::Yes), QStringList(question));
+    EXPECT_EQ(spy.count(), 1);
 }
 
 TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -213,4 +214,57 @@ TEST(ValueFunctionFile, WriterRefusals)
     EXPECT_EQ(bytesOf(name).size(), velorinValueFunctionFile::headerSize(3, 2));
     EXPECT_FALSE(velorinValueFunctionFile::writeHeader(dir.filePath("no/such/dir.bin"), grid, 1));
     EXPECT_EQ(MessageCapture::messages().count(), 4);
+}
+
+// A file of a run is told from any other file by its header and whole slices;
+// a run stopped early leaves fewer slices than its header counts.
+TEST(ValueFunctionFile, RecognisesTheFilesOfARun)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("value.bin");
+    velorinStructuredGrid grid;
+    makeGrid(grid);
+    const QByteArray header = raw<qint32>(3) + raw(0.0) + raw(5.0) + raw(10.0) + raw<qint32>(2) + raw(20.0)
+                              + raw(40.0);
+    QByteArray slices;
+    for (int t = 0; t < 3; ++t) {
+        const jnxContainerVector<double> s = slice(t);
+        for (long long i = 0; i < s.count(); ++i)
+            slices += raw(s.at(i));
+    }
+    const QByteArray oneSlice = slices.left(6 * 8);
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool recognised;
+    } cases[] = {
+        {"three slices of three", header + raw<qint32>(3) + slices, true},
+        {"none of three yet", header + raw<qint32>(3), true},
+        {"one of three: a run stopped early", header + raw<qint32>(3) + oneSlice, true},
+        {"slices of a run that counted none", header + raw<qint32>(0) + slices, true},
+        {"more slices than counted", header + raw<qint32>(2) + slices, false},
+        {"a part of a slice", header + raw<qint32>(3) + oneSlice.left(40), false},
+        {"a negative count", header + raw<qint32>(-1), false},
+        {"a coordinate not a number",
+         raw<qint32>(3) + raw(0.0) + raw(infinity) + raw(10.0) + raw<qint32>(2) + raw(20.0) + raw(40.0)
+             + raw<qint32>(1) + oneSlice,
+         false},
+        {"text", QByteArray("earlier result\n1 2 3\n"), false},
+        {"a header cut short", header.left(20), false},
+        {"nothing", QByteArray(), false},
+    };
+    for (const auto &c : cases) {
+        writeBytes(name, c.bytes);
+        EXPECT_EQ(velorinValueFunctionFile::isValueFunctionFile(name), c.recognised) << c.what;
+    }
+
+    // What the writer writes, and no folder or missing file.
+    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(name, grid, 3));
+    EXPECT_TRUE(velorinValueFunctionFile::isValueFunctionFile(name));
+    ASSERT_TRUE(velorinValueFunctionFile::appendSlice(name, slice(0)));
+    EXPECT_TRUE(velorinValueFunctionFile::isValueFunctionFile(name));
+    EXPECT_FALSE(velorinValueFunctionFile::isValueFunctionFile(dir.path()));
+    EXPECT_FALSE(velorinValueFunctionFile::isValueFunctionFile(dir.filePath("missing.bin")));
 }

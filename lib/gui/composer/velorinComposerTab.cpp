@@ -507,7 +507,6 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     updatePortfolioTab();
     updatePDFTab();
     updateHJBTab();
-    moveStoredCurvesOntoTheClock();
     runProcess(GraphsComposition, QStringLiteral("Graphs"));
     return true;
 }

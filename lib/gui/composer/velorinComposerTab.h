@@ -87,10 +87,6 @@ public:
     void updatePortfolioTab();
     void updatePDFTab();
     void updateHJBTab();
-    // Stored curves whose times a project saved by an earlier version counted
-    // on a clock a whole number of hours off the program's are moved onto it,
-    // when they run over the spot tab's period.
-    void moveStoredCurvesOntoTheClock();
 
     // Builders. Top-level builders keep their own positions; the others take
     // the id and position counters by reference and leave them advanced.

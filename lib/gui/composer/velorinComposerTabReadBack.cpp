@@ -104,78 +104,20 @@ readBackKey text(const QString &title, readBackKey::Kind kind, Tab *tab, void (T
 
 // A date in the program's text form or an earlier one (see
 // velorinWallClock::date()). A text that reads as no date is refused: the tab
-// keeps its date and the log names the field.
+// keeps its date and the log names the field and the part not read.
 template <typename Tab>
 readBackKey date(const QString &title, Tab *tab, void (Tab::*setter)(const QString &))
 {
     readBackKey key = text(title, readBackKey::String, tab, setter);
     key.text = [title, tab, setter](const QString &value) {
-        if (velorinWallClock::date(value).isValid())
+        QString unread;
+        if (velorinWallClock::date(value, &unread).isValid())
             (tab->*setter)(value);
         else
-            jnxLog(17, QStringLiteral("Value \"%1\" of %2 could not be read as a date: not restored").arg(value, title));
+            jnxLog(17, QStringLiteral("Value \"%1\" of %2 could not be read as a date (%3): not restored")
+                           .arg(value, title, unread));
     };
     return key;
-}
-
-// The clocks of the time zones lie at most this far off the program's.
-const qint64 largestZoneOffset = 14 * 3600;
-
-// The stored curves text of a file node (blocks of a count line and that
-// many "x y ..." lines) with every x moved onto the program's clock, when its
-// curves run over the period from start to end every step seconds (as
-// velorinSpotTab::checkSpotViewPeriod() wants them) on a clock a whole number
-// of hours off, at most largestZoneOffset: the times of a project saved by an
-// earlier version, which counted them on the local clock. A null text when
-// the text is no such curves. offset gets how far the curves were off.
-QString movedOntoTheClock(const QString &content, qint64 start, qint64 end, double step, qint64 &offset)
-{
-    const double margin = 0.5;
-    const QStringList lines = content.split(QLatin1Char('\n'));
-    QStringList moved;
-    bool found = false;
-    for (int i = 0; i < lines.size();) {
-        const QString countLine = lines.at(i++);
-        moved << countLine;
-        if (countLine.trimmed().isEmpty())
-            continue;
-        bool counted = false;
-        const long long count = countLine.trimmed().toLongLong(&counted);
-        if (!counted || count < 2 || count > lines.size() - i)
-            return QString();
-        QVector<QStringList> rows;
-        for (long long j = 0; j < count; ++j) {
-            const QStringList row = lines.at(i++).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            bool number = false;
-            if (row.size() >= 2)
-                row.first().toDouble(&number);
-            if (!number)
-                return QString();
-            rows << row;
-        }
-        const double first = rows.first().first().toDouble();
-        const double last = rows.last().first().toDouble();
-        const double off = first - double(start);
-        const qint64 hours = qRound64(off / 3600.0);
-        if (std::abs(off - double(hours * 3600)) >= margin || (found && hours * 3600 != offset))
-            return QString();
-        offset = hours * 3600;
-        // On the clock already, or further off than a time zone: no curves to move.
-        if (offset == 0 || std::abs(offset) > largestZoneOffset)
-            return QString();
-        found = true;
-        const double shiftedLast = last - double(offset);
-        if (std::abs(rows.at(1).first().toDouble() - first - step) >= margin
-            || shiftedLast >= double(end) + margin || double(end) - shiftedLast >= step - margin)
-            return QString();
-        for (QStringList &row : rows) {
-            row.first() = QString::number(row.first().toDouble() - double(offset), 'f', 12);
-            moved << row.join(QLatin1Char(' '));
-        }
-    }
-    if (!found)
-        return QString();
-    return moved.join(QLatin1Char('\n'));
 }
 
 void refuse(const QString &title, const QString &value)
@@ -331,32 +273,6 @@ void velorinComposerTab::updateSpotTab()
         count("optimizerPopulationSize", tab, &T::setOptimizerPopulationSize),
     };
     scan(nodes, keys);
-}
-
-void velorinComposerTab::moveStoredCurvesOntoTheClock()
-{
-    velorinSpotTab *tab = d->spotTab;
-    const QDateTime start = velorinWallClock::dateTime(velorinWallClock::date(tab->startDate()),
-                                                       velorinWallClock::hour(tab->startHour()));
-    const QDateTime end = velorinWallClock::dateTime(velorinWallClock::date(tab->endDate()),
-                                                     velorinWallClock::hour(tab->endHour()));
-    const double step = 3600.0 * tab->simulationTimeStep();
-    if (!start.isValid() || !end.isValid() || !(step > 0.0))
-        return;
-    for (jnxComposerSceneNode *node : d->composer->scene()->root()->nodes()) {
-        auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee());
-        if (!file || !dynamic_cast<jnxComposerSceneNodeLeaf *>(node) || !file->hasContent())
-            continue;
-        qint64 offset = 0;
-        const QString moved = movedOntoTheClock(file->content(), start.toSecsSinceEpoch(), end.toSecsSinceEpoch(),
-                                                step, offset);
-        if (moved.isNull())
-            continue;
-        file->setContent(moved);
-        jnxLog(1, QStringLiteral("Curves of %1 moved %2 hour(s) onto the program's clock: they were counted on a "
-                                 "clock of another time zone")
-                      .arg(file->value(), QString::number(-offset / 3600)));
-    }
 }
 
 void velorinComposerTab::updatePortfolioTab()

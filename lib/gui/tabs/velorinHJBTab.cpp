@@ -19,6 +19,7 @@
 #include <jnxFile.h>
 #include <velorinHJBTimeSteps.h>
 #include <velorinPlot3DView.h>
+#include <velorinValueFunctionFile.h>
 #include <velorinWallClock.h>
 
 #include <QDate>
@@ -77,6 +78,26 @@ QString stepsText(double steps)
 double hoursSinceEpoch(const QDate &date, const QTime &time)
 {
     return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
+}
+
+// Whether a run may write its value function into the file: a missing or
+// empty one, one of a run, or, a project naming any file, another one the
+// user agrees to overwrite. That one is emptied: the run's writer replaces
+// no other.
+bool replaceableValueFunctionFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || (info.isFile() && info.size() == 0) || velorinValueFunctionFile::isValueFunctionFile(path))
+        return true;
+    if (!ask(QStringLiteral("The value function file %1 is not a value function file written by a run: the run "
+                            "would overwrite it. Overwrite it?")
+                 .arg(QDir::toNativeSeparators(info.absoluteFilePath()))))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return critical(QStringLiteral("Unable to overwrite the value function file %1: %2")
+                            .arg(QDir::toNativeSeparators(info.absoluteFilePath()), file.errorString()));
+    return true;
 }
 
 } // namespace
@@ -672,6 +693,8 @@ void velorinHJBTab::onHJBRunClicked()
         && !confirm(QStringLiteral("The linear solver \"CG\" is meant for symmetric systems; the HJB systems are not "
                                    "symmetric, so its solves may fail. Press OK to run with CG all the same, or "
                                    "Cancel to choose another solver.")))
+        return;
+    if (writeValueFunctionHJBFile() == 0 && !replaceableValueFunctionFile(d->valueFunctionPath))
         return;
     d->view->clear();
     emit hjbClicked();

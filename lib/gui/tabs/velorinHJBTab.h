@@ -16,7 +16,9 @@ class velorinSpotTab;
 // value-function file; the allowed size of the indifference-price run and the
 // surface, axes and values of the isolines run. The three run buttons check
 // their values and emit parameterless signals; the composer tab reads the
-// values back through the getters and fills the result view.
+// values back through the getters and fills the result view. The HJB run
+// overwrites a value-function file that a run did not write (a project may
+// name any file) only when the user answers Yes, and empties it then.
 class velorinHJBTab : public QFrame
 {
     Q_OBJECT

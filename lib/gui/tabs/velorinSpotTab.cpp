@@ -1029,13 +1029,26 @@ bool velorinSpotTab::checkSpotViewPeriod() const
     const double first = curve->sampleX(0);
     const double last = curve->sampleX(count - 1);
     const double pathStep = count > 1 ? curve->sampleX(1) - first : step;
-    // A spot run over the period starts on its start and stops within one step of its end.
+    // A spot run over the period starts on its start and stops within one step
+    // of its end; shift is how many seconds the path lies after the period.
     const double margin = 0.5;
     const double startSeconds = double(start.toSecsSinceEpoch());
     const double endSeconds = double(end.toSecsSinceEpoch());
-    if (std::abs(first - startSeconds) < margin && std::abs(pathStep - step) < margin && last < endSeconds + margin
-        && endSeconds - last < step - margin)
+    auto over = [&](double shift) {
+        return std::abs(first - shift - startSeconds) < margin && std::abs(pathStep - step) < margin
+               && last - shift < endSeconds + margin && endSeconds - (last - shift) < step - margin;
+    };
+    if (over(0.0))
         return true;
+    // A whole number of hours off, at most as far as time zones lie apart.
+    QString cause;
+    const qint64 hoursOff = qRound64((first - startSeconds) / 3600.0);
+    if (hoursOff != 0 && std::abs(hoursOff) <= 14 && over(3600.0 * double(hoursOff)))
+        cause = QStringLiteral(" The path lies a whole %1 hour(s) %2 the period: the period's hours were changed "
+                               "after the run, or an earlier version saved the project with its times counted on "
+                               "the clock of another time zone.")
+                    .arg(std::abs(hoursOff))
+                    .arg(hoursOff < 0 ? QStringLiteral("before") : QStringLiteral("after"));
 
     auto text = [](const QDateTime &time) { return QLocale::c().toString(time, QStringLiteral("d MMM yyyy hh:mm")); };
     auto at = [&text](double seconds) {
@@ -1043,8 +1056,8 @@ bool velorinSpotTab::checkSpotViewPeriod() const
     };
     auto hours = [](double seconds) { return QString::number(seconds / 3600.0, 'g', 6); };
     return critical(QStringLiteral("The spot path plotted runs from %1 to %2 every %3 hour(s), not over the period "
-                                   "set, from %4 to %5 every %6 hour(s): run the spot simulation again first.")
-                        .arg(at(first), at(last), hours(pathStep), text(start), text(end), hours(step)));
+                                   "set, from %4 to %5 every %6 hour(s): run the spot simulation again first.%7")
+                        .arg(at(first), at(last), hours(pathStep), text(start), text(end), hours(step), cause));
 }
 
 // Calibration read-back.

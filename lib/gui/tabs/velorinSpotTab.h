@@ -177,8 +177,9 @@ public:
     // The reference period ends after it starts; otherwise a message names its end date.
     bool checkReferencePeriod() const;
     // Whether the spot-price plot shows a path over the reference period set,
-    // at its time step; when it shows another, a message names both periods.
-    // True when the plot shows no path.
+    // at its time step; when it shows another, a message names both periods,
+    // and the hours it lies off when it is the period moved a whole number of
+    // them (at most 14). True when the plot shows no path.
     bool checkSpotViewPeriod() const;
     // Writes the market graphs data to path.
     bool exportGraphsData(const QString &path);

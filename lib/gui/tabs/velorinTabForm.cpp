@@ -90,6 +90,12 @@ bool confirm(const QString &text)
         == QMessageBox::Ok;
 }
 
+bool ask(const QString &text)
+{
+    return showMessage(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 QString helpText(const QString &page)
 {
     return jnxReadFile(QStringLiteral(":velorinGui/doc/") + page);

@@ -24,6 +24,8 @@ bool critical(const QString &text);
 void warning(const QString &text);
 // A warning box titled "Velorin", with Ok and Cancel; true when the user chose Ok.
 bool confirm(const QString &text);
+// A question box titled "Velorin", with Yes and No, No the default; true when the user chose Yes.
+bool ask(const QString &text);
 
 // The help page ":velorinGui/doc/<page>".
 QString helpText(const QString &page);

@@ -5,6 +5,8 @@
 #include <jnxLogger.h>
 #include <velorinValueFunctionFile.h>
 
+#include <QFileInfo>
+
 #include <limits>
 
 class velorinComposerNodeHJBWriteValueFunctionPrivate
@@ -89,6 +91,18 @@ void velorinComposerNodeHJBWriteValueFunction::run()
         return;
     }
     const qint32 slices = maximumTime ? qint32(*maximumTime + 1) : 0;
+
+    // A document may name any file: only an empty one or one of a run is
+    // written (the HJB tab empties another when the user agrees).
+    const QFileInfo info(*fileName);
+    if (info.exists() && !(info.isFile() && info.size() == 0)
+        && !velorinValueFunctionFile::isValueFunctionFile(*fileName)) {
+        jnxLog(velorinComposerNodeCommon::Notice,
+               QStringLiteral("%1 is not a value function file written by a run: it is left as it was in HJB Write "
+                              "Value Function node.")
+                   .arg(*fileName));
+        return;
+    }
 
     // Time 0 starts the file anew; every other time appends its slice.
     const bool written = (time != 0 || velorinValueFunctionFile::writeHeader(*fileName, *grid, slices))
