@@ -189,9 +189,9 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
         return false;
     }
     QByteArray bytes = text.toLatin1();
-    if (type == Binary && bytes.size() > jnxComposerReader::maximumDocumentSize) {
+    if (bytes.size() > jnxComposerReader::maximumDocumentSize) {
         jnxLog(256, QStringLiteral("Unable to write file %1 - the composition would not read back: its text of %2 bytes "
-                             "is more than the %3 bytes a binary composition file may hold")
+                             "is more than the %3 bytes a composition file may hold")
                   .arg(fileName)
                   .arg(bytes.size())
                   .arg(jnxComposerReader::maximumDocumentSize));
