@@ -418,6 +418,20 @@ TEST_F(Document, RefusesMoreElementsThanACompositionHolds)
                                          .arg(19 + 8 * bound)));
 }
 
+// Nodes and blocks, each a node of the scene, are counted apart.
+TEST_F(Document, RefusesMoreNodesThanACompositionHolds)
+{
+    const qint64 bound = jnxComposerReader::maximumNodes;
+    const QString node = QStringLiteral("<node type=\"real\"/>");
+    QString text = QStringLiteral("<!DOCTYPE jnx><jnx>") + node.repeated(int(bound)) + node + "</jnx>";
+    EXPECT_FALSE(reader.readString(text));
+    EXPECT_EQ(criticals, QStringList(QStringLiteral("Not a composition document: more than %1 nodes and blocks, more "
+                                                    "than a composition document may hold, line 1 column %2")
+                                         .arg(bound)
+                                         .arg(19 + node.size() * (bound + 1))));
+    EXPECT_TRUE(scene.root()->nodes().isEmpty());
+}
+
 // A plain file beyond the size of any document is refused before it is read.
 TEST_F(Document, RefusesAPlainFileLargerThanADocumentBeforeReadingIt)
 {

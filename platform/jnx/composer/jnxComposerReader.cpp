@@ -110,8 +110,8 @@ bool holdsText(const QString &name)
 // namespace processing (compositions use none): whitespace-only text of a
 // value is kept (QDomDocument::setContent drops it), and only what the
 // reader takes is built: the elements of a composition, no more than
-// maximumElements of them and no deeper than maximumDepth (nothing recurses
-// while parsing), their attributes of the reader's and the text of values.
+// maximumElements of them (maximumNodes nodes and blocks) and no deeper than
+// maximumDepth (nothing recurses while parsing), their attributes of the reader's and the text of values.
 // An element of another name ends the parse where it stands. The stream
 // reader takes the pieces, if any, as it comes to the end of what it holds,
 // each one once the scanner has looked it over.
@@ -124,6 +124,7 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
     QDomNode current = doc;
     int depth = 0;
     qint64 elements = 0;
+    qint64 nodes = 0;
     bool text = false;
     const auto where = [&reader] {
         return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
@@ -157,6 +158,13 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
             if (++elements > jnxComposerReader::maximumElements) {
                 reason = QStringLiteral("more than %1 elements, more than a composition document may hold, %2")
                              .arg(jnxComposerReader::maximumElements)
+                             .arg(where());
+                return false;
+            }
+            if ((name == QLatin1String("node") || name == QLatin1String("block"))
+                && ++nodes > jnxComposerReader::maximumNodes) {
+                reason = QStringLiteral("more than %1 nodes and blocks, more than a composition document may hold, %2")
+                             .arg(jnxComposerReader::maximumNodes)
                              .arg(where());
                 return false;
             }

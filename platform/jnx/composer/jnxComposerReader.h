@@ -23,8 +23,10 @@ class jnxComposerScene;
 // A document, text or file, is bounded before the stream reader sees it (see
 // jnxComposerDocumentScanner): UTF-8 only, no internal subset in the
 // document type declaration, no namespace prefix, at most 64 attributes per
-// element. While it is parsed, an element that is none of the above ends the
-// read, as do more than maximumElements elements. A file, plain or binary,
+// element. While it is parsed, an element of another name than those above
+// ends the read, as do more than maximumElements elements or more than
+// maximumNodes node and block elements (each a node of the scene, whose
+// storage exceeds by far the bytes of its element). A file, plain or binary,
 // may hold no more than maximumDocumentSize bytes of text, a binary one's
 // checked before it is inflated: the program writes a document from one
 // QString, which holds fewer than 2^30 characters, one byte each. A file
@@ -39,6 +41,7 @@ class jnxComposerReader
 public:
     static constexpr qint64 maximumDocumentSize = qint64(1) << 30;
     static constexpr qint64 maximumElements = qint64(1) << 20;
+    static constexpr qint64 maximumNodes = qint64(1) << 17;
 
     jnxComposerReader();
     ~jnxComposerReader();
