@@ -85,7 +85,7 @@ void error(const QString &text)
     jnxLog(256, text);
 }
 
-// The elements of a composition, and the attributes the reader takes from them.
+// The elements of a composition.
 const QSet<QString> &vocabulary()
 {
     static const QSet<QString> names = {"jnx",    "node",  "implementation", "value", "content",     "header",
@@ -93,6 +93,7 @@ const QSet<QString> &vocabulary()
     return names;
 }
 
+// The attributes the reader takes from them.
 const QSet<QString> &attributeNames()
 {
     static const QSet<QString> names = {"x",     "y",    "w",    "h",    "type", "title", "id",
@@ -110,11 +111,12 @@ bool holdsText(const QString &name)
 // namespace processing (compositions use none): whitespace-only text of a
 // value is kept (QDomDocument::setContent drops it), and only what the
 // reader takes is built: the elements of a composition, no more than
-// maximumElements of them (maximumNodes nodes and blocks) and no deeper than
-// maximumDepth (nothing recurses while parsing), their attributes of the reader's and the text of values.
-// An element of another name ends the parse where it stands. The stream
-// reader takes the pieces, if any, as it comes to the end of what it holds,
-// each one once the scanner has looked it over.
+// maximumElements of them (maximumNodes nodes and blocks) and no deeper
+// than maximumDepth (nothing recurses while parsing), the attributes the
+// reader takes and the text of values. An element of another name ends the
+// parse where it stands. The stream reader takes the pieces, if any, as it
+// comes to the end of what it holds, each one once the scanner has looked
+// it over.
 bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pieces,
            jnxComposerDocumentScanner &scanner, QDomDocument &doc, QString &reason)
 {
@@ -152,7 +154,8 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         case QXmlStreamReader::StartElement: {
             const QString name = reader.name().toString();
             if (!vocabulary().contains(name)) {
-                reason = QStringLiteral("element %1, which is no element of a composition, %2").arg(name.left(64), where());
+                reason = QStringLiteral("element %1, which is no element of a composition, %2")
+                             .arg(name.left(64), where());
                 return false;
             }
             if (++elements > jnxComposerReader::maximumElements) {
@@ -656,7 +659,8 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             jnxLogEngine(256).stream() << "Unable to read file" << fileName;
         return false;
     }
-    const QString tooLarge = QStringLiteral("more than the %1 bytes a composition document may hold").arg(maximumDocumentSize);
+    const QString tooLarge =
+        QStringLiteral("more than the %1 bytes a composition document may hold").arg(maximumDocumentSize);
     constexpr qint64 pieceSize = 1 << 16;
     jnxComposerDocumentScanner scanner;
     QXmlStreamReader stream;
