@@ -1,7 +1,8 @@
 // libFuzzer target: the framework's document reader, with the framework's
-// own node catalogue, reading one input as a composition document three
+// own node catalogue, reading one input as a composition document five
 // ways: as a string, as a file (a binary one when the input begins with the
-// magic) and as the binary file of its compressed bytes.
+// magic), as the binary file of its compressed bytes, and re-encoded in
+// UTF-16 as a file and as a binary file, which must be refused.
 #include <jnxComposerFactory.h>
 #include <jnxComposerGraph.h>
 #include <jnxComposerReader.h>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 
 namespace {
@@ -42,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString path = velorinFuzzDocument::write(file);
         if (!path.isNull())
             reader.read(path);
+    }
+    // A composition document is in UTF-8: never read in another encoding.
+    const QByteArray utf16 = velorinFuzzDocument::utf16(bytes);
+    for (const QByteArray &file : {utf16, velorinFuzzDocument::binary(utf16)}) {
+        const QString path = velorinFuzzDocument::write(file);
+        if (!path.isNull() && reader.read(path))
+            std::abort();
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // libFuzzer target: the program's node factory (with the plug-ins of the
 // build) reading one input as a composition document file (a binary one when
-// the input begins with the magic) and, when it reads, running it to its end. Run it in a scratch folder: documents may name
-// files that nodes write.
+// the input begins with the magic) and, when it reads, running it to its
+// end; then reading it re-encoded in UTF-16, which must be refused. Run it
+// in a scratch folder: documents may name files that nodes write.
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerGraph.h>
 #include <jnxComposerReader.h>
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 
 namespace {
@@ -41,11 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reader.setFactory(&factory);
     reader.setScene(&scene);
     reader.setGraph(&graph);
-    const QString path = velorinFuzzDocument::write(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const QString path = velorinFuzzDocument::write(bytes);
     if (!path.isNull() && reader.read(path)) {
         jnxComposerEvaluator evaluator;
         evaluator.setGraph(&graph);
         evaluator.run();
     }
+    const QString utf16 = velorinFuzzDocument::write(velorinFuzzDocument::utf16(bytes));
+    // A composition document is in UTF-8: never read in another encoding.
+    if (!utf16.isNull() && reader.read(utf16))
+        std::abort();
     return 0;
 }

@@ -22,4 +22,16 @@ QByteArray binary(const QByteArray &bytes)
     return jnxComposerWriter::binaryMagic() + qCompress(bytes);
 }
 
+QByteArray utf16(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QByteArray encoded("\xff\xfe", 2);
+    encoded.reserve(2 + 2 * text.size());
+    for (const QChar c : text) {
+        encoded += char(c.unicode() & 0xff);
+        encoded += char(c.unicode() >> 8);
+    }
+    return encoded;
+}
+
 } // namespace velorinFuzzDocument

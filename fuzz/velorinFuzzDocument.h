@@ -13,5 +13,8 @@ QString write(const QByteArray &bytes);
 // bytes as the program writes a binary composition file: the magic, then
 // the compressed bytes.
 QByteArray binary(const QByteArray &bytes);
+// bytes read as UTF-8 and written in UTF-16 with a byte-order mark, the
+// encoding the stream reader takes from it (little-endian).
+QByteArray utf16(const QByteArray &bytes);
 
 } // namespace velorinFuzzDocument

@@ -19,6 +19,7 @@
 #include "velorinSmallFileSystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -311,8 +312,205 @@ TEST_F(Document, NamesTheLineAndColumnOfAByteThatIsNotUtf8)
     const QString file = dir.filePath("latin1.vmq");
     ASSERT_TRUE(writeFile(file, text));
     EXPECT_FALSE(reader.read(file));
-    EXPECT_EQ(criticals, QStringList("Not a composition document: Encountered incorrectly encoded content. byte 0xE9, "
-                                     "which is not UTF-8, line 3002 column 36"));
+    EXPECT_EQ(criticals, QStringList("Not a composition document: byte 0xE9, which is not UTF-8, line 3002 column 36"));
+}
+
+namespace {
+// text in UTF-16 or UTF-32, little- or big-endian, after mark (if any).
+QByteArray encoded(const QString &text, int unitSize, bool bigEndian, const QByteArray &mark)
+{
+    QByteArray bytes = mark;
+    for (const uint c : text.toUcs4()) {
+        QByteArray unit(unitSize, '\0');
+        for (int i = 0; i < unitSize; ++i)
+            unit[bigEndian ? unitSize - 1 - i : i] = char((c >> (8 * i)) & 0xff);
+        bytes += unit;
+    }
+    return bytes;
+}
+}
+
+// The stream reader decodes UTF-16 and UTF-32 by their first bytes, and
+// other encodings an XML declaration names, where the scanner reads UTF-8:
+// each is refused before the stream reader sees it, in a plain or a binary
+// file; a document in UTF-8, with a byte-order mark or a declaration of
+// UTF-8, reads.
+TEST_F(Document, ReadsUtf8OnlyAndSaysWhichEncodingItRefuses)
+{
+    const QString text = docWrap(docLeaf(1, "caf&#233;", "string", {QString::fromUtf8("\xe2\x82\xac")}));
+    const QString written = docWrap(docLeaf(1, "caf&#233;", "string", {"&#8364;"}));
+    const QString utf16Mark = "the document is in UTF-16 (its byte-order mark), not in UTF-8 as a composition document is";
+    const QString utf32Mark = "the document is in UTF-32 (its byte-order mark), not in UTF-8 as a composition document is";
+    const QString utf16 = "the document is in UTF-16, not in UTF-8 as a composition document is";
+    const QString utf32 = "the document is in UTF-32, not in UTF-8 as a composition document is";
+    const QString declared = "the XML declaration names the encoding \"%1\": a composition document is in UTF-8, "
+                             "line 1 column 1";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"UTF-8", text.toUtf8(), {}},
+        {"UTF-8 with its byte-order mark", "\xef\xbb\xbf" + text.toUtf8(), {}},
+        {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + text.toUtf8(), {}},
+        {"UTF-16LE with its mark", encoded(text, 2, false, "\xff\xfe"), utf16Mark},
+        {"UTF-16BE with its mark", encoded(text, 2, true, "\xfe\xff"), utf16Mark},
+        {"UTF-16LE", encoded(text, 2, false, {}), utf16},
+        {"UTF-16BE", encoded(text, 2, true, {}), utf16},
+        {"UTF-32LE with its mark", encoded(text, 4, false, QByteArray("\xff\xfe\0\0", 4)), utf32Mark},
+        {"UTF-32BE with its mark", encoded(text, 4, true, QByteArray("\0\0\xfe\xff", 4)), utf32Mark},
+        {"UTF-32LE", encoded(text, 4, false, {}), utf32},
+        {"UTF-32BE", encoded(text, 4, true, {}), utf32},
+        {"UTF-16 declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + text.toUtf8(), declared.arg("UTF-16")},
+        {"Latin-1 declared", "<?xml version='1.0' encoding = 'ISO-8859-1'?>" + text.toLatin1(),
+         declared.arg("ISO-8859-1")},
+        {"a NUL byte", text.toUtf8().replace("caf", QByteArray("c\0f", 3)), "a NUL byte, which no composition document "
+                                                                            "holds, line 1 column 61"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool binary : {false, true}) {
+            SCOPED_TRACE(binary ? "binary" : "plain");
+            ASSERT_TRUE(writeFile(file, binary ? jnxComposerWriter::binaryMagic() + qCompress(c.bytes) : c.bytes));
+            criticals.clear();
+            scene.clear();
+            EXPECT_EQ(reader.read(file), c.message.isEmpty());
+            if (c.message.isEmpty()) {
+                EXPECT_EQ(criticals, QStringList());
+                EXPECT_EQ(writer.toString(), written);
+            } else {
+                EXPECT_EQ(criticals, QStringList("Not a composition document: " + c.message));
+                EXPECT_TRUE(scene.root()->nodes().isEmpty());
+            }
+        }
+    }
+    // A decoded text is read as it is, but a declaration of another encoding
+    // is refused there too.
+    QString reason;
+    EXPECT_FALSE(jnxComposerReader::isDocument("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + text, &reason));
+    EXPECT_EQ(reason, declared.arg("UTF-16"));
+    EXPECT_TRUE(jnxComposerReader::isDocument(QChar(0xfeff) + text));
+}
+
+// What the reader builds is bounded by what it reads: elements of other
+// names, namespace prefixes, long runs of text between elements or of
+// comments are refused as they come, from a string or a file alike.
+TEST_F(Document, RefusesWhatNoCompositionHoldsSayingWhere)
+{
+    const QString node = docLeaf(1, "s", "string", {QString(100000, 'v')});
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString message;
+    } cases[] = {
+        {"a long value", docWrap(node), {}},
+        {"a long value in a CDATA section", docWrap(docLeaf(1, "s", "string", {"<![CDATA[" + QString(100000, '<') + "]]>"})), {}},
+        {"an element of another name", "<!DOCTYPE jnx><jnx>\n<a/>" + node + "</jnx>",
+         "element a, which is no element of a composition, line 2 column 4"},
+        {"an element in a value", docWrap(docLeaf(1, "s", "string", {"<b>x</b>"})),
+         "element b, which is no element of a composition, line 1 column 79"},
+        {"a prefixed element", "<!DOCTYPE jnx><jnx><p:node/></jnx>",
+         "element p:node holds a name with a namespace prefix, which no composition uses, line 1 column 20"},
+        {"a namespace declaration", "<!DOCTYPE jnx><jnx xmlns:p=\"u\"></jnx>",
+         "element jnx holds a name with a namespace prefix, which no composition uses, line 1 column 15"},
+        {"a prefixed attribute", docWrap("<node p:type=\"real\"/>"),
+         "element node holds a name with a namespace prefix, which no composition uses, line 1 column 20"},
+        {"a colon in a value", docWrap(docLeaf(1, "a:b", "string", {"c:d"})), {}},
+        {"blanks between elements", "<!DOCTYPE jnx><jnx>" + QString(70000, ' ') + "</jnx>",
+         "text between elements of more than 65536 characters, which no composition holds, line 1 column 65556"},
+        {"a long comment", "<!DOCTYPE jnx><jnx><!--" + QString(70000, 'c') + "--></jnx>",
+         "a comment of more than 65536 characters, which no composition holds, line 1 column 20"},
+        {"a long instruction", "<!DOCTYPE jnx><jnx><?x " + QString(70000, 'x') + "?></jnx>",
+         "a processing instruction of more than 65536 characters, which no composition holds, line 1 column 20"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(file, c.text.toUtf8()));
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(fromFile ? "file" : "string");
+            criticals.clear();
+            EXPECT_EQ(fromFile ? reader.read(file) : reader.readString(c.text), c.message.isEmpty());
+            if (c.message.isEmpty()) {
+                EXPECT_EQ(criticals, QStringList());
+            } else {
+                EXPECT_EQ(criticals, QStringList("Not a composition document: " + c.message));
+            }
+        }
+    }
+}
+
+// Elements of a composition are counted as they come (values out of a node
+// are passed over).
+TEST_F(Document, RefusesMoreElementsThanACompositionHolds)
+{
+    const qint64 bound = jnxComposerReader::maximumElements;
+    QString text = QStringLiteral("<!DOCTYPE jnx><jnx>");
+    text += QStringLiteral("<value/>").repeated(int(bound - 1));
+    EXPECT_TRUE(reader.readString(text + "</jnx>"));
+    EXPECT_EQ(criticals, QStringList());
+    EXPECT_FALSE(reader.readString(text + "<value/></jnx>"));
+    EXPECT_EQ(criticals, QStringList(QStringLiteral("Not a composition document: more than %1 elements, more than a "
+                                                    "composition document may hold, line 1 column %2")
+                                         .arg(bound)
+                                         .arg(19 + 8 * bound)));
+}
+
+// Nodes and blocks, each a node of the scene, are counted apart.
+TEST_F(Document, RefusesMoreNodesThanACompositionHolds)
+{
+    const qint64 bound = jnxComposerReader::maximumNodes;
+    const QString node = QStringLiteral("<node type=\"real\"/>");
+    QString text = QStringLiteral("<!DOCTYPE jnx><jnx>") + node.repeated(int(bound)) + node + "</jnx>";
+    EXPECT_FALSE(reader.readString(text));
+    EXPECT_EQ(criticals, QStringList(QStringLiteral("Not a composition document: more than %1 nodes and blocks, more "
+                                                    "than a composition document may hold, line 1 column %2")
+                                         .arg(bound)
+                                         .arg(19 + node.size() * (bound + 1))));
+    EXPECT_TRUE(scene.root()->nodes().isEmpty());
+}
+
+// A plain file beyond the size of any document is refused before it is read.
+TEST_F(Document, RefusesAPlainFileLargerThanADocumentBeforeReadingIt)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("large.vmq");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write("<!DOCTYPE jnx><jnx>") > 0);
+    // Sparse: no storage taken.
+    ASSERT_TRUE(file.resize(jnxComposerReader::maximumDocumentSize + 1));
+    file.close();
+    EXPECT_FALSE(reader.read(name));
+    EXPECT_EQ(criticals, QStringList(QStringLiteral("Unable to read file %1: it holds 1073741825 bytes, more than the "
+                                                    "1073741824 bytes a composition document may hold")
+                                         .arg(name)));
+}
+
+// What the program writes beyond the former 64 MiB bound is written and
+// read back, in both forms.
+TEST_F(Document, WritesAndReadsBackADocumentBeyondSixtyFourMebibytes)
+{
+    const QString value = QStringLiteral("0123456789 0.123456\n").repeated(70 << 20 >> 5 << 1);
+    ASSERT_GT(value.size(), 64 << 20);
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(1, "curves", "string"))));
+    child(0)->wrapee()->setValues({value});
+    QTemporaryDir dir;
+    for (const auto type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        SCOPED_TRACE(type);
+        const QString file = dir.filePath("large.vmq");
+        ASSERT_TRUE(writer.write(file, type));
+        scene.clear();
+        ASSERT_TRUE(reader.read(file));
+        ASSERT_EQ(scene.root()->nodes().size(), 1);
+        EXPECT_TRUE(static_cast<jnxComposerNodeString *>(child(0)->wrapee())->value() == value);
+        EXPECT_EQ(criticals, QStringList());
+    }
 }
 
 // The size a binary file announces is checked before anything is inflated,
@@ -338,7 +536,7 @@ TEST_F(Document, InflatesABinaryFileNoFurtherThanItAnnounces)
     } cases[] = {
         {"as written", magic + packed, true, {}},
         {"announcing more than a document may hold", announcing(beyond, "not even compressed"), false,
-         QStringLiteral("it announces %1 bytes of text, more than the 67108864 bytes a composition document may hold")
+         QStringLiteral("it announces %1 bytes of text, more than the 1073741824 bytes a composition document may hold")
              .arg(beyond)},
         {"holding more than it announces", announcing(1000, stream), false,
          "Not a composition document: damaged binary file: its compressed stream holds more than the 1000 bytes it "

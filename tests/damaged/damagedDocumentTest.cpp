@@ -33,6 +33,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <zlib.h>
 
 #include <cctype>
 #include <cstdio>
@@ -75,6 +79,9 @@ int openDocument(const QString &path)
           << viewsShowingData(tabs.findChild<velorinHJBTab *>()->hjbView()->views());
     for (const QString &view : shown)
         std::printf("SHOWN %s\n", qPrintable(view));
+    const velorinPortfolioTab *portfolio = tabs.findChild<velorinPortfolioTab *>();
+    for (unsigned int k = 0; k < portfolio->numberOfPowerPlants(); ++k)
+        std::printf("PLANT %s\n", QUrl::toPercentEncoding(portfolio->powerPlantName(k)).constData());
     const velorinSpotTab *spot = tabs.findChild<velorinSpotTab *>();
     std::printf("PERIOD %s %s - %s %s\n", qPrintable(spot->startDate()), qPrintable(spot->startHour()),
                 qPrintable(spot->endDate()), qPrintable(spot->endHour()));
@@ -117,6 +124,71 @@ const struct
     {"loop_chain_9000_array_at_end.vmq", 9000, true},
     {"loop_chain_3000.vmq", 3000, false},
 };
+
+// The generated documents in another encoding than UTF-8: a document of the
+// repro folder re-encoded, written plain or compressed as a binary file.
+const struct
+{
+    const char *file;
+    const char *from;
+    int unitSize;
+    bool bigEndian;
+    bool mark;
+    bool binary;
+} reencoded[] = {
+    {"F5_many_attrs_100000_utf16.vmq", "F5_many_attrs_100000.vmq", 2, false, true, false},
+    {"F6_entity_refs_attr_184KB_utf16be.vmq", "F6_entity_refs_attr_184KB.vmq", 2, true, false, false},
+    {"F6b_entity_refs_attr_900KB_utf32_compressed.vmq", "F6b_entity_refs_attr_900KB.vmq", 4, false, true, true},
+};
+
+// text in UTF-16 or UTF-32 (unitSize 2 or 4), after its byte-order mark if
+// asked for.
+QByteArray encoded(const QString &text, int unitSize, bool bigEndian, bool mark)
+{
+    QByteArray bytes;
+    for (const uint c : (mark ? QString(QChar(0xfeff)) + text : text).toUcs4()) {
+        QByteArray unit(unitSize, '\0');
+        for (int i = 0; i < unitSize; ++i)
+            unit[bigEndian ? unitSize - 1 - i : i] = char((c >> (8 * i)) & 0xff);
+        bytes += unit;
+    }
+    return bytes;
+}
+
+// The binary blank bomb in UTF-16: "<jnx>" and blanks, 2^30 bytes in all,
+// compressed piece by piece (the text is never held whole).
+QByteArray utf16BlankBomb()
+{
+    constexpr quint32 size = quint32(1) << 30;
+    const QByteArray start = encoded("<jnx>", 2, false, true);
+    QByteArray blanks;
+    for (int i = 0; i < (1 << 20); ++i)
+        blanks += QByteArray(" \0", 2);
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    QByteArray packed = QByteArray("\x89JNX\r\n\x1A\n", 8) + QByteArray(1, char(size >> 24)) + QByteArray(3, '\0');
+    char out[1 << 16];
+    qint64 left = size;
+    auto deflateBytes = [&](const QByteArray &in, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        stream.avail_in = uInt(in.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            packed.append(out, int(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    deflateBytes(start, Z_NO_FLUSH);
+    left -= start.size();
+    while (left > 0) {
+        const QByteArray piece = blanks.left(int(qMin<qint64>(left, blanks.size())));
+        left -= piece.size();
+        deflateBytes(piece, left > 0 ? Z_NO_FLUSH : Z_FINISH);
+    }
+    deflateEnd(&stream);
+    return packed;
+}
 
 const Case cases[] = {
     // A loop variable fed back with a value of another type.
@@ -168,11 +240,12 @@ const Case cases[] = {
     {"F5_many_attrs_100000.vmq", refusedTag, "element node has more than 64 attributes line 1 column 6"},
     {"F6_entity_refs_attr_184KB.vmq", refusedTag, "the document type declaration declares entities"},
     {"F6b_entity_refs_attr_900KB.vmq", refusedTag, "the document type declaration declares entities"},
-    {"F7_binary_bomb_1GB.vmq", refusedTag, "it announces 1073741824 bytes of text, more than the 67108864 bytes"},
+    {"F7_binary_bomb_1GB.vmq", refusedTag,
+     "text between elements of more than 65536 characters, which no composition holds, line 1 column 65542"},
     // A byte that is not UTF-8 far into a document: the stream reader's own
     // position lies pieces away from it.
     {"stray_latin1_byte.vmq", refusedTag,
-     "Encountered incorrectly encoded content. byte 0xE9, which is not UTF-8, line 3002 column 43"},
+     "byte 0xE9, which is not UTF-8, line 3002 column 43"},
     // A loop variable that no body output feeds kept the condition true.
     {"F2_untwin_no_output.vmq", refusedTag,
      "Loop \"loop\" refused: loop variable 1 \"Flag\" (body input 0) is fed by no body output"},
@@ -210,6 +283,32 @@ const Case cases[] = {
     {"a08_spot_timestep_1e-4h_year.vmq", failedTag, "The path of velorinSimulateSpot node would need"},
     {"a08c_pdf_bins_1e8.vmq", failedTag, "The bins, paths and densities of velorinPDF node would need"},
     {"a08d_pdf_bins_2pow30.vmq", failedTag, "The bins, paths and densities of velorinPDF node would need"},
+    // The reader's bombs in UTF-16 or UTF-32, which the stream reader decodes
+    // by their first bytes: refused before it sees them.
+    {"a01c_utf16_entity_small.vmq", refusedTag,
+     "the document is in UTF-16 (its byte-order mark), not in UTF-8 as a composition document is"},
+    {"F6b_entity_refs_utf16_1800KB.vmq", refusedTag,
+     "the document is in UTF-16 (its byte-order mark), not in UTF-8 as a composition document is"},
+    {"a01e_utf16_entity_300000refs_compressed.vmq", refusedTag,
+     "the document is in UTF-16 (its byte-order mark), not in UTF-8 as a composition document is"},
+    {"a02c_utf16_attrs_100000_desync_compressed.vmq", refusedTag,
+     "the document is in UTF-16 (its byte-order mark), not in UTF-8 as a composition document is"},
+    {"a02d_utf16_attrs_20000_desync.vmq", refusedTag,
+     "the document is in UTF-16 (its byte-order mark), not in UTF-8 as a composition document is"},
+    {"F5_many_attrs_100000_utf16.vmq", refusedTag,
+     "the document is in UTF-16 (its byte-order mark), not in UTF-8 as a composition document is"},
+    {"F6_entity_refs_attr_184KB_utf16be.vmq", refusedTag,
+     "the document is in UTF-16, not in UTF-8 as a composition document is"},
+    {"F6b_entity_refs_attr_900KB_utf32_compressed.vmq", refusedTag,
+     "the document is in UTF-32 (its byte-order mark), not in UTF-8 as a composition document is"},
+    {"F7_binary_bomb_1GB_utf16.vmq", refusedTag,
+     "the document is in UTF-16 (its byte-order mark), not in UTF-8 as a composition document is"},
+    // Namespace declarations on nested elements: every lookup walked them all.
+    {"a04b_ns_lookup_75000_leaves_compressed.vmq", refusedTag,
+     "element jnx holds a name with a namespace prefix, which no composition uses, line 1 column 15"},
+    // 16 Mi empty elements within the size bound: each one a tree node.
+    {"a05f_exact_64MiB_16M_elements_compressed.vmq", refusedTag,
+     "element a, which is no element of a composition, line 1 column 23"},
 };
 
 // Documents that run with no message: loops that swap their variables; a
@@ -228,7 +327,35 @@ const char *const mustOpen[] = {
     "isolines_value_saved.vmq",
     // A plant that never produced: its production curve is stored with 0 points.
     "plant_never_producing.vmq",
+    // 70 plants whose names hold markup, entities, quotes, a tab and
+    // characters beyond ASCII.
+    "large_70_plants.vmq",
 };
+
+// The bytes of the documents of the repro folder in other forms: re-encoded,
+// the UTF-16 blank bomb, a saved project in the binary form. Empty for a
+// name of none.
+QByteArray otherDocument(const QString &name)
+{
+    const QByteArray magic("\x89JNX\r\n\x1A\n", 8);
+    auto repro = [](const char *file) {
+        QFile in(QString::fromLatin1(VELORIN_REPRO_DIR "/") + file);
+        if (!in.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << "cannot read " << file;
+        return in.readAll();
+    };
+    for (const auto &r : reencoded) {
+        if (name != QLatin1String(r.file))
+            continue;
+        const QByteArray bytes = encoded(QString::fromUtf8(repro(r.from)), r.unitSize, r.bigEndian, r.mark);
+        return r.binary ? magic + qCompress(bytes) : bytes;
+    }
+    if (name == QLatin1String("F7_binary_bomb_1GB_utf16.vmq"))
+        return utf16BlankBomb();
+    if (name == QLatin1String("large_70_plants_binary.vmq"))
+        return magic + qCompress(repro("large_70_plants.vmq"));
+    return QByteArray();
+}
 
 // What a child said when it opened a document.
 struct Opened
@@ -253,6 +380,13 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
         path = documents.filePath(path);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(docWrap(chain(g.loops, g.lastFedAnArray)).toUtf8()) < 0)
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+    }
+    const QByteArray other = otherDocument(path);
+    if (!other.isEmpty()) {
+        path = documents.filePath(path);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(other) != other.size())
             ADD_FAILURE() << "cannot write " << path.toStdString();
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -380,6 +514,46 @@ TEST_P(SavedProjectTest, OpensWithNoMessageAndEveryStoredGraph)
     const QStringList shown = shownViews(opened);
     for (const QString &view : stored)
         EXPECT_TRUE(shown.contains(view)) << view.toStdString();
+}
+
+// The plant names a project stores ("powerPlantName <k> - <name>" node
+// titles), in order.
+QStringList storedPlantNames(const char *file)
+{
+    QFile document(QString::fromLatin1(VELORIN_REPRO_DIR "/") + file);
+    if (!document.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    QXmlStreamReader reader(&document);
+    const QRegularExpression plant("^powerPlantName \\d+ - (.*)$", QRegularExpression::DotMatchesEverythingOption);
+    while (reader.readNextStartElement() || !reader.atEnd()) {
+        if (!reader.isStartElement())
+            continue;
+        const QRegularExpressionMatch match = plant.match(reader.attributes().value("title").toString());
+        if (match.hasMatch())
+            names << match.captured(1);
+    }
+    return names;
+}
+
+// A project the program saved with names that look like markup reopens with
+// every name, from its ascii and its binary form.
+TEST(DamagedDocument, APlantNameOfMarkupReopensAsItWasSaved)
+{
+    const QStringList stored = storedPlantNames("large_70_plants.vmq");
+    ASSERT_EQ(stored.size(), 70);
+    ASSERT_TRUE(stored.contains("<!DOCTYPE jnx [<!ENTITY e \"x\">]>"));
+    ASSERT_TRUE(stored.contains("tab\tname"));
+    for (const char *file : {"large_70_plants.vmq", "large_70_plants_binary.vmq"}) {
+        const Opened opened = openInChild(file);
+        SCOPED_TRACE(opened.all.toStdString());
+        ASSERT_TRUE(opened.finished) << "no end within 60 s";
+        EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+        QStringList shown;
+        for (const QString &line : opened.lines.filter(QRegExp("^PLANT ")))
+            shown << QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(6).toUtf8()));
+        EXPECT_EQ(shown, stored);
+    }
 }
 
 // A graph that cannot be restored costs that graph alone.

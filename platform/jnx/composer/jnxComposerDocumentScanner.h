@@ -8,17 +8,27 @@ class jnxComposerDocumentScannerPrivate;
 // Looks over a composition document ahead of the XML stream reader, which
 // gives out on some documents only after minutes or gigabytes: an element
 // with many thousands of attributes costs it a time quadratic in their
-// number, and entity declarations let a small document expand without bound.
-// The program writes a plain "<!DOCTYPE jnx>" and a few attributes per
-// element, so the scanner refuses an element of more than maximumAttributes
-// attributes and a document type declaration with an internal subset (where
-// entities are declared). Fed in pieces, in order, it also keeps the line and
-// column of the first byte that is not UTF-8, for the stream reader's
-// encoding error to name the right place.
+// number, entity declarations let a small document expand without bound,
+// namespace declarations make every name lookup walk them all, and every
+// comment, instruction or run of text is held whole. The program writes
+// UTF-8 (ASCII in fact), a plain "<!DOCTYPE jnx>", names without a prefix, a
+// few attributes per element and text in value elements only, so the
+// scanner refuses:
+// - bytes that are not UTF-8, a NUL byte, a byte-order mark of UTF-16 or
+//   UTF-32 and an XML declaration naming an encoding other than UTF-8 (the
+//   stream reader would decode the document otherwise than the scanner);
+// - a document type declaration with an internal subset (where entities are
+//   declared);
+// - an element of more than maximumAttributes attributes and a name with a
+//   namespace prefix;
+// - a comment, an instruction, a declaration or a run of text outside a
+//   value, content or implementation element of more than maximumRun
+//   characters.
 class jnxComposerDocumentScanner
 {
 public:
     static constexpr int maximumAttributes = 64;
+    static constexpr qint64 maximumRun = qint64(1) << 16;
 
     jnxComposerDocumentScanner();
     ~jnxComposerDocumentScanner();
@@ -26,18 +36,14 @@ public:
     jnxComposerDocumentScanner(const jnxComposerDocumentScanner &) = delete;
     jnxComposerDocumentScanner &operator=(const jnxComposerDocumentScanner &) = delete;
 
-    // The next bytes of a document in UTF-8 (or any ASCII-compatible
-    // encoding); false once the document breaks a bound (see reason()).
+    // The next bytes of a document file; false once the document breaks a
+    // bound (see reason()).
     bool scan(const char *bytes, qint64 size);
     // The next characters of a decoded document.
     bool scan(const QString &text);
 
     // Why scan() failed, with the line and column, both from 1.
     QString reason() const;
-    // When the bytes scanned hold one that is not UTF-8: the encoding error
-    // that names it, with its line and column.
-    bool hasEncodingError() const;
-    QString encodingError() const;
 
 private:
     jnxComposerDocumentScannerPrivate *d;

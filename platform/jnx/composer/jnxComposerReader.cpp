@@ -18,7 +18,6 @@
 #include "jnxComposerWriter.h"
 #include "jnxLogger.h"
 
-#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -86,18 +85,52 @@ void error(const QString &text)
     jnxLog(256, text);
 }
 
-// Builds the document element by element with a stream reader: whitespace-only
-// text is kept (QDomDocument::setContent drops it) and no element may lie
-// deeper than maximumDepth (nothing recurses while parsing). The stream
-// reader takes the pieces, if any, as it comes to the end of what it holds,
-// each one once the scanner has looked it over.
+// The elements of a composition.
+const QSet<QString> &vocabulary()
+{
+    static const QSet<QString> names = {"jnx",    "node",  "implementation", "value", "content",     "header",
+                                        "block",  "footer", "port",          "edge",  "destination", "source"};
+    return names;
+}
+
+// The attributes the reader takes from them.
+const QSet<QString> &attributeNames()
+{
+    static const QSet<QString> names = {"x",     "y",    "w",    "h",    "type", "title", "id",
+                                        "blockid", "label", "loop", "twin", "kind", "node"};
+    return names;
+}
+
+// The elements whose text is a value.
+bool holdsText(const QString &name)
+{
+    return name == QLatin1String("value") || name == QLatin1String("content") || name == QLatin1String("implementation");
+}
+
+// Builds the document element by element with a stream reader, without
+// namespace processing (compositions use none): whitespace-only text of a
+// value is kept (QDomDocument::setContent drops it), and only what the
+// reader takes is built: the elements of a composition, no more than
+// maximumElements of them (maximumNodes nodes and blocks) and no deeper
+// than maximumDepth (nothing recurses while parsing), the attributes the
+// reader takes and the text of values. An element of another name ends the
+// parse where it stands. The stream reader takes the pieces, if any, as it
+// comes to the end of what it holds, each one once the scanner has looked
+// it over.
 bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pieces,
            jnxComposerDocumentScanner &scanner, QDomDocument &doc, QString &reason)
 {
     constexpr int maximumDepth = 256;
+    reader.setNamespaceProcessing(false);
     doc = QDomDocument(QStringLiteral("jnx"));
     QDomNode current = doc;
     int depth = 0;
+    qint64 elements = 0;
+    qint64 nodes = 0;
+    bool text = false;
+    const auto where = [&reader] {
+        return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
+    };
     for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid) {
@@ -119,26 +152,47 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
             break;
         switch (token) {
         case QXmlStreamReader::StartElement: {
-            if (++depth > maximumDepth) {
-                reason = QStringLiteral("elements nested deeper than %1 levels line %2 column %3")
-                             .arg(maximumDepth)
-                             .arg(reader.lineNumber())
-                             .arg(reader.columnNumber());
+            const QString name = reader.name().toString();
+            if (!vocabulary().contains(name)) {
+                reason = QStringLiteral("element %1, which is no element of a composition, %2")
+                             .arg(name.left(64), where());
                 return false;
             }
-            QDomElement e = doc.createElement(reader.name().toString());
+            if (++elements > jnxComposerReader::maximumElements) {
+                reason = QStringLiteral("more than %1 elements, more than a composition document may hold, %2")
+                             .arg(jnxComposerReader::maximumElements)
+                             .arg(where());
+                return false;
+            }
+            if ((name == QLatin1String("node") || name == QLatin1String("block"))
+                && ++nodes > jnxComposerReader::maximumNodes) {
+                reason = QStringLiteral("more than %1 nodes and blocks, more than a composition document may hold, %2")
+                             .arg(jnxComposerReader::maximumNodes)
+                             .arg(where());
+                return false;
+            }
+            if (++depth > maximumDepth) {
+                reason = QStringLiteral("elements nested deeper than %1 levels %2").arg(maximumDepth).arg(where());
+                return false;
+            }
+            QDomElement e = doc.createElement(name);
             const QXmlStreamAttributes attributes = reader.attributes();
-            for (const QXmlStreamAttribute &a : attributes)
-                e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            for (const QXmlStreamAttribute &a : attributes) {
+                const QString attribute = a.name().toString();
+                if (attributeNames().contains(attribute))
+                    e.setAttribute(attribute, a.value().toString());
+            }
             current = current.appendChild(e);
+            text = holdsText(name);
             break;
         }
         case QXmlStreamReader::EndElement:
             --depth;
             current = current.parentNode();
+            text = false;
             break;
         case QXmlStreamReader::Characters:
-            if (depth > 0)
+            if (text)
                 current.appendChild(doc.createTextNode(reader.text().toString()));
             break;
         default:
@@ -146,18 +200,7 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         }
     }
     if (reader.hasError()) {
-        // The stream reader places an encoding error where its decoder
-        // stopped, pieces away from the byte, or, fed piece by piece, takes
-        // the document for one that ends there: the scanner knows the byte.
-        const QString encoding = QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content.");
-        if (scanner.hasEncodingError()
-            && (reader.errorString() == encoding || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError))
-            reason = encoding + QLatin1Char(' ') + scanner.encodingError();
-        else
-            reason = QStringLiteral("%1 line %2 column %3")
-                         .arg(reader.errorString())
-                         .arg(reader.lineNumber())
-                         .arg(reader.columnNumber());
+        reason = QStringLiteral("%1 %2").arg(reader.errorString(), where());
         return false;
     }
     return true;
@@ -614,6 +657,8 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             jnxLogEngine(256).stream() << "Unable to read file" << fileName;
         return false;
     }
+    const QString tooLarge =
+        QStringLiteral("more than the %1 bytes a composition document may hold").arg(maximumDocumentSize);
     constexpr qint64 pieceSize = 1 << 16;
     jnxComposerDocumentScanner scanner;
     QXmlStreamReader stream;
@@ -629,10 +674,9 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             return damaged(QStringLiteral("it ends before the size of its text"));
         // The size is checked before anything is inflated.
         if (inflater.announcedSize() > maximumDocumentSize)
-            return damaged(QStringLiteral("it announces %1 bytes of text, more than the %2 bytes a composition "
-                                          "document may hold")
+            return damaged(QStringLiteral("it announces %1 bytes of text, %2")
                                .arg(inflater.announcedSize())
-                               .arg(maximumDocumentSize));
+                               .arg(tooLarge));
         return d->readStream(
             stream,
             [&inflater](QByteArray &piece, QString &reason) {
@@ -644,14 +688,23 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             },
             scanner, append, false);
     }
-    // Parsed as it is read: no copy of the whole text is kept.
+    if (file.size() > maximumDocumentSize)
+        return refuse(QStringLiteral("it holds %1 bytes, %2").arg(file.size()).arg(tooLarge));
+    // Parsed as it is read: no copy of the whole text is kept. A file that
+    // grows while it is read is held to the same bound.
+    qint64 read = 0;
     return d->readStream(
         stream,
-        [&file](QByteArray &piece, QString &reason) {
+        [&](QByteArray &piece, QString &reason) {
             piece = file.read(pieceSize);
-            if (file.error() == QFileDevice::NoError)
+            if (file.error() != QFileDevice::NoError) {
+                reason = file.errorString();
+                return false;
+            }
+            read += piece.size();
+            if (read <= maximumDocumentSize)
                 return true;
-            reason = file.errorString();
+            reason = QStringLiteral("the file holds %1").arg(tooLarge);
             return false;
         },
         scanner, append, false);

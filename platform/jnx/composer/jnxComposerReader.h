@@ -21,10 +21,16 @@ class jnxComposerScene;
 // nested deeper than 256 levels make the document unreadable.
 //
 // A document, text or file, is bounded before the stream reader sees it (see
-// jnxComposerDocumentScanner): no internal subset in the document type
-// declaration, at most 64 attributes per element; a binary file may inflate
-// to no more than maximumDocumentSize bytes, checked before it is inflated.
-// A file that is not a regular one (a device, a pipe) is not read.
+// jnxComposerDocumentScanner): UTF-8 only, no internal subset in the
+// document type declaration, no namespace prefix, at most 64 attributes per
+// element. While it is parsed, an element of another name than those above
+// ends the read, as do more than maximumElements elements or more than
+// maximumNodes node and block elements (each a node of the scene, whose
+// storage exceeds by far the bytes of its element). A file, plain or binary,
+// may hold no more than maximumDocumentSize bytes of text, a binary one's
+// checked before it is inflated: the program writes a document from one
+// QString, which holds fewer than 2^30 characters, one byte each. A file
+// that is not a regular one (a device, a pipe) is not read.
 //
 // Nodes are created by the factory's create(type) and linked port by port
 // with the receiving port's connect(). An edge naming an unknown id or port,
@@ -33,7 +39,9 @@ class jnxComposerScene;
 class jnxComposerReader
 {
 public:
-    static constexpr qint64 maximumDocumentSize = qint64(64) << 20;
+    static constexpr qint64 maximumDocumentSize = qint64(1) << 30;
+    static constexpr qint64 maximumElements = qint64(1) << 20;
+    static constexpr qint64 maximumNodes = qint64(1) << 17;
 
     jnxComposerReader();
     ~jnxComposerReader();

@@ -203,9 +203,9 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
     if (!jnxComposerReader::isDocument(text, &reason))
         return fail(fileName, QStringLiteral("the composition would not read back: %1").arg(reason));
     QByteArray bytes = text.toLatin1();
-    if (type == Binary && bytes.size() > jnxComposerReader::maximumDocumentSize) {
+    if (bytes.size() > jnxComposerReader::maximumDocumentSize) {
         return fail(fileName, QStringLiteral("the composition would not read back: its text of %1 bytes "
-                                             "is more than the %2 bytes a binary composition file may hold")
+                                             "is more than the %2 bytes a composition file may hold")
                                   .arg(bytes.size())
                                   .arg(jnxComposerReader::maximumDocumentSize));
     }
