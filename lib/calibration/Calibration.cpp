@@ -263,9 +263,12 @@ void Calibration::prepareObservations(const std::map<std::string, double>& bound
     const std::string hours = d->regime.empty() ? std::string("series") : d->regime + " hours of the series";
     std::ostringstream error;
     if (obs.size() < 3 || transitions < needed) {
-        error << "the " << hours << " hold" << (d->regime.empty() ? "s " : " ") << obs.size() << " prices and "
-              << transitions << " transitions between consecutive hours; its " << needed - 1
-              << " parameters need at least " << needed << " transitions";
+        if (d->regime.empty())
+            error << "the series holds " << obs.size() << " prices and ";
+        else
+            error << "the " << hours << " hold ";
+        error << transitions << " transitions between consecutive hours; the model's " << needed - 1
+              << " parameters need at least " << needed;
     } else if (!(scale > 0.0) || !std::isfinite(scale)) {
         error << "the price scale " << scale << " is not a positive number";
     } else {

@@ -71,11 +71,11 @@ public:
     virtual double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const = 0;
     // One random model step from log price a under x.
     virtual double rentability_model(const double& a, const std::vector<double>& x) const = 0;
-    // Runs the optimizer from the start point; true when best parameters were
-    // found. False, with a message on the error stream, for a null optimizer
-    // (the previous result is kept), a series that cannot be calibrated, or a
-    // run that reached no point inside the bounds with a finite objective or
-    // no point better than the start point (no result is kept).
+    // Fits the parameters (search()); true when the fit is kept. False, with
+    // a message on the error stream, for a null optimizer (the previous
+    // result is kept), a series that cannot be calibrated, or a run that
+    // reached no point inside the bounds with a finite objective or ended at
+    // a point that fails the local check (no result is kept).
     virtual bool compute(Optimizer* optimizer);
     // Short name, used in file names.
     virtual std::string name_of_model() const = 0;

@@ -529,4 +529,25 @@ TEST(SeriesRefusal, aRegimeWithoutVariationIsRefused)
     }
 }
 
+// A regime of two hours a day over two days holds two transitions, fewer
+// than the three parameters plus one: refused, saying so.
+TEST(SeriesRefusal, aRegimeWithTooFewTransitionsIsRefused)
+{
+    const std::vector<double> prices = filePrices("examples/spot2025.csv", 20250101, 20250102);
+    ASSERT_EQ(prices.size(), 48u) << "examples/spot2025.csv not read";
+    std::vector<double> day, night;
+    std::map<int, std::string> regimes;
+    double mean = 0.0;
+    Calibration::set_spot_obs_day_night(prices, {0, 1, 2, 23}, 23, day, night, regimes, mean);
+    const Spot start = tabStart(Spot::OU);
+    CalibrationEXP_OU calibration;
+    calibration.setRegime(regimes, "night");
+    calibration.initParametersFromSpot(&start, tabBounds, prices, 1.0, prices.back());
+    const std::unique_ptr<Optimizer> optimizer = tabOptimizer();
+    EXPECT_FALSE(calibration.compute(optimizer.get()));
+    EXPECT_EQ(calibration.get_error_message(),
+              "Unable to calibrate the Exponential O-U model: the night hours of the series hold 2 transitions "
+              "between consecutive hours; the model's 3 parameters need at least 4");
+}
+
 } // namespace

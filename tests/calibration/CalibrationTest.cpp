@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"tooShort", {40.0, 39.0}, 40.0, "holds 2 prices"},
                     // The likelihood of three parameters has no maximum on three transitions.
                     FailureCase{"threeTransitions", {40.0, 39.0, 41.0, 40.0}, 40.0,
-                                "holds 4 prices and 3 transitions between consecutive hours; its 3 parameters need "
-                                "at least 4 transitions"},
+                                "holds 4 prices and 3 transitions between consecutive hours; the model's 3 parameters "
+                                "need at least 4"},
                     FailureCase{"noVariation", {40.0, 40.0, 40.0, 40.0, 40.0}, 40.0,
                                 "the prices of the series do not vary (every one is 40)"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
