@@ -136,6 +136,57 @@ std::vector<double> scaledPoint(const std::vector<double>& origin, const std::ve
     return x;
 }
 
+// Improvements of the objective below this share of its size are rounding.
+double roundingOf(double value)
+{
+    return 1e-10 * (1.0 + std::fabs(value));
+}
+
+// Compass search from x (objective value there): each coordinate is tried
+// scales[i] * h above and below, a probe beyond a bound is moved onto it and
+// a lower objective is moved to; h starts at 1 and halves when no probe
+// improves, down to 1e-3. True when it ended there, x being a minimum as far
+// as these steps see; false when its evaluations ran out or stop held.
+bool compassSearch(const Objective& objective, std::vector<double>& x, double& value,
+                   const std::vector<double>& scales, const std::vector<double>& lower,
+                   const std::vector<double>& upper, const std::function<bool()>& stop)
+{
+    const double smallest = 1e-3;
+    int evaluations = 200 * static_cast<int>(x.size()) + 100;
+    double h = 1.0;
+    while (h >= smallest) {
+        bool moved = false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            for (double direction : {1.0, -1.0}) {
+                if (evaluations-- <= 0 || stop())
+                    return false;
+                std::vector<double> probe = x;
+                probe[i] = std::min(std::max(probe[i] + direction * h * scales[i], lower[i]), upper[i]);
+                if (probe[i] == x[i])
+                    continue;
+                const double probeValue = objective(probe)[0];
+                if (probeValue < value - roundingOf(value)) {
+                    x = probe;
+                    value = probeValue;
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
+            h *= 0.5;
+    }
+    return true;
+}
+
+// The parameters named by their labels: "Mean reversion 1, Mean parameter 0".
+std::string labelled(const std::vector<std::string>& labels, const std::vector<double>& x)
+{
+    std::ostringstream text;
+    for (std::size_t i = 0; i < x.size() && i < labels.size(); ++i)
+        text << (i ? ", " : "") << labels[i] << " " << x[i];
+    return text.str();
+}
+
 } // namespace
 
 Calibration::Calibration(double shift)
@@ -207,28 +258,54 @@ void Calibration::prepareObservations(const std::map<std::string, double>& bound
         }
     }
 
+    // Transitions needed: one more than the fitted parameters.
+    const std::size_t needed = boundKeys.size() / 2 + 1;
+    const std::string hours = d->regime.empty() ? std::string("series") : d->regime + " hours of the series";
     std::ostringstream error;
-    if (obs.size() < 3) {
-        error << "the price series holds " << obs.size() << " prices, at least 3 are needed";
-    } else if (transitions < 2) {
-        error << "the " << d->regime << " hours of the series hold " << transitions
-              << " transitions between consecutive hours, at least 2 are needed";
+    if (obs.size() < 3 || transitions < needed) {
+        if (d->regime.empty())
+            error << "the series holds " << obs.size() << " prices and ";
+        else
+            error << "the " << hours << " hold ";
+        error << transitions << " transitions between consecutive hours; the model's " << needed - 1
+              << " parameters need at least " << needed;
     } else if (!(scale > 0.0) || !std::isfinite(scale)) {
         error << "the price scale " << scale << " is not a positive number";
     } else {
         const std::size_t n = obs.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!std::isfinite(d->rentability_obs[i])) {
-                error << "the price " << obs[n - 1 - i] << " (position " << n - 1 - i
-                      << ", newest first) has no finite log price; this model needs prices above "
-                      << 0.0 - d->shift * scale;
-                break;
+        for (std::size_t i = 0; i < n && error.str().empty(); ++i) {
+            const std::string reason = refusedPrice(d->rentability_obs[i]);
+            if (!reason.empty())
+                error << "the price " << obs[n - 1 - i] << " (position " << n - 1 - i << ", newest first) "
+                      << reason;
+        }
+        if (error.str().empty()) {
+            double low = std::numeric_limits<double>::infinity();
+            double high = -low;
+            for (std::size_t t = 1; t < n; ++t) {
+                if (!isTransition(t))
+                    continue;
+                low = std::min({low, d->rentability_obs[t - 1], d->rentability_obs[t]});
+                high = std::max({high, d->rentability_obs[t - 1], d->rentability_obs[t]});
             }
+            if (!(high > low))
+                error << "the prices of the " << hours << " do not vary (every one is "
+                      << (std::exp(low) - d->shift) * scale << "): they give no volatility and no mean reversion";
         }
     }
     d->seriesError = error.str().empty() ? std::string()
-                                         : "Unable to calibrate the " + name_of_model() + " model: " + error.str();
+                                         : "Unable to calibrate the " + modelTitle() + " model: " + error.str();
     d->errorMessage = d->seriesError;
+    d->boundNotice.clear();
+}
+
+std::string Calibration::refusedPrice(double logPrice) const
+{
+    if (std::isfinite(logPrice))
+        return std::string();
+    std::ostringstream reason;
+    reason << "has no finite log price; this model needs prices above " << 0.0 - d_ptr->shift * d_ptr->spot_scale;
+    return reason.str();
 }
 
 void Calibration::initSpotFromParameters(Spot* spot)
@@ -253,67 +330,175 @@ std::vector<double> Calibration::closed_form_estimate() const
     return std::vector<double>();
 }
 
-std::vector<double> Calibration::search(Optimizer* optimizer)
+bool Calibration::closed_form_is_maximum() const
 {
-    const CalibrationPrivate* d = d_ptr.get();
-    const Objective objective = [this](const std::vector<double>& x) { return f(x); };
-    std::vector<double> start = d->model_param;
-    double startValue = objective(start)[0];
-    std::vector<double> estimate = closed_form_estimate();
-    if (estimate.size() == start.size()) {
-        const std::vector<double>& lower = d->lowerBoundModelParam;
-        const std::vector<double>& upper = d->upperBoundModelParam;
-        for (std::size_t i = 0; i < estimate.size() && i < lower.size() && lower.size() == upper.size(); ++i)
-            estimate[i] = std::min(std::max(estimate[i], lower[i]), upper[i]);
-        const double value = objective(estimate)[0];
-        if (value < startValue || (std::isnan(startValue) && value < outOfBounds)) {
-            start = estimate;
-            startValue = value;
-        }
-    }
-    const std::vector<double> scales = curvatureScales(objective, start, startValue);
-    const Objective scaled = [&](const std::vector<double>& u) { return f(scaledPoint(start, scales, u)); };
-    const std::vector<double> u = minimise(scaled, std::vector<double>(start.size(), 0.0), optimizer,
-                                           [this] { return stopRequested(); }, optimizer->getTolerance());
-    return scaledPoint(start, scales, u);
+    return false;
 }
 
-std::vector<double> Calibration::ar1_estimate(const std::vector<double>& y) const
+std::string Calibration::modelTitle() const
 {
-    double count = 0.0;
-    double sumBefore = 0.0;
-    double sumAfter = 0.0;
-    for (std::size_t t = 1; t < y.size(); ++t) {
-        if (!isTransition(t))
-            continue;
-        count += 1.0;
-        sumBefore += y[t - 1];
-        sumAfter += y[t];
+    return name_of_model();
+}
+
+std::vector<std::string> Calibration::parameterLabels() const
+{
+    return {"Mean reversion", "Mean parameter", "Volatility"};
+}
+
+double Calibration::lowerBound(std::size_t i) const
+{
+    const std::vector<double>& lower = d_ptr->lowerBoundModelParam;
+    return i < lower.size() && lower.size() == d_ptr->upperBoundModelParam.size()
+               ? lower[i]
+               : -std::numeric_limits<double>::infinity();
+}
+
+double Calibration::upperBound(std::size_t i) const
+{
+    const std::vector<double>& upper = d_ptr->upperBoundModelParam;
+    return i < upper.size() && upper.size() == d_ptr->lowerBoundModelParam.size()
+               ? upper[i]
+               : std::numeric_limits<double>::infinity();
+}
+
+std::vector<double> Calibration::search(Optimizer* optimizer, std::size_t nbParam)
+{
+    CalibrationPrivate* d = d_ptr.get();
+    d->localMaximum = false;
+    const std::size_t n = nbParam == 0 ? d->model_param.size() : std::min(nbParam, d->model_param.size());
+    const Objective objective = [this](const std::vector<double>& x) { return f(x); };
+    const std::function<bool()> stop = [this] { return stopRequested(); };
+    std::vector<double> lower(n), upper(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        lower[i] = lowerBound(i);
+        upper[i] = upperBound(i);
     }
-    if (count < 3.0)
+
+    std::vector<double> best(d->model_param.begin(), d->model_param.begin() + n);
+    double bestValue = objective(best)[0];
+    std::vector<double> estimate = closed_form_estimate();
+    bool exact = false;
+    if (estimate.size() == n) {
+        for (std::size_t i = 0; i < n; ++i)
+            estimate[i] = std::min(std::max(estimate[i], lower[i]), upper[i]);
+        const double value = objective(estimate)[0];
+        exact = closed_form_is_maximum() && value < outOfBounds;
+        if (exact || value < bestValue || (std::isnan(bestValue) && value < outOfBounds)) {
+            best = estimate;
+            bestValue = value;
+        }
+    }
+    if (!exact) {
+        const std::vector<double> start = best;
+        const std::vector<double> scales = curvatureScales(objective, start, bestValue);
+        const Objective scaled = [&](const std::vector<double>& u) { return f(scaledPoint(start, scales, u)); };
+        const std::vector<double> u =
+            minimise(scaled, std::vector<double>(n, 0.0), optimizer, stop, optimizer->getTolerance());
+        const std::vector<double> found = scaledPoint(start, scales, u);
+        const double value = objective(found)[0];
+        if (value < bestValue || (std::isnan(bestValue) && value < outOfBounds)) {
+            best = found;
+            bestValue = value;
+        }
+    }
+    // The final local check, from scales measured at the best point.
+    if (bestValue < outOfBounds && !stopRequested()) {
+        const std::vector<double> scales = curvatureScales(objective, best, bestValue);
+        d->localMaximum = compassSearch(objective, best, bestValue, scales, lower, upper, stop);
+    }
+    return best;
+}
+
+bool Calibration::bounded_reversion(const std::vector<double>& y, const std::vector<double>& weight, double aLow,
+                                    double aHigh, double& a, double& mean, double& variance) const
+{
+    // Centred on the weighted mean m of the older log prices, the residual
+    // y[t] - y[t-1] - a (mean - y[t-1]) is s + a x - b with s the step,
+    // x = y[t-1] - m and b = a (mean - m): the cross term of a and b vanishes.
+    double count = 0.0, w = 0.0, wy = 0.0;
+    for (std::size_t t = 1; t < y.size() && t < weight.size(); ++t) {
+        if (weight[t] > 0.0) {
+            count += 1.0;
+            w += weight[t];
+            wy += weight[t] * y[t - 1];
+        }
+    }
+    if (count < 1.0 || !(aLow > 0.0) || !(aHigh >= aLow))
+        return false;
+    const double m = wy / w;
+    double sxx = 0.0, ssx = 0.0, ss = 0.0;
+    for (std::size_t t = 1; t < y.size() && t < weight.size(); ++t) {
+        if (weight[t] > 0.0) {
+            const double x = y[t - 1] - m;
+            sxx += weight[t] * x * x;
+            ssx += weight[t] * (y[t] - y[t - 1]) * x;
+            ss += weight[t] * (y[t] - y[t - 1]);
+        }
+    }
+    if (!(sxx > 0.0))
+        return false;
+    const double low = lowerBound(1) - m;
+    const double high = upperBound(1) - m;
+    const auto sumOfSquares = [&](double ca, double cb) {
+        double sum = 0.0;
+        for (std::size_t t = 1; t < y.size() && t < weight.size(); ++t) {
+            if (weight[t] > 0.0) {
+                const double residual = y[t] - y[t - 1] + ca * (y[t - 1] - m) - cb;
+                sum += weight[t] * residual * residual;
+            }
+        }
+        return sum;
+    };
+    // The free minimum when it lies inside, otherwise the best of the minima
+    // along the four edges: a at either bound, b = a (either mean bound - m).
+    std::vector<std::pair<double, double> > candidates;
+    const double freeA = -ssx / sxx;
+    const double freeB = ss / w;
+    if (freeA >= aLow && freeA <= aHigh && freeB >= freeA * low && freeB <= freeA * high)
+        candidates.emplace_back(freeA, freeB);
+    for (double edge : {aLow, aHigh}) {
+        if (std::isfinite(edge))
+            candidates.emplace_back(edge, std::min(std::max(freeB, edge * low), edge * high));
+    }
+    for (double edge : {low, high}) {
+        if (std::isfinite(edge)) {
+            const double along = std::min(std::max((edge * ss - ssx) / (sxx + w * edge * edge), aLow), aHigh);
+            candidates.emplace_back(along, along * edge);
+        }
+    }
+    double least = std::numeric_limits<double>::infinity();
+    for (const auto& candidate : candidates) {
+        const double sum = sumOfSquares(candidate.first, candidate.second);
+        if (sum < least) {
+            least = sum;
+            a = candidate.first;
+            mean = candidate.second / candidate.first + m;
+        }
+    }
+    // On an edge of the mean's bounds the mean is that bound, not its rounding.
+    mean = std::min(std::max(mean, lowerBound(1)), upperBound(1));
+    variance = least / count;
+    return std::isfinite(least) && std::isfinite(mean);
+}
+
+std::vector<double> Calibration::reversion_estimate(const std::vector<double>& y) const
+{
+    const double dt = d_ptr->dt;
+    const double kappaLow = std::max(lowerBound(0), 0.0);
+    const double kappaHigh = upperBound(0);
+    std::vector<double> weight(y.size(), 0.0);
+    for (std::size_t t = 1; t < y.size(); ++t)
+        weight[t] = isTransition(t) ? 1.0 : 0.0;
+    double a = 0.0, mean = 0.0, variance = 0.0;
+    const double aLow = -std::expm1(-kappaLow * dt);
+    const double aHigh = -std::expm1(-kappaHigh * dt);
+    if (!bounded_reversion(y, weight, aLow, aHigh, a, mean, variance))
         return std::vector<double>();
-    const double meanBefore = sumBefore / count;
-    const double meanAfter = sumAfter / count;
-    double sxx = 0.0;
-    double sxz = 0.0;
-    for (std::size_t t = 1; t < y.size(); ++t) {
-        if (!isTransition(t))
-            continue;
-        sxx += (y[t - 1] - meanBefore) * (y[t - 1] - meanBefore);
-        sxz += (y[t - 1] - meanBefore) * (y[t] - meanAfter);
-    }
-    const double phi = sxz / sxx;
-    const double c = meanAfter - phi * meanBefore;
-    double rss = 0.0;
-    for (std::size_t t = 1; t < y.size(); ++t) {
-        if (isTransition(t))
-            rss += (y[t] - c - phi * y[t - 1]) * (y[t] - c - phi * y[t - 1]);
-    }
-    const double v = rss / count;
-    if (!(phi > 0.0 && phi < 1.0 && v > 0.0 && std::isfinite(v)))
+    const double kappa = a <= aLow ? kappaLow : a >= aHigh ? kappaHigh : -std::log1p(-a) / dt;
+    const double sigma = std::sqrt(2.0 * kappa * variance / (a * (2.0 - a)));
+    if (!(kappa > 0.0 && sigma > 0.0 && std::isfinite(kappa) && std::isfinite(sigma)))
         return std::vector<double>();
-    const double kappa = -std::log(phi) / d_ptr->dt;
-    return {kappa, c / (1.0 - phi), std::sqrt(2.0 * kappa * v / (1.0 - phi * phi))};
+    return {kappa, mean, std::min(std::max(sigma, lowerBound(2)), upperBound(2))};
 }
 
 bool Calibration::readyToCompute(const Optimizer* optimizer)
@@ -339,27 +524,28 @@ bool Calibration::acceptBestModelParam(const std::vector<double>& best, std::siz
     const double value = best.empty() ? notANumber : f(best)[0];
     const std::size_t n = nbParam == 0 ? d->model_param.size() : std::min(nbParam, d->model_param.size());
     const std::vector<double> start(d->model_param.begin(), d->model_param.begin() + n);
+    const std::vector<double> fitted(best.begin(), best.begin() + std::min(n, best.size()));
     const double startValue = f(start)[0];
+    const std::string prefix = "Unable to calibrate the " + modelTitle() + " model: ";
     d->errorMessage.clear();
+    d->boundNotice.clear();
     const bool stopped = stopRequested();
     if (stopped)
-        d->errorMessage = "The " + name_of_model() + " calibration was stopped";
+        d->errorMessage = "The " + modelTitle() + " calibration was stopped";
     else if (value >= outOfBounds)
-        d->errorMessage = "Unable to calibrate the " + name_of_model()
-                          + " model: no point inside the parameter bounds was reached";
+        d->errorMessage = prefix + "the search reached no point inside the parameter bounds; change the start "
+                                   "values or the bounds";
     else if (!std::isfinite(value))
-        d->errorMessage = "Unable to calibrate the " + name_of_model()
-                          + " model: the objective is not finite at the best point found";
-    else if (!(value < startValue) && !std::isnan(startValue)) {
-        std::ostringstream message;
-        message << "Unable to calibrate the " << name_of_model() << " model: the search found no point better than "
-                << "its start (";
-        for (std::size_t i = 0; i < start.size(); ++i)
-            message << (i ? " / " : "") << start[i];
-        message << ", objective " << startValue << "). The spot parameters are left as they were; change the "
-                << "start values, the bounds or the optimizer's step, or keep the start as the fit";
-        d->errorMessage = message.str();
-    }
+        d->errorMessage = prefix + "the likelihood is not finite at the best point found ("
+                          + labelled(parameterLabels(), fitted) + ")";
+    else if (!d->localMaximum && !(value < startValue) && !std::isnan(startValue))
+        d->errorMessage = prefix + "the search found no point better than its start ("
+                          + labelled(parameterLabels(), start)
+                          + ") although better points lie near it. The spot parameters are left as they were; "
+                            "change the start values, the bounds or the optimizer's step";
+    else if (!d->localMaximum && needsLocalMaximum())
+        d->errorMessage = prefix + "the search ended before the maximum (at " + labelled(parameterLabels(), fitted)
+                          + "). The spot parameters are left as they were; raise the optimizer's iterations";
     if (!d->errorMessage.empty()) {
         // A stop is asked for, not a fault.
         if (!stopped)
@@ -368,7 +554,45 @@ bool Calibration::acceptBestModelParam(const std::vector<double>& best, std::siz
         return false;
     }
     d->best_model_param = best;
+    d->boundNotice = boundNotice(fitted);
     return true;
+}
+
+bool Calibration::needsLocalMaximum() const
+{
+    return true;
+}
+
+std::string Calibration::boundReason(std::size_t i, bool upper) const
+{
+    if (i != 0)
+        return std::string();
+    return upper ? "the series shows no correlation from one price to the next, or a negative one"
+                 : "the series shows no mean reversion";
+}
+
+std::string Calibration::boundNotice(const std::vector<double>& x) const
+{
+    const std::vector<std::string> labels = parameterLabels();
+    std::ostringstream notice;
+    for (std::size_t i = 0; i < x.size() && i < labels.size(); ++i) {
+        const double low = lowerBound(i);
+        const double high = upperBound(i);
+        const bool onLow = std::isfinite(low) && x[i] <= low + 1e-9 * std::fabs(low);
+        const bool onHigh = !onLow && std::isfinite(high) && x[i] >= high - 1e-9 * std::fabs(high);
+        if (!onLow && !onHigh)
+            continue;
+        const std::string reason = boundReason(i, onHigh);
+        notice << (notice.tellp() == 0 ? "The " + modelTitle() + " fit lies on a bound: " : "; ") << labels[i]
+               << " on its " << (onLow ? "lower" : "upper") << " bound " << (onLow ? low : high)
+               << (reason.empty() ? "" : " (" + reason + ")");
+    }
+    return notice.str();
+}
+
+std::string Calibration::get_bound_notice() const
+{
+    return d_ptr->boundNotice;
 }
 
 void Calibration::setStopCondition(const std::function<bool()>& condition)
@@ -805,6 +1029,9 @@ double Calibration::gamma_fct(const double& x) const
     };
     if (x > 171.0)
         return 1e308;
+    // Below -171 the function is 0 in double precision.
+    if (x < -171.0)
+        return x == std::trunc(x) ? 1e308 : 0.0;
     if (x == std::trunc(x)) {
         if (x <= 0.0)
             return 1e308;

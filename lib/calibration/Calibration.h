@@ -19,16 +19,20 @@ class Spot;
 // Use: initParametersFromSpot() prepares the series, the start point (the
 // spot's parameters) and the bounds; compute() runs an optimizer over f();
 // initSpotFromParameters() writes the result back into a spot model. A series
-// that the model cannot take (too short, a scale that is not positive, a
-// price without a finite log price) makes compute() fail with
-// get_error_message() saying why; a failed compute() leaves no result.
+// that the model cannot take (a price outside the model, a series or regime
+// whose prices do not vary or with fewer transitions than the model has
+// parameters plus one, a scale that is not positive) makes compute() fail
+// with get_error_message() saying why; a failed compute() leaves no result.
 //
-// The likelihood models search from the better of the start point and their
-// closed-form estimate, in coordinates where one unit of every parameter
+// compute() ends at the maximum of the likelihood within the bounds. Where
+// the closed-form estimate is that maximum (closed_form_is_maximum()), it is
+// the fit; otherwise the optimizer searches from the better of the start
+// point and the estimate, in coordinates where one unit of every parameter
 // raises the objective by about one half near that point (one standard
-// error): the optimizer's step is counted in those units, whatever the
-// unit of time. A run whose best point is not better than the start point
-// is no fit.
+// error), so that neither the unit of time nor the start fields steer it.
+// Every result passes a final local check: a compass search whose smallest
+// steps find no lower objective. A start that is already the maximum is
+// therefore a fit; a result that fails the check is none.
 //
 // Three-parameter models: x = (mean reversion, mean parameter, volatility).
 class Calibration
@@ -52,10 +56,12 @@ public:
     virtual void initSpotFromParameters(Spot* spot);
     // Objective at x, a vector of one value; 1e30 outside the bounds.
     virtual std::vector<double> f(const std::vector<double>& x) const = 0;
-    // Parameters that a regression gives in closed form, near or at the
-    // minimum of f (before the bounds); empty when the model has none or the
-    // series gives none.
+    // Parameters that a regression gives in closed form, within the bounds,
+    // at or near the minimum of f there; empty when the model has none or
+    // the series gives none.
     virtual std::vector<double> closed_form_estimate() const;
+    // True when closed_form_estimate() is the minimum of f within the bounds.
+    virtual bool closed_form_is_maximum() const;
     // Model distribution function of the residuals on the grid min..max of n points.
     virtual std::vector<double> cdf_model(const double& min, const double& max, const int& n) const;
     virtual std::vector<double> cdf_model_day_night(const double& min, const double& max, const int& n,
@@ -65,13 +71,18 @@ public:
     virtual double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const = 0;
     // One random model step from log price a under x.
     virtual double rentability_model(const double& a, const std::vector<double>& x) const = 0;
-    // Runs the optimizer from the start point; true when best parameters were
-    // found. False, with a message on the error stream, for a null optimizer
-    // (the previous result is kept), a series that cannot be calibrated, or a
-    // run that reached no point inside the bounds with a finite objective or
-    // no point better than the start point (no result is kept).
+    // Fits the parameters (search()); true when the fit is kept. False, with
+    // a message on the error stream, for a null optimizer (the previous
+    // result is kept), a series that cannot be calibrated, or a run that
+    // reached no point inside the bounds with a finite objective or ended at
+    // a point that fails the local check (no result is kept).
     virtual bool compute(Optimizer* optimizer);
+    // Short name, used in file names.
     virtual std::string name_of_model() const = 0;
+    // The model's name as the spot form shows it ("Exponential O-U").
+    virtual std::string modelTitle() const;
+    // Labels of the fitted parameters, in the order of x, as the form shows them.
+    virtual std::vector<std::string> parameterLabels() const;
 
     // A run polls condition between the optimizer's generations (it may be
     // called from another thread than the one setting it true); once it holds,
@@ -92,6 +103,10 @@ public:
     std::vector<double> get_best_model_param() const;
     // Why the prepared series or the last run failed; empty when nothing failed.
     std::string get_error_message() const;
+    // After a fit: the fitted parameters that lie on one of their bounds,
+    // each named with the bound and what it says of the series ("the series
+    // shows no mean reversion"); empty when none does or without a fit.
+    std::string get_bound_notice() const;
     void setLowerBoundModelParam(const std::vector<double>& bounds);
     void setUpperBoundModelParam(const std::vector<double>& bounds);
     // True when x lies within the bounds (ends included) or when the two
@@ -173,21 +188,49 @@ protected:
     // builds the log-price series and records why it cannot be calibrated.
     void prepareObservations(const std::map<std::string, double>& bounds, const std::vector<std::string>& boundKeys,
                              const std::vector<double>& obs, const double& dt, const double& scale);
+    // Why a price of this log price is outside the model ("has no finite log
+    // price..."); empty when it is inside.
+    virtual std::string refusedPrice(double logPrice) const;
+    // What a fitted parameter i on its upper (or lower) bound says of the
+    // series; empty when nothing more than the bound.
+    virtual std::string boundReason(std::size_t i, bool upper) const;
+    // True when a result must pass the local check; otherwise one that
+    // improves on the start is kept as well.
+    virtual bool needsLocalMaximum() const;
+    // The notice of get_bound_notice() for the fitted parameters x.
+    std::string boundNotice(const std::vector<double>& x) const;
     // True when a run may start; otherwise reports why.
     bool readyToCompute(const Optimizer* optimizer);
-    // Runs the optimizer from the better of the start parameters and the
-    // closed-form estimate (moved inside the bounds), in coordinates scaled
-    // by the objective's curvature there, until it stops or one generation's
-    // objective values lie within its tolerance of each other; returns the
-    // best point.
-    std::vector<double> search(Optimizer* optimizer);
+    // The maximum of the likelihood over the first nbParam parameters (all
+    // when 0): the closed-form estimate where it is the maximum, otherwise
+    // the optimizer's run from the better of the start parameters and the
+    // estimate, in coordinates scaled by the objective's curvature there,
+    // until it stops or one generation's objective values lie within its
+    // tolerance of each other; then the final local check, whose outcome
+    // acceptBestModelParam() reads.
+    std::vector<double> search(Optimizer* optimizer, std::size_t nbParam = 0);
     // Keeps best as the result when its objective is finite, inside the
-    // bounds and below that of the first nbParam start parameters (all when 0).
+    // bounds and it passed the local check of the last search() over the
+    // first nbParam parameters (all when 0), or needs not and improves on
+    // the start; otherwise says why not.
     bool acceptBestModelParam(const std::vector<double>& best, std::size_t nbParam = 0);
+    // Minimum over the transitions t that weight (indexed like y, oldest
+    // first) gives a positive weight, of the weighted sum of squares of
+    // y[t] - y[t-1] - a (mean - y[t-1]), for a in [aLow, aHigh] (aLow > 0) and
+    // mean within the mean parameter's bounds: a convex quadratic problem in
+    // (a, a mean), solved exactly. variance is the weighted sum over the
+    // number of transitions. False when the series gives no such minimum.
+    bool bounded_reversion(const std::vector<double>& y, const std::vector<double>& weight, double aLow,
+                           double aHigh, double& a, double& mean, double& variance) const;
     // Mean reversion, mean parameter and volatility of an Ornstein-Uhlenbeck
-    // process y (oldest first) from the least-squares AR(1) regression over
-    // the fitted transitions; empty when the AR coefficient is not in (0, 1).
-    std::vector<double> ar1_estimate(const std::vector<double>& y) const;
+    // process y (oldest first) observed every dt: the exact maximum of its
+    // likelihood over the fitted transitions within the bounds
+    // (bounded_reversion() with a = 1 - exp(-mean reversion dt)); the
+    // volatility is moved inside its bounds. Empty when there is none.
+    std::vector<double> reversion_estimate(const std::vector<double>& y) const;
+    // Lower and upper bound of parameter i; infinite when not given.
+    double lowerBound(std::size_t i) const;
+    double upperBound(std::size_t i) const;
     // The points min, min + step, ... (accumulated) of a grid of n points.
     static std::vector<double> grid(const double& min, const double& max, const int& n);
 

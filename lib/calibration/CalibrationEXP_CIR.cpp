@@ -40,47 +40,35 @@ std::vector<double> CalibrationEXP_CIR::f(const std::vector<double>& x) const
     return {-logLikelihood};
 }
 
-// The Euler step r' = r + a + b r + sqrt(dt) sigma sqrt|r| z, divided by
-// sqrt|r|, is a linear regression with constant variance: its least squares
-// (a, b) and mean squared residual are the objective's minimum. Transitions
-// to or from a log price of 0, which the objective leaves out, are left out.
+// The Euler step r' = r + dt kappa (mu - r) + sqrt(dt) sigma sqrt|r| z is a
+// linear regression of the step with weights 1 / |r|: its least squares
+// within the bounds (dt kappa, mu) and mean weighted squared residual are the
+// objective's minimum. Transitions to or from a log price of 0, whose terms
+// of the objective do not depend on the parameters, are left out.
 std::vector<double> CalibrationEXP_CIR::closed_form_estimate() const
 {
     const std::vector<double>& r = d_func()->rentability_obs;
     const double dt = d_func()->dt;
-    double count = 0.0;
-    double s11 = 0.0, s12 = 0.0, s22 = 0.0, s1y = 0.0, s2y = 0.0;
+    std::vector<double> weight(r.size(), 0.0);
     for (std::size_t t = 1; t < r.size(); ++t) {
-        const double root = std::sqrt(std::fabs(r[t - 1]));
-        if (!isTransition(t) || root == 0.0 || r[t] == 0.0)
-            continue;
-        const double x1 = 1.0 / root;
-        const double x2 = r[t - 1] / root;
-        const double y = (r[t] - r[t - 1]) / root;
-        count += 1.0;
-        s11 += x1 * x1;
-        s12 += x1 * x2;
-        s22 += x2 * x2;
-        s1y += x1 * y;
-        s2y += x2 * y;
+        if (isTransition(t) && r[t - 1] != 0.0 && r[t] != 0.0)
+            weight[t] = 1.0 / std::fabs(r[t - 1]);
     }
-    const double det = s11 * s22 - s12 * s12;
-    if (count < 3.0 || !(det > 0.0))
+    const double kappaLow = std::max(lowerBound(0), 0.0);
+    const double kappaHigh = upperBound(0);
+    double a = 0.0, mean = 0.0, variance = 0.0;
+    if (!bounded_reversion(r, weight, kappaLow * dt, kappaHigh * dt, a, mean, variance))
         return std::vector<double>();
-    const double a = (s22 * s1y - s12 * s2y) / det;
-    const double b = (s11 * s2y - s12 * s1y) / det;
-    double rss = 0.0;
-    for (std::size_t t = 1; t < r.size(); ++t) {
-        const double root = std::sqrt(std::fabs(r[t - 1]));
-        if (!isTransition(t) || root == 0.0 || r[t] == 0.0)
-            continue;
-        const double residual = (r[t] - r[t - 1] - a - b * r[t - 1]) / root;
-        rss += residual * residual;
-    }
-    const double sigma = std::sqrt(rss / (count * dt));
-    if (!(b < 0.0 && sigma > 0.0 && std::isfinite(sigma)))
+    const double kappa = a <= kappaLow * dt ? kappaLow : a >= kappaHigh * dt ? kappaHigh : a / dt;
+    const double sigma = std::sqrt(variance / dt);
+    if (!(kappa > 0.0 && sigma > 0.0 && std::isfinite(kappa) && std::isfinite(sigma)))
         return std::vector<double>();
-    return {-b / dt, -a / b, sigma};
+    return {kappa, mean, std::min(std::max(sigma, lowerBound(2)), upperBound(2))};
+}
+
+bool CalibrationEXP_CIR::closed_form_is_maximum() const
+{
+    return true;
 }
 
 double CalibrationEXP_CIR::delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const
@@ -100,4 +88,15 @@ double CalibrationEXP_CIR::rentability_model(const double& a, const std::vector<
 std::string CalibrationEXP_CIR::name_of_model() const
 {
     return "CIR";
+}
+
+std::string CalibrationEXP_CIR::modelTitle() const
+{
+    return "Exponential CIR";
+}
+
+std::string CalibrationEXP_CIR::refusedPrice(double logPrice) const
+{
+    return logPrice >= 0.0 ? std::string()
+                           : "has a negative log price ln(1 + price / scale); this model needs prices of at least 0";
 }

@@ -38,10 +38,15 @@ std::vector<double> CalibrationEXP_OU::f(const std::vector<double>& x) const
 }
 
 // The objective is the exact likelihood of the AR(1) process the log price
-// follows: the regression is its minimum.
+// follows: the bounded regression is its minimum.
 std::vector<double> CalibrationEXP_OU::closed_form_estimate() const
 {
-    return ar1_estimate(d_func()->rentability_obs);
+    return reversion_estimate(d_func()->rentability_obs);
+}
+
+bool CalibrationEXP_OU::closed_form_is_maximum() const
+{
+    return true;
 }
 
 double CalibrationEXP_OU::delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const
@@ -66,4 +71,9 @@ double CalibrationEXP_OU::rentability_model(const double& a, const std::vector<d
 std::string CalibrationEXP_OU::name_of_model() const
 {
     return "OU";
+}
+
+std::string CalibrationEXP_OU::modelTitle() const
+{
+    return "Exponential O-U";
 }

@@ -17,9 +17,11 @@ public:
 
     std::vector<double> f(const std::vector<double>& x) const override;
     std::vector<double> closed_form_estimate() const override;
+    bool closed_form_is_maximum() const override;
     double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const override;
     double rentability_model(const double& a, const std::vector<double>& x) const override;
     std::string name_of_model() const override;
+    std::string modelTitle() const override;
 };
 
 #endif // VELORIN_CALIBRATIONEXP_OU_H

@@ -45,14 +45,14 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
 }
 
 // The square root of the log price is an AR(1) process, folded at 0: the
-// regression of the square roots, which leaves the fold out, is close to the
-// objective's minimum when the roots lie well above 0.
+// bounded regression of the square roots, which leaves the fold out, is close
+// to the objective's minimum when the roots lie well above 0.
 std::vector<double> CalibrationEXP_OU2::closed_form_estimate() const
 {
     std::vector<double> roots = d_func()->rentability_obs;
     for (double& value : roots)
         value = std::sqrt(value);
-    return ar1_estimate(roots);
+    return reversion_estimate(roots);
 }
 
 double CalibrationEXP_OU2::delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const
@@ -79,4 +79,15 @@ double CalibrationEXP_OU2::rentability_model(const double& a, const std::vector<
 std::string CalibrationEXP_OU2::name_of_model() const
 {
     return "OU2";
+}
+
+std::string CalibrationEXP_OU2::modelTitle() const
+{
+    return "Exponential O-U²/2";
+}
+
+std::string CalibrationEXP_OU2::refusedPrice(double logPrice) const
+{
+    return logPrice >= 0.0 ? std::string()
+                           : "has a negative log price ln(1 + price / scale); this model needs prices of at least 0";
 }

@@ -122,7 +122,7 @@ bool CalibrationEXP_OU_VG::compute(Optimizer* optimizer)
 {
     if (!readyToCompute(optimizer))
         return false;
-    std::vector<double> best = velorin_solver_ES(*this, optimizer, 4);
+    std::vector<double> best = search(optimizer, 4);
     const std::vector<double>& start = d_func()->model_param;
     best.resize(6);
     best[4] = start[4];
@@ -130,9 +130,48 @@ bool CalibrationEXP_OU_VG::compute(Optimizer* optimizer)
     return acceptBestModelParam(best, 4);
 }
 
+std::vector<double> CalibrationEXP_OU_VG::closed_form_estimate() const
+{
+    const std::vector<double>& m = d_func()->moments_obs;
+    const double dt = d_func()->dt;
+    if (m.size() < 5 || !(dt > 0.0))
+        return std::vector<double>();
+    const double variance = m[2] - m[1] * m[1];
+    const double third = m[3] - 3.0 * m[1] * m[2] + 2.0 * m[1] * m[1] * m[1];
+    const double fourth = m[4] - 4.0 * m[1] * m[3] + 6.0 * m[1] * m[1] * m[2] - 3.0 * std::pow(m[1], 4)
+                          - 3.0 * variance * variance;
+    const double sigma2 = variance / dt;
+    // Without excess kurtosis the gamma time is as regular as the bounds allow.
+    const double k = fourth > 0.0 ? 3.0 * sigma2 * sigma2 * dt / fourth : upperBound(2);
+    if (!(sigma2 > 0.0) || !std::isfinite(k) || !(k > 0.0))
+        return std::vector<double>();
+    const double theta = third * k / (3.0 * sigma2 * dt);
+    return {theta, std::sqrt(sigma2), k, m[1] / dt - theta};
+}
+
 std::string CalibrationEXP_OU_VG::name_of_model() const
 {
     return "OU_VG";
+}
+
+std::string CalibrationEXP_OU_VG::modelTitle() const
+{
+    return "Exponential O-U V-G";
+}
+
+std::vector<std::string> CalibrationEXP_OU_VG::parameterLabels() const
+{
+    return {"Brownian drift coefficient", "Volatility", "Gamma shape", "Additional drift"};
+}
+
+bool CalibrationEXP_OU_VG::needsLocalMaximum() const
+{
+    return false;
+}
+
+std::string CalibrationEXP_OU_VG::boundReason(std::size_t, bool) const
+{
+    return std::string();
 }
 
 double CalibrationEXP_OU_VG::cdf_model(const double& x, const int& n, const std::vector<double>& p) const

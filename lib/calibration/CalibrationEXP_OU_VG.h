@@ -43,7 +43,14 @@ public:
     double rentability_model(const double& a, const std::vector<double>& x) const override;
     // Optimises the first four parameters only.
     bool compute(Optimizer* optimizer) override;
+    // (theta, sigma, k, M) matching the mean, variance, third and fourth
+    // cumulants of the increments as if theta were small (sigma from the
+    // variance, k from the fourth cumulant, theta from the third, M from the
+    // mean); empty when the increments give none.
+    std::vector<double> closed_form_estimate() const override;
     std::string name_of_model() const override;
+    std::string modelTitle() const override;
+    std::vector<std::string> parameterLabels() const override;
 
     // Monte-Carlo distribution function of one increment at x from n gamma
     // draws, divided by nb_draws.
@@ -54,6 +61,12 @@ public:
     void compute_Cnp_mat(const int& K);
 
 protected:
+    std::string boundReason(std::size_t i, bool upper) const override;
+    // Matching moments may have no best point within the bounds (the gamma
+    // shape without end, where the increments are normal): a result that
+    // improves on the start is kept.
+    bool needsLocalMaximum() const override;
+
     CalibrationEXP_OU_VGPrivate* d_func();
     const CalibrationEXP_OU_VGPrivate* d_func() const;
 };

@@ -37,6 +37,10 @@ public:
     std::string seriesError;
     // Why the preparation or the last run failed; empty when nothing failed.
     std::string errorMessage;
+    // The fitted parameters that lie on a bound, said for the user.
+    std::string boundNotice;
+    // True when the last search ended at a point that its local check could not improve.
+    bool localMaximum = false;
     // Polled before each objective evaluation of a generation; none: never stop.
     std::function<bool()> stopCondition;
 };

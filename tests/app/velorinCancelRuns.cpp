@@ -115,13 +115,14 @@ void velorinCancelRuns::setLong(Kind kind, unsigned int controlPathPlants)
         choosePage(spot);
         spot->setCalibrationState(0);
         if (auto *model = qobject_cast<QComboBox *>(formField(spot, "Model", "Model")))
-            model->setCurrentIndex(model->findText("Exponential O-U"));
+            model->setCurrentIndex(model->findText("Exponential O-U²/2"));
         spot->setEndDate(velorinWallClock::dateText(QDate(2025, 12, 31)));
         spot->setEndHour(velorinWallClock::hourText(QTime(23, 0)));
         spot->setSpotScaleType(0);
         spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
         spot->setVolatility(1);
-        // An evolution strategy that never meets its tolerance.
+        // A model whose maximum has no closed form and an evolution strategy
+        // that never meets its tolerance.
         spot->setOptimizerType(0);
         spot->setOptimizerTolerance(1e-300);
         spot->setOptimizerMaxNumberOfIte(1000000);

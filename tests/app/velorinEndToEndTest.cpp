@@ -427,10 +427,10 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
     screenshot(0, "calibrationDayNight");
 }
 
-// Bounds that hold every parameter at its start leave the calibration no
-// better point: one message says so, names the model and what to change, and
-// the model's parameters stay as the user left them.
-TEST_F(EndToEnd, CalibrationThatCannotBeatItsStartChangesNoParameter)
+// Bounds that hold every parameter at one value leave that value the
+// bounded maximum: the calibration fits it, with no failure message, and the
+// model takes it.
+TEST_F(EndToEnd, CalibrationWithinBoundsHoldingOneValueFitsThatValue)
 {
     const QString csv = QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv");
     spot->setCalibrationState(0);
@@ -452,15 +452,10 @@ TEST_F(EndToEnd, CalibrationThatCannotBeatItsStartChangesNoParameter)
     spot->setCalibrationMaxVolatility(0.05);
 
     const QStringList messages = click(spot, "Calibration", "Simulate");
-    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
-    EXPECT_TRUE(messages.first().contains("Unable to calibrate the OU model: the search found no point better than "
-                                          "its start"))
-        << messages.first().toStdString();
-    EXPECT_TRUE(messages.first().contains("change the start values, the bounds or the optimizer's step"))
-        << messages.first().toStdString();
-    EXPECT_EQ(spot->meanReversion(), 0.2);
-    EXPECT_EQ(spot->meanParameter(), 0.3);
-    EXPECT_EQ(spot->volatility(), 0.7);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(spot->meanReversion(), 0.05);
+    EXPECT_EQ(spot->meanParameter(), 0.01);
+    EXPECT_EQ(spot->volatility(), 0.05);
 }
 
 namespace {

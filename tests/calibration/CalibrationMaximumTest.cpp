@@ -273,10 +273,9 @@ TEST(DayNightCalibration, eachPeriodFitsOnlyItsOwnConsecutiveHours)
     }
 }
 
-// Bounds that hold every parameter at its start leave the search nothing
-// better: no fit, a message that names the model and says what to change,
-// and no parameter for the spot.
-TEST(CalibrationRefusal, aStartThatCannotBeImprovedIsNoFit)
+// Bounds that hold every parameter at its start leave it the bounded
+// maximum: a fit, said to lie on each bound, that the spot takes.
+TEST(CalibrationBoundedFit, boundsHoldingTheStartMakeItTheFit)
 {
     const std::vector<double> prices = exampleYear();
     ASSERT_EQ(prices.size(), 8760u) << "examples/spot2025.csv not read";
@@ -289,22 +288,15 @@ TEST(CalibrationRefusal, aStartThatCannotBeImprovedIsNoFit)
             {"minMeanReversion", 0.05}, {"maxMeanReversion", 0.05}, {"minMeanParameter", 0.01},
             {"maxMeanParameter", 0.01}, {"minVolatility", 0.05},    {"maxVolatility", 0.05}};
         std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
+        SCOPED_TRACE(calibration->modelTitle());
         calibration->initParametersFromSpot(&spot, pinned, prices, 1.0, prices.back());
         std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 50, 10.0, 30));
-        EXPECT_FALSE(calibration->compute(optimizer.get()));
-        const std::string message = calibration->get_error_message();
-        EXPECT_NE(message.find("Unable to calibrate the " + calibration->name_of_model() + " model"),
-                  std::string::npos)
-            << message;
-        EXPECT_NE(message.find("no point better than its start"), std::string::npos) << message;
-        EXPECT_NE(message.find("change the start values, the bounds or the optimizer's step"), std::string::npos)
-            << message;
-        EXPECT_TRUE(calibration->get_best_model_param().empty());
-
-        Spot target(model);
-        target.set_mean_reversion(7.0);
-        calibration->initSpotFromParameters(&target);
-        EXPECT_EQ(target.get_mean_reversion(), 7.0);
+        ASSERT_TRUE(calibration->compute(optimizer.get())) << calibration->get_error_message();
+        EXPECT_EQ(calibration->get_best_model_param(), std::vector<double>({0.05, 0.01, 0.05}));
+        EXPECT_EQ(calibration->get_bound_notice(),
+                  "The " + calibration->modelTitle()
+                      + " fit lies on a bound: Mean reversion on its lower bound 0.05 (the series shows no mean "
+                        "reversion); Mean parameter on its lower bound 0.01; Volatility on its lower bound 0.05");
     }
 }
 

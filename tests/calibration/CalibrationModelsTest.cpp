@@ -185,7 +185,7 @@ TEST(CalibrationObjectives, ouVgOptimisesFourParametersAndWritesBackSix)
     spot.set_gamma_coefficient(2.0);
     const Bounds bounds = {{"minVgGammaShapeKappa", 0.1}, {"maxVgGammaShapeKappa", 100.0}};
     CalibrationEXP_OU_VG vg;
-    vg.initParametersFromSpot(&spot, bounds, {20.0, 21.0, 19.0, 20.0, 22.0}, 0.25, 20.0);
+    vg.initParametersFromSpot(&spot, bounds, {20.0, 21.0, 19.0, 20.0, 22.0, 21.0}, 0.25, 20.0);
     std::srand(5);
     Optimizer_ES_CMA optimizer(0.1, 0.0, 30);
     ASSERT_TRUE(vg.compute(&optimizer)) << vg.get_error_message();

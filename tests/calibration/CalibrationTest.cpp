@@ -181,14 +181,20 @@ TEST_P(CalibrationFailure, seriesThatCannotBeCalibratedFailsCompute)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CalibrationFailure,
-    testing::Values(FailureCase{"zeroPrice", {40.0, 0.0, 38.0, 41.0}, 40.0, "price 0 (position 1"},
-                    FailureCase{"negativePrice", {40.0, 39.0, -5.0, 41.0}, 40.0, "price -5 (position 2"},
-                    FailureCase{"scaleOfType2", {40.0, 39.0, 38.0}, 0.0, "scale 0 is not a positive"},
-                    FailureCase{"unknownScaleType", {40.0, 39.0, 38.0}, std::nan(""), "is not a positive"},
-                    FailureCase{"tooShort", {40.0, 39.0}, 40.0, "holds 2 prices"}),
+    testing::Values(FailureCase{"zeroPrice", {40.0, 0.0, 38.0, 41.0, 40.0}, 40.0, "price 0 (position 1"},
+                    FailureCase{"negativePrice", {40.0, 39.0, -5.0, 41.0, 40.0}, 40.0, "price -5 (position 2"},
+                    FailureCase{"scaleOfType2", {40.0, 39.0, 38.0, 39.0, 40.0}, 0.0, "scale 0 is not a positive"},
+                    FailureCase{"unknownScaleType", {40.0, 39.0, 38.0, 39.0, 40.0}, std::nan(""), "is not a positive"},
+                    FailureCase{"tooShort", {40.0, 39.0}, 40.0, "holds 2 prices"},
+                    // The likelihood of three parameters has no maximum on three transitions.
+                    FailureCase{"threeTransitions", {40.0, 39.0, 41.0, 40.0}, 40.0,
+                                "holds 4 prices and 3 transitions between consecutive hours; the model's 3 parameters "
+                                "need at least 4"},
+                    FailureCase{"noVariation", {40.0, 40.0, 40.0, 40.0, 40.0}, 40.0,
+                                "the prices of the series do not vary (every one is 40)"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST(CalibrationCompute, startOutsideBoundsOrNoOptimizerFails)
+TEST(CalibrationCompute, startOutsideBoundsStillFitsAndNoOptimizerFails)
 {
     const std::vector<double> obs = {41.0, 40.0, 42.0, 39.0, 40.0};
     Spot inside = startSpot();
@@ -204,13 +210,13 @@ TEST(CalibrationCompute, startOutsideBoundsOrNoOptimizerFails)
     EXPECT_FALSE(ou.compute(nullptr));
     EXPECT_EQ(ou.get_best_model_param(), best);
 
-    // A start far outside the bounds never reaches them with a tiny step.
+    // A start far outside the bounds does not steer the fit, whatever the step.
     Spot outside = startSpot(1000.0, 50.0, 40.0);
     ou.initParametersFromSpot(&outside, allBounds, obs, 1.0 / 24.0, 40.0);
     Optimizer_ES_CMA small(1e-6, 0.0, 10);
-    EXPECT_FALSE(ou.compute(&small));
-    EXPECT_NE(ou.get_error_message().find("bounds"), std::string::npos);
-    EXPECT_TRUE(ou.get_best_model_param().empty());
+    ASSERT_TRUE(ou.compute(&small)) << ou.get_error_message();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(ou.get_best_model_param()[i], best[i], 1e-6 * (1.0 + std::fabs(best[i])));
 }
 
 } // namespace
