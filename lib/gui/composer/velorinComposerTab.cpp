@@ -8,6 +8,7 @@
 #include "velorinPDFView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinPortfolioView.h"
+#include "velorinRunProgressDialog.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinTabForm.h"
@@ -436,20 +437,11 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 {
     emit runStarted();
-    QProgressDialog dialog;
+    velorinComposer *composer = d->composer;
+    velorinRunProgressDialog dialog([composer] { composer->stop(); });
     dialog.setLabelText(name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."));
-
-    // The Cancel button, Escape (the dialog's own shortcut, tied to its own
-    // button: a replaced button would add a second Escape shortcut, and two
-    // make both ambiguous) and closing the dialog all emit canceled(). The run
-    // is stopped first and the dialog closed after: closing takes a while on
-    // a loaded machine, and the run need not wait for that. The dialog's own
-    // connection to cancel() is string-based and so undone as one.
     QFutureWatcher<void> watcher;
-    disconnect(&dialog, SIGNAL(canceled()), &dialog, SLOT(cancel()));
-    connect(&dialog, &QProgressDialog::canceled, d->composer, &velorinComposer::stop);
     connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
-    connect(&dialog, &QProgressDialog::canceled, &dialog, &QProgressDialog::cancel);
     connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
     connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
     connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
