@@ -230,6 +230,18 @@ bool aNodeFailed(const velorinComposer *composer)
     return false;
 }
 
+// True when the evaluator ended a loop early: a node failed in it, or a node
+// of its condition computed no value (its level-1 reports). What the loop
+// left is the result of some passes, not of the run.
+bool aLoopEndedEarly(const QList<runMessages::message> &messages)
+{
+    static const QRegularExpression report(
+        QStringLiteral("^\\S+ loop \".*\" ends: node \".*\" \\(.*\\) (failed in it|of its condition computed no value)$"));
+    return std::any_of(messages.cbegin(), messages.cend(), [](const runMessages::message &message) {
+        return message.level == 1 && report.match(message.text).hasMatch();
+    });
+}
+
 // Projects written by earlier versions hold the set nodes of the HJB
 // isolines values without the edges that feed them, and those nodes fail
 // the run. The composition is read again with the edges the builder writes
@@ -482,7 +494,8 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
         messages = listener.all();
     }
     const bool cancelled = watcher.isCanceled();
-    const bool failed = !cancelled && !messages.isEmpty() && aNodeFailed(d->composer);
+    const bool failed =
+        !cancelled && !messages.isEmpty() && (aLoopEndedEarly(messages) || aNodeFailed(d->composer));
     const QString failure = failed ? messages.first().text : QString();
     const bool restoring = restores && !cancelled;
     const QStringList lost = restoring && failed ? viewsNotRestored(d->composer) : QStringList();
