@@ -133,7 +133,8 @@ TEST_F(SurfaceNodeTest, InlineTextRoundTripAndTimeGate)
 // Evaluated on another thread, as the host evaluates, a time step refreshed
 // while the view has not yet drawn the last surface handed to it passes
 // undrawn and does not wait for the window; the surface of the last such step
-// is shown when the node goes, unless a later step was drawn.
+// is shown when the node goes, unless a later step was drawn or the node was
+// asked to stop.
 TEST_F(SurfaceNodeTest, StepsWhileTheViewDrawsPassUndrawnAndTheLastIsShownAtTheEnd)
 {
     auto stepNode = std::make_unique<velorinComposerNodePlot3DView>();
@@ -168,6 +169,20 @@ TEST_F(SurfaceNodeTest, StepsWhileTheViewDrawsPassUndrawnAndTheLastIsShownAtTheE
     EXPECT_EQ(values(view->dataZ()), third);
     stepNode.reset();
     EXPECT_EQ(values(view->dataZ()), fourth);
+    QCoreApplication::processEvents();
+
+    // Asked to stop (the run was cancelled), the node shows nothing it held back.
+    stepNode = std::make_unique<velorinComposerNodePlot3DView>();
+    link(*stepNode, 2, x);
+    link(*stepNode, 3, y);
+    link(*stepNode, 4, z);
+    link(*stepNode, 10, time);
+    link(*stepNode, 11, name);
+    EXPECT_TRUE(step(0, first));
+    EXPECT_FALSE(step(1, second));
+    stepNode->requestStop();
+    stepNode.reset();
+    EXPECT_EQ(values(view->dataZ()), first);
     QCoreApplication::processEvents();
 }
 

@@ -165,8 +165,9 @@ velorinComposerNodePlot3DView::velorinComposerNodePlot3DView() : d(new velorinCo
 velorinComposerNodePlot3DView::~velorinComposerNodePlot3DView()
 {
     // The run has ended (the composition is cleared on the view's thread):
-    // the surface of its last steps, passed undrawn, is shown.
-    if (d->kept && d->shownIn && d->shownIn->thread() == QThread::currentThread())
+    // the surface of its last steps, passed undrawn, is shown; not after a
+    // stop, whose views are no result.
+    if (d->kept && !stopRequested() && d->shownIn && d->shownIn->thread() == QThread::currentThread())
         d->show(d->shownIn, d->kept.release());
     delete d->x;
     delete d->y;

@@ -12,7 +12,7 @@ class velorinComposerNodePlot3DViewPrivate;
 // refilling its vectors never changes what the view reads. A time step
 // refreshed while the view still draws the previous one passes undrawn (the
 // run does not wait for the window); the last such surface is shown when the
-// node goes, unless a later one was drawn.
+// node goes, unless a later one was drawn or the node was asked to stop.
 class velorinComposerNodePlot3DView : public velorinComposerNodeView
 {
     Q_OBJECT
