@@ -8,7 +8,8 @@
 //
 // Counters: the resident size after each run and its peak during it (MB),
 // the long run's figures over the short run's (to stay within 1.1), and the
-// time per step of the long run. The long run takes 1000 steps; --steps=N
+// time per step of the long run. viewCost compares the time per step with
+// and without the views on 201 x 201 (see there). The long run takes 1000 steps; --steps=N
 // sets another count, --steps=8760 a year. Needs a display (OpenGL
 // surfaces): xvfb-run.
 
@@ -40,6 +41,8 @@ namespace {
 
 const int shortSteps = 100;
 long long longSteps = 1000;
+// Repetitions of the view cost's pair of runs (--view_repetitions=N).
+int viewCostRepetitions = 5;
 
 // A figure of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 when unknown.
 double statusMegabytes(const char *field)
@@ -124,6 +127,50 @@ BENCHMARK(refreshedHJBMemory)
     ->Iterations(1)
     ->UseRealTime();
 
+// The time per step with the views refreshed every tenth step (the tab's
+// default) and with no refresh before the last step, in runs of the same
+// steps taken in turn, repetition by repetition, in one composition: the
+// ratio of the two in each repetition, its median and range (target: at
+// most 1.1, the views adding at most 10 %).
+void viewCost(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const long long steps = state.range(1);
+    RefreshedHJB c(n, 10);
+    velorinBenchLog log;
+    std::vector<double> withView, withoutView, ratios;
+    const auto timedRun = [&c, steps](int refresh) {
+        c.tabs.hjb->setViewRefreshTimeStep(refresh);
+        const auto start = std::chrono::steady_clock::now();
+        c.run(steps);
+        return 1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(steps);
+    };
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < viewCostRepetitions; ++repetition) {
+            withoutView.push_back(timedRun(1 << 20));
+            withView.push_back(timedRun(10));
+            ratios.push_back(withView.back() / withoutView.back());
+        }
+    }
+    velorinReportFailures(state, log);
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["steps"] = double(steps);
+    state.counters["ms/step_view"] = median(withView);
+    state.counters["ms/step_noView"] = median(withoutView);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end());
+}
+BENCHMARK(viewCost)
+    ->ArgNames({"n", "steps"})
+    ->Args({201, 200})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,6 +180,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--steps=", 8) == 0)
             longSteps = std::max(std::atoll(argv[i] + 8), static_cast<long long>(shortSteps));
+        else if (std::strncmp(argv[i], "--view_repetitions=", 19) == 0)
+            viewCostRepetitions = std::max(1, std::atoi(argv[i] + 19));
         else
             arguments.push_back(argv[i]);
     }

@@ -7,6 +7,7 @@
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerGraph.h>
 #include <jnxComposerMachine.h>
+#include <jnxComposerNodeLeafView.h>
 #include <jnxComposerNodeRemote.h>
 #include <jnxComposerReader.h>
 #include <jnxComposerScene.h>
@@ -19,6 +20,23 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QProgressDialog>
+
+namespace {
+// Asks every view node under composite to stop: none shows, after a stop,
+// what it held back while the run went on.
+void requestViewsStop(jnxComposerSceneNodeComposite *composite)
+{
+    for (jnxComposerSceneNode *node : composite->nodes()) {
+        if (auto *inner = dynamic_cast<jnxComposerSceneNodeComposite *>(node))
+            requestViewsStop(inner);
+        else if (auto *control = dynamic_cast<jnxComposerSceneNodeControl *>(node))
+            for (jnxComposerSceneNodeComposite *block : control->blocks())
+                requestViewsStop(block);
+        else if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(node->wrapee()))
+            view->requestStop();
+    }
+}
+} // namespace
 
 velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velorinComposerPrivate)
 {
@@ -247,4 +265,5 @@ void velorinComposer::next()
 void velorinComposer::stop()
 {
     d->evaluator->stop();
+    requestViewsStop(d->scene->root());
 }

@@ -68,6 +68,8 @@ public slots:
     void step();
     void cont();
     void next();
+    // Stops the evaluation and asks every view node to stop (see
+    // jnxComposerNode::requestStop).
     void stop();
 
 private:

@@ -104,6 +104,25 @@ TEST_F(CancelEndToEnd, ControlPathCancelledWhileDrawingLeavesItsPlotsEmpty)
     EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());
 }
 
+// Escape pressed on the progress dialog, closing it and its Cancel button
+// each stop a distribution of 10^9 paths, and the run returns within a
+// second of it.
+TEST_F(CancelEndToEnd, EscapeClosingAndCancelEachStopADistribution)
+{
+    const auto kind = velorinCancelRuns::Distribution;
+    runs->setLong(kind);
+    const char *const names[] = {"Cancel button", "Escape", "closing the dialog"};
+    for (velorinCancelRuns::Way way : {velorinCancelRuns::Escape, velorinCancelRuns::Close, velorinCancelRuns::Button}) {
+        SCOPED_TRACE(names[way]);
+        const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, [] { return true; }, way);
+        ASSERT_GE(outcome.runReturned, 0) << "the run ended before it was seen under way";
+        EXPECT_LT(outcome.runReturned, 1000) << "the run went on after the dialog was cancelled";
+        RecordProperty(std::string("returnedMs") + names[way][0], int(outcome.runReturned));
+        EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
+        EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());
+    }
+}
+
 std::string kindName(const testing::TestParamInfo<velorinCancelRuns::Kind> &info)
 {
     const char *const names[] = {"Distribution", "ControlPath", "Calibration", "HJB"};

@@ -168,7 +168,12 @@ QStringList velorinCancelRuns::run(Kind kind)
     return answerer.messages();
 }
 
-velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std::function<bool()> &when)
+namespace {
+// Milliseconds after the cancel at which the run is stopped directly.
+const int stoppedLate = 60000;
+} // namespace
+
+velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std::function<bool()> &when, Way way)
 {
     Outcome outcome;
     QElapsedTimer sinceCancel;
@@ -184,16 +189,27 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
             evaluationEnded = now.msecsSinceReference();
         },
         Qt::DirectConnection);
+    // Should a way of cancelling fail, the run is stopped directly a while
+    // later, so that the call returns (late) instead of waiting for the run's end.
+    velorinComposer *composer = window->findChild<velorinComposer *>();
+    QTimer stopLate;
+    stopLate.setSingleShot(true);
+    QObject::connect(&stopLate, &QTimer::timeout, composer, &velorinComposer::stop);
     // Gone with the call, should the run end first.
     QTimer cancelWhen;
-    QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &when, evaluator] {
+    QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &stopLate, &when, evaluator, way] {
         auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         QPushButton *cancel = dialog ? dialog->findChild<QPushButton *>() : nullptr;
         if (!cancel || !evaluator->isRunning() || !when())
             return;
         cancelWhen.stop();
         sinceCancel.start();
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        stopLate.start(stoppedLate);
+        switch (way) {
+        case Button: QTest::mouseClick(cancel, Qt::LeftButton); break;
+        case Escape: QTest::keyClick(dialog, Qt::Key_Escape); break;
+        case Close: dialog->close(); break;
+        }
     });
     cancelWhen.start(5);
     outcome.messages = run(kind);

@@ -26,6 +26,9 @@ public:
     // calibration of the example year, an HJB run of a year hourly on a
     // 41 x 41 grid.
     enum Kind { Distribution, ControlPath, Calibration, HJB };
+    // How the progress dialog is cancelled: a click on its Cancel button,
+    // Escape pressed on it, or closing it.
+    enum Way { Button, Escape, Close };
 
     struct Outcome
     {
@@ -52,10 +55,10 @@ public:
     QString box(Kind kind) const;
     // Runs to the end; the message boxes shown.
     QStringList run(Kind kind);
-    // Cancel is clicked as soon as the run is under way (its progress dialog
-    // up and the evaluator running) and when() holds, looked at every few
-    // milliseconds.
-    Outcome runAndCancel(Kind kind, const std::function<bool()> &when);
+    // The dialog is cancelled that way as soon as the run is under way (its
+    // progress dialog up and the evaluator running) and when() holds, looked
+    // at every few milliseconds.
+    Outcome runAndCancel(Kind kind, const std::function<bool()> &when, Way way = Button);
     // The curves the plots of the page of the run show.
     QList<velorinPlotCurve *> curves(Kind kind) const;
 

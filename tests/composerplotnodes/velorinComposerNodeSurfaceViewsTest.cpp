@@ -11,11 +11,13 @@
 #include <velorinMultipleViews.h>
 #include <velorinPlot3DView.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -126,6 +128,62 @@ TEST_F(SurfaceNodeTest, InlineTextRoundTripAndTimeGate)
     file.value = "1\n3\n0\n1\n";
     fromText.run();
     EXPECT_EQ(capture.messages(), QStringList{"malformed surface text in SurfacePlot node!"});
+}
+
+// Evaluated on another thread, as the host evaluates, a time step refreshed
+// while the view has not yet drawn the last surface handed to it passes
+// undrawn and does not wait for the window; the surface of the last such step
+// is shown when the node goes, unless a later step was drawn or the node was
+// asked to stop.
+TEST_F(SurfaceNodeTest, StepsWhileTheViewDrawsPassUndrawnAndTheLastIsShownAtTheEnd)
+{
+    auto stepNode = std::make_unique<velorinComposerNodePlot3DView>();
+    Source<long long> time(0);
+    link(*stepNode, 2, x);
+    link(*stepNode, 3, y);
+    link(*stepNode, 4, z);
+    link(*stepNode, 10, time);
+    link(*stepNode, 11, name);
+    // One step of the evaluation; the window then takes only the node's own
+    // turn (as the evaluator waits for it), not the view's queued redraw.
+    const auto step = [&](long long t, const QVector<double> &surface) {
+        time.value = t;
+        fill(z.value, surface);
+        std::thread evaluation([&stepNode] { stepNode->run(); });
+        evaluation.join();
+        const bool waits = stepNode->queuesRun();
+        QCoreApplication::sendPostedEvents(stepNode.get());
+        return waits;
+    };
+    const QVector<double> first{0, 1, 2, 0, 1, 2}, second{3, 4, 5, 3, 4, 5}, third{6, 7, 8, 6, 7, 8},
+        fourth{9, 9, 8, 9, 9, 8};
+    EXPECT_TRUE(step(0, first));
+    EXPECT_EQ(values(view->dataZ()), first);
+    EXPECT_FALSE(step(1, second)) << "the step waited for the window";
+    EXPECT_EQ(values(view->dataZ()), first);
+    // The window has drawn: the next step is drawn, and the one kept goes.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(step(2, third));
+    EXPECT_EQ(values(view->dataZ()), third);
+    EXPECT_FALSE(step(3, fourth));
+    EXPECT_EQ(values(view->dataZ()), third);
+    stepNode.reset();
+    EXPECT_EQ(values(view->dataZ()), fourth);
+    QCoreApplication::processEvents();
+
+    // Asked to stop (the run was cancelled), the node shows nothing it held back.
+    stepNode = std::make_unique<velorinComposerNodePlot3DView>();
+    link(*stepNode, 2, x);
+    link(*stepNode, 3, y);
+    link(*stepNode, 4, z);
+    link(*stepNode, 10, time);
+    link(*stepNode, 11, name);
+    EXPECT_TRUE(step(0, first));
+    EXPECT_FALSE(step(1, second));
+    stepNode->requestStop();
+    stepNode.reset();
+    EXPECT_EQ(values(view->dataZ()), first);
+    QCoreApplication::processEvents();
 }
 
 // The file form: a header count is refused when the file cannot hold that

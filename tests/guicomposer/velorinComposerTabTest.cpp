@@ -344,13 +344,12 @@ TEST_F(ComposerTabTest, CancelStopsARunThatWouldNotEnd)
     EXPECT_TRUE(host->scene()->root()->nodes().isEmpty());
 }
 
-// A run (other than a restore of stored graphs) ends at its first failure:
-// what follows would only fail again.
-TEST_F(ComposerTabTest, ARunEndsAtItsFirstFailureNamedInOneMessage)
+// A run in which nodes failed says so once it has ended, in one message
+// naming the first failure.
+TEST_F(ComposerTabTest, AFailedRunIsNamedByItsFirstFailureInOneMessage)
 {
     const int level = jnxLogger::instance()->level();
-    // Two nodes that fail for want of inputs, in that order: the second one
-    // does not run.
+    // Two nodes that fail for want of inputs, in that order.
     load(docLeaf(1, "time", "velorinPlotTimeCondition") + docLeaf(2, "plants", "velorinPowerArray", {}, "0", "200"));
     {
         DialogAnswerer answerer;
@@ -362,13 +361,10 @@ TEST_F(ComposerTabTest, ARunEndsAtItsFirstFailureNamedInOneMessage)
         EXPECT_EQ(box.text, "A node failed during the run:\nno time in PlotTimeCondition node, abort");
     }
     EXPECT_EQ(jnxLogger::instance()->level(), level);
-    // The log view shows what the failing node said.
+    // The log view shows what the failing nodes said.
     auto *log = tab->findChild<jnxLogView *>();
     EXPECT_TRUE(QTest::qWaitFor([&] { return log->text().contains("no time in PlotTimeCondition node, abort"); }, 10000))
         << log->text().toStdString();
-    // Whatever else the run said is queued behind it.
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(log->text().contains("no power plants in PowerArray node, abort")) << log->text().toStdString();
 
     // A run without failure shows nothing.
     load(smallComposition());

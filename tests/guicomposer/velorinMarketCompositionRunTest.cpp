@@ -32,6 +32,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
@@ -313,6 +314,57 @@ TEST_F(MarketRun, ControlPathsFillThePortfolioViews)
         // The total and one curve per plant; the chart joins the grid.
         EXPECT_EQ(curves("ControlPathPowerPlantsProductionCapacity"), 3);
         EXPECT_GE(curves("ControlPathMeanTimePowerPlantsProductionCapacity"), 1);
+    }
+}
+
+// A node that warns and leaves a valid result ends no run: the price file
+// read by the control path holds a line that is no number, which the reader
+// leaves out with a warning. The plots are drawn and the end message names
+// the warning.
+TEST_F(MarketRun, AWarningKeepsTheRunAndItsPlots)
+{
+    tabs.addPlants({"coal", "gas"});
+    auto *prices = qobject_cast<velorinPlotView *>(
+        tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
+    ASSERT_TRUE(prices);
+    QVector<QPointF> week;
+    const double start = double(velorinWallClock::dateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+    for (int hour = 0; hour < 7 * 24; ++hour)
+        week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
+    marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
+    marketCurve->setData(week);
+    *prices << marketCurve.get();
+    tabs.portfolioTab->setResetGraphsBeforeSimulation(1);
+    // The tab writes the price file and runs; the file is then given a line
+    // of text among its prices, and the same composition is run again.
+    ASSERT_EQ(run(tabs.portfolioTab.get(), "Control path simulation"), QStringList());
+    QFile file("spotFile.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines = QString::fromLatin1(file.readAll()).split('\n');
+    file.close();
+    ASSERT_GT(lines.size(), 10);
+    lines.insert(6, "n/a");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    file.write(lines.join('\n').toLatin1());
+    file.close();
+
+    tabs.portfolioTab->portfolioView()->clear();
+    ASSERT_TRUE(tabs.composerTab->updateComposition(velorinComposerTab::ControlPathComposition));
+    DialogAnswerer answerer;
+    tabs.composerTab->runProcess(velorinComposerTab::ControlPathComposition, "Control path");
+    ASSERT_EQ(answerer.messageBoxes.size(), 1) << answerer.messages().join('|').toStdString();
+    EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Warning);
+    EXPECT_TRUE(answerer.messageBoxes.first().text.startsWith("The run ended with these warnings:\n1 line(s) of file "))
+        << answerer.messageBoxes.first().text.toStdString();
+    EXPECT_TRUE(answerer.messageBoxes.first().text.contains("were left out, the first on line 7"))
+        << answerer.messageBoxes.first().text.toStdString();
+    for (const char *view : {"ControlPathCumulatedTotalEmission", "ControlPathWealth"}) {
+        EXPECT_EQ(curves(view), 1) << view;
+        EXPECT_GT(samples(view), 100) << view;
+        const auto *plot =
+            qobject_cast<const velorinPlotView *>(tabs.portfolioTab->portfolioView()->views().value(view));
+        ASSERT_TRUE(plot) << view;
+        EXPECT_EQ(plot->plotCurveList().size(), 1) << view << ": the plot was emptied after the run";
     }
 }
 

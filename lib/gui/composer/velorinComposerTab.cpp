@@ -8,6 +8,7 @@
 #include "velorinPDFView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinPortfolioView.h"
+#include "velorinRunProgressDialog.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinTabForm.h"
@@ -48,78 +49,90 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 
 namespace {
 
-// The first message a node logs while a run lasts. The logger calls the
-// subscriber in the logging thread, possibly after unsubscribe() returned, so
-// the record is shared with the subscription. With a stop set, the first
-// message calls it (the run ends there), unless the listener has gone.
-class runFailure
+// What nodes log while a run lasts. The logger calls the subscriber in the
+// logging thread, possibly after unsubscribe() returned, so the record is
+// shared with the subscription.
+class runMessages
 {
 public:
-    explicit runFailure(std::function<void()> stop) : stop(std::move(stop)) {}
+    struct message
+    {
+        int level;
+        QString text;
+    };
 
-    void record(const QString &message)
+    void record(int level, const QString &text)
     {
         QMutexLocker locker(&mutex);
-        if (!first.isNull())
-            return;
-        first = message;
-        if (stop)
-            stop();
+        messages.append({level, text});
     }
-    QString message() const
+    QList<message> all() const
     {
         QMutexLocker locker(&mutex);
-        return first;
-    }
-    void end()
-    {
-        QMutexLocker locker(&mutex);
-        stop = nullptr;
+        return messages;
     }
 
 private:
     mutable QMutex mutex;
-    QString first;
-    std::function<void()> stop;
+    QList<message> messages;
 };
 
 // Listens to the logger from construction to destruction. Nodes report
-// their failures at level 1, which the logger writes only at level 1, so the
-// level is lowered for that time and restored afterwards. stop, when set, is
-// called at the first failure.
-class runFailureListener
+// failures and notices at level 1 too, which the logger writes only at
+// level 1, so the level is lowered for that time and restored afterwards.
+class runMessageListener
 {
 public:
-    explicit runFailureListener(std::function<void()> stop)
-        : failure(std::make_shared<runFailure>(std::move(stop))), level(jnxLogger::instance()->level())
+    runMessageListener() : messages(std::make_shared<runMessages>()), level(jnxLogger::instance()->level())
     {
-        std::shared_ptr<runFailure> shared = failure;
-        key = jnxLogger::instance()->subscribe([shared](int, const QString &message) { shared->record(message); });
+        std::shared_ptr<runMessages> shared = messages;
+        key = jnxLogger::instance()->subscribe(
+            [shared](int level, const QString &message) { shared->record(level, message); });
         if (level > 1)
             jnxLogger::instance()->setLevel(1);
     }
-    ~runFailureListener()
+    ~runMessageListener()
     {
-        failure->end();
         jnxLogger::instance()->unsubscribe(key);
         jnxLogger::instance()->setLevel(level);
     }
-    runFailureListener(const runFailureListener &) = delete;
-    runFailureListener &operator=(const runFailureListener &) = delete;
+    runMessageListener(const runMessageListener &) = delete;
+    runMessageListener &operator=(const runMessageListener &) = delete;
 
-    QString message() const { return failure->message(); }
+    QList<runMessages::message> all() const { return messages->all(); }
 
 private:
-    std::shared_ptr<runFailure> failure;
+    std::shared_ptr<runMessages> messages;
     int level;
     int key;
 };
+
+// The messages a user should read at the end of a run that kept its result:
+// the warnings (level 17 and above), each once, the first few of them.
+QStringList warningsWorthShowing(const QList<runMessages::message> &messages)
+{
+    const int shown = 5;
+    QStringList warnings;
+    int more = 0;
+    for (const runMessages::message &message : messages) {
+        if (message.level < 17 || warnings.contains(message.text))
+            continue;
+        if (warnings.size() < shown)
+            warnings << message.text;
+        else
+            ++more;
+    }
+    if (more > 0)
+        warnings << QStringLiteral("(%1 more in the log)").arg(more);
+    return warnings;
+}
 
 // Empties the views that a stopped or failed run of that kind feeds: what it
 // drew before the stop or the failure is no result, and no view is left half
@@ -193,6 +206,40 @@ QStringList viewsNotRestored(const velorinComposer *composer)
             titles << view->title();
     }
     return titles;
+}
+
+// True when a node of the top level failed: a node whose outputs all hold
+// no value, or an output that feeds another node and holds none. A node that
+// fails leaves its outputs as they were, empty in a composition just built;
+// a node that only warned set them.
+bool aNodeFailed(const velorinComposer *composer)
+{
+    const jnxComposerSceneNodeComposite *root = composer->scene()->root();
+    for (const jnxComposerSceneEdge *edge : root->edges()) {
+        const jnxComposerSceneEdge::End source = edge->source();
+        if (!source.transmitter || !jnxComposerValueCopier::hasValue(source.transmitter->variant()))
+            return true;
+    }
+    for (const jnxComposerSceneNode *node : root->nodes()) {
+        const QList<jnxComposerTransmitter *> outputs = node->wrapee()->emitters();
+        if (!outputs.isEmpty() && std::none_of(outputs.cbegin(), outputs.cend(), [](jnxComposerTransmitter *t) {
+                return jnxComposerValueCopier::hasValue(t->variant());
+            }))
+            return true;
+    }
+    return false;
+}
+
+// True when the evaluator ended a loop early: a node failed in it, or a node
+// of its condition computed no value (its level-1 reports). What the loop
+// left is the result of some passes, not of the run.
+bool aLoopEndedEarly(const QList<runMessages::message> &messages)
+{
+    static const QRegularExpression report(
+        QStringLiteral("^\\S+ loop \".*\" ends: node \".*\" \\(.*\\) (failed in it|of its condition computed no value)$"));
+    return std::any_of(messages.cbegin(), messages.cend(), [](const runMessages::message &message) {
+        return message.level == 1 && report.match(message.text).hasMatch();
+    });
 }
 
 // Projects written by earlier versions hold the set nodes of the HJB
@@ -402,19 +449,12 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 {
     emit runStarted();
-    QProgressDialog dialog;
+    velorinComposer *composer = d->composer;
+    velorinRunProgressDialog dialog([composer] { composer->stop(); });
     dialog.setLabelText(name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."));
-
-    // Cancel stops the run before the dialog closes: closing it takes a
-    // while on a loaded machine, and the run need not wait for that.
-    auto *cancel = new QPushButton(QProgressDialog::tr("Cancel"));
-    connect(cancel, &QPushButton::clicked, d->composer, &velorinComposer::stop);
-    dialog.setCancelButton(cancel);
-
     QFutureWatcher<void> watcher;
-    connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
     connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
-    connect(&dialog, &QProgressDialog::canceled, d->composer, &velorinComposer::stop);
+    connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
     connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
     connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
 
@@ -439,33 +479,42 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     if (hjb)
         connect(&watcher, &QFutureWatcher<void>::finished, d->hjbTab->hjbView(), &velorinHJBView::updateViewLayout);
 
-    // Stored graphs are restored each on its own: one that fails costs no
-    // other. Any other run ends at its first failure: what follows would only
-    // fail again (a time loop on a refused grid, step after step).
+    // A node's failure shows once the run has ended, and only then: a node
+    // that only warned leaves a valid result. A failure in a loop ends the
+    // loops under way (the evaluator's rule), since every further pass would
+    // fail again. Stored graphs are restored each on its own: one that fails
+    // costs no other.
     const bool restores = restoresGraphs(type);
-    velorinComposer *composer = d->composer;
-    QString failure;
+    QList<runMessages::message> messages;
     {
-        const runFailureListener listener(restores ? std::function<void()>() : [composer] { composer->stop(); });
+        const runMessageListener listener;
         watcher.setFuture(d->composer->run());
         dialog.exec();
         watcher.waitForFinished();
-        failure = listener.message();
+        messages = listener.all();
     }
-    const bool restoring = restores && !watcher.isCanceled();
-    const QStringList lost = restoring && !failure.isEmpty() ? viewsNotRestored(d->composer) : QStringList();
+    const bool cancelled = watcher.isCanceled();
+    const bool failed =
+        !cancelled && !messages.isEmpty() && (aLoopEndedEarly(messages) || aNodeFailed(d->composer));
+    const QString failure = failed ? messages.first().text : QString();
+    const bool restoring = restores && !cancelled;
+    const QStringList lost = restoring && failed ? viewsNotRestored(d->composer) : QStringList();
+    const QStringList warnings = cancelled || failed ? QStringList() : warningsWorthShowing(messages);
     d->composer->clear();
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
     // normally even when nodes failed: say so, and show nothing it drew, lest
     // an empty, partial or stale plot be taken for a result.
-    if (watcher.isCanceled() || (!failure.isEmpty() && !restoring))
+    if (cancelled || (failed && !restoring))
         clearUnfinishedRunViews(*d, type);
     if (!lost.isEmpty())
         velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
                                      .arg(lost.join(QStringLiteral(", ")), failure));
-    else if (!failure.isEmpty())
+    else if (failed)
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure));
+    else if (!warnings.isEmpty())
+        velorinTabForm::warning(
+            QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))));
 }
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)

@@ -50,10 +50,12 @@ public:
     void setPDFTab(velorinPDFTab *tab);
     void setHJBTab(velorinHJBTab *tab);
 
-    // Runs the loaded composition of that kind; the label names the run. A
-    // cancelled or failed run leaves the views it feeds empty; but a failed
-    // run of stored graphs (project, graphs-data file) keeps the graphs it
-    // restored and its message names those it could not.
+    // Runs the loaded composition of that kind; the label names the run.
+    // Cancel, Escape and closing the progress dialog stop it. A cancelled or
+    // failed run leaves the views it feeds empty; but a failed run of stored
+    // graphs (project, graphs-data file) keeps the graphs it restored and its
+    // message names those it could not. A run whose nodes only warned keeps
+    // its result, and its end message names the warnings.
     void runProcess(CompositionType type, const QString &name);
 
     // Builds the composition of that kind from the tabs and writes it. False,

@@ -8,10 +8,14 @@
 #include <velorinPlot3DView.h>
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QThread>
 #include <QRegularExpression>
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -55,6 +59,17 @@ bool numbers(jnxLineReader &in, long long count, jnxContainerVector<double> &v, 
     return true;
 }
 
+// True when every value is a finite number.
+bool finite(const jnxContainerVector<double> &values)
+{
+    for (long long k = 0; k < values.count(); ++k)
+        if (!std::isfinite(values.at(k)))
+            return false;
+    return true;
+}
+
+using surfaceCopy = std::array<jnxContainerVector<double>, 3>;
+
 // One allocation of the target's final size, not one at each growth.
 void copy(jnxContainerVector<double> &target, const jnxContainerVector<double> &source)
 {
@@ -87,6 +102,55 @@ public:
     jnxComposerTransmitterEmitter<jnxAbstractView> emitter;
     // Whether run() read the File input into x, y and z.
     bool fileRead = false;
+    // Set while the view has not yet drawn the surface last handed to it
+    // (its redraw queued to the GUI thread); shared with the queued redraw,
+    // which may outlive the node.
+    std::shared_ptr<std::atomic<bool>> drawing = std::make_shared<std::atomic<bool>>(false);
+    // Whether run() found the view still drawing: this pass hands it nothing.
+    bool skipped = false;
+    // The surface of the last step that passed undrawn since one was drawn
+    // (only while the run goes on finite surfaces).
+    std::unique_ptr<surfaceCopy> kept;
+    // The view last shown in, while it lives.
+    QPointer<velorinPlot3DView> shownIn;
+
+    // Copies of the three vectors, each in one allocation.
+    static surfaceCopy *copied(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
+                               const jnxContainerVector<double> &z)
+    {
+        auto *copies = new surfaceCopy;
+        copy((*copies)[0], x);
+        copy((*copies)[1], y);
+        copy((*copies)[2], z);
+        return copies;
+    }
+
+    // Hands the copies to the view, which keeps pointers to what it shows:
+    // they belong to the view (through an owner object among its children)
+    // and outlive this node and its composition, and replace the copies the
+    // view held before. The view redraws once the run that waits for this
+    // node has gone on, rather than while it waits, and until then the
+    // next time steps pass undrawn.
+    void show(velorinPlot3DView *target, surfaceCopy *shown)
+    {
+        const QString ownerName = QStringLiteral("velorinComposerNodePlot3DViewShown");
+        const QList<QObject *> replaced = target->findChildren<QObject *>(ownerName, Qt::FindDirectChildrenOnly);
+        QObject *owner = new QObject(target);
+        owner->setObjectName(ownerName);
+        QObject::connect(owner, &QObject::destroyed, [shown] { delete shown; });
+        target->setData(&(*shown)[0], &(*shown)[1], &(*shown)[2]);
+        qDeleteAll(replaced);
+        shownIn = target;
+        const std::shared_ptr<std::atomic<bool>> pending = drawing;
+        pending->store(true);
+        QMetaObject::invokeMethod(
+            target,
+            [target, pending] {
+                target->update();
+                pending->store(false);
+            },
+            Qt::QueuedConnection);
+    }
 };
 
 velorinComposerNodePlot3DView::velorinComposerNodePlot3DView() : d(new velorinComposerNodePlot3DViewPrivate)
@@ -100,6 +164,11 @@ velorinComposerNodePlot3DView::velorinComposerNodePlot3DView() : d(new velorinCo
 
 velorinComposerNodePlot3DView::~velorinComposerNodePlot3DView()
 {
+    // The run has ended (the composition is cleared on the view's thread):
+    // the surface of its last steps, passed undrawn, is shown; not after a
+    // stop, whose views are no result.
+    if (d->kept && !stopRequested() && d->shownIn && d->shownIn->thread() == QThread::currentThread())
+        d->show(d->shownIn, d->kept.release());
     delete d->x;
     delete d->y;
     delete d->z;
@@ -143,6 +212,8 @@ QString velorinComposerNodePlot3DView::abstractViewType() const
 
 bool velorinComposerNodePlot3DView::queuesRun() const
 {
+    if (d->skipped)
+        return false;
     if (d->time.isEmpty())
         return true;
     const long long *time = d->time.readOnlyData();
@@ -224,6 +295,20 @@ bool velorinComposerNodePlot3DView::readContent(const QString &content)
 
 void velorinComposerNodePlot3DView::run()
 {
+    // A time step refreshed while the view still draws the last one passes
+    // undrawn: the run goes on instead of waiting for the window. Its surface
+    // is kept, replacing the one kept before, and shown when the node goes
+    // (after the run) unless a later step was drawn: the view ends on the
+    // last surface.
+    const long long *time = d->time.isEmpty() ? nullptr : d->time.readOnlyData();
+    d->skipped = time && *time >= 0 && d->drawing->load();
+    if (d->skipped) {
+        const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
+        if (d->file.isEmpty() && !surfaceInputs(x, y, z) && x->count() * y->count() == z->count() &&
+            finite(*z))
+            d->kept.reset(velorinComposerNodePlot3DViewPrivate::copied(*x, *y, *z));
+        return;
+    }
     // The File input is read here, on the evaluation thread: what the read
     // throws ends the run, not the program, and a stop request reaches it;
     // not on a step the time condition lets pass undrawn.
@@ -237,6 +322,33 @@ void velorinComposerNodePlot3DView::run()
         d->fileRead = open(velorinComposerNodePlotSupport::text(d->file));
     }
     velorinComposerNodeView::run();
+}
+
+const char *velorinComposerNodePlot3DView::surfaceInputs(const jnxContainerVector<double> *&x,
+                                                         const jnxContainerVector<double> *&y,
+                                                         const jnxContainerVector<double> *&z)
+{
+    x = y = z = nullptr;
+    if (!d->grid.isEmpty()) {
+        const velorinStructuredGrid *grid = d->grid.readOnlyData();
+        if (!grid)
+            return "";
+        if (grid->numberOfDimensions() < 2)
+            return "grid has fewer than two dimensions in SurfacePlotView node!";
+        x = d->vectorX.isEmpty() ? &grid->coordinates(0) : d->vectorX.readOnlyData();
+        y = d->vectorY.isEmpty() ? &grid->coordinates(1) : d->vectorY.readOnlyData();
+    } else {
+        if (d->vectorX.isEmpty())
+            return "no vector x specified in SurfacePlotView node!";
+        if (d->vectorY.isEmpty())
+            return "no vector y specified in SurfacePlotView node!";
+        x = d->vectorX.readOnlyData();
+        y = d->vectorY.readOnlyData();
+    }
+    if (d->vectorZ.isEmpty())
+        return "no vector z specified in SurfacePlotView node!";
+    z = d->vectorZ.readOnlyData();
+    return x && y && z ? nullptr : "";
 }
 
 void velorinComposerNodePlot3DView::onRun()
@@ -253,29 +365,11 @@ void velorinComposerNodePlot3DView::onRun()
         x = d->x;
         y = d->y;
         z = d->z;
-    } else {
-        if (!d->grid.isEmpty()) {
-            const velorinStructuredGrid *grid = d->grid.readOnlyData();
-            if (!grid)
-                return;
-            if (grid->numberOfDimensions() < 2)
-                return C::log(C::Warning, "grid has fewer than two dimensions in SurfacePlotView node!");
-            x = d->vectorX.isEmpty() ? &grid->coordinates(0) : d->vectorX.readOnlyData();
-            y = d->vectorY.isEmpty() ? &grid->coordinates(1) : d->vectorY.readOnlyData();
-        } else {
-            if (d->vectorX.isEmpty())
-                return C::log(C::Warning, "no vector x specified in SurfacePlotView node!");
-            if (d->vectorY.isEmpty())
-                return C::log(C::Warning, "no vector y specified in SurfacePlotView node!");
-            x = d->vectorX.readOnlyData();
-            y = d->vectorY.readOnlyData();
-        }
-        if (d->vectorZ.isEmpty())
-            return C::log(C::Warning, "no vector z specified in SurfacePlotView node!");
-        z = d->vectorZ.readOnlyData();
-    }
-    if (!x || !y || !z)
+    } else if (const char *refused = surfaceInputs(x, y, z)) {
+        if (*refused)
+            C::log(C::Warning, refused);
         return;
+    }
 
     const long long nx = x->count(), ny = y->count(), nz = z->count();
     if (nz != nx * ny) {
@@ -299,20 +393,8 @@ void velorinComposerNodePlot3DView::onRun()
                        .arg(nz);
         return;
     }
-    // The view keeps pointers to what it shows: the copies belong to the
-    // view (through an owner object among its children) and outlive this
-    // node and its composition. They replace the copies the view held before.
-    const QString ownerName = QStringLiteral("velorinComposerNodePlot3DViewShown");
-    const QList<QObject *> replaced = view->findChildren<QObject *>(ownerName, Qt::FindDirectChildrenOnly);
-    auto *shown = new std::array<jnxContainerVector<double>, 3>;
-    copy((*shown)[0], *x);
-    copy((*shown)[1], *y);
-    copy((*shown)[2], *z);
-    QObject *owner = new QObject(view);
-    owner->setObjectName(ownerName);
-    QObject::connect(owner, &QObject::destroyed, [shown] { delete shown; });
-    view->setData(&(*shown)[0], &(*shown)[1], &(*shown)[2]);
-    qDeleteAll(replaced);
+    d->kept.reset();
+    d->show(view, velorinComposerNodePlot3DViewPrivate::copied(*x, *y, *z));
     if (!d->title.isEmpty())
         view->setTitle(S::text(d->title));
     if (!d->axisTitleX.isEmpty())
@@ -323,8 +405,5 @@ void velorinComposerNodePlot3DView::onRun()
         view->setAxisTitleZ(S::text(d->axisTitleZ));
     if (!d->legendTitle.isEmpty())
         view->setLegendTitle(S::text(d->legendTitle));
-    // The view holds its own copies now: it redraws once the run that waits
-    // for this node has gone on, rather than while it waits.
-    QMetaObject::invokeMethod(view, "update", Qt::QueuedConnection);
     d->emitter.setData(view);
 }

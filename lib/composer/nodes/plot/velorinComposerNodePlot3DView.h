@@ -2,12 +2,17 @@
 
 #include "velorinComposerNodeView.h"
 
+template <typename T>
+class jnxContainerVector;
 class velorinComposerNodePlot3DViewPrivate;
 
 // Shows a surface z = f(x, y) in a 3-D view. The coordinates come from the
 // surface text data of the File input, from a structured grid and a z vector,
 // or from three vectors; the node draws its own copy of them, so a producer
-// refilling its vectors never changes what the view reads.
+// refilling its vectors never changes what the view reads. A time step
+// refreshed while the view still draws the previous one passes undrawn (the
+// run does not wait for the window); the last such surface is shown when the
+// node goes, unless a later one was drawn or the node was asked to stop.
 class velorinComposerNodePlot3DView : public velorinComposerNodeView
 {
     Q_OBJECT
@@ -39,5 +44,10 @@ public slots:
     void onRun() override;
 
 private:
+    // The three vectors of the Grid and Vector inputs; null when nothing is
+    // to be drawn, else the reason, empty when there is none to tell.
+    const char *surfaceInputs(const jnxContainerVector<double> *&x, const jnxContainerVector<double> *&y,
+                              const jnxContainerVector<double> *&z);
+
     velorinComposerNodePlot3DViewPrivate *d;
 };
