@@ -7,9 +7,8 @@ namespace
 
 void logDefaultImplementation(const char *signature, const QObject *object)
 {
-    if (jnxLogger::instance()->level() <= 1)
-        jnxLogEngine(1).stream() << "Using default implementation of" << signature << "for"
-                                 << object->metaObject()->className();
+    jnxLogWarning(1, QStringLiteral("Using default implementation of %1 for %2")
+                         .arg(QLatin1String(signature), QLatin1String(object->metaObject()->className())));
 }
 
 } // namespace

@@ -195,6 +195,12 @@ Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &
             return nullptr;
         }
         calibration->initSpotFromParameters(spot);
+        // A fit on a bound is a fit; the user is told which bound holds it.
+        const std::string notice = calibration->get_bound_notice();
+        if (!notice.empty())
+            jnxLogWarning(17, QString::fromStdString(notice) +
+                           (regime.empty() ? QString() : QStringLiteral(" (%1 hours)").arg(QString::fromStdString(regime))) +
+                           QLatin1Char('.'));
         return calibration.release();
     };
 

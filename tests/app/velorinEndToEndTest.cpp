@@ -428,8 +428,8 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
 }
 
 // Bounds that hold every parameter at one value leave that value the
-// bounded maximum: the calibration fits it, with no failure message, and the
-// model takes it.
+// bounded maximum: the calibration fits it, with no failure message but a
+// warning naming the bounds that hold it, and the model takes it.
 TEST_F(EndToEnd, CalibrationWithinBoundsHoldingOneValueFitsThatValue)
 {
     const QString csv = QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv");
@@ -452,7 +452,10 @@ TEST_F(EndToEnd, CalibrationWithinBoundsHoldingOneValueFitsThatValue)
     spot->setCalibrationMaxVolatility(0.05);
 
     const QStringList messages = click(spot, "Calibration", "Simulate");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.first().startsWith("The run ended with these warnings:\nThe Exponential O-U fit lies on a "
+                                            "bound: Mean reversion on its"))
+        << messages.first().toStdString();
     EXPECT_EQ(spot->meanReversion(), 0.05);
     EXPECT_EQ(spot->meanParameter(), 0.01);
     EXPECT_EQ(spot->volatility(), 0.05);

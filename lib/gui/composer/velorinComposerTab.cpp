@@ -49,7 +49,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -58,7 +57,8 @@ namespace {
 
 // What nodes log while a run lasts. The logger calls the subscriber in the
 // logging thread, possibly after unsubscribe() returned, so the record is
-// shared with the subscription.
+// shared with the subscription. With a stop set, the first message that is
+// no warning (a node failed) calls it, unless the listener has gone.
 class runMessages
 {
 public:
@@ -66,40 +66,57 @@ public:
     {
         int level;
         QString text;
+        bool warning;
     };
 
-    void record(int level, const QString &text)
+    explicit runMessages(std::function<void()> stop) : stop(std::move(stop)) {}
+
+    void record(int level, const QString &text, bool warning)
     {
         QMutexLocker locker(&mutex);
-        messages.append({level, text});
+        messages.append({level, text, warning});
+        if (!warning && stop) {
+            stop();
+            stop = nullptr;
+        }
     }
     QList<message> all() const
     {
         QMutexLocker locker(&mutex);
         return messages;
     }
+    void end()
+    {
+        QMutexLocker locker(&mutex);
+        stop = nullptr;
+    }
 
 private:
     mutable QMutex mutex;
     QList<message> messages;
+    std::function<void()> stop;
 };
 
 // Listens to the logger from construction to destruction. Nodes report
 // failures and notices at level 1 too, which the logger writes only at
 // level 1, so the level is lowered for that time and restored afterwards.
+// stop, when set, is called at the first failure.
 class runMessageListener
 {
 public:
-    runMessageListener() : messages(std::make_shared<runMessages>()), level(jnxLogger::instance()->level())
+    explicit runMessageListener(std::function<void()> stop)
+        : messages(std::make_shared<runMessages>(std::move(stop))), level(jnxLogger::instance()->level())
     {
         std::shared_ptr<runMessages> shared = messages;
-        key = jnxLogger::instance()->subscribe(
-            [shared](int level, const QString &message) { shared->record(level, message); });
+        key = jnxLogger::instance()->subscribe([shared](int level, const QString &message) {
+            shared->record(level, message, jnxLogger::publishingWarning());
+        });
         if (level > 1)
             jnxLogger::instance()->setLevel(1);
     }
     ~runMessageListener()
     {
+        messages->end();
         jnxLogger::instance()->unsubscribe(key);
         jnxLogger::instance()->setLevel(level);
     }
@@ -114,6 +131,15 @@ private:
     int key;
 };
 
+// The first failure among what a run logged: a message written as no warning.
+QString firstFailure(const QList<runMessages::message> &messages)
+{
+    for (const runMessages::message &message : messages)
+        if (!message.warning)
+            return message.text;
+    return QString();
+}
+
 // The messages a user should read at the end of a run that kept its result:
 // the warnings (level 17 and above), each once, the first few of them.
 QStringList warningsWorthShowing(const QList<runMessages::message> &messages)
@@ -122,7 +148,7 @@ QStringList warningsWorthShowing(const QList<runMessages::message> &messages)
     QStringList warnings;
     int more = 0;
     for (const runMessages::message &message : messages) {
-        if (message.level < 17 || warnings.contains(message.text))
+        if (!message.warning || message.level < 17 || warnings.contains(message.text))
             continue;
         if (warnings.size() < shown)
             warnings << message.text;
@@ -206,40 +232,6 @@ QStringList viewsNotRestored(const velorinComposer *composer)
             titles << view->title();
     }
     return titles;
-}
-
-// True when a node of the top level failed: a node whose outputs all hold
-// no value, or an output that feeds another node and holds none. A node that
-// fails leaves its outputs as they were, empty in a composition just built;
-// a node that only warned set them.
-bool aNodeFailed(const velorinComposer *composer)
-{
-    const jnxComposerSceneNodeComposite *root = composer->scene()->root();
-    for (const jnxComposerSceneEdge *edge : root->edges()) {
-        const jnxComposerSceneEdge::End source = edge->source();
-        if (!source.transmitter || !jnxComposerValueCopier::hasValue(source.transmitter->variant()))
-            return true;
-    }
-    for (const jnxComposerSceneNode *node : root->nodes()) {
-        const QList<jnxComposerTransmitter *> outputs = node->wrapee()->emitters();
-        if (!outputs.isEmpty() && std::none_of(outputs.cbegin(), outputs.cend(), [](jnxComposerTransmitter *t) {
-                return jnxComposerValueCopier::hasValue(t->variant());
-            }))
-            return true;
-    }
-    return false;
-}
-
-// True when the evaluator ended a loop early: a node failed in it, or a node
-// of its condition computed no value (its level-1 reports). What the loop
-// left is the result of some passes, not of the run.
-bool aLoopEndedEarly(const QList<runMessages::message> &messages)
-{
-    static const QRegularExpression report(
-        QStringLiteral("^\\S+ loop \".*\" ends: node \".*\" \\(.*\\) (failed in it|of its condition computed no value)$"));
-    return std::any_of(messages.cbegin(), messages.cend(), [](const runMessages::message &message) {
-        return message.level == 1 && report.match(message.text).hasMatch();
-    });
 }
 
 // Projects written by earlier versions hold the set nodes of the HJB
@@ -479,24 +471,22 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     if (hjb)
         connect(&watcher, &QFutureWatcher<void>::finished, d->hjbTab->hjbView(), &velorinHJBView::updateViewLayout);
 
-    // A node's failure shows once the run has ended, and only then: a node
-    // that only warned leaves a valid result. A failure in a loop ends the
-    // loops under way (the evaluator's rule), since every further pass would
-    // fail again. Stored graphs are restored each on its own: one that fails
-    // costs no other.
+    // Stored graphs are restored each on its own: one that fails costs no
+    // other. Any other run ends at its first failure: what follows would only
+    // fail again (a time loop on a refused grid, step after step). Warnings
+    // leave the run and its result as they are, and are shown at its end.
     const bool restores = restoresGraphs(type);
     QList<runMessages::message> messages;
     {
-        const runMessageListener listener;
+        const runMessageListener listener(restores ? std::function<void()>() : [composer] { composer->stop(); });
         watcher.setFuture(d->composer->run());
         dialog.exec();
         watcher.waitForFinished();
         messages = listener.all();
     }
     const bool cancelled = watcher.isCanceled();
-    const bool failed =
-        !cancelled && !messages.isEmpty() && (aLoopEndedEarly(messages) || aNodeFailed(d->composer));
-    const QString failure = failed ? messages.first().text : QString();
+    const QString failure = cancelled ? QString() : firstFailure(messages);
+    const bool failed = !failure.isNull();
     const bool restoring = restores && !cancelled;
     const QStringList lost = restoring && failed ? viewsNotRestored(d->composer) : QStringList();
     const QStringList warnings = cancelled || failed ? QStringList() : warningsWorthShowing(messages);

@@ -87,8 +87,8 @@ public:
     QMutex runningMutex;
     jnxComposerNode *running = nullptr;
     QSharedPointer<ViewBarrier> barrier{new ViewBarrier};
-    // Set when a message is logged on the evaluating thread while a node
-    // runs (that node failed); shared with the logger's subscription, which
+    // Set when a message other than a warning is logged on the evaluating
+    // thread while a node runs (that node failed); shared with the logger's subscription, which
     // may still be called after it ended.
     QSharedPointer<NodeFailure> failure{new NodeFailure};
 };
@@ -345,7 +345,7 @@ bool jnxComposerEvaluatorPrivate::execute(jnxComposerEvaluator *q, Mode mode, bo
     failure->watched = QThread::currentThread();
     const QSharedPointer<NodeFailure> shared = failure;
     const int subscription = jnxLogger::instance()->subscribe([shared](int, const QString &) {
-        if (QThread::currentThread() == shared->watched)
+        if (QThread::currentThread() == shared->watched && !jnxLogger::publishingWarning())
             shared->failed = true;
     });
     while (!stack.isEmpty()) {

@@ -100,11 +100,12 @@ void jnxComposerNodeArrayScalarReader::run()
         }
     }
     if (unreadable > 0)
-        jnxLog(17, QStringLiteral("%1 line(s) of file %2 hold text that is not a number and were left out, the first "
+        jnxLogWarning(17, QStringLiteral("%1 line(s) of file %2 hold text that is not a number and were left out, the first "
                                   "on line %3, in array_scalar_reader node")
                        .arg(QString::number(unreadable), *name, QString::number(firstUnreadable)));
-    if (values.count() < count && jnxLogger::instance()->level() <= 17)
-        jnxLogEngine(17).stream() << "File" << *name << "holds" << values.count() << "values instead of" << count;
+    if (values.count() < count)
+        jnxLogWarning(17, QStringLiteral("File %1 holds %2 values instead of %3")
+                              .arg(*name, QString::number(values.count()), QString::number(count)));
     d->values = values;
     d->emitter.setData(&d->values);
 }

@@ -8,6 +8,8 @@
 
 namespace {
 QAtomicInt loggerLevel(17);
+// Set while jnxLogWarning() writes its message in this thread.
+thread_local bool writingWarning = false;
 
 int defaultLevel()
 {
@@ -75,6 +77,11 @@ void jnxLogger::publish(int level, const QString &message) const
         subscriber(level, message);
 }
 
+bool jnxLogger::publishingWarning()
+{
+    return writingWarning;
+}
+
 jnxLogEngine::jnxLogEngine(int level) : m_level(level), m_stream(&m_text)
 {
     m_stream.noquote();
@@ -104,4 +111,11 @@ void jnxLog(int level, const QString &message)
 {
     if (jnxLogger::instance()->level() <= level)
         jnxLogEngine(level).stream() << message;
+}
+
+void jnxLogWarning(int level, const QString &message)
+{
+    writingWarning = true;
+    jnxLog(level, message);
+    writingWarning = false;
 }

@@ -25,6 +25,9 @@ public:
     void unsubscribe(int key);
     // Hands a written message to the subscribers.
     void publish(int level, const QString &message) const;
+    // True in a subscriber called for a message written by jnxLogWarning():
+    // one that leaves its writer's result valid, not a failure.
+    static bool publishingWarning();
 
 private:
     jnxLogger();
@@ -54,3 +57,7 @@ private:
 
 // Writes one message of the given level when the logger's level allows it.
 void jnxLog(int level, const QString &message);
+
+// As jnxLog, for a message that leaves the writer's result valid (lines left
+// out, a fit on a bound): a run that logs it is no failed run.
+void jnxLogWarning(int level, const QString &message);
