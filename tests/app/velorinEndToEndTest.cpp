@@ -461,6 +461,29 @@ TEST_F(EndToEnd, CalibrationWithinBoundsHoldingOneValueFitsThatValue)
     EXPECT_EQ(spot->volatility(), 0.05);
 }
 
+// A series of equal prices has no fit: the calibration is refused with the
+// reason, worded for the user, and the model keeps its parameters.
+TEST_F(EndToEnd, CalibrationOfEqualPricesIsRefusedWithTheReason)
+{
+    const QString csv = QDir(VELORIN_SOURCE_DIR).filePath("tests/calibration/repro/const_all.csv");
+    spot->setCalibrationState(0);
+    chooseModel("Exponential O-U");
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 31), QTime(23, 0)));
+    spot->setSpotScaleType(0);
+    spot->setEpexSpotFileName(csv);
+    spot->setMeanReversion(0.2);
+    spot->setMeanParameter(0.3);
+    spot->setVolatility(0.7);
+
+    const QStringList messages = click(spot, "Calibration", "Simulate");
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.first().startsWith("The calibration could not be done:\n")) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains("do not vary")) << messages.first().toStdString();
+    EXPECT_EQ(spot->meanReversion(), 0.2);
+    EXPECT_EQ(spot->meanParameter(), 0.3);
+    EXPECT_EQ(spot->volatility(), 0.7);
+}
+
 namespace {
 
 // Where a widget stands in window coordinates.

@@ -500,6 +500,8 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     if (!lost.isEmpty())
         velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
                                      .arg(lost.join(QStringLiteral(", ")), failure));
+    else if (failed && (type == CalibrationComposition || type == CalibrationDayNightComposition))
+        velorinTabForm::critical(QStringLiteral("The calibration could not be done:\n%1").arg(failure));
     else if (failed)
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure));
     else if (!warnings.isEmpty())
