@@ -105,8 +105,9 @@ TEST_F(CancelEndToEnd, ControlPathCancelledWhileDrawingLeavesItsPlotsEmpty)
 }
 
 // Escape pressed on the progress dialog, closing it and its Cancel button
-// each stop a distribution of 10^9 paths, and the run returns within a
-// second of it.
+// each stop a distribution of 10^9 paths: the run, minutes long, returns
+// within seconds of it, on a busy machine too (how fast is measured in
+// bench/cancel).
 TEST_F(CancelEndToEnd, EscapeClosingAndCancelEachStopADistribution)
 {
     const auto kind = velorinCancelRuns::Distribution;
@@ -116,7 +117,7 @@ TEST_F(CancelEndToEnd, EscapeClosingAndCancelEachStopADistribution)
         SCOPED_TRACE(names[way]);
         const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, [] { return true; }, way);
         ASSERT_GE(outcome.runReturned, 0) << "the run ended before it was seen under way";
-        EXPECT_LT(outcome.runReturned, 1000) << "the run went on after the dialog was cancelled";
+        EXPECT_LT(outcome.runReturned, 10000) << "the run went on after the dialog was cancelled";
         RecordProperty(std::string("returnedMs") + names[way][0], int(outcome.runReturned));
         EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
         EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());
