@@ -188,6 +188,21 @@ protected:
         box->setCurrentIndex(index);
     }
 
+    // An "Exponential O-U" calibration of January 2025 in file (of the
+    // source tree) at scale "S0", the model's fields at 0.2 / 0.3 / 0.7.
+    void setJanuaryCalibration(const QString &file)
+    {
+        spot->setCalibrationState(0);
+        chooseModel("Exponential O-U");
+        setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+                        QDateTime(QDate(2025, 1, 31), QTime(23, 0)));
+        spot->setSpotScaleType(0);
+        spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath(file));
+        spot->setMeanReversion(0.2);
+        spot->setMeanParameter(0.3);
+        spot->setVolatility(0.7);
+    }
+
     // A week of hourly prices of an exponential Ornstein-Uhlenbeck model.
     void setWeek()
     {
@@ -432,15 +447,7 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
 // warning naming the bounds that hold it, and the model takes it.
 TEST_F(EndToEnd, CalibrationWithinBoundsHoldingOneValueFitsThatValue)
 {
-    const QString csv = QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv");
-    spot->setCalibrationState(0);
-    chooseModel("Exponential O-U");
-    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 31), QTime(23, 0)));
-    spot->setSpotScaleType(0);
-    spot->setEpexSpotFileName(csv);
-    spot->setMeanReversion(0.2);
-    spot->setMeanParameter(0.3);
-    spot->setVolatility(0.7);
+    setJanuaryCalibration("examples/spot2025.csv");
     spot->setCalibrationInitialMeanReversion(0.05);
     spot->setCalibrationMinMeanReversion(0.05);
     spot->setCalibrationMaxMeanReversion(0.05);
@@ -465,15 +472,7 @@ TEST_F(EndToEnd, CalibrationWithinBoundsHoldingOneValueFitsThatValue)
 // reason, worded for the user, and the model keeps its parameters.
 TEST_F(EndToEnd, CalibrationOfEqualPricesIsRefusedWithTheReason)
 {
-    const QString csv = QDir(VELORIN_SOURCE_DIR).filePath("tests/calibration/repro/const_all.csv");
-    spot->setCalibrationState(0);
-    chooseModel("Exponential O-U");
-    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 31), QTime(23, 0)));
-    spot->setSpotScaleType(0);
-    spot->setEpexSpotFileName(csv);
-    spot->setMeanReversion(0.2);
-    spot->setMeanParameter(0.3);
-    spot->setVolatility(0.7);
+    setJanuaryCalibration("tests/calibration/repro/const_all.csv");
 
     const QStringList messages = click(spot, "Calibration", "Simulate");
     ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();

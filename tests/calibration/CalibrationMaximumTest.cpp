@@ -4,6 +4,7 @@
 // likelihood whatever the optimizer's draws and the unit of time: over many
 // draw sequences, none of them pinned, every result lies within 0.1
 // standard error of a closed-form fit computed here on its own.
+#include "CIRWeightedRegression.h"
 #include "Calibration.h"
 #include "CalibrationEXP_OU.h"
 #include "CalibrationFactory.h"
@@ -86,25 +87,9 @@ Fit autoregression(const std::vector<double>& y, const std::vector<bool>& kept, 
 // Weighted least squares of the CIR Euler step, the maximum of its likelihood.
 Fit eulerCIR(const std::vector<double>& r, double dt)
 {
-    // Residual variance dt sigma^2 |r|: weights 1 / |r| on (r' - r) = a + b r.
-    double w = 0.0, wr = 0.0, wrr = 0.0, wd = 0.0, wrd = 0.0, n = 0.0;
-    for (std::size_t t = 1; t < r.size(); ++t) {
-        const double weight = 1.0 / std::fabs(r[t - 1]);
-        const double step = r[t] - r[t - 1];
-        n += 1.0;
-        w += weight;
-        wr += weight * r[t - 1];
-        wrr += weight * r[t - 1] * r[t - 1];
-        wd += weight * step;
-        wrd += weight * r[t - 1] * step;
-    }
-    const double det = w * wrr - wr * wr;
-    const double a = (wrr * wd - wr * wrd) / det;
-    const double b = (w * wrd - wr * wd) / det;
-    double rss = 0.0;
-    for (std::size_t t = 1; t < r.size(); ++t)
-        rss += std::pow(r[t] - r[t - 1] - a - b * r[t - 1], 2) / std::fabs(r[t - 1]);
-    const double s2 = rss / n; // dt sigma^2
+    const CIRWeightedRegression fit = cirWeightedRegression(r);
+    const double a = fit.a, b = fit.b, n = fit.n, w = fit.w, wr = fit.wr, wrr = fit.wrr, det = fit.det;
+    const double s2 = fit.rss / n; // dt sigma^2
     const double varA = s2 * wrr / det, varB = s2 * w / det, covAB = -s2 * wr / det;
     const double mu = -a / b;
     const double varMu = (varA + 2.0 * mu * covAB + mu * mu * varB) / (b * b);

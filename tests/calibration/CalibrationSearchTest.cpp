@@ -5,6 +5,7 @@
 // ends within 0.005 of log-likelihood of an independent fit written here, or
 // is refused with the reason. Each run draws its optimizer seed and names it
 // in a failure, so that the run can be replayed with std::srand(seed).
+#include "CIRWeightedRegression.h"
 #include "Calibration.h"
 #include "CalibrationEXP_OU.h"
 #include "CalibrationEXP_OU_VG.h"
@@ -189,24 +190,8 @@ double cirLogLikelihood(const std::vector<double>& r, double dt, double kappa, d
 // The CIR maximum: weighted least squares of the step on (1, r), weights 1 / |r|.
 Fit cirFit(const std::vector<double>& r, double dt)
 {
-    double w = 0.0, wr = 0.0, wrr = 0.0, wd = 0.0, wrd = 0.0, n = 0.0;
-    for (std::size_t t = 1; t < r.size(); ++t) {
-        const double weight = 1.0 / std::fabs(r[t - 1]);
-        const double step = r[t] - r[t - 1];
-        n += 1.0;
-        w += weight;
-        wr += weight * r[t - 1];
-        wrr += weight * r[t - 1] * r[t - 1];
-        wd += weight * step;
-        wrd += weight * r[t - 1] * step;
-    }
-    const double det = w * wrr - wr * wr;
-    const double a = (wrr * wd - wr * wrd) / det;
-    const double b = (w * wrd - wr * wd) / det;
-    double rss = 0.0;
-    for (std::size_t t = 1; t < r.size(); ++t)
-        rss += std::pow(r[t] - r[t - 1] - a - b * r[t - 1], 2) / std::fabs(r[t - 1]);
-    const std::vector<double> x = {-b / dt, -a / b, std::sqrt(rss / n / dt)};
+    const CIRWeightedRegression fit = cirWeightedRegression(r);
+    const std::vector<double> x = {-fit.b / dt, -fit.a / fit.b, std::sqrt(fit.rss / fit.n / dt)};
     return {cirLogLikelihood(r, dt, x[0], x[1], x[2]), x};
 }
 
