@@ -13,7 +13,10 @@
 // GUI thread was busy, for instance drawing, when the user would have
 // clicked). A table of each kind's largest latency ends the report, with the
 // GUI thread's CPU time from the click to the open menu (its own work after
-// Cancel, which the load on the machine stretches into the latency).
+// Cancel, which the load on the machine stretches into the latency), and the
+// longest slice of work the GUI thread did in one go during the run (slice_ms:
+// from the click on Simulate until the menu opened; a click meanwhile waits
+// that long).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 
 #include "velorinCancelRuns.h"
@@ -85,6 +88,9 @@ struct Cancels
     // click on Simulate returned, the run's end handled.
     std::vector<double> evaluationEnded;
     std::vector<double> runReturned;
+    // The longest slice of work the GUI thread did without turning to its
+    // events, from the click on Simulate until the menu opened.
+    std::vector<double> longestSlice;
 };
 std::map<std::string, Cancels> cancelsByKind;
 
@@ -133,7 +139,7 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
         theCase->runs.setLong(kind, controlPathPlants);
         theCase->prepared = kind;
     }
-    double largest = 0.0, latest = 0.0;
+    double largest = 0.0, latest = 0.0, longestSlice = 0.0;
     for (auto _ : state) {
         double lateBy = 0.0, cpuAtCancel = 0.0;
         const std::function<bool()> when = cancelWhen(lateBy);
@@ -157,6 +163,8 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
         cancels.guiCpu.push_back(cpu);
         cancels.evaluationEnded.push_back(double(outcome.evaluationEnded));
         cancels.runReturned.push_back(double(outcome.runReturned));
+        cancels.longestSlice.push_back(double(outcome.longestSlice));
+        longestSlice = std::max(longestSlice, double(outcome.longestSlice));
         cancels.latencies.push_back(ms);
         cancels.lateness.push_back(lateBy);
         largest = std::max(largest, ms);
@@ -165,6 +173,7 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
     }
     state.counters["max_ms"] = largest;
     state.counters["late_ms"] = latest;
+    state.counters["slice_ms"] = longestSlice;
 }
 
 void cancelLatency(benchmark::State &state)
@@ -223,8 +232,8 @@ void printMaxima(int busyLoops)
         return;
     std::printf("\nCancel latency by kind, %d busy loop(s) on %u hardware threads (bound %.0f ms)\n", busyLoops,
                 std::thread::hardware_concurrency(), boundMs);
-    std::printf("%-14s %8s %13s %10s %16s %16s %16s %16s\n", "kind", "cancels", "median/max", "over bound",
-                "click late, max", "GUI CPU med/max", "ended med/max", "returned med/max");
+    std::printf("%-14s %8s %13s %10s %16s %16s %16s %16s %16s\n", "kind", "cancels", "median/max", "over bound",
+                "click late, max", "GUI CPU med/max", "ended med/max", "returned med/max", "slice med/max");
     // The median and the largest of the values.
     const auto medianMax = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
@@ -240,9 +249,10 @@ void printMaxima(int busyLoops)
         const long over = std::count_if(cancels.latencies.begin(), cancels.latencies.end(),
                                         [](double ms) { return ms > boundMs; });
         const double late = *std::max_element(cancels.lateness.begin(), cancels.lateness.end());
-        std::printf("%-14s %8zu %13s %10ld %16.0f %16s %16s %16s\n", kind, cancels.latencies.size(),
+        std::printf("%-14s %8zu %13s %10ld %16.0f %16s %16s %16s %16s\n", kind, cancels.latencies.size(),
                     medianMax(cancels.latencies).c_str(), over, late, medianMax(cancels.guiCpu).c_str(),
-                    medianMax(cancels.evaluationEnded).c_str(), medianMax(cancels.runReturned).c_str());
+                    medianMax(cancels.evaluationEnded).c_str(), medianMax(cancels.runReturned).c_str(),
+                    medianMax(cancels.longestSlice).c_str());
     }
     std::fflush(stdout);
 }

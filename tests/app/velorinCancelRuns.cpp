@@ -29,7 +29,11 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 velorinCancelRuns::velorinCancelRuns(velorinMainWindow *window) : window(window)
 {
@@ -212,10 +216,32 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
         }
     });
     cancelWhen.start(5);
+    // A thread posts the GUI thread a call every millisecond or so and notes
+    // how long each waited to be made: the longest wait is the longest slice of
+    // work the GUI thread did without turning to its events, which a user's
+    // click would have waited as long.
+    std::atomic<bool> watching{true};
+    std::atomic<qint64> longestSlice{0};
+    std::thread watch([&watching, &longestSlice] {
+        while (watching) {
+            const auto answered = std::make_shared<std::atomic<bool>>(false);
+            QElapsedTimer waited;
+            waited.start();
+            QMetaObject::invokeMethod(qApp, [answered] { *answered = true; }, Qt::QueuedConnection);
+            while (!*answered && watching)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (*answered)
+                longestSlice = std::max(longestSlice.load(), waited.elapsed());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     outcome.messages = run(kind);
     QObject::disconnect(ended);
-    if (!sinceCancel.isValid())
+    if (!sinceCancel.isValid()) {
+        watching = false;
+        watch.join();
         return outcome;
+    }
     outcome.runReturned = sinceCancel.elapsed();
     if (evaluationEnded >= 0)
         outcome.evaluationEnded = evaluationEnded - sinceCancel.msecsSinceReference();
@@ -225,6 +251,9 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
     while (!file->menu()->isVisible() && sinceCancel.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     outcome.latency = sinceCancel.elapsed();
+    watching = false;
+    watch.join();
+    outcome.longestSlice = longestSlice;
     file->menu()->close();
     return outcome;
 }
