@@ -216,6 +216,10 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
         }
     });
     cancelWhen.start(5);
+    // The page is shown and drawn before its Simulate button is clicked, as
+    // the user sees it.
+    choosePage(page(kind));
+    QCoreApplication::processEvents();
     // A thread posts the GUI thread a call every millisecond or so and notes
     // how long each waited to be made: the longest wait is the longest slice of
     // work the GUI thread did without turning to its events, which a user's

@@ -40,7 +40,8 @@ public:
         qint64 evaluationEnded = -1;
         qint64 runReturned = -1;
         // The longest the GUI thread went without turning to its events, from
-        // the click on Simulate until the File menu opened, in milliseconds.
+        // the click on Simulate (its page drawn) until the File menu opened,
+        // in milliseconds.
         qint64 longestSlice = 0;
         // The message boxes shown meanwhile.
         QStringList messages;

@@ -9,6 +9,7 @@
 
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
+#include "velorinRunProgressDialog.h"
 
 #include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
@@ -28,18 +29,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -387,4 +395,77 @@ TEST_F(ComposerTabTest, OpenAndSaveGiveTheRealResult)
     ASSERT_TRUE(tab->save(path("out.jnx"), jnxComposerWriter::Binary));
     ASSERT_TRUE(tab->open(path("out.jnx")));
     EXPECT_NE(tab->getSceneNode("rate"), nullptr);
+}
+
+// Work a run needs first is done aside: a dialog with its label shows while
+// it lasts, and the dialog's Cancel button, Escape and closing it each tell
+// the work to stop; the call returns once the work has.
+TEST(RunAsideTest, EachWayOfCancellingStopsTheWork)
+{
+    struct Case {
+        const char *way;
+        std::function<void(QProgressDialog *)> cancel;
+    };
+    const Case cases[] = {
+        {"button", [](QProgressDialog *dialog) { QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton); }},
+        {"Escape", [](QProgressDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+        {"close", [](QProgressDialog *dialog) { dialog->close(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        QStringList labels;
+        QTimer cancelling;
+        QObject::connect(&cancelling, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            cancelling.stop();
+            labels << dialog->labelText();
+            c.cancel(dialog);
+        });
+        cancelling.start(20);
+        // Work that would last half a minute unless stopped.
+        std::atomic<bool> stopSeen{false};
+        bool cancelled = false;
+        const bool done = velorinRunProgressDialog::runAside(
+            QStringLiteral("Writing the file..."),
+            [&stopSeen](const std::atomic<bool> &stop) {
+                const QDeadlineTimer deadline(30000);
+                while (!stop && !deadline.hasExpired())
+                    QThread::msleep(1);
+                stopSeen = stop.load();
+                return stopSeen.load();
+            },
+            &cancelled);
+        EXPECT_EQ(labels, QStringList("Writing the file..."));
+        EXPECT_TRUE(stopSeen);
+        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(done);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// Work left alone gives its result, whether it ends at once or after a
+// while under its dialog, and leaves no dialog behind.
+TEST(RunAsideTest, WorkThatEndsGivesItsResult)
+{
+    for (const int ms : {0, 300}) {
+        SCOPED_TRACE(ms);
+        ProgressDialogRecorder dialogs;
+        bool cancelled = true;
+        const bool done = velorinRunProgressDialog::runAside(
+            QStringLiteral("Writing the file..."),
+            [ms](const std::atomic<bool> &) {
+                QThread::msleep(ms);
+                return true;
+            },
+            &cancelled);
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(cancelled);
+        if (ms > 0)
+            EXPECT_EQ(dialogs.labels, QStringList("Writing the file..."));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,11 +25,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -387,6 +390,41 @@ TEST_F(PortfolioTabTest, anUnwritableSpotFileIsReportedAsSuch)
     EXPECT_EQ(run(&runs), QStringList("Unable to write the spot price file " +
                                       QDir::toNativeSeparators(QFileInfo("spotFile.txt").absoluteFilePath())));
     EXPECT_EQ(runs, 0);
+}
+
+// A long price path is written aside, the window answering meanwhile under
+// a dialog; cancelled there, no run starts, no message shows, and the price
+// file is the earlier one or the whole new one, never a part.
+TEST_F(PortfolioTabTest, aLongSpotFileIsWrittenAsideAndItsCancelStartsNoRun)
+{
+    const int prices = 3000000;
+    setSpotPrices(prices);
+    tab->setPowerPlantName(0, "A");
+    fillPortfolioNumbers(tab.get());
+    const QByteArray earlier = "3\n1\n2\n3\n";
+    ASSERT_TRUE(writeFile(workingDirectory.filePath("spotFile.txt"), earlier));
+    QStringList labels;
+    QTimer cancelling;
+    QObject::connect(&cancelling, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        cancelling.stop();
+        labels << dialog->labelText();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    cancelling.start(10);
+    int runs = -1;
+    EXPECT_EQ(run(&runs), QStringList());
+    EXPECT_EQ(labels, QStringList("Writing the spot price file..."));
+    EXPECT_EQ(runs, 0);
+    QFile file(workingDirectory.filePath("spotFile.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    if (written != earlier) {
+        EXPECT_TRUE(written.startsWith(QByteArray::number(prices) + '\n'));
+        EXPECT_EQ(written.count('\n'), prices + 1);
+    }
 }
 
 TEST_F(PortfolioTabTest, aKeptResetLeavesEarlierCurves)

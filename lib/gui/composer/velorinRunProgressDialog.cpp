@@ -1,6 +1,16 @@
 #include "velorinRunProgressDialog.h"
 
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QThread>
+#include <QtConcurrent>
+
 #include <utility>
+
+namespace {
+// How long work may take with no dialog shown, which would only flash.
+const int quietMs = 10;
+} // namespace
 
 velorinRunProgressDialog::velorinRunProgressDialog(std::function<void()> stop, QWidget *parent)
     : QProgressDialog(parent)
@@ -17,4 +27,28 @@ velorinRunProgressDialog::velorinRunProgressDialog(std::function<void()> stop, Q
 void velorinRunProgressDialog::reject()
 {
     emit canceled();
+}
+
+bool velorinRunProgressDialog::runAside(const QString &label,
+                                        const std::function<bool(const std::atomic<bool> &)> &work, bool *cancelled)
+{
+    std::atomic<bool> stop{false};
+    const QFuture<bool> future = QtConcurrent::run([&work, &stop] { return work(stop); });
+    QElapsedTimer quiet;
+    quiet.start();
+    while (!future.isFinished() && quiet.elapsed() < quietMs)
+        QThread::msleep(1);
+    if (!future.isFinished()) {
+        velorinRunProgressDialog dialog([&stop] { stop = true; });
+        dialog.setLabelText(label);
+        dialog.setRange(0, 0);
+        QFutureWatcher<bool> watcher;
+        connect(&watcher, &QFutureWatcherBase::finished, &dialog, &QProgressDialog::reset);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            dialog.exec();
+    }
+    const bool done = future.result();
+    *cancelled = stop;
+    return done;
 }

@@ -2,6 +2,7 @@
 
 #include <QProgressDialog>
 
+#include <atomic>
 #include <functional>
 
 // The progress dialog of a run. Its Cancel button, Escape and closing it all
@@ -14,6 +15,14 @@ class velorinRunProgressDialog : public QProgressDialog
 
 public:
     explicit velorinRunProgressDialog(std::function<void()> stop, QWidget *parent = nullptr);
+
+    // Runs work on a pool thread while the window keeps answering: work a run
+    // needs before it starts. Should work last more than a moment, a dialog
+    // with the label shows until it ends; its Cancel, Escape or closing it set
+    // the flag work is given, and work returns soon after. Returns what work
+    // returned; cancelled tells whether the user cancelled.
+    static bool runAside(const QString &label, const std::function<bool(const std::atomic<bool> &)> &work,
+                         bool *cancelled);
 
 public slots:
     // Escape, when the dialog's own shortcut does not take it (the dialog is

@@ -220,12 +220,16 @@ QString velorinEpexSpotFile::message() const
     return d->message;
 }
 
-bool velorinEpexSpotFile::writePrices(const QString &fileName, const QList<double> &prices)
+bool velorinEpexSpotFile::writePrices(const QString &fileName, const QList<double> &prices,
+                                      const std::atomic<bool> *cancelled)
 {
     QStringList values;
     values.reserve(prices.size());
-    for (double price : prices)
+    for (double price : prices) {
+        if (cancelled && values.size() % 4096 == 0 && cancelled->load(std::memory_order_relaxed))
+            return false;
         values << QString::number(price, 'g', 6);
+    }
     return velorinEpexSpotFilePrivate::writeValues(fileName, values);
 }
 

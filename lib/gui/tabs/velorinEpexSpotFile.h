@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 class velorinEpexSpotFilePrivate;
 
 // The hourly spot-price file of the Epex exchange: comma-separated text, a
@@ -55,7 +57,10 @@ public:
     QString message() const;
 
     // False (with a debug line) when the file cannot be written.
-    static bool writePrices(const QString &fileName, const QList<double> &prices);
+    // False, the file untouched, once cancelled is set while the prices are
+    // formatted; it may be set from another thread.
+    static bool writePrices(const QString &fileName, const QList<double> &prices,
+                            const std::atomic<bool> *cancelled = nullptr);
     static bool writeHours(const QString &fileName, const QList<int> &hours);
 
 private:

@@ -10,6 +10,7 @@
 #include "velorinLineEdit.h"
 #include "velorinPortfolioView.h"
 #include "velorinPushButton.h"
+#include "velorinRunProgressDialog.h"
 #include "velorinScrollArea.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
@@ -429,7 +430,16 @@ bool velorinPortfolioTab::checkData()
         return critical(QStringLiteral("Electric market must be updated"));
     if (!d->spotTab->checkSpotViewPeriod())
         return false;
-    if (!velorinSpotTab::writePrices(d->spotFileName, prices))
+    // Eighty years hourly take a while to write: the window keeps answering.
+    const QString path = d->spotFileName;
+    bool cancelled = false;
+    const bool written = velorinRunProgressDialog::runAside(
+        QStringLiteral("Writing the spot price file..."),
+        [&path, &prices](const std::atomic<bool> &stop) { return velorinSpotTab::writePrices(path, prices, &stop); },
+        &cancelled);
+    if (cancelled)
+        return false;
+    if (!written)
         return critical(QStringLiteral("Unable to write the spot price file %1")
                             .arg(QDir::toNativeSeparators(QFileInfo(d->spotFileName).absoluteFilePath())));
 

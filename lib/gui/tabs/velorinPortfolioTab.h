@@ -74,7 +74,9 @@ public:
     // Empties the result view and removes every plant box; the form keeps its values.
     void clean();
     // Writes the market view's prices to the spot price text file and checks
-    // the form; shows the first failure in a message box.
+    // the form; shows the first failure in a message box. The file is written
+    // off the GUI thread, under a dialog should it take a while: cancelled
+    // there, it returns false with no message.
     bool checkData();
     // Every number of the form and of the plants holds a number; the first
     // that does not is named in a message.

@@ -990,9 +990,9 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
     return true;
 }
 
-bool velorinSpotTab::writePrices(const QString &path, const QList<double> &prices)
+bool velorinSpotTab::writePrices(const QString &path, const QList<double> &prices, const std::atomic<bool> *cancelled)
 {
-    return velorinEpexSpotFile::writePrices(path, prices);
+    return velorinEpexSpotFile::writePrices(path, prices, cancelled);
 }
 
 bool velorinSpotTab::writeSpotViewPrices(const QString &path)

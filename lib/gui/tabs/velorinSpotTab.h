@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 class QDate;
 class QTime;
 class velorinComposerTab;
@@ -167,8 +169,10 @@ public:
     // price text file and the hours text file of its prices, and sets both
     // initial spot prices to the earliest price.
     bool writeSpotFileFromEpexSpotFile();
-    // Writes the spot price text file: the count, then one price a line.
-    static bool writePrices(const QString &path, const QList<double> &prices);
+    // Writes the spot price text file: the count, then one price a line;
+    // false, the file untouched, once cancelled is set (see velorinEpexSpotFile).
+    static bool writePrices(const QString &path, const QList<double> &prices,
+                            const std::atomic<bool> *cancelled = nullptr);
     // Writes the prices of the spot-price plot; false when it shows none.
     bool writeSpotViewPrices(const QString &path);
     // The parameters of the chosen model, day and night, hold numbers; the
