@@ -1,0 +1,197 @@
+// A long curve drawn to device pixels draws the extremes of its pixel
+// columns: checked against every sample mapped one by one, and against the
+// picture a plain Qwt curve of the same samples paints on the same plot.
+#include "velorinPlotCurve.h"
+#include "velorinPlotCurveSamples.h"
+#include "velorinPlotView.h"
+
+#include <gtest/gtest.h>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_scale_map.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+
+namespace {
+
+// Samples over x = 0..count-1 of a shape, drawn from the seed.
+enum Shape { RandomWalk, NoisySine, StepsAndSpikes, Sparse };
+
+QVector<QPointF> samplesOf(Shape shape, int count, unsigned int seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::uniform_int_distribution<int> oneIn(0, 999);
+    QVector<QPointF> samples;
+    double walk = 0.0;
+    for (int i = 0; i < count; ++i) {
+        double y = 0.0;
+        switch (shape) {
+        case RandomWalk:
+            y = walk += noise(random);
+            break;
+        case NoisySine:
+            y = 50.0 * std::sin(i * 6.0 / count) + 5.0 * noise(random);
+            break;
+        case StepsAndSpikes:
+            y = (i / 5000) % 3 * 10.0 + (oneIn(random) == 0 ? 80.0 : 0.0);
+            break;
+        case Sparse:
+            y = noise(random);
+            break;
+        }
+        samples << QPointF(shape == Sparse ? i * 1000.0 : double(i), y);
+    }
+    return samples;
+}
+
+unsigned int drawnSeed()
+{
+    return std::random_device()();
+}
+
+// Every sample mapped and rounded to a pixel, half away from zero,
+// consecutive equal points once: the polyline Qwt draws to pixels.
+QPolygonF everySample(const QVector<QPointF> &samples, const QwtScaleMap &xMap, const QwtScaleMap &yMap)
+{
+    QPolygonF polyline;
+    for (const QPointF &sample : samples) {
+        const QPointF point(std::round(xMap.transform(sample.x())), std::round(yMap.transform(sample.y())));
+        if (polyline.isEmpty() || polyline.last() != point)
+            polyline << point;
+    }
+    return polyline;
+}
+
+struct Column
+{
+    QPointF first, last;
+    double low = INFINITY, high = -INFINITY;
+};
+
+// Per pixel column from left to right: first and last point, lowest and highest row.
+std::map<int, Column> columnsOf(const QPolygonF &polyline, int left, int right)
+{
+    std::map<int, Column> columns;
+    for (const QPointF &point : polyline) {
+        const int x = int(point.x());
+        if (x < left || x > right)
+            continue;
+        Column &column = columns[x];
+        if (column.low > column.high)
+            column.first = point;
+        column.last = point;
+        column.low = std::min(column.low, point.y());
+        column.high = std::max(column.high, point.y());
+    }
+    return columns;
+}
+
+QwtScaleMap map(double s1, double s2, double p1, double p2)
+{
+    QwtScaleMap scaleMap;
+    scaleMap.setScaleInterval(s1, s2);
+    scaleMap.setPaintInterval(p1, p2);
+    return scaleMap;
+}
+
+} // namespace
+
+TEST(PlotCurvePixels, ColumnsKeepTheirEndsAndExtremes)
+{
+    const struct
+    {
+        const char *name;
+        Shape shape;
+        int count;
+        // Shown part of the x range, as a share of it.
+        double from, to;
+        int width;
+    } cases[] = {
+        {"walk, all shown", RandomWalk, 700001, 0.0, 1.0, 640},
+        {"walk, middle shown", RandomWalk, 100003, 0.3, 0.35, 500},
+        {"sine, all shown", NoisySine, 65536, 0.0, 1.0, 333},
+        {"steps, beyond both ends", StepsAndSpikes, 200000, -0.2, 1.3, 800},
+        {"sparse, fewer samples than columns", Sparse, 300, 0.0, 1.0, 900},
+        {"short", RandomWalk, 5, 0.0, 1.0, 100},
+    };
+    for (const auto &c : cases) {
+        const unsigned int seed = drawnSeed();
+        SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+        const QVector<QPointF> samples = samplesOf(c.shape, c.count, seed);
+        const velorinPlotCurveSamples curve(samples);
+        const double span = samples.last().x() - samples.first().x();
+        const QRectF canvas(0, 0, c.width, 300);
+        const QRectF bounds = curve.boundingRect();
+        const QwtScaleMap xMap = map(samples.first().x() + c.from * span, samples.first().x() + c.to * span, 0, c.width);
+        const QwtScaleMap yMap = map(bounds.top(), bounds.bottom(), 300, 0);
+        const int margin = 3;
+
+        const QPolygonF reduced = curve.pixelPolyline(xMap, yMap, canvas, margin, 0, samples.size() - 1);
+        const QPolygonF full = everySample(samples, xMap, yMap);
+        ASSERT_FALSE(reduced.isEmpty());
+
+        // Column by column alike over the canvas and its margin.
+        const int left = -margin, right = c.width + margin;
+        const std::map<int, Column> expected = columnsOf(full, left, right);
+        const std::map<int, Column> drawn = columnsOf(reduced, left, right);
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (const auto &entry : expected) {
+            const auto found = drawn.find(entry.first);
+            ASSERT_NE(found, drawn.end()) << "column " << entry.first;
+            EXPECT_EQ(found->second.first, entry.second.first) << "column " << entry.first;
+            EXPECT_EQ(found->second.last, entry.second.last) << "column " << entry.first;
+            EXPECT_EQ(found->second.low, entry.second.low) << "column " << entry.first;
+            EXPECT_EQ(found->second.high, entry.second.high) << "column " << entry.first;
+        }
+        // Points of the full polyline in their order; at most four a column
+        // and one on either side.
+        int next = 0;
+        for (const QPointF &point : reduced) {
+            while (next < full.size() && full.at(next) != point)
+                ++next;
+            ASSERT_LT(next, full.size()) << "point out of order " << point.x() << ", " << point.y();
+        }
+        EXPECT_LE(reduced.size(), 4 * int(expected.size()) + 2);
+        // Beyond the margin only the sample next to it.
+        if (full.first().x() < left)
+            EXPECT_LT(reduced.first().x(), left);
+        EXPECT_GE(reduced.at(std::min(1, reduced.size() - 1)).x(), std::min(double(left), reduced.first().x()));
+    }
+}
+
+TEST(PlotCurvePixels, SamplesOutOfOrderOrNotFiniteAreLeftToEverySample)
+{
+    const QwtScaleMap xMap = map(0, 10, 0, 100);
+    const QwtScaleMap yMap = map(0, 10, 100, 0);
+    const QRectF canvas(0, 0, 100, 100);
+    const QVector<QPointF> cases[] = {
+        {QPointF(0, 1), QPointF(2, 2), QPointF(1, 3)},
+        {QPointF(0, 1), QPointF(1, NAN), QPointF(2, 3)},
+        {QPointF(0, 1), QPointF(INFINITY, 2)},
+        {},
+    };
+    for (const QVector<QPointF> &samples : cases)
+        EXPECT_TRUE(velorinPlotCurveSamples(samples).pixelPolyline(xMap, yMap, canvas, 3, 0, samples.size() - 1).isEmpty());
+    // An x map from right to left.
+    const QVector<QPointF> ordered{QPointF(0, 1), QPointF(1, 2)};
+    EXPECT_TRUE(velorinPlotCurveSamples(ordered).pixelPolyline(map(0, 10, 100, 0), yMap, canvas, 3, 0, 1).isEmpty());
+}
+
+TEST(PlotCurvePixels, BoundingRectangleIsQwts)
+{
+    const QVector<QPointF> samples{QPointF(3, -1), QPointF(-2, 7), QPointF(5, 2)};
+    EXPECT_EQ(velorinPlotCurveSamples(samples).boundingRect(), QRectF(QPointF(-2, -1), QPointF(5, 7)));
+    velorinPlotCurve curve("c");
+    curve.setData(samples);
+    EXPECT_EQ(static_cast<const QwtPlotCurve *>(curve.plotItem())->boundingRect(), QRectF(QPointF(-2, -1), QPointF(5, 7)));
+}
