@@ -52,13 +52,43 @@ public:
         }
     }
 
+    // How many samples of first..last turn back (lie above or below both
+    // neighbours), counted up to at most.
+    int turns(int first, int last, int atMost) const
+    {
+        const int firstBlock = (first + blockSize - 1) >> blockShift;
+        const int endBlock = (last + 1) >> blockShift;
+        int count = 0;
+        if (firstBlock < endBlock) {
+            count = turnsBefore[endBlock] - turnsBefore[firstBlock];
+            for (int k = first; k < firstBlock << blockShift && count < atMost; ++k)
+                count += turnsAt(k);
+            for (int k = endBlock << blockShift; k <= last && count < atMost; ++k)
+                count += turnsAt(k);
+        } else {
+            for (int k = first; k <= last && count < atMost; ++k)
+                count += turnsAt(k);
+        }
+        return std::min(count, atMost);
+    }
+
     QVector<QPointF> samples;
     QRectF bounds;
     bool ordered = false;
     std::vector<std::vector<int> > lowestOfBlock;
     std::vector<std::vector<int> > highestOfBlock;
+    // The samples that turn back before each block.
+    std::vector<int> turnsBefore;
 
 private:
+    bool turnsAt(int k) const
+    {
+        if (k <= 0 || k >= samples.size() - 1)
+            return false;
+        const double y = samples.at(k).y();
+        return (y - samples.at(k - 1).y()) * (samples.at(k + 1).y() - y) < 0.0;
+    }
+
     void consider(int index, int &lowest, int &highest) const
     {
         const double y = samples.at(index).y();
@@ -83,6 +113,13 @@ private:
         }
         lowestOfBlock.push_back(std::move(lowest));
         highestOfBlock.push_back(std::move(highest));
+        turnsBefore.assign(blocks + 1, 0);
+        for (int b = 0; b < blocks; ++b) {
+            int count = 0;
+            for (int k = b << blockShift; k < (b + 1) << blockShift; ++k)
+                count += turnsAt(k);
+            turnsBefore[b + 1] = turnsBefore[b] + count;
+        }
         while (lowestOfBlock.back().size() > 1) {
             const std::vector<int> &belowLow = lowestOfBlock.back();
             const std::vector<int> &belowHigh = highestOfBlock.back();
@@ -103,6 +140,11 @@ private:
 };
 
 namespace {
+
+// Antialiased lines over one another blend darker: the lines of a pixel
+// column whose samples turn back and forth go from one extreme to the other
+// as many times as the samples turn, up to this many.
+const int sweepsAtMost = 6;
 
 // A mapped coordinate rounded as Qwt rounds it to a pixel: half away from 0.
 double roundedToPixel(double value)
@@ -198,9 +240,12 @@ QPolygonF velorinPlotCurveSamples::pixelPolyline(const QwtScaleMap &xMap, const 
         }
         int lowest = i, highest = i;
         d->extremes(i, last, lowest, highest);
+        const QPointF extremes[] = {pixel(std::min(lowest, highest)), pixel(std::max(lowest, highest))};
+        const int sweeps = std::max(1, d->turns(i + 1, last - 1, sweepsAtMost));
         append(pixel(i));
-        append(pixel(std::min(lowest, highest)));
-        append(pixel(std::max(lowest, highest)));
+        append(extremes[0]);
+        for (int sweep = 0; sweep < sweeps; ++sweep)
+            append(extremes[(sweep + 1) % 2]);
         append(pixel(last));
         i = last + 1;
     }
