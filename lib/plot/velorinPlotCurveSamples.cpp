@@ -144,7 +144,7 @@ namespace {
 // Antialiased lines over one another blend darker: the lines of a pixel
 // column whose samples turn back and forth go from one extreme to the other
 // as many times as the samples turn, up to this many.
-const int sweepsAtMost = 6;
+const int sweepsAtMost = 3;
 
 // A mapped coordinate rounded as Qwt rounds it to a pixel: half away from 0.
 double roundedToPixel(double value)
