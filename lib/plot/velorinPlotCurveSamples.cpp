@@ -3,13 +3,15 @@
 #include <qwt_scale_map.h>
 #include <qwt_series_data.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 // The samples and, when x never decreases and every value is finite, a
-// pyramid of extremes: on level 0 the index of the lowest and of the highest
+// pyramid of extremes (on level 0 the index of the lowest and of the highest
 // sample of each block of blockSize samples, on each next level those of two
-// neighbouring entries of the level below.
+// neighbouring entries of the level below) and the count of turning samples
+// before each block.
 class velorinPlotCurveSamplesPrivate
 {
 public:

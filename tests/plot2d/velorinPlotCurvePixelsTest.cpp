@@ -16,10 +16,13 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -154,16 +157,24 @@ TEST(PlotCurvePixels, ColumnsKeepTheirEndsAndExtremes)
         }
         // Points of the full polyline, column after column; at most four a
         // column and a few sweeps from one extreme to the other.
+        std::set<std::pair<double, double> > points;
+        for (const QPointF &point : full)
+            points.emplace(point.x(), point.y());
         for (int k = 0; k < reduced.size(); ++k) {
-            ASSERT_TRUE(full.contains(reduced.at(k))) << "point " << reduced.at(k).x() << ", " << reduced.at(k).y();
+            ASSERT_EQ(points.count({reduced.at(k).x(), reduced.at(k).y()}), 1u)
+                << "point " << reduced.at(k).x() << ", " << reduced.at(k).y();
             if (k > 0)
                 ASSERT_LE(reduced.at(k - 1).x(), reduced.at(k).x());
         }
         EXPECT_LE(reduced.size(), 9 * int(expected.size()) + 2);
-        // Beyond the margin only the sample next to it.
-        if (full.first().x() < left)
-            EXPECT_LT(reduced.first().x(), left);
-        EXPECT_GE(reduced.at(std::min(1, reduced.size() - 1)).x(), std::min(double(left), reduced.first().x()));
+        // Beyond the margin on either side only the sample next to it.
+        const auto beyond = [left, right](const QPolygonF &polyline, bool leftSide) {
+            return std::count_if(polyline.begin(), polyline.end(), [=](const QPointF &point) {
+                return leftSide ? point.x() < left : point.x() > right;
+            });
+        };
+        for (bool leftSide : {true, false})
+            EXPECT_EQ(beyond(reduced, leftSide), std::min<long>(1, beyond(full, leftSide))) << leftSide;
     }
 }
 
