@@ -1,10 +1,18 @@
 #include "velorinPlotCurve.h"
 
+#include "velorinPlotCurveSeries.h"
+
+#include <qwt_clipper.h>
+#include <qwt_curve_fitter.h>
+#include <qwt_painter.h>
 #include <qwt_plot_curve.h>
-#include <qwt_series_data.h>
 #include <qwt_symbol.h>
 
+#include <QPainter>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
 
 class velorinPlotCurvePrivate : public QwtPlotCurve
 {
@@ -17,23 +25,55 @@ public:
     static const int freedAside = 1 << 16;
 
     // The samples shown until now, which the curve lets go.
-    QVector<QPointF> shownSamples() const
+    velorinPlotCurveSamples shownSamples() const
     {
-        const auto *series = dynamic_cast<const QwtPointSeriesData *>(data());
-        return series ? series->samples() : QVector<QPointF>();
+        const auto *series = dynamic_cast<const velorinPlotCurveSeries *>(data());
+        return series ? series->curveSamples() : velorinPlotCurveSamples();
     }
 
     // Lets go of samples, long ones on a pool thread (none once the
     // application's pool is gone).
-    static void release(QVector<QPointF> &&samples)
+    static void release(velorinPlotCurveSamples &&samples)
     {
         QThreadPool *pool = samples.size() >= freedAside ? QThreadPool::globalInstance() : nullptr;
         if (pool)
-            pool->start([held = std::move(samples)]() mutable { held = QVector<QPointF>(); });
+            pool->start([held = std::move(samples)]() mutable { held = velorinPlotCurveSamples(); });
     }
 
     QwtInterval intervalX;
     QwtInterval intervalY;
+
+protected:
+    // Drawn to device pixels, a long curve of ordered samples draws the
+    // polyline of its pixel columns' extremes, which paints the pixels of
+    // the polyline of every sample at a small share of the work. Other
+    // devices (PDF, SVG, scaled renderings) get every sample, as before.
+    void drawLines(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
+                   int from, int to) const override
+    {
+        const auto *series = dynamic_cast<const velorinPlotCurveSeries *>(data());
+        const bool fitted = testCurveAttribute(Fitted) && curveFitter();
+        const double penWidth = std::max(1.0, painter->pen().widthF());
+        QPolygonF polyline;
+        if (series && !fitted && QwtPainter::roundingAlignment(painter))
+            polyline = series->curveSamples().pixelPolyline(xMap, yMap, canvasRect, int(std::ceil(penWidth)) + 2,
+                                                            from, to);
+        if (polyline.isEmpty()) {
+            QwtPlotCurve::drawLines(painter, xMap, yMap, canvasRect, from, to);
+            return;
+        }
+        // As Qwt draws a polyline: the area first, then the clipped line.
+        if (brush().style() != Qt::NoBrush && brush().color().alpha() > 0) {
+            QPolygonF area = polyline;
+            fillCurve(painter, xMap, yMap, canvasRect, area);
+            if (painter->pen().style() == Qt::NoPen)
+                return;
+        }
+        if (testPaintAttribute(ClipPolygons))
+            polyline = QwtClipper::clipPolygonF(canvasRect.adjusted(-penWidth, -penWidth, penWidth, penWidth),
+                                                polyline, false);
+        QwtPainter::drawPolyline(painter, polyline);
+    }
 };
 
 velorinPlotCurve::velorinPlotCurve(const QString &title)
@@ -46,15 +86,20 @@ velorinPlotCurve::velorinPlotCurve(const QString &title)
 
 velorinPlotCurve::~velorinPlotCurve()
 {
-    QVector<QPointF> shown = d->shownSamples();
+    velorinPlotCurveSamples shown = d->shownSamples();
     delete d;
     velorinPlotCurvePrivate::release(std::move(shown));
 }
 
 void velorinPlotCurve::setData(const QVector<QPointF> &samples)
 {
-    QVector<QPointF> shown = d->shownSamples();
-    d->setSamples(samples);
+    setData(velorinPlotCurveSamples(samples));
+}
+
+void velorinPlotCurve::setData(const velorinPlotCurveSamples &samples)
+{
+    velorinPlotCurveSamples shown = d->shownSamples();
+    d->setData(new velorinPlotCurveSeries(samples));
     velorinPlotCurvePrivate::release(std::move(shown));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velorinPlotCurveSamples.h"
+
 #include <qwt_interval.h>
 
 #include <QColor>
@@ -24,6 +26,8 @@ public:
     ~velorinPlotCurve() override;
 
     void setData(const QVector<QPointF> &samples);
+    // Samples made on any thread, with what drawing them needs.
+    void setData(const velorinPlotCurveSamples &samples);
     int dataSize() const;
     double sampleX(const int &i) const;
     double sampleY(const int &i) const;

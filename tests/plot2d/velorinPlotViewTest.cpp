@@ -9,6 +9,7 @@
 #include "velorinPlotView.h"
 #include "velorinTimeScaleDraw.h"
 #include "velorinTimeZone.h"
+#include "velorinWaitUntil.h"
 
 #include <jnxAbstractViewFactory.h>
 
@@ -18,6 +19,7 @@
 #include <qwt_legend.h>
 #include <qwt_legend_label.h>
 #include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_map.h>
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -569,6 +572,57 @@ TEST(PlotViewLifetime, ItemsDeletedElsewhereLeaveTheView)
     *view << &kept;
     view.reset();
     EXPECT_EQ(kept.plotItem()->plot(), nullptr);
+}
+
+namespace {
+
+// An item that counts how often the plot draws it.
+class DrawCounter : public QwtPlotItem
+{
+public:
+    mutable int draws = 0;
+    void draw(QPainter *, const QwtScaleMap &, const QwtScaleMap &, const QRectF &) const override { ++draws; }
+};
+
+} // namespace
+
+TEST(PlotViewLifetime, CurvesDestroyedTogetherLeaveTheCanvasInAFewDrawings)
+{
+    velorinPlotView view;
+    QwtPlot *plot = plotOf(view);
+    plot->resize(400, 300);
+    plot->show();
+    QList<velorinPlotCurve *> curves;
+    for (int k = 0; k < 12; ++k) {
+        curves << new velorinPlotCurve(QStringLiteral("c%1").arg(k));
+        curves.last()->setData({QPointF(0, k), QPointF(10, k + 0.5)});
+        view << curves.last();
+    }
+    view.setAxisScaleX(0, 10);
+    view.setAxisScaleY(-1, 12);
+    view.update();
+    ASSERT_TRUE(velorinWaitUntil([&] { return plot->isVisible(); })) << "the plot was not shown";
+
+    DrawCounter counter;
+    counter.attach(plot);
+    plot->replot();
+    ASSERT_TRUE(velorinWaitUntil([&] { return counter.draws > 0; })) << "the canvas was not drawn";
+    counter.draws = 0;
+    qDeleteAll(curves);
+    EXPECT_TRUE(view.plotCurveList().isEmpty());
+    ASSERT_TRUE(velorinWaitUntil([&] { return counter.draws > 0; })) << "the canvas was not drawn again";
+    QCoreApplication::processEvents();
+    EXPECT_LT(counter.draws, curves.size() / 2);
+    counter.detach();
+
+    // None of the curves is left on the canvas.
+    const QImage canvas = plot->canvas()->grab().toImage();
+    const QRgb background = plot->canvasBackground().color().rgb();
+    int painted = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            painted += canvas.pixel(x, y) != background;
+    EXPECT_EQ(painted, 0);
 }
 
 TEST(TimeScaleDraw, LabelsAreUtcDatesOfWrappedSecondsInEveryZone)

@@ -6,6 +6,7 @@
 #include <jnxLogger.h>
 #include <velorinColorMap.h>
 #include <velorinPlotCurve.h>
+#include <velorinPlotCurveSamples.h>
 
 #include <qwt_plot_item.h>
 
@@ -23,7 +24,8 @@ struct CurvePlan
     QString title;
     QColor color;
     double xmin, xmax, ymin, ymax;
-    QVector<QPointF> points;
+    // Made with what drawing them needs off the GUI thread.
+    velorinPlotCurveSamples samples;
 };
 
 const char *const malformed = "malformed curves text in Curves node!";
@@ -79,7 +81,7 @@ public:
         curve->setTitle(plan.title);
         curve->setColor(plan.color);
         curve->setInterval(plan.xmin, plan.xmax, plan.ymin, plan.ymax);
-        curve->setData(plan.points);
+        curve->setData(plan.samples);
         if (fresh)
             curves.append(curve);
     }
@@ -220,7 +222,8 @@ void velorinComposerNodePlotCurves::run()
         const QVector<double> &x = d->xVectors.at(k);
         const QVector<double> &y = d->yVectors.at(k);
         CurvePlan plan;
-        plan.points.reserve(x.size());
+        QVector<QPointF> points;
+        points.reserve(x.size());
         double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
         for (int j = 0; j < x.size(); ++j) {
             if (j % samplesPerSlice == 0 && stopRequested())
@@ -228,13 +231,13 @@ void velorinComposerNodePlotCurves::run()
             const double xj = x.at(j), yj = y.at(j);
             if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
                 continue;
-            plan.points.append(QPointF(xj, yj));
+            points.append(QPointF(xj, yj));
             kxmin = std::min(kxmin, xj);
             kxmax = std::max(kxmax, xj);
             kymin = std::min(kymin, yj);
             kymax = std::max(kymax, yj);
         }
-        if (plan.points.isEmpty()) {
+        if (points.isEmpty()) {
             kxmin = xmin;
             kxmax = xmax;
             kymin = kymax = 0.0;
@@ -245,6 +248,7 @@ void velorinComposerNodePlotCurves::run()
         plan.ymax = kymax;
         plan.title = titles ? unquoted(titles->at(k)) : QStringLiteral("Curve") + QString::number(k + 1);
         plan.color = QColor(colors.at(k));
+        plan.samples = velorinPlotCurveSamples(points);
         if (!velorinComposerNodePlotSupport::onGuiThread(*this, [this, k, &plan] { d->draw(k, plan); }))
             return;
     }
