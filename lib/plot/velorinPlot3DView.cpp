@@ -144,14 +144,7 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
     d->nx = x->count();
     d->ny = y->count();
     d->nz = z->count();
-    d->loadSurface();
-
-    double start = 0.0;
-    double stop = 0.0;
-    d->coordinates()->axes[Z1].limits(start, stop);
-    d->legendStart = start * d->zUnit;
-    d->legendStop = stop * d->zUnit;
-    d->showLegend();
+    d->showSurface();
 }
 
 const jnxContainerVector<double> *velorinPlot3DView::dataX() const
@@ -423,7 +416,8 @@ void velorinPlot3DView::setStyleSheet(const QString &styleSheet)
 
 void velorinPlot3DView::update()
 {
-    if (!d || !d->hasValidContext())
+    // A hidden view paints when it is shown again.
+    if (!d || !d->hasValidContext() || !d->isVisible())
         return;
     d->updateData();
     d->makeCurrent();

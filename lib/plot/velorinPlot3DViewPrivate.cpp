@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -88,6 +89,16 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
       })
 {
     installScales();
+    // Once the views are built and the program idles: not at a run's first refresh.
+    QTimer::singleShot(0, this, [this] {
+        if (warmedUp || !hasValidContext())
+            return;
+        makeCurrent();
+        glInit();
+        resizeGL(width(), height());
+        warmedUp = true;
+        warmUp();
+    });
 }
 
 velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
@@ -104,6 +115,10 @@ void velorinPlot3DViewPrivate::paintGL()
     coordinates()->detach(&tickPlanner);
     coordinates()->attach(&surfaceDrawing);
     coordinates()->attach(&tickPlanner);
+    if (!warmedUp && !exporting) {
+        warmedUp = true;
+        warmUp();
+    }
     // A vector document keeps every pass: it takes the screen's layout.
     if (exporting) {
         paintVectorPage();
@@ -251,6 +266,11 @@ void velorinPlot3DViewPrivate::placeTexts()
     // the numbers and so their room: after the first zoom the box only
     // shrinks, lest it swing between two sizes.
     placing = true;
+    // Only where things land counts: nothing reaches the frame buffer and
+    // the planner renders no text.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    tickPlanner.setMeasuring(true);
     SurfacePlot::paintGL();
     if (tickPlanner.extents() != fitted) {
         for (int round = 0; round < 8; ++round) {
@@ -268,6 +288,8 @@ void velorinPlot3DViewPrivate::placeTexts()
         }
         fitted = tickPlanner.extents();
     }
+    tickPlanner.setMeasuring(false);
+    glDisable(GL_SCISSOR_TEST);
     placing = false;
 }
 
@@ -433,6 +455,55 @@ void velorinPlot3DViewPrivate::loadSurface()
         for (size_t a = 0; a < tics.size(); ++a)
             coordinates()->axes[a].setTicLength(tics[a].first, tics[a].second);
     holdingPaints = false;
+}
+
+void velorinPlot3DViewPrivate::showSurface()
+{
+    loadSurface();
+    double start = 0.0;
+    double stop = 0.0;
+    coordinates()->axes[Z1].limits(start, stop);
+    legendStart = start * zUnit;
+    legendStop = stop * zUnit;
+    showLegend();
+}
+
+void velorinPlot3DViewPrivate::warmUp()
+{
+    const jnxContainerVector<double> *const kept[3] = {xValues, yValues, zValues};
+    const long long counts[3] = {nx, ny, nz};
+    const bool legendWasVisible = legendVisible;
+    jnxContainerVector<double> x, y, z;
+    for (int k = 0; k < 3; ++k) {
+        x << k;
+        y << k;
+    }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            z << i + j;
+    xValues = &x;
+    yValues = &y;
+    zValues = &z;
+    nx = ny = 3;
+    nz = 9;
+    legendVisible = true;
+    showSurface();
+    // Into the back buffer only: the paint that follows clears it.
+    SurfacePlot::paintGL();
+
+    // The kept vectors again, none standing for a view never given any.
+    const jnxContainerVector<double> none;
+    xValues = kept[0] ? kept[0] : &none;
+    yValues = kept[1] ? kept[1] : &none;
+    zValues = kept[2] ? kept[2] : &none;
+    nx = counts[0];
+    ny = counts[1];
+    nz = counts[2];
+    legendVisible = legendWasVisible;
+    showSurface();
+    xValues = kept[0];
+    yValues = kept[1];
+    zValues = kept[2];
 }
 
 void velorinPlot3DViewPrivate::updateGL()

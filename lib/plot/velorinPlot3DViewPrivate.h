@@ -38,6 +38,9 @@ public:
     // box; a surface without cells leaves the empty box of a new plot. Paints
     // nothing: the view paints once when it is updated.
     void loadSurface();
+    // Loads the surface, then sets the colour legend's range to the z range
+    // drawn and shows the legend.
+    void showSurface();
     // Makes the drawn box a cube and sets the tics from the axis ranges; false,
     // changing nothing, when an axis range is empty.
     bool rescaleBox();
@@ -178,4 +181,12 @@ private:
 
     // The box of the nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem();
+    // Draws a small surface with its legend and texts, then loads the kept
+    // vectors again. The first drawing of each kind in a context has the
+    // OpenGL driver build its code, tens of milliseconds: done once the view
+    // is built (or at its first paint, should that come first), it is not
+    // the first refresh of a run.
+    void warmUp();
+    // Whether warmUp() has run in the present context.
+    bool warmedUp = false;
 };
