@@ -96,7 +96,6 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
         makeCurrent();
         glInit();
         resizeGL(width(), height());
-        warmedUp = true;
         warmUp();
     });
 }
@@ -115,10 +114,8 @@ void velorinPlot3DViewPrivate::paintGL()
     coordinates()->detach(&tickPlanner);
     coordinates()->attach(&surfaceDrawing);
     coordinates()->attach(&tickPlanner);
-    if (!warmedUp && !exporting) {
-        warmedUp = true;
+    if (!warmedUp && !exporting)
         warmUp();
-    }
     // A vector document keeps every pass: it takes the screen's layout.
     if (exporting) {
         paintVectorPage();
@@ -473,19 +470,35 @@ void velorinPlot3DViewPrivate::warmUp()
     const jnxContainerVector<double> *const kept[3] = {xValues, yValues, zValues};
     const long long counts[3] = {nx, ny, nz};
     const bool legendWasVisible = legendVisible;
+    // What loading a surface sets but loading none leaves as it was.
+    const double scales[3] = {xScale(), yScale(), zScale()};
+    struct AxisState
+    {
+        double majorLength, minorLength;
+        int majors, minors;
+    };
+    std::vector<AxisState> axes;
+    for (const Axis &axis : coordinates()->axes) {
+        AxisState state{0.0, 0.0, axis.majors(), axis.minors()};
+        axis.ticLength(state.majorLength, state.minorLength);
+        axes.push_back(state);
+    }
+    warmedUp = true;
+    // A surface of a few cells, its values on both sides of zero.
+    const int points = 4;
     jnxContainerVector<double> x, y, z;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < points; ++k) {
         x << k;
         y << k;
     }
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
-            z << i + j;
+    for (int j = 0; j < points; ++j)
+        for (int i = 0; i < points; ++i)
+            z << i - j;
     xValues = &x;
     yValues = &y;
     zValues = &z;
-    nx = ny = 3;
-    nz = 9;
+    nx = ny = points;
+    nz = z.count();
     legendVisible = true;
     showSurface();
     // Into the back buffer only: the paint that follows clears it.
@@ -501,6 +514,15 @@ void velorinPlot3DViewPrivate::warmUp()
     nz = counts[2];
     legendVisible = legendWasVisible;
     showSurface();
+    holdingPaints = true;
+    setScale(scales[0], scales[1], scales[2]);
+    holdingPaints = false;
+    for (size_t a = 0; a < axes.size(); ++a) {
+        Axis &axis = coordinates()->axes[a];
+        axis.setTicLength(axes[a].majorLength, axes[a].minorLength);
+        axis.setMajors(axes[a].majors);
+        axis.setMinors(axes[a].minors);
+    }
     xValues = kept[0];
     yValues = kept[1];
     zValues = kept[2];

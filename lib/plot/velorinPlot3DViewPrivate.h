@@ -181,12 +181,11 @@ private:
 
     // The box of the nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem();
-    // Draws a small surface with its legend and texts, then loads the kept
-    // vectors again. The first drawing of each kind in a context has the
+    // Draws a stand-in surface with its legend and texts, then loads the
+    // kept vectors again. The first drawing of each kind in a context has the
     // OpenGL driver build its code, tens of milliseconds: done once the view
-    // is built (or at its first paint, should that come first), it is not
-    // the first refresh of a run.
+    // is built and the program idles (or at its first paint, should that come
+    // first), it is not the first refresh of a run.
     void warmUp();
-    // Whether warmUp() has run in the present context.
     bool warmedUp = false;
 };
