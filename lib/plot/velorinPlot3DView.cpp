@@ -3,6 +3,7 @@
 #include "jnxAbstractViewFactory.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DLevelLines.h"
+#include "velorinPlot3DSurface.h"
 #include "velorinPlot3DUnitScale.h"
 #include "velorinPlot3DViewPrivate.h"
 
@@ -138,13 +139,13 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
 {
     if (!d || !x || !y || !z)
         return;
-    d->xValues = x;
-    d->yValues = y;
-    d->zValues = z;
-    d->nx = x->count();
-    d->ny = y->count();
-    d->nz = z->count();
-    d->showSurface();
+    d->showSurface(x, y, z, nullptr);
+}
+
+void velorinPlot3DView::setSurface(const velorinPlot3DSurface *surface)
+{
+    if (d && surface)
+        d->showSurface(&surface->x(), &surface->y(), &surface->z(), surface);
 }
 
 const jnxContainerVector<double> *velorinPlot3DView::dataX() const

@@ -1,6 +1,7 @@
 #include "velorinPlot3DViewPrivate.h"
 
 #include "jnxContainerVector.h"
+#include "velorinPlot3DSurface.h"
 #include "velorinPlot3DUnitScale.h"
 
 #include <qwt3d_io_gl2ps.h>
@@ -420,21 +421,18 @@ void velorinPlot3DViewPrivate::loadSurface()
 
     // The plot paints whenever its scale is set: not before the surface is all loaded.
     holdingPaints = true;
-    // Differences below the values' precision draw as the plane they are.
-    const jnxContainerVector<double> *z = zValues;
-    double level = 0.0;
-    if (flatLevel(*zValues, nx * ny, level)) {
-        plane.resize(zValues->count());
-        plane.fill(level);
-        z = &plane;
-    }
-    const double unit = drawingUnit(*z, nx * ny);
-    meshNodes(*xValues, *yValues, *z, unit, nodes);
-    meshCells(nodes.empty() ? 0 : nx, ny, cells);
-    if (hasValidContext())
-        loadFromData(nodes, cells);
+    // A prepared surface brings its nodes; else they are made here.
+    double unit = 1.0;
+    if (prepared)
+        unit = prepared->unit();
     else
-        fitCoordinateSystem();
+        velorinPlot3DSurface::meshNodes(*xValues, *yValues, *zValues, plane, nodes, unit);
+    const TripleField &loadedNodes = prepared ? prepared->nodes() : nodes;
+    meshCells(loadedNodes.empty() ? 0 : nx, ny, cells);
+    if (hasValidContext())
+        loadFromData(loadedNodes, cells);
+    else
+        fitCoordinateSystem(loadedNodes);
     surfaceShown = !cells.empty();
     if (!surfaceShown) {
         // Nothing to draw: the empty box of a new plot, without numbers.
@@ -465,10 +463,23 @@ void velorinPlot3DViewPrivate::showSurface()
     showLegend();
 }
 
+void velorinPlot3DViewPrivate::showSurface(const jnxContainerVector<double> *x, const jnxContainerVector<double> *y,
+                                           const jnxContainerVector<double> *z, const velorinPlot3DSurface *surface)
+{
+    prepared = surface;
+    xValues = x;
+    yValues = y;
+    zValues = z;
+    nx = x->count();
+    ny = y->count();
+    nz = z->count();
+    showSurface();
+}
+
 void velorinPlot3DViewPrivate::warmUp()
 {
     const jnxContainerVector<double> *const kept[3] = {xValues, yValues, zValues};
-    const long long counts[3] = {nx, ny, nz};
+    const velorinPlot3DSurface *const keptSurface = prepared;
     const bool legendWasVisible = legendVisible;
     // What loading a surface sets but loading none leaves as it was.
     const double scales[3] = {xScale(), yScale(), zScale()};
@@ -494,26 +505,15 @@ void velorinPlot3DViewPrivate::warmUp()
     for (int j = 0; j < points; ++j)
         for (int i = 0; i < points; ++i)
             z << i - j;
-    xValues = &x;
-    yValues = &y;
-    zValues = &z;
-    nx = ny = points;
-    nz = z.count();
     legendVisible = true;
-    showSurface();
+    showSurface(&x, &y, &z, nullptr);
     // Into the back buffer only: the paint that follows clears it.
     SurfacePlot::paintGL();
 
     // The kept vectors again, none standing for a view never given any.
     const jnxContainerVector<double> none;
-    xValues = kept[0] ? kept[0] : &none;
-    yValues = kept[1] ? kept[1] : &none;
-    zValues = kept[2] ? kept[2] : &none;
-    nx = counts[0];
-    ny = counts[1];
-    nz = counts[2];
     legendVisible = legendWasVisible;
-    showSurface();
+    showSurface(kept[0] ? kept[0] : &none, kept[1] ? kept[1] : &none, kept[2] ? kept[2] : &none, keptSurface);
     holdingPaints = true;
     setScale(scales[0], scales[1], scales[2]);
     holdingPaints = false;
@@ -534,13 +534,13 @@ void velorinPlot3DViewPrivate::updateGL()
         SurfacePlot::updateGL();
 }
 
-void velorinPlot3DViewPrivate::fitCoordinateSystem()
+void velorinPlot3DViewPrivate::fitCoordinateSystem(const TripleField &loaded)
 {
     if (cells.empty())
         return;
-    Triple low = nodes.front();
-    Triple high = nodes.front();
-    for (const Triple &node : nodes) {
+    Triple low = loaded.front();
+    Triple high = loaded.front();
+    for (const Triple &node : loaded) {
         low = Triple(std::min(low.x, node.x), std::min(low.y, node.y), std::min(low.z, node.z));
         high = Triple(std::max(high.x, node.x), std::max(high.y, node.y), std::max(high.z, node.z));
     }
