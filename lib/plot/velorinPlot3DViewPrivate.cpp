@@ -109,14 +109,9 @@ velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
 
 void velorinPlot3DViewPrivate::paintGL()
 {
-    // A new coordinate system forgets what was attached to it: the surface
-    // and the planner go last again, after the axes.
-    coordinates()->detach(&surfaceDrawing);
-    coordinates()->detach(&tickPlanner);
-    coordinates()->attach(&surfaceDrawing);
-    coordinates()->attach(&tickPlanner);
     if (!warmedUp && !exporting)
         warmUp();
+    attachDrawings();
     // A vector document keeps every pass: it takes the screen's layout.
     if (exporting) {
         paintVectorPage();
@@ -133,6 +128,16 @@ void velorinPlot3DViewPrivate::paintGL()
     placedNumbers = tickPlanner.numbers();
     placedTitles = tickPlanner.titles();
     placedLegendNumbers = tickPlanner.legendNumbers();
+}
+
+void velorinPlot3DViewPrivate::attachDrawings()
+{
+    // A new coordinate system forgets what was attached to it: the surface
+    // and the planner go last again, after the axes.
+    coordinates()->detach(&surfaceDrawing);
+    coordinates()->detach(&tickPlanner);
+    coordinates()->attach(&surfaceDrawing);
+    coordinates()->attach(&tickPlanner);
 }
 
 void velorinPlot3DViewPrivate::paintEvent(QPaintEvent *event)
@@ -508,6 +513,7 @@ void velorinPlot3DViewPrivate::warmUp()
     legendVisible = true;
     showSurface(&x, &y, &z, nullptr);
     // Into the back buffer only: the paint that follows clears it.
+    attachDrawings();
     SurfacePlot::paintGL();
 
     // The kept vectors again, none standing for a view never given any.

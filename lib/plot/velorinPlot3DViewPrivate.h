@@ -187,6 +187,9 @@ private:
 
     // The box of the loaded nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem(const Qwt3D::TripleField &loaded);
+    // Attaches the surface's drawing and the tick planner to the coordinate
+    // system, after its axes.
+    void attachDrawings();
     // Draws a stand-in surface with its legend and texts, then loads the
     // kept vectors again. The first drawing of each kind in a context has the
     // OpenGL driver build its code, tens of milliseconds: done once the view
