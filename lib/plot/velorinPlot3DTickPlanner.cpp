@@ -107,6 +107,11 @@ void velorinPlot3DTickPlanner::setLegend(bool shown, bool standing, double start
     m_legendFont = font;
 }
 
+void velorinPlot3DTickPlanner::setMeasuring(bool measuring)
+{
+    m_measuring = measuring;
+}
+
 QPointF velorinPlot3DTickPlanner::onScreen(const Triple &point)
 {
     const Triple screen = World2ViewPort(point);
@@ -124,6 +129,9 @@ bool velorinPlot3DTickPlanner::meetsWritten(const QRectF &box) const
 velorinPlot3DTickPlanner::Text velorinPlot3DTickPlanner::write(const QString &text, const QRectF &box,
                                                              const QFont &font, const RGBA &color)
 {
+    m_textSizes << box.size();
+    if (m_measuring)
+        return Text{text, box};
     if (m_used == m_labels.size())
         m_labels.emplace_back();
     Slot &slot = m_labels[m_used++];
@@ -149,7 +157,6 @@ velorinPlot3DTickPlanner::Text velorinPlot3DTickPlanner::write(const QString &te
     // A vector export writes the text in the current colour.
     glColor4d(color.r, color.g, color.b, color.a);
     label.draw();
-    m_textSizes << box.size();
     return Text{text, QRectF(onScreen(label.first()), onScreen(label.second())).normalized()};
 }
 

@@ -81,6 +81,9 @@ public:
     void setDocumentPointScale(double scale);
     // The colour legend: its numbers span start .. stop in the font.
     void setLegend(bool shown, bool standing, double start, double stop, const QFont &font);
+    // While measuring, a draw places every text but renders none: its
+    // texts' boxes are those planned.
+    void setMeasuring(bool measuring);
 
     void draw() override;
 
@@ -131,6 +134,7 @@ private:
     QFont m_plotTitleFont;
     QString m_legendTitle;
     double m_documentPointScale = 1.0;
+    bool m_measuring = false;
     bool m_legendShown = false;
     bool m_legendStanding = true;
     double m_legendStart = 0.0;

@@ -3,6 +3,7 @@
 #include "jnxAbstractViewFactory.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DLevelLines.h"
+#include "velorinPlot3DSurface.h"
 #include "velorinPlot3DUnitScale.h"
 #include "velorinPlot3DViewPrivate.h"
 
@@ -138,20 +139,13 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
 {
     if (!d || !x || !y || !z)
         return;
-    d->xValues = x;
-    d->yValues = y;
-    d->zValues = z;
-    d->nx = x->count();
-    d->ny = y->count();
-    d->nz = z->count();
-    d->loadSurface();
+    d->showSurface(x, y, z, nullptr);
+}
 
-    double start = 0.0;
-    double stop = 0.0;
-    d->coordinates()->axes[Z1].limits(start, stop);
-    d->legendStart = start * d->zUnit;
-    d->legendStop = stop * d->zUnit;
-    d->showLegend();
+void velorinPlot3DView::setSurface(const velorinPlot3DSurface *surface)
+{
+    if (d && surface)
+        d->showSurface(&surface->x(), &surface->y(), &surface->z(), surface);
 }
 
 const jnxContainerVector<double> *velorinPlot3DView::dataX() const
@@ -423,7 +417,8 @@ void velorinPlot3DView::setStyleSheet(const QString &styleSheet)
 
 void velorinPlot3DView::update()
 {
-    if (!d || !d->hasValidContext())
+    // A hidden view paints when it is shown again.
+    if (!d || !d->hasValidContext() || !d->isVisible())
         return;
     d->updateData();
     d->makeCurrent();

@@ -10,6 +10,7 @@
 
 template <typename T>
 class jnxContainerVector;
+class velorinPlot3DSurface;
 class velorinPlot3DViewPrivate;
 class QWidget;
 
@@ -42,6 +43,10 @@ public:
     // call is ignored); a z shorter than nx * ny is kept but draws nothing.
     void setData(const jnxContainerVector<double> *x, const jnxContainerVector<double> *y,
                  const jnxContainerVector<double> *z);
+    // The same with the surface's own vectors and its mesh as made: the
+    // view keeps a pointer to the surface, which its owner keeps alive and
+    // unchanged while the view may read it.
+    void setSurface(const velorinPlot3DSurface *surface);
     const jnxContainerVector<double> *dataX() const;
     const jnxContainerVector<double> *dataY() const;
     const jnxContainerVector<double> *dataZ() const;

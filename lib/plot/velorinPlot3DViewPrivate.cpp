@@ -1,6 +1,7 @@
 #include "velorinPlot3DViewPrivate.h"
 
 #include "jnxContainerVector.h"
+#include "velorinPlot3DSurface.h"
 #include "velorinPlot3DUnitScale.h"
 
 #include <qwt3d_io_gl2ps.h>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -88,6 +90,15 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
       })
 {
     installScales();
+    // Once the views are built and the program idles: not at a run's first refresh.
+    QTimer::singleShot(0, this, [this] {
+        if (warmedUp || !hasValidContext())
+            return;
+        makeCurrent();
+        glInit();
+        resizeGL(width(), height());
+        warmUp();
+    });
 }
 
 velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
@@ -98,12 +109,9 @@ velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
 
 void velorinPlot3DViewPrivate::paintGL()
 {
-    // A new coordinate system forgets what was attached to it: the surface
-    // and the planner go last again, after the axes.
-    coordinates()->detach(&surfaceDrawing);
-    coordinates()->detach(&tickPlanner);
-    coordinates()->attach(&surfaceDrawing);
-    coordinates()->attach(&tickPlanner);
+    if (!warmedUp && !exporting)
+        warmUp();
+    attachDrawings();
     // A vector document keeps every pass: it takes the screen's layout.
     if (exporting) {
         paintVectorPage();
@@ -120,6 +128,16 @@ void velorinPlot3DViewPrivate::paintGL()
     placedNumbers = tickPlanner.numbers();
     placedTitles = tickPlanner.titles();
     placedLegendNumbers = tickPlanner.legendNumbers();
+}
+
+void velorinPlot3DViewPrivate::attachDrawings()
+{
+    // A new coordinate system forgets what was attached to it: the surface
+    // and the planner go last again, after the axes.
+    coordinates()->detach(&surfaceDrawing);
+    coordinates()->detach(&tickPlanner);
+    coordinates()->attach(&surfaceDrawing);
+    coordinates()->attach(&tickPlanner);
 }
 
 void velorinPlot3DViewPrivate::paintEvent(QPaintEvent *event)
@@ -251,6 +269,11 @@ void velorinPlot3DViewPrivate::placeTexts()
     // the numbers and so their room: after the first zoom the box only
     // shrinks, lest it swing between two sizes.
     placing = true;
+    // Only where things land counts: nothing reaches the frame buffer and
+    // the planner renders no text.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    tickPlanner.setMeasuring(true);
     SurfacePlot::paintGL();
     if (tickPlanner.extents() != fitted) {
         for (int round = 0; round < 8; ++round) {
@@ -268,6 +291,8 @@ void velorinPlot3DViewPrivate::placeTexts()
         }
         fitted = tickPlanner.extents();
     }
+    tickPlanner.setMeasuring(false);
+    glDisable(GL_SCISSOR_TEST);
     placing = false;
 }
 
@@ -401,21 +426,18 @@ void velorinPlot3DViewPrivate::loadSurface()
 
     // The plot paints whenever its scale is set: not before the surface is all loaded.
     holdingPaints = true;
-    // Differences below the values' precision draw as the plane they are.
-    const jnxContainerVector<double> *z = zValues;
-    double level = 0.0;
-    if (flatLevel(*zValues, nx * ny, level)) {
-        plane.resize(zValues->count());
-        plane.fill(level);
-        z = &plane;
-    }
-    const double unit = drawingUnit(*z, nx * ny);
-    meshNodes(*xValues, *yValues, *z, unit, nodes);
-    meshCells(nodes.empty() ? 0 : nx, ny, cells);
-    if (hasValidContext())
-        loadFromData(nodes, cells);
+    // A prepared surface brings its nodes; else they are made here.
+    double unit = 1.0;
+    if (prepared)
+        unit = prepared->unit();
     else
-        fitCoordinateSystem();
+        velorinPlot3DSurface::meshNodes(*xValues, *yValues, *zValues, plane, nodes, unit);
+    const TripleField &loadedNodes = prepared ? prepared->nodes() : nodes;
+    meshCells(loadedNodes.empty() ? 0 : nx, ny, cells);
+    if (hasValidContext())
+        loadFromData(loadedNodes, cells);
+    else
+        fitCoordinateSystem(loadedNodes);
     surfaceShown = !cells.empty();
     if (!surfaceShown) {
         // Nothing to draw: the empty box of a new plot, without numbers.
@@ -435,19 +457,96 @@ void velorinPlot3DViewPrivate::loadSurface()
     holdingPaints = false;
 }
 
+void velorinPlot3DViewPrivate::showSurface()
+{
+    loadSurface();
+    double start = 0.0;
+    double stop = 0.0;
+    coordinates()->axes[Z1].limits(start, stop);
+    legendStart = start * zUnit;
+    legendStop = stop * zUnit;
+    showLegend();
+}
+
+void velorinPlot3DViewPrivate::showSurface(const jnxContainerVector<double> *x, const jnxContainerVector<double> *y,
+                                           const jnxContainerVector<double> *z, const velorinPlot3DSurface *surface)
+{
+    prepared = surface;
+    xValues = x;
+    yValues = y;
+    zValues = z;
+    nx = x->count();
+    ny = y->count();
+    nz = z->count();
+    showSurface();
+}
+
+void velorinPlot3DViewPrivate::warmUp()
+{
+    const jnxContainerVector<double> *const kept[3] = {xValues, yValues, zValues};
+    const velorinPlot3DSurface *const keptSurface = prepared;
+    const bool legendWasVisible = legendVisible;
+    // What loading a surface sets but loading none leaves as it was.
+    const double scales[3] = {xScale(), yScale(), zScale()};
+    struct AxisState
+    {
+        double majorLength, minorLength;
+        int majors, minors;
+    };
+    std::vector<AxisState> axes;
+    for (const Axis &axis : coordinates()->axes) {
+        AxisState state{0.0, 0.0, axis.majors(), axis.minors()};
+        axis.ticLength(state.majorLength, state.minorLength);
+        axes.push_back(state);
+    }
+    warmedUp = true;
+    // A surface of a few cells, its values on both sides of zero.
+    const int points = 4;
+    jnxContainerVector<double> x, y, z;
+    for (int k = 0; k < points; ++k) {
+        x << k;
+        y << k;
+    }
+    for (int j = 0; j < points; ++j)
+        for (int i = 0; i < points; ++i)
+            z << i - j;
+    legendVisible = true;
+    showSurface(&x, &y, &z, nullptr);
+    // Into the back buffer only: the paint that follows clears it.
+    attachDrawings();
+    SurfacePlot::paintGL();
+
+    // The kept vectors again, none standing for a view never given any.
+    const jnxContainerVector<double> none;
+    legendVisible = legendWasVisible;
+    showSurface(kept[0] ? kept[0] : &none, kept[1] ? kept[1] : &none, kept[2] ? kept[2] : &none, keptSurface);
+    holdingPaints = true;
+    setScale(scales[0], scales[1], scales[2]);
+    holdingPaints = false;
+    for (size_t a = 0; a < axes.size(); ++a) {
+        Axis &axis = coordinates()->axes[a];
+        axis.setTicLength(axes[a].majorLength, axes[a].minorLength);
+        axis.setMajors(axes[a].majors);
+        axis.setMinors(axes[a].minors);
+    }
+    xValues = kept[0];
+    yValues = kept[1];
+    zValues = kept[2];
+}
+
 void velorinPlot3DViewPrivate::updateGL()
 {
     if (!holdingPaints && !placing)
         SurfacePlot::updateGL();
 }
 
-void velorinPlot3DViewPrivate::fitCoordinateSystem()
+void velorinPlot3DViewPrivate::fitCoordinateSystem(const TripleField &loaded)
 {
     if (cells.empty())
         return;
-    Triple low = nodes.front();
-    Triple high = nodes.front();
-    for (const Triple &node : nodes) {
+    Triple low = loaded.front();
+    Triple high = loaded.front();
+    for (const Triple &node : loaded) {
         low = Triple(std::min(low.x, node.x), std::min(low.y, node.y), std::min(low.z, node.z));
         high = Triple(std::max(high.x, node.x), std::max(high.y, node.y), std::max(high.z, node.z));
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QWidget;
+class velorinPlot3DSurface;
 
 // State of a velorinPlot3DView, and its widget: the surface plot itself.
 // The installed surface plot has no getters for titles, axis labels and the
@@ -38,6 +39,12 @@ public:
     // box; a surface without cells leaves the empty box of a new plot. Paints
     // nothing: the view paints once when it is updated.
     void loadSurface();
+    // Loads the surface, then sets the colour legend's range to the z range
+    // drawn and shows the legend.
+    void showSurface();
+    // The same for the vectors given, of the prepared surface when not null.
+    void showSurface(const jnxContainerVector<double> *x, const jnxContainerVector<double> *y,
+                     const jnxContainerVector<double> *z, const velorinPlot3DSurface *surface);
     // Makes the drawn box a cube and sets the tics from the axis ranges; false,
     // changing nothing, when an axis range is empty.
     bool rescaleBox();
@@ -107,6 +114,8 @@ public:
     const jnxContainerVector<double> *xValues = nullptr;
     const jnxContainerVector<double> *yValues = nullptr;
     const jnxContainerVector<double> *zValues = nullptr;
+    // The surface whose vectors these are, its nodes made, when one was given.
+    const velorinPlot3DSurface *prepared = nullptr;
 
     QString title;
     int titleSize = 0;
@@ -138,7 +147,7 @@ protected:
 
 private:
     velorinPlot3DDrawCall surfaceDrawing;
-    // The mesh last loaded, refilled in place at each load: the plot copies
+    // The mesh last made here, refilled in place at each load: the plot copies
     // it into fields of its own, which then keep their storage as well, so
     // that refreshes of a surface of the same size allocate no mesh anew.
     Qwt3D::TripleField nodes;
@@ -176,6 +185,16 @@ private:
     // Whether the texts just drawn stand as the last placement put them.
     bool asPlaced() const;
 
-    // The box of the nodes used by the cells, as the plot computes it when loading.
-    void fitCoordinateSystem();
+    // The box of the loaded nodes used by the cells, as the plot computes it when loading.
+    void fitCoordinateSystem(const Qwt3D::TripleField &loaded);
+    // Attaches the surface's drawing and the tick planner to the coordinate
+    // system, after its axes.
+    void attachDrawings();
+    // Draws a stand-in surface with its legend and texts, then loads the
+    // kept vectors again. The first drawing of each kind in a context has the
+    // OpenGL driver build its code, tens of milliseconds: done once the view
+    // is built and the program idles (or at its first paint, should that come
+    // first), it is not the first refresh of a run.
+    void warmUp();
+    bool warmedUp = false;
 };

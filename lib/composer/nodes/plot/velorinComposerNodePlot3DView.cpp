@@ -5,6 +5,7 @@
 #include <jnxComposerScalar.h>
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
+#include <velorinPlot3DSurface.h>
 #include <velorinPlot3DView.h>
 
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QThread>
 #include <QRegularExpression>
 
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -68,8 +68,6 @@ bool finite(const jnxContainerVector<double> &values)
     return true;
 }
 
-using surfaceCopy = std::array<jnxContainerVector<double>, 3>;
-
 // One allocation of the target's final size, not one at each growth.
 void copy(jnxContainerVector<double> &target, const jnxContainerVector<double> &source)
 {
@@ -110,35 +108,37 @@ public:
     bool skipped = false;
     // The surface of the last step that passed undrawn since one was drawn
     // (only while the run goes on finite surfaces).
-    std::unique_ptr<surfaceCopy> kept;
+    std::unique_ptr<velorinPlot3DSurface> kept;
+    // The surface of this step, made on the evaluation thread, for onRun()
+    // to hand to the view.
+    std::unique_ptr<velorinPlot3DSurface> prepared;
     // The view last shown in, while it lives.
     QPointer<velorinPlot3DView> shownIn;
 
-    // Copies of the three vectors, each in one allocation.
-    static surfaceCopy *copied(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
-                               const jnxContainerVector<double> &z)
+    // The surface to draw of the three vectors: their copies and mesh; null
+    // when z does not hold a value for each node or holds one not finite.
+    static velorinPlot3DSurface *prepare(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
+                                         const jnxContainerVector<double> &z)
     {
-        auto *copies = new surfaceCopy;
-        copy((*copies)[0], x);
-        copy((*copies)[1], y);
-        copy((*copies)[2], z);
-        return copies;
+        if (x.count() * y.count() != z.count() || !finite(z))
+            return nullptr;
+        return new velorinPlot3DSurface(x, y, z);
     }
 
-    // Hands the copies to the view, which keeps pointers to what it shows:
-    // they belong to the view (through an owner object among its children)
-    // and outlive this node and its composition, and replace the copies the
-    // view held before. The view redraws once the run that waits for this
-    // node has gone on, rather than while it waits, and until then the
+    // Hands the surface to the view, which keeps a pointer to what it shows:
+    // it belongs to the view (through an owner object among its children)
+    // and outlives this node and its composition, and replaces the surface
+    // the view held before. The view redraws once the run that waits for
+    // this node has gone on, rather than while it waits, and until then the
     // next time steps pass undrawn.
-    void show(velorinPlot3DView *target, surfaceCopy *shown)
+    void show(velorinPlot3DView *target, velorinPlot3DSurface *shown)
     {
         const QString ownerName = QStringLiteral("velorinComposerNodePlot3DViewShown");
         const QList<QObject *> replaced = target->findChildren<QObject *>(ownerName, Qt::FindDirectChildrenOnly);
         QObject *owner = new QObject(target);
         owner->setObjectName(ownerName);
         QObject::connect(owner, &QObject::destroyed, [shown] { delete shown; });
-        target->setData(&(*shown)[0], &(*shown)[1], &(*shown)[2]);
+        target->setSurface(shown);
         qDeleteAll(replaced);
         shownIn = target;
         const std::shared_ptr<std::atomic<bool>> pending = drawing;
@@ -302,11 +302,12 @@ void velorinComposerNodePlot3DView::run()
     // last surface.
     const long long *time = d->time.isEmpty() ? nullptr : d->time.readOnlyData();
     d->skipped = time && *time >= 0 && d->drawing->load();
+    d->prepared.reset();
     if (d->skipped) {
         const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
-        if (d->file.isEmpty() && !surfaceInputs(x, y, z) && x->count() * y->count() == z->count() &&
-            finite(*z))
-            d->kept.reset(velorinComposerNodePlot3DViewPrivate::copied(*x, *y, *z));
+        if (d->file.isEmpty() && !surfaceInputs(x, y, z))
+            if (velorinPlot3DSurface *surface = velorinComposerNodePlot3DViewPrivate::prepare(*x, *y, *z))
+                d->kept.reset(surface);
         return;
     }
     // The File input is read here, on the evaluation thread: what the read
@@ -320,6 +321,13 @@ void velorinComposerNodePlot3DView::run()
             d->z = new jnxContainerVector<double>;
         }
         d->fileRead = open(velorinComposerNodePlotSupport::text(d->file));
+        if (d->fileRead)
+            d->prepared.reset(velorinComposerNodePlot3DViewPrivate::prepare(*d->x, *d->y, *d->z));
+    } else if (queuesRun()) {
+        // The copies and the mesh are made here: the GUI thread only loads them.
+        const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
+        if (!surfaceInputs(x, y, z))
+            d->prepared.reset(velorinComposerNodePlot3DViewPrivate::prepare(*x, *y, *z));
     }
     velorinComposerNodeView::run();
 }
@@ -394,7 +402,8 @@ void velorinComposerNodePlot3DView::onRun()
         return;
     }
     d->kept.reset();
-    d->show(view, velorinComposerNodePlot3DViewPrivate::copied(*x, *y, *z));
+    velorinPlot3DSurface *surface = d->prepared.release();
+    d->show(view, surface ? surface : new velorinPlot3DSurface(*x, *y, *z));
     if (!d->title.isEmpty())
         view->setTitle(S::text(d->title));
     if (!d->axisTitleX.isEmpty())

@@ -1,0 +1,152 @@
+// A surface prepared off the GUI thread and handed to a 3-D view (run under
+// Xvfb; the application object is the GL test program's).
+#include "jnxContainerVector.h"
+#include "velorinPlot3DSurface.h"
+#include "velorinPlot3DView.h"
+#include "velorinPlot3DViewPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace
+{
+// z = a (x - 1)^2 + b y + c on a 17 x 12 grid over [-1, 3] x [0, 22].
+struct Bowl
+{
+    Bowl(double a, double b, double c)
+    {
+        for (int i = 0; i <= 16; ++i)
+            x << -1.0 + 0.25 * i;
+        for (int j = 0; j <= 11; ++j)
+            y << 2.0 * j;
+        for (int j = 0; j <= 11; ++j)
+            for (int i = 0; i <= 16; ++i)
+                z << a * (x.at(i) - 1.0) * (x.at(i) - 1.0) + b * y.at(j) + c;
+    }
+
+    jnxContainerVector<double> x, y, z;
+};
+
+std::unique_ptr<velorinPlot3DSurface> preparedOnAThread(const Bowl &bowl)
+{
+    std::unique_ptr<velorinPlot3DSurface> surface;
+    std::thread([&] { surface.reset(new velorinPlot3DSurface(bowl.x, bowl.y, bowl.z)); }).join();
+    return surface;
+}
+
+// A view alone in a shown window of 400 x 300 pixels.
+struct ShownView
+{
+    ShownView()
+    {
+        window.resize(400, 300);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view.widget());
+        window.show();
+    }
+
+    QWidget window;
+    velorinPlot3DView view{&window};
+    velorinPlot3DViewPrivate *const plot = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+};
+} // namespace
+
+// The nodes made on another thread: node (i, j) at (x_i, y_j, z / unit),
+// values flat within their precision as a plane, values beyond 1e10 in a
+// power of ten; the vectors are the surface's own copies.
+TEST(velorinPlot3DSurface, MeshHoldsTheGridInTheDrawingUnit)
+{
+    struct Case
+    {
+        const char *name;
+        double a, b, c, unit;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"bowl", 2.0, -1.0 / 3.0, 5.0, 1.0, false},
+        {"huge", 1e12, 1e11, 3e13, 1e13, false},
+        {"flat", 1e-12, 0.0, 100.0, 1.0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bowl bowl(c.a, c.b, c.c);
+        const std::unique_ptr<velorinPlot3DSurface> surface = preparedOnAThread(bowl);
+        ASSERT_EQ(surface->x().count(), bowl.x.count());
+        EXPECT_NE(&surface->z(), &bowl.z);
+        EXPECT_DOUBLE_EQ(surface->unit(), c.unit);
+        const long long nx = bowl.x.count(), ny = bowl.y.count();
+        ASSERT_EQ(static_cast<long long>(surface->nodes().size()), nx * ny);
+        double low = bowl.z.at(0), high = bowl.z.at(0);
+        for (long long k = 0; k < bowl.z.count(); ++k) {
+            low = std::min(low, bowl.z.at(k));
+            high = std::max(high, bowl.z.at(k));
+        }
+        for (long long j = 0; j < ny; ++j)
+            for (long long i = 0; i < nx; ++i) {
+                const Qwt3D::Triple &node = surface->nodes()[static_cast<size_t>(nx * j + i)];
+                EXPECT_EQ(node.x, bowl.x.at(i));
+                EXPECT_EQ(node.y, bowl.y.at(j));
+                const double z = c.flat ? (low + high) / 2.0 : bowl.z.at(nx * j + i);
+                EXPECT_NEAR(node.z * c.unit, z, 1e-12 * std::fabs(z)) << i << ", " << j;
+            }
+    }
+}
+
+// A view given the prepared surface shows what it shows when given the
+// vectors: the same picture, legend and texts. The windows are shown in
+// turn, lest one cover the other.
+TEST(velorinPlot3DSurface, PreparedSurfaceDrawsAsTheVectors)
+{
+    const Bowl bowl(2.0, -1.0 / 3.0, 5.0);
+    const std::unique_ptr<velorinPlot3DSurface> surface = preparedOnAThread(bowl);
+    struct Shown
+    {
+        QImage picture;
+        QString content;
+        double start = 0.0, stop = 0.0;
+        QList<QList<velorinPlot3DTickPlanner::Text>> numbers;
+    };
+    auto show = [&](bool prepared, Shown &shown) {
+        ShownView view;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window));
+        ASSERT_TRUE(view.plot->hasValidContext());
+        if (prepared)
+            view.view.setSurface(surface.get());
+        else
+            view.view.setData(&bowl.x, &bowl.y, &bowl.z);
+        view.view.update();
+        EXPECT_EQ(view.view.dataZ(), prepared ? &surface->z() : &bowl.z);
+        shown.picture = view.plot->grabFrameBuffer(false);
+        shown.content = view.view.content();
+        view.view.legendLimits(shown.start, shown.stop);
+        shown.numbers = view.plot->tickPlanner.numbers();
+    };
+    Shown vectors, prepared;
+    show(false, vectors);
+    show(true, prepared);
+
+    EXPECT_EQ(prepared.content, vectors.content);
+    EXPECT_EQ(prepared.start, vectors.start);
+    EXPECT_EQ(prepared.stop, vectors.stop);
+    EXPECT_EQ(prepared.numbers, vectors.numbers);
+    // Two views of the same data differ in a few pixels along edges: a
+    // picture of other data differs in most of the surface's.
+    ASSERT_FALSE(prepared.picture.isNull());
+    ASSERT_EQ(prepared.picture.size(), vectors.picture.size());
+    const QImage a = prepared.picture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = vectors.picture.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    EXPECT_LT(differing, a.width() * a.height() / 100) << "pixels differ";
+}
