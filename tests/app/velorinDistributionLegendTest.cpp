@@ -2,6 +2,7 @@
 // window: after each run every entry counts the paths of that run.
 #include "velorinPDFView.h"
 #include "velorinPlotView.h"
+#include "velorinWaitUntil.h"
 #include "velorinWindowTestSuite.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <qwt_plot.h>
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,10 +47,19 @@ TEST_F(DistributionLegend, EveryShownEntryCountsThePathsOfTheLastRun)
         SCOPED_TRACE(paths);
         pdf->setNumberOfMonteCarloSimulations(paths);
         ASSERT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
-        QTest::qWait(50);
+        const QRegularExpression counted(QString("^\\d+ of %1 paths outside the range, not counted$").arg(paths));
+        // The legends are drawn once the window gets to them; a stale one
+        // would never count this run's paths, and fails below.
+        velorinWaitUntil(
+            [&] {
+                const QMap<QString, QStringList> shown = shownLegends();
+                return shown.size() == 6 && std::all_of(shown.begin(), shown.end(), [&](const QStringList &texts) {
+                           return texts.size() == 1 && counted.match(texts.first()).hasMatch();
+                       });
+            },
+            10000);
         const QMap<QString, QStringList> legends = shownLegends();
         EXPECT_EQ(legends.size(), 6);
-        const QRegularExpression counted(QString("^\\d+ of %1 paths outside the range, not counted$").arg(paths));
         for (auto it = legends.constBegin(); it != legends.constEnd(); ++it) {
             EXPECT_EQ(it.value().size(), 1) << it.key().toStdString();
             for (const QString &text : it.value())

@@ -12,8 +12,16 @@
 #include <QTest>
 #include <QTimer>
 
-ProgressDialogRecorder::ProgressDialogRecorder(int cancelAfterMs) : cancelAfterMs(cancelAfterMs)
+#include <utility>
+
+ProgressDialogRecorder::ProgressDialogRecorder(int cancelAfterMs, std::function<void(QProgressDialog *)> cancel)
+    : cancelAfterMs(cancelAfterMs), cancel(std::move(cancel))
 {
+    if (!this->cancel)
+        this->cancel = [](QProgressDialog *dialog) {
+            if (auto *button = dialog->findChild<QPushButton *>())
+                QTest::mouseClick(button, Qt::LeftButton);
+        };
     qApp->installEventFilter(this);
 }
 
@@ -33,10 +41,7 @@ bool ProgressDialogRecorder::eventFilter(QObject *watched, QEvent *event)
         if (auto *dialog = qobject_cast<QProgressDialog *>(watched)) {
             labels << dialog->labelText();
             if (cancelAfterMs >= 0 && labels.size() == 1) {
-                QTimer::singleShot(cancelAfterMs, dialog, [dialog] {
-                    if (auto *cancel = dialog->findChild<QPushButton *>())
-                        QTest::mouseClick(cancel, Qt::LeftButton);
-                });
+                QTimer::singleShot(cancelAfterMs, dialog, [this, dialog] { cancel(dialog); });
             }
         }
     }

@@ -7,17 +7,20 @@
 #include <functional>
 
 class QEvent;
+class QProgressDialog;
 class velorinComposer;
 class velorinComposerTab;
 
 // Records the label of every progress dialog shown while it lives. With a
-// cancel delay, the first dialog's Cancel button is clicked that many
-// milliseconds after it shows, as a user would. atFirstHide runs when the
+// cancel delay, the first dialog is cancelled that many milliseconds after it
+// shows, as a user would: by cancel, else a click on its Cancel button.
+// atFirstHide runs when the
 // first dialog hides: for a run, when it ended and before the host is cleared.
 class ProgressDialogRecorder : public QObject
 {
 public:
-    explicit ProgressDialogRecorder(int cancelAfterMs = -1);
+    explicit ProgressDialogRecorder(int cancelAfterMs = -1,
+                                    std::function<void(QProgressDialog *)> cancel = nullptr);
     ~ProgressDialogRecorder() override;
 
     QStringList labels;
@@ -28,6 +31,7 @@ protected:
 
 private:
     int cancelAfterMs;
+    std::function<void(QProgressDialog *)> cancel;
     bool hidden = false;
 };
 

@@ -40,7 +40,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -413,17 +412,7 @@ TEST(RunAsideTest, EachWayOfCancellingStopsTheWork)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.way);
-        QStringList labels;
-        QTimer cancelling;
-        QObject::connect(&cancelling, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            cancelling.stop();
-            labels << dialog->labelText();
-            c.cancel(dialog);
-        });
-        cancelling.start(20);
+        ProgressDialogRecorder dialogs(0, c.cancel);
         // Work that would last half a minute unless stopped.
         std::atomic<bool> stopSeen{false};
         bool cancelled = false;
@@ -437,7 +426,7 @@ TEST(RunAsideTest, EachWayOfCancellingStopsTheWork)
                 return stopSeen.load();
             },
             &cancelled);
-        EXPECT_EQ(labels, QStringList("Writing the file..."));
+        EXPECT_EQ(dialogs.labels, QStringList("Writing the file..."));
         EXPECT_TRUE(stopSeen);
         EXPECT_TRUE(cancelled);
         EXPECT_TRUE(done);

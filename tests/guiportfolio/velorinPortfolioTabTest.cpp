@@ -1,4 +1,5 @@
 #include "guiToolkitTestSupport.h"
+#include "guicomposerTestSupport.h"
 #include "guimarketTestSupport.h"
 
 #include "velorinCheckBoxGroup.h"
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,13 +25,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -403,20 +401,10 @@ TEST_F(PortfolioTabTest, aLongSpotFileIsWrittenAsideAndItsCancelStartsNoRun)
     fillPortfolioNumbers(tab.get());
     const QByteArray earlier = "3\n1\n2\n3\n";
     ASSERT_TRUE(writeFile(workingDirectory.filePath("spotFile.txt"), earlier));
-    QStringList labels;
-    QTimer cancelling;
-    QObject::connect(&cancelling, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        cancelling.stop();
-        labels << dialog->labelText();
-        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-    });
-    cancelling.start(10);
+    ProgressDialogRecorder dialogs(0);
     int runs = -1;
     EXPECT_EQ(run(&runs), QStringList());
-    EXPECT_EQ(labels, QStringList("Writing the spot price file..."));
+    EXPECT_EQ(dialogs.labels, QStringList("Writing the spot price file..."));
     EXPECT_EQ(runs, 0);
     QFile file(workingDirectory.filePath("spotFile.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
