@@ -47,6 +47,30 @@ const std::map<std::string, double> tabBounds = {
     {"minMeanReversion", 1e-16}, {"maxMeanReversion", 1e6}, {"minMeanParameter", -1000.0},
     {"maxMeanParameter", 1000.0}, {"minVolatility", 1e-16},  {"maxVolatility", 800.0}};
 
+// The calibration plug-in over the prices, hourly, with the day from 12:00
+// to midnight and the night from midnight to 12:00, the newest price at 23:00;
+// null when the plug-in is not found.
+std::unique_ptr<velorinAbstractCalibration> dayNightCalibration(const Spot *start,
+                                                                const jnxContainerVector<double> *prices,
+                                                                Optimizer *optimizer)
+{
+    std::unique_ptr<velorinAbstractCalibration> process =
+        createProcess<velorinAbstractCalibration>("velorinCalibration");
+    if (!process)
+        return process;
+    process->setSpot(start);
+    process->setSpotData(prices);
+    process->setSpotParametersBoundaries(&tabBounds);
+    process->setOptimizer(optimizer);
+    process->setUnitOfTime("Hour");
+    process->setStartHourDay(12);
+    process->setEndHourDay(0);
+    process->setStartHourNight(0);
+    process->setEndHourNight(12);
+    process->setInitialHour(23);
+    return process;
+}
+
 jnxContainerVector<double> container(const QList<double> &values)
 {
     jnxContainerVector<double> vector;
@@ -97,22 +121,12 @@ TEST(ClockHoursCalibration, dayAndNightModelsAreTheFitsOnTheClockHours)
             std::srand(seed);
             std::unique_ptr<Optimizer> optimizer(
                 OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
-            std::unique_ptr<velorinAbstractCalibration> process =
-                createProcess<velorinAbstractCalibration>("velorinCalibration");
+            const std::unique_ptr<velorinAbstractCalibration> process =
+                dayNightCalibration(start.get(), &prices, optimizer.get());
             ASSERT_TRUE(process);
-            process->setSpot(start.get());
-            process->setSpotData(&prices);
-            process->setSpotParametersBoundaries(&tabBounds);
-            process->setOptimizer(optimizer.get());
             process->setSpotScaleType(0);
-            process->setUnitOfTime("Hour");
-            process->setStartHourDay(12);
-            process->setEndHourDay(0);
-            process->setStartHourNight(0);
-            process->setEndHourNight(12);
-            // An initial hour counting back from the newest price would label
-            // the summer hours one off: the price hours replace it.
-            process->setInitialHour(23);
+            // The initial hour, counting back from the newest price, would
+            // label the summer hours one off: the price hours replace it.
             process->setPriceHours(&hours);
             ASSERT_EQ(process->update(), 0);
             ASSERT_TRUE(process->spotDayNight());
@@ -214,19 +228,9 @@ TEST(ClockHoursCalibration, priceHoursThatDoNotFitThePricesAreRefused)
     for (int i = 0; i < 48; ++i)
         prices.append(50.0 + 5.0 * std::sin(0.7 * i) + (i % 5));
     std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 200, 10.0, 30));
-    std::unique_ptr<velorinAbstractCalibration> process =
-        createProcess<velorinAbstractCalibration>("velorinCalibration");
+    const std::unique_ptr<velorinAbstractCalibration> process =
+        dayNightCalibration(start.get(), &prices, optimizer.get());
     ASSERT_TRUE(process);
-    process->setSpot(start.get());
-    process->setSpotData(&prices);
-    process->setSpotParametersBoundaries(&tabBounds);
-    process->setOptimizer(optimizer.get());
-    process->setUnitOfTime("Hour");
-    process->setStartHourDay(12);
-    process->setEndHourDay(0);
-    process->setStartHourNight(0);
-    process->setEndHourNight(12);
-    process->setInitialHour(23);
 
     jnxContainerVector<double> fewer, halves;
     for (int i = 0; i < 47; ++i)
