@@ -8,6 +8,7 @@
 #include "Calibration.h"
 #include "CalibrationEXP_OU.h"
 #include "CalibrationFactory.h"
+#include "ExchangeFilePrices.h"
 #include "OptimizerFactory.h"
 #include "SimulatedPrices.h"
 
@@ -121,26 +122,11 @@ Fit closedForm(Spot::Model model, const std::vector<double>& prices, double dt)
     return autoregression(r, {}, dt);
 }
 
-// The hourly prices of examples/spot2025.csv over the year, newest first, as
-// the market tab converts them: rows newest day first, hours 1 to 24.
+// The hourly prices of the example year, newest first, as the market tab
+// converts them.
 std::vector<double> exampleYear()
 {
-    const char* source = std::getenv("VELORIN_SOURCE_DIR");
-    std::ifstream file(std::string(source ? source : ".") + "/examples/spot2025.csv");
-    std::string line;
-    std::getline(file, line);
-    std::getline(file, line);
-    std::vector<double> prices;
-    while (std::getline(file, line)) {
-        std::stringstream row(line);
-        std::string cell;
-        std::getline(row, cell, ',');
-        std::vector<double> day;
-        while (std::getline(row, cell, ','))
-            day.push_back(std::stod(cell));
-        prices.insert(prices.end(), day.rbegin(), day.rend());
-    }
-    return prices;
+    return filePrices("examples/spot2025.csv");
 }
 
 // The seed of the generated years, drawn anew by every run of the test
