@@ -117,7 +117,7 @@ TEST_F(CancelEndToEnd, EscapeClosingAndCancelEachStopADistribution)
         SCOPED_TRACE(names[way]);
         const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, [] { return true; }, way);
         ASSERT_GE(outcome.runReturned, 0) << "the run ended before it was seen under way";
-        EXPECT_LT(outcome.runReturned, 10000) << "the run went on after the dialog was cancelled";
+        EXPECT_LT(outcome.runReturned, stoppedBound) << "the run went on after the dialog was cancelled";
         RecordProperty(std::string("returnedMs") + names[way][0], int(outcome.runReturned));
         EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
         EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());

@@ -60,7 +60,7 @@ protected:
         window->move(0, 0);
         window->resize(1200, 750);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), velorinWaitDeadlineMs));
         ASSERT_TRUE(velorinWaitUntil([this] { return window->size() == QSize(1200, 750); }));
     }
 

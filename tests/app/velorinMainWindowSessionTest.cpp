@@ -12,6 +12,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotView.h"
 #include "velorinViewDataTestSupport.h"
+#include "velorinWaitUntil.h"
 #include "velorinWindowTestSuite.h"
 
 #include <gtest/gtest.h>
@@ -65,15 +66,13 @@ bool quitsOn(QWidget *window, QAction *action)
 }
 
 // Processes events until the answerer has recorded that many message boxes
-// and file dialogs and none is left open; false when that took ten seconds.
+// and file dialogs and none is left open; false at the deadline.
 bool waitForDialogs(const DialogAnswerer &answerer, int messageBoxes, int fileDialogs = 0)
 {
-    return QTest::qWaitFor(
-        [&] {
-            return answerer.messageBoxes.size() >= messageBoxes && answerer.fileDialogs.size() >= fileDialogs &&
-                   !QApplication::activeModalWidget();
-        },
-        10000);
+    return velorinWaitUntil([&] {
+        return answerer.messageBoxes.size() >= messageBoxes && answerer.fileDialogs.size() >= fileDialogs &&
+               !QApplication::activeModalWidget();
+    });
 }
 
 class MainWindowSession : public velorinWindowTestSuite
@@ -389,9 +388,9 @@ TEST_F(MainWindowPlace, FiveQuitsAndStartsLeaveTheWindowInPlace)
         SCOPED_TRACE(cycle);
         velorinMainWindow window;
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
         // The frame comes from the manager a moment after the window shows.
-        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.frameGeometry() != window.geometry(); }, 10000))
+        EXPECT_TRUE(velorinWaitUntil([&window] { return window.frameGeometry() != window.geometry(); }))
             << "framed by the manager";
         if (cycle == 0) {
             // Placed by the manager once framed.
@@ -403,8 +402,8 @@ TEST_F(MainWindowPlace, FiveQuitsAndStartsLeaveTheWindowInPlace)
         EXPECT_EQ(window.frameGeometry(), first);
         QAction *quit = actionNamed(&window, "Quit");
         QTimer::singleShot(0, quit, &QAction::trigger);
-        // Should the quit not end the loop, it ends with 1 after thirty seconds.
-        QTimer::singleShot(30000, &window, [] { QCoreApplication::exit(1); });
+        // Should the quit not end the loop, it ends with 1 at the deadline.
+        QTimer::singleShot(velorinWaitDeadlineMs, &window, [] { QCoreApplication::exit(1); });
         EXPECT_EQ(QCoreApplication::exec(), 0);
     }
     QSettings("ostrel", "Velorin").clear();

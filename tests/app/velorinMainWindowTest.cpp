@@ -6,6 +6,7 @@
 #include "velorinMainWindowRightBar.h"
 #include "velorinMainWindowTitleBar.h"
 #include "velorinTab.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(velorinMainWindowTest, framesTheTabContainerWithFourBarsAndMenus)
     velorinMainWindow window;
     window.resize(1200, 750);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
     EXPECT_EQ(window.windowTitle(), "Velorin");
     EXPECT_FALSE(window.windowIcon().isNull());
 
@@ -174,7 +175,7 @@ TEST_F(velorinMainWindowTest, displaySwitchesKeepTheBarActionsInStep)
 {
     velorinMainWindow window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
     // The view side panes have full-screen actions of their own.
     QAction *fullScreen = actionNamed(window.findChild<velorinMainWindowBottomBar *>(), "Show fullscreen");
     QAction *maximize = actionNamed(&window, "Maximize");
@@ -204,7 +205,7 @@ TEST_F(velorinMainWindowTest, displaySwitchesKeepTheBarActionsInStep)
 
     // Ctrl+F does what the full-screen action does.
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, velorinWaitDeadlineMs));
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(window.isFullScreen());
     EXPECT_EQ(fullScreen->text(), "Restore view");
@@ -228,8 +229,8 @@ TEST_F(velorinMainWindowTest, onlyQuitStoresTheSettingsAndEndsTheEventLoop)
 
     window.show();
     QTimer::singleShot(0, actionNamed(&window, "Quit"), &QAction::trigger);
-    // Should the quit not end the loop, it ends with 1 after thirty seconds.
-    QTimer::singleShot(30000, &window, [] { QCoreApplication::exit(1); });
+    // Should the quit not end the loop, it ends with 1 at the deadline.
+    QTimer::singleShot(velorinWaitDeadlineMs, &window, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(storedValue("pos").toPoint(), window.geometry().topLeft());
@@ -298,7 +299,7 @@ TEST_F(velorinMainWindowTest, leftButtonDragsTheWindowWithItsTopKeptBelowTheLimi
     velorinMainWindow window;
     window.move(300, 300);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
     const QPoint corner = window.frameGeometry().topLeft();
 
     bool accepted = true;

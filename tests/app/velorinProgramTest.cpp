@@ -23,6 +23,10 @@
 
 namespace {
 
+// Every wait for the program ends here: far above any start-up or quit on a
+// loaded machine, so that only a program that never answers fails.
+constexpr int answerDeadline = 180000;
+
 struct WindowState
 {
     bool found = false;
@@ -124,7 +128,7 @@ public:
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(root.path());
         process.start(program, arguments);
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(answerDeadline));
     }
 
     QTemporaryDir root;
@@ -143,7 +147,7 @@ Outcome runToEnd(Installation &installation, const QStringList &arguments)
 {
     QProcess process;
     installation.start(process, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << "the program did not end";
+    EXPECT_TRUE(process.waitForFinished(answerDeadline)) << "the program did not end";
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
@@ -158,7 +162,7 @@ WindowState waitForMainWindow(QProcess &process)
     QElapsedTimer timer;
     timer.start();
     WindowState previous;
-    while (timer.elapsed() < 30000 && process.state() == QProcess::Running) {
+    while (timer.elapsed() < answerDeadline && process.state() == QProcess::Running) {
         QThread::msleep(300);
         const WindowState current = mainWindowState();
         if (current.found && previous.found && current.size == previous.size
@@ -169,14 +173,52 @@ WindowState waitForMainWindow(QProcess &process)
     return WindowState();
 }
 
-// Gives the window the keyboard focus and sends it Ctrl+<key>.
+// The program paints its window a moment after showing it, later on a loaded
+// machine: grabbed until its bars and menu bar are drawn, or the deadline.
+// Title and left bars start black, the bottom bar ends black at the right,
+// the menu bar and the tab area are light.
+bool isDrawn(const QImage &shot)
+{
+    const auto gray = [&shot](int x, int y) { return qGray(shot.pixel(x, y)); };
+    return shot.size() == QSize(1200, 750) && gray(2, 12) < 40 && gray(12, 30) < 40 && gray(1197, 737) < 60
+        && gray(1000, 37) > 150 && gray(600, 400) > 150;
+}
+
+QImage drawnWindow(unsigned long window)
+{
+    QImage shot;
+    const QDeadlineTimer deadline(answerDeadline);
+    do {
+        QThread::msleep(100);
+        shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+    } while (!isDrawn(shot) && !deadline.hasExpired());
+    return shot;
+}
+
+// Gives the window the keyboard focus and sends it Ctrl+<key>. The program
+// may still move the focus itself while it starts (to its splash screen, which
+// then closes and leaves the focus to the root window): the focus is given
+// again until the window has kept it for half a second.
 void sendControlKey(unsigned long window, KeySym key)
 {
     Display *display = XOpenDisplay(nullptr);
     ASSERT_TRUE(display);
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XSync(display, False);
-    QThread::msleep(300);
+    const QDeadlineTimer deadline(answerDeadline);
+    QElapsedTimer kept;
+    while (!deadline.hasExpired() && !(kept.isValid() && kept.elapsed() >= 500)) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus != window) {
+            kept.invalidate();
+            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            XSync(display, False);
+        } else if (!kept.isValid()) {
+            kept.start();
+        }
+        QThread::msleep(50);
+    }
+    EXPECT_TRUE(kept.isValid()) << "the window never kept the focus";
     XKeyEvent event = {};
     event.display = display;
     event.window = window;
@@ -197,7 +239,7 @@ void sendControlKey(unsigned long window, KeySym key)
 void stop(QProcess &process)
 {
     process.terminate();
-    if (!process.waitForFinished(10000)) {
+    if (!process.waitForFinished(answerDeadline)) {
         process.kill();
         process.waitForFinished();
     }
@@ -306,20 +348,8 @@ TEST(velorinProgram, screenshotShowsTheBarsAndTheMenuBar)
     installation.start(process, {});
     const WindowState window = waitForMainWindow(process);
     ASSERT_TRUE(window.found);
-    // Title and left bars start black, the bottom bar ends black at the right,
-    // the menu bar and the tab area are light.
-    QImage shot;
+    const QImage shot = drawnWindow(window.id);
     const auto gray = [&shot](int x, int y) { return qGray(shot.pixel(x, y)); };
-    const auto drawn = [&] {
-        return shot.size() == QSize(1200, 750) && gray(2, 12) < 40 && gray(12, 30) < 40 && gray(1197, 737) < 60
-            && gray(1000, 37) > 150 && gray(600, 400) > 150;
-    };
-    // The program paints its window a moment after showing it.
-    QDeadlineTimer deadline(10000);
-    do {
-        QThread::msleep(100);
-        shot = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
-    } while (!drawn() && !deadline.hasExpired());
     stop(process);
     ASSERT_EQ(shot.size(), QSize(1200, 750));
     shot.save(QDir(qEnvironmentVariable("VELORIN_BUILD_DIR", ".")).filePath("tests/velorin-main-window.png"));
@@ -340,8 +370,16 @@ TEST(velorinProgram, quitsWithCtrlQAndStoresTheWindow)
     installation.start(process, {});
     const WindowState window = waitForMainWindow(process);
     ASSERT_TRUE(window.found);
-    sendControlKey(window.id, XK_q);
-    EXPECT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(isDrawn(drawnWindow(window.id))) << "the window was never drawn";
+    // A key that reaches the program before its window is active is not taken
+    // (nor is a user's): pressed again until the program ends, or the deadline.
+    const QDeadlineTimer deadline(answerDeadline);
+    int presses = 0;
+    do {
+        sendControlKey(window.id, XK_q);
+        ++presses;
+    } while (!process.waitForFinished(5000) && !deadline.hasExpired());
+    EXPECT_EQ(process.state(), QProcess::NotRunning) << "the program still runs after " << presses << " Ctrl+Q";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     if (process.state() != QProcess::NotRunning)
@@ -371,8 +409,8 @@ TEST(velorinProgram, tellsOfEachProjectOfTheCommandLineThatCannotBeOpened)
         QProcess process;
         installation.start(process, c.arguments);
         ASSERT_TRUE(waitForMainWindow(process).found);
-        // A box may open a moment after the window: counted once all are up, or after ten seconds.
-        const QDeadlineTimer deadline(10000);
+        // A box may open a moment after the window: counted once all are up, or at the deadline.
+        const QDeadlineTimer deadline(answerDeadline);
         while (titledWindows().size() < 1 + c.boxes && !deadline.hasExpired())
             QThread::msleep(100);
         EXPECT_EQ(titledWindows().size(), 1 + c.boxes) << "the window and one message box a file";

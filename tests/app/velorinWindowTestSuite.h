@@ -7,6 +7,7 @@
 #include "velorinPluginTestSuite.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
+#include "velorinWaitUntil.h"
 
 #include <jnxFile.h>
 
@@ -31,9 +32,9 @@
 
 // Answers the project "Save as" dialog with a file and one of its name
 // filters, then calls accepted; gives up when no dialog opened, or none took
-// the answer, within ten seconds.
+// the answer, by the deadline.
 inline void answerSaveDialog(const QString &file, const QString &filter, std::function<void()> accepted = {},
-                             QDeadlineTimer deadline = QDeadlineTimer(10000))
+                             QDeadlineTimer deadline = QDeadlineTimer(velorinWaitDeadlineMs))
 {
     QTimer::singleShot(20, [file, filter, accepted, deadline]() {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -92,7 +93,7 @@ protected:
         window.reset(new velorinMainWindow);
         window->resize(1400, 900);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), velorinWaitDeadlineMs));
         spot = window->findChild<velorinSpotTab *>();
         portfolio = window->findChild<velorinPortfolioTab *>();
         pdf = window->findChild<velorinPDFTab *>();

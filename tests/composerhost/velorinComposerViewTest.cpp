@@ -2,6 +2,7 @@
 // compass, and a real HJB composition drawn legibly (with a screenshot kept
 // in the build tree).
 #include "velorinComposer.h"
+#include "velorinWaitUntil.h"
 
 #include "ComposerRunDocuments.h"
 
@@ -96,7 +97,7 @@ TEST(ComposerHostView, ViewFillsTheHostAndTheCompassFollowsIt)
     // The shown view follows what is read, on return to the event loop, and
     // what is cleared.
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, velorinWaitDeadlineMs));
     ASSERT_TRUE(host.read(hjbDocument(HJBSettings())));
     EXPECT_EQ(itemsOfKind(view->scene(), jnxComposerView::NodeItem), 0);
     QCoreApplication::processEvents();
@@ -137,7 +138,7 @@ TEST(ComposerHostView, AnHJBCompositionIsDrawnLegibly)
     EXPECT_EQ(itemsOfKind(host.view()->scene(), jnxComposerView::NodeItem), 0);
     host.resize(1600, 1000);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, velorinWaitDeadlineMs));
     int nodes = 0, edges = 0;
     count(host.scene()->root(), nodes, edges);
     ASSERT_GE(nodes, 90);

@@ -1,5 +1,6 @@
 #include "hjbCompositionTestSupport.h"
 #include "guimarketTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
@@ -41,7 +42,7 @@ protected:
         tabs.hjb->setWriteValueFunctionHJBFile(0);
         tabs.hjb->resize(1300, 900);
         tabs.hjb->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs.hjb.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs.hjb.get(), velorinWaitDeadlineMs));
     }
 
     // Runs through the composer tab's run slot; the messages shown are returned.

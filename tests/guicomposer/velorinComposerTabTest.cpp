@@ -6,6 +6,7 @@
 #include "guicomposerTestSupport.h"
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
+#include "velorinWaitUntil.h"
 
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
@@ -254,7 +255,7 @@ TEST_F(ComposerTabTest, PlotTitlesFollowEachStoppedEvaluation)
     // The tool bar's Run drives the host: one evaluation, one update.
     auto *bar = tab->findChild<QToolBar *>();
     QTest::mouseClick(bar->widgetForAction(bar->actions().at(0)), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return titles.count() >= 1; }, 5000));
+    ASSERT_TRUE(velorinWaitUntil([&] { return titles.count() >= 1; }));
     QTest::qWait(50);
     EXPECT_EQ(titles.count(), 1);
     EXPECT_NE(tab->getSceneNode("count"), nullptr); // the tool bar leaves the composition loaded
@@ -370,7 +371,7 @@ TEST_F(ComposerTabTest, AFailedRunIsNamedByItsFirstFailureInOneMessage)
     EXPECT_EQ(jnxLogger::instance()->level(), level);
     // The log view shows what the failing nodes said.
     auto *log = tab->findChild<jnxLogView *>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log->text().contains("no time in PlotTimeCondition node, abort"); }, 10000))
+    EXPECT_TRUE(velorinWaitUntil([&] { return log->text().contains("no time in PlotTimeCondition node, abort"); }))
         << log->text().toStdString();
 
     // A run without failure shows nothing.

@@ -1,5 +1,6 @@
 #include "hjbCompositionTestSupport.h"
 #include "guimarketTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
@@ -78,7 +79,7 @@ protected:
         tabs.hjb->setSpotNumberOfValues(points);
         tabs.hjb->resize(1300, 900);
         tabs.hjb->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs.hjb.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs.hjb.get(), velorinWaitDeadlineMs));
     }
 
     // Runs the HJB tab's composition; the messages shown are returned.

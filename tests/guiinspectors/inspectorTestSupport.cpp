@@ -1,4 +1,5 @@
 #include "inspectorTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "velorinCheckBoxGroup.h"
 #include "velorinGroupBox.h"
@@ -23,12 +24,12 @@
 bool showActive(QWidget *widget)
 {
     widget->show();
-    if (!QTest::qWaitForWindowExposed(widget))
+    if (!QTest::qWaitForWindowExposed(widget, velorinWaitDeadlineMs))
         return false;
     // Without a window manager (Xvfb) nobody else gives the window the focus.
     widget->activateWindow();
     QApplication::setActiveWindow(widget);
-    return QTest::qWaitForWindowActive(widget);
+    return QTest::qWaitForWindowActive(widget, velorinWaitDeadlineMs);
 }
 
 QImage saveScreenshot(QWidget *widget, const QString &name)
@@ -116,7 +117,7 @@ void chooseComboItem(QComboBox *combo, int index)
 {
     QTest::mouseClick(combo, Qt::LeftButton);
     QAbstractItemView *list = combo->view();
-    if (!QTest::qWaitFor([list]() { return list->isVisible(); }))
+    if (!velorinWaitUntil([list]() { return list->isVisible(); }))
         return;
     // The pointer comes over the item, which becomes current, and Return
     // takes it (a release right after the opening click is held back by the list).

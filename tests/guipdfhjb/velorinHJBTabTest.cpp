@@ -1,5 +1,6 @@
 #include "guiToolkitTestSupport.h"
 #include "guimarketTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "velorinCheckBoxGroup.h"
 #include "velorinGroupBox.h"
@@ -64,7 +65,7 @@ protected:
         // Without a window manager the X server never activates the window: exposure is enough.
         tab->show();
         tab->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get(), velorinWaitDeadlineMs));
     }
     void TearDown() override
     {

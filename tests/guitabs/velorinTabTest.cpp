@@ -3,6 +3,7 @@
 // project files by current page and mouse events on its own area.
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
+#include "velorinWaitUntil.h"
 
 #include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
@@ -68,7 +69,7 @@ protected:
     {
         container.resize(1400, 800);
         container.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&container));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&container, velorinWaitDeadlineMs));
     }
 
     QTabWidget *pages() const { return container.findChild<QTabWidget *>(); }
@@ -383,7 +384,7 @@ TEST(TabContainerMouse, EventsOnTheContainersOwnAreaStopThere)
     plain->setGeometry(0, 0, 100, 50);
     container->setGeometry(0, 100, 2400, 600);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
     const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease};
 
     // A plain child hands its mouse events on to the window: the recorder sees them.

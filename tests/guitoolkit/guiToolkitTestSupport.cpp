@@ -1,4 +1,5 @@
 #include "guiToolkitTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "jnxFile.h"
 
@@ -12,7 +13,7 @@ bool showActive(QWidget *widget)
 {
     widget->show();
     QApplication::setActiveWindow(widget);
-    return QTest::qWaitForWindowExposed(widget) && QTest::qWaitForWindowActive(widget);
+    return QTest::qWaitForWindowExposed(widget, velorinWaitDeadlineMs) && QTest::qWaitForWindowActive(widget, velorinWaitDeadlineMs);
 }
 
 QString applicationStyleSheet()

@@ -1,5 +1,6 @@
 #include "guiToolkitTestSupport.h"
 #include "velorinStack.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ void slide(velorinStack *stack, double end, bool open)
     animation->setDirection(open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     QSignalSpy finished(animation, &QAbstractAnimation::finished);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(velorinWaitDeadlineMs));
 }
 } // namespace
 

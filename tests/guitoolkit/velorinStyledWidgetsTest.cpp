@@ -6,6 +6,7 @@
 #include "velorinPushButton.h"
 #include "velorinScrollArea.h"
 #include "velorinSpinBox.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST_F(StyledForm, comboBoxIndexIsTheItemsListPosition)
     // The user opens the list and picks the second item.
     QTest::mouseClick(combo, Qt::LeftButton);
     QAbstractItemView *list = combo->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), velorinWaitDeadlineMs));
     // A release right after the opening press is taken as the end of that press.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QRect item = list->visualRect(list->model()->index(1, 0));
@@ -133,7 +134,7 @@ TEST_F(StyledForm, dateIsPickedFromThePopUpCalendar)
 
     // A click on the arrow opens the calendar; a click on the 15th picks it.
     QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, QPoint(date->width() - 6, date->height() / 2));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar->window(), velorinWaitDeadlineMs));
     auto *days = calendar->findChild<QTableView *>();
     ASSERT_NE(days, nullptr);
     QModelIndex fifteenth;

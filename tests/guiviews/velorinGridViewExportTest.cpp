@@ -3,6 +3,7 @@
 // views, the surface included although it draws through OpenGL, and the
 // documents show what the raster picture shows.
 #include "guiViewsTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "jnxContainerVector.h"
 #include "velorinGridView.h"
@@ -63,7 +64,7 @@ protected:
         grid->addViewLayout(surfaceLayout);
         window.resize(900, 450);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
         ASSERT_TRUE(static_cast<QGLWidget *>(surface.widget())->isValid());
         surface.setData(&x, &y, &z);
         surface.setTitle("Paraboloid");

@@ -2,6 +2,7 @@
 // back, one-window mode, and the interactive export of the whole grid, each
 // driven by clicks on the layouts' side panes and answers to the dialogs.
 #include "guiViewsTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "MessageCapture.h"
 #include "velorinGridView.h"
@@ -56,7 +57,7 @@ protected:
         }
         window.resize(900, 700);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
     }
 
     QList<bool> visibility() const

@@ -2,6 +2,7 @@
 // the side pane's buttons: settings form picked by the view's class and slid
 // open and shut, export reaching the view shown, full-screen requests.
 #include "guiViewsTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "velorinAbstractViewInspectorSettings.h"
 #include "velorinChartView.h"
@@ -103,7 +104,7 @@ protected:
         box->addWidget(layout);
         window.resize(700, 400);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
     }
     void TearDown() override
     {
@@ -290,7 +291,7 @@ TEST(velorinViewSettingsForms, ProgramFormsByViewClass)
         window.resize(900, 500);
         layout->setView(c.view);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
         auto *settings = layout->findChild<velorinViewSettings *>();
         velorinAbstractViewInspectorSettings *form = settings->currentViewInspector();
         ASSERT_NE(form, nullptr);
@@ -320,7 +321,7 @@ TEST(velorinViewLayoutLifetime, CellDestroyedBeforeItsViewLeavesTheWidgetToTheVi
         layout->setView(view.get());
         grid->addViewLayout(layout);
         grid->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), velorinWaitDeadlineMs));
         QPointer<QWidget> widget(view->widget());
 
         grid.reset();

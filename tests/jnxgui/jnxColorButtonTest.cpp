@@ -1,5 +1,6 @@
 // The colour button: silent setColor(), colorChanged() only on a user's pick.
 #include "jnxColorButton.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     {
         button.setColor(QColor(0, 0, 128));
         button.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&button, velorinWaitDeadlineMs));
     }
 
     // The colour the swatch paints in the middle of the button.

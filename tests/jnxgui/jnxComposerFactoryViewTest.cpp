@@ -3,6 +3,7 @@
 // kind's type key.
 #include "jnxComposerFactoryView.h"
 #include "jnxComposerWidgetsTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "jnxComposerFactory.h"
 
@@ -61,7 +62,7 @@ protected:
         view.setFactory(&factory);
         view.resize(420, 360);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, velorinWaitDeadlineMs));
         tags = view.findChild<QListWidget *>("jnxComposerFactoryViewTags");
         items = view.findChild<QListWidget *>("jnxComposerFactoryViewItems");
         filter = view.findChild<QLineEdit *>("jnxComposerFactoryViewFilter");

@@ -4,6 +4,7 @@
 // with the field turned red; a cleared scene leaves nothing to write to.
 #include "jnxComposerSceneNodeEditor.h"
 #include "jnxComposerWidgetsTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "jnxComposerFactory.h"
 #include "jnxComposerGraph.h"
@@ -48,7 +49,7 @@ protected:
         editor.setScene(&scene);
         editor.resize(360, 240);
         editor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, velorinWaitDeadlineMs));
         title = editor.findChild<QLineEdit *>("jnxComposerSceneNodeEditorTitle");
         kind = editor.findChild<QLabel *>("jnxComposerSceneNodeEditorKind");
         value = editor.findChild<QLineEdit *>("jnxComposerSceneNodeEditorValue");

@@ -6,6 +6,7 @@
 #include "jnxLogView.h"
 #include "jnxNotificationDisplay.h"
 #include "jnxComposerWidgetsTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include "jnxLogger.h"
 
@@ -53,7 +54,7 @@ TEST_F(LoggerAtWarnings, LogViewShowsMessagesOfWorkerThreadsInTheirOrder)
     jnxLogView view;
     view.resize(500, 200);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, velorinWaitDeadlineMs));
 
     const int threads = 4;
     const int perThread = 150;
@@ -68,7 +69,7 @@ TEST_F(LoggerAtWarnings, LogViewShowsMessagesOfWorkerThreadsInTheirOrder)
         worker.join();
     // Nothing is appended off the GUI thread: the lines arrive through its event loop.
     EXPECT_TRUE(view.text().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(view).size() == threads * perThread; }, 5000))
+    ASSERT_TRUE(velorinWaitUntil([&] { return lines(view).size() == threads * perThread; }))
         << lines(view).size();
 
     const QStringList shown = lines(view);
@@ -90,7 +91,7 @@ TEST_F(LoggerAtWarnings, LogViewShowsMessagesOfWorkerThreadsInTheirOrder)
     QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_TRUE(view.text().isEmpty());
     jnxLog(256, "Unable to read file /tmp/missing");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.text().isEmpty(); }, 5000));
+    ASSERT_TRUE(velorinWaitUntil([&] { return !view.text().isEmpty(); }));
     EXPECT_EQ(lines(view), QStringList("Unable to read file /tmp/missing"));
 }
 
@@ -100,8 +101,7 @@ TEST_F(LoggerAtWarnings, LogViewKeepsTheLastLinesOnly)
     const int extra = 120;
     for (int i = 0; i < jnxLogView::maximumLines + extra; ++i)
         jnxLog(17, QString::number(i));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.text().endsWith(QString::number(jnxLogView::maximumLines + extra - 1)); },
-                                5000));
+    ASSERT_TRUE(velorinWaitUntil([&] { return view.text().endsWith(QString::number(jnxLogView::maximumLines + extra - 1)); }));
     const QStringList shown = lines(view);
     ASSERT_EQ(shown.size(), jnxLogView::maximumLines);
     EXPECT_EQ(shown.first(), QString::number(extra));
@@ -123,7 +123,7 @@ TEST_F(LoggerAtWarnings, LogViewDestroyedWhileWorkersLogIsSafe)
     // A view made afterwards still receives messages.
     jnxLogView view;
     jnxLog(17, "after the others");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.text() == "after the others"; }, 5000));
+    EXPECT_TRUE(velorinWaitUntil([&] { return view.text() == "after the others"; }));
 }
 
 TEST(jnxNotify, ShowsTheTextInEveryLiveDisplayForItsTime)
@@ -131,14 +131,14 @@ TEST(jnxNotify, ShowsTheTextInEveryLiveDisplayForItsTime)
     jnxNotificationDisplay first;
     auto second = std::make_unique<jnxNotificationDisplay>();
     first.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first, velorinWaitDeadlineMs));
 
     jnxNotify("Discovered 3 plugins", 40);
     EXPECT_EQ(first.text(), "Discovered 3 plugins");
     EXPECT_EQ(second->text(), "Discovered 3 plugins");
     const QImage shot = saveScreenshot(&first, "jnxNotificationDisplay");
     EXPECT_GT(colourCount(shot), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.text().isEmpty() && second->text().isEmpty(); }, 5000));
+    EXPECT_TRUE(velorinWaitUntil([&] { return first.text().isEmpty() && second->text().isEmpty(); }));
 
     // A later notification replaces the earlier one and restarts the time:
     // the short timer of the first no longer clears the second.
@@ -149,14 +149,14 @@ TEST(jnxNotify, ShowsTheTextInEveryLiveDisplayForItsTime)
     EXPECT_EQ(first.text(), "Distribution workspace");
     // And a long one is cut short by a short one.
     jnxNotify("Composition workspace", 30);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.text().isEmpty(); }, 5000));
+    EXPECT_TRUE(velorinWaitUntil([&] { return first.text().isEmpty(); }));
 
     // A destroyed display is no longer reached; from a worker thread the
     // notification arrives through the GUI thread.
     second.reset();
     std::thread worker([] { jnxNotify("from a worker", 60000); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.text() == "from a worker"; }, 5000));
+    EXPECT_TRUE(velorinWaitUntil([&] { return first.text() == "from a worker"; }));
 }
 
 TEST(jnxDistributor, SaysThatEvaluationStaysOnThisMachine)
@@ -164,7 +164,7 @@ TEST(jnxDistributor, SaysThatEvaluationStaysOnThisMachine)
     jnxDistributor distributor;
     distributor.resize(300, 200);
     distributor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&distributor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&distributor, velorinWaitDeadlineMs));
     QStringList texts;
     for (const QLabel *label : distributor.findChildren<QLabel *>())
         texts << label->text();

@@ -4,6 +4,7 @@
 // compass recentres the view.
 #include "jnxComposerCompass.h"
 #include "jnxComposerView.h"
+#include "velorinWaitUntil.h"
 
 #include "jnxComposerTestDocuments.h"
 
@@ -59,7 +60,7 @@ protected:
         // Hidden, the view draws nothing until it is shown.
         ASSERT_TRUE(items(jnxComposerView::NodeItem).isEmpty());
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, velorinWaitDeadlineMs));
     }
 
     QList<QGraphicsItem *> items(jnxComposerView::ItemKind kind) const
@@ -274,8 +275,8 @@ TEST(ComposerCompass, ShowsTheVisiblePartAndRecentresTheViewOnAClick)
     compass.resize(240, 160);
     view.show();
     compass.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&compass));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, velorinWaitDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&compass, velorinWaitDeadlineMs));
 
     // The whole drawing fits in the compass.
     const QRectF drawing = view.scene()->sceneRect();

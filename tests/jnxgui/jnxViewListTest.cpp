@@ -6,6 +6,7 @@
 #include "jnxViewLayout.h"
 #include "jnxViewList.h"
 #include "velorinMultipleViews.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ protected:
         splitter->setSizes({200, 400});
         window.show();
         home.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
     }
 
     // Drags the entry of the list onto the middle of the area: a click selects

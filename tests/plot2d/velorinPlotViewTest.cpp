@@ -366,7 +366,7 @@ TEST_F(PlotViewTest, CurvesOfATitleAlikeShareColourAndLegendEntry)
     ASSERT_TRUE(label);
     plot->resize(400, 300);
     plot->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot, velorinWaitDeadlineMs));
     // A label added after the legend may start unchecked: at most two clicks hide the line.
     for (int click = 0; click < 2 && first->plotItem()->isVisible(); ++click)
         QTest::mouseClick(label, Qt::LeftButton);

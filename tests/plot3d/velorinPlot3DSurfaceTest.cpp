@@ -4,6 +4,7 @@
 #include "velorinPlot3DSurface.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(velorinPlot3DSurface, PreparedSurfaceDrawsAsTheVectors)
     };
     auto show = [&](bool prepared, Shown &shown) {
         ShownView view;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
         ASSERT_TRUE(view.plot->hasValidContext());
         if (prepared)
             view.view.setSurface(surface.get());

@@ -1,10 +1,10 @@
 // What a 3-D view shows does not depend on when its first paint came, nor on
 // refreshes it got while hidden (run under Xvfb; the application object is
 // the GL test program's).
-#include "velorinWaitUntil.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ struct ViewWindow
     ::testing::AssertionResult show()
     {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs))
             return ::testing::AssertionFailure() << "the window was never exposed";
         if (!surface->hasValidContext())
             return ::testing::AssertionFailure() << "no OpenGL context";

@@ -1,8 +1,8 @@
 // The 3-D view shown with OpenGL (run under Xvfb): loading, drawing, export.
-#include "velorinWaitUntil.h"
 #include "Plot3DPdfPicture.h"
 #include "Plot3DTestApplication.h"
 #include "Plot3DTextChecks.h"
+#include "velorinWaitUntil.h"
 
 #include "jnxContainerVector.h"
 #include "velorinPlot3DView.h"
@@ -56,7 +56,7 @@ protected:
         view = std::make_unique<velorinPlot3DView>(&window);
         layout->addWidget(view->widget());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
         ASSERT_TRUE(surface()->hasValidContext());
         view->setData(&x, &y, &z);
         view->setTitle("Paraboloid");
@@ -495,7 +495,7 @@ TEST_F(ShownSurface, EmptiedSurfaceDrawsAsANewView)
     velorinPlot3DView fresh(&other);
     layout->addWidget(fresh.widget());
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, velorinWaitDeadlineMs));
     auto *freshSurface = static_cast<velorinPlot3DViewPrivate *>(fresh.widget());
     freshSurface->updateGL();
 

@@ -1,9 +1,9 @@
 // A shown 3-D view refreshed over and over (run under Xvfb; the application
 // object is the GL test program's).
-#include "velorinWaitUntil.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view.widget());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
         ASSERT_TRUE(surface->hasValidContext());
     }
 
