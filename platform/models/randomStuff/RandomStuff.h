@@ -2,15 +2,17 @@
 
 // Random numbers of the market models.
 //
-// Each thread owns one std::mt19937_64 generator (thread-local state). A
-// thread's generator starts from the fixed seed 20130101 the first time it is
-// used, so two runs of the same program draw the same numbers; set_seed()
-// reseeds the generator of the calling thread only. All the draws of one
-// composition run happen on its evaluation thread and therefore share one
-// generator.
+// Each thread owns one std::mt19937_64 generator (thread-local state). The
+// first time a thread draws, its generator is seeded from one source: the
+// fixed seed 20130101 and how many threads drew before it. Every thread thus
+// draws numbers of its own, whether a pool runs a run on a thread that drew
+// before or on a new one, and a program that does the same steps draws the
+// same numbers. set_seed() reseeds the generator of the calling thread only.
+// All the draws of one composition run happen on its evaluation thread and
+// therefore share one generator.
 namespace randomStuff {
 
-// The seed that set_seed(-1) selects and that every thread starts from.
+// The seed that set_seed(-1) selects, and the source of the threads' seeds.
 constexpr unsigned long long defaultSeed = 20130101ULL;
 
 // Reseeds the calling thread's generator: -1 selects defaultSeed, any other
