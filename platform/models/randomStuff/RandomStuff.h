@@ -5,9 +5,10 @@
 // Each thread owns one std::mt19937_64 generator (thread-local state). The
 // first time a thread draws, its generator is seeded from one source: the
 // fixed seed 20130101 and how many threads drew before it. Every thread thus
-// draws numbers of its own, whether a pool runs a run on a thread that drew
-// before or on a new one, and a program that does the same steps draws the
-// same numbers. set_seed() reseeds the generator of the calling thread only.
+// draws numbers of its own: a run on a thread a pool has just started does
+// not repeat the draws of an earlier thread, and a process whose threads
+// begin drawing in the same order draws the same numbers. set_seed() reseeds
+// the generator of the calling thread only.
 // All the draws of one composition run happen on its evaluation thread and
 // therefore share one generator.
 namespace randomStuff {
