@@ -85,9 +85,13 @@ QDate dayOf(const DateParts &parts, int year, int month, int day, QString *why)
 QDate read(const DateParts &parts, int year, int day, QString *why, bool *named)
 {
     *named = true;
-    // The program's own form.
-    if (const int month = monthOf(QLocale::c(), parts.month))
-        return dayOf(parts, year, month, day, why);
+    // The program's own form, day name included: the short names of another
+    // locale may be English ones for another month ("Mar" is May in Teso).
+    if (const int month = monthOf(QLocale::c(), parts.month)) {
+        const QDate date(year, month, day);
+        if (date.isValid() && isDayName(QLocale::c(), date.dayOfWeek(), parts.dayName))
+            return date;
+    }
     // Earlier versions wrote the short names of the system's locale ("Mi.
     // Jan. 1 2025" on a German desktop), maybe of another desktop than this
     // one: the locale whose month and day names both fit.

@@ -18,10 +18,11 @@ namespace velorinWallClock {
 
 // "Wed Jan 1 2025"; a null text for an invalid date.
 QString dateText(const QDate &date);
-// Reads dateText's form: four blank separated parts, the day name not checked.
-// Earlier versions wrote the short day and month names of the system's
-// locale, whichever it was ("Mi. Jan. 1 2025" on a German desktop): such a
-// date is read in the locale of Qt's whose month and day names both fit it;
+// Reads dateText's form: four blank separated parts, the day name the
+// date's. Earlier versions wrote the short day and month names of the
+// system's locale, whichever it was ("Mi. Jan. 1 2025" on a German desktop):
+// such a date, and one of English names whose day name is not the date's, is
+// read in the locale of Qt's whose month and day names both fit it;
 // when the day name fits none, in this system's locale, or by a month name
 // that every locale gives to one month. Anything else gives a null date, and
 // unread, when given, says which part could not be read.

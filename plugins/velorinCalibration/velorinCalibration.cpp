@@ -7,7 +7,6 @@
 
 #include "Calibration.h"
 #include "CalibrationFactory.h"
-#include "RandomStuff.h"
 #include "Spot.h"
 #include "SpotDayNight.h"
 
@@ -255,7 +254,6 @@ int velorinCalibration::update()
     if (!d->spot || !d->spotData || !d->spotParametersBoundaries || !d->optimizer)
         return fail(QStringLiteral("Inputs not specified."));
 
-    randomStuff::set_seed(-1);
     const std::vector<double> observations = jnxContainerVectorToStdVector(*d->spotData);
     if (observations.empty())
         return fail(QStringLiteral("the price series is empty."));

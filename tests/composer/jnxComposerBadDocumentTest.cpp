@@ -41,6 +41,8 @@ protected:
         subscription = jnxLogger::instance()->subscribe([this](int level, const QString &message) {
             QMutexLocker locker(&mutex);
             messages << QStringLiteral("%1 %2").arg(level).arg(message);
+            if (!jnxLogger::publishingWarning())
+                failures << message;
         });
         scene.setGraph(&graph);
         reader.setFactory(&factory);
@@ -66,6 +68,8 @@ protected:
     int subscription = 0;
     mutable QMutex mutex;
     QStringList messages;
+    // The messages written as no warning: the failures.
+    QStringList failures;
     TestFactory factory;
     jnxComposerGraph graph;
     jnxComposerScene scene;
@@ -271,6 +275,57 @@ TEST_F(BadDocument, IsRefusedWithAClearMessageNeverACrash)
             EXPECT_TRUE(log().isEmpty()) << log().toStdString();
         else
             EXPECT_TRUE(log().contains(c.message)) << log().toStdString();
+        scene.clear();
+    }
+}
+
+// A file that holds fewer values than its count announces covers part of
+// what was asked: the run fails and the node emits nothing. Lines left out
+// of a file that still holds its count only warn.
+TEST_F(BadDocument, AFileShortOfItsCountFailsTheRun)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        QStringList runs;
+        QString failure;
+        QString warning;
+    } cases[] = {
+        {"short", "4\n1\n2\n3\n", {}, "File %1 holds 3 values instead of 4", QString()},
+        {"short after lines left out", "3\n1\nx\n2\n", {}, "File %1 holds 2 values instead of 3",
+         "1 line(s) of file %1 hold text that is not a number"},
+        {"whole after lines left out", "3\n1\nx\n2\n3\n", {"sink:1,2,3"}, QString(),
+         "1 line(s) of file %1 hold text that is not a number"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + ".txt");
+        ASSERT_TRUE(writeFile(file, c.content));
+        clearTestLog();
+        {
+            QMutexLocker locker(&mutex);
+            messages.clear();
+            failures.clear();
+        }
+        ASSERT_TRUE(reader.readString(docWrap(docLeaf(1, "name", "string", {file})
+                                              + docLeaf(2, "read", "array_scalar_reader")
+                                              + docLeaf(3, "sink", "vectorSink", {"sink"}) + docEdge(1, 0, 2, 0)
+                                              + docEdge(2, 0, 3, 0))));
+        ASSERT_TRUE(evaluator.run());
+        EXPECT_EQ(testLog(), c.runs);
+        QMutexLocker locker(&mutex);
+        if (c.failure.isEmpty()) {
+            EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(failures.contains(c.failure.arg(file))) << failures.join('\n').toStdString();
+        }
+        if (!c.warning.isEmpty()) {
+            EXPECT_TRUE(messages.join('\n').contains(c.warning.arg(file))) << messages.join('\n').toStdString();
+        }
+        EXPECT_FALSE(failures.join('\n').contains("line(s)")) << "lines left out are a warning";
+        locker.unlock();
         scene.clear();
     }
 }

@@ -111,7 +111,8 @@ TEST(WallClock, EarlierDatesInTheNamesOfAnyLocale)
     };
     const Case cases[] = {
         {"Wed Jan 1 2025", QDate(2025, 1, 1), ""},
-        // The program's own names: the day name is not checked.
+        // English names with a day name that fits no locale: the month
+        // every locale naming it "Jan" gives.
         {"Mon Jan 1 2025", QDate(2025, 1, 1), ""},
         {"Mi. Jan. 1 2025", QDate(2025, 1, 1), ""},
         {"sam. janv. 1 2000", QDate(2000, 1, 1), ""},
@@ -139,6 +140,20 @@ TEST(WallClock, EarlierDatesInTheNamesOfAnyLocale)
         QString unread = "unchanged";
         EXPECT_EQ(velorinWallClock::date(QString::fromUtf8(c.text), &unread), c.date) << c.text;
         EXPECT_EQ(unread, c.date.isValid() ? "unchanged" : QString::fromUtf8(c.unread)) << c.text;
+    }
+}
+
+// Teso's short month names include English ones for other months ("Mar"
+// is May): a date an earlier version wrote on a Teso desktop is read in
+// Teso, as its day name asks, on any desktop, every day of a year.
+TEST(WallClock, EnglishMonthNamesOfAnotherLocaleAreReadByTheirDayName)
+{
+    const QLocale teso(QLocale::Teso, QLocale::Uganda);
+    ASSERT_EQ(teso.toString(QDate(2024, 5, 1), "ddd MMM d yyyy"), "Uni Mar 1 2024");
+    EXPECT_EQ(velorinWallClock::date("Uni Mar 1 2024"), QDate(2024, 5, 1));
+    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1)) {
+        const QString text = teso.toString(day, "ddd MMM d yyyy");
+        EXPECT_EQ(velorinWallClock::date(text), day) << text.toStdString();
     }
 }
 

@@ -178,6 +178,24 @@ TEST_F(PDFTabTest, runCheckShowsTheFirstFailureAndEmitsNothing)
         {"1000", "1e12", "50",
          "\"Number of simulations pre-step\" in \"Monte-Carlo parameters\" holds 1e12, which is out of range."},
         {"1000", "10", "3000000000", "\"Number of bins\" in \"Parameters\" holds 3000000000, which is out of range."},
+        // Counts take no separators, and no decimal point is asked for.
+        {"1,000", "20", "50",
+         "\"Number of simulations\" in \"Monte-Carlo parameters\" must hold a whole number; whole numbers take no "
+         "separators: 1000."},
+        {"1.000", "20", "50",
+         "\"Number of simulations\" in \"Monte-Carlo parameters\" must hold a whole number; whole numbers take no "
+         "separators: 1000."},
+        {"1000", "1 000", "50",
+         "\"Number of simulations pre-step\" in \"Monte-Carlo parameters\" must hold a whole number; whole numbers "
+         "take no separators: 1000."},
+        {"1000", "20", "12,345,678",
+         "\"Number of bins\" in \"Parameters\" must hold a whole number; whole numbers take no separators: 12345678."},
+        {"1,5", "20", "50", "\"Number of simulations\" in \"Monte-Carlo parameters\" must hold a number."},
+        // Fewer simulations than the pre-step draws are said.
+        {"1", "20", "50",
+         "\"Number of simulations\" in \"Monte-Carlo parameters\" holds 1, fewer than the 20 paths of \"Number of "
+         "simulations pre-step\" in \"Monte-Carlo parameters\", which every run draws: choose 20 simulations or "
+         "more, or a smaller pre-step."},
     };
     for (const Case &c : cases) {
         type("Monte-Carlo parameters", "Number of simulations", c.simulations);

@@ -17,11 +17,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,88 @@ TEST(ClockHoursCalibration, pricesLeftOutShiftNoLabel)
         dayPrices += hour % 24 >= 12 || hour % 24 == 0;
     EXPECT_EQ(int(day.size()), dayPrices);
     EXPECT_EQ(int(day.size() + night.size()), 70 + 6);
+}
+
+// 25 to 27 October 2025, newest first, in the halves layout (Hour 3A and
+// Hour 3B), 26 October the autumn change: the price 1000 d + 10 c + 1 in
+// price column c (0 for Hour 1, 2 for Hour 3A, 3 for Hour 3B) of day d (0
+// for the oldest); Hour 3B is empty on the other days, and on 26 October the
+// columns in empty are too.
+QString writeAutumnChange(const QString &path, const std::vector<int> &empty)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&file);
+    out << "Hourly prices\nDelivery day,Hour 1,Hour 2,Hour 3A,Hour 3B";
+    for (int h = 4; h <= 24; ++h)
+        out << ",Hour " << h;
+    out << '\n';
+    for (int d = 2; d >= 0; --d) {
+        out << QDate(2025, 10, 25 + d).toString("dd/MM/yyyy");
+        for (int c = 0; c < 25; ++c) {
+            out << ',';
+            const bool autumn = d == 1;
+            if ((autumn || c != 3) && !(autumn && std::find(empty.begin(), empty.end(), c) != empty.end()))
+                out << 1000 * d + 10 * c + 1;
+        }
+        out << '\n';
+    }
+    return path;
+}
+
+// Around the autumn change the clock shows Hour 3 twice: when one half of it
+// holds no price, its neighbours one hour apart on the clock lie two apart in
+// time and form no transition; every price keeps the hour of the day of its
+// column.
+TEST(ClockHoursCalibration, aMissingHalfOfTheRepeatedHourBreaksTheTransitionsAcrossIt)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<int> empty;
+        int prices, transitions;
+    } cases[] = {{"both halves", {}, 73, 72},
+                 {"Hour 3B empty", {3}, 72, 70},
+                 {"Hour 3A empty", {2}, 72, 70},
+                 {"both halves empty", {2, 3}, 71, 69}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        velorinEpexSpotFile file;
+        ASSERT_EQ(file.read(writeAutumnChange(dir.filePath("autumn.csv"), c.empty), QDate(2025, 10, 25), 0,
+                            QDate(2025, 10, 27), 23),
+                  velorinEpexSpotFile::Read);
+        ASSERT_EQ(file.prices().size(), c.prices);
+        const std::vector<double> obs(file.prices().begin(), file.prices().end());
+        const std::vector<int> clock(file.hours().begin(), file.hours().end());
+        std::vector<double> day, night;
+        std::map<int, std::string> regimes;
+        double mean = 0.0;
+        Calibration::set_spot_obs_day_night(obs, {0, 12, 12, 0}, clock, day, night, regimes, mean);
+
+        // Each price's hour of the day and its time in hours from the
+        // oldest day's first, from the price itself: 26 October has 25 hours.
+        auto column = [](double price) { return int(price) % 1000 / 10; };
+        auto hourOfDay = [](int c) { return c <= 2 ? c : c - 1; };
+        auto time = [&](double price) {
+            const int d = int(price) / 1000, c = column(price);
+            return 24 * d + (d == 2 ? 1 : 0) + (d == 1 ? c : hourOfDay(c));
+        };
+        // Hours 0 and 12 belong to both periods: every transition is mapped
+        // (key: the index of its newer price plus one).
+        std::set<int> expected, mapped;
+        for (std::size_t i = 0; i < obs.size(); ++i) {
+            EXPECT_EQ(clock[i] % 24, hourOfDay(column(obs[i]))) << "price " << obs[i];
+            if (i + 1 < obs.size() && time(obs[i]) - time(obs[i + 1]) == 1)
+                expected.insert(int(i) + 1);
+        }
+        for (const auto &entry : regimes)
+            mapped.insert(entry.first);
+        EXPECT_EQ(int(expected.size()), c.transitions);
+        EXPECT_EQ(mapped, expected);
+    }
 }
 
 // Price hours that do not match the prices one to one are refused, and the

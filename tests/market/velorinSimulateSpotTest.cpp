@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,32 @@ TEST_F(SimulateSpotTest, LogPriceMatchesTheClosedFormOfTheModel)
         const double expectedVariance = sigma * sigma * (1.0 - std::exp(-2.0 * kappa * c.T)) / (2.0 * kappa);
         EXPECT_NEAR(mean, expectedMean, 4.0 * std::sqrt(expectedVariance / paths));
         EXPECT_NEAR(variance, expectedVariance, 4.0 * std::sqrt((fourth - variance * variance) / paths));
+    }
+}
+
+// A pool retires its idle threads: a run after a pause lands on a new one.
+// Runs on new threads, and a second run on one of them, draw paths of their
+// own, never the path of an earlier run.
+TEST_F(SimulateSpotTest, RunsOnNewThreadsDrawPathsOfTheirOwn)
+{
+    setPeriod(period, 48.0, "Hour");
+    process->setSimulationTimeStep(1.0);
+    std::vector<QVector<double>> paths;
+    auto run = [&] {
+        ASSERT_EQ(process->update(), 0);
+        paths.push_back(*process->price());
+    };
+    for (int thread = 0; thread < 3; ++thread)
+        std::thread(run).join();
+    std::thread([&] {
+        run();
+        run();
+    }).join();
+    ASSERT_EQ(paths.size(), 5u);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        ASSERT_EQ(paths[i].size(), 49);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(paths[i], paths[j]) << "runs " << j << " and " << i;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,4 +82,18 @@ TEST(RandomStuff, SeedMinusOneRepeatsTheDraws)
     EXPECT_EQ(draws(), first);
     randomStuff::set_seed(7);
     EXPECT_NE(draws(), first);
+}
+
+// Threads that start drawing, one after the other, draw numbers of their own.
+TEST(RandomStuff, NewThreadsDrawNumbersOfTheirOwn)
+{
+    std::vector<std::vector<double>> draws(4);
+    for (std::vector<double>& x : draws)
+        std::thread([&x] {
+            for (int i = 0; i < 5; ++i)
+                x.push_back(randomStuff::normal_distribution_by_rejection(0.0, 1.0));
+        }).join();
+    for (std::size_t i = 0; i < draws.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(draws[i], draws[j]) << "threads " << j << " and " << i;
 }

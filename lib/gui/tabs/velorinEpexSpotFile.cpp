@@ -19,16 +19,24 @@ public:
         int field;
         int hour;
         QString name;
+        bool half; // "A" or "B": a half of the hour the clock repeats
     };
 
     // The hour columns from the last hour to the first, within an hour "B",
     // "A", then the plain name; empty when an hour has no column at all.
     static QList<Column> columns(const QStringList &header);
 
+    // True on the day the clock repeats an hour: a day whose "B" half holds a
+    // price or, in a file with halves, the last Sunday of October.
+    static bool repeatsAnHour(const QStringList &fields, const QList<Column> &columns, const QDate &date);
+
     // Appends the prices of the columns whose hour lies in [fromHour, toHour]
     // and their hours, dayHour plus the column's, counting the cells whose
-    // text is not a finite number.
-    void take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour, int dayHour);
+    // text is not a finite number. On a day that repeats an hour, a half
+    // that gives no price adds 24 to the hours kept before it (the later
+    // ones), once a day.
+    void take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour, int dayHour,
+              bool repeated);
 
     // The next line, null at the end of the file; false, with the message,
     // when it is longer than the bound.
@@ -58,7 +66,7 @@ QList<velorinEpexSpotFilePrivate::Column> velorinEpexSpotFilePrivate::columns(co
             const int field = header.indexOf(QStringLiteral("Hour %1").arg(hour) + suffix);
             if (field < 0)
                 continue;
-            columns.prepend({field, hour - 1, header.at(field)});
+            columns.prepend({field, hour - 1, header.at(field), !suffix.isEmpty()});
             found = true;
         }
         if (!found)
@@ -67,24 +75,45 @@ QList<velorinEpexSpotFilePrivate::Column> velorinEpexSpotFilePrivate::columns(co
     return columns;
 }
 
-void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour,
-                                      int dayHour)
+bool velorinEpexSpotFilePrivate::repeatsAnHour(const QStringList &fields, const QList<Column> &columns,
+                                               const QDate &date)
 {
+    const bool lastSundayOfOctober =
+        date.month() == 10 && date.dayOfWeek() == Qt::Sunday && date.addDays(7).month() == 11;
+    for (const Column &column : columns) {
+        if (column.half && column.name.endsWith(QLatin1Char('B'))
+            && (lastSundayOfOctober || !fields.value(column.field).trimmed().isEmpty()))
+            return true;
+    }
+    return false;
+}
+
+void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour,
+                                      int dayHour, bool repeated)
+{
+    bool shifted = false;
     for (const Column &column : columns) {
         if (column.hour < fromHour || column.hour > toHour || column.field >= fields.size())
             continue;
+        const int kept = prices.size();
         const QString text = fields.at(column.field).trimmed();
-        if (text.isEmpty())
-            continue;
         bool ok = false;
         const double price = text.toDouble(&ok);
-        if (!ok || !std::isfinite(price)) {
+        if (!text.isEmpty() && (!ok || !std::isfinite(price))) {
             ++unreadable;
             unreadableDate = fields.first();
             unreadableColumn = column.name;
-        } else if (price != 0.0) {
+        } else if (!text.isEmpty() && price != 0.0) {
             prices.append(price);
             hours.append(dayHour + column.hour);
+        }
+        // The neighbours of a missing half lie one hour apart on the clock
+        // but two in time: the later ones move a day on, which keeps their
+        // hour of the day and parts them from the earlier ones.
+        if (repeated && column.half && prices.size() == kept && !shifted) {
+            for (int &hour : hours)
+                hour += 24;
+            shifted = true;
         }
     }
 }
@@ -167,15 +196,16 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
         const QDate date = QDate::fromString(fields.first(), QStringLiteral("dd/MM/yyyy"));
         if (date.isValid()) {
             const int dayHour = int(startDate.daysTo(date) * 24);
+            const bool repeated = velorinEpexSpotFilePrivate::repeatsAnHour(fields, columns, date);
             if (date > startDate && date < endDate) {
-                d->take(fields, columns, 0, 23, dayHour);
+                d->take(fields, columns, 0, 23, dayHour, repeated);
             } else if (date == endDate && startDate == endDate) {
-                d->take(fields, columns, startHour, endHour, dayHour);
+                d->take(fields, columns, startHour, endHour, dayHour, repeated);
                 stop = true;
             } else if (date == endDate) {
-                d->take(fields, columns, 0, endHour, dayHour);
+                d->take(fields, columns, 0, endHour, dayHour, repeated);
             } else if (date == startDate) {
-                d->take(fields, columns, startHour, 23, dayHour);
+                d->take(fields, columns, startHour, 23, dayHour, repeated);
                 stop = true;
             }
         }

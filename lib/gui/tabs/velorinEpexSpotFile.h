@@ -24,7 +24,12 @@ class velorinEpexSpotFilePrivate;
 // Each kept price has its hour: 24 for each day from the start date to its
 // own, plus the hour of the day of its column (0 for "Hour 1", 23 for "Hour
 // 24"; "Hour 3A" and "Hour 3B" both 2). Two prices of consecutive hours have
-// hours one apart, or equal ones for the hour the clock repeats.
+// hours one apart, or equal ones for the hour the clock repeats. On the day
+// that repeats it (its "B" half holds a price, or it is the last Sunday of
+// October), a half that gives no price leaves a price out between two hours
+// one apart on the clock: the prices after it in time have 24 hours more,
+// their hour of the day kept, so that no two prices around it seem
+// consecutive.
 //
 // writePrices() writes the spot price text file: the number of prices, then
 // one price a line, each as printf's %g; writeHours() the hours the same way.

@@ -611,9 +611,8 @@ bool velorinHJBTab::checkData()
     // The period first: an end before the start also makes the computed maximum negative.
     if (!acceptPeriod(d->startDate, d->startHour, d->endDate, d->endHour))
         return false;
-    if (!acceptNumbers({d->theta, d->cfl, d->maximumNumberOfTimeSteps, d->tolerance, d->policyIterations,
-                        d->emissionMin, d->emissionMax, d->emissionValues, d->spotMin, d->spotMax, d->spotValues,
-                        d->viewRefreshTimeStep, d->allowedSize})
+    if (!acceptNumbers({d->theta, d->cfl, d->tolerance, d->emissionMin, d->emissionMax, d->spotMin, d->spotMax,
+                        d->allowedSize})
         || !acceptCounts<long long>({d->maximumNumberOfTimeSteps})
         || !acceptCounts<int>({d->policyIterations, d->emissionValues, d->spotValues, d->viewRefreshTimeStep}))
         return false;

@@ -202,6 +202,14 @@ bool velorinPDFTab::checkData()
         return false;
     if (numberOfMonteCarloSimulationsPreStep() <= 0)
         return critical(QStringLiteral("Number of Monte-Carlo simulations pre-step must be greater than 0"));
+    // A run draws the pre-step's paths at least.
+    if (numberOfMonteCarloSimulations() < numberOfMonteCarloSimulationsPreStep())
+        return critical(QStringLiteral("%1 holds %2, fewer than the %3 paths of %4, which every run draws: choose "
+                                       "%3 simulations or more, or a smaller pre-step.")
+                            .arg(fieldName(d->simulations))
+                            .arg(numberOfMonteCarloSimulations())
+                            .arg(numberOfMonteCarloSimulationsPreStep())
+                            .arg(fieldName(d->simulationsPreStep)));
     if (!acceptCounts<int>({d->bins}))
         return false;
     if (numberOfBins() <= 0)

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimeEdit>
 
 namespace velorinTabForm {
@@ -27,12 +28,15 @@ bool read(const QLineEdit *field, double *value)
 }
 
 // The message for a field whose number cannot be used: none, or one out of
-// range; false. A number written with a decimal comma is told how to write it.
-bool reject(const QLineEdit *field, const QString &box)
+// range; false. In a field that takes fractions, a number written with a
+// decimal comma is told how to write it.
+bool reject(const QLineEdit *field, const QString &box, bool fractions)
 {
     double value = 0.0;
     if (read(field, &value))
         return critical(QStringLiteral("%1 holds %2, which is out of range.").arg(fieldName(field, box), field->text()));
+    if (!fractions)
+        return critical(QStringLiteral("%1 must hold a number.").arg(fieldName(field, box)));
     QString pointed = field->text();
     pointed.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -41,6 +45,20 @@ bool reject(const QLineEdit *field, const QString &box)
         return critical(QStringLiteral("%1 must hold a number; numbers take a decimal point: \"%2\", not \"%3\".")
                             .arg(fieldName(field, box), pointed, field->text()));
     return critical(QStringLiteral("%1 must hold a number.").arg(fieldName(field, box)));
+}
+
+// The digits of a whole number written in groups of three with one
+// separator between them ("1,000", "1.000", "1 000", "1'000"); a null text
+// for any other text.
+QString groupedDigits(const QString &text)
+{
+    static const QRegularExpression grouped(
+        QStringLiteral("^[+-]?\\d{1,3}([,.' \\x{00a0}\\x{202f}])\\d{3}(\\1\\d{3})*$"));
+    if (!grouped.match(text).hasMatch())
+        return QString();
+    QString digits = text;
+    digits.remove(QRegularExpression(QStringLiteral("[^+\\-\\d]")));
+    return digits;
 }
 
 // The window the user works in: the active one or, when none is active
@@ -144,7 +162,7 @@ bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box)
     double value = 0.0;
     for (const QLineEdit *field : fields) {
         if (!read(field, &value) || !std::isfinite(value))
-            return reject(field, box);
+            return reject(field, box, true);
     }
     return true;
 }
@@ -153,9 +171,14 @@ bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maxim
 {
     double value = 0.0;
     for (const QLineEdit *field : fields) {
+        // "1.000" would read as 1, "1,000" as no number.
+        const QString digits = groupedDigits(field->text().trimmed());
+        if (!digits.isNull())
+            return critical(QStringLiteral("%1 must hold a whole number; whole numbers take no separators: %2.")
+                                .arg(fieldName(field), digits));
         // Truncated toward zero, anything short of one beyond a bound still lands on it.
         if (!read(field, &value) || !std::isfinite(value) || value <= minimum - 1.0 || value >= maximum + 1.0)
-            return reject(field, QString());
+            return reject(field, QString(), false);
     }
     return true;
 }

@@ -62,7 +62,10 @@ QString fieldName(const QWidget *field, const QString &box = QString());
 // of range) and fails.
 bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box = QString());
 
-// As acceptNumbers, for counts: truncated toward zero, the number must also lie within [minimum, maximum].
+// As acceptNumbers, for counts: truncated toward zero, the number must also
+// lie within [minimum, maximum]. Digits in groups of three with separators
+// ("1,000", "1.000") show '<field> must hold a whole number; whole numbers
+// take no separators: 1000.'; no decimal point is asked for.
 bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maximum);
 
 template <typename T>

@@ -103,9 +103,12 @@ void jnxComposerNodeArrayScalarReader::run()
         jnxLogWarning(17, QStringLiteral("%1 line(s) of file %2 hold text that is not a number and were left out, the first "
                                   "on line %3, in array_scalar_reader node")
                        .arg(QString::number(unreadable), *name, QString::number(firstUnreadable)));
-    if (values.count() < count)
-        jnxLogWarning(17, QStringLiteral("File %1 holds %2 values instead of %3")
-                              .arg(*name, QString::number(values.count()), QString::number(count)));
+    // Fewer values than announced cover part of what was asked: a failure.
+    if (values.count() < count) {
+        jnxLog(17, QStringLiteral("File %1 holds %2 values instead of %3")
+                       .arg(*name, QString::number(values.count()), QString::number(count)));
+        return;
+    }
     d->values = values;
     d->emitter.setData(&d->values);
 }

@@ -7,11 +7,11 @@ class jnxComposerNodeArrayScalarReaderPrivate;
 // "array_scalar_reader": input 0 a file name; output 0 (container port) the
 // reals of a spot-price text file (a count line, then one value a line) in file order.
 // An unreadable file logs "Unable to read file" and the name at level 256; a
-// file with fewer values than its count logs at level 17 and keeps those read;
-// a count that is not a whole number from 0 to jnxComposerScalar::maximumSize
-// logs at level 17 and leaves the output as it was, as does a count whose
-// values the run's memory budget cannot hold. A stop request ends the
-// reading and leaves the output as it was.
+// file with fewer values than its count, and a count that is not a whole
+// number from 0 to jnxComposerScalar::maximumSize, log a failure at level 17
+// and leave the output as it was, as does a count whose values the run's
+// memory budget cannot hold. Lines that hold no number are left out with a
+// warning. A stop request ends the reading and leaves the output as it was.
 class jnxComposerNodeArrayScalarReader : public jnxComposerNodeLeaf
 {
 public:

@@ -1,5 +1,6 @@
 #include "RandomStuff.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -7,9 +8,20 @@
 
 namespace {
 
+// The engine of the next thread that draws: seeded from defaultSeed and the
+// thread's place among the threads that drew before it.
+std::mt19937_64 nextThreadEngine()
+{
+    static std::atomic<std::uint64_t> threads{0};
+    const std::uint64_t place = threads.fetch_add(1, std::memory_order_relaxed);
+    std::seed_seq seeds{std::uint32_t(randomStuff::defaultSeed), std::uint32_t(randomStuff::defaultSeed >> 32),
+                        std::uint32_t(place), std::uint32_t(place >> 32)};
+    return std::mt19937_64(seeds);
+}
+
 struct Generator
 {
-    std::mt19937_64 engine{randomStuff::defaultSeed};
+    std::mt19937_64 engine{nextThreadEngine()};
     bool hasSpareNormal = false;
     double spareNormal = 0.0;
 };

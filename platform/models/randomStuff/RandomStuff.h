@@ -2,15 +2,18 @@
 
 // Random numbers of the market models.
 //
-// Each thread owns one std::mt19937_64 generator (thread-local state). A
-// thread's generator starts from the fixed seed 20130101 the first time it is
-// used, so two runs of the same program draw the same numbers; set_seed()
-// reseeds the generator of the calling thread only. All the draws of one
-// composition run happen on its evaluation thread and therefore share one
-// generator.
+// Each thread owns one std::mt19937_64 generator (thread-local state). The
+// first time a thread draws, its generator is seeded from one source: the
+// fixed seed 20130101 and how many threads drew before it. Every thread thus
+// draws numbers of its own: a run on a thread a pool has just started does
+// not repeat the draws of an earlier thread, and a process whose threads
+// begin drawing in the same order draws the same numbers. set_seed() reseeds
+// the generator of the calling thread only.
+// All the draws of one composition run happen on its evaluation thread and
+// therefore share one generator.
 namespace randomStuff {
 
-// The seed that set_seed(-1) selects and that every thread starts from.
+// The seed that set_seed(-1) selects, and the source of the threads' seeds.
 constexpr unsigned long long defaultSeed = 20130101ULL;
 
 // Reseeds the calling thread's generator: -1 selects defaultSeed, any other
