@@ -309,7 +309,6 @@ bool velorinComposer::allowWrites(const QStringList &files, QString *error)
 void velorinComposer::endWrites(bool completed, QStringList *given, QStringList *replaced)
 {
     const std::shared_ptr<velorinRunFiles> runFiles = std::move(d->runFiles);
-    d->runFiles.reset();
     d->handRunFiles(nullptr);
     const QStringList targets = runFiles ? runFiles->targets() : QStringList();
     const QStringList done = runFiles && completed ? runFiles->commit() : QStringList();

@@ -546,8 +546,11 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
                                      .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
     else if (!warnings.isEmpty())
-        velorinTabForm::warning(
-            QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))));
+        velorinTabForm::warning(QStringLiteral("The run ended with these warnings:\n%1%2")
+                                    .arg(warnings.join(QLatin1Char('\n')),
+                                         kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
+    else if (!kept.isEmpty())
+        velorinTabForm::warning(QStringLiteral("The run ended.\n%1").arg(kept));
 }
 
 void velorinComposerTab::runComposition()
