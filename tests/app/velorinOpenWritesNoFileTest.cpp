@@ -169,6 +169,26 @@ TEST_F(OpenWritesNoFile, ExampleProjectOpensWithItsViewsAndWritesNothing)
     EXPECT_EQ(snapshot(directory.path()), before);
     EXPECT_EQ(portfolio->numberOfPowerPlants(), 2u);
     saveScreenshot("openWritesNoFile-example");
+
+    // A relative value-function file name is the project's: the HJB form
+    // takes it against the project's folder and shows the whole path.
+    QFile file(example);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray unnamed = "title=\"valueFunctionHJBFile\" id=\"119\"></node>";
+    ASSERT_TRUE(text.contains(unnamed));
+    text.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>results/value.vf</value></node>");
+    const QString named = directory.filePath("docs/named.vmq");
+    ASSERT_TRUE(writeFile(named, text));
+    const QMap<QString, QByteArray> beforeNamed = snapshot(directory.path());
+    EXPECT_EQ(openProject(named), QStringList());
+    EXPECT_EQ(snapshot(directory.path()), beforeNamed);
+    const QString whole = directory.filePath("docs/results/value.vf");
+    EXPECT_EQ(hjb->valueFunctionHJBFileName(), whole);
+    auto *button = qobject_cast<QAbstractButton *>(formField(hjb, "Solver", "Value function file name"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QDir::toNativeSeparators(whole));
 }
 
 TEST_F(OpenWritesNoFile, ComposerRunAsksNamingEachFileByItsAbsolutePath)
