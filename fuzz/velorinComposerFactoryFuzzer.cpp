@@ -1,8 +1,9 @@
 // libFuzzer target: the program's node factory (with the plug-ins of the
 // build) reading one input as a composition document file (a binary one when
 // the input begins with the magic) and, when it reads, running it to its
-// end; then reading it re-encoded in UTF-16, which must be refused. Run it
-// in a scratch folder: documents may name files that nodes write.
+// end; then reading it re-encoded in UTF-16, which must be refused. Its
+// runs are given no file to write: a writer node a document holds writes
+// nothing.
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerGraph.h>
 #include <jnxComposerReader.h>

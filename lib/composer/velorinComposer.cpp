@@ -1,21 +1,27 @@
 #include "velorinComposer.h"
 #include "velorinComposerFactory.h"
 #include "velorinComposerPrivate.h"
+#include "velorinComposerNodeHJBWriteValueFunction.h"
 #include "velorinComposerNodePlotCurves.h"
+#include "velorinRunFiles.h"
 
 #include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerGraph.h>
 #include <jnxComposerMachine.h>
+#include <jnxComposerNodeFile.h>
+#include <jnxComposerNodeString.h>
 #include <jnxComposerNodeLeafView.h>
 #include <jnxComposerNodeRemote.h>
 #include <jnxComposerReader.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneEdge.h>
 #include <jnxComposerSceneNodeControl.h>
 #include <jnxComposerStack.h>
 #include <jnxComposerView.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,6 +42,41 @@ void requestViewsStop(jnxComposerSceneNodeComposite *composite)
             view->requestStop();
     }
 }
+
+// The text a data node emits on its output: a string node's value, a file
+// node's content or, without one, its value. Null for any other node.
+QString emittedText(const jnxComposerNode *node)
+{
+    if (auto *string = dynamic_cast<const jnxComposerNodeString *>(node))
+        return string->value();
+    if (auto *file = dynamic_cast<const jnxComposerNodeFile *>(node))
+        return file->hasContent() ? file->content() : file->value();
+    return QString();
+}
+
+// The file names fed by data nodes to the writer nodes under composite.
+void writtenNames(const jnxComposerSceneNodeComposite *composite, QStringList &names)
+{
+    for (const jnxComposerSceneEdge *edge : composite->edges()) {
+        const jnxComposerSceneEdge::End to = edge->destination();
+        const jnxComposerSceneEdge::End from = edge->source();
+        if (!to.node || !from.node || to.port != 0 || to.type != QLatin1String("input")
+            || from.type != QLatin1String("output")
+            || !dynamic_cast<const velorinComposerNodeHJBWriteValueFunction *>(to.node->wrapee()))
+            continue;
+        const QString name = emittedText(from.node->wrapee());
+        if (!name.isEmpty())
+            names << name;
+    }
+    for (jnxComposerSceneNode *node : composite->nodes()) {
+        if (auto *inner = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
+            writtenNames(inner, names);
+        else if (auto *control = dynamic_cast<const jnxComposerSceneNodeControl *>(node))
+            for (const jnxComposerSceneNodeComposite *block : control->blocks())
+                writtenNames(block, names);
+    }
+}
+
 } // namespace
 
 velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velorinComposerPrivate)
@@ -231,11 +272,60 @@ bool velorinComposer::insert(const QString &file)
     return reader.read(file, true);
 }
 
+QString velorinComposer::documentFolder() const
+{
+    return d->fileName.isEmpty() ? QDir::currentPath() : QFileInfo(d->fileName).absolutePath();
+}
+
+QStringList velorinComposer::filesToWrite() const
+{
+    QStringList names;
+    if (d->scene->root())
+        writtenNames(d->scene->root(), names);
+    QStringList files;
+    for (const QString &name : qAsConst(names)) {
+        const QString file = velorinRunFiles::absolute(documentFolder(), name);
+        if (!files.contains(file))
+            files << file;
+    }
+    return files;
+}
+
+bool velorinComposer::allowWrites(const QStringList &files, QString *error)
+{
+    auto runFiles = std::make_shared<velorinRunFiles>(documentFolder());
+    for (const QString &file : files) {
+        QString reason;
+        if (!runFiles->grant(file, &reason)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), reason);
+            return false;
+        }
+    }
+    d->runFiles = runFiles;
+    return true;
+}
+
+void velorinComposer::endWrites(bool completed, QStringList *given, QStringList *replaced)
+{
+    const std::shared_ptr<velorinRunFiles> runFiles = std::move(d->runFiles);
+    d->handRunFiles(nullptr);
+    const QStringList targets = runFiles ? runFiles->targets() : QStringList();
+    const QStringList done = runFiles && completed ? runFiles->commit() : QStringList();
+    if (runFiles)
+        runFiles->discard();
+    if (given)
+        *given = targets;
+    if (replaced)
+        *replaced = done;
+}
+
 QFuture<void> velorinComposer::run()
 {
     if (d->refuseWhileRunning("run"))
         return QFuture<void>();
     updateRemotes(d->scene->root());
+    d->handRunFiles(d->runFiles);
     d->startPooled(&jnxComposerEvaluator::run);
     return d->evaluation;
 }
@@ -244,6 +334,7 @@ void velorinComposer::step()
 {
     if (d->refuseWhileRunning("step"))
         return;
+    d->handRunFiles(nullptr);
     d->evaluator->step(false);
     d->evaluator->logStack();
 }
@@ -252,6 +343,7 @@ void velorinComposer::cont()
 {
     if (d->refuseWhileRunning("continue"))
         return;
+    d->handRunFiles(nullptr);
     d->startPooled(&jnxComposerEvaluator::cont);
 }
 
@@ -259,6 +351,7 @@ void velorinComposer::next()
 {
     if (d->refuseWhileRunning("go to next"))
         return;
+    d->handRunFiles(nullptr);
     d->startPooled(&jnxComposerEvaluator::next);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -23,6 +24,11 @@ class velorinComposerPrivate;
 // and evaluates them on a pooled worker thread. While an evaluation runs,
 // reading, opening, inserting and starting another evaluation are refused;
 // clear() and the destructor stop it and wait for its end.
+//
+// No evaluation writes a file unless it was given that file: allowWrites()
+// gives the next run() the files it may write, endWrites() puts them in
+// place or keeps the earlier ones. Without it (an opened document, step,
+// next, cont) the writer nodes write nothing.
 class velorinComposer : public QWidget
 {
     Q_OBJECT
@@ -48,6 +54,22 @@ public:
     // Gives every remote node under composite the document of its own
     // composite.
     void updateRemotes(jnxComposerSceneNodeComposite *composite);
+
+    // The folder relative file names of the composition are taken against:
+    // the opened document's, else the working folder.
+    QString documentFolder() const;
+    // The absolute names of the files the writer nodes of the composition
+    // name through a data node; a name a run would compute is not known
+    // here, and no file of that name is written.
+    QStringList filesToWrite() const;
+    // Gives the next run() these files to write, each into a temporary file
+    // beside it; false, with the reason in error, when a folder takes none
+    // (then nothing is given).
+    bool allowWrites(const QStringList &files, QString *error = nullptr);
+    // Ends what allowWrites() gave: a completed run's files are put in place
+    // whole, otherwise every earlier file stays as it was. Gives the absolute
+    // names given and those put in place.
+    void endWrites(bool completed, QStringList *given = nullptr, QStringList *replaced = nullptr);
 
 signals:
     void modified(bool modified);

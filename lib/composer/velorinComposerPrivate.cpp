@@ -1,7 +1,12 @@
 #include "velorinComposerPrivate.h"
+#include "velorinComposerNodeHJBWriteValueFunction.h"
 #include "velorinComposerNodePlotCurves.h"
+#include "velorinRunFiles.h"
 
 #include <jnxComposerEvaluator.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneNodeControl.h>
 #include <jnxLogger.h>
 
 #include <QDebug>
@@ -13,6 +18,23 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QtConcurrent>
+
+namespace {
+
+void handTo(jnxComposerSceneNodeComposite *composite, const std::shared_ptr<const velorinRunFiles> &files)
+{
+    for (jnxComposerSceneNode *node : composite->nodes()) {
+        if (auto *inner = dynamic_cast<jnxComposerSceneNodeComposite *>(node))
+            handTo(inner, files);
+        else if (auto *control = dynamic_cast<jnxComposerSceneNodeControl *>(node))
+            for (jnxComposerSceneNodeComposite *block : control->blocks())
+                handTo(block, files);
+        else if (auto *writer = dynamic_cast<velorinComposerNodeHJBWriteValueFunction *>(node->wrapee()))
+            writer->setRunFiles(files);
+    }
+}
+
+} // namespace
 
 velorinComposerPrivate::velorinComposerPrivate() = default;
 
@@ -41,6 +63,12 @@ void velorinComposerPrivate::releaseHiddenCurves()
         if (!curves->isShown())
             delete keptCurves.takeAt(i);
     }
+}
+
+void velorinComposerPrivate::handRunFiles(const std::shared_ptr<const velorinRunFiles> &files)
+{
+    if (scene && scene->root())
+        handTo(scene->root(), files);
 }
 
 void velorinComposerPrivate::stopAndWait()

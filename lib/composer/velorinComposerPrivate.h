@@ -8,6 +8,8 @@
 
 #include <jnxComposerCompass.h>
 
+#include <memory>
+
 class jnxComposerEvaluator;
 class jnxComposerNode;
 class jnxComposerGraph;
@@ -16,6 +18,7 @@ class jnxComposerScene;
 class jnxComposerStack;
 class jnxComposerView;
 class velorinComposerFactory;
+class velorinRunFiles;
 
 // State of a composer host: the framework objects it wires together, the
 // current file name and the evaluation under way.
@@ -39,6 +42,9 @@ public:
     QString download(const QUrl &url);
     // Deletes the kept curves nodes whose curves no plot draws any more.
     void releaseHiddenCurves();
+    // Gives every writer node of the composition the files it may write
+    // (null: none).
+    void handRunFiles(const std::shared_ptr<const velorinRunFiles> &files);
 
 
     // Parentless at first; whoever places it in a layout owns it then.
@@ -55,6 +61,8 @@ public:
     QList<jnxComposerNode *> keptCurves;
     // The last evaluation started on the thread pool (run, next or cont).
     QFuture<void> evaluation;
+    // The files the next run() may write, from allowWrites() to endWrites().
+    std::shared_ptr<velorinRunFiles> runFiles;
     // Milliseconds a download may take.
     int downloadTimeLimit = 30000;
 };

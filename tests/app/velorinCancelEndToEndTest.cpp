@@ -8,12 +8,15 @@
 #include "velorinPlotCurve.h"
 #include "velorinPortfolioView.h"
 #include "velorinSpotView.h"
+#include "velorinValueFunctionFile.h"
 #include "velorinViewDataTestSupport.h"
 #include "velorinWindowTestSuite.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <ostream>
 
@@ -122,6 +125,57 @@ TEST_F(CancelEndToEnd, EscapeClosingAndCancelEachStopADistribution)
         EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
         EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());
     }
+}
+
+// The bytes of the file, or a note that it could not be read.
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
+// An HJB run writes its value function beside the file it replaces and puts
+// it in place only at its end: stopped once it has written part of it, the
+// earlier file stays byte for byte and the message says so; a run that
+// completes replaces the file whole. No temporary file is left either way.
+TEST_F(CancelEndToEnd, StoppedHJBRunKeepsTheEarlierValueFunctionFile)
+{
+    const auto kind = velorinCancelRuns::HJB;
+    const QString file = directory.filePath("value.vf");
+    hjb->setWriteValueFunctionHJBFile(0);
+    hjb->setValueFunctionHJBFileName(file);
+    EXPECT_EQ(runs->run(kind), QStringList());
+    velorinValueFunctionFile written;
+    ASSERT_TRUE(written.readHeader(file));
+    EXPECT_EQ(written.nx(), 11);
+    const QByteArray earlier = bytesOf(file);
+    const QDir folder(directory.path());
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList entries = folder.entryList(all);
+
+    runs->setLong(kind);
+    const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, [&folder, all] {
+        for (const QFileInfo &entry : folder.entryInfoList({".value.vf.*"}, all))
+            if (entry.size() > 0)
+                return true;
+        return false;
+    });
+    ASSERT_GE(outcome.latency, 0) << "the run ended before it wrote part of its file";
+    EXPECT_EQ(outcome.messages,
+              QStringList("The run was stopped.\nThe earlier file " + QDir::toNativeSeparators(file) + " was kept."));
+    EXPECT_TRUE(bytesOf(file) == earlier) << "the earlier file changed";
+    EXPECT_EQ(folder.entryList(all), entries);
+
+    // A run of another grid that completes puts its whole file in place.
+    runs->setSmall();
+    hjb->setEmissionNumberOfValues(13);
+    EXPECT_EQ(runs->run(kind), QStringList());
+    velorinValueFunctionFile replaced;
+    ASSERT_TRUE(replaced.readHeader(file));
+    EXPECT_EQ(replaced.nx(), 13);
+    EXPECT_EQ(replaced.numberOfSlices(), written.numberOfSlices());
+    EXPECT_EQ(QFileInfo(file).size(), velorinValueFunctionFile::expectedFileSize(13, 11, written.numberOfSlices()));
+    EXPECT_EQ(folder.entryList(all), entries);
 }
 
 std::string kindName(const testing::TestParamInfo<velorinCancelRuns::Kind> &info)

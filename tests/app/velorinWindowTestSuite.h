@@ -67,8 +67,8 @@ inline void answerSaveDialog(const QString &file, const QString &filter, std::fu
 // The program's window with the plug-ins, driven as a user drives it: pages
 // chosen by a click on their tab, form buttons clicked with the message boxes
 // they show recorded, pictures of the window kept in the build tree. Each
-// test opens the window with its own folder as working directory, where the
-// runs write their files (the control path its spot price file).
+// test opens the window with its own folder as working directory (the runs'
+// work files go to the program's cache folder).
 class velorinWindowTestSuite : public velorinPluginTestSuite
 {
 protected:

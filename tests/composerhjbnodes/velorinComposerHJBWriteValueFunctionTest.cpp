@@ -1,14 +1,18 @@
 // The value-function writer: the header and slices byte by byte (decoded
 // here as little-endian), appended slices read back through the file reader,
-// and the refusals.
+// and the refusals. The node writes only a file its run was given, into the
+// run's temporary file beside it (velorinRunFiles, tested here too).
 #include "velorinComposerNodeHJBWriteValueFunction.h"
+#include "velorinRunFiles.h"
 
 #include "HJBNodeTestSupport.h"
 #include "MessageCapture.h"
 
 #include <velorinValueFunctionFile.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -69,6 +73,10 @@ protected:
     {
         makeGrid(grid, {{0, 0.5, 1}, {10, 20}});
         path = dir.filePath("value.bin");
+        ASSERT_TRUE(files->grant(path));
+        working = files->workingFile(path);
+        ASSERT_FALSE(working.isEmpty());
+        node.setRunFiles(files);
     }
 
     // Links file name, grid and value function.
@@ -80,7 +88,10 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::shared_ptr<velorinRunFiles> files = std::make_shared<velorinRunFiles>(dir.path());
+    // The file the run was given, and the temporary file the node writes for it.
     QString path;
+    QString working;
     velorinStructuredGrid grid;
     jnxContainerVector<double> valueFunction;
     HJBNodeInputs inputs;
@@ -111,7 +122,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, HeaderThenAppendedSlices)
     assign(valueFunction, slice(0));
     MessageCapture capture(1);
     node.run(); // Time unlinked: the file starts
-    QByteArray bytes = contents(path);
+    QByteArray bytes = contents(working);
     ASSERT_EQ(bytes.size(), 100);
     EXPECT_EQ(int32At(bytes, 0), 3);
     EXPECT_EQ(doublesAt(bytes, 4, 3), (std::vector<double>{0.0, 0.5, 1.0}));
@@ -126,7 +137,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, HeaderThenAppendedSlices)
         assign(valueFunction, slice(int(t)));
         node.run();
     }
-    bytes = contents(path);
+    bytes = contents(working);
     ASSERT_EQ(bytes.size(), 52 + 5 * 48);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(doublesAt(bytes, 52 + 48 * k, 6), slice(k)) << k;
@@ -134,7 +145,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, HeaderThenAppendedSlices)
     EXPECT_TRUE(capture.messages().isEmpty()) << qPrintable(capture.messages().join('\n'));
 
     velorinValueFunctionFile file;
-    ASSERT_TRUE(file.readHeader(path));
+    ASSERT_TRUE(file.readHeader(working));
     EXPECT_EQ(file.nx(), 3);
     EXPECT_EQ(file.ny(), 2);
     EXPECT_EQ(file.numberOfSlices(), 5);
@@ -147,7 +158,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, HeaderThenAppendedSlices)
     *time = 0; // starts the file anew
     assign(valueFunction, slice(7));
     node.run();
-    bytes = contents(path);
+    bytes = contents(working);
     ASSERT_EQ(bytes.size(), 100);
     EXPECT_EQ(doublesAt(bytes, 52, 6), slice(7));
 }
@@ -157,7 +168,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, WithoutMaximumTimeTheSliceCountIsZe
     linkRequired();
     assign(valueFunction, slice(1));
     node.run();
-    const QByteArray bytes = contents(path);
+    const QByteArray bytes = contents(working);
     ASSERT_EQ(bytes.size(), 100);
     EXPECT_EQ(int32At(bytes, 48), 0);
 }
@@ -178,6 +189,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, LinkedMaximumTimeWithoutValueKeepsT
               QStringList{"No maximum time: the value function file " + path +
                           " is left as it was in HJB Write Value Function node."});
     EXPECT_EQ(contents(path), QByteArray("an earlier run"));
+    EXPECT_EQ(contents(working), QByteArray());
 }
 
 TEST_F(velorinComposerHJBWriteValueFunction, MissingInputsWriteNothing)
@@ -211,23 +223,18 @@ TEST_F(velorinComposerHJBWriteValueFunction, FailuresAreReported)
 
     assign(valueFunction, {1, 2, 3, 4, 5}); // one value short of the grid
     node.run();
-    EXPECT_FALSE(QFile::exists(path));
     assign(valueFunction, slice(0));
     makeGrid(grid, {{0, 1, 2, 3, 4, 5}});
     node.run();
-    EXPECT_FALSE(QFile::exists(path));
     makeGrid(grid, {{0, 0.5, 1}, {10, 20}});
 
-    *fileName = dir.filePath("missing/value.bin"); // no such folder
-    node.run();
-    *fileName = path;
-    *time = 3; // a later time on a file that was never started: none is made
+    *time = 3; // a later time on a file that was never started: nothing is written
     node.run();
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(contents(working), QByteArray());
 
     const QStringList logged = capture.messages().filter("HJB Write Value Function");
-    EXPECT_EQ(logged, (QStringList{mismatch, mismatch, unwritable.arg(dir.filePath("missing/value.bin")),
-                                   unwritable.arg(path)}));
+    EXPECT_EQ(logged, (QStringList{mismatch, mismatch, unwritable.arg(path)}));
 }
 
 TEST_F(velorinComposerHJBWriteValueFunction, SliceCountBeyondThirtyTwoBitsWritesNothing)
@@ -244,7 +251,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, SliceCountBeyondThirtyTwoBitsWrites
         node.run();
         EXPECT_TRUE(capture.messages().isEmpty()) << qPrintable(capture.messages().join('\n'));
     }
-    const QByteArray before = contents(path);
+    const QByteArray before = contents(working);
     ASSERT_EQ(before.size(), 100);
     EXPECT_EQ(int32At(before, 48), 2147483647);
 
@@ -260,39 +267,122 @@ TEST_F(velorinComposerHJBWriteValueFunction, SliceCountBeyondThirtyTwoBitsWrites
                                           "nothing is written in HJB Write Value Function node.")
                                       .arg(path)
                                       .arg(steps)));
-            EXPECT_EQ(contents(path), before);
+            EXPECT_EQ(contents(working), before);
         }
     }
 }
 
-// A document may name any file: one that is neither empty nor a value
-// function file of a run is left as it was, at the first time and later.
-TEST_F(velorinComposerHJBWriteValueFunction, AFileNotOfARunIsLeftAsItWas)
+// A document may name any file: a name its run was not given is never
+// written, whatever it points at, with or without files given to the run.
+TEST_F(velorinComposerHJBWriteValueFunction, ANameTheRunWasNotGivenIsNotWritten)
 {
     linkRequired();
     inputs.link(node, 4, 4LL);
     long long *time = inputs.link(node, 3, 0LL);
     assign(valueFunction, slice(0));
     const QByteArray notes("notes of the user\n");
-    QFile file(path);
+    const QString other = dir.filePath("notes.txt");
+    QFile file(other);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(notes) == notes.size());
     file.close();
-    for (const long long t : {0LL, 1LL}) {
-        SCOPED_TRACE(t);
-        *time = t;
-        MessageCapture capture(1);
-        node.run();
-        EXPECT_EQ(capture.messages(), QStringList(path + " is not a value function file written by a run: it is left "
-                                                         "as it was in HJB Write Value Function node."));
-        EXPECT_EQ(contents(path), notes);
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling")));
+    const QString names[] = {other, dir.filePath("new.bin"), "../value.bin", dir.filePath("dangling")};
+    for (const bool given : {true, false}) {
+        node.setRunFiles(given ? files : nullptr);
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            *fileName = name;
+            for (const long long t : {0LL, 1LL}) {
+                *time = t;
+                MessageCapture capture(1);
+                node.run();
+                EXPECT_EQ(capture.messages(),
+                          QStringList("The value function file " + QDir::toNativeSeparators(name) +
+                                      " is not written: a run writes only the files it was given (HJB Write Value "
+                                      "Function node)."));
+            }
+        }
     }
+    EXPECT_EQ(contents(other), notes);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.bin")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere")));
+    EXPECT_EQ(contents(working), QByteArray());
+}
 
-    // An emptied file is written.
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.close();
-    *time = 0;
+// Given a relative name, the run takes it against its folder.
+TEST_F(velorinComposerHJBWriteValueFunction, ARelativeNameIsTakenAgainstTheRunsFolder)
+{
+    linkRequired();
+    *fileName = "sub/../value.bin";
+    assign(valueFunction, slice(0));
     MessageCapture capture(1);
     node.run();
     EXPECT_TRUE(capture.messages().isEmpty()) << qPrintable(capture.messages().join('\n'));
-    EXPECT_EQ(contents(path).size(), 100);
+    EXPECT_EQ(contents(working).size(), 100);
+    EXPECT_EQ(velorinRunFiles::absolute("/a/b", "../c/./d"), "/a/c/d");
+    EXPECT_EQ(velorinRunFiles::absolute("/a/b", "/e/f"), "/e/f");
+}
+
+// The temporary file lies beside its target, hidden; commit() puts a whole
+// value-function file in place and removes a temporary file that holds none
+// (its target stays), discard() and the destructor leave every target as it
+// was. Nothing else is left in the folder.
+TEST_F(velorinComposerHJBWriteValueFunction, RunFilesReplaceTargetsOnlyWhole)
+{
+    EXPECT_EQ(QFileInfo(working).absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_TRUE(QFileInfo(working).fileName().startsWith(".value.bin."));
+    const QByteArray earlier("the earlier file\n");
+    const auto writeEarlier = [this, &earlier] {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size();
+    };
+    ASSERT_TRUE(writeEarlier());
+    const QDir folder(dir.path());
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+    linkRequired();
+    assign(valueFunction, slice(0));
+    node.run();
+    files->discard();
+    EXPECT_EQ(contents(path), earlier);
+    EXPECT_EQ(folder.entryList(all), QStringList("value.bin"));
+    EXPECT_TRUE(files->workingFile(path).isEmpty());
+
+    // Written in part only: no header, so no value-function file.
+    ASSERT_TRUE(files->grant(path));
+    {
+        QFile part(files->workingFile(path));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly) && part.write("\x03\0\0\0", 4) == 4);
+    }
+    EXPECT_EQ(files->commit(), QStringList());
+    EXPECT_EQ(contents(path), earlier);
+    EXPECT_EQ(folder.entryList(all), QStringList("value.bin"));
+
+    // Whole: put in place, with the earlier file's permissions.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+    ASSERT_TRUE(files->grant(path));
+    working = files->workingFile(path);
+    node.run();
+    const QByteArray whole = contents(working);
+    ASSERT_EQ(whole.size(), 100);
+    EXPECT_EQ(files->commit(), QStringList(path));
+    EXPECT_EQ(contents(path), whole);
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(folder.entryList(all), QStringList("value.bin"));
+
+    // Gone before commit(): the targets stay.
+    {
+        velorinRunFiles scoped(dir.path());
+        ASSERT_TRUE(scoped.grant("value.bin"));
+        EXPECT_EQ(scoped.targets(), QStringList(path));
+        EXPECT_EQ(folder.entryList(all).size(), 2);
+    }
+    EXPECT_EQ(contents(path), whole);
+    EXPECT_EQ(folder.entryList(all), QStringList("value.bin"));
+
+    // A folder that takes no file grants nothing.
+    QString error;
+    EXPECT_FALSE(files->grant(dir.filePath("missing/value.bin"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(files->workingFile(dir.filePath("missing/value.bin")).isEmpty());
 }

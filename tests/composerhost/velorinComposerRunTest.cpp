@@ -143,8 +143,15 @@ TEST_F(Run, HJBWritesASlicePerTimeStepWithThePolicyPassesTheToleranceAsks)
         jnxComposerTransmitter *passes = policy->control()->exitPort(body, 0);
         jnxComposerTransmitter *criterion = policy->control()->exitPort(body, 1);
         ASSERT_TRUE(passes && criterion);
+        // Both writers, before the time loop and in it, name the one file:
+        // the run is given it, and puts it in place once it completes.
+        ASSERT_EQ(host.filesToWrite(), QStringList(settings.valueFunctionFile));
+        ASSERT_TRUE(host.allowWrites(host.filesToWrite()));
         run();
         EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+        QStringList given, replaced;
+        host.endWrites(true, &given, &replaced);
+        EXPECT_EQ(replaced, given);
 
         const long long *steps = output<long long>(node("hjbTimeStepCalculation"), 1);
         ASSERT_TRUE(steps);

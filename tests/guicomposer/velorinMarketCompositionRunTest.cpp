@@ -16,6 +16,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinWorkFiles.h"
 
 #include "velorinComposer.h"
 #include "velorinPluginTestSuite.h"
@@ -305,7 +306,7 @@ TEST_F(MarketRun, ControlPathsFillThePortfolioViews)
         tabs.portfolioTab->setResetGraphsBeforeSimulation(0);
         EXPECT_EQ(run(tabs.portfolioTab.get(), "Control path simulation"), QStringList());
         EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
-        EXPECT_TRUE(QFile::exists("spotFile.txt"));
+        EXPECT_TRUE(QFile::exists(velorinWorkFiles::path("spotFile.txt")));
         for (const char *view : {"ControlPathCumulatedTotalEmission", "ControlPathCumulatedTotalProductionCapacity",
                                  "ControlPathWealth", "ControlPathWealthUtility"}) {
             EXPECT_EQ(curves(view), 1) << view;
@@ -338,7 +339,7 @@ TEST_F(MarketRun, AWarningKeepsTheRunAndItsPlots)
     // The tab writes the price file and runs; the file is then given a line
     // of text among its prices, and the same composition is run again.
     ASSERT_EQ(run(tabs.portfolioTab.get(), "Control path simulation"), QStringList());
-    QFile file("spotFile.txt");
+    QFile file(velorinWorkFiles::path("spotFile.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QStringList lines = QString::fromLatin1(file.readAll()).split('\n');
     file.close();

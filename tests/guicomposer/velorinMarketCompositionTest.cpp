@@ -10,6 +10,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
+#include "velorinWorkFiles.h"
 
 #include <velorinWallClock.h>
 
@@ -371,7 +372,7 @@ TEST_F(MarketComposition, DayNightCalibrationFeedsTheHoursLast)
     const bool converted = tabs.spotTab->writeSpotFileFromEpexSpotFile();
     QDir::setCurrent(previous);
     ASSERT_TRUE(converted);
-    EXPECT_EQ(tabs.spotTab->hourFileName(), QString("week_hours.txt"));
+    EXPECT_EQ(tabs.spotTab->hourFileName(), velorinWorkFiles::path("week_hours.txt"));
 
     tabs.spotTab->setStartHourDay(7);
     tabs.spotTab->setStartHourNight(21);
@@ -401,7 +402,7 @@ TEST_F(MarketComposition, DayNightCalibrationFeedsTheHoursLast)
     // The hours of the prices, read from the file the conversion wrote.
     EXPECT_EQ(c.node("calibrationHourFile").id, QString("5"));
     EXPECT_EQ(c.node("calibrationHourFile").type, QString("file"));
-    EXPECT_EQ(c.value("calibrationHourFile"), QString("week_hours.txt"));
+    EXPECT_EQ(c.value("calibrationHourFile"), velorinWorkFiles::path("week_hours.txt"));
     EXPECT_EQ(at(c, "calibrationHourFile"), xy(400, 850));
     EXPECT_EQ(c.node("calibrationHourData").type, QString("array_scalar_reader"));
     EXPECT_EQ(c.sourcesOf("calibrationHourData", 0), QStringList("calibrationHourFile"));
@@ -582,7 +583,7 @@ TEST_F(MarketComposition, ControlPathOfTwoPlants)
     EXPECT_EQ(c.nodes.size(), 78);
     EXPECT_EQ(c.edges.size(), 83);
     EXPECT_EQ(at(c, "controlPathFile"), xy(0, 350));
-    EXPECT_EQ(c.value("controlPathFile"), QString("spotFile.txt"));
+    EXPECT_EQ(c.value("controlPathFile"), velorinWorkFiles::path("spotFile.txt"));
     EXPECT_EQ(c.node("controlPathFile").type, QString("file"));
     EXPECT_EQ(at(c, "spotData"), xy(1000, 350));
     EXPECT_EQ(at(c, "controlPath"), xy(1400, 925));

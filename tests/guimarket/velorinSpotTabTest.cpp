@@ -9,6 +9,7 @@
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinWaitUntil.h"
+#include "velorinWorkFiles.h"
 
 #include <velorinWallClock.h>
 
@@ -56,12 +57,17 @@ QStringList items(const QComboBox *combo)
     return texts;
 }
 
-// Runs the working directory of the test in a fresh folder.
+// Runs the working directory of the test in a fresh folder; the program's
+// work files of the test go with it.
 class WorkingDirectory
 {
 public:
     WorkingDirectory() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
-    ~WorkingDirectory() { QDir::setCurrent(previous); }
+    ~WorkingDirectory()
+    {
+        QDir::setCurrent(previous);
+        QDir(QFileInfo(velorinWorkFiles::path("any")).absolutePath()).removeRecursively();
+    }
     QString filePath(const QString &name) const { return dir.filePath(name); }
 
 private:
@@ -803,7 +809,7 @@ TEST_F(SpotTabTest, calibrationReportsPriceCellsOfTextAfterTheConversion)
     }
     // The prices that are numbers were converted and the calibration goes on.
     EXPECT_EQ(simple.count(), 1);
-    EXPECT_EQ(readAll(cwd.filePath("gaps.txt")).section('\n', 0, 0), "29");
+    EXPECT_EQ(readAll(velorinWorkFiles::path("gaps.txt")).section('\n', 0, 0), "29");
 }
 
 TEST_F(SpotTabTest, calibrationRunConvertsTheFileThenEmits)
@@ -838,10 +844,10 @@ TEST_F(SpotTabTest, calibrationRunConvertsTheFileThenEmits)
     EXPECT_EQ(simple.count(), 1);
     EXPECT_EQ(dayNight.count(), 0);
     EXPECT_TRUE(price->plotCurveList().isEmpty());
-    EXPECT_EQ(tab->spotFileName(), "week.txt");
+    EXPECT_EQ(tab->spotFileName(), velorinWorkFiles::path("week.txt"));
     EXPECT_EQ(tab->initialSpotPrice(), 521.0);
     EXPECT_EQ(tab->initialSpotPriceNight(), 521.0);
-    const QStringList lines = readAll(cwd.filePath("week.txt")).split('\n');
+    const QStringList lines = readAll(velorinWorkFiles::path("week.txt")).split('\n');
     ASSERT_EQ(lines.size(), 36);
     EXPECT_EQ(lines.at(0), "34");
     EXPECT_EQ(lines.at(1), "706");
@@ -864,7 +870,7 @@ TEST_F(SpotTabTest, failedConversionChangesNothing)
     QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
     ASSERT_EQ(simple.count(), 1);
     ASSERT_EQ(tab->initialSpotPrice(), 609.0);
-    const QString written = readAll(cwd.filePath("week.txt"));
+    const QString written = readAll(velorinWorkFiles::path("week.txt"));
 
     const struct
     {
@@ -888,9 +894,9 @@ TEST_F(SpotTabTest, failedConversionChangesNothing)
             EXPECT_EQ(box.format, Qt::PlainText);
         EXPECT_EQ(simple.count(), 1) << c.file;
         EXPECT_EQ(tab->initialSpotPrice(), 609.0) << c.file;
-        EXPECT_EQ(tab->spotFileName(), "week.txt") << c.file;
+        EXPECT_EQ(tab->spotFileName(), velorinWorkFiles::path("week.txt")) << c.file;
     }
-    EXPECT_EQ(readAll(cwd.filePath("week.txt")), written);
+    EXPECT_EQ(readAll(velorinWorkFiles::path("week.txt")), written);
 }
 
 TEST_F(SpotTabTest, conversionNeverWritesOverItsInputNorReportsAFailedWrite)
@@ -901,31 +907,61 @@ TEST_F(SpotTabTest, conversionNeverWritesOverItsInputNorReportsAFailedWrite)
     setPeriod(QDate(2013, 1, 6), 0, QDate(2013, 1, 6), 23);
     tab->setInitialSpotPrice(42);
 
-    // An exchange file named like its spot price text file.
-    ASSERT_TRUE(QFile::copy(fixture("week.csv"), cwd.filePath("prices.txt")));
-    const QString exchange = readAll(cwd.filePath("prices.txt"));
-    tab->setEpexSpotFileName(cwd.filePath("prices.txt"));
+    // An exchange file named like its spot price text file, in the folder
+    // of the program's work files.
+    const QString prices = velorinWorkFiles::path("prices.txt");
+    ASSERT_TRUE(QFile::copy(fixture("week.csv"), prices));
+    const QString exchange = readAll(prices);
+    tab->setEpexSpotFileName(prices);
     {
         DialogAnswerer answerer;
         EXPECT_FALSE(tab->writeSpotFileFromEpexSpotFile());
-        EXPECT_EQ(answerer.messages(), QStringList("The spot price file " + QFileInfo(cwd.filePath("prices.txt")).absoluteFilePath() +
-                                                   " would replace the Epex spot file."));
+        EXPECT_EQ(answerer.messages(), QStringList("The spot price file " + prices + " would replace the Epex spot file."));
     }
-    EXPECT_EQ(readAll(cwd.filePath("prices.txt")), exchange);
+    EXPECT_EQ(readAll(prices), exchange);
 
     // A spot price file that cannot be written.
-    ASSERT_TRUE(QDir(cwd.filePath(".")).mkdir("week.txt"));
+    ASSERT_TRUE(QDir().mkpath(velorinWorkFiles::path("week.txt")));
     tab->setEpexSpotFileName(fixture("week.csv"));
     {
         MessageCapture capture;
         DialogAnswerer answerer;
         QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
         EXPECT_TRUE(answerer.messageBoxes.isEmpty());
-        EXPECT_TRUE(MessageCapture::messages().contains("Unable to write file week.txt"));
+        EXPECT_TRUE(MessageCapture::messages().contains("Unable to write file " + velorinWorkFiles::path("week.txt")));
     }
     EXPECT_EQ(simple.count(), 0);
     EXPECT_EQ(tab->initialSpotPrice(), 42.0);
     EXPECT_EQ(tab->spotFileName(), "");
+}
+
+// The user's files named like the work files of a calibration, in the
+// folder the program was started from, stay as they were.
+TEST_F(SpotTabTest, calibrationLeavesTheUsersFilesOfItsWorkFileNames)
+{
+    WorkingDirectory cwd;
+    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+    clickState(true);
+    setPeriod(QDate(2013, 1, 5), 20, QDate(2013, 1, 7), 5);
+    const QStringList names = {"week.txt", "week_hours.txt", "spotFile.txt"};
+    for (const QString &name : names) {
+        QFile file(cwd.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("the user's " + name + "\n").toUtf8());
+    }
+    tab->setEpexSpotFileName(fixture("week.csv"));
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList());
+    }
+    ASSERT_EQ(simple.count(), 1);
+    for (const QString &name : names)
+        EXPECT_EQ(readAll(cwd.filePath(name)), "the user's " + name + "\n") << name.toStdString();
+    EXPECT_EQ(QDir(cwd.filePath(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    EXPECT_EQ(readAll(tab->spotFileName()).section('\n', 0, 0), "34");
+    EXPECT_TRUE(QFileInfo(tab->hourFileName()).isAbsolute());
+    EXPECT_FALSE(readAll(tab->hourFileName()).isEmpty());
 }
 
 TEST_F(SpotTabTest, spotViewPricesAreWrittenOnlyWhenThePlotHoldsSome)

@@ -296,7 +296,7 @@ TEST_F(HJBTabTest, gettersAndSettersRoundTrip)
 
     tab->setValueFunctionHJBFileName("/tmp/some.dir/value.function.txt");
     EXPECT_EQ(tab->valueFunctionHJBFileName(), "/tmp/some.dir/value.function.txt");
-    EXPECT_EQ(button("Solver", "Value function file name")->text(), "value");
+    EXPECT_EQ(button("Solver", "Value function file name")->text(), "/tmp/some.dir/value.function.txt");
     EXPECT_EQ(button("Solver", "Value function file name")->toolTip(), "/tmp/some.dir/value.function.txt");
     tab->setValueFunctionHJBFileName("");
     EXPECT_EQ(button("Solver", "Value function file name")->text(), "");
@@ -366,7 +366,8 @@ TEST_F(HJBTabTest, valueFunctionDialogAppendsTheFilterSuffix)
         EXPECT_EQ(answerer.fileDialogs.first().nameFilters, QStringList("TXT file (*.txt)"));
     }
     EXPECT_EQ(tab->valueFunctionHJBFileName(), dir.filePath("result.txt"));
-    EXPECT_EQ(button("Solver", "Value function file name")->text(), "result");
+    EXPECT_EQ(button("Solver", "Value function file name")->text(),
+              QDir::toNativeSeparators(dir.filePath("result.txt")));
     {
         DialogAnswerer answerer({QString()});
         QTest::mouseClick(button("Solver", "Value function file name"), Qt::LeftButton);
@@ -401,7 +402,10 @@ TEST_F(HJBTabTest, hjbRunCheckMessagesInOrder)
         {[](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(""); },
          "Value function file name must be specified."},
         {[missingFolder](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(missingFolder); },
-         "Wrong value function file name"},
+         "Wrong value function file name: the folder " + QDir::toNativeSeparators(dir.filePath("missing"))
+             + " takes no file"},
+        {[&dir](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(dir.path()); },
+         "Wrong value function file name: " + QDir::toNativeSeparators(dir.path()) + " is a folder"},
     };
     for (const Case &c : cases) {
         validGrid();
@@ -443,14 +447,15 @@ TEST_F(HJBTabTest, passingHjbCheckKeepsTheValueFunctionFile)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(fileBytes(path), written);
 
-    // A missing file is made, an empty one holds nothing to lose.
+    // A missing file is left to the run, which writes it whole: the check
+    // leaves nothing in the folder.
     const QString fresh = dir.filePath("fresh.txt");
     tab->setValueFunctionHJBFileName(fresh);
     EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
     EXPECT_EQ(spy.count(), 2);
-    EXPECT_TRUE(QFile::exists(fresh));
-    EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
-    EXPECT_EQ(spy.count(), 3);
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList("value.txt"));
 }
 
 // A project names its value-function file: a file that is not one a run
@@ -503,8 +508,10 @@ TEST_F(HJBTabTest, aFileNotOfARunIsOverwrittenOnlyWhenTheUserAgrees)
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(fileBytes(path), notes);
 
+    // Agreed, the file is kept until the run puts its own in place.
     EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::Yes), QStringList(question));
     EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(fileBytes(path), notes);
 }
 
 TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)

@@ -10,6 +10,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinWorkFiles.h"
 
 #include <velorinWallClock.h>
 
@@ -38,12 +39,17 @@
 
 namespace {
 
-// Runs the working directory of the test in a fresh folder.
+// Runs the working directory of the test in a fresh folder; the program's
+// work files of the test go with it.
 class WorkingDirectory
 {
 public:
     WorkingDirectory() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
-    ~WorkingDirectory() { QDir::setCurrent(previous); }
+    ~WorkingDirectory()
+    {
+        QDir::setCurrent(previous);
+        QDir(QFileInfo(velorinWorkFiles::path("any")).absolutePath()).removeRecursively();
+    }
     QString filePath(const QString &name) const { return dir.filePath(name); }
 
 private:
@@ -201,7 +207,7 @@ TEST_F(PortfolioTabTest, aNewTabShowsTheFormInItsInitialState)
     EXPECT_FALSE(button("Control path simulation", "Value function file")->isEnabled());
     EXPECT_EQ(button("Control path simulation", "Value function file")->text(), "Browse...");
     EXPECT_EQ(tab->resetGraphsBeforeSimulation(), 0);
-    EXPECT_EQ(tab->spotFileName(), "spotFile.txt");
+    EXPECT_EQ(tab->spotFileName(), velorinWorkFiles::path("spotFile.txt"));
     EXPECT_EQ(qobject_cast<QLabel *>(field("Reference period for the simulation", "Unit of time"))->text(), "Year");
     EXPECT_FALSE(field("Reference period for the simulation", "End date")->isEnabled());
     EXPECT_FALSE(isBlank(saveScreenshot(tab.get(), QStringLiteral("portfolioTab"))));
@@ -383,11 +389,31 @@ TEST_F(PortfolioTabTest, theReferencePeriodFollowsTheMarketTab)
 TEST_F(PortfolioTabTest, anUnwritableSpotFileIsReportedAsSuch)
 {
     setSpotPrices(5);
-    ASSERT_TRUE(QDir(workingDirectory.filePath(".")).mkdir("spotFile.txt"));
+    ASSERT_TRUE(QDir().mkpath(velorinWorkFiles::path("spotFile.txt")));
     int runs = -1;
     EXPECT_EQ(run(&runs), QStringList("Unable to write the spot price file " +
-                                      QDir::toNativeSeparators(QFileInfo("spotFile.txt").absoluteFilePath())));
+                                      QDir::toNativeSeparators(velorinWorkFiles::path("spotFile.txt"))));
     EXPECT_EQ(runs, 0);
+}
+
+// A file of the user's named like the control path's spot price file, in the
+// folder the program was started from, stays as it was.
+TEST_F(PortfolioTabTest, theControlPathLeavesTheUsersSpotFileAlone)
+{
+    setSpotPrices(5);
+    tab->setPowerPlantName(0, "A");
+    fillPortfolioNumbers(tab.get());
+    const QByteArray users = "the user's own spotFile.txt\n";
+    ASSERT_TRUE(writeFile(workingDirectory.filePath("spotFile.txt"), users));
+    int runs = -1;
+    EXPECT_EQ(run(&runs), QStringList());
+    EXPECT_EQ(runs, 1);
+    QFile file(workingDirectory.filePath("spotFile.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), users);
+    QFile written(tab->spotFileName());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readLine().trimmed(), QByteArray("5"));
 }
 
 // A long price path is written aside, the window answering meanwhile under
@@ -400,13 +426,13 @@ TEST_F(PortfolioTabTest, aLongSpotFileIsWrittenAsideAndItsCancelStartsNoRun)
     tab->setPowerPlantName(0, "A");
     fillPortfolioNumbers(tab.get());
     const QByteArray earlier = "3\n1\n2\n3\n";
-    ASSERT_TRUE(writeFile(workingDirectory.filePath("spotFile.txt"), earlier));
+    ASSERT_TRUE(writeFile(velorinWorkFiles::path("spotFile.txt"), earlier));
     ProgressDialogRecorder dialogs(0);
     int runs = -1;
     EXPECT_EQ(run(&runs), QStringList());
     EXPECT_EQ(dialogs.labels, QStringList("Writing the spot price file..."));
     EXPECT_EQ(runs, 0);
-    QFile file(workingDirectory.filePath("spotFile.txt"));
+    QFile file(velorinWorkFiles::path("spotFile.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     if (written != earlier) {
@@ -594,7 +620,7 @@ TEST_P(PortfolioRunCheckTest, showsTheFirstFailureOrRuns)
         EXPECT_EQ(plot->plotCurveList().size(), 1);
     }
     if (c.spotPrices > 0) {
-        QFile spotFile(workingDirectory.filePath("spotFile.txt"));
+        QFile spotFile(velorinWorkFiles::path("spotFile.txt"));
         ASSERT_TRUE(spotFile.open(QIODevice::ReadOnly));
         EXPECT_EQ(spotFile.readLine().trimmed(), QByteArray::number(c.spotPrices));
     }

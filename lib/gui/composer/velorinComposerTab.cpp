@@ -31,9 +31,12 @@
 #include <jnxNotificationDisplay.h>
 #include <jnxPluginManager.h>
 #include <jnxSpacer.h>
+#include <velorinValueFunctionFile.h>
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMutex>
@@ -234,6 +237,44 @@ QStringList viewsNotRestored(const velorinComposer *composer)
     return titles;
 }
 
+// Runs the loaded composition under a progress dialog with that label until
+// it ends or the user stops it; with stopAtFailure it ends at the first
+// failure too. Connections the caller made to watcher's finished() hold.
+// Gives what the run logged; the watcher tells whether it was cancelled.
+QList<runMessages::message> runUnderDialog(velorinComposer *composer, QFutureWatcher<void> &watcher,
+                                           const QString &label, bool stopAtFailure)
+{
+    velorinRunProgressDialog dialog([composer] { composer->stop(); });
+    dialog.setLabelText(label);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
+    QObject::connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
+    QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
+    const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
+    watcher.setFuture(composer->run());
+    dialog.exec();
+    watcher.waitForFinished();
+    return listener.all();
+}
+
+// Ends the files a run was given: a completed run puts them in place. Gives
+// a line for each file left as it was, empty when there is none.
+QString endRunFiles(velorinComposer *composer, bool completed)
+{
+    QStringList given, replaced;
+    composer->endWrites(completed, &given, &replaced);
+    QStringList kept;
+    for (const QString &file : qAsConst(given)) {
+        if (replaced.contains(file))
+            continue;
+        const QString shown = QDir::toNativeSeparators(file);
+        kept << (QFileInfo::exists(file) || QFileInfo(file).isSymLink()
+                     ? QStringLiteral("The earlier file %1 was kept.").arg(shown)
+                     : QStringLiteral("No file %1 was written.").arg(shown));
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
 // Projects written by earlier versions hold the set nodes of the HJB
 // isolines values without the edges that feed them, and those nodes fail
 // the run. The composition is read again with the edges the builder writes
@@ -325,11 +366,10 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     for (const runAction &entry : runActions) {
         QAction *action = toolBar->addAction(QIcon(QString::fromLatin1(entry.icon)), tr(entry.text));
         action->setShortcut(entry.shortcut);
-        velorinComposer *composer = d->composer;
         if (entry.slot)
-            connect(action, &QAction::triggered, composer, entry.slot);
+            connect(action, &QAction::triggered, d->composer, entry.slot);
         else
-            connect(action, &QAction::triggered, composer, [composer] { composer->run(); });
+            connect(action, &QAction::triggered, this, &velorinComposerTab::runComposition);
     }
 
     QFrame *segmentedButtons = new QFrame(this);
@@ -440,15 +480,17 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 
 void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 {
+    // Only an HJB run writes a file: the one its form names.
+    if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
+        QString error;
+        if (!d->composer->allowWrites({d->hjbTab->valueFunctionHJBFileName()}, &error)) {
+            velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
+            return;
+        }
+    }
     emit runStarted();
     velorinComposer *composer = d->composer;
-    velorinRunProgressDialog dialog([composer] { composer->stop(); });
-    dialog.setLabelText(name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."));
     QFutureWatcher<void> watcher;
-    connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
-    connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
-    connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
-    connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
 
     const bool market = type == SimulateSpotComposition || type == SpotDayNightComposition ||
                         type == CalibrationComposition || type == CalibrationDayNightComposition ||
@@ -476,20 +518,16 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     // fail again (a time loop on a refused grid, step after step). Warnings
     // leave the run and its result as they are, and are shown at its end.
     const bool restores = restoresGraphs(type);
-    QList<runMessages::message> messages;
-    {
-        const runMessageListener listener(restores ? std::function<void()>() : [composer] { composer->stop(); });
-        watcher.setFuture(d->composer->run());
-        dialog.exec();
-        watcher.waitForFinished();
-        messages = listener.all();
-    }
+    const QList<runMessages::message> messages = runUnderDialog(
+        composer, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
+        !restores);
     const bool cancelled = watcher.isCanceled();
     const QString failure = cancelled ? QString() : firstFailure(messages);
     const bool failed = !failure.isNull();
     const bool restoring = restores && !cancelled;
     const QStringList lost = restoring && failed ? viewsNotRestored(d->composer) : QStringList();
     const QStringList warnings = cancelled || failed ? QStringList() : warningsWorthShowing(messages);
+    const QString kept = endRunFiles(d->composer, !cancelled && !failed);
     d->composer->clear();
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
@@ -497,16 +535,64 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     // an empty, partial or stale plot be taken for a result.
     if (cancelled || (failed && !restoring))
         clearUnfinishedRunViews(*d, type);
-    if (!lost.isEmpty())
+    if (cancelled && !kept.isEmpty())
+        velorinTabForm::warning(QStringLiteral("The run was stopped.\n%1").arg(kept));
+    else if (!lost.isEmpty())
         velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
                                      .arg(lost.join(QStringLiteral(", ")), failure));
     else if (failed && (type == CalibrationComposition || type == CalibrationDayNightComposition))
         velorinTabForm::critical(QStringLiteral("The calibration could not be done:\n%1").arg(failure));
     else if (failed)
-        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure));
+        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
+                                     .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
     else if (!warnings.isEmpty())
-        velorinTabForm::warning(
-            QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))));
+        velorinTabForm::warning(QStringLiteral("The run ended with these warnings:\n%1%2")
+                                    .arg(warnings.join(QLatin1Char('\n')),
+                                         kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
+    else if (!kept.isEmpty())
+        velorinTabForm::warning(QStringLiteral("The run ended.\n%1").arg(kept));
+}
+
+void velorinComposerTab::runComposition()
+{
+    const QStringList files = d->composer->filesToWrite();
+    if (files.isEmpty()) {
+        d->composer->run();
+        return;
+    }
+    // The user sees every file the run would write, and which of them hold
+    // something else than a value function, before any is touched.
+    QStringList lines;
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        const bool other = (info.exists() || info.isSymLink()) && !(info.isFile() && info.size() == 0)
+                           && !velorinValueFunctionFile::isValueFunctionFile(file);
+        lines << QDir::toNativeSeparators(file)
+                     + (other ? QStringLiteral(" (not a value function file written by a run: it would be replaced)")
+                              : QString());
+    }
+    if (!velorinTabForm::ask(QStringLiteral("This composition writes these files when it runs:\n%1\nRun it and write "
+                                            "them?")
+                                 .arg(lines.join(QLatin1Char('\n')))))
+        return;
+    QString error;
+    if (!d->composer->allowWrites(files, &error)) {
+        velorinTabForm::critical(QStringLiteral("Unable to write %1").arg(error));
+        return;
+    }
+    QFutureWatcher<void> watcher;
+    const QList<runMessages::message> messages =
+        runUnderDialog(d->composer, watcher, QStringLiteral("Run in progress..."), true);
+    const bool cancelled = watcher.isCanceled();
+    const QString failure = cancelled ? QString() : firstFailure(messages);
+    const QString kept = endRunFiles(d->composer, !cancelled && failure.isNull());
+    if (!failure.isNull())
+        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
+                                     .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
+    else if (!kept.isEmpty())
+        velorinTabForm::warning(QStringLiteral("%1\n%2").arg(cancelled ? QStringLiteral("The run was stopped.")
+                                                                       : QStringLiteral("The run ended."),
+                                                            kept));
 }
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)

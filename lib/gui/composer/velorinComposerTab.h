@@ -151,6 +151,13 @@ public slots:
     void switchToCompo();
     void switchToDstrb();
 
+private slots:
+    // Runs the loaded composition (the Run button). When its writer nodes
+    // name files, the user is asked first, each file named by its absolute
+    // path, and the run shows its progress; the files are put in place only
+    // when it completes.
+    void runComposition();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

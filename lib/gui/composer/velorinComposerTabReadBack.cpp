@@ -6,6 +6,7 @@
 #include "velorinHJBTab.h"
 #include "velorinPDFTab.h"
 #include "velorinPortfolioTab.h"
+#include "velorinRunFiles.h"
 #include "velorinSpotTab.h"
 
 #include <jnxComposerNodeFile.h>
@@ -351,6 +352,12 @@ void velorinComposerTab::updateHJBTab()
     QStringList isoValues;
     readBackKey isoValue{"hjbIsoValuesSetValue", readBackKey::Real, readBackKey::Part, 0, 0, {}, {}, {}, {}};
     isoValue.real = [&isoValues](double value) { isoValues << QString::number(value, 'g', 6); };
+    // A relative name is the document's: taken against its folder.
+    readBackKey valueFunction = text("valueFunctionHJBFile", readBackKey::String, tab, &T::setValueFunctionHJBFileName);
+    const QString folder = d->composer->documentFolder();
+    valueFunction.text = [tab, folder](const QString &path) {
+        tab->setValueFunctionHJBFileName(path.isEmpty() ? path : velorinRunFiles::absolute(folder, path));
+    };
 
     scan(d->composer->scene()->root()->nodes(),
          {
@@ -377,7 +384,7 @@ void velorinComposerTab::updateHJBTab()
              choice("hjbIsoYindex", 3, tab, &T::setIsolinesYaxis),
              isoValue,
              choice("writeValueFunctionHJBFile", 2, tab, &T::setWriteValueFunctionHJBFile),
-             text("valueFunctionHJBFile", readBackKey::String, tab, &T::setValueFunctionHJBFileName),
+             valueFunction,
          });
     tab->setIsolinesZvalues(isoValues.join(QLatin1Char(' ')));
 }

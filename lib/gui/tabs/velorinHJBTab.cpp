@@ -24,13 +24,13 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -80,24 +80,16 @@ double hoursSinceEpoch(const QDate &date, const QTime &time)
     return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
 }
 
-// Whether a run may write its value function into the file: a missing or
-// empty one, one of a run, or, a project naming any file, another one the
-// user agrees to overwrite. That one is emptied: the run's writer replaces
-// no other.
+// Whether a run may replace the file with its value function: a missing or
+// empty one, one of a run, or another one the user agrees to replace.
 bool replaceableValueFunctionFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() || (info.isFile() && info.size() == 0) || velorinValueFunctionFile::isValueFunctionFile(path))
         return true;
-    if (!ask(QStringLiteral("The value function file %1 is not a value function file written by a run: the run "
-                            "would overwrite it. Overwrite it?")
-                 .arg(QDir::toNativeSeparators(info.absoluteFilePath()))))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return critical(QStringLiteral("Unable to overwrite the value function file %1: %2")
-                            .arg(QDir::toNativeSeparators(info.absoluteFilePath()), file.errorString()));
-    return true;
+    return ask(QStringLiteral("The value function file %1 is not a value function file written by a run: the run "
+                              "would overwrite it. Overwrite it?")
+                   .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
 }
 
 } // namespace
@@ -542,9 +534,11 @@ QString velorinHJBTab::valueFunctionHJBFileName() const
 
 void velorinHJBTab::setValueFunctionHJBFileName(const QString &path)
 {
-    d->valueFunctionPath = path;
-    d->valueFunctionButton->setText(QFileInfo(path).baseName());
-    d->valueFunctionButton->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(path));
+    // The whole path, as the run writes it.
+    d->valueFunctionPath = path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString shown = QDir::toNativeSeparators(d->valueFunctionPath);
+    d->valueFunctionButton->setText(shown);
+    d->valueFunctionButton->setToolTip(shown);
 }
 
 double velorinHJBTab::allowedSize() const
@@ -663,11 +657,16 @@ bool velorinHJBTab::checkData()
         return true;
     if (d->valueFunctionPath.isEmpty())
         return critical(QStringLiteral("Value function file name must be specified."));
-    // Appending creates a missing file and keeps an existing one intact; the run's writer replaces it.
-    QFile file(d->valueFunctionPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return critical(QStringLiteral("Wrong value function file name"));
-    file.close();
+    // The run writes beside the file and puts its own in place at its end:
+    // the folder must take a file, the file itself is not touched here.
+    const QFileInfo info(d->valueFunctionPath);
+    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    if (info.isDir())
+        return critical(QStringLiteral("Wrong value function file name: %1 is a folder")
+                            .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    if (!probe.open())
+        return critical(QStringLiteral("Wrong value function file name: the folder %1 takes no file")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
     return true;
 }
 

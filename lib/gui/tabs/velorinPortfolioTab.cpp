@@ -16,6 +16,7 @@
 #include "velorinSpotView.h"
 #include "velorinTabGraphsData.h"
 #include "velorinValueFunctionFile.h"
+#include "velorinWorkFiles.h"
 
 #include <jnxFile.h>
 
@@ -93,7 +94,8 @@ public:
     QString valueFunctionFileName;
     velorinCheckBoxGroup *resetGraphs = nullptr;
     QSignalMapper *plantMapper = nullptr;
-    const QString spotFileName = QStringLiteral("spotFile.txt");
+    // Written where only the program writes, never over a user's file.
+    static QString spotFileName() { return velorinWorkFiles::path(QStringLiteral("spotFile.txt")); }
 };
 
 velorinPortfolioTab::velorinPortfolioTab(QWidget *parent) : QFrame(parent), d(new velorinPortfolioTabPrivate)
@@ -367,7 +369,7 @@ void velorinPortfolioTab::setResetGraphsBeforeSimulation(const int &reset)
 
 QString velorinPortfolioTab::spotFileName() const
 {
-    return d->spotFileName;
+    return d->spotFileName();
 }
 
 unsigned int velorinPortfolioTab::numberOfPowerPlants() const
@@ -431,7 +433,7 @@ bool velorinPortfolioTab::checkData()
     if (!d->spotTab->checkSpotViewPeriod())
         return false;
     // Eighty years hourly take a while to write: the window keeps answering.
-    const QString path = d->spotFileName;
+    const QString path = d->spotFileName();
     bool cancelled = false;
     const bool written = velorinRunProgressDialog::runAside(
         QStringLiteral("Writing the spot price file..."),
@@ -441,7 +443,7 @@ bool velorinPortfolioTab::checkData()
         return false;
     if (!written)
         return critical(QStringLiteral("Unable to write the spot price file %1")
-                            .arg(QDir::toNativeSeparators(QFileInfo(d->spotFileName).absoluteFilePath())));
+                            .arg(QDir::toNativeSeparators(QFileInfo(d->spotFileName()).absoluteFilePath())));
 
     if (d->plants.isEmpty())
         return critical(QStringLiteral("One power plant at least must be added"));
@@ -462,7 +464,7 @@ bool velorinPortfolioTab::checkData()
     if (d->valueFunctionFileName.isEmpty())
         return critical(QStringLiteral("Value function file name must be specified."));
 
-    const quint32 spots = spotCount(d->spotFileName);
+    const quint32 spots = spotCount(d->spotFileName());
     QFile file(d->valueFunctionFileName);
     if (!file.open(QIODevice::ReadOnly))
         return critical(QStringLiteral("Wrong value function file name"));

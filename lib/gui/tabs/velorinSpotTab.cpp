@@ -14,6 +14,7 @@
 #include "velorinSpinBox.h"
 #include "velorinSpotView.h"
 #include "velorinTabGraphsData.h"
+#include "velorinWorkFiles.h"
 
 #include <Spot.h>
 #include <jnxComposerNodeLeafProcess.h>
@@ -962,9 +963,10 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
         return false;
     }
 
+    // Written where only the program writes, never over a user's file.
     const QString baseName = QFileInfo(d->epexFileName).baseName();
-    const QString spotFile = baseName + QStringLiteral(".txt");
-    const QString hourFile = baseName + QStringLiteral("_hours.txt");
+    const QString spotFile = velorinWorkFiles::path(baseName + QStringLiteral(".txt"));
+    const QString hourFile = velorinWorkFiles::path(baseName + QStringLiteral("_hours.txt"));
     const struct
     {
         QString name;

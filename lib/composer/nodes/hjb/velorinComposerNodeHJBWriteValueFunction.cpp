@@ -1,11 +1,12 @@
 #include "velorinComposerNodeHJBWriteValueFunction.h"
 
 #include "velorinComposerNodeCommon.h"
+#include "velorinRunFiles.h"
 
 #include <jnxLogger.h>
 #include <velorinValueFunctionFile.h>
 
-#include <QFileInfo>
+#include <QDir>
 
 #include <limits>
 
@@ -17,6 +18,7 @@ public:
     jnxComposerTransmitterReceiverVector<double> valueFunction;
     jnxComposerTransmitterReceiver<long long> time;
     jnxComposerTransmitterReceiver<long long> maximumTime;
+    std::shared_ptr<const velorinRunFiles> runFiles;
 };
 
 velorinComposerNodeHJBWriteValueFunction::velorinComposerNodeHJBWriteValueFunction()
@@ -29,6 +31,11 @@ velorinComposerNodeHJBWriteValueFunction::velorinComposerNodeHJBWriteValueFuncti
 velorinComposerNodeHJBWriteValueFunction::~velorinComposerNodeHJBWriteValueFunction()
 {
     delete d;
+}
+
+void velorinComposerNodeHJBWriteValueFunction::setRunFiles(std::shared_ptr<const velorinRunFiles> files)
+{
+    d->runFiles = std::move(files);
 }
 
 QString velorinComposerNodeHJBWriteValueFunction::type() const
@@ -92,21 +99,20 @@ void velorinComposerNodeHJBWriteValueFunction::run()
     }
     const qint32 slices = maximumTime ? qint32(*maximumTime + 1) : 0;
 
-    // A document may name any file: only an empty one or one of a run is
-    // written (the HJB tab empties another when the user agrees).
-    const QFileInfo info(*fileName);
-    if (info.exists() && !(info.isFile() && info.size() == 0)
-        && !velorinValueFunctionFile::isValueFunctionFile(*fileName)) {
-        jnxLog(velorinComposerNodeCommon::Notice,
-               QStringLiteral("%1 is not a value function file written by a run: it is left as it was in HJB Write "
-                              "Value Function node.")
-                   .arg(*fileName));
+    // A document may name any file: only one its run was given is written,
+    // into the run's temporary file beside it.
+    const QString working = d->runFiles ? d->runFiles->workingFile(*fileName) : QString();
+    if (working.isEmpty()) {
+        jnxLogWarning(velorinComposerNodeCommon::Warning,
+                      QStringLiteral("The value function file %1 is not written: a run writes only the files it "
+                                     "was given (HJB Write Value Function node).")
+                          .arg(QDir::toNativeSeparators(*fileName)));
         return;
     }
 
     // Time 0 starts the file anew; every other time appends its slice.
-    const bool written = (time != 0 || velorinValueFunctionFile::writeHeader(*fileName, *grid, slices))
-                         && velorinValueFunctionFile::appendSlice(*fileName, *values);
+    const bool written = (time != 0 || velorinValueFunctionFile::writeHeader(working, *grid, slices))
+                         && velorinValueFunctionFile::appendSlice(working, *values);
     if (!written)
         jnxLog(velorinComposerNodeCommon::Notice,
                QStringLiteral("Unable to write the value function file %1 in HJB Write Value Function node.")

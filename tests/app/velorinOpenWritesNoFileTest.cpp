@@ -1,0 +1,234 @@
+// Documents whose value-function writer names a file, opened through the
+// window as a user opens a project someone sent: no file is created, emptied
+// or written, wherever the name points. Run from the Composer page, the same
+// composition first asks, naming each file by its absolute path, and writes
+// only when the user agrees.
+#include "velorinComposerTab.h"
+#include "velorinValueFunctionFile.h"
+#include "velorinWindowTestSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QToolBar>
+
+#include <cstring>
+#include <ostream>
+
+// Readable failure output.
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Every entry under folder by its relative path: a link's target, a
+// folder, or a file's bytes. Links are not followed.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString key = QDir(folder).relativeFilePath(path);
+        if (info.isSymLink()) {
+            entries.insert(key, "link to " + info.symLinkTarget().toUtf8());
+        } else if (info.isDir()) {
+            entries.insert(key, "folder");
+        } else {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            entries.insert(key, "file " + file.readAll());
+        }
+    }
+    return entries;
+}
+
+// A whole value-function file of a 2 x 2 grid and one slice of value v.
+QByteArray valueFunctionFile(double v)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](const void *data, int size) { bytes.append(static_cast<const char *>(data), size); };
+    const qint32 two = 2, one = 1;
+    const double axis[2] = {0.0, 1.0};
+    const double slice[4] = {v, v, v, v};
+    put(&two, 4);
+    put(axis, 16);
+    put(&two, 4);
+    put(axis, 16);
+    put(&one, 4);
+    put(slice, 32);
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class OpenWritesNoFile : public velorinWindowTestSuite
+{
+protected:
+    void SetUp() override
+    {
+        velorinWindowTestSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The program works in a folder of its own, the document lies in
+        // another: a "../" name climbs into the test's folder either way.
+        ASSERT_TRUE(QDir(directory.path()).mkpath("work"));
+        ASSERT_TRUE(QDir(directory.path()).mkpath("docs"));
+        QDir::setCurrent(directory.filePath("work"));
+    }
+
+    // The document of the reproducer, its writer naming name, saved in docs/.
+    QString document(const QString &name)
+    {
+        QFile fixture(QDir(VELORIN_SOURCE_DIR).filePath("tests/app/projects/writes_a_file_on_open.vmq"));
+        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QByteArray text = fixture.readAll();
+        const QByteArray named = "<value>written_on_open.txt</value>";
+        EXPECT_TRUE(text.contains(named));
+        text.replace(named, "<value>" + name.toUtf8() + "</value>");
+        const QString path = directory.filePath("docs/sent.vmq");
+        EXPECT_TRUE(writeFile(path, text));
+        return path;
+    }
+
+    // Clicks the Composer page's Run button, the question answered so.
+    QStringList runComposition(QMessageBox::StandardButton answer)
+    {
+        auto *composer = window->findChild<velorinComposerTab *>();
+        EXPECT_TRUE(composer);
+        if (!composer)
+            return {"no composer page"};
+        choosePage(composer);
+        QWidget *button = nullptr;
+        for (QToolBar *bar : composer->findChildren<QToolBar *>())
+            for (QAction *action : bar->actions())
+                if (action->text() == "Run")
+                    button = bar->widgetForAction(action);
+        EXPECT_TRUE(button);
+        if (!button)
+            return {"no Run button"};
+        DialogAnswerer answerer({}, answer);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return answerer.messages();
+    }
+};
+
+} // namespace
+
+TEST_F(OpenWritesNoFile, OpeningADocumentWritesNoFileItsWriterNames)
+{
+    const QString folder = directory.path();
+    ASSERT_TRUE(writeFile(directory.filePath("empty.vf"), QByteArray()));
+    ASSERT_TRUE(QFile::link(directory.filePath("missing.vf"), directory.filePath("link.vf")));
+    ASSERT_TRUE(writeFile(directory.filePath("results.vf"), valueFunctionFile(3.0)));
+    ASSERT_TRUE(velorinValueFunctionFile::isValueFunctionFile(directory.filePath("results.vf")));
+
+    const struct
+    {
+        const char *what;
+        QString name;
+    } cases[] = {
+        {"a new file by its absolute path", directory.filePath("new.vf")},
+        {"a new file up from the document's and the working folder", "../climbed.vf"},
+        {"an existing empty file", directory.filePath("empty.vf")},
+        {"the target of a dangling link", directory.filePath("link.vf")},
+        {"a value-function file of the user's", directory.filePath("results.vf")},
+        {"a value-function file by a relative name", "../results.vf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = document(c.name);
+        const QMap<QString, QByteArray> before = snapshot(folder);
+        const QStringList messages = openProject(file);
+        // The writer ran, and refused: the run's end names it.
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.join('\n').contains(" is not written: a run writes only the files it was given"))
+            << messages.join('\n').toStdString();
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+
+TEST_F(OpenWritesNoFile, ExampleProjectOpensWithItsViewsAndWritesNothing)
+{
+    const QString example = directory.filePath("docs/example.vmq");
+    ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), example));
+    const QMap<QString, QByteArray> before = snapshot(directory.path());
+    EXPECT_EQ(openProject(example), QStringList());
+    EXPECT_EQ(snapshot(directory.path()), before);
+    EXPECT_EQ(portfolio->numberOfPowerPlants(), 2u);
+    saveScreenshot("openWritesNoFile-example");
+
+    // A relative value-function file name is the project's: the HJB form
+    // takes it against the project's folder and shows the whole path.
+    QFile file(example);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray unnamed = "title=\"valueFunctionHJBFile\" id=\"119\"></node>";
+    ASSERT_TRUE(text.contains(unnamed));
+    text.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>results/value.vf</value></node>");
+    const QString named = directory.filePath("docs/named.vmq");
+    ASSERT_TRUE(writeFile(named, text));
+    const QMap<QString, QByteArray> beforeNamed = snapshot(directory.path());
+    EXPECT_EQ(openProject(named), QStringList());
+    EXPECT_EQ(snapshot(directory.path()), beforeNamed);
+    const QString whole = directory.filePath("docs/results/value.vf");
+    EXPECT_EQ(hjb->valueFunctionHJBFileName(), whole);
+    auto *button = qobject_cast<QAbstractButton *>(formField(hjb, "Solver", "Value function file name"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QDir::toNativeSeparators(whole));
+}
+
+TEST_F(OpenWritesNoFile, ComposerRunAsksNamingEachFileByItsAbsolutePath)
+{
+    // The name is the document's: taken against its folder, not the working one.
+    const QString file = document("../asked.vf");
+    const QString target = directory.filePath("asked.vf");
+    auto *composer = window->findChild<velorinComposerTab *>();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(composer->open(file));
+    const QMap<QString, QByteArray> before = snapshot(directory.path());
+
+    const QStringList declined = runComposition(QMessageBox::No);
+    ASSERT_EQ(declined.size(), 1);
+    EXPECT_TRUE(declined.first().contains("\n" + QDir::toNativeSeparators(target) + "\n")) << declined.first().toStdString();
+    EXPECT_EQ(snapshot(directory.path()), before);
+
+    // Agreed, the run writes that file and nothing else.
+    const QStringList agreed = runComposition(QMessageBox::Yes);
+    ASSERT_EQ(agreed.size(), 1);
+    EXPECT_TRUE(velorinValueFunctionFile::isValueFunctionFile(target));
+    QMap<QString, QByteArray> after = snapshot(directory.path());
+    ASSERT_TRUE(after.contains("asked.vf"));
+    after.remove("asked.vf");
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(OpenWritesNoFile, ComposerRunNamesAnotherFileItWouldReplace)
+{
+    const QString target = directory.filePath("notes.txt");
+    ASSERT_TRUE(writeFile(target, "my notes\n"));
+    auto *composer = window->findChild<velorinComposerTab *>();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(composer->open(document(target)));
+    const QStringList declined = runComposition(QMessageBox::No);
+    ASSERT_EQ(declined.size(), 1);
+    EXPECT_TRUE(declined.first().contains(QDir::toNativeSeparators(target)
+                                          + " (not a value function file written by a run: it would be replaced)"))
+        << declined.first().toStdString();
+    QFile notes(target);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
+}
