@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config gfortran
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev
   libqwt-qt5-dev libqwtplot3d-qt5-dev
-  libsparskit-dev liblapack-dev libblas-dev
+  libsparskit-dev liblapack-dev libblas-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglu1-mesa-dev
   ghostscript fonts-dejavu-core

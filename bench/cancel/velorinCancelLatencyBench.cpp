@@ -17,6 +17,16 @@
 // longest slice of work the GUI thread did in one go during the run (slice_ms:
 // from the click on Simulate until the menu opened; a click meanwhile waits
 // that long).
+//
+// The clicks above come from a timer, which runs only when the GUI thread is
+// free: they leave out the wait for the slice of work the GUI thread is busy
+// with when a user's click comes. cancelLatency/<kind>/postedAtRandom posts
+// the click from another thread at a moment drawn uniformly from 0 to
+// 1000 ms after the run was seen under way, whatever the GUI thread is doing
+// then: its latency counts from the post to the open menu, the wait
+// included. A second table gives, per kind, the median, the largest and the
+// count over 100 ms of these latencies, with the click's wait for the GUI
+// thread (run with --busy_loops=8, as a loaded machine).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 
 #include "velorinCancelRuns.h"
@@ -41,6 +51,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +104,21 @@ struct Cancels
     std::vector<double> longestSlice;
 };
 std::map<std::string, Cancels> cancelsByKind;
+
+// The user-seen latencies of clicks posted at random moments, and how long
+// each click waited for the GUI thread, by kind.
+struct PostedCancels
+{
+    std::vector<double> latencies;
+    std::vector<double> waits;
+    // Runs that ended before the posted click was made.
+    int missed = 0;
+};
+std::map<std::string, PostedCancels> postedByKind;
+// Milliseconds after the run was seen under way within which the click is
+// posted, drawn uniformly.
+const int postWithinMs = 1000;
+unsigned postSeed = 0;
 
 // CPU time of the calling thread, in milliseconds.
 double threadCpuMs()
@@ -210,6 +236,42 @@ void cancelLatencyWhileDrawing(benchmark::State &state)
     });
 }
 
+// Cancel by a click posted from another thread at a random moment.
+void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kind kind)
+{
+    if (!theCase)
+        theCase.reset(new CancelCase);
+    if (theCase->prepared != kind) {
+        theCase->runs.setLong(kind, controlPathPlants);
+        theCase->prepared = kind;
+    }
+    static std::mt19937 draw(postSeed);
+    std::uniform_int_distribution<int> moment(0, postWithinMs);
+    PostedCancels &posted = postedByKind[kindNames[kind]];
+    double largest = 0.0, longestWait = 0.0;
+    for (auto _ : state) {
+        const velorinCancelRuns::Outcome outcome = theCase->runs.runAndPostCancel(kind, moment(draw));
+        if (!outcome.messages.isEmpty()) {
+            state.SkipWithError(outcome.messages.first().toStdString().c_str());
+            return;
+        }
+        if (outcome.latency < 0) {
+            ++posted.missed;
+            state.SetIterationTime(0.0);
+            continue;
+        }
+        const double ms = double(outcome.latency);
+        posted.latencies.push_back(ms);
+        posted.waits.push_back(double(outcome.clickWaited));
+        largest = std::max(largest, ms);
+        longestWait = std::max(longestWait, double(outcome.clickWaited));
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["max_ms"] = largest;
+    state.counters["wait_ms"] = longestWait;
+    state.counters["missed"] = posted.missed;
+}
+
 void registerKinds(int iterations)
 {
     for (int kind = velorinCancelRuns::Distribution; kind <= velorinCancelRuns::HJB; ++kind)
@@ -224,6 +286,45 @@ void registerKinds(int iterations)
         ->Iterations(iterations)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    for (int kind = velorinCancelRuns::Distribution; kind <= velorinCancelRuns::HJB; ++kind)
+        benchmark::RegisterBenchmark((std::string("cancelLatency/") + kindNames[kind] + "/postedAtRandom").c_str(),
+                                     [kind](benchmark::State &state) {
+                                         cancelLatencyPostedAtRandom(state, velorinCancelRuns::Kind(kind));
+                                     })
+            ->Iterations(iterations)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+}
+
+// The user-seen latency of the posted clicks by kind.
+void printPosted(int busyLoops)
+{
+    if (postedByKind.empty())
+        return;
+    std::printf("\nUser-seen cancel latency, clicks posted at random moments from 0 to %d ms after the run was under "
+                "way (seed %u), %d busy loop(s) on %u hardware threads\n",
+                postWithinMs, postSeed, busyLoops, std::thread::hardware_concurrency());
+    std::printf("%-14s %8s %10s %10s %14s %16s %8s\n", "kind", "cancels", "median ms", "max ms", "over 100 ms",
+                "wait med/max", "missed");
+    for (const char *kind : kindNames) {
+        const auto found = postedByKind.find(kind);
+        if (found == postedByKind.end())
+            continue;
+        std::vector<double> latencies = found->second.latencies;
+        std::vector<double> waits = found->second.waits;
+        if (latencies.empty()) {
+            std::printf("%-14s %8d %10s %10s %14s %16s %8d\n", kind, 0, "-", "-", "-", "-", found->second.missed);
+            continue;
+        }
+        std::sort(latencies.begin(), latencies.end());
+        std::sort(waits.begin(), waits.end());
+        const long over = std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > boundMs; });
+        char wait[32];
+        std::snprintf(wait, sizeof wait, "%.0f /%5.0f", waits[waits.size() / 2], waits.back());
+        std::printf("%-14s %8zu %10.0f %10.0f %14ld %16s %8d\n", kind, latencies.size(),
+                    latencies[latencies.size() / 2], latencies.back(), over, wait, found->second.missed);
+    }
+    std::fflush(stdout);
 }
 
 void printMaxima(int busyLoops)
@@ -272,6 +373,7 @@ int main(int argc, char **argv)
         else if (std::strncmp(argv[i], "--cancels=", 10) == 0)
             iterations = std::max(1, std::atoi(argv[i] + 10));
     }
+    postSeed = std::random_device{}();
     jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
     jnxPluginManager::instance()->initialize();
     registerKinds(iterations);
@@ -282,6 +384,7 @@ int main(int argc, char **argv)
     }
     benchmark::Shutdown();
     printMaxima(busyLoops);
+    printPosted(busyLoops);
     theCase.reset();
     jnxPluginManager::instance()->uninitialize();
     return 0;

@@ -3,6 +3,9 @@
 #include "velorinComposer.h"
 
 #include <jnxComposerEvaluator.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneNodeControl.h>
 #include <jnxLogger.h>
 
 #include <QEventLoop>
@@ -25,6 +28,27 @@ void dropDebugMessages(QtMsgType type, const QMessageLogContext &context, const 
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 } // namespace
+
+namespace {
+const jnxComposerSceneNode *findNode(const jnxComposerSceneNodeComposite *scope, const QString &title)
+{
+    for (const jnxComposerSceneNode *node : scope->nodes()) {
+        if (node->title() == title)
+            return node;
+        if (const auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node))
+            for (const jnxComposerSceneNodeComposite *block : loop->blocks())
+                if (const jnxComposerSceneNode *found = findNode(block, title))
+                    return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+const jnxComposerSceneNode *velorinSceneNode(const velorinComposerTab &tab, const QString &title)
+{
+    const velorinComposer *host = tab.findChild<velorinComposer *>();
+    return host && host->scene() ? findNode(host->scene()->root(), title) : nullptr;
+}
 
 void velorinRunComposition(velorinComposerTab &tab, velorinComposerTab::CompositionType kind, bool logRuns)
 {

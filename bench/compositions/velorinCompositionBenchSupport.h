@@ -24,12 +24,16 @@
 // node run (level 1) and the debug output of the run is dropped.
 void velorinRunComposition(velorinComposerTab &tab, velorinComposerTab::CompositionType kind, bool logRuns = false);
 
-// The object that output of the loaded composition's root node holds, or
-// null (no such node, port or type).
+// The node of that title in the loaded composition, at its root or in the
+// blocks of its loops; null when there is none.
+const jnxComposerSceneNode *velorinSceneNode(const velorinComposerTab &tab, const QString &title);
+
+// The object that output of the loaded composition's node holds, or null
+// (no such node, port or type).
 template <typename T>
 T *velorinEmitted(const velorinComposerTab &tab, const char *title, int port = 0)
 {
-    const jnxComposerSceneNode *node = tab.getSceneNode(QString::fromLatin1(title));
+    const jnxComposerSceneNode *node = velorinSceneNode(tab, QString::fromLatin1(title));
     if (!node || !node->wrapee() || port >= node->wrapee()->emitters().size())
         return nullptr;
     auto *emitter = dynamic_cast<jnxComposerTransmitterEmitter<T> *>(node->wrapee()->emitters().at(port));
@@ -39,7 +43,7 @@ T *velorinEmitted(const velorinComposerTab &tab, const char *title, int port = 0
 template <typename T>
 jnxContainerVector<T> *velorinEmittedVector(const velorinComposerTab &tab, const char *title, int port = 0)
 {
-    const jnxComposerSceneNode *node = tab.getSceneNode(QString::fromLatin1(title));
+    const jnxComposerSceneNode *node = velorinSceneNode(tab, QString::fromLatin1(title));
     if (!node || !node->wrapee() || port >= node->wrapee()->emitters().size())
         return nullptr;
     auto *emitter = dynamic_cast<jnxComposerTransmitterEmitterVector<T> *>(node->wrapee()->emitters().at(port));

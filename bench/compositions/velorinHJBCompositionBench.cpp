@@ -12,8 +12,12 @@
 // a bit-identical re-solve returned at once.
 //
 // The three cases run in turn, repetition by repetition, in one process;
-// the reference must give each timed composed run's value function (its
-// surface, drawn at the last step) to the bit, or the benchmark fails. Printed at the
+// the reference must give each timed composed run's value function to the
+// bit, or the benchmark fails: the solution of the run's last solve, which
+// the solver node of the composition the run loaded holds (a run that did
+// nothing leaves none), not the surface a view shows. One case's tabs live
+// at a time: the views are filed under their names, and the tabs of another
+// case would take the names over, so that a composition drew in their views. Printed at the
 // end: per case the milliseconds per step (median and range), the policy
 // passes, solves and matrix-vector products per step and the solves that
 // reached the iteration limit (to be 0), and the ratio of each case to the
@@ -34,8 +38,6 @@
 #include "velorinHJBAbstractInitialConditions.h"
 #include "velorinHJBAbstractTimeStepCalculation.h"
 #include "velorinHJBTab.h"
-#include "velorinHJBView.h"
-#include "velorinPlot3DView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinReferencePeriod.h"
 #include "velorinSparseMatrix.h"
@@ -112,11 +114,12 @@ struct HJBCase
         loaded = true;
     }
 
-    const jnxContainerVector<double> *valueFunctionSurface() const
+    // The value function of the last run: the solution of its last solve,
+    // held by the solver node of the composition it loaded; null when the
+    // run left none.
+    const jnxContainerVector<double> *valueFunction() const
     {
-        auto *surface =
-            qobject_cast<velorinPlot3DView *>(tabs.hjb->hjbView()->views().value("HJBValueFunctionSurface"));
-        return surface ? surface->dataZ() : nullptr;
+        return velorinEmittedVector<double>(*tabs.composer, "sparseSystemSolver");
     }
 
     QTemporaryDir folder;
@@ -124,14 +127,16 @@ struct HJBCase
     bool loaded = false;
 };
 
-std::unique_ptr<HJBCase> hjbCases[2];
+std::unique_ptr<HJBCase> hjbCaseHeld;
 
+// The case of n x n points, the other one gone first.
 HJBCase &hjbCase(int n)
 {
-    std::unique_ptr<HJBCase> &c = hjbCases[n > 101 ? 1 : 0];
-    if (!c || c->tabs.hjb->emissionNumberOfValues() != n)
-        c.reset(new HJBCase(n));
-    return *c;
+    if (!hjbCaseHeld || hjbCaseHeld->tabs.hjb->emissionNumberOfValues() != n) {
+        hjbCaseHeld.reset();
+        hjbCaseHeld.reset(new HJBCase(n));
+    }
+    return *hjbCaseHeld;
 }
 
 // The inputs the composition's nodes emitted.
@@ -668,12 +673,12 @@ void fairHJBStep(benchmark::State &state)
     // with every node run logged (outside of any timing).
     log.clear();
     velorinRunComposition(*c.tabs.composer, velorinComposerTab::HJBComposition, true);
-    const jnxContainerVector<double> *surface = c.valueFunctionSurface();
-    if (!surface) {
-        state.SkipWithError("the HJB composition drew no value-function surface");
+    const jnxContainerVector<double> *logged = c.valueFunction();
+    if (!logged) {
+        state.SkipWithError("the HJB composition left no value function");
         return;
     }
-    const jnxContainerVector<double> composedU = *surface;
+    const jnxContainerVector<double> composedU = *logged;
     const int loggedSteps = log.count(" node incrIterationTime");
     FairRow row;
     row.n = n;
@@ -703,6 +708,11 @@ void fairHJBStep(benchmark::State &state)
     long long steps = 0;
     for (auto _ : state) {
         const int repetition = int(row.composedRatios.size());
+        // The first difference met is kept, with its repetition.
+        const auto keepFirst = [repetition](std::string &kept, const std::string &difference) {
+            if (kept.empty() && !difference.empty())
+                kept = difference + " (repetition " + std::to_string(repetition + 1) + ")";
+        };
         double ms[numberOfCases] = {0.0, 0.0, 0.0};
         // Each case's value function of this repetition, taken after its timing.
         jnxContainerVector<double> values[numberOfCases];
@@ -731,8 +741,10 @@ void fairHJBStep(benchmark::State &state)
             ms[which] = 1e3 * seconds / double(result.steps);
             row.cases[which].msPerStep.push_back(ms[which]);
             if (which == Composed) {
-                if (const jnxContainerVector<double> *drawn = c.valueFunctionSurface())
-                    values[Composed] = *drawn;
+                if (const jnxContainerVector<double> *solved = c.valueFunction())
+                    values[Composed] = *solved;
+                else
+                    keepFirst(composedDifference, "the timed composed run left no value function");
             } else if (which == Direct) {
                 setCounts(row.cases[Direct], result);
                 row.cases[Direct].solves = row.cases[Composed].solves;
@@ -744,12 +756,7 @@ void fairHJBStep(benchmark::State &state)
             }
         }
         // The timed composed run against the others of its repetition and
-        // against the logged run; the first difference met is kept, with
-        // its repetition.
-        const auto keepFirst = [repetition](std::string &kept, const std::string &difference) {
-            if (kept.empty() && !difference.empty())
-                kept = difference + " (repetition " + std::to_string(repetition + 1) + ")";
-        };
+        // against the logged run.
         keepFirst(referenceDifference, bitDifference(values[Composed], values[Reference]));
         keepFirst(directDifference, bitDifference(values[Composed], values[Direct]));
         keepFirst(composedDifference, bitDifference(composedU, values[Composed]));
@@ -847,8 +854,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printFairTable();
-    for (std::unique_ptr<HJBCase> &c : hjbCases)
-        c.reset();
+    hjbCaseHeld.reset();
     jnxPluginManager::instance()->uninitialize();
     return 0;
 }

@@ -9,7 +9,8 @@
 // Counters: the resident size after each run and its peak during it (MB),
 // the long run's figures over the short run's (to stay within 1.1), and the
 // time per step of the long run. viewCost compares the time per step with
-// and without the views on 201 x 201 (see there). The long run takes 1000 steps; --steps=N
+// and without the views on 201 x 201, and gives the GUI thread's CPU time
+// per refresh of the two surfaces beside the ratio (see there). The long run takes 1000 steps; --steps=N
 // sets another count, --steps=8760 a year. Needs a display (OpenGL
 // surfaces): xvfb-run.
 
@@ -19,19 +20,23 @@
 #include "hjbCompositionTestSupport.h"
 
 #include "velorinHJBTab.h"
+#include "velorinHJBView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <jnxAbstractView.h>
 #include <jnxPluginManager.h>
 #include <velorinWallClock.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QEvent>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,29 +132,70 @@ BENCHMARK(refreshedHJBMemory)
     ->Iterations(1)
     ->UseRealTime();
 
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
+}
+
+// Counts the surfaces handed to the views it watches: each comes with an
+// owner object among the view's children.
+class SurfaceCount : public QObject
+{
+public:
+    long long count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The time per step with the views refreshed every tenth step (the tab's
 // default) and with no refresh before the last step, in runs of the same
 // steps taken in turn, repetition by repetition, in one composition: the
 // ratio of the two in each repetition, its median and range (target: at
-// most 1.1, the views adding at most 10 %).
+// most 1.1, the views adding at most 10 %). Beside it, what a refresh of the
+// two surfaces (value function and indifference price) costs the GUI thread:
+// its CPU time in the run with the views less that in the run without,
+// over the refreshes more (the surfaces a run handed to the value-function
+// view; a step refreshed while the view still draws passes undrawn).
 void viewCost(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const long long steps = state.range(1);
     RefreshedHJB c(n, 10);
     velorinBenchLog log;
-    std::vector<double> withView, withoutView, ratios;
-    const auto timedRun = [&c, steps](int refresh) {
+    SurfaceCount surfaces;
+    c.tabs.hjb->hjbView()->views().value(QStringLiteral("HJBValueFunctionSurface"))->installEventFilter(&surfaces);
+    std::vector<double> withView, withoutView, ratios, cpuPerRefresh, refreshes;
+    // Milliseconds per step; the GUI thread's CPU time and the surfaces drawn.
+    const auto timedRun = [&c, &surfaces, steps](int refresh, double &cpu, long long &drawn) {
         c.tabs.hjb->setViewRefreshTimeStep(refresh);
+        surfaces.count = 0;
+        const double cpuStart = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         c.run(steps);
-        return 1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(steps);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu = threadCpuMs() - cpuStart;
+        drawn = surfaces.count;
+        return 1e3 * seconds / double(steps);
     };
     for (auto _ : state) {
         for (int repetition = 0; repetition < viewCostRepetitions; ++repetition) {
-            withoutView.push_back(timedRun(1 << 20));
-            withView.push_back(timedRun(10));
+            double cpuWithout = 0.0, cpuWith = 0.0;
+            long long drawnWithout = 0, drawnWith = 0;
+            withoutView.push_back(timedRun(1 << 20, cpuWithout, drawnWithout));
+            withView.push_back(timedRun(10, cpuWith, drawnWith));
             ratios.push_back(withView.back() / withoutView.back());
+            refreshes.push_back(double(drawnWith - drawnWithout));
+            if (drawnWith > drawnWithout)
+                cpuPerRefresh.push_back((cpuWith - cpuWithout) / double(drawnWith - drawnWithout));
         }
     }
     velorinReportFailures(state, log);
@@ -163,6 +209,15 @@ void viewCost(benchmark::State &state)
     state.counters["ratio"] = median(ratios);
     state.counters["ratio_min"] = ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end());
+    state.counters["refreshes"] = median(refreshes);
+    state.counters["guiCpu_ms/refresh"] = median(cpuPerRefresh);
+    state.counters["guiCpu_ms/refresh_max"] =
+        cpuPerRefresh.empty() ? 0.0 : *std::max_element(cpuPerRefresh.begin(), cpuPerRefresh.end());
+    std::printf("\nviewCost %d x %d, %lld steps: with/without views %.3f (%.3f .. %.3f); GUI thread CPU per refresh "
+                "of the two surfaces %.1f ms (max %.1f), %.0f refreshes drawn a run\n",
+                n, n, steps, median(ratios), state.counters["ratio_min"].value, state.counters["ratio_max"].value,
+                median(cpuPerRefresh), state.counters["guiCpu_ms/refresh_max"].value, median(refreshes));
+    std::fflush(stdout);
 }
 BENCHMARK(viewCost)
     ->ArgNames({"n", "steps"})

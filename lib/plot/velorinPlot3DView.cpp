@@ -9,12 +9,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
+#include <QThread>
+#include <QWindow>
 
 using namespace Qwt3D;
 
@@ -442,7 +445,18 @@ void velorinPlot3DView::onExport()
     progress->setMinimumDuration(0);
     progress->show();
     // The window draws itself where the file dialog stood, and the note,
-    // before the work holds the event loop.
+    // before the work holds the event loop. A new window shows black until
+    // the display server has mapped it and the note has painted itself: that
+    // is waited for (within a second), and the painting made at once.
+    QElapsedTimer waiting;
+    waiting.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (progress && !progress->windowHandle()->isExposed() && waiting.elapsed() < 1000) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (progress)
+        progress->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool written = d && d->writePicture(fileName);
     if (progress)

@@ -175,24 +175,95 @@ QStringList velorinCancelRuns::run(Kind kind)
 namespace {
 // Milliseconds after the cancel at which the run is stopped directly.
 const int stoppedLate = 60000;
+
+// Milliseconds of the monotonic clock, alike on every thread.
+qint64 nowMs()
+{
+    QElapsedTimer now;
+    now.start();
+    return now.msecsSinceReference();
+}
+
+// The run's progress dialog with its Cancel button, when it stands.
+QProgressDialog *progressDialog()
+{
+    auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+    return dialog && dialog->findChild<QPushButton *>() ? dialog : nullptr;
+}
+
+// A click on Cancel posted from another thread: when it was posted and how
+// long it waited for the GUI thread (-1 while not made, or when the dialog
+// was gone by then). Shared with the posted call, which may come late.
+struct PostedClick
+{
+    std::atomic<qint64> posted{-1};
+    std::atomic<qint64> waited{-1};
+    std::atomic<bool> abandoned{false};
+};
 } // namespace
 
 velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std::function<bool()> &when, Way way)
 {
+    return runCancelled(kind, [&when, way](QProgressDialog *dialog, std::atomic<qint64> &cancelledAt) {
+        if (!when())
+            return false;
+        cancelledAt = nowMs();
+        switch (way) {
+        case Button: QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton); break;
+        case Escape: QTest::keyClick(dialog, Qt::Key_Escape); break;
+        case Close: dialog->close(); break;
+        }
+        return true;
+    });
+}
+
+velorinCancelRuns::Outcome velorinCancelRuns::runAndPostCancel(Kind kind, int postAfterMs)
+{
+    const auto click = std::make_shared<PostedClick>();
+    std::thread poster;
+    Outcome outcome = runCancelled(kind, [&poster, click, postAfterMs](QProgressDialog *, std::atomic<qint64> &cancelledAt) {
+        std::atomic<qint64> *at = &cancelledAt;
+        poster = std::thread([click, postAfterMs, at] {
+            const qint64 due = nowMs() + postAfterMs;
+            while (nowMs() < due && !click->abandoned)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (click->abandoned)
+                return;
+            const qint64 posted = nowMs();
+            click->posted = posted;
+            // Made whenever the GUI thread turns to its events next.
+            QMetaObject::invokeMethod(
+                qApp,
+                [click, posted, at] {
+                    QProgressDialog *dialog = click->abandoned ? nullptr : progressDialog();
+                    if (!dialog)
+                        return;
+                    click->waited = nowMs() - posted;
+                    *at = posted;
+                    QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+        });
+        return true;
+    });
+    click->abandoned = true;
+    if (poster.joinable())
+        poster.join();
+    outcome.clickWaited = click->waited;
+    return outcome;
+}
+
+velorinCancelRuns::Outcome velorinCancelRuns::runCancelled(Kind kind, const Canceller &cancel)
+{
     Outcome outcome;
-    QElapsedTimer sinceCancel;
+    std::atomic<qint64> cancelledAt{-1};
     const jnxComposerEvaluator *evaluator = window->findChild<velorinComposer *>()->evaluator();
     // When the evaluation ended, in milliseconds of the monotonic clock; set
     // on the evaluating thread, read once the run has returned.
     std::atomic<qint64> evaluationEnded{-1};
     const QMetaObject::Connection ended = QObject::connect(
         evaluator, &jnxComposerEvaluator::evaluationStopped, evaluator,
-        [&evaluationEnded] {
-            QElapsedTimer now;
-            now.start();
-            evaluationEnded = now.msecsSinceReference();
-        },
-        Qt::DirectConnection);
+        [&evaluationEnded] { evaluationEnded = nowMs(); }, Qt::DirectConnection);
     // Should a way of cancelling fail, the run is stopped directly a while
     // later, so that the call returns (late) instead of waiting for the run's end.
     velorinComposer *composer = window->findChild<velorinComposer *>();
@@ -201,19 +272,12 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
     QObject::connect(&stopLate, &QTimer::timeout, composer, &velorinComposer::stop);
     // Gone with the call, should the run end first.
     QTimer cancelWhen;
-    QObject::connect(&cancelWhen, &QTimer::timeout, [&sinceCancel, &cancelWhen, &stopLate, &when, evaluator, way] {
-        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        QPushButton *cancel = dialog ? dialog->findChild<QPushButton *>() : nullptr;
-        if (!cancel || !evaluator->isRunning() || !when())
+    QObject::connect(&cancelWhen, &QTimer::timeout, [&cancelledAt, &cancelWhen, &stopLate, &cancel, evaluator] {
+        QProgressDialog *dialog = progressDialog();
+        if (!dialog || !evaluator->isRunning() || !cancel(dialog, cancelledAt))
             return;
         cancelWhen.stop();
-        sinceCancel.start();
         stopLate.start(stoppedLate);
-        switch (way) {
-        case Button: QTest::mouseClick(cancel, Qt::LeftButton); break;
-        case Escape: QTest::keyClick(dialog, Qt::Key_Escape); break;
-        case Close: dialog->close(); break;
-        }
     });
     cancelWhen.start(5);
     // The page is shown and drawn before its Simulate button is clicked, as
@@ -241,20 +305,21 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std:
     });
     outcome.messages = run(kind);
     QObject::disconnect(ended);
-    if (!sinceCancel.isValid()) {
+    const qint64 cancelled = cancelledAt;
+    if (cancelled < 0) {
         watching = false;
         watch.join();
         return outcome;
     }
-    outcome.runReturned = sinceCancel.elapsed();
+    outcome.runReturned = nowMs() - cancelled;
     if (evaluationEnded >= 0)
-        outcome.evaluationEnded = evaluationEnded - sinceCancel.msecsSinceReference();
+        outcome.evaluationEnded = evaluationEnded - cancelled;
     auto *bar = window->findChild<QMenuBar *>();
     QAction *file = bar->actions().first();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
-    while (!file->menu()->isVisible() && sinceCancel.elapsed() < 60000)
+    while (!file->menu()->isVisible() && nowMs() - cancelled < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    outcome.latency = sinceCancel.elapsed();
+    outcome.latency = nowMs() - cancelled;
     watching = false;
     watch.join();
     outcome.longestSlice = longestSlice;

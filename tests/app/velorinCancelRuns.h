@@ -4,8 +4,10 @@
 #include <QList>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
+class QProgressDialog;
 class QTabWidget;
 class QWidget;
 class velorinHJBTab;
@@ -43,6 +45,9 @@ public:
         // the click on Simulate (its page drawn) until the File menu opened,
         // in milliseconds.
         qint64 longestSlice = 0;
+        // How long a click posted from another thread waited for the GUI
+        // thread before it was made (0 for a click made on the GUI thread).
+        qint64 clickWaited = 0;
         // The message boxes shown meanwhile.
         QStringList messages;
     };
@@ -63,6 +68,11 @@ public:
     // progress dialog up and the evaluator running) and when() holds, looked
     // at every few milliseconds.
     Outcome runAndCancel(Kind kind, const std::function<bool()> &when, Way way = Button);
+    // Another thread posts the GUI thread a click on the Cancel button
+    // postAfterMs after the run was seen under way, whatever the GUI thread
+    // is doing then, as a user's click comes: the latency counts from the
+    // post, the wait for the slice of work under way included.
+    Outcome runAndPostCancel(Kind kind, int postAfterMs);
     // The curves the plots of the page of the run show.
     QList<velorinPlotCurve *> curves(Kind kind) const;
 
@@ -72,6 +82,12 @@ public:
     velorinHJBTab *hjb = nullptr;
 
 private:
+    // Runs the kind; cancel is called every few milliseconds with the
+    // progress dialog while the run is under way until it returns true, and
+    // sets cancelledAt (milliseconds of the monotonic clock, from any thread)
+    // once Cancel is clicked, or arranges for it.
+    using Canceller = std::function<bool(QProgressDialog *dialog, std::atomic<qint64> &cancelledAt)>;
+    Outcome runCancelled(Kind kind, const Canceller &cancel);
     void choosePage(QWidget *page);
     void setMarket(int days, double step);
     // The market page's spot run, which the control path follows.

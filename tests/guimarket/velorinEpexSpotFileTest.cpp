@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <atomic>
 #include <ostream>
 
 namespace {
@@ -159,6 +160,51 @@ TEST(EpexSpotFileTest, wholeYearGivesEveryHourBackwardsInTime)
     EXPECT_EQ(file.prices().last(), 1.0);
     for (int i = 0; i < file.prices().size(); ++i)
         ASSERT_EQ(file.prices().at(i), 8760.0 - i) << "at " << i;
+}
+
+// The day of a line is what the format "dd/MM/yyyy" reads in its first
+// field: the lines of the texts it takes for a day of the period keep their
+// price, the others none.
+TEST(EpexSpotFileTest, readsTheDayOfALineAsTheDateFormatDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("days.csv");
+    const QStringList days = {"29/02/2012", "31/02/2013", "5/01/2013",  "05/1/2013",  "+5/01/2013", "00/01/2013",
+                              "05/13/2013", "05/01/0000", " 5/01/2013", "05-01-2013", "05/01/13",   "O5/01/2013",
+                              "15/06/2013", "01/01/2013", "05/01/2013x"};
+    QList<double> expected;
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream stream(&out);
+        stream << "Hourly prices\nDelivery day";
+        for (int h = 1; h <= 24; ++h)
+            stream << ",Hour " << h;
+        stream << "\n";
+        // Hour 1 of line i is priced i + 1.
+        for (int i = 0; i < days.size(); ++i) {
+            stream << days.at(i) << ',' << i + 1 << QString(",").repeated(23) << "\n";
+            if (QDate::fromString(days.at(i), "dd/MM/yyyy").isValid())
+                expected << i + 1;
+        }
+    }
+
+    velorinEpexSpotFile file;
+    ASSERT_EQ(file.read(path, QDate(2012, 1, 1), 0, QDate(2013, 12, 31), 23), velorinEpexSpotFile::Read);
+    EXPECT_EQ(file.prices(), expected);
+}
+
+// A read cancelled keeps nothing and says nothing.
+TEST(EpexSpotFileTest, aCancelledReadKeepsNothing)
+{
+    const std::atomic<bool> cancelled{true};
+    velorinEpexSpotFile file;
+    EXPECT_EQ(file.read(fixture("week.csv"), QDate(2013, 1, 5), 0, QDate(2013, 1, 7), 23, &cancelled),
+              velorinEpexSpotFile::Cancelled);
+    EXPECT_TRUE(file.prices().isEmpty());
+    EXPECT_TRUE(file.hours().isEmpty());
+    EXPECT_EQ(file.message(), "");
 }
 
 TEST(EpexSpotFileTest, writesTheCountThenOnePriceALineAsPercentG)

@@ -1,4 +1,5 @@
 #include "guiToolkitTestSupport.h"
+#include "guicomposerTestSupport.h"
 #include "guimarketTestSupport.h"
 #include "MessageCapture.h"
 
@@ -897,6 +898,55 @@ TEST_F(SpotTabTest, failedConversionChangesNothing)
         EXPECT_EQ(tab->spotFileName(), velorinWorkFiles::path("week.txt")) << c.file;
     }
     EXPECT_EQ(readAll(velorinWorkFiles::path("week.txt")), written);
+}
+
+// A long exchange file is read aside, the window answering under a dialog
+// whose Cancel stops the read and changes nothing: no message, no run, the
+// initial prices and the spot price files as they were. Left alone, the same
+// file converts.
+TEST_F(SpotTabTest, aLongExchangeFileIsReadAsideAndItsCancelChangesNothing)
+{
+    WorkingDirectory cwd;
+    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+    clickState(true);
+    // The week's header lines and days, behind four million lines of no day.
+    const QStringList week = readAll(fixture("week.csv")).split('\n');
+    QByteArray text = (week.mid(0, 2).join('\n') + '\n').toLatin1() + QByteArray("x\n").repeated(1 << 22);
+    text += week.mid(2).join('\n').toLatin1();
+    QFile exchange(cwd.filePath("long.csv"));
+    ASSERT_TRUE(exchange.open(QIODevice::WriteOnly) && exchange.write(text) == text.size());
+    exchange.close();
+    const QByteArray earlier = "1\n7\n";
+    QFile prices(cwd.filePath("long.txt"));
+    ASSERT_TRUE(prices.open(QIODevice::WriteOnly) && prices.write(earlier) == earlier.size());
+    prices.close();
+    tab->setEpexSpotFileName(cwd.filePath("long.csv"));
+    setPeriod(QDate(2013, 1, 6), 0, QDate(2013, 1, 6), 23);
+    tab->setInitialSpotPrice(42);
+    tab->setInitialSpotPriceNight(43);
+    {
+        ProgressDialogRecorder dialogs(0);
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.labels, QStringList("Reading the Epex spot file..."));
+        EXPECT_EQ(answerer.messages(), QStringList());
+    }
+    EXPECT_EQ(simple.count(), 0);
+    EXPECT_EQ(tab->initialSpotPrice(), 42.0);
+    EXPECT_EQ(tab->initialSpotPriceNight(), 43.0);
+    EXPECT_EQ(tab->spotFileName(), "");
+    EXPECT_EQ(readAll(cwd.filePath("long.txt")), QString(earlier));
+    EXPECT_FALSE(QFileInfo::exists(cwd.filePath("long_hours.txt")));
+
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(), QStringList());
+    }
+    EXPECT_EQ(simple.count(), 1);
+    EXPECT_EQ(tab->initialSpotPrice(), 601.0);
+    EXPECT_EQ(tab->spotFileName(), "long.txt");
+    EXPECT_EQ(readAll(cwd.filePath("long.txt")).section('\n', 0, 0), "24");
 }
 
 TEST_F(SpotTabTest, conversionNeverWritesOverItsInputNorReportsAFailedWrite)

@@ -14,10 +14,13 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <cmath>
 #include <memory>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 QStringList captured;
@@ -214,6 +217,65 @@ TEST(jnxLineReader, boundsEveryLineAndReadsRegularFilesOnly)
     }
     EXPECT_FALSE(in.open(dir.filePath("missing")));
     EXPECT_EQ(in.error(), "Unable to read file " + dir.filePath("missing"));
+}
+
+// The lines of a file as a text stream over the file read as text gives
+// them, each within the bound: the reader's second method.
+QStringList streamLines(const QString &name, int maximumLength, bool *refused)
+{
+    QFile file(name);
+    *refused = false;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringList();
+    QTextStream stream(&file);
+    QStringList lines;
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine(qint64(maximumLength) + 1);
+        if (line.size() > maximumLength) {
+            *refused = true;
+            break;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// Line ends (LF, CR LF, stray CR, none at the end), a byte-order mark,
+// characters of several bytes, lines longer than a read of the file and
+// lines at and beyond the bound, anywhere in a file of a few reads: the
+// reader gives the lines a text stream gives, and refuses where it does.
+TEST(jnxLineReader, readsTheLinesATextStreamReads)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("lines.txt");
+    const unsigned seed = std::random_device{}();
+    std::mt19937 draw(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const QByteArray pieces[] = {"\n", "\r\n", "\r", "a", "Hour 24,", "\xc3\xa9", "\xe2\x82\xac", "\xef\xbb\xbf",
+                                 QByteArray(70000, 'w'), QByteArray(1000, 'z')};
+    for (int file = 0; file < 40; ++file) {
+        QByteArray text = file % 2 ? QByteArray("\xef\xbb\xbf") : QByteArray("first");
+        const int size = file % 4 < 2 ? 300 : 300000;
+        while (text.size() < size)
+            text += pieces[draw() % (sizeof pieces / sizeof *pieces)];
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size());
+        out.close();
+        for (const int bound : {1000, 70000, jnxLineReader::maximumLineLength}) {
+            bool refused = false;
+            const QStringList expected = streamLines(name, bound, &refused);
+            jnxLineReader in;
+            ASSERT_TRUE(in.open(name));
+            QStringList lines;
+            QString line;
+            bool read = true;
+            while (!in.atEnd() && (read = in.readLine(line, bound)))
+                lines << line;
+            EXPECT_EQ(!read, refused) << "file " << file << ", bound " << bound;
+            EXPECT_TRUE(lines == expected) << "file " << file << ", bound " << bound << ": " << lines.size()
+                                          << " lines instead of " << expected.size();
+        }
+    }
 }
 
 TEST(jnxLogger, subscribersGetEveryWrittenMessage)

@@ -1,5 +1,6 @@
 // The 3-D view shown with OpenGL (run under Xvfb): loading, drawing, export.
 #include "Plot3DPdfPicture.h"
+#include "Plot3DScreenWatch.h"
 #include "Plot3DTestApplication.h"
 #include "Plot3DTextChecks.h"
 #include "velorinWaitUntil.h"
@@ -17,7 +18,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QSet>
 #include <QStandardPaths>
@@ -27,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Qwt3D;
@@ -226,6 +230,8 @@ public:
     ~ExportWatch() override { qApp->removeEventFilter(this); }
 
     Moment shown, hidden;
+    // Called on the GUI thread as the note first shows (true) and first goes.
+    std::function<void(QProgressDialog *note, bool shown)> onNote;
     bool bothShownOnATimer() const { return m_bothShown; }
 
     static bool fileDialogShown()
@@ -253,6 +259,8 @@ protected:
                 moment.fileDialogShown = fileDialogShown();
                 moment.cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
                 moment.written = QFileInfo(m_file).size() > 0;
+                if (onNote)
+                    onNote(static_cast<QProgressDialog *>(watched), event->type() == QEvent::Show);
             }
         }
         return QObject::eventFilter(watched, event);
@@ -269,17 +277,26 @@ private:
 // dialog: the dialog is gone before the work starts; a busy cursor and a
 // note of the work stand from before the file is written until it is, and
 // both are gone after the export.
+// A wavy surface of 301 x 301 points, long to export.
+struct WavySurface
+{
+    WavySurface()
+    {
+        for (int i = 0; i <= 300; ++i) {
+            e << i / 30.0;
+            s << i / 30.0;
+        }
+        for (int j = 0; j <= 300; ++j)
+            for (int i = 0; i <= 300; ++i)
+                v << std::sin(e.at(i)) * std::cos(s.at(j));
+    }
+    jnxContainerVector<double> e, s, v;
+};
+
 TEST_F(ShownSurface, LongExportClosesTheFileDialogFirstAndShowsItsWork)
 {
-    jnxContainerVector<double> e, s, v;
-    for (int i = 0; i <= 300; ++i) {
-        e << i / 30.0;
-        s << i / 30.0;
-    }
-    for (int j = 0; j <= 300; ++j)
-        for (int i = 0; i <= 300; ++i)
-            v << std::sin(e.at(i)) * std::cos(s.at(j));
-    view->setData(&e, &s, &v);
+    WavySurface wavy;
+    view->setData(&wavy.e, &wavy.s, &wavy.v);
     view->update();
 
     const QString pdf = directory.filePath("long.pdf");
@@ -302,6 +319,119 @@ TEST_F(ShownSurface, LongExportClosesTheFileDialogFirstAndShowsItsWork)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
+}
+
+// A window manager frames the windows while it lives, as on a desktop: a
+// new window then shows only once the manager has framed and mapped it.
+class WindowManager
+{
+public:
+    WindowManager() { m_process.start(QStandardPaths::findExecutable("openbox"), QStringList()); }
+    ~WindowManager()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(30000);
+    }
+    // Whether it manages the screen within half a minute: it then names its
+    // check window on the root window.
+    bool ready()
+    {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        const auto named = [connection] {
+            const char name[] = "_NET_SUPPORTING_WM_CHECK";
+            xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+            if (!atom)
+                return false;
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            const bool found = property && xcb_get_property_value_length(property) > 0;
+            free(property);
+            free(atom);
+            return found;
+        };
+        const bool managed = m_process.waitForStarted(30000) && !xcb_connection_has_error(connection)
+                             && QTest::qWaitFor(named, 30000);
+        xcb_disconnect(connection);
+        return managed;
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The note of a long export shows its text on the screen from the start of
+// the work, not an empty box: the pictures of it that the display shows,
+// taken from another thread once the file exists, while the export holds
+// the GUI thread, are the note's own drawing, its text included. (Under a
+// window manager, as on a desktop: a new window shows only once mapped.)
+TEST_F(ShownSurface, LongExportNoteShowsItsTextFromTheStartOfTheWork)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox (scripts/setup.sh installs it) frames the windows";
+    WindowManager manager;
+    ASSERT_TRUE(manager.ready()) << "the window manager did not start";
+    WavySurface wavy;
+    view->setData(&wavy.e, &wavy.s, &wavy.v);
+    view->update();
+
+    const QString pdf = directory.filePath("long.pdf");
+    Plot3DScreenWatch screen;
+    QImage drawn;
+    QRect text;
+    ExportWatch watch(pdf);
+    watch.onNote = [&](QProgressDialog *note, bool shown) {
+        if (shown) {
+            screen.watch(static_cast<unsigned int>(note->winId()), [pdf] { return QFileInfo::exists(pdf); });
+            return;
+        }
+        // The note's last picture on the screen was taken before it goes.
+        screen.stop();
+        drawn = note->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (auto *label = note->findChild<QLabel *>())
+            text = label->geometry();
+    };
+    {
+        FileDialogAnswer answer(directory.filePath("long"), "PDF Documents (*.pdf)");
+        view->onExport();
+    }
+    ASSERT_TRUE(watch.hidden.seen);
+    ASSERT_GT(screen.pictures(), 0) << "no picture of the note while the file was written";
+    const QString folder = qEnvironmentVariable("VELORIN_BUILD_DIR", QDir::tempPath()) + "/tests/screenshots";
+    QDir().mkpath(folder);
+    drawn.save(folder + "/plot3d-export-note-drawn.png");
+    ASSERT_FALSE(text.isEmpty());
+
+    // Pixels alike within a few levels.
+    const auto alike = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8
+               && std::abs(qBlue(a) - qBlue(b)) <= 8;
+    };
+    // The pixels of the area alike in both, and those of the drawing unlike
+    // its corner there (its text).
+    const auto compare = [&alike, &drawn](const QImage &seen, const QRect &area, int &same, int &inked) {
+        same = inked = 0;
+        const QRgb background = drawn.pixel(area.topLeft());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                same += alike(seen.pixel(x, y), drawn.pixel(x, y)) ? 1 : 0;
+                inked += alike(drawn.pixel(x, y), background) ? 0 : 1;
+            }
+    };
+    for (const char *which : {"first", "last"}) {
+        SCOPED_TRACE(which);
+        const QImage seen = QString(which) == "first" ? screen.first() : screen.last();
+        seen.save(folder + QString("/plot3d-export-note-seen-%1.png").arg(which));
+        ASSERT_EQ(seen.size(), drawn.size());
+        const QRect label = text & seen.rect();
+        int same = 0, inked = 0;
+        compare(seen, seen.rect(), same, inked);
+        EXPECT_GE(same, 0.95 * seen.width() * seen.height()) << "the note on the screen is not its drawing";
+        compare(seen, label, same, inked);
+        EXPECT_GE(inked, 20) << "the note's drawing holds no text";
+        EXPECT_GE(same, 0.95 * label.width() * label.height()) << "the note on the screen does not show its text";
+    }
 }
 
 TEST(velorinPlot3DViewHidden, ExportOfAHiddenViewAsksNothing)

@@ -38,15 +38,22 @@ public:
     void take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour, int dayHour,
               bool repeated);
 
+    // The delivery day of a line's first field, "dd/MM/yyyy"; invalid when
+    // it is none.
+    static QDate date(const QString &field);
+
     // The next line, null at the end of the file; false, with the message,
-    // when it is longer than the bound.
+    // when it is longer than the bound, and false once cancelled is set.
     bool nextLine(jnxLineReader &in, QString &line);
-    // Drops what was kept of a file refused with the message.
-    velorinEpexSpotFile::Status refused();
+    // Drops what was kept: Cancelled after a cancel, else Refused (the file
+    // refused with the message).
+    velorinEpexSpotFile::Status leave();
 
     // The count, then one value a line.
     static bool writeValues(const QString &fileName, const QStringList &values);
 
+    const std::atomic<bool> *cancelled = nullptr;
+    bool stopped = false;
     QList<double> prices;
     QList<int> hours;
     QString message;
@@ -118,20 +125,47 @@ void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Col
     }
 }
 
+QDate velorinEpexSpotFilePrivate::date(const QString &field)
+{
+    // The plain form by hand: QDate::fromString costs microseconds, most of
+    // a line's reading; any other text of the format's length goes to it.
+    if (field.size() != 10)
+        return QDate();
+    const QChar *c = field.constData();
+    const int at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
+    int digits[8];
+    bool plain = c[2] == QLatin1Char('/') && c[5] == QLatin1Char('/');
+    for (int k = 0; k < 8 && plain; ++k) {
+        digits[k] = c[at[k]].unicode() - '0';
+        plain = digits[k] >= 0 && digits[k] <= 9;
+    }
+    if (!plain)
+        return QDate::fromString(field, QStringLiteral("dd/MM/yyyy"));
+    return QDate(digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7], digits[2] * 10 + digits[3],
+                 digits[0] * 10 + digits[1]);
+}
+
 bool velorinEpexSpotFilePrivate::nextLine(jnxLineReader &in, QString &line)
 {
     line = QString();
+    if (cancelled && in.lineNumber() % 4096 == 0 && cancelled->load(std::memory_order_relaxed)) {
+        stopped = true;
+        return false;
+    }
     if (in.atEnd() || in.readLine(line))
         return true;
     message = in.error() + QLatin1Char('.');
     return false;
 }
 
-velorinEpexSpotFile::Status velorinEpexSpotFilePrivate::refused()
+velorinEpexSpotFile::Status velorinEpexSpotFilePrivate::leave()
 {
     prices.clear();
     hours.clear();
-    return velorinEpexSpotFile::Refused;
+    if (!stopped)
+        return velorinEpexSpotFile::Refused;
+    message.clear();
+    return velorinEpexSpotFile::Cancelled;
 }
 
 bool velorinEpexSpotFilePrivate::writeValues(const QString &fileName, const QStringList &values)
@@ -158,12 +192,15 @@ velorinEpexSpotFile::~velorinEpexSpotFile()
 }
 
 velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, const QDate &startDate, int startHour,
-                                                      const QDate &endDate, int endHour)
+                                                      const QDate &endDate, int endHour,
+                                                      const std::atomic<bool> *cancelled)
 {
     d->prices.clear();
     d->hours.clear();
     d->message.clear();
     d->unreadable = 0;
+    d->cancelled = cancelled;
+    d->stopped = false;
 
     jnxLineReader in;
     if (!in.open(fileName)) {
@@ -178,7 +215,7 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
     }
     QString line;
     if (!d->nextLine(in, line) || !d->nextLine(in, line))
-        return d->refused();
+        return d->leave();
     const QList<velorinEpexSpotFilePrivate::Column> columns = velorinEpexSpotFilePrivate::columns(line.split(','));
     if (columns.isEmpty()) {
         d->message = QStringLiteral("Unknown file format.");
@@ -186,14 +223,14 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
     }
 
     if (!d->nextLine(in, line))
-        return d->refused();
+        return d->leave();
     const QString firstDateText = line.section(',', 0, 0);
     QString lastLine;
     bool stop = false;
     while (!line.isNull()) {
         lastLine = line;
         const QStringList fields = line.split(',');
-        const QDate date = QDate::fromString(fields.first(), QStringLiteral("dd/MM/yyyy"));
+        const QDate date = velorinEpexSpotFilePrivate::date(fields.first());
         if (date.isValid()) {
             const int dayHour = int(startDate.daysTo(date) * 24);
             const bool repeated = velorinEpexSpotFilePrivate::repeatsAnHour(fields, columns, date);
@@ -212,13 +249,13 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
         if (stop)
             break;
         if (!d->nextLine(in, line))
-            return d->refused();
+            return d->leave();
     }
 
     if (d->prices.isEmpty()) {
         do {
             if (!d->nextLine(in, line))
-                return d->refused();
+                return d->leave();
             if (!line.isNull())
                 lastLine = line;
         } while (!line.isNull());

@@ -19,7 +19,8 @@ class velorinEpexSpotFilePrivate;
 // text that is not a finite number and prices of exactly 0 carry no price;
 // cells of such text are counted in the message of a Read. Reading stops
 // after the line of the start date. Only a regular file is read, and no line
-// longer than jnxLineReader::maximumLineLength characters.
+// longer than jnxLineReader::maximumLineLength characters. A read may be
+// cancelled from another thread: it then keeps nothing.
 //
 // Each kept price has its hour: 24 for each day from the start date to its
 // own, plus the hour of the day of its column (0 for "Hour 1", 23 for "Hour
@@ -41,7 +42,8 @@ public:
         NotOpened = 1,  // the file cannot be read (debug line, no message)
         UnknownFormat = 2,
         OutsidePeriod = 3,
-        Refused = 4     // not a regular file, or a line beyond the bound (message)
+        Refused = 4,    // not a regular file, or a line beyond the bound (message)
+        Cancelled = 5   // cancelled set while reading (no message)
     };
 
     velorinEpexSpotFile();
@@ -50,8 +52,11 @@ public:
     velorinEpexSpotFile(const velorinEpexSpotFile &) = delete;
     velorinEpexSpotFile &operator=(const velorinEpexSpotFile &) = delete;
 
-    // Reads the prices from startHour (0 to 23) of startDate to endHour of endDate.
-    Status read(const QString &fileName, const QDate &startDate, int startHour, const QDate &endDate, int endHour);
+    // Reads the prices from startHour (0 to 23) of startDate to endHour of
+    // endDate; stops soon after cancelled is set, which may be done from
+    // another thread.
+    Status read(const QString &fileName, const QDate &startDate, int startHour, const QDate &endDate, int endHour,
+                const std::atomic<bool> *cancelled = nullptr);
 
     // The kept prices of the last read, in reading order.
     const QList<double> &prices() const;

@@ -10,6 +10,7 @@
 #include "velorinGroupBox.h"
 #include "velorinLineEdit.h"
 #include "velorinPushButton.h"
+#include "velorinRunProgressDialog.h"
 #include "velorinScrollArea.h"
 #include "velorinSpinBox.h"
 #include "velorinSpotView.h"
@@ -953,10 +954,25 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
         critical(QStringLiteral("An Epex spot file must be choosen."));
         return false;
     }
+    // A long file is read aside, the window answering; its Cancel leaves
+    // everything as it was, without a message.
     velorinEpexSpotFile file;
-    const velorinEpexSpotFile::Status status = file.read(d->epexFileName, d->startDate->date(),
-                                                         d->startHour->time().hour(), d->endDate->date(),
-                                                         d->endHour->time().hour());
+    velorinEpexSpotFile::Status status = velorinEpexSpotFile::Cancelled;
+    const QString fileName = d->epexFileName;
+    const QDate startDate = d->startDate->date();
+    const QDate endDate = d->endDate->date();
+    const int startHour = d->startHour->time().hour();
+    const int endHour = d->endHour->time().hour();
+    bool cancelled = false;
+    velorinRunProgressDialog::runAside(
+        QStringLiteral("Reading the Epex spot file..."),
+        [&](const std::atomic<bool> &stop) {
+            status = file.read(fileName, startDate, startHour, endDate, endHour, &stop);
+            return status == velorinEpexSpotFile::Read;
+        },
+        &cancelled);
+    if (cancelled)
+        return false;
     if (status != velorinEpexSpotFile::Read) {
         if (!file.message().isEmpty())
             critical(file.message());

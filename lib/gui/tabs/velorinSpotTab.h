@@ -167,7 +167,9 @@ public:
 
     // Converts the Epex spot file over the reference period into the spot
     // price text file and the hours text file of its prices, and sets both
-    // initial spot prices to the earliest price.
+    // initial spot prices to the earliest price. The file is read on a pool
+    // thread, under a progress dialog should it take a while; its Cancel
+    // returns false and changes nothing.
     bool writeSpotFileFromEpexSpotFile();
     // Writes the spot price text file: the count, then one price a line;
     // false, the file untouched, once cancelled is set (see velorinEpexSpotFile).
