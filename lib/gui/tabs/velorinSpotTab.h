@@ -169,6 +169,9 @@ public:
     // price text file and the hours text file of its prices, and sets both
     // initial spot prices to the earliest price.
     bool writeSpotFileFromEpexSpotFile();
+    // False, telling the user, when a price of the period (hours counted from
+    // the start date's midnight) lies below 0, which no calibration model takes.
+    bool acceptPricesForCalibration(const QList<double> &prices, const QList<int> &hours);
     // Writes the spot price text file: the count, then one price a line;
     // false, the file untouched, once cancelled is set (see velorinEpexSpotFile).
     static bool writePrices(const QString &path, const QList<double> &prices,
@@ -203,6 +206,9 @@ signals:
 public slots:
     // Writes the spot model of the loaded calibration into the parameter fields.
     void readComposerSpotParameters();
+    // Titles the parameter boxes as holding an earlier calibration's fit
+    // after a calibration that failed or was stopped, until the next one is read.
+    void markSpotParametersFromEarlierCalibration();
 
 protected slots:
     void onModelChanged(const QString &model);
