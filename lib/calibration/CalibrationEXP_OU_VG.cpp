@@ -221,14 +221,16 @@ std::vector<double> CalibrationEXP_OU_VG::moment_minimum(std::string& refusal) c
             bestValue = value;
         }
     }
-    // A coordinate that ends next to its bound is moved onto it where that
-    // costs no more than rounding: the simplex reaches a bound only slowly.
+    // A coordinate that ends next to its bound is moved onto it where, the
+    // others searched again, that costs no more than rounding: the simplex
+    // reaches a bound only slowly.
     for (std::size_t i = 0; i < best.size(); ++i) {
         for (double bound : {lower[i], upper[i]}) {
             if (std::isfinite(bound) && std::fabs(best[i] - bound) <= 1e-6 * std::max(std::fabs(bound), 1e-300)) {
-                std::vector<double> snapped = best;
-                snapped[i] = bound;
-                const double value = objective(snapped);
+                // On the bound, the other coordinates searched again.
+                std::vector<double> snapped = best, low = lower, high = upper;
+                snapped[i] = low[i] = high[i] = bound;
+                const double value = boundedSimplex(objective, snapped, low, high, [this] { return stopRequested(); });
                 if (value <= bestValue * (1.0 + 1e-9)) {
                     best = snapped;
                     bestValue = value;

@@ -917,7 +917,7 @@ TEST(VarianceGammaSearch, everyRunEndsAtTheOneMinimum)
 
 // Bounds that leave out the matching point: every run ends at the least
 // objective within them that a multi-start search here finds, the same
-// point each time, at the bound.
+// point each time, said to be held by the bound.
 TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
 {
     const std::vector<double> prices = vgYear();
@@ -955,7 +955,10 @@ TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
                                                                {-500.0, 1e-16, 1e-8, -500.0}, {500.0, 800.0, 0.3, 500.0}));
             }
             EXPECT_LE(fit.objective, reference * (1.0 + 1e-6) + 1e-15) << "reference " << reference;
-            EXPECT_NEAR(fit.vg.x[2], 0.3, 1e-6) << "the gamma shape held by its bound";
+            EXPECT_EQ(fit.vg.x[2], 0.3) << "the gamma shape held by its bound";
+            EXPECT_NE(fit.vg.notice.find("Gamma shape on its upper bound 0.3. That bound holds the fit"),
+                      std::string::npos)
+                << fit.vg.notice;
         }
         EXPECT_NEAR(fit.objective, firstValue, 1e-9 * firstValue);
         for (int i = 0; i < 4; ++i)
