@@ -2,7 +2,9 @@
 // with CMA-ES: the OU likelihood fit and the OU_VG moment fit; and the three
 // likelihood fits as the market tab runs them with its defaults (unit of
 // time Hour, scale "S0", start 1 / 0 / 1, its bounds, ES-CMA with tolerance
-// 1e-6, 2000 iterations and step 10). Counters: the parameters found.
+// 1e-6, 2000 iterations and step 10); and the O-U-V-G calibration as the tab
+// runs it, the O-U fit first, with the model's distribution curve that the
+// tab plots. Counters: the parameters found.
 #include "Calibration.h"
 #include "CalibrationFactory.h"
 #include "OptimizerFactory.h"
@@ -126,8 +128,67 @@ void BM_TabDefaultsCIR(benchmark::State& state)
     calibrateAtTabDefaults(state, Spot::CIR, 0.05, 0.7, 0.05);
 }
 
+// An hourly year of O-U plus variance-gamma increments: the tab's O-U fit,
+// the O-U-V-G fit that holds its mean reversion and mean, and the model's
+// distribution of one increment on the tab's 1000 points.
+void BM_TabDefaultsOU_VGWithDistribution(benchmark::State& state)
+{
+    Spot truth(Spot::OU_VG);
+    truth.set_mean_reversion(0.05);
+    truth.set_mean(0.0);
+    truth.set_brownian_coefficient(-0.02);
+    truth.set_volatility(0.05);
+    truth.set_gamma_coefficient(0.5);
+    truth.set_vg_drift(0.01);
+    truth.set_spot_scale(50.0);
+    const std::vector<double> prices = simulatedPrices(truth, hours, 1.0, 17);
+    const double scale = Calibration::compute_spot_scale(prices, 0);
+    Spot start(Spot::OU_VG);
+    start.set_mean_reversion(1.0);
+    start.set_mean(0.0);
+    start.set_volatility(1.0);
+    start.set_brownian_coefficient(0.0);
+    start.set_gamma_coefficient(1.0);
+    start.set_vg_drift(0.0);
+    const std::map<std::string, double> ouBounds = {
+        {"minMeanReversion", 1e-16}, {"maxMeanReversion", 1e6}, {"minMeanParameter", -1000.0},
+        {"maxMeanParameter", 1000.0}, {"minVolatility", 1e-16},  {"maxVolatility", 800.0}};
+    const std::map<std::string, double> vgBounds = {
+        {"minVgBrownianDriftCoefTheta", -500.0}, {"maxVgBrownianDriftCoefTheta", 500.0},
+        {"minVolatility", 1e-16},                {"maxVolatility", 800.0},
+        {"minVgGammaShapeKappa", 1e-8},          {"maxVgGammaShapeKappa", 3000.0},
+        {"minVgAdditionalDriftM", -500.0},       {"maxVgAdditionalDriftM", 500.0}};
+    std::vector<double> best;
+    std::size_t points = 0;
+    for (auto _ : state) {
+        Spot fitted = start;
+        for (Spot::Model model : {Spot::OU, Spot::OU_VG}) {
+            std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
+            calibration->initParametersFromSpot(&fitted, model == Spot::OU ? ouBounds : vgBounds, prices, 1.0, scale);
+            std::srand(1);
+            std::unique_ptr<Optimizer> optimizer(
+                OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
+            if (!calibration->compute(optimizer.get())) {
+                state.SkipWithError(calibration->get_error_message().c_str());
+                return;
+            }
+            calibration->initSpotFromParameters(&fitted);
+            if (model == Spot::OU_VG) {
+                const std::vector<std::vector<double> > cdf = calibration->cdf_data({}, {}, {}, 0.0);
+                benchmark::DoNotOptimize(cdf);
+                points = cdf[2].size();
+                best = calibration->get_best_model_param();
+            }
+        }
+    }
+    for (std::size_t i = 0; i < best.size(); ++i)
+        state.counters["p" + std::to_string(i)] = best[i];
+    state.counters["curvePoints"] = double(points);
+}
+
 } // namespace
 
+BENCHMARK(BM_TabDefaultsOU_VGWithDistribution)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalibrationOU)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalibrationOU_VG)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabDefaultsOU)->Unit(benchmark::kMillisecond);

@@ -294,7 +294,7 @@ void Calibration::prepareObservations(const std::map<std::string, double>& bound
         }
     }
     d->seriesError = error.str().empty() ? std::string()
-                                         : "Unable to calibrate the " + modelTitle() + " model: " + error.str();
+                                         : "Unable to calibrate the " + title() + " model: " + error.str();
     d->errorMessage = d->seriesError;
     d->boundNotice.clear();
 }
@@ -338,6 +338,16 @@ bool Calibration::closed_form_is_maximum() const
 std::string Calibration::modelTitle() const
 {
     return name_of_model();
+}
+
+void Calibration::setTitle(const std::string& title)
+{
+    d_ptr->title = title;
+}
+
+std::string Calibration::title() const
+{
+    return d_ptr->title.empty() ? modelTitle() : d_ptr->title;
 }
 
 std::vector<std::string> Calibration::parameterLabels() const
@@ -526,12 +536,12 @@ bool Calibration::acceptBestModelParam(const std::vector<double>& best, std::siz
     const std::vector<double> start(d->model_param.begin(), d->model_param.begin() + n);
     const std::vector<double> fitted(best.begin(), best.begin() + std::min(n, best.size()));
     const double startValue = f(start)[0];
-    const std::string prefix = "Unable to calibrate the " + modelTitle() + " model: ";
+    const std::string prefix = "Unable to calibrate the " + title() + " model: ";
     d->errorMessage.clear();
     d->boundNotice.clear();
     const bool stopped = stopRequested();
     if (stopped)
-        d->errorMessage = "The " + modelTitle() + " calibration was stopped";
+        d->errorMessage = "The " + title() + " calibration was stopped";
     else if (value >= outOfBounds)
         d->errorMessage = prefix + "the search reached no point inside the parameter bounds; change the start "
                                    "values or the bounds";
@@ -565,16 +575,46 @@ bool Calibration::needsLocalMaximum() const
 
 std::string Calibration::boundReason(std::size_t i, bool upper) const
 {
-    if (i != 0)
-        return std::string();
-    return upper ? "the series shows no correlation from one price to the next, or a negative one"
-                 : "the series shows no mean reversion";
+    const double reversion = i == 0 ? free_reversion() : notANumber;
+    if (upper && reversion >= 1.0)
+        return "the series shows no correlation from one price to the next, or a negative one: choose another model";
+    if (!upper && reversion <= 0.0)
+        return "the series shows no mean reversion: choose another model";
+    return std::string();
+}
+
+double Calibration::free_reversion() const
+{
+    return notANumber;
+}
+
+double Calibration::unbounded_reversion(const std::vector<double>& y, const std::vector<double>& weight) const
+{
+    double w = 0.0, wx = 0.0;
+    for (std::size_t t = 1; t < y.size() && t < weight.size(); ++t) {
+        if (weight[t] > 0.0) {
+            w += weight[t];
+            wx += weight[t] * y[t - 1];
+        }
+    }
+    if (!(w > 0.0))
+        return notANumber;
+    const double m = wx / w;
+    double sxx = 0.0, ssx = 0.0;
+    for (std::size_t t = 1; t < y.size() && t < weight.size(); ++t) {
+        if (weight[t] > 0.0) {
+            sxx += weight[t] * (y[t - 1] - m) * (y[t - 1] - m);
+            ssx += weight[t] * (y[t] - y[t - 1]) * (y[t - 1] - m);
+        }
+    }
+    return sxx > 0.0 ? -ssx / sxx : notANumber;
 }
 
 std::string Calibration::boundNotice(const std::vector<double>& x) const
 {
     const std::vector<std::string> labels = parameterLabels();
     std::ostringstream notice;
+    int held = 0;
     for (std::size_t i = 0; i < x.size() && i < labels.size(); ++i) {
         const double low = lowerBound(i);
         const double high = upperBound(i);
@@ -583,10 +623,17 @@ std::string Calibration::boundNotice(const std::vector<double>& x) const
         if (!onLow && !onHigh)
             continue;
         const std::string reason = boundReason(i, onHigh);
-        notice << (notice.tellp() == 0 ? "The " + modelTitle() + " fit lies on a bound: " : "; ") << labels[i]
+        held += reason.empty() ? 1 : 0;
+        notice << (notice.tellp() == 0 ? "The " + title() + " fit lies on a bound: " : "; ") << labels[i]
                << " on its " << (onLow ? "lower" : "upper") << " bound " << (onLow ? low : high)
                << (reason.empty() ? "" : " (" + reason + ")");
     }
+    if (held == 1)
+        notice << ". That bound holds the fit, the series' own maximum lying beyond it: widen it to reach that "
+                  "maximum, or choose another model";
+    else if (held > 1)
+        notice << ". Those bounds hold the fit, the series' own maximum lying beyond them: widen them to reach that "
+                  "maximum, or choose another model";
     return notice.str();
 }
 
@@ -1097,5 +1144,6 @@ double Calibration::moment_gamma(const double& a, const double& b, const double&
         std::cout << "Function: moment_gamma(double,double,double), argument 3 must be positive" << std::endl;
         return 1.0;
     }
-    return std::pow(b, p) * gamma_fct(a + p) / gamma_fct(a);
+    // On the log scale: the ratio of two gamma functions stays finite where each overflows.
+    return std::pow(b, p) * std::exp(std::lgamma(a + p) - std::lgamma(a));
 }

@@ -81,6 +81,11 @@ public:
     virtual std::string name_of_model() const = 0;
     // The model's name as the spot form shows it ("Exponential O-U").
     virtual std::string modelTitle() const;
+    // The model that messages and notices name: modelTitle() unless set, as
+    // for a fit made as the first step of another model's. Takes effect at
+    // the next initParametersFromSpot().
+    void setTitle(const std::string& title);
+    std::string title() const;
     // Labels of the fitted parameters, in the order of x, as the form shows them.
     virtual std::vector<std::string> parameterLabels() const;
 
@@ -104,8 +109,11 @@ public:
     // Why the prepared series or the last run failed; empty when nothing failed.
     std::string get_error_message() const;
     // After a fit: the fitted parameters that lie on one of their bounds,
-    // each named with the bound and what it says of the series ("the series
-    // shows no mean reversion"); empty when none does or without a fit.
+    // each named with the bound and, where the series puts its maximum
+    // outside the model, what it says of the series ("the series shows no
+    // mean reversion: choose another model"); the others are said to be held
+    // by their bounds, to be widened. Empty when none lies on a bound or
+    // without a fit.
     std::string get_bound_notice() const;
     void setLowerBoundModelParam(const std::vector<double>& bounds);
     void setUpperBoundModelParam(const std::vector<double>& bounds);
@@ -192,8 +200,17 @@ protected:
     // price..."); empty when it is inside.
     virtual std::string refusedPrice(double logPrice) const;
     // What a fitted parameter i on its upper (or lower) bound says of the
-    // series; empty when nothing more than the bound.
+    // series and how to go on, where the maximum without bounds lies outside
+    // the model (free_reversion() at most 0 or at least 1 for the mean
+    // reversion); empty when the bound holds the fit.
     virtual std::string boundReason(std::size_t i, bool upper) const;
+    // The share of the gap to the mean that one step closes, as the model's
+    // regression gives it without bounds (1 less the correlation of
+    // consecutive values); NaN when the model has none.
+    virtual double free_reversion() const;
+    // That share for the regression of y (oldest first) on the transitions
+    // that weight gives a positive weight; NaN when it has none.
+    double unbounded_reversion(const std::vector<double>& y, const std::vector<double>& weight) const;
     // True when a result must pass the local check; otherwise one that
     // improves on the start is kept as well.
     virtual bool needsLocalMaximum() const;

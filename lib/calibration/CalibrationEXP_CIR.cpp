@@ -22,20 +22,17 @@ std::vector<double> CalibrationEXP_CIR::f(const std::vector<double>& x) const
     const double kappa = x[0];
     const double mu = x[1];
     const double sigma = x[2];
+    const double logRootTwoPi = 0.5 * std::log(2.0 * std::acos(-1.0));
     double logLikelihood = 0.0;
     for (std::size_t i = 1; i < r.size(); ++i) {
-        if (!fitted.empty() && !fitted[i])
+        // A transition to or from a log price of 0 has a term that no
+        // parameter changes: it is left out, as in closed_form_estimate().
+        if ((!fitted.empty() && !fitted[i]) || r[i - 1] == 0.0 || r[i] == 0.0)
             continue;
-        const double sd = std::sqrt(dt) * sigma * std::sqrt(std::fabs(r[i - 1]));
-        const double m = dt * kappa * (mu - r[i - 1]) + r[i - 1];
-        double p = 1.0;
-        if (r[i] != 0.0)
-            p = pdf_normal((r[i] - m) / sd, 0.0, 1.0) / sd;
-        // A density that is not positive, not a number (a transition from a
-        // log price of 0) or above 1e30 (a tiny sd) is floored.
-        if (!(p > 0.0) || p > 1e30)
-            p = 1e-16;
-        logLikelihood += std::log(p);
+        // The log-density itself: a large jump costs its full squared residual.
+        const double sd = std::sqrt(dt * std::fabs(r[i - 1])) * sigma;
+        const double z = (r[i] - (dt * kappa * (mu - r[i - 1]) + r[i - 1])) / sd;
+        logLikelihood -= logRootTwoPi + std::log(sd) + 0.5 * z * z;
     }
     return {-logLikelihood};
 }
@@ -49,11 +46,7 @@ std::vector<double> CalibrationEXP_CIR::closed_form_estimate() const
 {
     const std::vector<double>& r = d_func()->rentability_obs;
     const double dt = d_func()->dt;
-    std::vector<double> weight(r.size(), 0.0);
-    for (std::size_t t = 1; t < r.size(); ++t) {
-        if (isTransition(t) && r[t - 1] != 0.0 && r[t] != 0.0)
-            weight[t] = 1.0 / std::fabs(r[t - 1]);
-    }
+    const std::vector<double> weight = stepWeights();
     const double kappaLow = std::max(lowerBound(0), 0.0);
     const double kappaHigh = upperBound(0);
     double a = 0.0, mean = 0.0, variance = 0.0;
@@ -99,4 +92,20 @@ std::string CalibrationEXP_CIR::refusedPrice(double logPrice) const
 {
     return logPrice >= 0.0 ? std::string()
                            : "has a negative log price ln(1 + price / scale); this model needs prices of at least 0";
+}
+
+std::vector<double> CalibrationEXP_CIR::stepWeights() const
+{
+    const std::vector<double>& r = d_func()->rentability_obs;
+    std::vector<double> weight(r.size(), 0.0);
+    for (std::size_t t = 1; t < r.size(); ++t) {
+        if (isTransition(t) && r[t - 1] != 0.0 && r[t] != 0.0)
+            weight[t] = 1.0 / std::fabs(r[t - 1]);
+    }
+    return weight;
+}
+
+double CalibrationEXP_CIR::free_reversion() const
+{
+    return unbounded_reversion(d_func()->rentability_obs, stepWeights());
 }

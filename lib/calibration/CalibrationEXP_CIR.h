@@ -26,6 +26,10 @@ public:
 protected:
     // A price below 0 has a negative log price, whose square root the model takes.
     std::string refusedPrice(double logPrice) const override;
+    double free_reversion() const override;
+    // Per log price, oldest first: 1 / |older log price| for the fitted
+    // transitions, 0 for the others and those to or from a log price of 0.
+    std::vector<double> stepWeights() const;
 };
 
 #endif // VELORIN_CALIBRATIONEXP_CIR_H

@@ -22,6 +22,14 @@ public:
     double rentability_model(const double& a, const std::vector<double>& x) const override;
     std::string name_of_model() const override;
     std::string modelTitle() const override;
+
+protected:
+    // The exact minimum where the volatility is held on a bound: for each
+    // mean reversion the mean in closed form and the volatility the
+    // objective takes within its bounds; the mean reversion by a grid over
+    // its bounds refined by golden sections. Empty when the series gives none.
+    std::vector<double> clamped_volatility_estimate() const;
+    double free_reversion() const override;
 };
 
 #endif // VELORIN_CALIBRATIONEXP_OU_H

@@ -3,6 +3,7 @@
 
 #include "RandomStuff.h"
 
+#include <algorithm>
 #include <cmath>
 
 CalibrationEXP_OU2::CalibrationEXP_OU2()
@@ -23,7 +24,8 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
     const double mu = x[1];
     const double sigma = x[2];
     const double e = std::exp(-kappa * dt);
-    const double sd = sigma * std::sqrt((1.0 - std::exp(-2.0 * kappa * dt)) / (2.0 * kappa));
+    const double sd = sigma * std::sqrt(-std::expm1(-2.0 * kappa * dt) / (2.0 * kappa));
+    const double logRootTwoPi = 0.5 * std::log(2.0 * std::acos(-1.0));
     double logLikelihood = 0.0;
     double before = r.empty() ? 0.0 : std::sqrt(r[0]);
     for (std::size_t i = 1; i < r.size(); ++i) {
@@ -32,14 +34,16 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
         before = root;
         if (!fitted.empty() && !fitted[i])
             continue;
-        double p = 1.0;
-        if (r[i] != 0.0)
-            p = (pdf_normal((root - m) / sd, 0.0, 1.0) + pdf_normal((-root - m) / sd, 0.0, 1.0)) / (2.0 * root * sd);
-        // A density that is not positive (or not a number, off the model's
-        // domain) is floored.
-        if (!(p > 0.0))
-            p = 1e-16;
-        logLikelihood += std::log(p);
+        // A log price of 0 adds no term. Otherwise the folded normal's
+        // log-density itself, its two branches summed on the log scale: a
+        // large jump costs its full squared residual.
+        if (r[i] == 0.0)
+            continue;
+        const double high = -0.5 * std::pow((root - m) / sd, 2);
+        const double low = -0.5 * std::pow((-root - m) / sd, 2);
+        const double top = std::max(high, low);
+        logLikelihood += top + std::log1p(std::exp(std::min(high, low) - top)) - logRootTwoPi
+                         - std::log(2.0 * root * sd);
     }
     return {-logLikelihood};
 }
@@ -71,7 +75,7 @@ double CalibrationEXP_OU2::rentability_model(const double& a, const std::vector<
     const double dt = d_func()->dt;
     const double kappa = x[0];
     const double mu = x[1];
-    const double sd = x[2] * std::sqrt((1.0 - std::exp(-2.0 * kappa * dt)) / (2.0 * kappa));
+    const double sd = x[2] * std::sqrt(-std::expm1(-2.0 * kappa * dt) / (2.0 * kappa));
     const double y = randomStuff::normal_distribution_by_rejection(std::exp(-kappa * dt) * (std::sqrt(a) - mu) + mu, sd);
     return y * y;
 }
@@ -90,4 +94,15 @@ std::string CalibrationEXP_OU2::refusedPrice(double logPrice) const
 {
     return logPrice >= 0.0 ? std::string()
                            : "has a negative log price ln(1 + price / scale); this model needs prices of at least 0";
+}
+
+double CalibrationEXP_OU2::free_reversion() const
+{
+    std::vector<double> roots = d_func()->rentability_obs;
+    std::vector<double> weight(roots.size(), 0.0);
+    for (std::size_t t = 0; t < roots.size(); ++t) {
+        roots[t] = std::sqrt(roots[t]);
+        weight[t] = isTransition(t) ? 1.0 : 0.0;
+    }
+    return unbounded_reversion(roots, weight);
 }

@@ -25,6 +25,7 @@ public:
 protected:
     // A price below 0 has a negative log price, whose square root the model takes.
     std::string refusedPrice(double logPrice) const override;
+    double free_reversion() const override;
 };
 
 #endif // VELORIN_CALIBRATIONEXP_OU2_H

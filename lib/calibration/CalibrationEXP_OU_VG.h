@@ -11,7 +11,11 @@ class CalibrationEXP_OU_VGPrivate;
 // g a gamma draw of shape k dt and scale 1/k, z standard normal. The four
 // parameters theta, sigma, k, M are fitted by matching the raw moments of
 // orders 1 to 4 of the observed increments; the mean reversion and the mean
-// parameter are the spot's, held fixed.
+// parameter are the spot's, held fixed. The fit is the minimum of that
+// objective within the bounds, found without random draws and whatever the
+// start: the one law matching the four moments where it lies inside the
+// bounds, otherwise the least of bounded simplex searches from starts that
+// the increments set.
 // x = (theta, sigma, k, M, mean reversion, mean parameter).
 class CalibrationEXP_OU_VG : public Calibration
 {
@@ -41,7 +45,8 @@ public:
     // The increment after the drift's Euler step, not standardised; x is not used.
     double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const override;
     double rentability_model(const double& a, const std::vector<double>& x) const override;
-    // Optimises the first four parameters only.
+    // Fits the first four parameters (the optimizer is not used); refused,
+    // saying so, where the objective has no minimum inside the bounds.
     bool compute(Optimizer* optimizer) override;
     // (theta, sigma, k, M) matching the mean, variance, third and fourth
     // cumulants of the increments as if theta were small (sigma from the
@@ -52,20 +57,30 @@ public:
     std::string modelTitle() const override;
     std::vector<std::string> parameterLabels() const override;
 
-    // Monte-Carlo distribution function of one increment at x from n gamma
-    // draws, divided by nb_draws.
-    double cdf_model(const double& x, const int& n, const std::vector<double>& p) const;
+    // Distribution function of one increment under p on the grid min..max
+    // of n points, by quadrature (VarianceGammaLaw); the calibration's stop
+    // condition ends it, the points left not a number.
+    std::vector<double> cdf_model(const double& min, const double& max, const int& n,
+                                  const std::vector<double>& p) const;
+    // Raw moments 1 to 4 of one increment under x (index 0 holds 0).
+    std::vector<double> model_moments(const std::vector<double>& x) const;
     // Raw moments 1 to K of the observed increments (index 0 holds 0).
     void compute_moments_obs(const int& K);
     // Rows 0 to K of binomial coefficients.
     void compute_Cnp_mat(const int& K);
 
 protected:
-    std::string boundReason(std::size_t i, bool upper) const override;
-    // Matching moments may have no best point within the bounds (the gamma
-    // shape without end, where the increments are normal): a result that
-    // improves on the start is kept.
-    bool needsLocalMaximum() const override;
+    typedef std::function<double(const std::vector<double>&)> Objective;
+
+    // The minimum of f over the first four parameters within the bounds;
+    // empty, with refusal saying why, where it has none.
+    std::vector<double> moment_minimum(std::string& refusal) const;
+    // Newton steps on the moment equations from x, kept while f falls.
+    void polishMoments(std::vector<double>& x) const;
+    // Nelder-Mead from x within the bounds until the simplex's values agree
+    // or stop holds; x becomes its best point, whose value it returns.
+    static double boundedSimplex(const Objective& objective, std::vector<double>& x, const std::vector<double>& lower,
+                                 const std::vector<double>& upper, const std::function<bool()>& stop);
 
     CalibrationEXP_OU_VGPrivate* d_func();
     const CalibrationEXP_OU_VGPrivate* d_func() const;

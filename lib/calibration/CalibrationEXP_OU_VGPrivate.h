@@ -11,7 +11,6 @@ public:
     {
     }
 
-    int nb_draws = 100000;
     std::vector<double> moments_obs;
     std::vector<std::vector<double> > Cnp_mat;
 };

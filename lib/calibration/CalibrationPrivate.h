@@ -26,6 +26,8 @@ public:
     double spot_scale = 0.0;
     double shift = 0.0;
 
+    // The model that messages name; empty: modelTitle().
+    std::string title;
     // Regime whose transitions are fitted (empty: all) and the map naming them.
     std::string regime;
     std::map<int, std::string> regimes;

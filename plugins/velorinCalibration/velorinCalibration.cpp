@@ -180,10 +180,17 @@ Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &
                                          const std::map<int, std::string> &regimes, const std::string &regime)
 {
     JNX_D(velorinCalibration);
+    const Spot::Model chosen = spot->model_type();
     const auto fit = [&](Spot::Model model) -> Calibration * {
         std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
         if (!calibration)
             return nullptr;
+        // A first step of the chosen model's fit speaks of the chosen model.
+        if (model != chosen) {
+            const std::unique_ptr<Calibration> named(CalibrationFactory::createCalibration(chosen));
+            if (named)
+                calibration->setTitle(named->modelTitle());
+        }
         calibration->setRegime(regimes, regime);
         calibration->initParametersFromSpot(spot, *d->spotParametersBoundaries, observations, d->timeStep, scale);
         calibration->setStopCondition([this] { return stopRequested(); });
@@ -203,13 +210,13 @@ Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &
         return calibration.release();
     };
 
-    const Spot::Model model = spot->model_type();
-    if (model == Spot::OU_VG) {
+    // O-U-VG holds the mean reversion and the mean of an O-U fit.
+    if (chosen == Spot::OU_VG) {
         const std::unique_ptr<Calibration> ou(fit(Spot::OU));
         if (!ou)
             return nullptr;
     }
-    return fit(model);
+    return fit(chosen);
 }
 
 void velorinCalibration::addTrajectoryResults(const std::vector<std::vector<double>> &trajectory)
@@ -316,6 +323,9 @@ int velorinCalibration::update()
     d->CDF->clear();
     addTrajectoryResults(whole->trajectory_data({}, {}, {}, 0.0));
     addCDFResults(whole->cdf_data({}, {}, {}, 0.0));
+    // The model's distribution may take a while: a stop asked for meanwhile ends the run.
+    if (stopRequested())
+        return 1;
     keepModel(d->calibratedSpot, std::move(fitted));
     if (split) {
         const std::vector<double> dayParameters = dayCalibration->get_best_model_param();
@@ -323,6 +333,8 @@ int velorinCalibration::update()
         addTrajectoryResults(alongSeries(whole->trajectory_data(dayParameters, nightParameters, regimes, mean),
                                          regimes, whole->compute_rentability_obs(mean), observations, d->timeStep));
         addCDFResults(whole->cdf_data(dayParameters, nightParameters, regimes, mean));
+        if (stopRequested())
+            return 1;
         keepModel(d->daySpot, std::move(fittedDay));
         keepModel(d->nightSpot, std::move(fittedNight));
         if (!d->spotDayNight)

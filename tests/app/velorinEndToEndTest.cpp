@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+
 #include <qwt_abstract_legend.h>
 #include <qwt_legend_label.h>
 #include <qwt_plot.h>
@@ -481,6 +483,62 @@ TEST_F(EndToEnd, CalibrationOfEqualPricesIsRefusedWithTheReason)
     EXPECT_EQ(spot->meanReversion(), 0.2);
     EXPECT_EQ(spot->meanParameter(), 0.3);
     EXPECT_EQ(spot->volatility(), 0.7);
+}
+
+// A refused calibration after a fit leaves the earlier fit in "Spot
+// parameters", its box titled as holding it; the next fit takes the title back.
+TEST_F(EndToEnd, RefusedCalibrationMarksTheEarlierFit)
+{
+    const auto boxTitles = [this] {
+        QStringList titles;
+        for (const QGroupBox *box : spot->findChildren<QGroupBox *>())
+            if (box->title().startsWith("Spot parameters") && !box->isHidden())
+                titles << box->title();
+        return titles;
+    };
+    setJanuaryCalibration("examples/spot2025.csv");
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    EXPECT_EQ(boxTitles(), QStringList("Spot parameters"));
+    const double fitted = spot->meanReversion();
+
+    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("tests/calibration/repro/const_all.csv"));
+    const QStringList messages = click(spot, "Calibration", "Simulate");
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.first().contains("do not vary")) << messages.first().toStdString();
+    EXPECT_EQ(boxTitles(),
+              QStringList("Spot parameters (of an earlier calibration: the last one failed or was stopped)"));
+    EXPECT_EQ(spot->meanReversion(), fitted);
+    screenshot(0, "calibrationRefusedAfterAFit");
+
+    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    EXPECT_EQ(boxTitles(), QStringList("Spot parameters"));
+}
+
+// A price below 0 is refused before the run, named by its date and hour,
+// and under day/night by its regime, whose price refuses the other fit too.
+TEST_F(EndToEnd, NegativePriceIsNamedByDateAndHour)
+{
+    setJanuaryCalibration("tests/calibration/repro/negative.csv");
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 2, 1), QTime(0, 0)), QDateTime(QDate(2025, 2, 28), QTime(23, 0)));
+    QStringList messages = click(spot, "Calibration", "Simulate");
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_EQ(messages.first(), "The calibration could not be done:\nThe price -5 of 10 Feb 2025 at 04:00 is below 0: "
+                                "the Exponential O-U model takes only prices above 0. Choose a period without it.");
+
+    auto *type = qobject_cast<QComboBox *>(formField(spot, "Model", "Type"));
+    ASSERT_TRUE(type);
+    type->setCurrentIndex(type->findText("Day/Night"));
+    spot->setStartHourDay(8);
+    spot->setStartHourNight(20);
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 2, 1), QTime(0, 0)), QDateTime(QDate(2025, 5, 31), QTime(23, 0)));
+    messages = click(spot, "Calibration", "Simulate");
+    ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+    EXPECT_EQ(messages.first(),
+              "The calibration could not be done:\nThe price -5 of 10 Feb 2025 at 04:00 (a night hour) is below 0: "
+              "the Exponential O-U model takes only prices above 0. One more price of the period is below 0. The "
+              "whole series is fitted before the day and the night models, so this night price refuses the day fit "
+              "too. Choose a period without it.");
 }
 
 namespace {

@@ -266,8 +266,9 @@ TEST(CalibrationBoundedFit, boundsHoldingTheStartMakeItTheFit)
         EXPECT_EQ(calibration->get_best_model_param(), std::vector<double>({0.05, 0.01, 0.05}));
         EXPECT_EQ(calibration->get_bound_notice(),
                   "The " + calibration->modelTitle()
-                      + " fit lies on a bound: Mean reversion on its lower bound 0.05 (the series shows no mean "
-                        "reversion); Mean parameter on its lower bound 0.01; Volatility on its lower bound 0.05");
+                      + " fit lies on a bound: Mean reversion on its lower bound 0.05; Mean parameter on its lower "
+                        "bound 0.01; Volatility on its lower bound 0.05. Those bounds hold the fit, the series' own "
+                        "maximum lying beyond them: widen them to reach that maximum, or choose another model");
     }
 }
 

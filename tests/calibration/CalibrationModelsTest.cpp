@@ -7,9 +7,12 @@
 #include "CalibrationFactory.h"
 #include "Optimizer_ES_CMA.h"
 #include "Spot.h"
+#include "VarianceGammaLaw.h"
+#include "VarianceGammaMoments.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -116,30 +119,26 @@ INSTANTIATE_TEST_SUITE_P(Models, TransitionDensity,
                                          DensityCase{Spot::OU2, {2.0, 0.05, 0.8}, 0.0},
                                          DensityCase{Spot::CIR, {2.0, 0.3, 0.8}, -1.6}));
 
-TEST(CalibrationObjectives, zeroLogPriceContributesNothingAndTinyDensitiesAreFloored)
+TEST(CalibrationObjectives, zeroLogPriceContributesNothingAndNoDensityIsFloored)
 {
     // Log prices (ln 2, 0, 0): both transitions end at 0 and count ln 1.
     for (Spot::Model model : {Spot::OU2, Spot::CIR}) {
         std::unique_ptr<Calibration> calibration = prepared(model, {0.0, 0.0, 10.0}, 0.1, 10.0);
         EXPECT_EQ(calibration->f({1.0, 0.5, 0.3})[0], 0.0) << calibration->name_of_model();
     }
-    // CIR: an sd of 1e-40 makes the density exceed 1e30; it counts as 1e-16.
     const double y = std::log(2.0);
+    const double pi = std::acos(-1.0);
     std::unique_ptr<Calibration> cir = prepared(Spot::CIR, {10.0, 10.0, 10.0}, 0.1, 10.0);
-    EXPECT_NEAR(cir->f({1.0, y, 1e-40})[0], -2.0 * std::log(1e-16), 1e-9);
-}
-
-// Raw moments 1 to 4 of M dt + theta g + sigma sqrt(g) z from the cumulants of
-// the variance-gamma law.
-std::vector<double> varianceGammaMoments(double theta, double sigma, double k, double M, double dt)
-{
-    const double k1 = (M + theta) * dt;
-    const double k2 = (sigma * sigma + theta * theta / k) * dt;
-    const double k3 = (3.0 * sigma * sigma * theta / k + 2.0 * std::pow(theta, 3) / (k * k)) * dt;
-    const double k4 = (3.0 * std::pow(sigma, 4) / k + 12.0 * sigma * sigma * theta * theta / (k * k)
-                       + 6.0 * std::pow(theta, 4) / std::pow(k, 3)) * dt;
-    return {0.0, k1, k2 + k1 * k1, k3 + 3.0 * k2 * k1 + std::pow(k1, 3),
-            k4 + 4.0 * k3 * k1 + 3.0 * k2 * k2 + 6.0 * k2 * k1 * k1 + std::pow(k1, 4)};
+    // A spread of about 1e-40 gives each transition to its own mean its full log-density.
+    const double sd = std::sqrt(0.1 * y) * 1e-40;
+    EXPECT_NEAR(cir->f({1.0, y, 1e-40})[0], 2.0 * (0.5 * std::log(2.0 * pi) + std::log(sd)), 1e-9);
+    // A jump far beyond the spread costs its whole squared residual, not a floor.
+    std::unique_ptr<Calibration> jump = prepared(Spot::CIR, {600.0, 10.0, 10.0}, 1.0, 10.0);
+    const double far = std::log(61.0), z = (far - y) / (std::sqrt(y) * 0.01);
+    EXPECT_NEAR(jump->f({1e-9, y, 0.01})[0],
+                0.5 * std::log(2.0 * pi) + std::log(0.01 * std::sqrt(y)) + 0.5 * z * z
+                    + 0.5 * std::log(2.0 * pi) + std::log(0.01 * std::sqrt(y)),
+                1e-6 * z * z);
 }
 
 TEST(CalibrationObjectives, ouVgMatchesRawMomentsOfTheIncrements)
@@ -183,7 +182,10 @@ TEST(CalibrationObjectives, ouVgOptimisesFourParametersAndWritesBackSix)
     spot.set_brownian_coefficient(0.1);
     spot.set_volatility(0.5);
     spot.set_gamma_coefficient(2.0);
-    const Bounds bounds = {{"minVgGammaShapeKappa", 0.1}, {"maxVgGammaShapeKappa", 100.0}};
+    const Bounds bounds = {{"minVgBrownianDriftCoefTheta", -10.0}, {"maxVgBrownianDriftCoefTheta", 10.0},
+                           {"minVolatility", 1e-6},                {"maxVolatility", 10.0},
+                           {"minVgGammaShapeKappa", 0.1},          {"maxVgGammaShapeKappa", 100.0},
+                           {"minVgAdditionalDriftM", -10.0},       {"maxVgAdditionalDriftM", 10.0}};
     CalibrationEXP_OU_VG vg;
     vg.initParametersFromSpot(&spot, bounds, {20.0, 21.0, 19.0, 20.0, 22.0, 21.0}, 0.25, 20.0);
     std::srand(5);
@@ -201,6 +203,113 @@ TEST(CalibrationObjectives, ouVgOptimisesFourParametersAndWritesBackSix)
                                    written.get_gamma_coefficient(), written.get_vg_drift(),
                                    written.get_mean_reversion(), written.get_mean()}),
               best);
+}
+
+} // namespace
+
+namespace {
+
+// The four cumulants of one variance-gamma increment over dt, from the law's
+// cumulant generating function.
+std::vector<double> varianceGammaCumulants(double theta, double sigma, double k, double M, double dt)
+{
+    const std::vector<double> m = varianceGammaMoments(theta, sigma, k, M, dt);
+    const double c2 = m[2] - m[1] * m[1];
+    return {m[1], c2, m[3] - 3.0 * m[1] * m[2] + 2.0 * std::pow(m[1], 3),
+            m[4] - 4.0 * m[1] * m[3] + 6.0 * m[1] * m[1] * m[2] - 3.0 * std::pow(m[1], 4) - 3.0 * c2 * c2};
+}
+
+// Each law is the one its four cumulants give back; cumulants that no law
+// has (kurtosis too small for the skew) give none.
+TEST(VarianceGammaLaw, cumulantsGiveBackTheirOneLaw)
+{
+    const struct
+    {
+        double theta, sigma, k, M, dt;
+    } laws[] = {{-0.02, 0.05, 0.5, 0.02, 1.0}, {0.3, 0.5, 1.5, -0.2, 0.25}, {0.0, 0.8, 7.0, 0.6, 1.0},
+                {-4.8, 5.7, 4380.0, -2.4, 1.0 / 8760.0}, {1e-6, 0.1, 3.0, 0.0, 1.0}};
+    for (const auto& law : laws) {
+        const std::vector<double> c = varianceGammaCumulants(law.theta, law.sigma, law.k, law.M, law.dt);
+        VarianceGammaLaw::Parameters p;
+        ASSERT_TRUE(VarianceGammaLaw::matchCumulants(c.data(), law.dt, p)) << law.theta << " " << law.k;
+        EXPECT_NEAR(p.theta, law.theta, 1e-7 * (1.0 + std::fabs(law.theta)));
+        EXPECT_NEAR(p.sigma, law.sigma, 1e-7 * law.sigma);
+        EXPECT_NEAR(p.k, law.k, 1e-7 * law.k);
+        EXPECT_NEAR(p.drift, law.M, 1e-7 * (1.0 + std::fabs(law.M)));
+    }
+    VarianceGammaLaw::Parameters p;
+    const double normal[4] = {0.0, 1.0, 0.0, 0.0};
+    EXPECT_FALSE(VarianceGammaLaw::matchCumulants(normal, 1.0, p));
+    const double skewed[4] = {0.0, 1.0, 1.0, 1.4};
+    EXPECT_FALSE(VarianceGammaLaw::matchCumulants(skewed, 1.0, p));
+}
+
+double normalCdf(double x)
+{
+    return 0.5 * std::erfc(-x / std::sqrt(2.0));
+}
+
+// The distribution function by quadrature against two independent forms: for
+// a gamma shape k dt of 1 the increment is asymmetric Laplace (rates
+// (sqrt(theta^2 + 2 k sigma^2) -+ theta) / sigma^2 on either side of M dt);
+// for a shape of 1/2, g = u^2 makes the gamma density smooth and Simpson's
+// rule over u gives the mixture of normals.
+TEST(VarianceGammaLaw, distributionMatchesClosedFormsToPlotAccuracy)
+{
+    const double pi = std::acos(-1.0);
+    const struct
+    {
+        double theta, sigma, k, M, dt;
+    } laws[] = {{-0.02, 0.05, 1.0, 0.01, 1.0}, {0.03, 0.05, 0.5, -0.01, 1.0}, {-0.5, 0.3, 4.0, 0.2, 0.25},
+                {0.0, 0.05, 0.5, 0.0, 1.0}};
+    for (const auto& law : laws) {
+        SCOPED_TRACE("shape " + std::to_string(law.k * law.dt) + ", theta " + std::to_string(law.theta));
+        const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
+        const double min = -1.0, max = 1.0;
+        const int n = 801;
+        const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
+        ASSERT_EQ(values.size(), std::size_t(n));
+        double worst = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double x = min + (max - min) * i / (n - 1) - law.M * law.dt;
+            double expected;
+            if (law.k * law.dt == 1.0) {
+                const double root = std::sqrt(law.theta * law.theta + 2.0 * law.k * law.sigma * law.sigma);
+                const double right = (root - law.theta) / (law.sigma * law.sigma);
+                const double left = (root + law.theta) / (law.sigma * law.sigma);
+                expected = x < 0.0 ? right / (right + left) * std::exp(left * x)
+                                   : 1.0 - left / (right + left) * std::exp(-right * x);
+            } else {
+                // g = u^2, density 2 sqrt(k / pi) exp(-k u^2) in u.
+                const int steps = 20000;
+                const double top = std::sqrt(60.0 / law.k), h = top / steps;
+                expected = 0.0;
+                for (int j = 1; j <= steps; ++j) {
+                    const double u = j * h;
+                    const double weight = j == steps ? 1.0 : (j % 2 ? 4.0 : 2.0);
+                    expected += weight * 2.0 * std::sqrt(law.k / pi) * std::exp(-law.k * u * u)
+                                * normalCdf((x - law.theta * u * u) / (law.sigma * u));
+                }
+                // At u = 0 the normal part is a step at 0.
+                expected = (expected + 2.0 * std::sqrt(law.k / pi) * (x > 0.0 ? 1.0 : x < 0.0 ? 0.0 : 0.5)) * h / 3.0;
+            }
+            worst = std::max(worst, std::fabs(values[i] - expected));
+        }
+        EXPECT_LT(worst, 1e-4);
+    }
+}
+
+// A stop asked for ends the curve: the points left are not a number.
+TEST(VarianceGammaLaw, stopEndsTheCurve)
+{
+    const VarianceGammaLaw::Parameters p{-0.02, 0.05, 0.5, 0.02};
+    int polls = 0;
+    const std::vector<double> values =
+        VarianceGammaLaw::distribution(p, 1.0, -6.0, 6.0, 1000, [&polls] { return ++polls > 10; });
+    ASSERT_EQ(values.size(), 1000u);
+    EXPECT_FALSE(std::isnan(values[9]));
+    EXPECT_TRUE(std::isnan(values[10]));
+    EXPECT_TRUE(std::isnan(values.back()));
 }
 
 } // namespace

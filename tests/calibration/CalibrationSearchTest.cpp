@@ -12,9 +12,11 @@
 #include "CalibrationEXP_OU_VG.h"
 #include "CalibrationFactory.h"
 #include "OptimizerFactory.h"
+#include "VarianceGammaMoments.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -102,8 +104,10 @@ struct Fit
 // quadratic in it) and the best volatility (the likelihood is unimodal in
 // the variance) moved into their bounds; the profile is searched on a grid of
 // its logarithm, then by golden sections around the grid's best.
-Fit ouProfile(const std::vector<double>& y, double dt)
+Fit ouProfile(const std::vector<double>& y, double dt, const std::map<std::string, double>& bounds = tabBounds)
 {
+    const double meanLow = bounds.at("minMeanParameter"), meanHigh = bounds.at("maxMeanParameter");
+    const double sigmaLow = bounds.at("minVolatility"), sigmaHigh = bounds.at("maxVolatility");
     const auto at = [&](double logKappa) {
         const double kappa = std::pow(10.0, logKappa);
         const double reverted = -std::expm1(-kappa * dt);
@@ -111,14 +115,15 @@ Fit ouProfile(const std::vector<double>& y, double dt)
         for (std::size_t t = 1; t < y.size(); ++t)
             sum += y[t] - y[t - 1] + reverted * y[t - 1];
         const double n = double(y.size() - 1);
-        const double mu = clamp(sum / (n * reverted), -1000.0, 1000.0);
+        const double mu = clamp(sum / (n * reverted), meanLow, meanHigh);
         double rss = 0.0;
         for (std::size_t t = 1; t < y.size(); ++t)
             rss += std::pow(y[t] - y[t - 1] + reverted * (y[t - 1] - mu), 2);
-        const double sigma = clamp(std::sqrt(2.0 * kappa * (rss / n) / -std::expm1(-2.0 * kappa * dt)), 1e-16, 800.0);
+        const double sigma =
+            clamp(std::sqrt(2.0 * kappa * (rss / n) / -std::expm1(-2.0 * kappa * dt)), sigmaLow, sigmaHigh);
         return Fit{ouLogLikelihood(y, dt, kappa, mu, sigma), {kappa, mu, sigma}};
     };
-    const double low = -16.0, high = 6.0;
+    const double low = std::log10(bounds.at("minMeanReversion")), high = std::log10(bounds.at("maxMeanReversion"));
     const int points = 2200;
     int best = 0;
     double bestValue = -INFINITY;
@@ -173,10 +178,10 @@ double ou2LogLikelihood(const std::vector<double>& r, double dt, double kappa, d
     for (std::size_t t = 1; t < r.size(); ++t) {
         const double root = std::sqrt(r[t]);
         const double m = e * (std::sqrt(r[t - 1]) - mu) + mu;
-        const double density = (std::exp(-0.5 * std::pow((root - m) / sd, 2))
-                                + std::exp(-0.5 * std::pow((root + m) / sd, 2)))
-                               / (std::sqrt(2.0 * pi) * sd * 2.0 * root);
-        sum += std::log(density);
+        // The two folded branches on the log scale: a spike's density is far below the smallest double.
+        const double near = -0.5 * std::pow((root - m) / sd, 2), mirrored = -0.5 * std::pow((root + m) / sd, 2);
+        const double top = std::max(near, mirrored);
+        sum += top + std::log(std::exp(near - top) + std::exp(mirrored - top)) - std::log(std::sqrt(2.0 * pi) * sd * 2.0 * root);
     }
     return sum;
 }
@@ -280,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The log price alternates: the maximum lies on the large mean-reversion bound.
         SeriesCase{"alternatingWeek", "tests/calibration/repro/alternating.csv", 0, 0,
-                   "Mean reversion on its upper bound 1e+06 (the series shows no correlation"},
+                   "Mean reversion on its upper bound 1e+06 (the series shows no correlation from one price to the "
+                   "next, or a negative one: choose another model)"},
         // Lag-one coefficients above 1: a drift, the mean far on its bound.
         SeriesCase{"randomWalkYear", "tests/calibration/repro/randomwalk.csv", 0, 0,
                    "The Exponential O-U fit lies on a bound: Mean parameter on its upper bound 1000"},
@@ -501,6 +507,504 @@ TEST(SeriesRefusal, aRegimeWithTooFewTransitionsIsRefused)
     EXPECT_EQ(calibration.get_error_message(),
               "Unable to calibrate the Exponential O-U model: the night hours of the series hold 2 transitions "
               "between consecutive hours; the model's 3 parameters need at least 4");
+}
+
+
+// The market tab's bounds with one changed.
+std::map<std::string, double> tabBoundsWith(const std::map<std::string, double>& changed)
+{
+    std::map<std::string, double> bounds = tabBounds;
+    for (const auto& entry : changed)
+        bounds[entry.first] = entry.second;
+    return bounds;
+}
+
+struct ClampCase
+{
+    const char* name;
+    std::map<std::string, double> bounds;
+};
+
+class OUClampedVolatility : public testing::TestWithParam<ClampCase>
+{
+};
+
+// A volatility pinned or bounded below what the series shows: every run,
+// from the tab's start and far ones, ends at the profile maximum over the
+// mean reversion, the volatility on its bound, and never asks for more
+// iterations.
+TEST_P(OUClampedVolatility, everyRunEndsAtTheProfileMaximum)
+{
+    const ClampCase c = GetParam();
+    const std::vector<double> prices = filePrices("examples/spot2025.csv");
+    ASSERT_EQ(prices.size(), 8760u) << "examples/spot2025.csv not read";
+    const std::vector<double> y = logPrices(prices, 0.0);
+    const Fit truth = ouProfile(y, 1.0, c.bounds);
+    const unsigned startSeed = drawSeed();
+    std::mt19937 starts(startSeed);
+    SCOPED_TRACE("start seed " + std::to_string(startSeed));
+    for (int run = 0; run < 20; ++run) {
+        const unsigned seed = drawSeed();
+        const Spot start = run == 0 ? tabStart(Spot::OU) : farStart(Spot::OU, starts);
+        SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
+        const Outcome fit = calibrate(Spot::OU, start, prices, 1.0, seed, c.bounds);
+        ASSERT_TRUE(fit.fitted) << fit.message;
+        EXPECT_NEAR(ouLogLikelihood(y, 1.0, fit.x[0], fit.x[1], fit.x[2]), truth.logLikelihood, 0.005)
+            << "fit " << fit.x[0] << " / " << fit.x[1] << " / " << fit.x[2] << ", profile " << truth.x[0] << " / "
+            << truth.x[1] << " / " << truth.x[2];
+        EXPECT_EQ(fit.x[2], c.bounds.at("maxVolatility"));
+        EXPECT_NE(fit.notice.find("Volatility on its "), std::string::npos) << fit.notice;
+        EXPECT_EQ(fit.message.find("iterations"), std::string::npos) << fit.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, OUClampedVolatility,
+    testing::Values(ClampCase{"pinned", tabBoundsWith({{"minVolatility", 0.01}, {"maxVolatility", 0.01}})},
+                    ClampCase{"boundedBelowTheFit", tabBoundsWith({{"maxVolatility", 0.002}})},
+                    ClampCase{"pinnedWithTheMeanBounded",
+                              tabBoundsWith({{"minVolatility", 0.02}, {"maxVolatility", 0.02},
+                                             {"minMeanParameter", 0.05}})}),
+    [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+
+// The notice of a fit on a bound says why in one clause: the series' reason
+// only where the maximum without bounds lies outside the model, otherwise
+// that the bound holds the fit and how to go on.
+TEST(BoundNotice, saysWhetherTheSeriesOrTheBoundHoldsTheFit)
+{
+    const std::vector<double> prices = filePrices("examples/spot2025.csv");
+    ASSERT_EQ(prices.size(), 8760u) << "examples/spot2025.csv not read";
+    const Outcome held = calibrate(Spot::OU, tabStart(Spot::OU), prices, 1.0, drawSeed(),
+                                   tabBoundsWith({{"maxMeanReversion", 0.01}}));
+    ASSERT_TRUE(held.fitted) << held.message;
+    EXPECT_EQ(held.notice, "The Exponential O-U fit lies on a bound: Mean reversion on its upper bound 0.01. That "
+                           "bound holds the fit, the series' own maximum lying beyond it: widen it to reach that "
+                           "maximum, or choose another model");
+
+    const std::vector<double> alternating = filePrices("tests/calibration/repro/alternating.csv");
+    ASSERT_FALSE(alternating.empty());
+    const Outcome series = calibrate(Spot::OU, tabStart(Spot::OU), alternating, 1.0, drawSeed());
+    ASSERT_TRUE(series.fitted) << series.message;
+    EXPECT_EQ(series.notice.rfind("The Exponential O-U fit lies on a bound: Mean reversion on its upper bound 1e+06 "
+                                  "(the series shows no correlation from one price to the next, or a negative one: "
+                                  "choose another model)",
+                                  0),
+              0u)
+        << series.notice;
+    EXPECT_EQ(series.notice.find("holds the fit"), std::string::npos) << series.notice;
+
+    // A first step of another model's fit names that model.
+    CalibrationEXP_OU first;
+    first.setTitle("Exponential O-U V-G");
+    const Spot start = tabStart(Spot::OU);
+    first.initParametersFromSpot(&start, tabBoundsWith({{"maxMeanReversion", 0.01}}), prices, 1.0, prices.back());
+    const std::unique_ptr<Optimizer> optimizer = tabOptimizer();
+    ASSERT_TRUE(first.compute(optimizer.get())) << first.get_error_message();
+    EXPECT_EQ(first.get_bound_notice().rfind("The Exponential O-U V-G fit lies on a bound: Mean reversion", 0), 0u)
+        << first.get_bound_notice();
+}
+
+// Compass search of f from x in the coordinates given (each probe moved
+// into the bounds lower .. upper), steps halving from 0.5 to 1e-9 of each scale.
+template <typename Objective>
+double compassMinimum(const Objective& f, std::vector<double>& x, const std::vector<double>& scales,
+                      const std::vector<double>& lower, const std::vector<double>& upper)
+{
+    double value = f(x);
+    for (double h = 0.5; h > 1e-9;) {
+        bool moved = false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            for (double direction : {1.0, -1.0}) {
+                std::vector<double> probe = x;
+                probe[i] = clamp(probe[i] + direction * h * scales[i], lower[i], upper[i]);
+                const double probeValue = f(probe);
+                if (probeValue < value) {
+                    x = probe;
+                    value = probeValue;
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
+            h *= 0.5;
+    }
+    return value;
+}
+
+struct SpikeCase
+{
+    const char* name;
+    std::vector<double> (*prices)();
+};
+
+class SpikedSeries : public testing::TestWithParam<SpikeCase>
+{
+};
+
+// The example year with its price of 1 July at noon sixty times higher.
+std::vector<double> oneSpike()
+{
+    std::vector<double> prices = filePrices("examples/spot2025.csv");
+    if (prices.size() == 8760u)
+        prices[8760 - (181 * 24 + 12) - 1] *= 60.0;
+    return prices;
+}
+
+// A year with about eleven prices sixty times higher.
+std::vector<double> elevenSpikes()
+{
+    return filePrices("tests/calibration/repro/spikes_11.csv");
+}
+
+// Price spikes change no estimator: CIR ends at the weighted least squares
+// of its Euler step, O-U² at the maximum of its likelihood that a
+// multi-start search here finds, whatever the number of spikes, the draws
+// and the start.
+TEST_P(SpikedSeries, cirAndOu2EndAtTheirMaximumLikelihood)
+{
+    const std::vector<double> prices = GetParam().prices();
+    ASSERT_EQ(prices.size(), 8760u) << "spiked series not read";
+    const std::vector<double> r = logPrices(prices, 1.0);
+    const unsigned startSeed = drawSeed();
+    SCOPED_TRACE("start seed " + std::to_string(startSeed));
+    std::mt19937 starts(startSeed);
+
+    // O-U²: the best of compass searches over (log kappa, mu, log sigma)
+    // from the root regression and from drawn starts about it.
+    const Fit regression = ou2RootRegression(r, 1.0);
+    const auto negative = [&r](const std::vector<double>& u) {
+        const double value = -ou2LogLikelihood(r, 1.0, std::exp(u[0]), u[1], std::exp(u[2]));
+        return std::isfinite(value) ? value : HUGE_VAL;
+    };
+    double ou2Best = HUGE_VAL;
+    std::uniform_real_distribution<double> spread(-2.0, 2.0);
+    for (int start = 0; start < 6; ++start) {
+        std::vector<double> u = {std::log(regression.x[0]), regression.x[1], std::log(regression.x[2])};
+        if (start > 0)
+            u = {u[0] + spread(starts), u[1] * (1.0 + 0.5 * spread(starts)), u[2] + spread(starts)};
+        ou2Best = std::min(ou2Best, compassMinimum(negative, u, {1.0, 0.5, 1.0}, {-37.0, 1e-16, -37.0},
+                                                   {std::log(1e6), 1000.0, std::log(800.0)}));
+    }
+    const Fit cir = cirFit(r, 1.0);
+
+    for (Spot::Model model : {Spot::CIR, Spot::OU2}) {
+        SCOPED_TRACE(model == Spot::CIR ? "CIR" : "O-U2");
+        double first = NAN;
+        for (int run = 0; run < 8; ++run) {
+            const unsigned seed = drawSeed();
+            const Spot start = run == 0 ? tabStart(model) : farStart(model, starts);
+            SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
+            const Outcome fit = calibrate(model, start, prices, 1.0, seed);
+            ASSERT_TRUE(fit.fitted) << fit.message;
+            if (model == Spot::CIR) {
+                EXPECT_NEAR(cirLogLikelihood(r, 1.0, fit.x[0], fit.x[1], fit.x[2]), cir.logLikelihood, 0.005);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(fit.x[i], cir.x[i], 1e-6 * std::fabs(cir.x[i])) << "parameter " << i;
+            } else {
+                const double value = ou2LogLikelihood(r, 1.0, fit.x[0], fit.x[1], fit.x[2]);
+                EXPECT_GE(value, -ou2Best - 0.005);
+                if (run == 0)
+                    first = value;
+                EXPECT_NEAR(value, first, 0.005) << "two different fits of one series";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spikes, SpikedSeries,
+                         testing::Values(SpikeCase{"one", oneSpike}, SpikeCase{"eleven", elevenSpikes}),
+                         [](const testing::TestParamInfo<SpikeCase>& info) { return std::string(info.param.name); });
+
+const std::map<std::string, double> vgTabBounds = {
+    {"minVgBrownianDriftCoefTheta", -500.0}, {"maxVgBrownianDriftCoefTheta", 500.0},
+    {"minVolatility", 1e-16},                {"maxVolatility", 800.0},
+    {"minVgGammaShapeKappa", 1e-8},          {"maxVgGammaShapeKappa", 3000.0},
+    {"minVgAdditionalDriftM", -500.0},       {"maxVgAdditionalDriftM", 500.0}};
+
+// Raw moments 1 to 4 of the increments left after the Euler step of the O-U drift.
+std::vector<double> incrementMoments(const std::vector<double>& y, double dt, double kappa, double mu)
+{
+    std::vector<double> moments(5, 0.0);
+    for (std::size_t t = 1; t < y.size(); ++t) {
+        const double increment = y[t] - y[t - 1] - dt * kappa * (mu - y[t - 1]);
+        for (int n = 1; n <= 4; ++n)
+            moments[n] += std::pow(increment, n) / double(y.size() - 1);
+    }
+    return moments;
+}
+
+// Newton's method on the four moment equations of the variance-gamma law from
+// x, each step halved until it lowers the largest relative residual; true when
+// that residual falls below 1e-11.
+bool solveMoments(const std::vector<double>& observed, double dt, std::vector<double>& x)
+{
+    const auto residuals = [&](const std::vector<double>& p) {
+        std::vector<double> r(4);
+        if (!(p[1] > 0.0 && p[2] > 0.0))
+            return std::vector<double>(4, HUGE_VAL);
+        const std::vector<double> m = varianceGammaMoments(p[0], p[1], p[2], p[3], dt);
+        for (int n = 0; n < 4; ++n)
+            r[n] = (m[n + 1] - observed[n + 1]) / std::fabs(observed[n + 1]);
+        return r;
+    };
+    const auto size = [](const std::vector<double>& r) {
+        double largest = 0.0;
+        for (double value : r)
+            largest = std::max(largest, std::fabs(value));
+        return largest;
+    };
+    std::vector<double> r = residuals(x);
+    for (int iteration = 0; iteration < 200 && size(r) > 1e-11; ++iteration) {
+        double a[4][5];
+        for (int j = 0; j < 4; ++j) {
+            std::vector<double> up = x;
+            const double h = 1e-7 * std::max(std::fabs(x[j]), 1e-6);
+            up[j] += h;
+            const std::vector<double> shifted = residuals(up);
+            for (int i = 0; i < 4; ++i)
+                a[i][j] = (shifted[i] - r[i]) / h;
+        }
+        for (int i = 0; i < 4; ++i)
+            a[i][4] = -r[i];
+        for (int c = 0; c < 4; ++c) {
+            int pivot = c;
+            for (int i = c + 1; i < 4; ++i)
+                if (std::fabs(a[i][c]) > std::fabs(a[pivot][c]))
+                    pivot = i;
+            std::swap(a[c], a[pivot]);
+            for (int i = c + 1; i < 4; ++i) {
+                const double factor = a[i][c] / a[c][c];
+                for (int k = c; k < 5; ++k)
+                    a[i][k] -= factor * a[c][k];
+            }
+        }
+        double step[4];
+        for (int i = 3; i >= 0; --i) {
+            double sum = a[i][4];
+            for (int k = i + 1; k < 4; ++k)
+                sum -= a[i][k] * step[k];
+            step[i] = sum / a[i][i];
+        }
+        bool lowered = false;
+        for (double t = 1.0; t > 1e-6 && !lowered; t *= 0.5) {
+            std::vector<double> next = x;
+            for (int i = 0; i < 4; ++i)
+                next[i] += t * step[i];
+            const std::vector<double> nextResiduals = residuals(next);
+            if (size(nextResiduals) < size(r)) {
+                x = next;
+                r = nextResiduals;
+                lowered = true;
+            }
+        }
+        if (!lowered)
+            return false;
+    }
+    return size(r) <= 1e-11;
+}
+
+// The market tab's O-U-V-G calibration: the O-U fit first, whose mean
+// reversion and mean the O-U-V-G fit holds.
+struct VGOutcome
+{
+    Outcome ou;
+    Outcome vg;
+    double objective = NAN;
+};
+
+VGOutcome calibrateVG(const Spot& ouStart, Spot vg, const std::vector<double>& prices, unsigned seed,
+                      const std::map<std::string, double>& bounds = vgTabBounds)
+{
+    VGOutcome outcome;
+    outcome.ou = calibrate(Spot::OU, ouStart, prices, 1.0, seed);
+    if (!outcome.ou.fitted)
+        return outcome;
+    vg.set_mean_reversion(outcome.ou.x[0]);
+    vg.set_mean(outcome.ou.x[1]);
+    CalibrationEXP_OU_VG calibration;
+    calibration.initParametersFromSpot(&vg, bounds, prices, 1.0, prices.back());
+    std::srand(seed + 1);
+    const std::unique_ptr<Optimizer> optimizer = tabOptimizer();
+    const bool fitted = calibration.compute(optimizer.get());
+    outcome.vg = {fitted, calibration.get_best_model_param(), calibration.get_error_message(),
+                  calibration.get_bound_notice()};
+    if (fitted)
+        outcome.objective = calibration.f(outcome.vg.x)[0];
+    return outcome;
+}
+
+// An O-U-V-G start drawn far and wide within the tab's bounds.
+Spot farVGStart(std::mt19937& draws)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Spot spot(Spot::OU_VG);
+    spot.set_brownian_coefficient(-400.0 + 800.0 * unit(draws));
+    spot.set_volatility(std::pow(10.0, -10.0 + 12.9 * unit(draws)));
+    spot.set_gamma_coefficient(std::pow(10.0, -8.0 + 11.4 * unit(draws)));
+    spot.set_vg_drift(-400.0 + 800.0 * unit(draws));
+    return spot;
+}
+
+Spot tabVGStart()
+{
+    Spot spot(Spot::OU_VG);
+    spot.set_brownian_coefficient(0.0);
+    spot.set_volatility(1.0);
+    spot.set_gamma_coefficient(1.0);
+    spot.set_vg_drift(0.0);
+    return spot;
+}
+
+// A year of an O-U path (0.05 per hour) plus variance-gamma increments
+// (theta -0.02, sigma 0.05, shape 0.5 per hour, M 0.01).
+std::vector<double> vgYear()
+{
+    return filePrices("tests/calibration/repro/vg_year.csv");
+}
+
+// A year of O-U plus variance-gamma increments: every run, whatever the
+// optimizer's draws and the start, ends at the one point whose moments are
+// the increments' (found here by Newton's method from many drawn starts,
+// all of which that converge agree), near the generating law.
+TEST(VarianceGammaSearch, everyRunEndsAtTheOneMinimum)
+{
+    const std::vector<double> prices = vgYear();
+    ASSERT_EQ(prices.size(), 8760u) << "vg_year.csv not read";
+    const std::vector<double> y = logPrices(prices, 0.0);
+    const unsigned startSeed = drawSeed();
+    SCOPED_TRACE("start seed " + std::to_string(startSeed));
+    std::mt19937 starts(startSeed);
+
+    std::vector<double> first;
+    for (int run = 0; run < 12; ++run) {
+        const unsigned seed = drawSeed();
+        SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
+        const VGOutcome fit = calibrateVG(run == 0 ? tabStart(Spot::OU) : farStart(Spot::OU, starts),
+                                          run == 0 ? tabVGStart() : farVGStart(starts), prices, seed);
+        ASSERT_TRUE(fit.vg.fitted) << fit.ou.message << fit.vg.message;
+        ASSERT_EQ(fit.vg.x.size(), 6u);
+        if (run == 0) {
+            first = fit.vg.x;
+            // The reference: Newton's method on the moment equations from drawn starts.
+            const std::vector<double> observed = incrementMoments(y, 1.0, fit.ou.x[0], fit.ou.x[1]);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            std::vector<double> reference;
+            for (int start = 0; start < 30; ++start) {
+                const double theta = -0.1 + 0.2 * unit(starts);
+                std::vector<double> x = {theta, 0.01 * std::pow(20.0, unit(starts)), 0.05 * std::pow(400.0, unit(starts)),
+                                         observed[1] - theta};
+                if (!solveMoments(observed, 1.0, x))
+                    continue;
+                if (reference.empty())
+                    reference = x;
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_NEAR(x[i], reference[i], 1e-6 * std::fabs(reference[i])) << "two moment matches";
+            }
+            ASSERT_FALSE(reference.empty()) << "no start of the reference converged";
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(fit.vg.x[i], reference[i], 1e-6 * std::fabs(reference[i])) << "parameter " << i;
+            EXPECT_LT(fit.objective, 1e-12);
+            EXPECT_NEAR(fit.vg.x[0], -0.02, 0.005);
+            EXPECT_NEAR(fit.vg.x[1], 0.05, 0.003);
+            EXPECT_NEAR(fit.vg.x[2], 0.5, 0.1);
+            EXPECT_NEAR(fit.vg.x[3], 0.02, 0.005);
+            EXPECT_EQ(fit.vg.notice, "");
+        }
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(fit.vg.x[i], first[i], 1e-9 * std::fabs(first[i])) << "parameter " << i;
+    }
+}
+
+// Bounds that leave out the matching point: every run ends at the least
+// objective within them that a multi-start search here finds, the same
+// point each time, said to be held by the bound.
+TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
+{
+    const std::vector<double> prices = vgYear();
+    ASSERT_EQ(prices.size(), 8760u) << "vg_year.csv not read";
+    std::map<std::string, double> bounds = vgTabBounds;
+    bounds["maxVgGammaShapeKappa"] = 0.3;
+    const unsigned startSeed = drawSeed();
+    SCOPED_TRACE("start seed " + std::to_string(startSeed));
+    std::mt19937 starts(startSeed);
+
+    std::vector<double> first;
+    double firstValue = NAN;
+    for (int run = 0; run < 8; ++run) {
+        const unsigned seed = drawSeed();
+        SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
+        const VGOutcome fit = calibrateVG(tabStart(Spot::OU), run == 0 ? tabVGStart() : farVGStart(starts), prices,
+                                          seed, bounds);
+        ASSERT_TRUE(fit.vg.fitted) << fit.ou.message << fit.vg.message;
+        if (run == 0) {
+            first = fit.vg.x;
+            firstValue = fit.objective;
+            // The reference: compass searches of the program's objective from drawn starts.
+            Spot vg = tabVGStart();
+            vg.set_mean_reversion(fit.ou.x[0]);
+            vg.set_mean(fit.ou.x[1]);
+            CalibrationEXP_OU_VG objective;
+            objective.initParametersFromSpot(&vg, bounds, prices, 1.0, prices.back());
+            const auto f = [&objective](const std::vector<double>& x) { return objective.f(x)[0]; };
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            double reference = HUGE_VAL;
+            for (int start = 0; start < 12; ++start) {
+                std::vector<double> x = {-0.1 + 0.2 * unit(starts), 0.01 * std::pow(20.0, unit(starts)),
+                                         0.01 + 0.29 * unit(starts), 0.04 * unit(starts) - 0.02};
+                reference = std::min(reference, compassMinimum(f, x, {0.02, 0.02, 0.05, 0.02},
+                                                               {-500.0, 1e-16, 1e-8, -500.0}, {500.0, 800.0, 0.3, 500.0}));
+            }
+            EXPECT_LE(fit.objective, reference * (1.0 + 1e-6) + 1e-15) << "reference " << reference;
+            EXPECT_EQ(fit.vg.x[2], 0.3) << "the gamma shape held by its bound";
+            EXPECT_NE(fit.vg.notice.find("Gamma shape on its upper bound 0.3. That bound holds the fit"),
+                      std::string::npos)
+                << fit.vg.notice;
+        }
+        EXPECT_NEAR(fit.objective, firstValue, 1e-9 * firstValue);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(fit.vg.x[i], first[i], 1e-6 * std::fabs(first[i]) + 1e-12) << "parameter " << i;
+    }
+}
+
+// Increments of a fixed size and a random sign (excess kurtosis -2) match no
+// variance-gamma law: with the gamma shape unbounded the objective falls on
+// towards ever larger shapes, refused saying so; within the tab's bounds the
+// fit is their minimum, the same whatever the draws.
+TEST(VarianceGammaSearch, noMinimumInsideTheBoundsIsRefused)
+{
+    const unsigned pathSeed = drawSeed();
+    SCOPED_TRACE("path seed " + std::to_string(pathSeed));
+    std::mt19937 signs(pathSeed);
+    std::vector<double> prices(8760);
+    double y = 0.0;
+    for (double& price : prices) {
+        y += 0.05 * (0.0 - y) + (signs() % 2 ? 0.05 : -0.05);
+        price = 50.0 * std::exp(y);
+    }
+    std::reverse(prices.begin(), prices.end());
+
+    std::map<std::string, double> unbounded = vgTabBounds;
+    unbounded["maxVgGammaShapeKappa"] = INFINITY;
+    const VGOutcome refused = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, drawSeed(), unbounded);
+    ASSERT_TRUE(refused.ou.fitted) << refused.ou.message;
+    EXPECT_FALSE(refused.vg.fitted);
+    EXPECT_EQ(refused.vg.message,
+              "Unable to calibrate the Exponential O-U V-G model: no variance-gamma law has the increments' four "
+              "moments (their fourth cumulant is not above 3/2 of the squared third over the variance), and with "
+              "the gamma shape unbounded the objective falls on towards ever larger shapes and need have no minimum "
+              "inside the bounds; bound the gamma shape, or choose the Exponential O-U model");
+    EXPECT_TRUE(refused.vg.x.empty());
+
+    std::vector<double> first;
+    for (int run = 0; run < 3; ++run) {
+        const unsigned seed = drawSeed();
+        SCOPED_TRACE("optimizer seed " + std::to_string(seed));
+        const VGOutcome fit = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, seed);
+        ASSERT_TRUE(fit.vg.fitted) << fit.ou.message << fit.vg.message;
+        if (run == 0)
+            first = fit.vg.x;
+        EXPECT_EQ(fit.vg.x, first);
+    }
 }
 
 } // namespace

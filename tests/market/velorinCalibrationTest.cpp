@@ -242,6 +242,34 @@ TEST_F(CalibrationTest, VarianceGammaModelStartsFromTheOUFit)
     EXPECT_NEAR(process->spot()->get_mean_reversion(), kappa, 0.5 * kappa);
 }
 
+// The O-U fit that O-U-V-G starts from speaks of O-U-V-G: its notice of a
+// bound names the model chosen; the variance-gamma fit and its distribution
+// curve follow as a result.
+TEST_F(CalibrationTest, VarianceGammaFirstStepNamesTheModelChosen)
+{
+    const std::unique_ptr<Spot> vg = makeSpot(Spot::OU_VG, 0.5 * kappa, 1.5 * mu, 0.5 * sigma);
+    process->setSpot(vg.get());
+    const std::map<std::string, double> held = {{"minMeanReversion", 0.01}, {"maxMeanReversion", 1.0},
+                                                {"minMeanParameter", -5.0}, {"maxMeanParameter", 5.0},
+                                                {"minVolatility", 1e-3},    {"maxVolatility", 10.0},
+                                                {"minVgBrownianDriftCoefTheta", -50.0},
+                                                {"maxVgBrownianDriftCoefTheta", 50.0},
+                                                {"minVgGammaShapeKappa", 1e-3},
+                                                {"maxVgGammaShapeKappa", 1e5},
+                                                {"minVgAdditionalDriftM", -50.0},
+                                                {"maxVgAdditionalDriftM", 50.0}};
+    process->setSpotParametersBoundaries(&held);
+    MessageCapture capture;
+    ASSERT_EQ(process->update(), 0) << capture.messages().join('\n').toStdString();
+    EXPECT_TRUE(capture.contains("The Exponential O-U V-G fit lies on a bound: Mean reversion on its upper bound 1."))
+        << capture.messages().join('\n').toStdString();
+    EXPECT_FALSE(capture.contains("The Exponential O-U fit")) << capture.messages().join('\n').toStdString();
+    EXPECT_EQ(process->spot()->get_mean_reversion(), 1.0);
+    ASSERT_EQ(process->CDF()->size(), 2);
+    for (double value : process->CDF()->at(1))
+        EXPECT_TRUE(value >= 0.0 && value <= 1.0 + 1e-12) << value;
+}
+
 TEST_F(CalibrationTest, FailureLeavesTheEarlierResults)
 {
     ASSERT_EQ(process->update(), 0);

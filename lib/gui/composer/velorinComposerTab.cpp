@@ -172,7 +172,10 @@ void clearUnfinishedRunViews(const velorinComposerTabPrivate &d, velorinComposer
     case velorinComposerTab::SimulateSpotComposition:
     case velorinComposerTab::SpotDayNightComposition: d.spotTab->spotView()->clearSpot(); break;
     case velorinComposerTab::CalibrationComposition:
-    case velorinComposerTab::CalibrationDayNightComposition: d.spotTab->spotView()->clearCalibration(); break;
+    case velorinComposerTab::CalibrationDayNightComposition:
+        d.spotTab->spotView()->clearCalibration();
+        d.spotTab->markSpotParametersFromEarlierCalibration();
+        break;
     case velorinComposerTab::SpotGraphsDataComposition: d.spotTab->spotView()->clear(); break;
     case velorinComposerTab::ControlPathComposition:
     case velorinComposerTab::ControlPathGraphsDataComposition: d.portfolioTab->portfolioView()->clear(); break;

@@ -147,6 +147,9 @@ public:
     velorinGroupBox *dayNightBox = nullptr;
     velorinGroupBox *spotParametersBox = nullptr;
     velorinGroupBox *spotParametersNightBox = nullptr;
+    // True while the parameter boxes show the fit of a calibration before
+    // the last one, which was refused or stopped.
+    bool fromEarlierCalibration = false;
     velorinGroupBox *spotBox = nullptr;
     velorinGroupBox *calibrationParametersBox = nullptr;
     velorinGroupBox *optimizerBox = nullptr;
@@ -979,6 +982,9 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
         return false;
     }
 
+    if (!acceptPricesForCalibration(file.prices(), file.hours()))
+        return false;
+
     // Written where only the program writes, never over a user's file.
     const QString baseName = QFileInfo(d->epexFileName).baseName();
     const QString spotFile = velorinWorkFiles::path(baseName + QStringLiteral(".txt"));
@@ -1006,6 +1012,51 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
     if (!file.message().isEmpty())
         warning(file.message());
     return true;
+}
+
+bool velorinSpotTab::acceptPricesForCalibration(const QList<double> &prices, const QList<int> &hours)
+{
+    // Every calibration model takes log prices: a price below 0 has none
+    // (prices of 0 are not kept). Named by its date and hour, the earliest first.
+    int below = 0;
+    int earliest = -1;
+    for (int i = prices.size() - 1; i >= 0; --i) {
+        if (prices.at(i) < 0.0) {
+            ++below;
+            if (earliest < 0)
+                earliest = i;
+        }
+    }
+    if (earliest < 0 || earliest >= hours.size())
+        return true;
+    const int clock = hours.at(earliest);
+    const QDate date = d->startDate->date().addDays(clock / 24);
+    const int hour = clock % 24;
+    QString text = QStringLiteral("The price %1 of %2 at %3:00")
+                       .arg(prices.at(earliest))
+                       .arg(QLocale::c().toString(date, QStringLiteral("d MMM yyyy")))
+                       .arg(hour, 2, 10, QLatin1Char('0'));
+    const bool dayNight = spotType() != Simple;
+    bool night = false;
+    if (dayNight) {
+        const int day = startHourDay(), nightStart = startHourNight();
+        const bool inDay = day <= nightStart ? hour >= day && hour < nightStart : hour >= day || hour < nightStart;
+        night = !inDay;
+        text += night ? QStringLiteral(" (a night hour)") : QStringLiteral(" (a day hour)");
+    }
+    text += QStringLiteral(" is below 0: the %1 model takes only prices above 0.").arg(d->model->currentText());
+    if (below == 2)
+        text += QStringLiteral(" One more price of the period is below 0.");
+    else if (below > 2)
+        text += QStringLiteral(" %1 more prices of the period are below 0.").arg(below - 1);
+    if (dayNight)
+        text += QStringLiteral(" The whole series is fitted before the day and the night models, so this %1 price "
+                               "refuses the %2 fit too.")
+                    .arg(night ? QStringLiteral("night") : QStringLiteral("day"),
+                         night ? QStringLiteral("day") : QStringLiteral("night"));
+    text += QStringLiteral(" Choose a period without it.");
+    critical(QStringLiteral("The calibration could not be done:\n%1").arg(text));
+    return false;
 }
 
 bool velorinSpotTab::writePrices(const QString &path, const QList<double> &prices, const std::atomic<bool> *cancelled)
@@ -1095,13 +1146,21 @@ void velorinSpotTab::readComposerSpotParameters()
 
     if (spotType() == Simple) {
         d->readSpot(d->day, calibration->spot());
-        return;
+    } else {
+        const Spot *dayNight = calibration->spotDayNight();
+        if (!dayNight)
+            return;
+        d->readSpot(d->night, dayNight->get_spot_night());
+        d->readSpot(d->day, dayNight->get_spot_day());
     }
-    const Spot *dayNight = calibration->spotDayNight();
-    if (!dayNight)
-        return;
-    d->readSpot(d->night, dayNight->get_spot_night());
-    d->readSpot(d->day, dayNight->get_spot_day());
+    d->fromEarlierCalibration = false;
+    onTypeChanged(d->type->currentText());
+}
+
+void velorinSpotTab::markSpotParametersFromEarlierCalibration()
+{
+    d->fromEarlierCalibration = true;
+    onTypeChanged(d->type->currentText());
 }
 
 // Graphs data.
@@ -1176,8 +1235,18 @@ void velorinSpotTab::onTypeChanged(const QString &type)
 {
     const bool dayNight = type == QLatin1String("Day/Night");
     d->dayNightBox->setVisible(dayNight);
-    const QString suffix = dayNight ? QStringLiteral(" (day)") : QString();
-    d->spotParametersBox->setTitle(QStringLiteral("Spot parameters") + suffix);
+    const QString earlier = QStringLiteral("of an earlier calibration: the last one failed or was stopped");
+    const auto title = [&](const QString &regime) {
+        QStringList notes;
+        if (!regime.isEmpty())
+            notes << regime;
+        if (d->fromEarlierCalibration)
+            notes << earlier;
+        return notes.isEmpty() ? QStringLiteral("Spot parameters")
+                               : QStringLiteral("Spot parameters (%1)").arg(notes.join(QStringLiteral(", ")));
+    };
+    d->spotParametersBox->setTitle(title(dayNight ? QStringLiteral("day") : QString()));
+    d->spotParametersNightBox->setTitle(title(QStringLiteral("night")));
     d->spotParametersNightBox->setVisible(dayNight);
 }
 

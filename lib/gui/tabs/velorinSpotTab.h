@@ -171,6 +171,9 @@ public:
     // thread, under a progress dialog should it take a while; its Cancel
     // returns false and changes nothing.
     bool writeSpotFileFromEpexSpotFile();
+    // False, telling the user, when a price of the period (hours counted from
+    // the start date's midnight) lies below 0, which no calibration model takes.
+    bool acceptPricesForCalibration(const QList<double> &prices, const QList<int> &hours);
     // Writes the spot price text file: the count, then one price a line;
     // false, the file untouched, once cancelled is set (see velorinEpexSpotFile).
     static bool writePrices(const QString &path, const QList<double> &prices,
@@ -205,6 +208,9 @@ signals:
 public slots:
     // Writes the spot model of the loaded calibration into the parameter fields.
     void readComposerSpotParameters();
+    // Titles the parameter boxes as holding an earlier calibration's fit
+    // after a calibration that failed or was stopped, until the next one is read.
+    void markSpotParametersFromEarlierCalibration();
 
 protected slots:
     void onModelChanged(const QString &model);

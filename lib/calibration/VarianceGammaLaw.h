@@ -1,0 +1,43 @@
+#ifndef VELORIN_VARIANCEGAMMALAW_H
+#define VELORIN_VARIANCEGAMMALAW_H
+
+#include <functional>
+#include <vector>
+
+// The law of one variance-gamma increment over a step dt:
+// X = M dt + theta g + sigma sqrt(g) z, g a gamma draw of shape k dt and
+// scale 1/k, z standard normal. Its cumulants per unit of time are
+// M + theta, sigma^2 + theta^2 / k, 3 sigma^2 theta / k + 2 theta^3 / k^2 and
+// 3 sigma^4 / k + 12 sigma^2 theta^2 / k^2 + 6 theta^4 / k^3.
+class VarianceGammaLaw
+{
+public:
+    struct Parameters
+    {
+        double theta = 0.0;
+        double sigma = 0.0;
+        double k = 0.0;
+        double drift = 0.0;
+    };
+
+    // The one law whose first four cumulants are c[0..3] over a step dt:
+    // false when none has them (a variance not positive, or a fourth
+    // cumulant not above 3/2 of the squared third over the variance).
+    static bool matchCumulants(const double c[4], double dt, Parameters& parameters);
+
+    // Regularised lower incomplete gamma function P(a, x), a > 0, x >= 0.
+    static double lowerGammaRatio(double a, double x);
+
+    // Distribution function of X on the grid min .. max of n points (as
+    // Calibration::grid lays it), by quadrature of the gamma law: the gamma
+    // time is cut into cells of a common ratio whose exact masses weigh the
+    // normal distribution function at each cell's geometric centre; below
+    // the first cell the normal part is narrower than a thousandth of the
+    // grid's step. The error stays below 1e-4 (the tests measure it against
+    // closed forms). stop is polled before each point: once it holds, the
+    // points left are not a number.
+    static std::vector<double> distribution(const Parameters& parameters, double dt, double min, double max, int n,
+                                            const std::function<bool()>& stop = std::function<bool()>());
+};
+
+#endif // VELORIN_VARIANCEGAMMALAW_H
