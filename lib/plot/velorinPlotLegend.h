@@ -1,0 +1,30 @@
+#pragma once
+
+#include <qwt_legend.h>
+
+class QwtLegendLabel;
+
+// The checkable legend of a 2-D plot view. Over or under the canvas, where
+// the plot sets its width, an entry wider than the legend is broken into
+// lines at its blanks, so that it reads whole however narrow the plot is.
+class velorinPlotLegend : public QwtLegend
+{
+    Q_OBJECT
+
+public:
+    explicit velorinPlotLegend(QWidget *parent = nullptr);
+    ~velorinPlotLegend() override;
+
+    // True over or under the canvas: entries are broken to the legend's width.
+    void setEntriesBroken(bool on);
+
+protected:
+    void updateWidget(QWidget *widget, const QwtLegendData &data) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Shows the entry's title, broken into lines that fit when entries are broken.
+    void fit(QwtLegendLabel *label) const;
+
+    bool broken = false;
+};
