@@ -4,9 +4,9 @@
 #include <qwt_legend_label.h>
 #include <qwt_text.h>
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
-#include <QResizeEvent>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,8 +34,14 @@ velorinPlotLegend::~velorinPlotLegend() = default;
 void velorinPlotLegend::setEntriesBroken(bool on)
 {
     broken = on;
-    for (QwtLegendLabel *label : contentsWidget()->findChildren<QwtLegendLabel *>())
-        fit(label);
+    fitAll();
+}
+
+bool velorinPlotLegend::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitAll();
+    return QwtLegend::eventFilter(watched, event);
 }
 
 void velorinPlotLegend::updateWidget(QWidget *widget, const QwtLegendData &data)
@@ -47,12 +53,19 @@ void velorinPlotLegend::updateWidget(QWidget *widget, const QwtLegendData &data)
     }
 }
 
-void velorinPlotLegend::resizeEvent(QResizeEvent *event)
+bool velorinPlotLegend::event(QEvent *event)
 {
-    QwtLegend::resizeEvent(event);
-    if (broken && event->size().width() != event->oldSize().width())
-        for (QwtLegendLabel *label : contentsWidget()->findChildren<QwtLegendLabel *>())
-            fit(label);
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    else if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
+    return QwtLegend::event(event);
+}
+
+void velorinPlotLegend::fitAll() const
+{
+    for (QwtLegendLabel *label : contentsWidget()->findChildren<QwtLegendLabel *>())
+        fit(label);
 }
 
 void velorinPlotLegend::fit(QwtLegendLabel *label) const
@@ -60,11 +73,14 @@ void velorinPlotLegend::fit(QwtLegendLabel *label) const
     const QString title = label->property(titleProperty).toString();
     QwtText text = label->text();
     const QFontMetrics metrics(text.usedFont(label->font()));
-    // The room of the text: the legend's width but its margins and the
-    // entry's own (its icon, spacing and margins).
+    // The room of the text: the plot's width (a legend wider than the canvas
+    // spans the plot; one narrower only the canvas, which would keep broken an
+    // entry that fits the plot) but the legend's margins and the entry's own
+    // (its icon, spacing and margins).
+    const QWidget *plot = parentWidget() ? parentWidget() : this;
     const QMargins margins = contentsWidget()->layout() ? contentsWidget()->layout()->contentsMargins() : QMargins();
     const int own = label->sizeHint().width() - widestLine(metrics, text.text());
-    const int room = contentsRect().width() - margins.left() - margins.right() - 2 * frameWidth() - own;
+    const int room = plot->contentsRect().width() - margins.left() - margins.right() - 2 * frameWidth() - own;
     QString lines = title;
     if (broken && room > 0 && metrics.horizontalAdvance(title) > room) {
         QStringList broke;

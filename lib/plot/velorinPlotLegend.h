@@ -18,13 +18,18 @@ public:
     // True over or under the canvas: entries are broken to the legend's width.
     void setEntriesBroken(bool on);
 
+    // Fits the entries again when the plot that holds the legend is resized.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     void updateWidget(QWidget *widget, const QwtLegendData &data) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // Watches the resizes of the plot it is placed in.
+    bool event(QEvent *event) override;
 
 private:
     // Shows the entry's title, broken into lines that fit when entries are broken.
     void fit(QwtLegendLabel *label) const;
+    void fitAll() const;
 
     bool broken = false;
 };

@@ -384,9 +384,10 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
         EXPECT_LE(match.captured(1).toInt(), 200 - 20) << "the pre-step's paths lie inside";
         auto *plot = qobject_cast<QwtPlot *>(pdf->pdfView()->views().value(view)->widget());
         ASSERT_TRUE(plot);
+        // An entry wider than its plot is broken into lines.
         QStringList legend;
         for (const QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
-            legend << label->text().text();
+            legend << label->text().text().replace('\n', ' ');
         EXPECT_EQ(legend, QStringList{title});
     }
     EXPECT_NE(pictureOf(pdf->pdfView()), emptyDistributions);
