@@ -5,8 +5,8 @@
 class QwtLegendLabel;
 
 // The checkable legend of a 2-D plot view. Over or under the canvas, where
-// the plot sets its width, an entry wider than the legend is broken into
-// lines at its blanks, so that it reads whole however narrow the plot is.
+// the plot sets its width, an entry wider than the plot is broken into lines
+// at its blanks, so that it reads whole however narrow the plot is.
 class velorinPlotLegend : public QwtLegend
 {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
     explicit velorinPlotLegend(QWidget *parent = nullptr);
     ~velorinPlotLegend() override;
 
-    // True over or under the canvas: entries are broken to the legend's width.
+    // True over or under the canvas: entries are broken to the plot's width.
     void setEntriesBroken(bool on);
 
     // Fits the entries again when the plot that holds the legend is resized.
