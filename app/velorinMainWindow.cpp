@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QMutex>
+#include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -82,6 +83,18 @@ private:
     std::shared_ptr<Record> record;
     int key;
 };
+
+// Why the project could not be saved to name, as a sentence without the
+// name, which the message names already.
+QString saveFailure(const QString &name, const QString &reason)
+{
+    const QString prefix = QStringLiteral("Unable to write file %1: ").arg(name);
+    QString text = reason.startsWith(prefix) ? reason.mid(prefix.size()) : reason;
+    if (text.isEmpty())
+        return velorinMainWindow::tr("The file could not be written.");
+    text[0] = text.at(0).toUpper();
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
 }
 
 class velorinMainWindowPrivate
@@ -143,16 +156,26 @@ bool velorinMainWindowPrivate::maySave()
     if (!changes->isChanged())
         return true;
     const QString name = fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(fileName).fileName();
+    // After a failed save the question offers to save elsewhere.
+    bool failed = false;
     for (;;) {
         QMessageBox box(QMessageBox::Warning, "Velorin", velorinMainWindow::tr("Save changes to %1?").arg(name),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, q);
-        box.setDefaultButton(QMessageBox::Save);
-        switch (box.exec()) {
+        QPushButton *saveAsButton =
+            failed ? box.addButton(velorinMainWindow::tr("Save As..."), QMessageBox::AcceptRole) : nullptr;
+        if (saveAsButton)
+            box.setDefaultButton(saveAsButton);
+        else
+            box.setDefaultButton(QMessageBox::Save);
+        box.exec();
+        const bool elsewhere = saveAsButton && box.clickedButton() == saveAsButton;
+        switch (elsewhere ? QMessageBox::Save : box.standardButton(box.clickedButton())) {
         case QMessageBox::Save:
-            switch (saveCurrent()) {
+            switch (elsewhere ? saveAs() : saveCurrent()) {
             case SaveOutcome::Saved:
                 return true;
             case SaveOutcome::Failed:
+                failed = true;
                 continue;
             case SaveOutcome::Declined:
                 return false;
@@ -247,7 +270,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(const QStri
     if (!saved) {
         QMessageBox box(QMessageBox::Warning, "Velorin",
                         velorinMainWindow::tr("Unable to save the project to %1.").arg(name), QMessageBox::Ok, q);
-        box.setInformativeText(reason.isEmpty() ? velorinMainWindow::tr("The file could not be written.") : reason);
+        box.setInformativeText(saveFailure(name, reason));
         box.exec();
         return SaveOutcome::Failed;
     }

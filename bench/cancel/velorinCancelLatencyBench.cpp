@@ -2,7 +2,8 @@
 // a long run started by a click on its page's Simulate button, Cancel clicked
 // in the progress dialog a while after the run got under way (its dialog up,
 // the evaluator running), then a click on the File menu. The latency is the
-// time from the click on Cancel until the menu was open. The control path is
+// time from the click on Cancel until the menu was open, the message that
+// says the run was cancelled answered on the way. The control path is
 // also cancelled while it draws its curves: once the first curve of the long
 // run shows in a plot of its page.
 //
@@ -38,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -179,8 +181,10 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
             state.SkipWithError("the run ended before Cancel");
             return;
         }
-        if (!outcome.messages.isEmpty()) {
-            state.SkipWithError(outcome.messages.first().toStdString().c_str());
+        // One message says the run was cancelled; any other is a failure.
+        const QStringList others = outcome.messages.filter(QRegularExpression("^(?!The run was cancelled\\. )"));
+        if (!others.isEmpty()) {
+            state.SkipWithError(others.first().toStdString().c_str());
             return;
         }
         const double ms = double(outcome.latency);

@@ -2,6 +2,7 @@
 
 #include "velorinColorMap.h"
 #include "velorinPlotHistogram.h"
+#include "velorinPlotLegend.h"
 #include "velorinPlotRenderer.h"
 #include "velorinPlotScaleDraw.h"
 #include "velorinTimeScaleDraw.h"
@@ -51,7 +52,7 @@ public:
     }
 
     QwtPlotZoomer *zoomer;
-    QwtLegend *legend;
+    velorinPlotLegend *legend;
     int legendSize;
     QwtPlotGrid *grid;
     int alpha;
@@ -774,7 +775,7 @@ void velorinPlotView::insertLegend(LegendPosition position)
 {
     if (!d)
         return;
-    d->legend = new QwtLegend;
+    d->legend = new velorinPlotLegend;
     d->legend->setDefaultItemMode(QwtLegendData::Checkable);
     d->insertLegend(d->legend, QwtPlot::RightLegend, -1);
     setLegendPosition(position);
@@ -815,6 +816,7 @@ void velorinPlotView::setLegendPosition(LegendPosition position)
     // A legend over or under the canvas may take half the plot's height, as
     // one beside it takes half its width: room for a few rows of entries.
     d->plotLayout()->setLegendPosition(place, 0.5);
+    d->legend->setEntriesBroken(place == QwtPlot::BottomLegend || place == QwtPlot::TopLegend);
 }
 
 velorinPlotView::LegendPosition velorinPlotView::legendPosition() const

@@ -1,7 +1,9 @@
 // Long runs started from the window's pages and cancelled once under way, as a
 // user cancels them: the run stops (it ends long before it would have), no
-// failure is reported, and the plots the run feeds are left empty, whatever it
-// drew before Cancel. How fast Cancel answers is measured in bench/cancel.
+// failure is reported, one message says so, and the plots the run feeds show
+// what they showed before it: the earlier results where the page draws beside
+// them ("Reset graphs before" No), else nothing, whatever the run drew before
+// Cancel. How fast Cancel answers is measured in bench/cancel.
 #include "velorinCancelRuns.h"
 #include "velorinHJBView.h"
 #include "velorinPDFView.h"
@@ -34,6 +36,9 @@ namespace {
 // for a machine whose cores are all busy.
 const qint64 stoppedBound = 30000;
 
+const QString keptMessage = "The run was cancelled. The plots show the earlier results again.";
+const QString clearedMessage = "The run was cancelled. Its plots were cleared.";
+
 class CancelEndToEnd : public velorinWindowTestSuite, public testing::WithParamInterface<velorinCancelRuns::Kind>
 {
 protected:
@@ -64,31 +69,43 @@ protected:
 TEST_P(CancelEndToEnd, CancelledOnceUnderWayStopsTheRun)
 {
     const velorinCancelRuns::Kind kind = GetParam();
-    // Plots of a short run first, which the long run would draw beside its own.
+    // Plots of a short run first, which the long run draws beside its own.
     pdf->setResetGraphsBeforeSimulation(1);
     portfolio->setResetGraphsBeforeSimulation(1);
     if (kind != velorinCancelRuns::Calibration) {
         EXPECT_EQ(runs->run(kind), QStringList());
     }
     const double volatility = spot->volatility();
+    const QStringList shownBefore = viewsShowingData(viewOf(kind)->views());
+    const QList<velorinPlotCurve *> curvesBefore = runs->curves(kind);
 
     runs->setLong(kind);
     const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, [] { return true; });
     ASSERT_GE(outcome.latency, 0) << "the run ended before it was seen under way";
     EXPECT_LT(outcome.latency, stoppedBound) << "the run went on after Cancel";
     RecordProperty("latencyMs", int(outcome.latency));
-    EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
-    // No plot of the page is left half drawn beside others: all that the run
-    // feeds are empty (a calibration leaves the simulated spot prices alone).
-    const QStringList kept =
-        kind == velorinCancelRuns::Calibration ? QStringList("ElectricityMarketSpotPrice") : QStringList();
-    EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), kept);
+    // The distribution and the control path draw beside the earlier results
+    // and show them again; the others leave no plot half drawn beside others:
+    // all that the run feeds are empty (a calibration leaves the simulated
+    // spot prices alone).
+    const bool besideEarlier = kind == velorinCancelRuns::Distribution || kind == velorinCancelRuns::ControlPath;
+    EXPECT_EQ(outcome.messages, QStringList(besideEarlier ? keptMessage : clearedMessage));
+    if (besideEarlier) {
+        ASSERT_FALSE(shownBefore.isEmpty());
+        EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), shownBefore);
+        EXPECT_EQ(runs->curves(kind), curvesBefore) << "the plots show other curves than the earlier ones";
+    } else {
+        const QStringList kept = kind == velorinCancelRuns::Calibration ? QStringList("ElectricityMarketSpotPrice")
+                                                                         : QStringList();
+        EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), kept);
+    }
     const double expected = kind == velorinCancelRuns::Calibration ? 1.0 : volatility;
     EXPECT_EQ(spot->volatility(), expected) << "nothing calibrated is read back";
 }
 
 // Cancelled while it draws its curves (once a long curve of this run shows),
-// the control path leaves its plots empty as when cancelled earlier.
+// the control path of a page reset before the run leaves its plots empty as
+// when cancelled earlier.
 TEST_F(CancelEndToEnd, ControlPathCancelledWhileDrawingLeavesItsPlotsEmpty)
 {
     const auto kind = velorinCancelRuns::ControlPath;
@@ -103,7 +120,7 @@ TEST_F(CancelEndToEnd, ControlPathCancelledWhileDrawingLeavesItsPlotsEmpty)
     });
     ASSERT_GE(outcome.latency, 0) << "the run ended before a long curve showed";
     EXPECT_LT(outcome.latency, stoppedBound) << "the run went on after Cancel";
-    EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
+    EXPECT_EQ(outcome.messages, QStringList(clearedMessage)) << "a cancelled run did not fail";
     EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());
 }
 
@@ -122,7 +139,7 @@ TEST_F(CancelEndToEnd, EscapeClosingAndCancelEachStopADistribution)
         ASSERT_GE(outcome.runReturned, 0) << "the run ended before it was seen under way";
         EXPECT_LT(outcome.runReturned, stoppedBound) << "the run went on after the dialog was cancelled";
         RecordProperty(std::string("returnedMs") + names[way][0], int(outcome.runReturned));
-        EXPECT_EQ(outcome.messages, QStringList()) << "a cancelled run did not fail";
+        EXPECT_EQ(outcome.messages, QStringList(clearedMessage)) << "a cancelled run did not fail";
         EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());
     }
 }
@@ -162,7 +179,7 @@ TEST_F(CancelEndToEnd, StoppedHJBRunKeepsTheEarlierValueFunctionFile)
     });
     ASSERT_GE(outcome.latency, 0) << "the run ended before it wrote part of its file";
     EXPECT_EQ(outcome.messages,
-              QStringList("The run was stopped.\nThe earlier file " + QDir::toNativeSeparators(file) + " was kept."));
+              QStringList(clearedMessage + "\nThe earlier file " + QDir::toNativeSeparators(file) + " was kept."));
     EXPECT_TRUE(bytesOf(file) == earlier) << "the earlier file changed";
     EXPECT_EQ(folder.entryList(all), entries);
 

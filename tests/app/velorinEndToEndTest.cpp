@@ -62,6 +62,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -385,9 +386,10 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
         EXPECT_LE(match.captured(1).toInt(), 200 - 20) << "the pre-step's paths lie inside";
         auto *plot = qobject_cast<QwtPlot *>(pdf->pdfView()->views().value(view)->widget());
         ASSERT_TRUE(plot);
+        // An entry wider than its plot is broken into lines.
         QStringList legend;
         for (const QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
-            legend << label->text().text();
+            legend << label->text().text().replace('\n', ' ');
         EXPECT_EQ(legend, QStringList{title});
     }
     EXPECT_NE(pictureOf(pdf->pdfView()), emptyDistributions);
@@ -1013,6 +1015,63 @@ TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)
         }
         expectSamePlots(before, plotsOf(c.view), c.file);
     }
+}
+
+// Records, as each message box shows, whether a file dialog is still on screen.
+class MessageOverFileDialog : public QObject
+{
+public:
+    MessageOverFileDialog() { qApp->installEventFilter(this); }
+    ~MessageOverFileDialog() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched))
+            for (QWidget *window : QApplication::topLevelWidgets())
+                seen = seen || (qobject_cast<QFileDialog *>(window) && window->isVisible());
+        return false;
+    }
+};
+
+// Graphs data whose price curve holds a line of text are refused once their
+// file dialog has left the screen, by the title of the plot, with the line
+// and the value that could not be read.
+TEST_F(EndToEnd, AddedGraphsDataWithALineOfTextAreRefusedByPlotTitleAndLine)
+{
+    runWeek();
+    const QString file = directory.filePath("market.vmqEMGD");
+    ASSERT_EQ(click(spot, "Graphs", "Export data", {file}), QStringList());
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(exported.readAll());
+    exported.close();
+    // The price curve's text: its sample count, then one "x y" line per
+    // sample. The second sample's price becomes text.
+    const int node = text.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
+    ASSERT_GE(node, 0) << text.left(2000).toStdString();
+    int start = text.indexOf("<content>", node) + int(qstrlen("<content>"));
+    ASSERT_GT(start, node);
+    for (int line = 1; line < 3; ++line)
+        start = text.indexOf('\n', start) + 1;
+    const int end = text.indexOf('\n', start);
+    const QString x = text.mid(start, end - start).section(' ', 0, 0);
+    ASSERT_FALSE(x.isEmpty());
+    text.replace(start, end - start, x + " n/a");
+    ASSERT_TRUE(exported.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    exported.write(text.toLatin1());
+    exported.close();
+
+    MessageOverFileDialog overDialog;
+    DialogAnswerer answerer({file});
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(spot, "Graphs", "Add data")), Qt::LeftButton);
+    ASSERT_TRUE(velorinWaitUntil([&] { return !answerer.messageBoxes.isEmpty() && !QApplication::activeModalWidget(); }))
+        << "no message";
+    EXPECT_EQ(answerer.messages(),
+              QStringList("These graphs could not be restored: Electricity spot price.\nmalformed curves text in Curves "
+                          "node! Line 3 of the curves, \"" + x + " n/a\": \"n/a\" is no number."));
+    EXPECT_FALSE(overDialog.seen) << "the message showed over the file dialog";
 }
 
 // The values of the four tabs that a project keeps.

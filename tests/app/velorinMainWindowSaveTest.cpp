@@ -13,23 +13,84 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-
-QAction *actionNamed(QObject *owner, const QString &text)
-{
-    for (QAction *action : owner->findChildren<QAction *>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
+
+// The file's inode number, 0 when it cannot be read: a file replaced by
+// another (a save through a file beside it) changes it, one written in place
+// keeps it.
+ino_t inodeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Root passes the permission checks of files and folders while the calling
+// thread holds CAP_DAC_OVERRIDE (or CAP_DAC_READ_SEARCH): while this lives
+// the thread goes without them, so that a folder without write permission
+// refuses new files to root too. Other users are checked anyway.
+class PermissionChecks
+{
+public:
+    PermissionChecks()
+    {
+        if (::geteuid() != 0) {
+            applied = true;
+            return;
+        }
+        if (::syscall(SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
+        dropped = applied = ::syscall(SYS_capset, &header, reduced) == 0;
+    }
+    ~PermissionChecks()
+    {
+        if (dropped)
+            ::syscall(SYS_capset, &header, saved);
+    }
+    PermissionChecks(const PermissionChecks &) = delete;
+    PermissionChecks &operator=(const PermissionChecks &) = delete;
+
+    bool areApplied() const { return applied; }
+
+private:
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2] = {};
+    bool applied = false;
+    bool dropped = false;
+};
+
+// The folder allows its owner to read and enter it only while this lives.
+class ClosedFolder
+{
+public:
+    explicit ClosedFolder(const QString &path) : path(path), permissions(QFile::permissions(path))
+    {
+        closed = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~ClosedFolder() { QFile::setPermissions(path, permissions); }
+    ClosedFolder(const ClosedFolder &) = delete;
+    ClosedFolder &operator=(const ClosedFolder &) = delete;
+
+    bool isClosed() const { return closed; }
+
+private:
+    QString path;
+    QFileDevice::Permissions permissions;
+    bool closed = false;
+};
 
 // Answers the message boxes in turn with the buttons given (a box without
 // that button, or shown after the last answer, is closed by Escape) and
@@ -49,6 +110,8 @@ public:
     {
         QString text;
         QString informativeText;
+        // The texts of its buttons.
+        QStringList buttons;
     };
     QList<Box> boxes;
     int fileDialogs = 0;
@@ -69,7 +132,10 @@ private:
                 continue;
             if (auto *box = qobject_cast<QMessageBox *>(window)) {
                 seen << box;
-                boxes << Box{box->text(), box->informativeText()};
+                QStringList buttons;
+                for (QAbstractButton *button : box->buttons())
+                    buttons << button->text().remove('&');
+                boxes << Box{box->text(), box->informativeText(), buttons};
                 const int next = boxes.size() - 1;
                 QAbstractButton *button = next < answers.size() ? box->button(answers.at(next)) : nullptr;
                 if (button)
@@ -96,16 +162,6 @@ private:
 
 class MainWindowSave : public velorinWindowTestSuite
 {
-protected:
-    // Types a number of bins into the distribution page, as a user does.
-    void editField()
-    {
-        choosePage(pdf);
-        auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
-        ASSERT_TRUE(bins);
-        bins->selectAll();
-        QTest::keyClicks(bins, "37");
-    }
 };
 
 // The project of 70 plants (156 KB) saved over the example (83 KB) on a file
@@ -139,6 +195,43 @@ TEST_F(MainWindowSave, ASaveThatDoesNotFitLeavesTheEarlierFileAndSaysWhy)
     }
 }
 
+// A project whose file may be written, in a folder where no new file may be
+// made: Save writes the file in place, as saves did before they went
+// through a file beside it, and says nothing. Root is held to the folder's
+// permissions by giving up, on this thread, the capabilities that pass them.
+TEST_F(MainWindowSave, ASaveInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    ASSERT_TRUE(QDir(directory.path()).mkdir("closed"));
+    const QDir folder(directory.filePath("closed"));
+    const QString project = folder.filePath("project.vmq");
+    window->saveProjectAs(project);
+    ASSERT_TRUE(QFile::exists(project));
+    const QByteArray before = contentOf(project);
+    const ino_t inode = inodeOf(project);
+    editField();
+
+    const ClosedFolder closed(folder.path());
+    ASSERT_TRUE(closed.isClosed());
+    const PermissionChecks checks;
+    if (!checks.areApplied())
+        GTEST_SKIP() << "root cannot give up passing permission checks here: " << qt_error_string(errno).toStdString();
+    QFile probe(folder.filePath("probe"));
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder takes new files";
+
+    SequenceAnswerer answerer({});
+    actionNamed(window.get(), "Save")->trigger();
+    EXPECT_EQ(answerer.texts(), QStringList());
+    const QByteArray after = contentOf(project);
+    EXPECT_FALSE(after == before) << "the edit is not saved";
+    EXPECT_EQ(inodeOf(project), inode) << "the file was replaced, not written in place";
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList("project.vmq"));
+    // What was written reads back as the project with its edit.
+    EXPECT_EQ(openProject(project), QStringList());
+    auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
+    ASSERT_TRUE(bins);
+    EXPECT_EQ(bins->text(), "37");
+}
+
 // A save asked for by Open's or Quit's "Save changes?" that fails on a
 // read-only target names the cause, then the question comes again: Cancel
 // keeps the work on screen, Discard goes on with the Open.
@@ -157,7 +250,8 @@ TEST_F(MainWindowSave, AFailedSaveFromSaveChangesNamesTheCauseAndAsksAgain)
         ASSERT_TRUE(disk.setReadOnly());
     else
         ASSERT_TRUE(QFile::setPermissions(project, QFileDevice::ReadOwner));
-    const QString cause = "Existing file " + project + " is not writable";
+    // Said once: the message names the file, the reason what refuses it.
+    const QString cause = root ? "Neither the file nor its folder may be written." : "The file may not be written.";
     const QString question = "Save changes to kept.vmq?";
     const QString failure = "Unable to save the project to " + project + ".";
 
@@ -184,8 +278,10 @@ TEST_F(MainWindowSave, AFailedSaveFromSaveChangesNamesTheCauseAndAsksAgain)
                    !QApplication::activeModalWidget();
         })) << answerer.texts().join(" | ").toStdString();
         EXPECT_EQ(answerer.texts(), c.boxes);
-        EXPECT_TRUE(answerer.boxes.value(1).informativeText.contains(cause))
-            << answerer.boxes.value(1).informativeText.toStdString();
+        EXPECT_EQ(answerer.boxes.value(1).informativeText, cause);
+        // Asked again, the question offers to save elsewhere.
+        EXPECT_FALSE(answerer.boxes.value(0).buttons.contains("Save As...")) << answerer.boxes.value(0).buttons.join('|').toStdString();
+        EXPECT_TRUE(answerer.boxes.value(2).buttons.contains("Save As...")) << answerer.boxes.value(2).buttons.join('|').toStdString();
         EXPECT_EQ(answerer.fileDialogs, c.fileDialogs);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(contentOf(project) == before);

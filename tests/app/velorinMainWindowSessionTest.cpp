@@ -34,14 +34,6 @@
 
 namespace {
 
-QAction *actionNamed(QObject *owner, const QString &text)
-{
-    for (QAction *action : owner->findChildren<QAction *>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
 // Triggers the action inside the application's event loop; true when the
 // program quit, false when the trigger returned (its dialogs answered)
 // without quitting. The window is shown again after a quit, as at the next
@@ -77,16 +69,6 @@ bool waitForDialogs(const DialogAnswerer &answerer, int messageBoxes, int fileDi
 
 class MainWindowSession : public velorinWindowTestSuite
 {
-protected:
-    // Types a number of bins into the distribution page, as a user does.
-    void editField()
-    {
-        choosePage(pdf);
-        auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
-        ASSERT_TRUE(bins);
-        bins->selectAll();
-        QTest::keyClicks(bins, "37");
-    }
 };
 
 TEST_F(MainWindowSession, QuitAsksToSaveAChangedProject)

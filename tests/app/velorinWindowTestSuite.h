@@ -12,6 +12,7 @@
 #include <jnxFile.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QGLWidget>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSet>
 #include <QTabBar>
@@ -62,6 +64,15 @@ inline void answerSaveDialog(const QString &file, const QString &filter, std::fu
         if (accepted)
             accepted();
     });
+}
+
+// The action of owner (or of its children) with that text, or null.
+inline QAction *actionNamed(QObject *owner, const QString &text)
+{
+    for (QAction *action : owner->findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
 }
 
 // The program's window with the plug-ins, driven as a user drives it: pages
@@ -113,6 +124,17 @@ protected:
         const int index = pages->indexOf(tab);
         ASSERT_GE(index, 0);
         choosePage(index);
+    }
+
+    // Types a number of bins into the distribution page, as a user does: the
+    // project has changed.
+    void editField()
+    {
+        choosePage(pdf);
+        auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
+        ASSERT_TRUE(bins);
+        bins->selectAll();
+        QTest::keyClicks(bins, "37");
     }
 
     // Clicks the button of that row in that box of the tab; the message boxes shown.

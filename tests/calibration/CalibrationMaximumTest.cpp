@@ -11,6 +11,7 @@
 #include "ExchangeFilePrices.h"
 #include "OptimizerFactory.h"
 #include "SimulatedPrices.h"
+#include "velorinOUFit.h"
 
 #include <gtest/gtest.h>
 
@@ -48,41 +49,20 @@ struct Fit
     std::vector<double> error;
 };
 
-// Ordinary least squares of y[t] on (1, y[t - 1]) over the transitions kept,
-// read as the exact discretisation of an Ornstein-Uhlenbeck process over one
-// step dt; standard errors by the delta method.
+// The least-squares AR(1) fit of y[t] on y[t - 1] over the transitions kept
+// (all when kept is empty), read as an Ornstein-Uhlenbeck process over one
+// step dt.
 Fit autoregression(const std::vector<double>& y, const std::vector<bool>& kept, double dt)
 {
-    // Normal equations of the regression with an intercept.
-    double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    std::vector<double> older, newer;
     for (std::size_t t = 1; t < y.size(); ++t) {
         if (!kept.empty() && !kept[t])
             continue;
-        n += 1.0;
-        sx += y[t - 1];
-        sy += y[t];
-        sxx += y[t - 1] * y[t - 1];
-        sxy += y[t - 1] * y[t];
+        older.push_back(y[t - 1]);
+        newer.push_back(y[t]);
     }
-    const double det = n * sxx - sx * sx;
-    const double phi = (n * sxy - sx * sy) / det;
-    const double c = (sxx * sy - sx * sxy) / det;
-    double rss = 0.0;
-    for (std::size_t t = 1; t < y.size(); ++t) {
-        if (kept.empty() || kept[t])
-            rss += std::pow(y[t] - c - phi * y[t - 1], 2);
-    }
-    const double v = rss / n;
-    const double varPhi = v * n / det;
-
-    const double kappa = -std::log(phi) / dt;
-    const double mu = c / (1.0 - phi);
-    const double sigma = std::sqrt(2.0 * kappa * v / (1.0 - phi * phi));
-    // ln sigma = (ln 2 + ln kappa + ln v - ln(1 - phi^2)) / 2.
-    const double dLogSigma = 0.5 * (-1.0 / (phi * dt * kappa)) + phi / (1.0 - phi * phi);
-    return {{kappa, mu, sigma},
-            {std::sqrt(varPhi) / (phi * dt), std::sqrt(v / n) / (1.0 - phi),
-             sigma * std::sqrt(1.0 / (2.0 * n) + dLogSigma * dLogSigma * varPhi)}};
+    const OUFit fit = ouFit(older, newer, dt);
+    return {{fit.kappa, fit.mu, fit.sigma}, {fit.kappaError, fit.muError, fit.sigmaError}};
 }
 
 // Weighted least squares of the CIR Euler step, the maximum of its likelihood.

@@ -220,7 +220,7 @@ const Case cases[] = {
     {"composer_stack_overflow_nesting_2000.vmq", refusedTag, "nested deeper"},
     {"composer_ubsan_downcast_connect.vmq", refusedTag, "cannot receive"},
     // A project whose wealth graph holds a malformed curves text.
-    {"one_graph_damaged.vmq", failedTag, "These graphs could not be restored: ControlPathWealth."},
+    {"one_graph_damaged.vmq", failedTag, "These graphs could not be restored: Wealth."},
     // A loop variable's body output whose twin names no input: the variable,
     // never fed, kept the condition true.
     {"loop_untwinned_output_constant_true_endless.vmq", refusedTag,
@@ -604,7 +604,7 @@ TEST(StoredSpotPath, APathOfOtherHoursKeepsItsTimesAndIsRefused)
     EXPECT_EQ(opened.lines.filter(QRegExp("^PATH CHECK ")),
               QStringList("PATH CHECK refused: The spot path plotted runs from 1 Jan 2025 00:00 to 8 Jan 2025 "
                           "00:00 every 1 hour(s), not over the period set, from 1 Jan 2025 02:00 to 8 Jan 2025 02:00 "
-                          "every 1 hour(s): run the spot simulation again first. The path lies a whole 2 hour(s) "
+                          "every 1 hour(s): run the spot simulation again first. The path lies 2 hours "
                           "before the period: the period's hours were changed after the run, or an earlier version "
                           "saved the project with its times counted on the clock of another time zone."));
 }
@@ -667,7 +667,7 @@ TEST(EarlierProject, CurvesCountedOnBerlinTimeKeepTheirTimesAndAreRefused)
     EXPECT_EQ(opened.lines.filter(QRegExp("^PATH CHECK ")),
               QStringList("PATH CHECK refused: The spot path plotted runs from 31 Dec 2024 23:00 to 7 Jan 2025 "
                           "23:00 every 1 hour(s), not over the period set, from 1 Jan 2025 00:00 to 8 Jan 2025 00:00 "
-                          "every 1 hour(s): run the spot simulation again first. The path lies a whole 1 hour(s) "
+                          "every 1 hour(s): run the spot simulation again first. The path lies one hour "
                           "before the period: the period's hours were changed after the run, or an earlier version "
                           "saved the project with its times counted on the clock of another time zone."));
 }

@@ -542,8 +542,12 @@ TEST_F(ReadBackTest, AnOpenedProjectShowsNothingOfTheEarlierWork)
     EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << answerer.messages().join('|').toStdString();
 }
 
-TEST_F(ReadBackTest, AStoppedRunLeavesTheViewsItFeedsEmpty)
+// A stopped run leaves the views it feeds empty, and says so; those of the
+// pages whose runs draw beside earlier results show these again.
+TEST_F(ReadBackTest, AStoppedRunLeavesTheViewsItFeedsEmptyOrAsTheyWere)
 {
+    const QString cleared = "The run was cancelled. Its plots were cleared.";
+    const QString shownAgain = "The run was cancelled. The plots show the earlier results again.";
     const QStringList spotPlot = {"ElectricityMarketSpotPrice"};
     const QStringList calibration = {"ElectricityMarketCalibrationCDF", "ElectricityMarketCalibrationPrice",
                                      "ElectricityMarketCalibrationRentability"};
@@ -561,22 +565,24 @@ TEST_F(ReadBackTest, AStoppedRunLeavesTheViewsItFeedsEmpty)
     {
         velorinComposerTab::CompositionType type;
         QStringList emptied;
+        QStringList messages;
     } cases[] = {
-        {velorinComposerTab::DataOnlyComposition, {}},
-        {velorinComposerTab::SimulateSpotComposition, spotPlot},
-        {velorinComposerTab::SpotDayNightComposition, spotPlot},
-        {velorinComposerTab::CalibrationComposition, calibration},
-        {velorinComposerTab::CalibrationDayNightComposition, calibration},
-        {velorinComposerTab::SpotGraphsDataComposition, spotPlot + calibration},
-        {velorinComposerTab::ControlPathComposition, controlPath},
-        {velorinComposerTab::ControlPathGraphsDataComposition, controlPath},
-        {velorinComposerTab::PDFComposition, distribution},
-        {velorinComposerTab::PDFGraphsDataComposition, distribution},
-        {velorinComposerTab::HJBComposition, hjbViews},
-        {velorinComposerTab::HJBIndifferencePriceComposition, indifference},
-        {velorinComposerTab::HJBIsolinesComposition, isolines},
-        {velorinComposerTab::HJBGraphsDataComposition, hjbViews},
-        {velorinComposerTab::GraphsComposition, spotPlot + calibration + controlPath + distribution + hjbViews},
+        {velorinComposerTab::DataOnlyComposition, {}, {}},
+        {velorinComposerTab::SimulateSpotComposition, spotPlot, {cleared}},
+        {velorinComposerTab::SpotDayNightComposition, spotPlot, {cleared}},
+        {velorinComposerTab::CalibrationComposition, calibration, {cleared}},
+        {velorinComposerTab::CalibrationDayNightComposition, calibration, {cleared}},
+        {velorinComposerTab::SpotGraphsDataComposition, spotPlot + calibration, {cleared}},
+        {velorinComposerTab::ControlPathComposition, {}, {shownAgain}},
+        {velorinComposerTab::ControlPathGraphsDataComposition, {}, {shownAgain}},
+        {velorinComposerTab::PDFComposition, {}, {shownAgain}},
+        {velorinComposerTab::PDFGraphsDataComposition, {}, {shownAgain}},
+        {velorinComposerTab::HJBComposition, hjbViews, {cleared}},
+        {velorinComposerTab::HJBIndifferencePriceComposition, indifference, {cleared}},
+        {velorinComposerTab::HJBIsolinesComposition, isolines, {cleared}},
+        {velorinComposerTab::HJBGraphsDataComposition, hjbViews, {cleared}},
+        {velorinComposerTab::GraphsComposition, spotPlot + calibration + controlPath + distribution + hjbViews,
+         {cleared}},
     };
     ASSERT_TRUE(writeDocument(path("endless.jnx"), endlessLoop()));
     for (const auto &c : cases) {
@@ -591,6 +597,6 @@ TEST_F(ReadBackTest, AStoppedRunLeavesTheViewsItFeedsEmpty)
         for (const QString &name : c.emptied)
             kept.removeAll(name);
         EXPECT_EQ(viewsShowingData(), kept);
-        EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << answerer.messages().join('|').toStdString();
+        EXPECT_EQ(answerer.messages(), c.messages);
     }
 }

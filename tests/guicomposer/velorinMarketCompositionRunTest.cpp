@@ -153,6 +153,23 @@ protected:
             }
         }
     }
+    // A week of hourly prices from 1 January 2013 in the market tab's price
+    // plot, in seconds since the epoch as a spot run plots them.
+    void plotWeekOfPrices()
+    {
+        auto *prices = qobject_cast<velorinPlotView *>(
+            tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
+        ASSERT_TRUE(prices);
+        QVector<QPointF> week;
+        const double start =
+            double(velorinWallClock::dateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+        for (int hour = 0; hour < 7 * 24; ++hour)
+            week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
+        marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
+        marketCurve->setData(week);
+        *prices << marketCurve.get();
+    }
+
     int samples(const QString &view) const { return shown.value(view).samples; }
     int curves(const QString &view) const { return shown.value(view).curves; }
 
@@ -288,18 +305,7 @@ TEST_F(MarketRun, DayNightCalibrationOfAClockChangeYearFitsTheClockHours)
 TEST_F(MarketRun, ControlPathsFillThePortfolioViews)
 {
     tabs.addPlants({"coal", "gas"});
-    // A week of hourly prices in the market tab's price plot.
-    auto *prices = qobject_cast<velorinPlotView *>(
-        tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
-    ASSERT_TRUE(prices);
-    QVector<QPointF> week;
-    // Over the market tab's week, in seconds since the epoch as a spot run plots them.
-    const double start = double(velorinWallClock::dateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
-    for (int hour = 0; hour < 7 * 24; ++hour)
-        week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
-    marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
-    marketCurve->setData(week);
-    *prices << marketCurve.get();
+    ASSERT_NO_FATAL_FAILURE(plotWeekOfPrices());
     for (int type : {0, 1}) {
         SCOPED_TRACE(type);
         tabs.portfolioTab->setControlPathType(type);
@@ -325,16 +331,7 @@ TEST_F(MarketRun, ControlPathsFillThePortfolioViews)
 TEST_F(MarketRun, AWarningKeepsTheRunAndItsPlots)
 {
     tabs.addPlants({"coal", "gas"});
-    auto *prices = qobject_cast<velorinPlotView *>(
-        tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
-    ASSERT_TRUE(prices);
-    QVector<QPointF> week;
-    const double start = double(velorinWallClock::dateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
-    for (int hour = 0; hour < 7 * 24; ++hour)
-        week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
-    marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
-    marketCurve->setData(week);
-    *prices << marketCurve.get();
+    ASSERT_NO_FATAL_FAILURE(plotWeekOfPrices());
     tabs.portfolioTab->setResetGraphsBeforeSimulation(1);
     // The tab writes the price file and runs; the file is then given a line
     // of text among its prices, and the same composition is run again.
@@ -375,17 +372,7 @@ TEST_F(MarketRun, PlantNamesAreKeptAsTypedAndReplaceNoNode)
     const QStringList names = {"initialWealth", "Coal \"A\"", "C:\\plants"};
     tabs.addPlants(names);
     tabs.portfolioTab->setWealth(1000);
-    auto *prices = qobject_cast<velorinPlotView *>(
-        tabs.spotTab->spotView()->views().value("ElectricityMarketSpotPrice"));
-    ASSERT_TRUE(prices);
-    QVector<QPointF> week;
-    // Over the market tab's week, in seconds since the epoch as a spot run plots them.
-    const double start = double(velorinWallClock::dateTime(QDate(2013, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
-    for (int hour = 0; hour < 7 * 24; ++hour)
-        week << QPointF(start + 3600.0 * hour, 40.0 + 15.0 * std::sin(hour * 0.26));
-    marketCurve.reset(new velorinPlotCurve(QStringLiteral("Curve")));
-    marketCurve->setData(week);
-    *prices << marketCurve.get();
+    ASSERT_NO_FATAL_FAILURE(plotWeekOfPrices());
     tabs.portfolioTab->setControlPathType(1);
     EXPECT_EQ(run(tabs.portfolioTab.get(), "Control path simulation"), QStringList());
     EXPECT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();

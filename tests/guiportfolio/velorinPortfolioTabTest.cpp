@@ -519,7 +519,7 @@ TEST_F(PortfolioTabTest, aSpotPathOfAnotherPeriodIsRefused)
     const QDateTime end = velorinWallClock::dateTime(QDate(2025, 1, 6), QTime(0, 0));
     const QString path = "The spot path plotted runs from 1 Jan 2025 00:00 to 6 Jan 2025 00:00 every 1 hour(s), "
                          "not over the period set, from %1 every %2 hour(s): run the spot simulation again first.";
-    const QString shifted = " The path lies a whole %1 hour(s) %2 the period: the period's hours were changed after "
+    const QString shifted = " The path lies %1 %2 the period: the period's hours were changed after "
                             "the run, or an earlier version saved the project with its times counted on the clock of "
                             "another time zone.";
     const struct
@@ -541,11 +541,11 @@ TEST_F(PortfolioTabTest, aSpotPathOfAnotherPeriodIsRefused)
         // The period moved a whole number of hours, as far as time zones lie
         // apart: the message says by how much.
         {start.addSecs(2 * 3600), end.addSecs(2 * 3600), 1,
-         path.arg("1 Jan 2025 02:00 to 6 Jan 2025 02:00", "1") + shifted.arg("2", "before")},
+         path.arg("1 Jan 2025 02:00 to 6 Jan 2025 02:00", "1") + shifted.arg("2 hours", "before")},
         {start.addSecs(-3600), end.addSecs(-3600), 1,
-         path.arg("31 Dec 2024 23:00 to 5 Jan 2025 23:00", "1") + shifted.arg("1", "after")},
+         path.arg("31 Dec 2024 23:00 to 5 Jan 2025 23:00", "1") + shifted.arg("one hour", "after")},
         {start.addSecs(14 * 3600), end.addSecs(14 * 3600), 1,
-         path.arg("1 Jan 2025 14:00 to 6 Jan 2025 14:00", "1") + shifted.arg("14", "before")},
+         path.arg("1 Jan 2025 14:00 to 6 Jan 2025 14:00", "1") + shifted.arg("14 hours", "before")},
         {start.addSecs(15 * 3600), end.addSecs(15 * 3600), 1, path.arg("1 Jan 2025 15:00 to 6 Jan 2025 15:00", "1")},
         {start.addSecs(1800), end.addSecs(1800), 1, path.arg("1 Jan 2025 00:30 to 6 Jan 2025 00:30", "1")},
         {start.addSecs(2 * 3600), end.addSecs(2 * 3600), 2, path.arg("1 Jan 2025 02:00 to 6 Jan 2025 02:00", "2")},

@@ -4,6 +4,8 @@
 // exchange file: the file is read here cell by cell, and each period's O-U
 // model fitted in closed form on the transitions of its own clock hours.
 
+#include "velorinOUFit.h"
+
 #include <QDate>
 #include <QFile>
 #include <QString>
@@ -47,46 +49,6 @@ inline std::vector<ClockPrice> clockPrices(const QString &path, const QDate &sta
         }
     }
     return prices;
-}
-
-// The maximum-likelihood fit of an O-U process to log prices over one-hour
-// transitions x -> y, in closed form (least squares of y on 1 and x), with
-// the standard errors of its three parameters by the delta method.
-struct OUFit
-{
-    double kappa, mu, sigma;
-    double kappaError, muError, sigmaError;
-    int transitions;
-};
-
-inline OUFit ouFit(const std::vector<double> &x, const std::vector<double> &y)
-{
-    const double n = double(x.size());
-    double mx = 0.0, my = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        mx += x[i] / n;
-        my += y[i] / n;
-    }
-    double sxx = 0.0, sxy = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sxx += (x[i] - mx) * (x[i] - mx);
-        sxy += (x[i] - mx) * (y[i] - my);
-    }
-    const double phi = sxy / sxx, c = my - phi * mx;
-    double rss = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        rss += (y[i] - c - phi * x[i]) * (y[i] - c - phi * x[i]);
-    const double v = rss / n, phiError = std::sqrt(v / sxx);
-    OUFit fit;
-    fit.transitions = int(x.size());
-    fit.kappa = -std::log(phi);
-    fit.mu = c / (1.0 - phi);
-    fit.sigma = std::sqrt(2.0 * fit.kappa * v / (1.0 - phi * phi));
-    fit.kappaError = phiError / phi;
-    fit.muError = std::sqrt(v / n) / (1.0 - phi);
-    const double dLogSigma = -0.5 / (phi * fit.kappa) + phi / (1.0 - phi * phi);
-    fit.sigmaError = fit.sigma * std::sqrt(1.0 / (2.0 * n) + dLogSigma * dLogSigma * phiError * phiError);
-    return fit;
 }
 
 // The split of the market tab: day from 12:00, night from 0:00, each period

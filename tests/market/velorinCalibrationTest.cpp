@@ -1,4 +1,5 @@
 #include "MarketTestSupport.h"
+#include "velorinOUFit.h"
 
 #include "jnxContainerVector.h"
 #include "velorinAbstractCalibration.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -148,24 +148,10 @@ TEST_F(CalibrationTest, DayNightSplitFitsADayAndANightModel)
             x.push_back(std::log(prices.at(hours - t) / period.model->get_spot_scale()));
             y.push_back(std::log(prices.at(hours - 1 - t) / period.model->get_spot_scale()));
         }
-        const double n = double(x.size());
-        const double mx = std::accumulate(x.begin(), x.end(), 0.0) / n;
-        const double my = std::accumulate(y.begin(), y.end(), 0.0) / n;
-        double sxx = 0.0, sxy = 0.0;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            sxx += (x[i] - mx) * (x[i] - mx);
-            sxy += (x[i] - mx) * (y[i] - my);
-        }
-        const double phi = sxy / sxx, c = my - phi * mx;
-        double rss = 0.0;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            rss += std::pow(y[i] - c - phi * x[i], 2);
-        const double v = rss / n, dt = 1.0 / 24.0;
-        const double k = -std::log(phi) / dt;
-        EXPECT_NEAR(period.model->get_mean_reversion(), k, 0.1 * std::sqrt(v / sxx) / (phi * dt));
-        EXPECT_NEAR(period.model->get_mean(), c / (1.0 - phi), 0.1 * std::sqrt(v / n) / (1.0 - phi));
-        const double s = std::sqrt(2.0 * k * v / (1.0 - phi * phi));
-        EXPECT_NEAR(period.model->get_volatility(), s, 0.1 * s / std::sqrt(2.0 * n));
+        const OUFit fit = ouFit(x, y, 1.0 / 24.0);
+        EXPECT_NEAR(period.model->get_mean_reversion(), fit.kappa, 0.1 * fit.kappaError);
+        EXPECT_NEAR(period.model->get_mean(), fit.mu, 0.1 * fit.muError);
+        EXPECT_NEAR(period.model->get_volatility(), fit.sigma, 0.1 * fit.sigma / std::sqrt(2.0 * fit.transitions));
     }
     EXPECT_EQ(process->rentabilityPath()->size(), 4);
     EXPECT_EQ(process->pricePath()->size(), 4);

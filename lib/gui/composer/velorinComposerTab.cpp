@@ -9,10 +9,12 @@
 #include "velorinPortfolioTab.h"
 #include "velorinPortfolioView.h"
 #include "velorinRunProgressDialog.h"
+#include "velorinShownViews.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinTabForm.h"
 
+#include <jnxAbstractViewFactory.h>
 #include <jnxComposerCompass.h>
 #include <jnxComposerFactoryView.h>
 #include <jnxComposerNodeLeafView.h>
@@ -31,6 +33,9 @@
 #include <jnxNotificationDisplay.h>
 #include <jnxPluginManager.h>
 #include <jnxSpacer.h>
+#include <velorinMultipleViews.h>
+#include <velorinPlot3DView.h>
+#include <velorinPlotView.h>
 #include <velorinValueFunctionFile.h>
 
 #include <QAction>
@@ -195,6 +200,20 @@ void clearUnfinishedRunViews(const velorinComposerTabPrivate &d, velorinComposer
     }
 }
 
+// The views of the tabs whose runs may draw beside earlier results ("Reset
+// graphs before" No): a stopped or failed run of that kind shows them again.
+QList<jnxAbstractView *> viewsShownAgainOnStop(const velorinComposerTabPrivate &d,
+                                               velorinComposerTab::CompositionType type)
+{
+    switch (type) {
+    case velorinComposerTab::ControlPathComposition:
+    case velorinComposerTab::ControlPathGraphsDataComposition: return d.portfolioTab->portfolioView()->views().values();
+    case velorinComposerTab::PDFComposition:
+    case velorinComposerTab::PDFGraphsDataComposition: return d.pdfTab->pdfView()->views().values();
+    default: return {};
+    }
+}
+
 // True for the runs that restore stored graphs: a project's, a graphs-data file's.
 bool restoresGraphs(velorinComposerTab::CompositionType type)
 {
@@ -208,8 +227,24 @@ bool restoresGraphs(velorinComposerTab::CompositionType type)
     }
 }
 
-// The titles of the top-level view nodes fed, directly or through other
-// nodes, by an output that holds no value: a node of their graph failed.
+// The title a user reads over the view filed under that name; the name for
+// a view without title.
+QString shownTitle(const QString &name)
+{
+    jnxAbstractView *view = jnxAbstractViewFactory::instance()->view(name);
+    QString title;
+    if (auto *plot = qobject_cast<velorinPlotView *>(view))
+        title = plot->title();
+    else if (auto *multiple = qobject_cast<velorinMultipleViews *>(view))
+        title = multiple->title();
+    else if (auto *surface = qobject_cast<velorinPlot3DView *>(view))
+        title = surface->title();
+    return title.isEmpty() ? name : title;
+}
+
+// The titles shown over the views of the top-level view nodes fed, directly
+// or through other nodes, by an output that holds no value: a node of their
+// graph failed.
 QStringList viewsNotRestored(const velorinComposer *composer)
 {
     const jnxComposerSceneNodeComposite *root = composer->scene()->root();
@@ -235,7 +270,7 @@ QStringList viewsNotRestored(const velorinComposer *composer)
             }
         }
         if (!restored)
-            titles << view->title();
+            titles << shownTitle(view->title());
     }
     return titles;
 }
@@ -521,6 +556,8 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     // fail again (a time loop on a refused grid, step after step). Warnings
     // leave the run and its result as they are, and are shown at its end.
     const bool restores = restoresGraphs(type);
+    const QList<jnxAbstractView *> shownAgain = viewsShownAgainOnStop(*d, type);
+    const velorinShownViews before(shownAgain);
     const QList<runMessages::message> messages = runUnderDialog(
         composer, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
         !restores);
@@ -535,23 +572,31 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
     // normally even when nodes failed: say so, and show nothing it drew, lest
-    // an empty, partial or stale plot be taken for a result.
-    if (cancelled || (failed && !restoring))
+    // an empty, partial or stale plot be taken for a result. Where it drew
+    // beside earlier results, these show again, and the message says which.
+    const bool unfinished = cancelled || (failed && !restoring);
+    const bool showAgain = unfinished && !shownAgain.isEmpty();
+    if (showAgain)
+        before.restore();
+    else if (unfinished)
         clearUnfinishedRunViews(*d, type);
-    if (cancelled && !kept.isEmpty())
-        velorinTabForm::warning(QStringLiteral("The run was stopped.\n%1").arg(kept));
+    const QString views = before.showsResults() ? QStringLiteral("The plots show the earlier results again.")
+                                                : QStringLiteral("Its plots were cleared.");
+    const QString failedViews = showAgain ? QLatin1Char('\n') + views : QString();
+    const QString keptFile = kept.isEmpty() ? QString() : QLatin1Char('\n') + kept;
+    if (cancelled && (type != DataOnlyComposition || !kept.isEmpty()))
+        velorinTabForm::inform(QStringLiteral("The run was cancelled. ") + views + keptFile);
     else if (!lost.isEmpty())
         velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
                                      .arg(lost.join(QStringLiteral(", ")), failure));
     else if (failed && (type == CalibrationComposition || type == CalibrationDayNightComposition))
         velorinTabForm::critical(QStringLiteral("The calibration could not be done:\n%1").arg(failure));
     else if (failed)
-        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
-                                     .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
+        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure) + failedViews
+                                 + keptFile);
     else if (!warnings.isEmpty())
-        velorinTabForm::warning(QStringLiteral("The run ended with these warnings:\n%1%2")
-                                    .arg(warnings.join(QLatin1Char('\n')),
-                                         kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
+        velorinTabForm::warning(
+            QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))) + keptFile);
     else if (!kept.isEmpty())
         velorinTabForm::warning(QStringLiteral("The run ended.\n%1").arg(kept));
 }

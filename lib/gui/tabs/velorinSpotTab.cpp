@@ -1113,10 +1113,11 @@ bool velorinSpotTab::checkSpotViewPeriod() const
     QString cause;
     const qint64 hoursOff = qRound64((first - startSeconds) / 3600.0);
     if (hoursOff != 0 && std::abs(hoursOff) <= 14 && over(3600.0 * double(hoursOff)))
-        cause = QStringLiteral(" The path lies a whole %1 hour(s) %2 the period: the period's hours were changed "
+        cause = QStringLiteral(" The path lies %1 %2 the period: the period's hours were changed "
                                "after the run, or an earlier version saved the project with its times counted on "
                                "the clock of another time zone.")
-                    .arg(std::abs(hoursOff))
+                    .arg(std::abs(hoursOff) == 1 ? QStringLiteral("one hour")
+                                                 : QStringLiteral("%1 hours").arg(std::abs(hoursOff)))
                     .arg(hoursOff < 0 ? QStringLiteral("before") : QStringLiteral("after"));
 
     auto text = [](const QDateTime &time) { return QLocale::c().toString(time, QStringLiteral("d MMM yyyy hh:mm")); };

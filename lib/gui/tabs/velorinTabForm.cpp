@@ -102,6 +102,11 @@ void warning(const QString &text)
     showMessage(QMessageBox::Warning, text, QMessageBox::Ok);
 }
 
+void inform(const QString &text)
+{
+    showMessage(QMessageBox::Information, text, QMessageBox::Ok);
+}
+
 bool confirm(const QString &text)
 {
     return showMessage(QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)

@@ -22,6 +22,8 @@ namespace velorinTabForm {
 bool critical(const QString &text);
 // A warning box titled "Velorin", with one Ok button.
 void warning(const QString &text);
+// An information box titled "Velorin", with one Ok button.
+void inform(const QString &text);
 // A warning box titled "Velorin", with Ok and Cancel; true when the user chose Ok.
 bool confirm(const QString &text);
 // A question box titled "Velorin", with Yes and No, No the default; true when the user chose Yes.

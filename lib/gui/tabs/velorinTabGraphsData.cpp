@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMetaMethod>
 
 namespace {
 
@@ -60,8 +61,17 @@ void velorinTabGraphsData::openFileName(QWidget *tab, velorinComposerTab::Compos
     dialog->setStyleSheet(QLatin1String(dialogStyleSheet));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::AnyFile);
+    // The file is read once the dialog has left the screen: the run's
+    // progress and messages do not show over it.
+    const QMetaObject *meta = tab->metaObject();
+    const QMetaMethod slot = meta->method(meta->indexOfMethod(QMetaObject::normalizedSignature(member + 1)));
+    QObject::connect(dialog, &QDialog::accepted, tab, [tab, dialog, slot] {
+        const QStringList chosen = dialog->selectedFiles();
+        if (!chosen.isEmpty())
+            slot.invoke(tab, Qt::QueuedConnection, Q_ARG(QString, chosen.first()));
+    });
     QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    dialog->open(tab, member);
+    dialog->open();
 }
 
 bool velorinTabGraphsData::save(velorinComposerTab *composer, const QString &path,

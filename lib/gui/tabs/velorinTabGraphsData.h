@@ -15,7 +15,8 @@ public:
     // Runs the save dialog of the kind; the chosen path, or an empty text when cancelled.
     static QString saveFileName(QWidget *tab, velorinComposerTab::CompositionType kind);
     // Opens the open dialog of the kind window-modally and returns at once;
-    // an accepted dialog calls the tab's slot member (const QString&) with the path.
+    // once an accepted dialog has closed, the tab's slot member (const
+    // QString&, given by SLOT()) is called with the path.
     static void openFileName(QWidget *tab, velorinComposerTab::CompositionType kind, const char *member);
 
     // Writes the graphs-data composition of the kind to path; false without a composer tab.

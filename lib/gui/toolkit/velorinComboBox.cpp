@@ -1,6 +1,7 @@
 #include "velorinComboBox.h"
 
 #include <QAbstractItemView>
+#include <QWheelEvent>
 
 namespace {
 void setUpComboBox(QComboBox *box, QSizePolicy::Policy popupVerticalPolicy)
@@ -23,3 +24,11 @@ velorinComboBox::velorinComboBox(QWidget *parent) : QComboBox(parent)
 }
 
 velorinComboBox::~velorinComboBox() = default;
+
+void velorinComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}

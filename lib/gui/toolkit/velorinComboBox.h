@@ -12,4 +12,8 @@ public:
     velorinComboBox(const QStringList &items, QWidget *parent = nullptr);
     explicit velorinComboBox(QWidget *parent = nullptr);
     ~velorinComboBox() override;
+
+protected:
+    // Only with focus: else the wheel goes on to the parent (a panel scrolls).
+    void wheelEvent(QWheelEvent *event) override;
 };

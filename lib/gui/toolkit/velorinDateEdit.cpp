@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QWheelEvent>
 
 velorinDateEdit::velorinDateEdit(const QDate &date, QWidget *parent) : QDateEdit(date, parent)
 {
@@ -15,6 +16,14 @@ velorinDateEdit::velorinDateEdit(QWidget *parent) : QDateEdit(parent)
 }
 
 velorinDateEdit::~velorinDateEdit() = default;
+
+void velorinDateEdit::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QDateEdit::wheelEvent(event);
+    else
+        event->ignore();
+}
 
 void velorinDateEdit::setUp()
 {

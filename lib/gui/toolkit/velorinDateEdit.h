@@ -13,6 +13,10 @@ public:
     explicit velorinDateEdit(QWidget *parent = nullptr);
     ~velorinDateEdit() override;
 
+protected:
+    // Only with focus: else the wheel goes on to the parent (a panel scrolls).
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void setUp();
 };

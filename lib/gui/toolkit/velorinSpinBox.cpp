@@ -1,5 +1,7 @@
 #include "velorinSpinBox.h"
 
+#include <QWheelEvent>
+
 velorinSpinBox::velorinSpinBox(int minimum, int maximum, int value, const QString &suffix, int singleStep,
                                QWidget *parent)
     : QSpinBox(parent)
@@ -14,3 +16,11 @@ velorinSpinBox::velorinSpinBox(int minimum, int maximum, int value, const QStrin
 }
 
 velorinSpinBox::~velorinSpinBox() = default;
+
+void velorinSpinBox::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QSpinBox::wheelEvent(event);
+    else
+        event->ignore();
+}

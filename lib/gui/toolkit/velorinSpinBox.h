@@ -13,4 +13,8 @@ public:
     velorinSpinBox(int minimum, int maximum, int value, const QString &suffix, int singleStep,
                    QWidget *parent = nullptr);
     ~velorinSpinBox() override;
+
+protected:
+    // Only with focus: else the wheel goes on to the parent (a panel scrolls).
+    void wheelEvent(QWheelEvent *event) override;
 };

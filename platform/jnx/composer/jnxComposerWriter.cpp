@@ -12,6 +12,7 @@
 #include "jnxLogger.h"
 #include "jnxXml.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QLocale>
 
@@ -150,6 +151,22 @@ bool writeAll(QFileDevice &file, const QByteArray &bytes)
     return file.flush();
 }
 
+// Why fileName could not be written: what refuses it, the file (read-only),
+// its folder (no new file in it) or both, else the system's reason.
+QString refusal(const QString &fileName, const QString &systemReason)
+{
+    const QFileInfo file(fileName);
+    const bool fileRefuses = file.exists() && !file.isWritable();
+    const bool folderRefuses = !QFileInfo(file.absolutePath()).isWritable();
+    if (fileRefuses && folderRefuses)
+        return QStringLiteral("neither the file nor its folder may be written");
+    if (fileRefuses)
+        return QStringLiteral("the file may not be written");
+    if (folderRefuses && !file.exists())
+        return QStringLiteral("its folder takes no new file");
+    return systemReason;
+}
+
 QString document(const QString &content)
 {
     return QLatin1String("<!DOCTYPE jnx><jnx>") + content + QLatin1String("</jnx>");
@@ -211,10 +228,13 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
     }
     if (type == Binary)
         bytes = binaryMagic() + qCompress(bytes);
-    // A failed write discards the temporary file when the QSaveFile goes.
+    // A failed write discards the temporary file when the QSaveFile goes. In
+    // a folder that takes no new file, a file that may be written is written
+    // in place.
     QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || !writeAll(file, bytes) || !file.commit())
-        return fail(fileName, file.errorString());
+        return fail(fileName, refusal(fileName, file.errorString()));
     return true;
 }
 

@@ -28,14 +28,15 @@ public:
     void setScene(jnxComposerScene *scene);
 
     // Writes the document to a temporary file beside fileName, which takes
-    // its place only once the whole document is written and flushed. False,
+    // its place only once the whole document is written and flushed; in a
+    // folder that takes no new file, to fileName itself. False,
     // fileName left as it was, when the document would not read back (a
     // binary file's text, too, may hold no more than
     // jnxComposerReader::maximumDocumentSize bytes) or cannot be written;
     // errorString() then tells why, and a level-256 message says so.
     bool write(const QString &fileName, Type type = Ascii);
-    // Why the last write() failed (the system's reason when the file could
-    // not be written); empty after a write that succeeded.
+    // Why the last write() failed (which of the file and its folder refuses
+    // it, else the system's reason); empty after a write that succeeded.
     QString errorString() const;
     // The document text of a composite's contents (the root when null).
     QString toString(jnxComposerSceneNodeComposite *composite = nullptr) const;

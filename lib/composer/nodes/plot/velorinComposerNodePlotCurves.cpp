@@ -308,26 +308,45 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 
 bool velorinComposerNodePlotCurves::readContent(const QString &content)
 {
-    const QStringList lines = content.split(QLatin1Char('\n'), QString::SkipEmptyParts);
-    if (lines.isEmpty())
+    // Blank lines are skipped; a line is named by its number in the text.
+    const QStringList all = content.split(QLatin1Char('\n'));
+    QList<int> numbers;
+    for (int n = 0; n < all.size(); ++n)
+        if (!all.at(n).isEmpty())
+            numbers << n;
+    if (numbers.isEmpty())
         return false;
+    // Logs the line that could not be read and why (the value in it that could not be read).
+    auto refuse = [&all](int n, const QString &why) {
+        if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
+            jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote().nospace()
+                << malformed << " Line " << n + 1 << " of the curves, \"" << all.at(n).trimmed() << "\": " << why;
+        return false;
+    };
+    auto quoted = [](const QString &value) { return QLatin1Char('"') + value + QLatin1Char('"'); };
     QVectorDoubleList xs, ys;
-    for (int i = 0; i < lines.size();) {
+    for (int i = 0; i < numbers.size();) {
+        const int countLine = numbers.at(i++);
         bool counted = false;
-        const long long count = lines.at(i++).trimmed().toLongLong(&counted);
-        if (!counted || count < 0 || count > lines.size() - i) {
-            velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
-            return false;
-        }
+        const QString countText = all.at(countLine).trimmed();
+        const long long count = countText.toLongLong(&counted);
+        if (!counted || count < 0)
+            return refuse(countLine, quoted(countText) + QStringLiteral(" is no sample count."));
+        if (count > numbers.size() - i)
+            return refuse(countLine, QStringLiteral("%1 samples announced, %2 lines follow.")
+                                         .arg(count)
+                                         .arg(numbers.size() - i));
         QVector<double> x, y;
         for (long long j = 0; j < count; ++j) {
-            const QStringList parts = velorinComposerNodePlotSupport::fields(lines.at(i++));
-            if (parts.size() < 2) {
-                velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
-                return false;
-            }
-            x.append(parts.at(0).toDouble());
-            y.append(parts.at(1).toDouble());
+            const int n = numbers.at(i++);
+            const QStringList parts = velorinComposerNodePlotSupport::fields(all.at(n));
+            if (parts.size() < 2)
+                return refuse(n, QStringLiteral("no sample \"x y\"."));
+            bool numberX = false, numberY = false;
+            x.append(parts.at(0).toDouble(&numberX));
+            y.append(parts.at(1).toDouble(&numberY));
+            if (!numberX || !numberY)
+                return refuse(n, quoted(parts.at(numberX ? 1 : 0)) + QStringLiteral(" is no number."));
         }
         xs.append(x);
         ys.append(y);

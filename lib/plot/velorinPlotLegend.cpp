@@ -1,0 +1,104 @@
+#include "velorinPlotLegend.h"
+
+#include <qwt_legend_data.h>
+#include <qwt_legend_label.h>
+#include <qwt_text.h>
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// The label property that keeps an entry's title unbroken.
+const char *const titleProperty = "velorinTitle";
+
+// The widest line of text in those metrics.
+int widestLine(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+} // namespace
+
+velorinPlotLegend::velorinPlotLegend(QWidget *parent) : QwtLegend(parent) {}
+
+velorinPlotLegend::~velorinPlotLegend() = default;
+
+void velorinPlotLegend::setEntriesBroken(bool on)
+{
+    broken = on;
+    fitAll();
+}
+
+bool velorinPlotLegend::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitAll();
+    return QwtLegend::eventFilter(watched, event);
+}
+
+void velorinPlotLegend::updateWidget(QWidget *widget, const QwtLegendData &data)
+{
+    QwtLegend::updateWidget(widget, data);
+    if (auto *label = qobject_cast<QwtLegendLabel *>(widget)) {
+        label->setProperty(titleProperty, data.title().text());
+        fit(label);
+    }
+}
+
+bool velorinPlotLegend::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    else if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
+    return QwtLegend::event(event);
+}
+
+void velorinPlotLegend::fitAll() const
+{
+    for (QwtLegendLabel *label : contentsWidget()->findChildren<QwtLegendLabel *>())
+        fit(label);
+}
+
+void velorinPlotLegend::fit(QwtLegendLabel *label) const
+{
+    const QString title = label->property(titleProperty).toString();
+    QwtText text = label->text();
+    const QFontMetrics metrics(text.usedFont(label->font()));
+    // The room of the text: the plot's width (a legend wider than the canvas
+    // spans the plot; one narrower only the canvas, which would keep broken an
+    // entry that fits the plot) but the legend's margins and the entry's own
+    // (its icon, spacing and margins).
+    const QWidget *plot = parentWidget() ? parentWidget() : this;
+    const QMargins margins = contentsWidget()->layout() ? contentsWidget()->layout()->contentsMargins() : QMargins();
+    const int own = label->sizeHint().width() - widestLine(metrics, text.text());
+    const int room = plot->contentsRect().width() - margins.left() - margins.right() - 2 * frameWidth() - own;
+    QString lines = title;
+    if (broken && room > 0 && metrics.horizontalAdvance(title) > room) {
+        QStringList broke;
+        QString line;
+        for (const QString &word : title.split(QLatin1Char(' '))) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+                broke << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        broke << line;
+        lines = broke.join(QLatin1Char('\n'));
+    }
+    if (lines == text.text())
+        return;
+    text.setText(lines);
+    label->setText(text);
+}
