@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <jnxComposerCompass.h>
+#include <jnxComposerReader.h>
 
 class jnxComposerEvaluator;
 class jnxComposerNode;
@@ -39,7 +40,8 @@ public:
     QString download(const QUrl &url);
     // Deletes the kept curves nodes whose curves no plot draws any more.
     void releaseHiddenCurves();
-
+    // A reader of the host's factory, scene, graph and aside.
+    void setUp(jnxComposerReader &reader) const;
 
     // Parentless at first; whoever places it in a layout owns it then.
     QPointer<jnxComposerCompass> compass;
@@ -51,6 +53,8 @@ public:
     jnxComposerView *view = nullptr;
     velorinComposerFactory *factory = nullptr;
     QString fileName;
+    // Where long reads and writes of files run, when set.
+    jnxComposerReader::Aside aside;
     // Curves nodes taken over from cleared compositions while their curves are drawn.
     QList<jnxComposerNode *> keptCurves;
     // The last evaluation started on the thread pool (run, next or cont).

@@ -47,8 +47,9 @@ public:
     using Pieces = std::function<bool(QByteArray &piece, QString &reason)>;
     // Reads the document the stream holds, and then the pieces, each looked
     // over by the scanner first (see jnxComposerReader::readString()).
+    // The pieces of a file are parsed through aside, when there is one.
     bool readStream(QXmlStreamReader &stream, const Pieces &pieces, jnxComposerDocumentScanner &scanner,
-                    bool append, bool markModified);
+                    bool append, bool markModified, const QString &fileName = QString());
     // Refuses a body output that would feed a loop variable values of a
     // type other than its entry value's, a loop variable's output whose twin
     // names no loop variable, and a loop variable that not exactly one body
@@ -67,6 +68,8 @@ public:
     jnxComposerFactory *factory = nullptr;
     jnxComposerScene *scene = nullptr;
     jnxComposerGraph *graph = nullptr;
+    jnxComposerReader::Aside aside;
+    bool capturesFiles = true;
 
     bool ok = true;
     unsigned int idOffset = 0;
@@ -309,7 +312,7 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(const QDomElement &e)
             const QDomElement content = e.firstChildElement(QStringLiteral("content"));
             if (!content.isNull())
                 file->setContent(content.text());
-            else
+            else if (capturesFiles)
                 file->capture();
         }
     }
@@ -579,6 +582,16 @@ void jnxComposerReader::setGraph(jnxComposerGraph *graph)
     d->graph = graph;
 }
 
+void jnxComposerReader::setAside(const Aside &aside)
+{
+    d->aside = aside;
+}
+
+void jnxComposerReader::setCapturesFiles(bool captures)
+{
+    d->capturesFiles = captures;
+}
+
 bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
 {
     jnxComposerDocumentScanner scanner;
@@ -591,7 +604,8 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
 }
 
 bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces &pieces,
-                                          jnxComposerDocumentScanner &scanner, bool append, bool markModified)
+                                          jnxComposerDocumentScanner &scanner, bool append, bool markModified,
+                                          const QString &fileName)
 {
     if (!scene) {
         error(QStringLiteral("No scene to read the composition into"));
@@ -599,7 +613,27 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
     }
     QDomDocument doc;
     QString reason;
-    if (!parseDocument(stream, pieces, scanner, doc, reason)) {
+    bool cancelled = false;
+    const auto parseStream = [&](const std::atomic<bool> &stop) {
+        const Pieces stoppable = [&](QByteArray &piece, QString &why) {
+            if (stop) {
+                cancelled = true;
+                why = QStringLiteral("the read was cancelled");
+                return false;
+            }
+            return pieces(piece, why);
+        };
+        return parseDocument(stream, pieces ? stoppable : Pieces(), scanner, doc, reason);
+    };
+    const std::atomic<bool> never{false};
+    const bool parsed = aside && pieces
+        ? aside(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()), parseStream)
+        : parseStream(never);
+    if (cancelled) {
+        error(QStringLiteral("Unable to read file %1: the read was cancelled").arg(fileName));
+        return false;
+    }
+    if (!parsed) {
         error(QStringLiteral("Not a composition document: %1").arg(reason));
         return false;
     }
@@ -686,7 +720,7 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
                 reason = QStringLiteral("damaged binary file: %1").arg(why);
                 return false;
             },
-            scanner, append, false);
+            scanner, append, false, fileName);
     }
     if (file.size() > maximumDocumentSize)
         return refuse(QStringLiteral("it holds %1 bytes, %2").arg(file.size()).arg(tooLarge));
@@ -707,5 +741,5 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             reason = QStringLiteral("the file holds %1").arg(tooLarge);
             return false;
         },
-        scanner, append, false);
+        scanner, append, false, fileName);
 }
