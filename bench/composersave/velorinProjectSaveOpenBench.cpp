@@ -158,10 +158,14 @@ struct Project
     QStringList messages;
 };
 
+// Made on first use, gone before the application.
+std::unique_ptr<Project> made;
+
 Project &project()
 {
-    static Project made;
-    return made;
+    if (!made)
+        made.reset(new Project);
+    return *made;
 }
 
 // Every curve sample of the plots formatted once, as the project stores it,
@@ -191,8 +195,9 @@ void formatSamples(const Project &p, const std::function<void(const QByteArray &
 
 // The reference of a save: the samples formatted and written, or compressed
 // and written; seconds.
-double referenceSave(const Project &p, bool binary)
+double referenceSave(const Project &p, bool binary, qint64 *textSize)
 {
+    *textSize = 0;
     QFile out(p.folder.filePath("reference"));
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QElapsedTimer clock;
@@ -212,6 +217,7 @@ double referenceSave(const Project &p, bool binary)
         } while (stream.avail_out == 0 || (mode == Z_FINISH && result != Z_STREAM_END));
     };
     formatSamples(p, [&](const QByteArray &text) {
+        *textSize += text.size();
         if (binary)
             pack(text, Z_NO_FLUSH);
         else
@@ -331,7 +337,9 @@ void BM_Save(benchmark::State &state)
             state.SkipWithError("the project was not saved");
             return;
         }
-        report(state, m, referenceSave(p, binary), path);
+        qint64 textSize = 0;
+        report(state, m, referenceSave(p, binary, &textSize), path);
+        state.counters["reference_text_MB"] = double(textSize) / (1 << 20);
     }
 }
 BENCHMARK(BM_Save)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
@@ -365,6 +373,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    made.reset();
     jnxPluginManager::instance()->uninitialize();
     return 0;
 }

@@ -131,6 +131,9 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
     qint64 elements = 0;
     qint64 nodes = 0;
     bool text = false;
+    // The text of a value as the stream reader hands it, piece by piece; one
+    // text node once the element ends.
+    QString pending;
     const auto where = [&reader] {
         return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
     };
@@ -191,12 +194,16 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         }
         case QXmlStreamReader::EndElement:
             --depth;
+            if (!pending.isEmpty()) {
+                current.appendChild(doc.createTextNode(pending));
+                pending = QString();
+            }
             current = current.parentNode();
             text = false;
             break;
         case QXmlStreamReader::Characters:
             if (text)
-                current.appendChild(doc.createTextNode(reader.text().toString()));
+                pending += reader.text();
             break;
         default:
             break;
@@ -221,6 +228,14 @@ bool parseDocument(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pie
         return false;
     }
     return true;
+}
+
+// The text of a value element, which the parse leaves as one text node at
+// most: shared, not copied (the content of a file node may be long).
+QString elementText(const QDomElement &e)
+{
+    const QDomNode text = e.firstChild();
+    return text.isText() && text.nextSibling().isNull() ? text.toText().data() : e.text();
 }
 
 // The name of a port's data type, "any" for a port that takes every type.
@@ -306,12 +321,12 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(const QDomElement &e)
         QStringList values;
         for (QDomElement v = e.firstChildElement(QStringLiteral("value")); !v.isNull();
              v = v.nextSiblingElement(QStringLiteral("value")))
-            values.append(v.text());
+            values.append(elementText(v));
         node->setValues(values);
         if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node)) {
             const QDomElement content = e.firstChildElement(QStringLiteral("content"));
             if (!content.isNull())
-                file->setContent(content.text());
+                file->setContent(elementText(content));
             else if (capturesFiles)
                 file->capture();
         }
