@@ -31,9 +31,9 @@ class jnxComposerScene;
 // maximumNodes node and block elements (each a node of the scene, whose
 // storage exceeds by far the bytes of its element). A file, plain or binary,
 // may hold no more than maximumDocumentSize bytes of text, a binary one's
-// checked before it is inflated: the program writes a document from one
-// QString, which holds fewer than 2^30 characters, one byte each. A file
-// that is not a regular one (a device, a pipe) is not read.
+// checked before it is inflated: the program's writer holds its documents
+// to the same bounds as it writes them. A file that is not a regular one (a
+// device, a pipe) is not read.
 //
 // Nodes are created by the factory's create(type) and linked port by port
 // with the receiving port's connect(). An edge naming an unknown id or port,
