@@ -173,17 +173,21 @@ jnxComposerCompass *velorinComposer::compass() const
     return d->compass;
 }
 
-bool velorinComposer::read(const QString &xml)
+bool velorinComposer::read(const QString &xml, FileContents contents)
 {
     if (xml.isEmpty())
         return true;
     if (d->refuseWhileRunning("read"))
         return false;
     jnxComposerReader reader;
-    reader.setFactory(d->factory);
-    reader.setScene(d->scene);
-    reader.setGraph(d->graph);
+    d->setUp(reader);
+    reader.setCapturesFiles(contents == CaptureFileContents);
     return reader.readString(xml, false, false);
+}
+
+void velorinComposer::setAside(const jnxComposerReader::Aside &aside)
+{
+    d->aside = aside;
 }
 
 void velorinComposer::clear()
@@ -239,9 +243,7 @@ bool velorinComposer::open(const QString &file)
     if (d->refuseWhileRunning("open"))
         return false;
     jnxComposerReader reader;
-    reader.setFactory(d->factory);
-    reader.setScene(d->scene);
-    reader.setGraph(d->graph);
+    d->setUp(reader);
     if (!reader.read(file, false))
         return false;
     d->fileName = file;
@@ -253,7 +255,12 @@ bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
     const QString target = file.isEmpty() ? d->fileName : file;
     jnxComposerWriter writer;
     writer.setScene(d->scene);
-    if (!writer.write(target, type))
+    const auto write = [&](const std::atomic<bool> &stop) {
+        writer.setStopFlag(&stop);
+        return writer.write(target, type);
+    };
+    const std::atomic<bool> never{false};
+    if (!(d->aside ? d->aside(tr("Saving %1").arg(QFileInfo(target).fileName()), write) : write(never)))
         return false;
     d->fileName = QFileInfo(target).absoluteFilePath();
     return true;
@@ -266,9 +273,7 @@ bool velorinComposer::insert(const QString &file)
     if (d->refuseWhileRunning("insert"))
         return false;
     jnxComposerReader reader;
-    reader.setFactory(d->factory);
-    reader.setScene(d->scene);
-    reader.setGraph(d->graph);
+    d->setUp(reader);
     return reader.read(file, true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <jnxComposerReader.h>
 #include <jnxComposerWriter.h>
 
 #include <QFuture>
@@ -46,9 +47,20 @@ public:
     jnxComposerView *view() const;
     jnxComposerCompass *compass() const;
 
+    enum FileContents {
+        CaptureFileContents = 0,
+        // File nodes take no content from their views: the composition is
+        // read to be saved, and the writer writes the views' content.
+        LeaveFileContents = 1
+    };
+
     // Replaces the composition by the document text; true on success and
     // for an empty text, which changes nothing.
-    bool read(const QString &xml);
+    bool read(const QString &xml, FileContents contents = CaptureFileContents);
+    // Where opening, inserting and saving a file do their long part (see
+    // jnxComposerReader::Aside): the parse of the file, the whole write.
+    // A save stopped there fails, leaving the file as it was.
+    void setAside(const jnxComposerReader::Aside &aside);
     // Empties the composition, stopping an evaluation under way first.
     void clear();
     // Gives every remote node under composite the document of its own

@@ -1,4 +1,5 @@
 #include "velorinComposerPrivate.h"
+#include "velorinComposerFactory.h"
 #include "velorinComposerNodeHJBWriteValueFunction.h"
 #include "velorinComposerNodePlotCurves.h"
 #include "velorinRunFiles.h"
@@ -142,4 +143,12 @@ QString velorinComposerPrivate::download(const QUrl &url)
     }
     file.close();
     return QFileInfo(file).absoluteFilePath();
+}
+
+void velorinComposerPrivate::setUp(jnxComposerReader &reader) const
+{
+    reader.setFactory(factory);
+    reader.setScene(scene);
+    reader.setGraph(graph);
+    reader.setAside(aside);
 }

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <jnxComposerCompass.h>
+#include <jnxComposerReader.h>
 
 #include <memory>
 
@@ -45,7 +46,8 @@ public:
     // Gives every writer node of the composition the files it may write
     // (null: none).
     void handRunFiles(const std::shared_ptr<const velorinRunFiles> &files);
-
+    // A reader of the host's factory, scene, graph and aside.
+    void setUp(jnxComposerReader &reader) const;
 
     // Parentless at first; whoever places it in a layout owns it then.
     QPointer<jnxComposerCompass> compass;
@@ -57,6 +59,8 @@ public:
     jnxComposerView *view = nullptr;
     velorinComposerFactory *factory = nullptr;
     QString fileName;
+    // Where long reads and writes of files run, when set.
+    jnxComposerReader::Aside aside;
     // Curves nodes taken over from cleared compositions while their curves are drawn.
     QList<jnxComposerNode *> keptCurves;
     // The last evaluation started on the thread pool (run, next or cont).

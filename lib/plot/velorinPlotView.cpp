@@ -314,13 +314,25 @@ bool velorinPlotView::plotExists() const
     return false;
 }
 
-// Per curve: the sample count, then "x y" per sample with x as %.12f and y as
-// %.6g, in the C locale; every line ends with a line feed.
 QString velorinPlotView::content() const
 {
-    if (!plotExists())
-        return QString();
     QByteArray text;
+    writeContent([&text](const QByteArray &piece) {
+        text += piece;
+        return true;
+    });
+    return QString::fromLatin1(text);
+}
+
+// Per curve: the sample count, then "x y" per sample with x as %.12f and y as
+// %.6g, in the C locale; every line ends with a line feed.
+bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)> &write) const
+{
+    if (!plotExists())
+        return true;
+    constexpr int pieceSize = 1 << 16;
+    QByteArray text;
+    text.reserve(pieceSize + 64);
     for (const velorinPlotCurve *curve : d->curves) {
         const int size = curve->dataSize();
         text += QByteArray::number(size);
@@ -330,9 +342,14 @@ QString velorinPlotView::content() const
             text += ' ';
             text += QByteArray::number(curve->sampleY(i), 'g', 6);
             text += '\n';
+            if (text.size() >= pieceSize) {
+                if (!write(text))
+                    return false;
+                text.resize(0);
+            }
         }
     }
-    return QString::fromLatin1(text);
+    return text.isEmpty() || write(text);
 }
 
 void velorinPlotView::clear()

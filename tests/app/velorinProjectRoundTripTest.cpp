@@ -33,12 +33,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -301,6 +305,44 @@ QStringList outline(const velorinTabView *tabView)
     return lines;
 }
 
+// Counts, per label, the ticks of a timer of the window's thread that found
+// a progress dialog up: the window answered under it. With a label to
+// cancel, the first dialog of that label met is cancelled by a click on its
+// Cancel button.
+class DialogTicks
+{
+public:
+    explicit DialogTicks(const QString &cancel = QString()) : cancelLabel(cancel)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++ticks[dialog->labelText()];
+            if (!cancelLabel.isEmpty() && dialog->labelText() == cancelLabel)
+                if (auto *button = dialog->findChild<QPushButton *>()) {
+                    cancelLabel.clear();
+                    QTest::mouseClick(button, Qt::LeftButton);
+                }
+        });
+        timer.start();
+    }
+    int under(const QString &label) const { return ticks.value(label); }
+
+private:
+    QTimer timer;
+    QString cancelLabel;
+    QMap<QString, int> ticks;
+};
+
+QByteArray fileHash(const QString &file)
+{
+    QFile in(file);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    return in.open(QIODevice::ReadOnly) && hash.addData(&in) ? hash.result() : QByteArray();
+}
+
 // A project as large as the program makes them: the spot and control paths
 // of a 75-year hourly period (about 650 000 points per curve), saved in both
 // forms and reopened with every path whole.
@@ -323,14 +365,33 @@ TEST_F(ProjectRoundTrip, SeventyFiveYearsOfPathsReopenFromBothProjectForms)
     ASSERT_TRUE(spotBefore.filter(QString(" %1 ").arg(hours + 1)).size() >= 1) << spotBefore.join('\n').toStdString();
     ASSERT_TRUE(pathsBefore.filter(QString(" %1 ").arg(hours + 1)).size() >= 4) << pathsBefore.join('\n').toStdString();
 
-    for (const QString &file : saveInBothForms("long")) {
+    // Saved and read under a progress dialog while the window answers.
+    DialogTicks saving;
+    const QStringList files = saveInBothForms("long");
+    for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
+        EXPECT_GE(saving.under("Saving " + QFileInfo(file).fileName()), 2);
         std::cout << file.toStdString() << ": " << QFileInfo(file).size() << " bytes" << std::endl;
         openWindow();
+        DialogTicks reading;
         EXPECT_EQ(openProject(file), QStringList());
+        EXPECT_GE(reading.under("Reading " + QFileInfo(file).fileName()), 2);
         EXPECT_EQ(outline(spot->spotView()), spotBefore);
         EXPECT_EQ(outline(portfolio->portfolioView()), pathsBefore);
     }
+
+    // A save cancelled under way leaves the file as it was, and no other.
+    const QString current = files.last();
+    const QByteArray before = fileHash(current);
+    const QStringList entries = QDir(directory.path()).entryList(QDir::Files);
+    DialogTicks cancelling("Saving " + QFileInfo(current).fileName());
+    DialogAnswerer answerer;
+    EXPECT_FALSE(window->saveProject());
+    ASSERT_EQ(answerer.messageBoxes.size(), 1) << answerer.messages().join('\n').toStdString();
+    EXPECT_TRUE(answerer.messageBoxes.first().informativeText.contains("cancelled"))
+        << answerer.messageBoxes.first().informativeText.toStdString();
+    EXPECT_EQ(fileHash(current), before);
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files), entries);
 }
 
 // The first and last abscissae of a stored curve (a distribution's range).

@@ -205,6 +205,41 @@ TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
         EXPECT_EQ(writer.toString(), text);
     }
     EXPECT_FALSE(writer.write(dir.filePath("missing/x.vmq")));
+    // The binary form is the ascii file as qUncompress() gives it back.
+    QFile a(ascii), b(binary);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray packed = b.readAll();
+    EXPECT_TRUE(packed.startsWith(jnxComposerWriter::binaryMagic()));
+    EXPECT_EQ(qUncompress(packed.mid(jnxComposerWriter::binaryMagic().size())), a.readAll());
+}
+
+// A write stopped by its flag leaves the file it was to replace as it was,
+// in either form, says so, and leaves no temporary file behind.
+TEST_F(Document, AStoppedWriteLeavesThePreviousFileAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(1, "value", "string", {QString(3 << 20, QLatin1Char('7'))}))));
+    for (const jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        SCOPED_TRACE(type == jnxComposerWriter::Ascii ? "ascii" : "binary");
+        const QString project = dir.filePath("project.vmq");
+        ASSERT_TRUE(QFile::remove(project) || !QFile::exists(project));
+        ASSERT_TRUE(writer.write(project, type)) << writer.errorString().toStdString();
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const QStringList entries = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+        const std::atomic<bool> stop{true};
+        writer.setStopFlag(&stop);
+        EXPECT_FALSE(writer.write(project, type));
+        writer.setStopFlag(nullptr);
+        EXPECT_EQ(writer.errorString(), "the save was cancelled");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before) << "the previous file, byte for byte";
+        file.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), entries);
+    }
 }
 
 // Documents that cost the stream reader minutes or gigabytes are refused

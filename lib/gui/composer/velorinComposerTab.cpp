@@ -364,6 +364,10 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     d->distributor->hide();
 
     d->composer = new velorinComposer;
+    d->composer->setAside([](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work) {
+        bool cancelled = false;
+        return velorinRunProgressDialog::runAside(label, work, &cancelled);
+    });
     d->composer->view()->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
     d->composer->view()->setCacheMode(QGraphicsView::CacheBackground);
     d->modified = false;
@@ -647,7 +651,7 @@ bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter:
 {
     // Not read, the composition is not in the host: it would write what it
     // held before, or part of it, in place of the project.
-    if (!updateComposition(kind)) {
+    if (!updateComposition(kind, false)) {
         jnxLog(256, QStringLiteral("Unable to write file %1: the composition built for it does not read").arg(path));
         return false;
     }
@@ -800,7 +804,7 @@ void velorinComposerTab::mouseReleaseEvent(QMouseEvent *) {}
 
 void velorinComposerTab::mouseMoveEvent(QMouseEvent *) {}
 
-bool velorinComposerTab::updateComposition(CompositionType type)
+bool velorinComposerTab::updateComposition(CompositionType type, bool captureFiles)
 {
     unsigned int id = 0;
     d->record.clear();
@@ -822,7 +826,9 @@ bool velorinComposerTab::updateComposition(CompositionType type)
     case HJBGraphsDataComposition: addHJBGraphsDataToComposition(id, x, y); break;
     default: addDataOnlyToComposition(id); break;
     }
-    return d->composer && d->composer->read(d->record.document());
+    return d->composer
+        && d->composer->read(d->record.document(),
+                             captureFiles ? velorinComposer::CaptureFileContents : velorinComposer::LeaveFileContents);
 }
 
 QString velorinComposerTab::createXmlData(const QString &scope) const

@@ -58,9 +58,11 @@ public:
     // its result, and its end message names the warnings.
     void runProcess(CompositionType type, const QString &name);
 
-    // Builds the composition of that kind from the tabs and writes it. False,
-    // writing nothing, when the host cannot read the built composition, or
-    // when the writer fails.
+    // Builds the composition of that kind from the tabs and writes it, under
+    // a progress dialog whose Cancel stops the write while the window keeps
+    // answering (see velorinRunProgressDialog::runAside); opening parses the
+    // file so too. False, writing nothing, when the host cannot read the
+    // built composition, or when the writer fails or is stopped.
     bool compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind);
     // Writes the loaded composition.
     bool save(const QString &path, jnxComposerWriter::Type type);
@@ -77,8 +79,10 @@ public:
     jnxComposerSceneNode *getSceneNode(const QString &title) const;
 
     // Clears the record, builds the composition of that kind and loads it;
-    // false when the host does not read it.
-    bool updateComposition(CompositionType type);
+    // false when the host does not read it. Its file nodes take their views'
+    // content unless captureFiles is false (a composition built to be saved:
+    // the writer formats the content as it writes it).
+    bool updateComposition(CompositionType type, bool captureFiles = true);
     // The document text of one scope of the record.
     QString createXmlData(const QString &scope) const;
     // The record of the last composition built.

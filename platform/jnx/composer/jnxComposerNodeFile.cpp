@@ -51,10 +51,16 @@ QString jnxComposerNodeFile::value() const
     return values().value(0);
 }
 
+namespace {
+jnxAbstractView *viewNamed(const QString &name)
+{
+    return name.isEmpty() ? nullptr : jnxAbstractViewFactory::instance()->view(name);
+}
+} // namespace
+
 void jnxComposerNodeFile::capture()
 {
-    const QString name = value();
-    jnxAbstractView *view = name.isEmpty() ? nullptr : jnxAbstractViewFactory::instance()->view(name);
+    jnxAbstractView *view = viewNamed(value());
     if (!view)
         return;
     const QString text = view->content();
@@ -75,6 +81,22 @@ void jnxComposerNodeFile::recapture()
 QString jnxComposerNodeFile::content() const
 {
     return d->content;
+}
+
+bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray &)> &write) const
+{
+    bool shown = false;
+    if (const jnxAbstractView *view = viewNamed(value())) {
+        const bool written = view->writeContent([&](const QByteArray &piece) {
+            if (piece.isEmpty())
+                return true;
+            shown = true;
+            return write(piece);
+        });
+        if (!written)
+            return false;
+    }
+    return shown || !d->hasContent || write(d->content.toUtf8());
 }
 
 void jnxComposerNodeFile::setContent(const QString &content)

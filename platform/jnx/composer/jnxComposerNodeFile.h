@@ -2,6 +2,8 @@
 
 #include "jnxComposerNodeLeaf.h"
 
+#include <functional>
+
 class jnxComposerNodeFilePrivate;
 
 // Data node "file": a file name, emitted as text on output 0. When its value
@@ -31,6 +33,11 @@ public:
     // setContent() stays.
     void recapture();
     QString content() const;
+    // Hands write, piece by piece (UTF-8), the content a capture() would
+    // leave it carrying: its view's, when the view shows something, else the
+    // content it carries, if any; it takes none of it. False as soon as
+    // write returns false.
+    bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const;
     void setContent(const QString &content);
     // Drops the carried content: run() emits the name again.
     void clearContent();

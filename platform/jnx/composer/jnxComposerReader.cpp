@@ -47,8 +47,9 @@ public:
     using Pieces = std::function<bool(QByteArray &piece, QString &reason)>;
     // Reads the document the stream holds, and then the pieces, each looked
     // over by the scanner first (see jnxComposerReader::readString()).
+    // The pieces of a file are parsed through aside, when there is one.
     bool readStream(QXmlStreamReader &stream, const Pieces &pieces, jnxComposerDocumentScanner &scanner,
-                    bool append, bool markModified);
+                    bool append, bool markModified, const QString &fileName = QString());
     // Refuses a body output that would feed a loop variable values of a
     // type other than its entry value's, a loop variable's output whose twin
     // names no loop variable, and a loop variable that not exactly one body
@@ -67,6 +68,8 @@ public:
     jnxComposerFactory *factory = nullptr;
     jnxComposerScene *scene = nullptr;
     jnxComposerGraph *graph = nullptr;
+    jnxComposerReader::Aside aside;
+    bool capturesFiles = true;
 
     bool ok = true;
     unsigned int idOffset = 0;
@@ -128,6 +131,9 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
     qint64 elements = 0;
     qint64 nodes = 0;
     bool text = false;
+    // The text of a value as the stream reader hands it, piece by piece; one
+    // text node once the element ends.
+    QString pending;
     const auto where = [&reader] {
         return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
     };
@@ -188,12 +194,16 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         }
         case QXmlStreamReader::EndElement:
             --depth;
+            if (!pending.isEmpty()) {
+                current.appendChild(doc.createTextNode(pending));
+                pending = QString();
+            }
             current = current.parentNode();
             text = false;
             break;
         case QXmlStreamReader::Characters:
             if (text)
-                current.appendChild(doc.createTextNode(reader.text().toString()));
+                pending += reader.text();
             break;
         default:
             break;
@@ -218,6 +228,14 @@ bool parseDocument(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pie
         return false;
     }
     return true;
+}
+
+// The text of a value element, which the parse leaves as one text node at
+// most: shared, not copied (the content of a file node may be long).
+QString elementText(const QDomElement &e)
+{
+    const QDomNode text = e.firstChild();
+    return text.isText() && text.nextSibling().isNull() ? text.toText().data() : e.text();
 }
 
 // The name of a port's data type, "any" for a port that takes every type.
@@ -303,13 +321,13 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(const QDomElement &e)
         QStringList values;
         for (QDomElement v = e.firstChildElement(QStringLiteral("value")); !v.isNull();
              v = v.nextSiblingElement(QStringLiteral("value")))
-            values.append(v.text());
+            values.append(elementText(v));
         node->setValues(values);
         if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node)) {
             const QDomElement content = e.firstChildElement(QStringLiteral("content"));
             if (!content.isNull())
-                file->setContent(content.text());
-            else
+                file->setContent(elementText(content));
+            else if (capturesFiles)
                 file->capture();
         }
     }
@@ -579,6 +597,16 @@ void jnxComposerReader::setGraph(jnxComposerGraph *graph)
     d->graph = graph;
 }
 
+void jnxComposerReader::setAside(const Aside &aside)
+{
+    d->aside = aside;
+}
+
+void jnxComposerReader::setCapturesFiles(bool captures)
+{
+    d->capturesFiles = captures;
+}
+
 bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
 {
     jnxComposerDocumentScanner scanner;
@@ -591,7 +619,8 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
 }
 
 bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces &pieces,
-                                          jnxComposerDocumentScanner &scanner, bool append, bool markModified)
+                                          jnxComposerDocumentScanner &scanner, bool append, bool markModified,
+                                          const QString &fileName)
 {
     if (!scene) {
         error(QStringLiteral("No scene to read the composition into"));
@@ -599,7 +628,27 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
     }
     QDomDocument doc;
     QString reason;
-    if (!parseDocument(stream, pieces, scanner, doc, reason)) {
+    bool cancelled = false;
+    const auto parseStream = [&](const std::atomic<bool> &stop) {
+        const Pieces stoppable = [&](QByteArray &piece, QString &why) {
+            if (stop) {
+                cancelled = true;
+                why = QStringLiteral("the read was cancelled");
+                return false;
+            }
+            return pieces(piece, why);
+        };
+        return parseDocument(stream, pieces ? stoppable : Pieces(), scanner, doc, reason);
+    };
+    const std::atomic<bool> never{false};
+    const bool parsed = aside && pieces
+        ? aside(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()), parseStream)
+        : parseStream(never);
+    if (cancelled) {
+        error(QStringLiteral("Unable to read file %1: the read was cancelled").arg(fileName));
+        return false;
+    }
+    if (!parsed) {
         error(QStringLiteral("Not a composition document: %1").arg(reason));
         return false;
     }
@@ -686,7 +735,7 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
                 reason = QStringLiteral("damaged binary file: %1").arg(why);
                 return false;
             },
-            scanner, append, false);
+            scanner, append, false, fileName);
     }
     if (file.size() > maximumDocumentSize)
         return refuse(QStringLiteral("it holds %1 bytes, %2").arg(file.size()).arg(tooLarge));
@@ -707,5 +756,5 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             reason = QStringLiteral("the file holds %1").arg(tooLarge);
             return false;
         },
-        scanner, append, false);
+        scanner, append, false, fileName);
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 class jnxComposerFactory;
 class jnxComposerGraph;
 class jnxComposerReaderPrivate;
@@ -28,9 +31,9 @@ class jnxComposerScene;
 // maximumNodes node and block elements (each a node of the scene, whose
 // storage exceeds by far the bytes of its element). A file, plain or binary,
 // may hold no more than maximumDocumentSize bytes of text, a binary one's
-// checked before it is inflated: the program writes a document from one
-// QString, which holds fewer than 2^30 characters, one byte each. A file
-// that is not a regular one (a device, a pipe) is not read.
+// checked before it is inflated: the program's writer holds its documents
+// to the same bounds as it writes them. A file that is not a regular one (a
+// device, a pipe) is not read.
 //
 // Nodes are created by the factory's create(type) and linked port by port
 // with the receiving port's connect(). An edge naming an unknown id or port,
@@ -52,6 +55,19 @@ public:
     void setFactory(jnxComposerFactory *factory);
     void setScene(jnxComposerScene *scene);
     void setGraph(jnxComposerGraph *graph);
+
+    // Runs work, labelled for the user, where the caller's thread keeps
+    // answering, and returns what work returned; work stops soon after its
+    // flag is set, as the user may ask.
+    using Aside = std::function<bool(const QString &label,
+                                     const std::function<bool(const std::atomic<bool> &stop)> &work)>;
+    // read() parses a file through aside (the nodes are made on the calling
+    // thread afterwards); a read stopped there fails, changing nothing.
+    void setAside(const Aside &aside);
+    // A file node read without a content element takes its view's content
+    // (capture()) unless told not to: a composition read only to be written
+    // needs none, the writer writes the views' content itself.
+    void setCapturesFiles(bool captures);
 
     // Reads the document text. append keeps the scene's nodes and adds the
     // document's (its ids shifted past the scene's); otherwise the scene is

@@ -4,17 +4,18 @@
 #include "jnxComposerNodeFile.h"
 #include "jnxComposerNodeLeafProcess.h"
 #include "jnxComposerNodeLeafView.h"
-#include "jnxComposerReader.h"
 #include "jnxComposerScene.h"
 #include "jnxComposerSceneEdge.h"
 #include "jnxComposerSceneNodeComposite.h"
 #include "jnxComposerSceneNodeControl.h"
+#include "jnxComposerWriterOutput.h"
 #include "jnxLogger.h"
 #include "jnxXml.h"
 
+#include <QBuffer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QLocale>
+#include <QSaveFile>
 
 namespace {
 QString number(double v)
@@ -34,21 +35,21 @@ QString element(const char *name, const QString &text)
                                              jnxXmlEscaped(text, jnxXmlPlace::Content, jnxXmlCharset::Ascii));
 }
 
-void writeScope(const jnxComposerSceneNodeComposite *scope, QString &out);
+void writeScope(const jnxComposerSceneNodeComposite *scope, jnxComposerWriterOutput &out);
 
-void writePorts(const jnxComposerNodeComposite *block, QString &out)
+void writePorts(const jnxComposerNodeComposite *block, jnxComposerWriterOutput &out)
 {
     auto write = [&out](const jnxComposerNodeComposite::Port &p, const char *type) {
         if (p.implicit)
             return;
-        out += QLatin1String("    <port");
+        QString tag = QStringLiteral("    <port");
         if (p.loop > 0)
-            out += attribute("loop", QString::number(p.loop));
-        out += attribute("kind", p.kind);
+            tag += attribute("loop", QString::number(p.loop));
+        tag += attribute("kind", p.kind);
         if (p.twin >= 0)
-            out += attribute("twin", QString::number(p.twin));
-        out += attribute("type", QLatin1String(type)) + attribute("id", QString::number(p.id))
-            + attribute("label", p.label) + QLatin1String("/>");
+            tag += attribute("twin", QString::number(p.twin));
+        out.markup(tag + attribute("type", QLatin1String(type)) + attribute("id", QString::number(p.id))
+                   + attribute("label", p.label) + QLatin1String("/>"));
     };
     for (const auto &p : block->inputPorts())
         write(p, "input");
@@ -56,77 +57,85 @@ void writePorts(const jnxComposerNodeComposite *block, QString &out)
         write(p, "output");
 }
 
-void writeLoop(const jnxComposerSceneNodeControl *loop, QString &out)
+void writeLoop(const jnxComposerSceneNodeControl *loop, jnxComposerWriterOutput &out)
 {
-    out += QLatin1String("<node") + attribute("x", number(loop->position().x()))
+    out.markup(QLatin1String("<node") + attribute("x", number(loop->position().x()))
         + attribute("y", number(loop->position().y())) + attribute("w", number(loop->size().width()))
         + attribute("h", number(loop->size().height())) + attribute("type", loop->wrapee()->type())
-        + attribute("title", loop->title()) + attribute("id", QString::number(loop->id())) + QLatin1String(">");
+        + attribute("title", loop->title()) + attribute("id", QString::number(loop->id())) + QLatin1String(">"));
     if (!loop->blocks().isEmpty()) {
-        out += QLatin1String("  <header") + attribute("x", QStringLiteral("0")) + attribute("title", loop->title())
+        out.markup(QLatin1String("  <header") + attribute("x", QStringLiteral("0")) + attribute("title", loop->title())
             + attribute("y", QStringLiteral("0")) + attribute("type", QStringLiteral("proxy"))
-            + attribute("id", QString::number(loop->headerId())) + QLatin1String("/>");
+            + attribute("id", QString::number(loop->headerId())) + QLatin1String("/>"));
         for (const jnxComposerSceneNodeComposite *block : loop->blocks()) {
-            out += QLatin1String("  <block") + attribute("w", number(block->size().width()))
+            out.markup(QLatin1String("  <block") + attribute("w", number(block->size().width()))
                 + attribute("x", number(block->position().x())) + attribute("title", block->title())
                 + attribute("y", number(block->position().y())) + attribute("h", number(block->size().height()))
                 + attribute("blockid", QString::number(block->blockId()))
                 + attribute("type", QStringLiteral("composite")) + attribute("id", QString::number(block->id()))
-                + QLatin1String(">");
+                + QLatin1String(">"));
             writePorts(block->composite(), out);
             writeScope(block, out);
-            out += QLatin1String("  </block>");
+            out.markup(QStringLiteral("  </block>"));
         }
-        out += QLatin1String("  <footer") + attribute("x", QStringLiteral("0")) + attribute("title", QString())
+        out.markup(QLatin1String("  <footer") + attribute("x", QStringLiteral("0")) + attribute("title", QString())
             + attribute("y", number(loop->footerY())) + attribute("type", QStringLiteral("proxy"))
-            + attribute("id", QString::number(loop->footerId())) + QLatin1String("/>");
+            + attribute("id", QString::number(loop->footerId())) + QLatin1String("/>"));
     }
-    out += QLatin1String("</node>");
+    out.markup(QStringLiteral("</node>"));
 }
 
-void writeNode(const jnxComposerSceneNode *node, QString &out)
+void writeNode(const jnxComposerSceneNode *node, jnxComposerWriterOutput &out)
 {
     if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node)) {
         writeLoop(loop, out);
         return;
     }
     const jnxComposerNode *wrapee = node->wrapee();
-    out += QLatin1String("<node") + attribute("x", number(node->position().x()))
-        + attribute("y", number(node->position().y())) + QLatin1Char(' ') + attribute("type", wrapee->type())
-        + attribute("title", node->title()) + attribute("id", QString::number(node->id())) + QLatin1String(">");
+    out.markup(QLatin1String("<node") + attribute("x", number(node->position().x()))
+               + attribute("y", number(node->position().y())) + QLatin1Char(' ') + attribute("type", wrapee->type())
+               + attribute("title", node->title()) + attribute("id", QString::number(node->id()))
+               + QLatin1String(">"));
     QString implementation;
     if (auto *process = dynamic_cast<const jnxComposerNodeLeafProcess *>(wrapee))
         implementation = process->implementation();
     else if (auto *view = dynamic_cast<const jnxComposerNodeLeafView *>(wrapee))
         implementation = view->implementation();
     if (!implementation.isEmpty()) {
-        out += element("implementation", implementation);
+        out.markup(element("implementation", implementation));
     } else {
         for (const QString &value : wrapee->values())
-            out += element("value", value);
+            out.markup(element("value", value));
     }
-    if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee())) {
-        file->capture();
-        if (file->hasContent())
-            out += element("content", file->content());
+    if (auto *file = dynamic_cast<const jnxComposerNodeFile *>(wrapee)) {
+        // The content goes out as it is formatted: the element opens with
+        // the first piece, and there is none without content.
+        bool open = false;
+        file->writeContent([&out, &open](const QByteArray &piece) {
+            if (!open)
+                open = out.markup(QStringLiteral("<content>"));
+            return open && out.text(piece);
+        });
+        if (open)
+            out.markup(QStringLiteral("</content>"));
     }
     if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
         writeScope(composite, out);
-    out += QLatin1String("</node>");
+    out.markup(QStringLiteral("</node>"));
 }
 
-void writeEdge(const jnxComposerSceneEdge *edge, QString &out)
+void writeEdge(const jnxComposerSceneEdge *edge, jnxComposerWriterOutput &out)
 {
     const auto source = edge->source();
     const auto destination = edge->destination();
-    out += QLatin1String("<edge> <source") + attribute("node", QString::number(source.node->id()))
+    out.markup(QLatin1String("<edge> <source") + attribute("node", QString::number(source.node->id()))
         + attribute("type", source.type) + attribute("id", QString::number(source.port))
         + QLatin1String("/> <destination") + attribute("node", QString::number(destination.node->id()))
         + attribute("type", destination.type) + attribute("id", QString::number(destination.port))
-        + QLatin1String("/> </edge>");
+        + QLatin1String("/> </edge>"));
 }
 
-void writeScope(const jnxComposerSceneNodeComposite *scope, QString &out)
+void writeScope(const jnxComposerSceneNodeComposite *scope, jnxComposerWriterOutput &out)
 {
     for (const jnxComposerSceneNode *node : scope->nodes())
         writeNode(node, out);
@@ -134,21 +143,17 @@ void writeScope(const jnxComposerSceneNodeComposite *scope, QString &out)
         writeEdge(edge, out);
 }
 
-// Writes all the bytes and flushes them; false, the file's error string
-// telling why, when they do not all reach the file. A short write (the disk
-// full) sets no error: the next write, which then fails, gives the reason.
-// The flush reports the error of the last buffered bytes, which a commit
-// would not see.
-bool writeAll(QFileDevice &file, const QByteArray &bytes)
+// The document of a composite: its contents when contentsOnly, else its own
+// node element with them.
+bool writeDocument(const jnxComposerSceneNodeComposite *composite, bool contentsOnly, jnxComposerWriterOutput &out)
 {
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return file.flush();
+    out.markup(QStringLiteral("<!DOCTYPE jnx><jnx>"));
+    if (composite && contentsOnly)
+        writeScope(composite, out);
+    else if (composite)
+        writeNode(composite, out);
+    out.markup(QStringLiteral("</jnx>"));
+    return out.finish();
 }
 
 // Why fileName could not be written: what refuses it, the file (read-only),
@@ -167,9 +172,13 @@ QString refusal(const QString &fileName, const QString &systemReason)
     return systemReason;
 }
 
-QString document(const QString &content)
+QString documentText(const jnxComposerSceneNodeComposite *composite, bool contentsOnly)
 {
-    return QLatin1String("<!DOCTYPE jnx><jnx>") + content + QLatin1String("</jnx>");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    jnxComposerWriterOutput out(&buffer, jnxComposerWriterOutput::Plain);
+    writeDocument(composite, contentsOnly, out);
+    return QString::fromLatin1(buffer.data());
 }
 }
 
@@ -187,53 +196,44 @@ QByteArray jnxComposerWriter::binaryMagic()
     return QByteArray("\x89JNX\r\n\x1A\n", 8);
 }
 
+void jnxComposerWriter::setStopFlag(const std::atomic<bool> *stop)
+{
+    m_stop = stop;
+}
+
 QString jnxComposerWriter::toString(jnxComposerSceneNodeComposite *composite) const
 {
     if (!composite && m_scene)
         composite = m_scene->root();
-    QString content;
-    if (composite)
-        writeScope(composite, content);
-    return document(content);
+    return documentText(composite, true);
 }
 
 QDomDocument jnxComposerWriter::toXML(jnxComposerSceneNodeComposite *composite, bool contentsOnly) const
 {
-    QString text;
-    if (composite && !contentsOnly) {
-        QString content;
-        writeNode(composite, content);
-        text = document(content);
-    } else {
-        text = toString(composite);
-    }
     QDomDocument doc;
-    doc.setContent(text);
+    doc.setContent(composite && !contentsOnly ? documentText(composite, false) : toString(composite));
     return doc;
 }
 
 bool jnxComposerWriter::write(const QString &fileName, Type type)
 {
     m_errorString.clear();
-    const QString text = toString();
-    QString reason;
-    if (!jnxComposerReader::isDocument(text, &reason))
-        return fail(fileName, QStringLiteral("the composition would not read back: %1").arg(reason));
-    QByteArray bytes = text.toLatin1();
-    if (bytes.size() > jnxComposerReader::maximumDocumentSize) {
-        return fail(fileName, QStringLiteral("the composition would not read back: its text of %1 bytes "
-                                             "is more than the %2 bytes a composition file may hold")
-                                  .arg(bytes.size())
-                                  .arg(jnxComposerReader::maximumDocumentSize));
-    }
-    if (type == Binary)
-        bytes = binaryMagic() + qCompress(bytes);
     // A failed write discards the temporary file when the QSaveFile goes. In
     // a folder that takes no new file, a file that may be written is written
     // in place.
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, bytes) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(fileName, refusal(fileName, file.errorString()));
+    if (type == Binary && file.write(binaryMagic()) != binaryMagic().size())
+        return fail(fileName, refusal(fileName, file.errorString()));
+    jnxComposerWriterOutput out(&file, type == Binary ? jnxComposerWriterOutput::Compressed : jnxComposerWriterOutput::Plain,
+                                m_stop);
+    if (!writeDocument(m_scene ? m_scene->root() : nullptr, true, out))
+        return fail(fileName, out.reason());
+    // The flush reports the error of the last buffered bytes, which a commit
+    // would not see.
+    if (!file.flush() || !file.commit())
         return fail(fileName, refusal(fileName, file.errorString()));
     return true;
 }

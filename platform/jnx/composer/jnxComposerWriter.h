@@ -3,6 +3,8 @@
 #include <QDomDocument>
 #include <QString>
 
+#include <atomic>
+
 class jnxComposerScene;
 class jnxComposerSceneNodeComposite;
 
@@ -10,10 +12,13 @@ class jnxComposerSceneNodeComposite;
 // line, nodes of a scope before its edges, in the scene's order, every
 // attribute in the dialect's order. Text is escaped by jnxXmlEscaped with
 // the ASCII character set, so the ascii form is pure ASCII. A "file" node
-// captures the content of the view its value names first, and writes the
-// content it carries as a content element after its values. The binary form
-// is the magic header "\x89JNX\r\n\x1A\n" (first byte above 127, so
-// jnxIsBinary() recognises it) followed by the qCompress'ed ascii form.
+// writes, as a content element after its values, the content of the view
+// its value names when that view shows something, else the content it
+// carries (see jnxComposerNodeFile::writeContent), formatted as it is
+// written. The binary form is the magic header "\x89JNX\r\n\x1A\n" (first
+// byte above 127, so jnxIsBinary() recognises it) followed by the ascii form
+// compressed as qCompress() does it. A file's text streams to it as it is
+// made, never whole (see jnxComposerWriterOutput).
 class jnxComposerWriter
 {
 public:
@@ -30,11 +35,17 @@ public:
     // Writes the document to a temporary file beside fileName, which takes
     // its place only once the whole document is written and flushed; in a
     // folder that takes no new file, to fileName itself. False,
-    // fileName left as it was, when the document would not read back (a
-    // binary file's text, too, may hold no more than
-    // jnxComposerReader::maximumDocumentSize bytes) or cannot be written;
-    // errorString() then tells why, and a level-256 message says so.
+    // fileName left as it was, when the document would not read back (more
+    // bytes of text than jnxComposerReader::maximumDocumentSize, a binary
+    // file's too, more elements or nodes than it takes, or nested deeper),
+    // cannot be written, or the stop flag was set; errorString() then tells
+    // why, and a level-256 message says so. It reads the scene and the views
+    // of file nodes only, and may run on any thread while nothing changes
+    // them.
     bool write(const QString &fileName, Type type = Ascii);
+    // A flag that write() looks at as it goes: once set, it stops as it
+    // failed. Not owned; null for none.
+    void setStopFlag(const std::atomic<bool> *stop);
     // Why the last write() failed (which of the file and its folder refuses
     // it, else the system's reason); empty after a write that succeeded.
     QString errorString() const;
@@ -51,5 +62,6 @@ private:
     bool fail(const QString &fileName, const QString &reason);
 
     jnxComposerScene *m_scene = nullptr;
+    const std::atomic<bool> *m_stop = nullptr;
     QString m_errorString;
 };

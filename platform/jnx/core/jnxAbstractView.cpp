@@ -27,6 +27,12 @@ QString jnxAbstractView::content() const
     return QString();
 }
 
+bool jnxAbstractView::writeContent(const std::function<bool(const QByteArray &)> &write) const
+{
+    const QString text = content();
+    return text.isEmpty() || write(text.toUtf8());
+}
+
 void jnxAbstractView::clear() {}
 
 QWidget *jnxAbstractView::widget()

@@ -2,6 +2,8 @@
 
 #include "jnxAbstractObject.h"
 
+#include <functional>
+
 class jnxAbstractView;
 
 class jnxAbstractViewPrivate : public jnxAbstractObjectPrivate
@@ -28,6 +30,11 @@ public:
 
     // A text form of what the view shows; empty by default.
     virtual QString content() const;
+    // Hands the text of content(), UTF-8 encoded, to write piece by piece,
+    // each ending on a whole character, without holding it whole; false as
+    // soon as write returns false. The base class hands content() in one
+    // piece. Called on any thread while nothing changes what the view shows.
+    virtual bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const;
     virtual void clear();
     virtual QWidget *widget();
 

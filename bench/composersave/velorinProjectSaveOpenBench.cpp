@@ -1,0 +1,379 @@
+// The 75-year project of the round-trip test (hourly spot path 2025-2100,
+// three plants and their control path) saved and opened through the window
+// in both forms, each beside its plain reference measured in the same run:
+// - a save against formatting every curve sample once (as the project
+//   stores it) and writing that text, or compressing it for the binary form;
+// - an open against one pass of the stream reader over the same text with
+//   its numbers converted (the binary form's inflated as it goes).
+// Counters: s and reference_s, ratio (target: at most 3), added_MB (the
+// peak resident size above the size before; target for a save: at most
+// file_MB), file_MB and stall_ms, the longest the window went without
+// turning to its events (target: about 50). Run under a display (xvfb-run).
+
+#include "guimarketTestSupport.h"
+#include "velorinMainWindow.h"
+#include "velorinMultipleViews.h"
+#include "velorinPlotCurve.h"
+#include "velorinPlotView.h"
+#include "velorinPortfolioTab.h"
+#include "velorinPortfolioView.h"
+#include "velorinSpotTab.h"
+#include "velorinSpotView.h"
+#include "velorinTab.h"
+
+#include <jnxComposerWriter.h>
+#include <jnxPluginManager.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <zlib.h>
+
+#include <memory>
+
+namespace {
+
+// Kilobytes of a field of /proc/self/status.
+double statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// The peak resident size above the size when it started, and the longest
+// the window's thread went without turning to its events.
+class Watch
+{
+public:
+    Watch()
+    {
+        // Resets the peak resident size to the current one.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        start = statusKilobytes("VmRSS:");
+        ticks.setInterval(2);
+        QObject::connect(&ticks, &QTimer::timeout, [this] {
+            longest = qMax(longest, sinceTick.restart());
+        });
+        sinceTick.start();
+        ticks.start();
+    }
+    double addedMegabytes() const { return (statusKilobytes("VmHWM:") - start) / 1024.0; }
+    double stallMs() const { return double(longest); }
+
+private:
+    QTimer ticks;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    double start = 0;
+};
+
+struct Project
+{
+    Project()
+    {
+        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+        jnxPluginManager::instance()->initialize();
+        QDir::setCurrent(folder.path());
+        window.resize(1400, 900);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        tab = window.findChild<velorinTab *>();
+        spot = window.findChild<velorinSpotTab *>();
+        portfolio = window.findChild<velorinPortfolioTab *>();
+        DialogAnswerer answerer;
+        spot->setCalibrationState(1);
+        setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
+        spot->setSimulationTimeStep(1);
+        spot->setSpotModel(3);
+        spot->setInitialSpotPrice(50);
+        spot->setSpotScale(50);
+        spot->setVolatility(0.05);
+        spot->setMeanParameter(0);
+        spot->setMeanReversion(0.05);
+        click(spot, "Spot");
+        while (portfolio->numberOfPowerPlants() < 3)
+            QTest::mouseClick(qobject_cast<QAbstractButton *>(formField(portfolio, "Power plants", "New")),
+                              Qt::LeftButton);
+        fillPlants(portfolio, 3);
+        setTaxOnEveryTonne(portfolio);
+        portfolio->setWealth(1234);
+        portfolio->setOtcElectricityProduction(0);
+        portfolio->setOtcPrice(0);
+        portfolio->setControlPathType(0);
+        click(portfolio, "Control path simulation");
+        messages = answerer.messages();
+    }
+
+    static void click(QWidget *page, const char *box)
+    {
+        if (auto *button = qobject_cast<QAbstractButton *>(formField(page, box, "Simulate")))
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    QString path(bool binary) const { return folder.filePath(binary ? "long-binary.vmq" : "long.vmq"); }
+
+    // The plot views of the market and portfolio pages, those of grids too.
+    QList<const velorinPlotView *> plots() const
+    {
+        QList<const velorinPlotView *> found;
+        std::function<void(jnxAbstractView *)> add = [&](jnxAbstractView *view) {
+            if (auto *plot = qobject_cast<velorinPlotView *>(view))
+                found << plot;
+            else if (auto *grid = qobject_cast<velorinMultipleViews *>(view))
+                for (jnxAbstractView *place : grid->views())
+                    add(place);
+        };
+        for (const velorinTabView *tabView : {static_cast<const velorinTabView *>(spot->spotView()),
+                                             static_cast<const velorinTabView *>(portfolio->portfolioView())})
+            for (jnxAbstractView *view : tabView->views())
+                add(view);
+        return found;
+    }
+
+    QTemporaryDir folder;
+    velorinMainWindow window;
+    velorinTab *tab = nullptr;
+    velorinSpotTab *spot = nullptr;
+    velorinPortfolioTab *portfolio = nullptr;
+    QStringList messages;
+};
+
+// Made on first use, gone before the application.
+std::unique_ptr<Project> made;
+
+Project &project()
+{
+    if (!made)
+        made.reset(new Project);
+    return *made;
+}
+
+// Every curve sample of the plots formatted once, as the project stores it,
+// in pieces of a mebibyte handed to write.
+void formatSamples(const Project &p, const std::function<void(const QByteArray &)> &write)
+{
+    QByteArray text;
+    text.reserve((1 << 20) + 64);
+    for (const velorinPlotView *plot : p.plots())
+        for (const velorinPlotCurve *curve : plot->plotCurveList()) {
+            const int size = curve->dataSize();
+            text += QByteArray::number(size);
+            text += '\n';
+            for (int i = 0; i < size; ++i) {
+                text += QByteArray::number(curve->sampleX(i), 'f', 12);
+                text += ' ';
+                text += QByteArray::number(curve->sampleY(i), 'g', 6);
+                text += '\n';
+                if (text.size() >= 1 << 20) {
+                    write(text);
+                    text.resize(0);
+                }
+            }
+        }
+    write(text);
+}
+
+// The reference of a save: the samples formatted and written, or compressed
+// and written; seconds.
+double referenceSave(const Project &p, bool binary, qint64 *textSize)
+{
+    *textSize = 0;
+    QFile out(p.folder.filePath("reference"));
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QElapsedTimer clock;
+    clock.start();
+    z_stream stream{};
+    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    QByteArray packed(1 << 18, Qt::Uninitialized);
+    auto pack = [&](const QByteArray &text, int mode) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
+        stream.avail_in = uInt(text.size());
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+            stream.avail_out = uInt(packed.size());
+            result = deflate(&stream, mode);
+            out.write(packed.constData(), packed.size() - qint64(stream.avail_out));
+        } while (stream.avail_out == 0 || (mode == Z_FINISH && result != Z_STREAM_END));
+    };
+    formatSamples(p, [&](const QByteArray &text) {
+        *textSize += text.size();
+        if (binary)
+            pack(text, Z_NO_FLUSH);
+        else
+            out.write(text);
+    });
+    if (binary)
+        pack(QByteArray(), Z_FINISH);
+    deflateEnd(&stream);
+    out.flush();
+    return clock.nsecsElapsed() * 1e-9;
+}
+
+// The reference of an open: the file's text through the stream reader once,
+// every number of its text converted; seconds.
+double referenceOpen(const QString &path, bool binary)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    z_stream stream{};
+    inflateInit(&stream);
+    if (binary)
+        file.seek(jnxComposerWriter::binaryMagic().size() + 4);
+    QByteArray input;
+    auto next = [&]() -> QByteArray {
+        if (!binary)
+            return file.read(1 << 16);
+        QByteArray piece(1 << 16, Qt::Uninitialized);
+        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+        stream.avail_out = uInt(piece.size());
+        while (stream.avail_out > 0) {
+            if (stream.avail_in == 0) {
+                input = file.read(1 << 16);
+                if (input.isEmpty())
+                    break;
+                stream.next_in = reinterpret_cast<Bytef *>(input.data());
+                stream.avail_in = uInt(input.size());
+            }
+            if (inflate(&stream, Z_NO_FLUSH) != Z_OK)
+                break;
+        }
+        piece.resize(piece.size() - int(stream.avail_out));
+        return piece;
+    };
+    QXmlStreamReader reader;
+    double sum = 0;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            const QByteArray piece = next();
+            if (piece.isEmpty())
+                break;
+            reader.addData(piece);
+            continue;
+        }
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+        if (token == QXmlStreamReader::Characters)
+            for (const QStringRef &number : reader.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                for (const QStringRef &part : number.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    sum += part.toDouble();
+    }
+    inflateEnd(&stream);
+    benchmark::DoNotOptimize(sum);
+    return clock.nsecsElapsed() * 1e-9;
+}
+
+// Saves or opens through the window's tab container, the time taken and
+// what the watch saw.
+struct Measure
+{
+    bool done = false;
+    double seconds = 0;
+    double addedMegabytes = 0;
+    double stallMs = 0;
+};
+
+Measure measure(const std::function<bool()> &work)
+{
+    Measure m;
+    Watch watch;
+    QElapsedTimer clock;
+    clock.start();
+    m.done = work();
+    m.seconds = clock.nsecsElapsed() * 1e-9;
+    m.addedMegabytes = watch.addedMegabytes();
+    m.stallMs = watch.stallMs();
+    return m;
+}
+
+void report(benchmark::State &state, const Measure &m, double reference, const QString &path)
+{
+    state.counters["s"] = m.seconds;
+    state.counters["reference_s"] = reference;
+    state.counters["ratio"] = m.seconds / reference;
+    state.counters["added_MB"] = m.addedMegabytes;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
+    state.counters["stall_ms"] = m.stallMs;
+}
+
+void BM_Save(benchmark::State &state)
+{
+    Project &p = project();
+    if (!p.messages.isEmpty()) {
+        state.SkipWithError(qPrintable(p.messages.join(' ')));
+        return;
+    }
+    const bool binary = state.range(0) == 1;
+    const QString path = p.path(binary);
+    for (auto _ : state) {
+        DialogAnswerer answerer;
+        const Measure m = measure([&] {
+            return p.tab->compositionSave(path, binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
+        });
+        if (!m.done) {
+            state.SkipWithError("the project was not saved");
+            return;
+        }
+        qint64 textSize = 0;
+        report(state, m, referenceSave(p, binary, &textSize), path);
+        state.counters["reference_text_MB"] = double(textSize) / (1 << 20);
+    }
+}
+BENCHMARK(BM_Save)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_Open(benchmark::State &state)
+{
+    Project &p = project();
+    const bool binary = state.range(0) == 1;
+    const QString path = p.path(binary);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("no saved project (the save case runs first)");
+        return;
+    }
+    for (auto _ : state) {
+        DialogAnswerer answerer;
+        const Measure m = measure([&] { return p.tab->compositionOpen(path); });
+        if (!m.done || !answerer.messages().isEmpty()) {
+            state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
+            return;
+        }
+        report(state, m, referenceOpen(path, binary), path);
+    }
+}
+BENCHMARK(BM_Open)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    made.reset();
+    jnxPluginManager::instance()->uninitialize();
+    return 0;
+}

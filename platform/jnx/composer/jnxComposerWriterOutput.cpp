@@ -1,0 +1,218 @@
+#include "jnxComposerWriterOutput.h"
+
+#include "jnxComposerReader.h"
+#include "jnxXml.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <zlib.h>
+
+class jnxComposerWriterOutputPrivate
+{
+public:
+    static constexpr int bufferSize = 1 << 20;
+    // The nesting the reader takes.
+    static constexpr int maximumDepth = 256;
+
+    // Counts the tags of the markup; false past a bound.
+    bool count(const QString &ascii);
+    // Appends to the buffer, which goes out once full.
+    bool append(const char *bytes, int size);
+    // Sends the buffer to the device, compressed when asked; Z_FINISH ends
+    // the compressed stream.
+    bool flush(int mode);
+    bool deviceWrite(const char *bytes, qint64 size);
+    bool stopped();
+    bool fail(const QString &why);
+
+    QIODevice *device = nullptr;
+    bool compressed = false;
+    const std::atomic<bool> *stop = nullptr;
+    QByteArray buffer;
+    QByteArray packed;
+    z_stream stream{};
+    bool streamOpen = false;
+    qint64 sizePosition = 0;
+    qint64 size = 0;
+    qint64 elements = 0;
+    qint64 nodes = 0;
+    int depth = 0;
+    QString reason;
+};
+
+namespace {
+// Bytes the ascii form writes as they are in element text.
+bool isPlain(uchar c)
+{
+    return (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>') || c == '\n' || c == '\t';
+}
+} // namespace
+
+bool jnxComposerWriterOutputPrivate::fail(const QString &why)
+{
+    if (reason.isEmpty())
+        reason = why;
+    return false;
+}
+
+bool jnxComposerWriterOutputPrivate::stopped()
+{
+    if (!stop || !stop->load())
+        return false;
+    fail(QStringLiteral("the save was cancelled"));
+    return true;
+}
+
+bool jnxComposerWriterOutputPrivate::count(const QString &ascii)
+{
+    const QChar *c = ascii.constData();
+    const int n = ascii.size();
+    for (int i = 0; i < n; ++i) {
+        if (c[i] == QLatin1Char('/') && i + 1 < n && c[i + 1] == QLatin1Char('>')) {
+            --depth;
+            continue;
+        }
+        if (c[i] != QLatin1Char('<') || i + 1 >= n)
+            continue;
+        if (c[i + 1] == QLatin1Char('/')) {
+            --depth;
+            continue;
+        }
+        if (c[i + 1] == QLatin1Char('!'))
+            continue;
+        const QStringRef name = ascii.midRef(i + 1, 5);
+        if (++elements > jnxComposerReader::maximumElements)
+            return fail(QStringLiteral("the composition would not read back: it holds more than %1 elements, "
+                                       "more than a composition document may hold")
+                            .arg(jnxComposerReader::maximumElements));
+        if ((name.startsWith(QLatin1String("node")) || name.startsWith(QLatin1String("block")))
+            && ++nodes > jnxComposerReader::maximumNodes)
+            return fail(QStringLiteral("the composition would not read back: it holds more than %1 nodes and "
+                                       "blocks, more than a composition document may hold")
+                            .arg(jnxComposerReader::maximumNodes));
+        if (++depth > maximumDepth)
+            return fail(QStringLiteral("the composition would not read back: its elements nest deeper than %1 "
+                                       "levels")
+                            .arg(maximumDepth));
+    }
+    return true;
+}
+
+bool jnxComposerWriterOutputPrivate::append(const char *bytes, int count)
+{
+    size += count;
+    if (size > jnxComposerReader::maximumDocumentSize)
+        return fail(QStringLiteral("the composition would not read back: its text is more than the %1 bytes a "
+                                   "composition file may hold")
+                        .arg(jnxComposerReader::maximumDocumentSize));
+    buffer.append(bytes, count);
+    return buffer.size() < bufferSize || flush(Z_NO_FLUSH);
+}
+
+bool jnxComposerWriterOutputPrivate::deviceWrite(const char *bytes, qint64 count)
+{
+    // A short write (the disk full) sets no error: the next one, which then
+    // fails, gives the reason.
+    while (count > 0) {
+        const qint64 written = device->write(bytes, count);
+        if (written <= 0)
+            return fail(device->errorString());
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool jnxComposerWriterOutputPrivate::flush(int mode)
+{
+    if (stopped())
+        return false;
+    if (!compressed) {
+        const bool written = deviceWrite(buffer.constData(), buffer.size());
+        buffer.resize(0);
+        return written;
+    }
+    stream.next_in = reinterpret_cast<Bytef *>(buffer.data());
+    stream.avail_in = uInt(buffer.size());
+    int result = Z_OK;
+    do {
+        stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+        stream.avail_out = uInt(packed.size());
+        result = deflate(&stream, mode);
+        if (result == Z_STREAM_ERROR)
+            return fail(QStringLiteral("the text could not be compressed"));
+        if (!deviceWrite(packed.constData(), packed.size() - qint64(stream.avail_out)))
+            return false;
+    } while (stream.avail_out == 0 || (mode == Z_FINISH && result != Z_STREAM_END));
+    buffer.resize(0);
+    return true;
+}
+
+jnxComposerWriterOutput::jnxComposerWriterOutput(QIODevice *device, Form form, const std::atomic<bool> *stop)
+    : d(new jnxComposerWriterOutputPrivate)
+{
+    d->device = device;
+    d->compressed = form == Compressed;
+    d->stop = stop;
+    d->buffer.reserve(jnxComposerWriterOutputPrivate::bufferSize + 4096);
+    if (!d->compressed)
+        return;
+    d->packed.resize(jnxComposerWriterOutputPrivate::bufferSize / 4);
+    d->sizePosition = device->pos();
+    if (d->deviceWrite("\0\0\0\0", 4)) {
+        d->streamOpen = deflateInit(&d->stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+        if (!d->streamOpen)
+            d->fail(QStringLiteral("the text could not be compressed"));
+    }
+}
+
+jnxComposerWriterOutput::~jnxComposerWriterOutput()
+{
+    if (d->streamOpen)
+        deflateEnd(&d->stream);
+    delete d;
+}
+
+bool jnxComposerWriterOutput::markup(const QString &ascii)
+{
+    if (!d->reason.isEmpty() || !d->count(ascii))
+        return false;
+    const QByteArray bytes = ascii.toLatin1();
+    return d->append(bytes.constData(), bytes.size());
+}
+
+bool jnxComposerWriterOutput::text(const QByteArray &utf8)
+{
+    if (!d->reason.isEmpty())
+        return false;
+    const char *bytes = utf8.constData();
+    const int n = utf8.size();
+    int i = 0;
+    while (i < n && isPlain(uchar(bytes[i])))
+        ++i;
+    if (i == n)
+        return d->append(bytes, n);
+    const QByteArray escaped =
+        jnxXmlEscaped(QString::fromUtf8(utf8), jnxXmlPlace::Content, jnxXmlCharset::Ascii).toLatin1();
+    return d->append(escaped.constData(), escaped.size());
+}
+
+bool jnxComposerWriterOutput::finish()
+{
+    if (!d->reason.isEmpty() || !d->flush(Z_FINISH))
+        return false;
+    if (!d->compressed)
+        return true;
+    const qint64 end = d->device->pos();
+    uchar header[4];
+    qToBigEndian(quint32(d->size), header);
+    return (d->device->seek(d->sizePosition) || d->fail(d->device->errorString()))
+        && d->deviceWrite(reinterpret_cast<const char *>(header), 4)
+        && (d->device->seek(end) || d->fail(d->device->errorString()));
+}
+
+QString jnxComposerWriterOutput::reason() const
+{
+    return d->reason;
+}
