@@ -2,6 +2,7 @@
 #include "velorinComposerNodeCommon.h"
 #include "velorinComposerNodePlotSupport.h"
 
+#include <jnxComposerMemoryBudget.h>
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <velorinColorMap.h>
@@ -13,6 +14,7 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QPointF>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <limits>
@@ -32,6 +34,9 @@ const char *const malformed = "malformed curves text in Curves node!";
 
 // Samples planned between two looks at the stop request.
 const int samplesPerSlice = 1 << 14;
+
+// Rows of a curves file reserved at a time.
+const int rowsPerReservation = 1 << 12;
 
 // A title given inside double quotation marks (a blank-separated list of
 // quoted names) without them; any other title as it is.
@@ -70,8 +75,23 @@ public:
     jnxComposerTransmitterReceiver<double> yMaximum;
     jnxComposerTransmitterEmitter<velorinPlotCurves> emitter;
     velorinPlotCurves curves;
+    // The vectors of the run (given ones shared, read ones built), let go
+    // when it ends.
     QVectorDoubleList xVectors;
     QVectorDoubleList yVectors;
+    // What the run builds, in bytes, reserved in the run's budget.
+    double built = 0.0;
+
+    // Reserves bytes more for what the run builds (the vectors read, the
+    // curves' samples) in place of what the node held; false, logged, when
+    // they pass what a node or a run may hold.
+    bool reserve(double bytes, const char *what)
+    {
+        if (!velorinComposerNodeCommon::reserve(this, built + bytes, what, "Curves"))
+            return false;
+        built += bytes;
+        return true;
+    }
 
     // Makes or changes curve k as planned (GUI thread).
     void draw(int k, const CurvePlan &plan)
@@ -100,6 +120,7 @@ velorinComposerNodePlotCurves::~velorinComposerNodePlotCurves()
 {
     const velorinPlotCurves doomed = d->curves;
     velorinComposerNodePlotSupport::postToGuiThread([doomed] { qDeleteAll(doomed); });
+    jnxComposerMemoryBudget::release(d);
     delete d;
 }
 
@@ -138,8 +159,11 @@ QString velorinComposerNodePlotCurves::outputLabelHint(int port) const
 void velorinComposerNodePlotCurves::run()
 {
     using C = velorinComposerNodeCommon;
-    d->xVectors.clear();
-    d->yVectors.clear();
+    d->built = 0.0;
+    const auto letGo = qScopeGuard([this] {
+        d->xVectors.clear();
+        d->yVectors.clear();
+    });
 
     if (d->file.isEmpty()) {
         if (d->vectorX.isEmpty() && d->vectorXList.isEmpty())
@@ -214,6 +238,12 @@ void velorinComposerNodePlotCurves::run()
         return C::log(C::Warning, "Wrong number of colors in Curves node!");
     const QStringList colors = colorsLinked ? *colorsLinked : velorinColorMap::randomColors(n, false);
 
+    double samplesBytes = 0.0;
+    for (const QVector<double> &x : qAsConst(d->xVectors))
+        samplesBytes += double(velorinPlotCurveSamples::bytes(x.size()));
+    if (!d->reserve(samplesBytes, "samples"))
+        return;
+
     // Curve by curve, each planned here in slices of samples and drawn on the
     // GUI thread in a call of its own: a stop request ends the run between
     // slices, and the GUI thread handles events (a click on Cancel) between
@@ -284,6 +314,9 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
                 velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
                 return false;
             }
+            if (x.size() % rowsPerReservation == 0
+                && !d->reserve(double(rowsPerReservation) * (k + 1) * sizeof(double), "vectors read"))
+                return false;
             x.append(parts.at(0).toDouble());
             for (int c = 0; c < k; ++c)
                 ys[c].append(parts.at(c + 1).toDouble());
@@ -308,20 +341,42 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 
 bool velorinComposerNodePlotCurves::readContent(const QString &content)
 {
-    const QStringList lines = content.split(QLatin1Char('\n'), QString::SkipEmptyParts);
-    if (lines.isEmpty())
+    // The lines that are not empty, one after the other, read where they
+    // stand in the content.
+    int at = 0;
+    QStringRef line;
+    const auto next = [&content, &at, &line] {
+        while (at < content.size()) {
+            const int end = content.indexOf(QLatin1Char('\n'), at);
+            line = content.midRef(at, (end < 0 ? content.size() : end) - at);
+            at = end < 0 ? content.size() : end + 1;
+            if (!line.isEmpty())
+                return true;
+        }
+        return false;
+    };
+    if (!next())
         return false;
     QVectorDoubleList xs, ys;
-    for (int i = 0; i < lines.size();) {
+    do {
         bool counted = false;
-        const long long count = lines.at(i++).trimmed().toLongLong(&counted);
-        if (!counted || count < 0 || count > lines.size() - i) {
+        const long long count = line.trimmed().toLongLong(&counted);
+        // A point takes a line of three characters at least ("x y").
+        if (!counted || count < 0 || count > (content.size() - at + 1) / 4) {
             velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
             return false;
         }
+        if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
+            return false;
         QVector<double> x, y;
+        x.reserve(int(count));
+        y.reserve(int(count));
         for (long long j = 0; j < count; ++j) {
-            const QStringList parts = velorinComposerNodePlotSupport::fields(lines.at(i++));
+            if (!next()) {
+                velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
+                return false;
+            }
+            const QStringList parts = velorinComposerNodePlotSupport::fields(line.toString());
             if (parts.size() < 2) {
                 velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
                 return false;
@@ -331,7 +386,7 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         }
         xs.append(x);
         ys.append(y);
-    }
+    } while (next());
     d->xVectors.append(xs);
     d->yVectors.append(ys);
     return true;
