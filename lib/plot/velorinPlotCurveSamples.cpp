@@ -163,6 +163,15 @@ velorinPlotCurveSamples::velorinPlotCurveSamples(const QVector<QPointF> &samples
 {
 }
 
+qint64 velorinPlotCurveSamples::bytes(qint64 count)
+{
+    // The points; per block its lowest and highest index on every level of
+    // the pyramid (twice the first level in all) and its turns before it.
+    using P = velorinPlotCurveSamplesPrivate;
+    const qint64 blocks = count / P::blockSize + 1;
+    return count * qint64(sizeof(QPointF)) + blocks * qint64(5 * sizeof(int));
+}
+
 velorinPlotCurveSamples::~velorinPlotCurveSamples() = default;
 velorinPlotCurveSamples::velorinPlotCurveSamples(const velorinPlotCurveSamples &other) = default;
 velorinPlotCurveSamples &velorinPlotCurveSamples::operator=(const velorinPlotCurveSamples &other) = default;
@@ -235,7 +244,7 @@ QPolygonF velorinPlotCurveSamples::pixelPolyline(const QwtScaleMap &xMap, const 
             break;
         }
         const int last = lastIn(i, c);
-        if (last - i < 4) {
+        if (last - i < everySampleUpTo) {
             for (; i <= last; ++i)
                 append(pixel(i));
             continue;

@@ -23,6 +23,15 @@ public:
     velorinPlotCurveSamples(const velorinPlotCurveSamples &other);
     velorinPlotCurveSamples &operator=(const velorinPlotCurveSamples &other);
 
+    // Columns of at most this many samples keep every sample in
+    // pixelPolyline(): drawing them costs little, and antialiased lines over
+    // one another blend as the lines of every sample do.
+    static const int everySampleUpTo = 64;
+
+    // What the samples of a curve of count points hold, with what drawing
+    // them needs, in bytes (about).
+    static qint64 bytes(qint64 count);
+
     const QVector<QPointF> &samples() const;
     int size() const;
     // The rectangle Qwt computes for these samples.
@@ -30,8 +39,8 @@ public:
 
     // The polyline of samples from..to in device pixels, each point rounded
     // to a pixel as Qwt rounds it when it draws to pixels, with the samples
-    // of one pixel column reduced to the first, the lowest, the highest and
-    // the last of them in their order (swept from one extreme to the other
+    // of one pixel column of more than everySampleUpTo samples reduced to
+    // the first, the lowest, the highest and the last of them in their order (swept from one extreme to the other
     // up to three times where the samples turn back and forth, as the lines
     // of every sample lie over one another): the pixels of the polyline of
     // every sample. Samples left or right of the canvas beyond margin pixels

@@ -1,7 +1,10 @@
 #include "ComposerNodeTestSupport.h"
 #include "MessageCapture.h"
+#include "velorinBudgetFiller.h"
 
+#include <jnxComposerMemoryBudget.h>
 #include <velorinComposerNodePlotCurves.h>
+#include <velorinPlotCurveSamples.h>
 
 #include <QFile>
 #include <QPointer>
@@ -308,6 +311,58 @@ TEST(CurvesTextData, FileAndInlineForms)
         ASSERT_EQ(list->size(), c.curves.size()) << c.name;
         for (int k = 0; k < list->size(); ++k)
             EXPECT_EQ(points(list->at(k)), c.curves.at(k)) << c.name << " curve " << k;
+    }
+}
+
+// What the node builds from its inputs, the curves' samples and the vectors
+// it reads from curves text, is reserved in the run's budget while the node
+// lives; beyond the budget the node fails, says so and emits nothing.
+TEST(CurvesNodeBudget, SamplesAndVectorsReadAreReserved)
+{
+    const int count = 100000;
+    const qint64 before = jnxComposerMemoryBudget::held();
+    {
+        velorinComposerNodePlotCurves node;
+        Source<QVector<double> > x(QVector<double>(count, 1.0)), y(QVector<double>(count, 2.0));
+        link(node, 1, x);
+        link(node, 2, y);
+        node.run();
+        ASSERT_TRUE(output<velorinPlotCurves>(node));
+        EXPECT_GE(jnxComposerMemoryBudget::held() - before, qint64(count) * qint64(sizeof(QPointF)));
+        EXPECT_EQ(jnxComposerMemoryBudget::held() - before, velorinPlotCurveSamples::bytes(count));
+    }
+    EXPECT_EQ(jnxComposerMemoryBudget::held(), before);
+
+    QString text = QString::number(count) + QLatin1Char('\n');
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("%1 2\n").arg(i);
+    struct Case
+    {
+        const char *name;
+        bool inline_;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"vectors", false, "The samples of Curves node would need"},
+        {"curves text", true, "The vectors read of Curves node would need"},
+    };
+    for (const Case &c : cases) {
+        const velorinBudgetFiller filler(count * qint64(sizeof(double)));
+        ASSERT_TRUE(filler.reserved());
+        MessageCapture capture;
+        velorinComposerNodePlotCurves node;
+        Source<QVector<double> > x(QVector<double>(count, 1.0)), y(QVector<double>(count, 2.0));
+        Source<QString> file(text);
+        if (c.inline_) {
+            link(node, 0, file);
+        } else {
+            link(node, 1, x);
+            link(node, 2, y);
+        }
+        node.run();
+        EXPECT_EQ(output<velorinPlotCurves>(node), nullptr) << c.name;
+        EXPECT_TRUE(capture.messages().join('\n').contains(c.message))
+            << c.name << ": " << capture.messages().join('|').toStdString();
     }
 }
 

@@ -309,6 +309,11 @@ const Case cases[] = {
     // 16 Mi empty elements within the size bound: each one a tree node.
     {"a05f_exact_64MiB_16M_elements_compressed.vmq", refusedTag,
      "element a, which is no element of a composition, line 1 column 23"},
+    // A year-long spot path in steps of 0.001 h (reserved) drawn by 12 Curves
+    // nodes: the samples each one builds are reserved too.
+    {"curves_copies_x12.vmq", failedTag, "The samples of Curves node would need"},
+    // One value of 2^30 characters (a document at its size bound).
+    {"value_1GiB_compressed.vmq", refusedTag, "a value of more than 268435456 characters, more than a run may hold"},
 };
 
 // Documents that run with no message: loops that swap their variables; a

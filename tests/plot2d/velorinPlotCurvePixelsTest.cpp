@@ -27,7 +27,7 @@
 namespace {
 
 // Samples over x = 0..count-1 of a shape, drawn from the seed.
-enum Shape { RandomWalk, NoisySine, StepsAndSpikes, Sparse };
+enum Shape { RandomWalk, NoisySine, StepsAndSpikes, Sparse, NoisyPrice };
 
 QVector<QPointF> samplesOf(Shape shape, int count, unsigned int seed)
 {
@@ -50,6 +50,12 @@ QVector<QPointF> samplesOf(Shape shape, int count, unsigned int seed)
             break;
         case Sparse:
             y = noise(random);
+            break;
+        case NoisyPrice:
+            // An hourly price: a daily wave, noise that reverts within hours
+            // and a few spikes far above.
+            walk = 0.7 * walk + 4.0 * noise(random);
+            y = 50.0 + 6.0 * std::sin(i * 2.0 * M_PI / 24.0) + walk + (oneIn(random) < 3 ? 300.0 : 0.0);
             break;
         }
         samples << QPointF(shape == Sparse ? i * 1000.0 : double(i), y);
@@ -79,6 +85,7 @@ struct Column
 {
     QPointF first, last;
     double low = INFINITY, high = -INFINITY;
+    int points = 0;
 };
 
 // Per pixel column from left to right: first and last point, lowest and highest row.
@@ -95,6 +102,7 @@ std::map<int, Column> columnsOf(const QPolygonF &polyline, int left, int right)
         column.last = point;
         column.low = std::min(column.low, point.y());
         column.high = std::max(column.high, point.y());
+        ++column.points;
     }
     return columns;
 }
@@ -155,8 +163,9 @@ TEST(PlotCurvePixels, ColumnsKeepTheirEndsAndExtremes)
             EXPECT_EQ(found->second.low, entry.second.low) << "column " << entry.first;
             EXPECT_EQ(found->second.high, entry.second.high) << "column " << entry.first;
         }
-        // Points of the full polyline, column after column; at most four a
-        // column and a few sweeps from one extreme to the other.
+        // Points of the full polyline, column after column; every point of a
+        // column of a few, else at most four and a few sweeps from one
+        // extreme to the other.
         std::set<std::pair<double, double> > points;
         for (const QPointF &point : full)
             points.emplace(point.x(), point.y());
@@ -166,7 +175,10 @@ TEST(PlotCurvePixels, ColumnsKeepTheirEndsAndExtremes)
             if (k > 0)
                 ASSERT_LE(reduced.at(k - 1).x(), reduced.at(k).x());
         }
-        EXPECT_LE(reduced.size(), 9 * int(expected.size()) + 2);
+        int most = 2;
+        for (const auto &entry : expected)
+            most += std::max(9, entry.second.points <= velorinPlotCurveSamples::everySampleUpTo ? entry.second.points : 0);
+        EXPECT_LE(reduced.size(), most);
         // Beyond the margin on either side only the sample next to it.
         const auto beyond = [left, right](const QPolygonF &polyline, bool leftSide) {
             return std::count_if(polyline.begin(), polyline.end(), [=](const QPointF &point) {
@@ -264,21 +276,26 @@ TEST(PlotCurvePixels, PaintsThePixelsOfAPlainQwtCurveOfEverySample)
     {
         const char *name;
         Shape shape;
+        int count;
         bool antialiased;
         int fillAlpha;
         // Shown part of the x range, as a share of it.
         double from, to;
     } cases[] = {
-        {"walk", RandomWalk, false, 0, 0.0, 1.0},
-        {"walk, antialiased", RandomWalk, true, 0, 0.0, 1.0},
-        {"sine, area filled", NoisySine, false, 120, 0.0, 1.0},
-        {"steps, zoomed in", StepsAndSpikes, false, 0, 0.41, 0.43},
-        {"steps, antialiased, area filled, beyond both ends", StepsAndSpikes, true, 90, -0.1, 1.2},
+        {"walk", RandomWalk, 300000, false, 0, 0.0, 1.0},
+        {"walk, antialiased", RandomWalk, 300000, true, 0, 0.0, 1.0},
+        {"sine, area filled", NoisySine, 300000, false, 120, 0.0, 1.0},
+        {"steps, zoomed in", StepsAndSpikes, 300000, false, 0, 0.41, 0.43},
+        {"steps, antialiased, area filled, beyond both ends", StepsAndSpikes, 300000, true, 90, -0.1, 1.2},
+        // A year of hourly prices, about fourteen samples a pixel column: a
+        // column's few lines over one another blend darker the more they are.
+        {"hourly prices over a year, antialiased", NoisyPrice, 8760, true, 0, 0.0, 1.0},
+        {"hourly prices over a year", NoisyPrice, 8760, false, 0, 0.0, 1.0},
     };
     for (const auto &c : cases) {
         const unsigned int seed = drawnSeed();
         SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
-        const QVector<QPointF> samples = samplesOf(c.shape, 300000, seed);
+        const QVector<QPointF> samples = samplesOf(c.shape, c.count, seed);
         const QRectF bounds = velorinPlotCurveSamples(samples).boundingRect();
 
         velorinPlotView view;

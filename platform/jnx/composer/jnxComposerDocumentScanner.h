@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jnxComposerMemoryBudget.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,12 +25,17 @@ class jnxComposerDocumentScannerPrivate;
 //   namespace prefix;
 // - a comment, an instruction, a declaration or a run of text outside a
 //   value, content or implementation element of more than maximumRun
-//   characters.
+//   characters;
+// - a value, content or implementation element of more than maximumValue
+//   characters: read, a character costs four bytes (the stream reader's
+//   text and the copy the document keeps), so one value costs at most what
+//   a run may hold (jnxComposerMemoryBudget).
 class jnxComposerDocumentScanner
 {
 public:
     static constexpr int maximumAttributes = 64;
     static constexpr qint64 maximumRun = qint64(1) << 16;
+    static constexpr qint64 maximumValue = jnxComposerMemoryBudget::maximumBytes / 4;
 
     jnxComposerDocumentScanner();
     ~jnxComposerDocumentScanner();

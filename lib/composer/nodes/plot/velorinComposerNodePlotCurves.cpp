@@ -2,6 +2,7 @@
 #include "velorinComposerNodeCommon.h"
 #include "velorinComposerNodePlotSupport.h"
 
+#include <jnxComposerMemoryBudget.h>
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <velorinColorMap.h>
@@ -13,6 +14,7 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QPointF>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <limits>
@@ -32,6 +34,9 @@ const char *const malformed = "malformed curves text in Curves node!";
 
 // Samples planned between two looks at the stop request.
 const int samplesPerSlice = 1 << 14;
+
+// Rows of a curves file reserved at a time.
+const int rowsPerReservation = 1 << 12;
 
 // A title given inside double quotation marks (a blank-separated list of
 // quoted names) without them; any other title as it is.
@@ -70,8 +75,23 @@ public:
     jnxComposerTransmitterReceiver<double> yMaximum;
     jnxComposerTransmitterEmitter<velorinPlotCurves> emitter;
     velorinPlotCurves curves;
+    // The vectors of the run (given ones shared, read ones built), let go
+    // when it ends.
     QVectorDoubleList xVectors;
     QVectorDoubleList yVectors;
+    // What the run builds, in bytes, reserved in the run's budget.
+    double built = 0.0;
+
+    // Reserves bytes more for what the run builds (the vectors read, the
+    // curves' samples) in place of what the node held; false, logged, when
+    // they pass what a node or a run may hold.
+    bool reserve(double bytes, const char *what)
+    {
+        if (!velorinComposerNodeCommon::reserve(this, built + bytes, what, "Curves"))
+            return false;
+        built += bytes;
+        return true;
+    }
 
     // Makes or changes curve k as planned (GUI thread).
     void draw(int k, const CurvePlan &plan)
@@ -100,6 +120,7 @@ velorinComposerNodePlotCurves::~velorinComposerNodePlotCurves()
 {
     const velorinPlotCurves doomed = d->curves;
     velorinComposerNodePlotSupport::postToGuiThread([doomed] { qDeleteAll(doomed); });
+    jnxComposerMemoryBudget::release(d);
     delete d;
 }
 
@@ -138,8 +159,11 @@ QString velorinComposerNodePlotCurves::outputLabelHint(int port) const
 void velorinComposerNodePlotCurves::run()
 {
     using C = velorinComposerNodeCommon;
-    d->xVectors.clear();
-    d->yVectors.clear();
+    d->built = 0.0;
+    const auto letGo = qScopeGuard([this] {
+        d->xVectors.clear();
+        d->yVectors.clear();
+    });
 
     if (d->file.isEmpty()) {
         if (d->vectorX.isEmpty() && d->vectorXList.isEmpty())
@@ -214,6 +238,12 @@ void velorinComposerNodePlotCurves::run()
         return C::log(C::Warning, "Wrong number of colors in Curves node!");
     const QStringList colors = colorsLinked ? *colorsLinked : velorinColorMap::randomColors(n, false);
 
+    double samplesBytes = 0.0;
+    for (const QVector<double> &x : qAsConst(d->xVectors))
+        samplesBytes += double(velorinPlotCurveSamples::bytes(x.size()));
+    if (!d->reserve(samplesBytes, "samples"))
+        return;
+
     // Curve by curve, each planned here in slices of samples and drawn on the
     // GUI thread in a call of its own: a stop request ends the run between
     // slices, and the GUI thread handles events (a click on Cancel) between
@@ -284,6 +314,9 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
                 velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
                 return false;
             }
+            if (x.size() % rowsPerReservation == 0
+                && !d->reserve(double(rowsPerReservation) * (k + 1) * sizeof(double), "vectors read"))
+                return false;
             x.append(parts.at(0).toDouble());
             for (int c = 0; c < k; ++c)
                 ys[c].append(parts.at(c + 1).toDouble());
@@ -308,49 +341,63 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 
 bool velorinComposerNodePlotCurves::readContent(const QString &content)
 {
-    // Blank lines are skipped; a line is named by its number in the text.
-    const QStringList all = content.split(QLatin1Char('\n'));
-    QList<int> numbers;
-    for (int n = 0; n < all.size(); ++n)
-        if (!all.at(n).isEmpty())
-            numbers << n;
-    if (numbers.isEmpty())
+    // The lines that are not empty, one after the other, read where they
+    // stand in the content; a line is named by its number in the text.
+    int at = 0;
+    int lineNumber = 0;
+    QStringRef line;
+    const auto next = [&content, &at, &line, &lineNumber] {
+        while (at < content.size()) {
+            const int end = content.indexOf(QLatin1Char('\n'), at);
+            line = content.midRef(at, (end < 0 ? content.size() : end) - at);
+            at = end < 0 ? content.size() : end + 1;
+            ++lineNumber;
+            if (!line.isEmpty())
+                return true;
+        }
+        return false;
+    };
+    if (!next())
         return false;
     // Logs the line that could not be read and why (the value in it that could not be read).
-    auto refuse = [&all](int n, const QString &why) {
+    auto refuse = [&line, &lineNumber](const QString &why) {
         if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
             jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote().nospace()
-                << malformed << " Line " << n + 1 << " of the curves, \"" << all.at(n).trimmed() << "\": " << why;
+                << malformed << " Line " << lineNumber << " of the curves, \"" << line.trimmed().toString()
+                << "\": " << why;
         return false;
     };
     auto quoted = [](const QString &value) { return QLatin1Char('"') + value + QLatin1Char('"'); };
     QVectorDoubleList xs, ys;
-    for (int i = 0; i < numbers.size();) {
-        const int countLine = numbers.at(i++);
+    do {
         bool counted = false;
-        const QString countText = all.at(countLine).trimmed();
+        const QString countText = line.trimmed().toString();
         const long long count = countText.toLongLong(&counted);
         if (!counted || count < 0)
-            return refuse(countLine, quoted(countText) + QStringLiteral(" is no sample count."));
-        if (count > numbers.size() - i)
-            return refuse(countLine, QStringLiteral("%1 samples announced, %2 lines follow.")
-                                         .arg(count)
-                                         .arg(numbers.size() - i));
+            return refuse(quoted(countText) + QStringLiteral(" is no sample count."));
+        // A point takes a line of three characters at least ("x y").
+        if (count > (content.size() - at + 1) / 4)
+            return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
+        if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
+            return false;
         QVector<double> x, y;
+        x.reserve(int(count));
+        y.reserve(int(count));
         for (long long j = 0; j < count; ++j) {
-            const int n = numbers.at(i++);
-            const QStringList parts = velorinComposerNodePlotSupport::fields(all.at(n));
+            if (!next())
+                return refuse(QStringLiteral("%1 samples announced, %2 lines follow.").arg(count).arg(j));
+            const QStringList parts = velorinComposerNodePlotSupport::fields(line.toString());
             if (parts.size() < 2)
-                return refuse(n, QStringLiteral("no sample \"x y\"."));
+                return refuse(QStringLiteral("no sample \"x y\"."));
             bool numberX = false, numberY = false;
             x.append(parts.at(0).toDouble(&numberX));
             y.append(parts.at(1).toDouble(&numberY));
             if (!numberX || !numberY)
-                return refuse(n, quoted(parts.at(numberX ? 1 : 0)) + QStringLiteral(" is no number."));
+                return refuse(quoted(parts.at(numberX ? 1 : 0)) + QStringLiteral(" is no number."));
         }
         xs.append(x);
         ys.append(y);
-    }
+    } while (next());
     d->xVectors.append(xs);
     d->yVectors.append(ys);
     return true;
