@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,81 @@ TEST_F(Document, ReportsACycleNamingAnEdge)
     ASSERT_FALSE(criticals.isEmpty());
     EXPECT_TRUE(criticals.last().contains("Cycle")) << criticals.last().toStdString();
     EXPECT_EQ(graph.order(scene.root()).size(), 2);
+}
+
+// A scope runs a node after the nodes that feed it; among the ready ones,
+// plain nodes before loops, then by id; the nodes of a cycle last, in that
+// order. Checked against the rule applied plainly (the least ready node, one
+// at a time) on random scopes of integers, increments and loops, whose
+// increments may feed each other in cycles.
+TEST_F(Document, OrdersAScopeByItsFeedsThenPlainNodesBeforeLoopsThenById)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+    enum Kind { Integer, Increment, Loop };
+    for (int draw = 0; draw < 20; ++draw) {
+        const int n = 60;
+        // A loop takes its id and the next two (its blocks).
+        QVector<unsigned> ids(n);
+        for (int k = 0; k < n; ++k)
+            ids[k] = unsigned(3 * k);
+        std::shuffle(ids.begin(), ids.end(), random);
+        QVector<Kind> kinds(n);
+        for (Kind &kind : kinds)
+            kind = Kind(random.bounded(3));
+        // The node that feeds each one, -1 for none: an integer or an increment.
+        QVector<int> feeds(n, -1);
+        QString text;
+        for (int k = 0; k < n; ++k) {
+            const int source = random.bounded(n);
+            if (kinds[k] != Integer && kinds[source] != Loop && source != k && random.bounded(4) > 0)
+                feeds[k] = source;
+            const unsigned id = ids[k];
+            if (kinds[k] == Loop) {
+                text += QStringLiteral("<node type=\"while\" title=\"n%1\" id=\"%2\"><block blockid=\"0\" "
+                                       "type=\"composite\" id=\"%3\"/><block blockid=\"1\" type=\"composite\" "
+                                       "id=\"%4\"><port loop=\"1\" kind=\"variant\" type=\"input\" id=\"0\"/><port "
+                                       "loop=\"1\" kind=\"variant\" twin=\"0\" type=\"output\" id=\"0\"/>%5</block></node>")
+                            .arg(k).arg(id).arg(id + 1).arg(id + 2)
+                            .arg(docEdge(id + 2, 0, id + 2, 0, "input", "output"));
+                if (feeds[k] >= 0)
+                    text += docEdge(ids[feeds[k]], 0, id + 2, 0);
+            } else {
+                text += docLeaf(id, QStringLiteral("n%1").arg(k), kinds[k] == Integer ? "integer" : "incr",
+                                kinds[k] == Integer ? QStringList("1") : QStringList());
+                if (feeds[k] >= 0)
+                    text += docEdge(ids[feeds[k]], 0, id, 0);
+            }
+        }
+        reader.readString(docWrap(text));
+
+        const auto key = [&](int k) { return std::make_pair(kinds[k] == Loop, ids[k]); };
+        QVector<bool> done(n, false);
+        QStringList expected;
+        for (;;) {
+            int next = -1;
+            for (int k = 0; k < n; ++k)
+                if (!done[k] && (feeds[k] < 0 || done[feeds[k]]) && (next < 0 || key(k) < key(next)))
+                    next = k;
+            if (next < 0)
+                break;
+            done[next] = true;
+            expected << QStringLiteral("n%1").arg(next);
+        }
+        QVector<int> rest;
+        for (int k = 0; k < n; ++k)
+            if (!done[k])
+                rest << k;
+        std::sort(rest.begin(), rest.end(), [&](int a, int b) { return key(a) < key(b); });
+        for (int k : rest)
+            expected << QStringLiteral("n%1").arg(k);
+
+        QStringList ordered;
+        for (const jnxComposerSceneNode *node : graph.order(scene.root()))
+            ordered << node->title();
+        ASSERT_EQ(ordered, expected) << "draw " << draw;
+    }
 }
 
 TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
