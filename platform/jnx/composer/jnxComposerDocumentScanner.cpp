@@ -123,7 +123,8 @@ bool jnxComposerDocumentScannerPrivate::checkDeclaration()
         return true;
     const QString where = at(tagLine, tagColumn);
     const auto malformed = [&] {
-        return fail(QStringLiteral("the XML declaration holds other than pseudo-attributes name=\"value\",%1").arg(where));
+        return fail(
+            QStringLiteral("the XML declaration holds other than pseudo-attributes name=\"value\",%1").arg(where));
     };
     static const QStringList pseudoAttributes = {QStringLiteral("version"), QStringLiteral("encoding"),
                                                  QStringLiteral("standalone")};
@@ -152,14 +153,16 @@ bool jnxComposerDocumentScannerPrivate::checkDeclaration()
         const QString value = lead.mid(i + 1, close - i - 1);
         i = close + 1;
         if (!pseudoAttributes.contains(name))
-            return fail(QStringLiteral("the XML declaration holds \"%1\", which is no pseudo-attribute of a declaration,%2")
-                            .arg(name.left(64), where));
+            return fail(
+                QStringLiteral("the XML declaration holds \"%1\", which is no pseudo-attribute of a declaration,%2")
+                    .arg(name.left(64), where));
         if (seen.contains(name))
             return fail(QStringLiteral("the XML declaration names its %1 twice,%2").arg(name, where));
         seen << name;
         if (name == QLatin1String("encoding") && value.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
-            return fail(QStringLiteral("the XML declaration names the encoding \"%1\": a composition document is in UTF-8,%2")
-                            .arg(value.left(64), where));
+            return fail(
+                QStringLiteral("the XML declaration names the encoding \"%1\": a composition document is in UTF-8,%2")
+                    .arg(value.left(64), where));
     }
 }
 
@@ -314,7 +317,8 @@ bool jnxComposerDocumentScannerPrivate::advance(ushort unit)
     ++column;
     const bool low = QChar::isLowSurrogate(unit);
     if (highSurrogate != low)
-        return fail(QStringLiteral("a lone surrogate, which is no character,%1").arg(highSurrogate ? at(line, column - 1) : here()));
+        return fail(QStringLiteral("a lone surrogate, which is no character,%1")
+                        .arg(highSurrogate ? at(line, column - 1) : here()));
     highSurrogate = QChar::isHighSurrogate(unit);
     step(unit);
     if (unit == '\n') {
@@ -411,7 +415,8 @@ bool jnxComposerDocumentScanner::finish()
         return false;
     if (d->continuation > 0)
         return d->fail(QStringLiteral("the document ends within the character that byte 0x%1 begins,%2")
-                           .arg(QString::number(d->sequenceByte, 16).toUpper(), d->at(d->sequenceLine, d->sequenceColumn)));
+                           .arg(QString::number(d->sequenceByte, 16).toUpper(),
+                                d->at(d->sequenceLine, d->sequenceColumn)));
     if (d->highSurrogate)
         return d->fail(QStringLiteral("a lone surrogate, which is no character,%1").arg(d->here()));
     return true;
