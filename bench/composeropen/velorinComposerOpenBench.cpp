@@ -6,6 +6,9 @@
 // (the window cases run first, the largest last: target below 1024).
 // The first large read in a process also pays for the growth of its heap:
 // run with --benchmark_repetitions=3, the report takes each case's best.
+// BM_WindowOpenNodes opens documents of 2^14 to 2^17 independent nodes (2^17
+// the reader's bound): its time must grow about linearly, nodes_per_s about
+// constant (each scope's order was once quadratic in its nodes).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 
 #include "guimarketTestSupport.h"
@@ -38,6 +41,23 @@ QString chainFile(int loops)
     return path;
 }
 
+// A document of nodes independent real nodes, written once per size.
+QString nodesFile(int nodes)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("nodes_%1.vmq").arg(nodes));
+    if (!QFile::exists(path)) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return QString();
+        QByteArray text = "<!DOCTYPE jnx><jnx>";
+        for (int k = 0; k < nodes; ++k)
+            text += "<node type=\"real\" id=\"" + QByteArray::number(k) + "\"><value>1</value></node>";
+        out.write(text + "</jnx>");
+    }
+    return path;
+}
+
 void report(benchmark::State &state)
 {
     rusage usage{};
@@ -66,6 +86,32 @@ void BM_WindowOpen(benchmark::State &state)
     report(state);
 }
 BENCHMARK(BM_WindowOpen)->Arg(9000)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_WindowOpenNodes(benchmark::State &state)
+{
+    const QString path = nodesFile(int(state.range(0)));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    DialogAnswerer answerer;
+    velorinMainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.openProject(path);
+        QApplication::processEvents();
+    }
+    if (!answerer.messages().isEmpty())
+        state.SkipWithError(qPrintable(answerer.messages().join(' ')));
+    state.counters["nodes_per_s"] =
+        benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WindowOpenNodes)
+    ->RangeMultiplier(2)
+    ->Range(1 << 14, 1 << 17)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_ReadAndRun(benchmark::State &state)
 {

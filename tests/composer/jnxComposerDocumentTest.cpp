@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,81 @@ TEST_F(Document, ReportsACycleNamingAnEdge)
     ASSERT_FALSE(criticals.isEmpty());
     EXPECT_TRUE(criticals.last().contains("Cycle")) << criticals.last().toStdString();
     EXPECT_EQ(graph.order(scene.root()).size(), 2);
+}
+
+// A scope runs a node after the nodes that feed it; among the ready ones,
+// plain nodes before loops, then by id; the nodes of a cycle last, in that
+// order. Checked against the rule applied plainly (the least ready node, one
+// at a time) on random scopes of integers, increments and loops, whose
+// increments may feed each other in cycles.
+TEST_F(Document, OrdersAScopeByItsFeedsThenPlainNodesBeforeLoopsThenById)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+    enum Kind { Integer, Increment, Loop };
+    for (int draw = 0; draw < 20; ++draw) {
+        const int n = 60;
+        // A loop takes its id and the next two (its blocks).
+        QVector<unsigned> ids(n);
+        for (int k = 0; k < n; ++k)
+            ids[k] = unsigned(3 * k);
+        std::shuffle(ids.begin(), ids.end(), random);
+        QVector<Kind> kinds(n);
+        for (Kind &kind : kinds)
+            kind = Kind(random.bounded(3));
+        // The node that feeds each one, -1 for none: an integer or an increment.
+        QVector<int> feeds(n, -1);
+        QString text;
+        for (int k = 0; k < n; ++k) {
+            const int source = random.bounded(n);
+            if (kinds[k] != Integer && kinds[source] != Loop && source != k && random.bounded(4) > 0)
+                feeds[k] = source;
+            const unsigned id = ids[k];
+            if (kinds[k] == Loop) {
+                text += QStringLiteral("<node type=\"while\" title=\"n%1\" id=\"%2\"><block blockid=\"0\" "
+                                       "type=\"composite\" id=\"%3\"/><block blockid=\"1\" type=\"composite\" "
+                                       "id=\"%4\"><port loop=\"1\" kind=\"variant\" type=\"input\" id=\"0\"/><port "
+                                       "loop=\"1\" kind=\"variant\" twin=\"0\" type=\"output\" id=\"0\"/>%5</block></node>")
+                            .arg(k).arg(id).arg(id + 1).arg(id + 2)
+                            .arg(docEdge(id + 2, 0, id + 2, 0, "input", "output"));
+                if (feeds[k] >= 0)
+                    text += docEdge(ids[feeds[k]], 0, id + 2, 0);
+            } else {
+                text += docLeaf(id, QStringLiteral("n%1").arg(k), kinds[k] == Integer ? "integer" : "incr",
+                                kinds[k] == Integer ? QStringList("1") : QStringList());
+                if (feeds[k] >= 0)
+                    text += docEdge(ids[feeds[k]], 0, id, 0);
+            }
+        }
+        reader.readString(docWrap(text));
+
+        const auto key = [&](int k) { return std::make_pair(kinds[k] == Loop, ids[k]); };
+        QVector<bool> done(n, false);
+        QStringList expected;
+        for (;;) {
+            int next = -1;
+            for (int k = 0; k < n; ++k)
+                if (!done[k] && (feeds[k] < 0 || done[feeds[k]]) && (next < 0 || key(k) < key(next)))
+                    next = k;
+            if (next < 0)
+                break;
+            done[next] = true;
+            expected << QStringLiteral("n%1").arg(next);
+        }
+        QVector<int> rest;
+        for (int k = 0; k < n; ++k)
+            if (!done[k])
+                rest << k;
+        std::sort(rest.begin(), rest.end(), [&](int a, int b) { return key(a) < key(b); });
+        for (int k : rest)
+            expected << QStringLiteral("n%1").arg(k);
+
+        QStringList ordered;
+        for (const jnxComposerSceneNode *node : graph.order(scene.root()))
+            ordered << node->title();
+        ASSERT_EQ(ordered, expected) << "draw " << draw;
+    }
 }
 
 TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
@@ -428,6 +505,155 @@ TEST_F(Document, ReadsUtf8OnlyAndSaysWhichEncodingItRefuses)
     EXPECT_FALSE(jnxComposerReader::isDocument("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + text, &reason));
     EXPECT_EQ(reason, declared.arg("UTF-16"));
     EXPECT_TRUE(jnxComposerReader::isDocument(QChar(0xfeff) + text));
+}
+
+namespace {
+// The characters of bytes as they stand, a byte-order mark kept.
+QString characters(const QByteArray &bytes)
+{
+    const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForMib(106)->makeDecoder(QTextCodec::IgnoreHeader));
+    return decoder->toUnicode(bytes);
+}
+}
+
+// Every way the bytes the scanner checks could be read as other characters
+// (the stream reader decodes a file by its byte-order mark or the last
+// encoding its declaration names, and in UTF-7 markup hides in ASCII): the
+// stream reader is given the characters the scanner decoded, and a
+// declaration that could mislead is refused. Each case is read from a
+// string, a plain file and a binary one; a document that reads holds the
+// very characters of its bytes.
+TEST_F(Document, ReadsTheVeryCharactersTheScannerChecked)
+{
+    // Beyond ASCII, a character of a surrogate pair, "<x>" in UTF-7.
+    const QString value = QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x98\x80 +ADw-x+AD4-");
+    const QByteArray body = docWrap(docLeaf(1, "s", "string", {value})).toUtf8();
+    // Characters cut by the pieces the file is read in.
+    const QString long_ = QString::fromUtf8("\xe2\x82\xac\xf0\x9f\x98\x80").repeated(20000);
+    const QString declared = "the XML declaration names the encoding \"%1\": a composition document is in UTF-8, "
+                             "line 1 column %2";
+    const QString twice = "the XML declaration names its %1 twice, line 1 column 1";
+    const QString other = "the XML declaration holds \"%1\", which is no pseudo-attribute of a declaration, line 1 "
+                          "column 1";
+    const QByteArray mark = "\xef\xbb\xbf";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        // Empty when the document reads.
+        QString message;
+        // The value read, when not value.
+        QString read;
+    } cases[] = {
+        {"a second encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?>" + body,
+         twice.arg("encoding")},
+        {"a second encoding of Latin-1", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"ISO-8859-1\"?>" + body,
+         twice.arg("encoding")},
+        {"UTF-8 twice", "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-8\"?>" + body, twice.arg("encoding")},
+        {"the version twice", "<?xml version=\"1.0\" version=\"1.0\"?>" + body, twice.arg("version")},
+        {"standalone twice", "<?xml version=\"1.0\" standalone=\"yes\" standalone=\"no\"?>" + body,
+         twice.arg("standalone")},
+        {"UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + body, declared.arg("UTF-7").arg(1)},
+        {"in single quotes", "<?xml version='1.0' encoding='UTF-7'?>" + body, declared.arg("UTF-7").arg(1)},
+        {"blanks around its sign", "<?xml version=\"1.0\"\r\n\tencoding \t=\r\n 'UTF-7' ?>" + body,
+         declared.arg("UTF-7").arg(1)},
+        {"in lower case", "<?xml version=\"1.0\" encoding=\"utf-7\"?>" + body, declared.arg("utf-7").arg(1)},
+        {"a name in upper case", "<?xml version=\"1.0\" ENCODING=\"UTF-7\"?>" + body, other.arg("ENCODING")},
+        {"a declaration in upper case", "<?XML version=\"1.0\" encoding=\"UTF-7\"?>" + body,
+         declared.arg("UTF-7").arg(1)},
+        {"the encoding first", "<?xml encoding=\"UTF-7\" version=\"1.0\"?>" + body, declared.arg("UTF-7").arg(1)},
+        {"after standalone", "<?xml version=\"1.0\" standalone=\"no\" encoding=\"UTF-7\"?>" + body,
+         declared.arg("UTF-7").arg(1)},
+        {"no blank before it", "<?xml version=\"1.0\"encoding=\"UTF-7\"?>" + body, declared.arg("UTF-7").arg(1)},
+        {"a character reference", "<?xml version=\"1.0\" encoding=\"UTF&#45;7\"?>" + body,
+         declared.arg("UTF&#45;7").arg(1)},
+        {"UTF-8 in the version's value", "<?xml version=\"1.0 encoding='UTF-8'\" encoding=\"UTF-7\"?>" + body,
+         declared.arg("UTF-7").arg(1)},
+        {"the declaration's end in a value", "<?xml version=\"1.0\" encoding=\"UTF-8?>\" encoding=\"UTF-7\"?>" + body,
+         "the XML declaration holds other than pseudo-attributes name=\"value\", line 1 column 1"},
+        {"another pseudo-attribute", "<?xml version=\"1.0\" mode=\"x\"?>" + body, other.arg("mode")},
+        {"after a comment", "<!-- -->\n<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + body,
+         "the XML declaration names the encoding \"UTF-7\": a composition document is in UTF-8, line 2 column 1"},
+        {"after the byte-order mark", mark + "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + body,
+         declared.arg("UTF-7").arg(1)},
+        {"after two byte-order marks", mark + mark + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
+         "Start tag expected. line 1 column 1"},
+        {"UTF-8 after the byte-order mark", mark + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, {}},
+        {"UTF-8 in lower case, standalone", "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>" + body, {}},
+        {"an instruction of another target", "<?xml-stylesheet encoding=\"UTF-7\"?>" + body, {}},
+        {"a document type in UTF-7", "<!DOCTYPE jnx +AFs-<!ENTITY e \"x\">+AF0->" + body.mid(14),
+         "Expected '>' or '[', but got '+'. line 1 column 15"},
+        {"a document type quoting a quote", "<!DOCTYPE jnx SYSTEM '\"' [<!ENTITY e \"x\">]>" + body.mid(14),
+         "the document type declaration declares entities or other items of its own, which no composition does, "
+         "line 1 column 1"},
+        {"a document type naming a file", "<!DOCTYPE jnx SYSTEM \"jnx.dtd\">" + body.mid(14), {}},
+        {"characters across pieces", docWrap(docLeaf(1, "s", "string", {long_})).toUtf8(), {}, long_},
+        {"a sequence cut by the end", body + "\xe2\x82",
+         "the document ends within the character that byte 0xE2 begins, line 1 column 117"},
+        {"a sequence of four cut by the end", body + "\n\xf0\x9f\x98",
+         "the document ends within the character that byte 0xF0 begins, line 2 column 1"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = characters(c.bytes);
+        const bool decodable = text.toUtf8() == c.bytes;
+        for (const char *form : {"string", "plain", "binary"}) {
+            SCOPED_TRACE(form);
+            if (form == QLatin1String("string") && !decodable)
+                continue;
+            ASSERT_TRUE(writeFile(file, form == QLatin1String("binary") ? jnxComposerWriter::binaryMagic() + qCompress(c.bytes)
+                                                                        : c.bytes));
+            criticals.clear();
+            scene.clear();
+            EXPECT_EQ(form == QLatin1String("string") ? reader.readString(text) : reader.read(file), c.message.isEmpty());
+            if (c.message.isEmpty()) {
+                EXPECT_EQ(criticals, QStringList());
+                ASSERT_EQ(scene.root()->nodes().size(), 1);
+                EXPECT_TRUE(static_cast<jnxComposerNodeString *>(child(0)->wrapee())->value()
+                            == (c.read.isNull() ? value : c.read));
+            } else {
+                EXPECT_EQ(criticals, QStringList("Not a composition document: " + c.message));
+                EXPECT_TRUE(scene.root()->nodes().isEmpty());
+            }
+        }
+    }
+}
+
+// A text holds what UTF-16 can: a lone surrogate, which the stream reader
+// would read as "?", is refused (here it would end an instruction the
+// scanner still counts open, and hide an internal subset).
+TEST_F(Document, RefusesALoneSurrogate)
+{
+    const QChar high(0xd800), low(0xdc00);
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString message;
+    } cases[] = {
+        {"ending an instruction", "<?pi a" + QString(high) + ">\n<!DOCTYPE jnx [<!ENTITY e \"x\">]><jnx>&e;</jnx>",
+         "a lone surrogate, which is no character, line 1 column 7"},
+        {"a low one", docWrap(docLeaf(1, "s", "string", {QString(low)})),
+         "a lone surrogate, which is no character, line 1 column 77"},
+        {"a high one last", docWrap(docLeaf(1, "s", "string", {"v"})) + high,
+         "a lone surrogate, which is no character, line 1 column 99"},
+        {"a pair", docWrap(docLeaf(1, "s", "string", {QString(high) + low})), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        criticals.clear();
+        EXPECT_EQ(reader.readString(c.text), c.message.isEmpty());
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(criticals, QStringList());
+        } else {
+            EXPECT_EQ(criticals, QStringList("Not a composition document: " + c.message));
+        }
+        QString reason;
+        EXPECT_EQ(jnxComposerReader::isDocument(c.text, &reason), c.message.isEmpty());
+        EXPECT_EQ(reason, c.message);
+    }
 }
 
 // What the reader builds is bounded by what it reads: elements of other

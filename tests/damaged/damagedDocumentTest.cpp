@@ -22,6 +22,7 @@
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
 
+#include <jnxComposerReader.h>
 #include <jnxLogger.h>
 #include <jnxPluginManager.h>
 
@@ -314,6 +315,26 @@ const Case cases[] = {
     {"curves_copies_x12.vmq", failedTag, "The samples of Curves node would need"},
     // One value of 2^30 characters (a document at its size bound).
     {"value_1GiB_compressed.vmq", refusedTag, "a value of more than 268435456 characters, more than a run may hold"},
+    // A second encoding in the declaration, which the stream reader took
+    // when it decoded the bytes itself: in UTF-7 the entity bomb's internal
+    // subset hides in ASCII ("+AFs-" for "["). The same bomb behind other
+    // spellings of the declaration, and none; Latin-1 named second; a
+    // character cut by the end of the file.
+    {"second_encoding_declaration_bomb_compressed.vmq", refusedTag,
+     "the XML declaration names its encoding twice, line 1 column 1"},
+    {"utf7_second_encoding_single_quotes.vmq", refusedTag, "the XML declaration names its encoding twice, line 1 column 1"},
+    {"utf7_declaration_upper_case.vmq", refusedTag,
+     "the XML declaration names the encoding \"UTF-7\": a composition document is in UTF-8, line 1 column 1"},
+    {"utf7_encoding_first_blanks.vmq", refusedTag,
+     "the XML declaration names the encoding \"UTF-7\": a composition document is in UTF-8, line 1 column 1"},
+    {"utf7_after_byte_order_mark.vmq", refusedTag,
+     "the XML declaration names the encoding \"UTF-7\": a composition document is in UTF-8, line 1 column 1"},
+    {"utf7_declaration_after_comment.vmq", refusedTag,
+     "the XML declaration names the encoding \"UTF-7\": a composition document is in UTF-8, line 1 column 11"},
+    {"utf7_no_declaration.vmq", refusedTag, "Expected '>' or '[', but got '+'. line 1 column 15"},
+    {"latin1_second_encoding.vmq", refusedTag, "the XML declaration names its encoding twice, line 1 column 1"},
+    {"utf8_cut_at_end.vmq", refusedTag,
+     "the document ends within the character that byte 0xE2 begins, line 3 column 1"},
 };
 
 // Documents that run with no message: loops that swap their variables; a
@@ -337,6 +358,37 @@ const char *const mustOpen[] = {
     "large_70_plants.vmq",
 };
 
+// Documents at the reader's bounds, by the name their case gives: 2^15 and
+// 2^17 independent nodes; 2^17 nodes, a real, a string list and
+// multiplications each fed by two nodes before it, in 2^20 elements (the
+// string list's items fill what the nodes and edges leave).
+QByteArray independentNodes(int count)
+{
+    QByteArray text = "<!DOCTYPE jnx><jnx>";
+    for (int k = 0; k < count; ++k)
+        text += "<node type=\"real\" id=\"" + QByteArray::number(k) + "\"><value>1</value></node>";
+    return text + "</jnx>";
+}
+
+QByteArray elementsAtTheBound()
+{
+    const qint64 multiplications = jnxComposerReader::maximumNodes - 2;
+    // The document element, the real and its value, the list, and each
+    // multiplication with its two edges of three elements.
+    const qint64 items = jnxComposerReader::maximumElements - (1 + 2 + 1 + 7 * multiplications);
+    QByteArray text = "<!DOCTYPE jnx><jnx><node type=\"real\" id=\"0\"><value>1</value></node>"
+                      "<node type=\"stringList\" id=\"1\">";
+    text += QByteArray("<value>v</value>").repeated(int(items)) + "</node>";
+    const auto edge = [](qint64 source, qint64 destination, int port) {
+        return "<edge><source node=\"" + QByteArray::number(source) + "\" id=\"0\"/><destination node=\""
+            + QByteArray::number(destination) + "\" id=\"" + QByteArray::number(port) + "\"/></edge>";
+    };
+    for (qint64 k = 2; k < multiplications + 2; ++k)
+        text += "<node type=\"mult\" id=\"" + QByteArray::number(k) + "\"/>" + edge(k - 1 >= 2 ? k - 1 : 0, k, 0)
+            + edge(k / 2 >= 2 ? k / 2 : 0, k, 1);
+    return text + "</jnx>";
+}
+
 // The bytes of the documents of the repro folder in other forms: re-encoded,
 // the UTF-16 blank bomb, a saved project in the binary form. Empty for a
 // name of none.
@@ -359,6 +411,12 @@ QByteArray otherDocument(const QString &name)
         return utf16BlankBomb();
     if (name == QLatin1String("large_70_plants_binary.vmq"))
         return magic + qCompress(repro("large_70_plants.vmq"));
+    if (name == QLatin1String("nodes_32768.vmq"))
+        return independentNodes(32768);
+    if (name == QLatin1String("nodes_at_the_bound.vmq"))
+        return independentNodes(int(jnxComposerReader::maximumNodes));
+    if (name == QLatin1String("elements_at_the_bound.vmq"))
+        return elementsAtTheBound();
     return QByteArray();
 }
 
@@ -447,6 +505,22 @@ TEST(DamagedDocument, AChainOfLoopsOpensAndRunsWithinSeconds)
     ASSERT_TRUE(opened.finished) << "no end within 30 s";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+}
+
+// Documents at the node bound and at the element bound open and run quietly
+// within a generous time (each scope was ordered in a time quadratic in its
+// nodes: 32 768 took 49 s, 2^17 many minutes).
+TEST(DamagedDocument, DocumentsAtTheNodeAndElementBoundsOpenAndRun)
+{
+    for (const char *file : {"nodes_32768.vmq", "nodes_at_the_bound.vmq", "elements_at_the_bound.vmq"}) {
+        SCOPED_TRACE(file);
+        const Opened opened = openInChild(file, 120000);
+        SCOPED_TRACE(opened.all.left(4000).toStdString());
+        ASSERT_TRUE(opened.finished) << "no end within 120 s";
+        ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
+        EXPECT_EQ(opened.lines.filter(QRegExp("^(LOG|BOX) ")), QStringList());
+    }
 }
 
 // The failing schemes say so once each: the two before the time loop, and

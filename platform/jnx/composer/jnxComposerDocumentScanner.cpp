@@ -1,6 +1,6 @@
 #include "jnxComposerDocumentScanner.h"
 
-#include <QRegularExpression>
+#include <QStringList>
 
 class jnxComposerDocumentScannerPrivate
 {
@@ -17,12 +17,19 @@ public:
         EndTag
     };
 
-    // One character (or, in bytes, one byte) of markup at line, column.
+    // One UTF-16 unit of the document at line, column.
     bool step(ushort unit);
-    // Checks the byte at offset in the document's bytes: false, once failed,
-    // when it is no part of UTF-8 or a NUL byte.
-    bool checkByte(uchar byte, qint64 offset);
-    // Refuses an XML declaration that names an encoding other than UTF-8.
+    // Counts unit in the line and column, as the stream reader does, and
+    // steps it; the byte-order mark that opens the document is passed over
+    // (the stream reader drops it). A surrogate must be one of a pair.
+    bool advance(ushort unit);
+    // Decodes the byte at offset in the document's bytes, appending to text
+    // and stepping the character it completes: false, once failed, when it
+    // is no part of UTF-8 or a NUL byte.
+    bool decode(uchar byte, qint64 offset, QString &text);
+    // Refuses an XML declaration (the instruction in lead, when its target
+    // is "xml" in any case) that names an encoding other than UTF-8,
+    // repeats a pseudo-attribute or holds anything else.
     bool checkDeclaration();
     bool fail(const QString &what);
     QString at(qint64 line, qint64 column) const;
@@ -33,9 +40,10 @@ public:
     QString reason;
     qint64 line = 1;
     qint64 column = 0;
-    // Characters stepped so far, and where the markup "<" stands among them.
-    qint64 characters = 0;
-    qint64 tagOffset = -1;
+    // A unit came (the byte-order mark, if any, came first); the last one
+    // was a high surrogate.
+    bool begun = false;
+    bool highSurrogate = false;
 
     // Start tag: its name (as far as it goes), its position, its attributes
     // so far, the quote of the value it is in (0 outside one), whether its
@@ -55,20 +63,21 @@ public:
     qint64 valueCharacters = 0;
     // Characters of the comment, instruction, declaration or text so far.
     qint64 run = 0;
-    // What follows "<!" so far; the closing characters seen in a row
-    // ("-" for a comment, "]" for a CDATA section, "?" for an instruction).
+    // What follows "<!" so far, or the characters of an instruction; the
+    // closing characters seen in a row ("-" for a comment, "]" for a CDATA
+    // section, "?" for an instruction).
     QString lead;
     int closing = 0;
-    // The instruction is the XML declaration, its characters kept in lead.
-    bool xmlDeclaration = false;
 
     // The first four bytes of the document (as far as scanned or given).
     QByteArray head;
     qint64 bytes = 0;
-    // UTF-8: continuation bytes still expected and the range of the next one.
+    // UTF-8: continuation bytes still expected, the range of the next one
+    // and the character so far.
     int continuation = 0;
     uchar lowest = 0x80;
     uchar highest = 0xbf;
+    uint character = 0;
     qint64 sequenceLine = 0;
     qint64 sequenceColumn = 0;
     uchar sequenceByte = 0;
@@ -90,9 +99,6 @@ QString otherEncoding(const QByteArray &head)
         return QStringLiteral("UTF-16");
     return QString();
 }
-
-// The UTF-8 byte-order mark, which the stream reader passes over.
-const QByteArray utf8Mark("\xef\xbb\xbf");
 }
 
 QString jnxComposerDocumentScannerPrivate::at(qint64 atLine, qint64 atColumn) const
@@ -109,18 +115,62 @@ bool jnxComposerDocumentScannerPrivate::fail(const QString &what)
 
 bool jnxComposerDocumentScannerPrivate::checkDeclaration()
 {
-    static const QRegularExpression encoding(QStringLiteral("\\sencoding\\s*=\\s*([\"'])(.*?)\\1"));
-    const QRegularExpressionMatch match = encoding.match(lead);
-    if (!match.hasMatch() || match.captured(2).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+    // lead: what stands between "<?" and ">", the closing "?" last.
+    const auto blank = [this](int i) {
+        const QChar c = lead.at(i);
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    };
+    const int end = lead.size() - 1;
+    if (end < 3 || lead.leftRef(3).compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0 || (end > 3 && !blank(3)))
         return true;
-    return fail(QStringLiteral("the XML declaration names the encoding \"%1\": a composition document is in UTF-8,%2")
-                    .arg(match.captured(2).left(64), at(tagLine, tagColumn)));
+    const QString where = at(tagLine, tagColumn);
+    const auto malformed = [&] {
+        return fail(
+            QStringLiteral("the XML declaration holds other than pseudo-attributes name=\"value\",%1").arg(where));
+    };
+    static const QStringList pseudoAttributes = {QStringLiteral("version"), QStringLiteral("encoding"),
+                                                 QStringLiteral("standalone")};
+    QStringList seen;
+    for (int i = 3;;) {
+        while (i < end && blank(i))
+            ++i;
+        if (i == end)
+            return true;
+        const int nameStart = i;
+        while (i < end && !blank(i) && lead.at(i) != QLatin1Char('='))
+            ++i;
+        const QString name = lead.mid(nameStart, i - nameStart);
+        while (i < end && blank(i))
+            ++i;
+        if (i == end || lead.at(i) != QLatin1Char('='))
+            return malformed();
+        ++i;
+        while (i < end && blank(i))
+            ++i;
+        if (i == end || (lead.at(i) != QLatin1Char('"') && lead.at(i) != QLatin1Char('\'')))
+            return malformed();
+        const int close = lead.indexOf(lead.at(i), i + 1);
+        if (close < 0)
+            return malformed();
+        const QString value = lead.mid(i + 1, close - i - 1);
+        i = close + 1;
+        if (!pseudoAttributes.contains(name))
+            return fail(
+                QStringLiteral("the XML declaration holds \"%1\", which is no pseudo-attribute of a declaration,%2")
+                    .arg(name.left(64), where));
+        if (seen.contains(name))
+            return fail(QStringLiteral("the XML declaration names its %1 twice,%2").arg(name, where));
+        seen << name;
+        if (name == QLatin1String("encoding") && value.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+            return fail(
+                QStringLiteral("the XML declaration names the encoding \"%1\": a composition document is in UTF-8,%2")
+                    .arg(value.left(64), where));
+    }
 }
 
 bool jnxComposerDocumentScannerPrivate::step(ushort unit)
 {
     const auto space = [unit] { return unit == ' ' || unit == '\t' || unit == '\n' || unit == '\r'; };
-    const qint64 offset = characters++;
     // Every run but a value's, and a start tag's attributes, is short.
     const bool counted = state != StartTag && state != Open && !(state == Text && inTextElement)
         && !(state == CData && inTextElement);
@@ -141,7 +191,6 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
             state = Open;
             tagLine = line;
             tagColumn = column;
-            tagOffset = offset;
             run = 0;
         }
         return true;
@@ -152,7 +201,6 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
         } else if (unit == '?') {
             state = Instruction;
             closing = 0;
-            xmlDeclaration = tagOffset == 0;
             lead.clear();
         } else if (unit == '/') {
             state = EndTag;
@@ -182,7 +230,6 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
         else if (!commentLead.startsWith(lead) && !cdataLead.startsWith(lead)) {
             state = Declaration;
             quote = 0;
-            --characters;
             --run;
             return step(unit);
         }
@@ -202,11 +249,10 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
         if (unit == '>' && closing > 0) {
             state = Text;
             run = 0;
-            return !xmlDeclaration || checkDeclaration();
+            return checkDeclaration();
         }
         closing = unit == '?' ? 1 : 0;
-        if (xmlDeclaration)
-            lead += QChar(unit);
+        lead += QChar(unit);
         return true;
     case Declaration:
         if (quote) {
@@ -268,7 +314,27 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
     return true;
 }
 
-bool jnxComposerDocumentScannerPrivate::checkByte(uchar byte, qint64 offset)
+bool jnxComposerDocumentScannerPrivate::advance(ushort unit)
+{
+    const bool first = !begun;
+    begun = true;
+    if (first && unit == 0xfeff)
+        return true;
+    ++column;
+    const bool low = QChar::isLowSurrogate(unit);
+    if (highSurrogate != low)
+        return fail(QStringLiteral("a lone surrogate, which is no character,%1")
+                        .arg(highSurrogate ? at(line, column - 1) : here()));
+    highSurrogate = QChar::isHighSurrogate(unit);
+    step(unit);
+    if (unit == '\n') {
+        ++line;
+        column = 0;
+    }
+    return !failed;
+}
+
+bool jnxComposerDocumentScannerPrivate::decode(uchar byte, qint64 offset, QString &text)
 {
     const auto refuse = [this, offset](const QString &what) {
         const QString encoding = offset < 4 ? otherEncoding(head) : QString();
@@ -283,34 +349,46 @@ bool jnxComposerDocumentScannerPrivate::checkByte(uchar byte, qint64 offset)
     if (continuation > 0) {
         if (byte < lowest || byte > highest)
             return invalid(sequenceByte, sequenceLine, sequenceColumn);
-        --continuation;
+        character = (character << 6) | (byte & 0x3f);
         lowest = 0x80;
         highest = 0xbf;
-        return true;
-    }
-    if (byte == 0)
-        return refuse(QStringLiteral("a NUL byte, which no composition document holds,%1").arg(here()));
-    if (byte < 0x80)
-        return true;
-    sequenceByte = byte;
-    sequenceLine = line;
-    sequenceColumn = column;
-    if (byte >= 0xc2 && byte <= 0xdf) {
-        continuation = 1;
-    } else if (byte >= 0xe0 && byte <= 0xef) {
-        continuation = 2;
-        // No overlong form, no surrogate.
-        lowest = byte == 0xe0 ? 0xa0 : 0x80;
-        highest = byte == 0xed ? 0x9f : 0xbf;
-    } else if (byte >= 0xf0 && byte <= 0xf4) {
-        continuation = 3;
-        // No overlong form, nothing above U+10FFFF.
-        lowest = byte == 0xf0 ? 0x90 : 0x80;
-        highest = byte == 0xf4 ? 0x8f : 0xbf;
+        if (--continuation > 0)
+            return true;
+    } else if (byte == 0) {
+        return refuse(QStringLiteral("a NUL byte, which no composition document holds,%1").arg(at(line, column + 1)));
+    } else if (byte < 0x80) {
+        character = byte;
     } else {
-        return invalid(byte, line, column);
+        sequenceByte = byte;
+        sequenceLine = line;
+        sequenceColumn = column + 1;
+        if (byte >= 0xc2 && byte <= 0xdf) {
+            continuation = 1;
+            character = byte & 0x1f;
+        } else if (byte >= 0xe0 && byte <= 0xef) {
+            continuation = 2;
+            character = byte & 0x0f;
+            // No overlong form, no surrogate.
+            lowest = byte == 0xe0 ? 0xa0 : 0x80;
+            highest = byte == 0xed ? 0x9f : 0xbf;
+        } else if (byte >= 0xf0 && byte <= 0xf4) {
+            continuation = 3;
+            character = byte & 0x07;
+            // No overlong form, nothing above U+10FFFF.
+            lowest = byte == 0xf0 ? 0x90 : 0x80;
+            highest = byte == 0xf4 ? 0x8f : 0xbf;
+        } else {
+            return invalid(byte, line, column + 1);
+        }
+        return true;
     }
-    return true;
+    if (QChar::requiresSurrogates(character)) {
+        const ushort units[] = {QChar::highSurrogate(character), QChar::lowSurrogate(character)};
+        text.append(QChar(units[0])).append(QChar(units[1]));
+        return advance(units[0]) && advance(units[1]);
+    }
+    text.append(QChar(ushort(character)));
+    return advance(ushort(character));
 }
 
 jnxComposerDocumentScanner::jnxComposerDocumentScanner() : d(new jnxComposerDocumentScannerPrivate) {}
@@ -320,45 +398,34 @@ jnxComposerDocumentScanner::~jnxComposerDocumentScanner()
     delete d;
 }
 
-bool jnxComposerDocumentScanner::scan(const char *bytes, qint64 size)
+bool jnxComposerDocumentScanner::scan(const char *bytes, qint64 size, QString &text)
 {
     // The first bytes tell the encoding the stream reader would take.
     if (d->head.size() < 4)
         d->head += QByteArray(bytes, int(qMin<qint64>(size, 4 - d->head.size())));
-    for (qint64 i = 0; i < size && !d->failed; ++i) {
-        const uchar byte = uchar(bytes[i]);
-        const qint64 offset = d->bytes++;
-        // A character starts at every byte but a UTF-8 continuation byte; one
-        // of four bytes takes two columns, as the stream reader counts them.
-        if ((byte & 0xc0) != 0x80)
-            d->column += byte >= 0xf0 ? 2 : 1;
-        if (!d->checkByte(byte, offset))
-            break;
-        if (offset < utf8Mark.size() && d->head.startsWith(utf8Mark))
-            continue;
-        d->step(byte < 0x80 ? byte : 0x80);
-        if (byte == '\n') {
-            ++d->line;
-            d->column = 0;
-        }
-    }
+    for (qint64 i = 0; i < size && !d->failed; ++i)
+        d->decode(uchar(bytes[i]), d->bytes++, text);
     return !d->failed;
 }
 
 bool jnxComposerDocumentScanner::scan(const QString &text)
 {
-    for (int i = 0; i < text.size() && !d->failed; ++i) {
-        const ushort unit = text.at(i).unicode();
-        if (d->characters == 0 && unit == 0xfeff)
-            continue;
-        ++d->column;
-        d->step(unit);
-        if (unit == '\n') {
-            ++d->line;
-            d->column = 0;
-        }
-    }
+    for (int i = 0; i < text.size() && !d->failed; ++i)
+        d->advance(text.at(i).unicode());
     return !d->failed;
+}
+
+bool jnxComposerDocumentScanner::finish()
+{
+    if (d->failed)
+        return false;
+    if (d->continuation > 0)
+        return d->fail(QStringLiteral("the document ends within the character that byte 0x%1 begins,%2")
+                           .arg(QString::number(d->sequenceByte, 16).toUpper(),
+                                d->at(d->sequenceLine, d->sequenceColumn)));
+    if (d->highSurrogate)
+        return d->fail(QStringLiteral("a lone surrogate, which is no character,%1").arg(d->here()));
+    return true;
 }
 
 QString jnxComposerDocumentScanner::reason() const

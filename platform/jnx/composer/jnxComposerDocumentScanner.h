@@ -16,9 +16,11 @@ class jnxComposerDocumentScannerPrivate;
 // UTF-8 (ASCII in fact), a plain "<!DOCTYPE jnx>", names without a prefix, a
 // few attributes per element and text in value elements only, so the
 // scanner refuses:
-// - bytes that are not UTF-8, a NUL byte, a byte-order mark of UTF-16 or
-//   UTF-32 and an XML declaration naming an encoding other than UTF-8 (the
-//   stream reader would decode the document otherwise than the scanner);
+// - bytes that are not UTF-8 (a sequence cut short by the end of the file
+//   too), a NUL byte, a byte-order mark of UTF-16 or UTF-32, a lone
+//   surrogate in a decoded text, and an XML declaration that names an
+//   encoding other than UTF-8, repeats a pseudo-attribute or holds anything
+//   but version, encoding and standalone;
 // - a document type declaration with an internal subset (where entities are
 //   declared);
 // - an element of more than maximumAttributes attributes and a name with a
@@ -30,6 +32,9 @@ class jnxComposerDocumentScannerPrivate;
 //   characters: read, a character costs four bytes (the stream reader's
 //   text and the copy the document keeps), so one value costs at most what
 //   a run may hold (jnxComposerMemoryBudget).
+// The scanner decodes a file's bytes itself: the stream reader must be given
+// these characters (a QString, which locks its decoder), never the bytes,
+// whose encoding it would take from the byte-order mark or the declaration.
 class jnxComposerDocumentScanner
 {
 public:
@@ -44,10 +49,15 @@ public:
     jnxComposerDocumentScanner &operator=(const jnxComposerDocumentScanner &) = delete;
 
     // The next bytes of a document file; false once the document breaks a
-    // bound (see reason()).
-    bool scan(const char *bytes, qint64 size);
+    // bound (see reason()). The characters they complete are appended to
+    // text (those of a sequence cut by the end of the bytes come with the
+    // next ones).
+    bool scan(const char *bytes, qint64 size, QString &text);
     // The next characters of a decoded document.
     bool scan(const QString &text);
+    // The document ends: false when it ends within a UTF-8 sequence or a
+    // surrogate pair.
+    bool finish();
 
     // Why scan() failed, with the line and column, both from 1.
     QString reason() const;

@@ -10,6 +10,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <tuple>
+#include <vector>
 
 class jnxComposerGraphPrivate
 {
@@ -22,13 +26,13 @@ public:
 };
 
 namespace {
-bool runsBefore(const jnxComposerSceneNode *a, const jnxComposerSceneNode *b)
+// Where a node stands among the ready nodes of its scope: plain nodes before
+// loops, then by increasing id.
+using OrderKey = std::pair<bool, unsigned int>;
+
+OrderKey orderKey(const jnxComposerSceneNode *node)
 {
-    const bool aLoop = dynamic_cast<const jnxComposerSceneNodeControl *>(a) != nullptr;
-    const bool bLoop = dynamic_cast<const jnxComposerSceneNodeControl *>(b) != nullptr;
-    if (aLoop != bLoop)
-        return !aLoop;
-    return a->id() < b->id();
+    return {dynamic_cast<const jnxComposerSceneNodeControl *>(node) != nullptr, node->id()};
 }
 }
 
@@ -58,31 +62,41 @@ bool jnxComposerGraphPrivate::orderScope(jnxComposerSceneNodeComposite *scope)
             views[to].append(view);
     }
 
-    QList<jnxComposerSceneNode *> ready, order;
+    // The ready nodes, the next to run on top: by key, then (equal keys) in
+    // the order they became ready.
+    using Ready = std::tuple<OrderKey, qint64, jnxComposerSceneNode *>;
+    std::priority_queue<Ready, std::vector<Ready>, std::greater<Ready>> ready;
+    qint64 readied = 0;
     for (jnxComposerSceneNode *child : children)
         if (inDegree.value(child) == 0)
-            ready.append(child);
-    while (!ready.isEmpty()) {
-        auto first = std::min_element(ready.begin(), ready.end(), runsBefore);
-        jnxComposerSceneNode *next = *first;
-        ready.erase(first);
+            ready.emplace(orderKey(child), readied++, child);
+    QList<jnxComposerSceneNode *> order;
+    order.reserve(children.size());
+    while (!ready.empty()) {
+        jnxComposerSceneNode *next = std::get<2>(ready.top());
+        ready.pop();
         order.append(next);
         for (jnxComposerSceneNode *successor : successors.value(next))
             if (--inDegree[successor] == 0)
-                ready.append(successor);
+                ready.emplace(orderKey(successor), readied++, successor);
     }
 
     bool acyclic = true;
     if (order.size() < children.size()) {
         acyclic = false;
-        QList<jnxComposerSceneNode *> rest;
-        for (jnxComposerSceneNode *child : children)
-            if (!order.contains(child))
-                rest.append(child);
+        const QSet<jnxComposerSceneNode *> ordered(order.begin(), order.end());
+        QSet<jnxComposerSceneNode *> cyclic;
+        std::vector<std::pair<OrderKey, jnxComposerSceneNode *>> rest;
+        for (jnxComposerSceneNode *child : children) {
+            if (!ordered.contains(child)) {
+                cyclic.insert(child);
+                rest.emplace_back(orderKey(child), child);
+            }
+        }
         for (jnxComposerSceneEdge *edge : scope->edges()) {
             jnxComposerSceneNode *from = owner.value(edge->source().node);
             jnxComposerSceneNode *to = owner.value(edge->destination().node);
-            if (from && to && from != to && rest.contains(from) && rest.contains(to)) {
+            if (from && to && from != to && cyclic.contains(from) && cyclic.contains(to)) {
                 if (jnxLogger::instance()->level() <= 256)
                     jnxLogEngine(256).stream() << "Cycle in scope" << scope->title() << "through the edge from node"
                                                << edge->source().node->id() << "port" << edge->source().port
@@ -91,8 +105,10 @@ bool jnxComposerGraphPrivate::orderScope(jnxComposerSceneNodeComposite *scope)
                 break;
             }
         }
-        std::sort(rest.begin(), rest.end(), runsBefore);
-        order.append(rest);
+        std::stable_sort(rest.begin(), rest.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &node : rest)
+            order.append(node.second);
     }
     orders.insert(scope, order);
 

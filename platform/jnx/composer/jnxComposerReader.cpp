@@ -118,8 +118,9 @@ bool holdsText(const QString &name)
 // than maximumDepth (nothing recurses while parsing), the attributes the
 // reader takes and the text of values. An element of another name ends the
 // parse where it stands. The stream reader takes the pieces, if any, as it
-// comes to the end of what it holds, each one once the scanner has looked
-// it over.
+// comes to the end of what it holds, each one as the characters the scanner
+// decoded and looked over (the stream reader, given text, keeps to it
+// whatever encoding a declaration names).
 bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pieces,
            jnxComposerDocumentScanner &scanner, QDomDocument &doc, QString &reason)
 {
@@ -137,25 +138,43 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
     const auto where = [&reader] {
         return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
     };
+    // The characters of the next piece, none once ended; false, with why,
+    // when the piece cannot be had or the scanner refuses it (or, after the
+    // last, the way the document ends).
+    const auto nextPiece = [&](QString &characters, bool &ended) {
+        QByteArray piece;
+        if (!pieces(piece, reason))
+            return false;
+        ended = piece.isEmpty();
+        if (ended ? scanner.finish() : scanner.scan(piece.constData(), piece.size(), characters))
+            return true;
+        reason = scanner.reason();
+        return false;
+    };
     for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid) {
             if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || !pieces)
                 break;
-            QByteArray piece;
-            if (!pieces(piece, reason))
+            QString characters;
+            bool ended = false;
+            if (!nextPiece(characters, ended))
                 return false;
-            if (piece.isEmpty())
+            if (ended)
                 break;
-            if (!scanner.scan(piece.constData(), piece.size())) {
-                reason = scanner.reason();
-                return false;
-            }
-            reader.addData(piece);
+            reader.addData(characters);
             continue;
         }
-        if (token == QXmlStreamReader::EndDocument)
+        if (token == QXmlStreamReader::EndDocument) {
+            // The stream reader stops at the end of the document element;
+            // the bytes after it are checked all the same.
+            for (bool ended = !pieces; !ended;) {
+                QString characters;
+                if (!nextPiece(characters, ended))
+                    return false;
+            }
             break;
+        }
         switch (token) {
         case QXmlStreamReader::StartElement: {
             const QString name = reader.name().toString();
@@ -610,7 +629,7 @@ void jnxComposerReader::setCapturesFiles(bool captures)
 bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
 {
     jnxComposerDocumentScanner scanner;
-    if (!scanner.scan(xml)) {
+    if (!scanner.scan(xml) || !scanner.finish()) {
         error(QStringLiteral("Not a composition document: %1").arg(scanner.reason()));
         return false;
     }
@@ -682,7 +701,8 @@ bool jnxComposerReader::isDocument(const QString &xml, QString *reason)
     QDomDocument doc;
     QString why;
     QXmlStreamReader stream(xml);
-    const bool document = scanner.scan(xml) ? parseDocument(stream, {}, scanner, doc, why) : false;
+    const bool document =
+        scanner.scan(xml) && scanner.finish() ? parseDocument(stream, {}, scanner, doc, why) : false;
     if (!document && why.isEmpty())
         why = scanner.reason();
     if (reason)
@@ -710,7 +730,8 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
         QStringLiteral("more than the %1 bytes a composition document may hold").arg(maximumDocumentSize);
     constexpr qint64 pieceSize = 1 << 16;
     jnxComposerDocumentScanner scanner;
-    QXmlStreamReader stream;
+    // Given text from the start, the stream reader decodes nothing itself.
+    QXmlStreamReader stream{QString()};
     const QByteArray magic = jnxComposerWriter::binaryMagic();
     if (file.peek(magic.size()) == magic) {
         file.seek(magic.size());

@@ -24,7 +24,9 @@ class jnxComposerScene;
 // nested deeper than 256 levels make the document unreadable.
 //
 // A document, text or file, is bounded before the stream reader sees it (see
-// jnxComposerDocumentScanner): UTF-8 only, no internal subset in the
+// jnxComposerDocumentScanner, which also decodes a file for it, so that the
+// stream reader reads the very characters checked): UTF-8 only, an XML
+// declaration of UTF-8 given once, no internal subset in the
 // document type declaration, no namespace prefix, at most 64 attributes per
 // element. While it is parsed, an element of another name than those above
 // ends the read, as do more than maximumElements elements or more than
