@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -37,7 +38,7 @@ ino_t inodeOf(const QString &path)
 
 // Root passes the permission checks of files and folders while the calling
 // thread holds CAP_DAC_OVERRIDE (or CAP_DAC_READ_SEARCH): while this lives
-// the thread goes without them, so that a folder without write permission
+// the thread, and the pool threads it starts, go without them, so that a folder without write permission
 // refuses new files to root too. Other users are checked anyway.
 class PermissionChecks
 {
@@ -50,6 +51,10 @@ public:
         }
         if (::syscall(SYS_capget, &header, saved) != 0)
             return;
+        // A thread starts with the capabilities of the thread that starts it:
+        // the pool's threads are ended, so that those the save starts anew
+        // give them up too, and again when this goes.
+        QThreadPool::globalInstance()->waitForDone();
         __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
         for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
             reduced[capability / 32].effective &= ~(1u << (capability % 32));
@@ -57,8 +62,10 @@ public:
     }
     ~PermissionChecks()
     {
-        if (dropped)
-            ::syscall(SYS_capset, &header, saved);
+        if (!dropped)
+            return;
+        QThreadPool::globalInstance()->waitForDone();
+        ::syscall(SYS_capset, &header, saved);
     }
     PermissionChecks(const PermissionChecks &) = delete;
     PermissionChecks &operator=(const PermissionChecks &) = delete;

@@ -936,7 +936,8 @@ TEST_F(SpotTabTest, aLongExchangeFileIsReadAsideAndItsCancelChangesNothing)
     EXPECT_EQ(tab->initialSpotPriceNight(), 43.0);
     EXPECT_EQ(tab->spotFileName(), "");
     EXPECT_EQ(readAll(cwd.filePath("long.txt")), QString(earlier));
-    EXPECT_FALSE(QFileInfo::exists(cwd.filePath("long_hours.txt")));
+    EXPECT_FALSE(QFileInfo::exists(velorinWorkFiles::path("long.txt")));
+    EXPECT_FALSE(QFileInfo::exists(velorinWorkFiles::path("long_hours.txt")));
 
     {
         DialogAnswerer answerer;
@@ -945,8 +946,9 @@ TEST_F(SpotTabTest, aLongExchangeFileIsReadAsideAndItsCancelChangesNothing)
     }
     EXPECT_EQ(simple.count(), 1);
     EXPECT_EQ(tab->initialSpotPrice(), 601.0);
-    EXPECT_EQ(tab->spotFileName(), "long.txt");
-    EXPECT_EQ(readAll(cwd.filePath("long.txt")).section('\n', 0, 0), "24");
+    EXPECT_EQ(tab->spotFileName(), velorinWorkFiles::path("long.txt"));
+    EXPECT_EQ(readAll(velorinWorkFiles::path("long.txt")).section('\n', 0, 0), "24");
+    EXPECT_EQ(readAll(cwd.filePath("long.txt")), QString(earlier)) << "the user's own file was replaced";
 }
 
 TEST_F(SpotTabTest, conversionNeverWritesOverItsInputNorReportsAFailedWrite)
