@@ -6,6 +6,7 @@
 #include <qwt_curve_fitter.h>
 #include <qwt_painter.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_map.h>
 #include <qwt_symbol.h>
 
 #include <QPainter>
@@ -40,6 +41,9 @@ public:
             pool->start([held = std::move(samples)]() mutable { held = velorinPlotCurveSamples(); });
     }
 
+    // Forgets the polyline drawn last, with the samples it holds.
+    void forgetPolyline() { reduced = Reduced(); }
+
     QwtInterval intervalX;
     QwtInterval intervalY;
 
@@ -54,26 +58,104 @@ protected:
         const auto *series = dynamic_cast<const velorinPlotCurveSeries *>(data());
         const bool fitted = testCurveAttribute(Fitted) && curveFitter();
         const double penWidth = std::max(1.0, painter->pen().widthF());
-        QPolygonF polyline;
-        if (series && !fitted && QwtPainter::roundingAlignment(painter))
-            polyline = series->curveSamples().pixelPolyline(xMap, yMap, canvasRect, int(std::ceil(penWidth)) + 2,
-                                                            from, to);
-        if (polyline.isEmpty()) {
+        if (!series || fitted || !QwtPainter::roundingAlignment(painter) ||
+            !reduce(series->curveSamples(), xMap, yMap, canvasRect, int(std::ceil(penWidth)) + 2, from, to)) {
             QwtPlotCurve::drawLines(painter, xMap, yMap, canvasRect, from, to);
             return;
         }
         // As Qwt draws a polyline: the area first, then the clipped line.
         if (brush().style() != Qt::NoBrush && brush().color().alpha() > 0) {
-            QPolygonF area = polyline;
+            QPolygonF area = reduced.polyline;
             fillCurve(painter, xMap, yMap, canvasRect, area);
             if (painter->pen().style() == Qt::NoPen)
                 return;
         }
-        if (testPaintAttribute(ClipPolygons))
-            polyline = QwtClipper::clipPolygonF(canvasRect.adjusted(-penWidth, -penWidth, penWidth, penWidth),
-                                                polyline, false);
-        QwtPainter::drawPolyline(painter, polyline);
+        const QRectF clip = canvasRect.adjusted(-penWidth, -penWidth, penWidth, penWidth);
+        const auto drawPiece = [&](const QPolygonF &piece) {
+            QwtPainter::drawPolyline(painter, testPaintAttribute(ClipPolygons)
+                                                  ? QwtClipper::clipPolygonF(clip, piece, false)
+                                                  : piece);
+        };
+        const QPen linePen = painter->pen();
+        const bool spans = painter->testRenderHint(QPainter::Antialiasing) && linePen.style() == Qt::SolidLine &&
+                           linePen.widthF() <= 1.0 && linePen.color().alpha() == 255;
+        if (!spans || reduced.saturated.isEmpty()) {
+            drawPiece(reduced.polyline);
+            return;
+        }
+        // A saturated column is one opaque span over the two pixel columns
+        // its antialiased lines touch; the line runs from column to column,
+        // its pieces ending flat inside the spans.
+        QPen piecePen = linePen;
+        piecePen.setCapStyle(Qt::FlatCap);
+        painter->setPen(piecePen);
+        const QPolygonF &polyline = reduced.polyline;
+        int pieceStart = 0;
+        for (const velorinPlotCurveSamples::SaturatedColumn &column : reduced.saturated) {
+            if (column.first > pieceStart)
+                drawPiece(polyline.mid(pieceStart, column.first - pieceStart + 1));
+            double top = polyline.at(column.first).y(), bottom = top;
+            for (int k = column.first + 1; k <= column.last; ++k) {
+                top = std::min(top, polyline.at(k).y());
+                bottom = std::max(bottom, polyline.at(k).y());
+            }
+            const QRectF span = QRectF(polyline.at(column.first).x() - 1.0, top, 2.0, bottom - top) & clip;
+            if (!span.isEmpty())
+                painter->fillRect(span, linePen.color());
+            pieceStart = column.last;
+        }
+        if (pieceStart < polyline.size() - 1)
+            drawPiece(polyline.mid(pieceStart));
+        painter->setPen(linePen);
     }
+
+private:
+    // The polyline of the last drawing and what it was drawn for: repaints
+    // of the same samples, maps and canvas draw it again.
+    struct Reduced
+    {
+        velorinPlotCurveSamples samples;
+        double xMap[5] = {};
+        double yMap[5] = {};
+        QRectF canvasRect;
+        int margin = -1, from = -1, to = -1;
+        QPolygonF polyline;
+        QVector<velorinPlotCurveSamples::SaturatedColumn> saturated;
+    };
+
+    // The scale and paint intervals of a map and where it takes the middle
+    // of its scale, which tells a linear from a logarithmic one.
+    static void mapKey(const QwtScaleMap &map, double key[5])
+    {
+        const double values[5] = {map.s1(), map.s2(), map.p1(), map.p2(), map.transform(0.5 * (map.s1() + map.s2()))};
+        std::copy(values, values + 5, key);
+    }
+
+    // Brings the reduced polyline up to date; false when it is empty.
+    bool reduce(const velorinPlotCurveSamples &samples, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                const QRectF &canvasRect, int margin, int from, int to) const
+    {
+        double xKey[5], yKey[5];
+        mapKey(xMap, xKey);
+        mapKey(yMap, yKey);
+        const bool same = &reduced.samples.samples() == &samples.samples() && std::equal(xKey, xKey + 5, reduced.xMap) &&
+                          std::equal(yKey, yKey + 5, reduced.yMap) && reduced.canvasRect == canvasRect &&
+                          reduced.margin == margin && reduced.from == from && reduced.to == to;
+        if (!same) {
+            reduced = Reduced();
+            reduced.polyline = samples.pixelPolyline(xMap, yMap, canvasRect, margin, from, to, &reduced.saturated);
+            reduced.samples = samples;
+            std::copy(xKey, xKey + 5, reduced.xMap);
+            std::copy(yKey, yKey + 5, reduced.yMap);
+            reduced.canvasRect = canvasRect;
+            reduced.margin = margin;
+            reduced.from = from;
+            reduced.to = to;
+        }
+        return !reduced.polyline.isEmpty();
+    }
+
+    mutable Reduced reduced;
 };
 
 velorinPlotCurve::velorinPlotCurve(const QString &title)
@@ -99,6 +181,7 @@ void velorinPlotCurve::setData(const QVector<QPointF> &samples)
 void velorinPlotCurve::setData(const velorinPlotCurveSamples &samples)
 {
     velorinPlotCurveSamples shown = d->shownSamples();
+    d->forgetPolyline();
     d->setData(new velorinPlotCurveSeries(samples));
     velorinPlotCurvePrivate::release(std::move(shown));
 }

@@ -192,8 +192,11 @@ QRectF velorinPlotCurveSamples::boundingRect() const
 }
 
 QPolygonF velorinPlotCurveSamples::pixelPolyline(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
-                                                 const QRectF &canvasRect, int margin, int from, int to) const
+                                                 const QRectF &canvasRect, int margin, int from, int to,
+                                                 QVector<SaturatedColumn> *saturated) const
 {
+    if (saturated)
+        saturated->clear();
     const QVector<QPointF> &samples = d->samples;
     to = std::min(to, samples.size() - 1);
     from = std::max(from, 0);
@@ -252,13 +255,21 @@ QPolygonF velorinPlotCurveSamples::pixelPolyline(const QwtScaleMap &xMap, const 
         int lowest = i, highest = i;
         d->extremes(i, last, lowest, highest);
         const QPointF extremes[] = {pixel(std::min(lowest, highest)), pixel(std::max(lowest, highest))};
-        const int sweeps = std::max(1, d->turns(i + 1, last - 1, sweepsAtMost));
+        const int turns = d->turns(i + 1, last - 1, saturatedFrom);
+        const int sweeps = std::max(1, std::min(turns, sweepsAtMost));
         append(pixel(i));
+        const int firstPoint = polyline.size() - 1;
         append(extremes[0]);
         for (int sweep = 0; sweep < sweeps; ++sweep)
             append(extremes[(sweep + 1) % 2]);
         append(pixel(last));
+        if (saturated && turns >= saturatedFrom)
+            saturated->append({firstPoint, polyline.size() - 1});
         i = last + 1;
     }
-    return finite ? polyline : QPolygonF();
+    if (finite)
+        return polyline;
+    if (saturated)
+        saturated->clear();
+    return QPolygonF();
 }

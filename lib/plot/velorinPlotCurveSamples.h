@@ -28,6 +28,17 @@ public:
     // one another blend as the lines of every sample do.
     static const int everySampleUpTo = 64;
 
+    // A pixel column that pixelPolyline() reduced and whose samples turn
+    // back at least saturatedFrom times: antialiased lines of every sample
+    // cover its range opaquely. first and last are the polyline's points of
+    // its first and its last sample; its sweeps lie between them.
+    struct SaturatedColumn
+    {
+        int first;
+        int last;
+    };
+    static const int saturatedFrom = 8;
+
     // What the samples of a curve of count points hold, with what drawing
     // them needs, in bytes (about).
     static qint64 bytes(qint64 count);
@@ -46,9 +57,10 @@ public:
     // every sample. Samples left or right of the canvas beyond margin pixels
     // are left out but for the one next to it. Empty when x decreases
     // somewhere, a value or a mapped point is not finite, or the x map runs
-    // from right to left: the caller then draws every sample.
+    // from right to left: the caller then draws every sample. Lists the
+    // saturated columns in saturated, when given.
     QPolygonF pixelPolyline(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect, int margin,
-                            int from, int to) const;
+                            int from, int to, QVector<SaturatedColumn> *saturated = nullptr) const;
 
 private:
     std::shared_ptr<const velorinPlotCurveSamplesPrivate> d;

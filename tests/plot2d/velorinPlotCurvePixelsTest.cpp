@@ -27,7 +27,7 @@
 namespace {
 
 // Samples over x = 0..count-1 of a shape, drawn from the seed.
-enum Shape { RandomWalk, NoisySine, StepsAndSpikes, Sparse, NoisyPrice };
+enum Shape { RandomWalk, NoisySine, StepsAndSpikes, Sparse, NoisyPrice, OnOff };
 
 QVector<QPointF> samplesOf(Shape shape, int count, unsigned int seed)
 {
@@ -56,6 +56,11 @@ QVector<QPointF> samplesOf(Shape shape, int count, unsigned int seed)
             // and a few spikes far above.
             walk = 0.7 * walk + 4.0 * noise(random);
             y = 50.0 + 6.0 * std::sin(i * 2.0 * M_PI / 24.0) + walk + (oneIn(random) < 3 ? 300.0 : 0.0);
+            break;
+        case OnOff:
+            // An hourly control path: a plant at its capacity while a daily
+            // price wave is high, else off, with a little noise.
+            y = (std::sin(i * 2.0 * M_PI / 24.0 + 0.3 * noise(random)) > 0.2 ? 100.0 : 0.0) + 0.01 * noise(random);
             break;
         }
         samples << QPointF(shape == Sparse ? i * 1000.0 : double(i), y);
@@ -291,6 +296,11 @@ TEST(PlotCurvePixels, PaintsThePixelsOfAPlainQwtCurveOfEverySample)
         // column's few lines over one another blend darker the more they are.
         {"hourly prices over a year, antialiased", NoisyPrice, 8760, true, 0, 0.0, 1.0},
         {"hourly prices over a year", NoisyPrice, 8760, false, 0, 0.0, 1.0},
+        // Eight years hourly of a plant switched on and off every day: most
+        // columns run over the whole range many times.
+        {"control path, antialiased", OnOff, 8 * 8760, true, 0, 0.0, 1.0},
+        {"control path, antialiased, zoomed in", OnOff, 8 * 8760, true, 0, 0.45, 0.5},
+        {"control path", OnOff, 8 * 8760, false, 0, 0.0, 1.0},
     };
     for (const auto &c : cases) {
         const unsigned int seed = drawnSeed();
@@ -304,14 +314,21 @@ TEST(PlotCurvePixels, PaintsThePixelsOfAPlainQwtCurveOfEverySample)
         plot->resize(640, 420);
         plot->show();
         velorinPlotCurve curve("c");
-        curve.setData(samples);
         curve.setAntialiased(c.antialiased);
         view << &curve;
         view.setAlphaCurveAreaColor(c.fillAlpha);
+        // Drawn first with other scales, then other samples: each drawing
+        // follows.
+        curve.setData(samplesOf(c.shape, c.count, seed + 1));
+        view.setAxisScaleX(bounds.left(), bounds.left() + 0.7 * bounds.width());
+        view.setAxisScaleY(bounds.top() - bounds.height(), bounds.bottom());
+        canvasImage(plot);
         const double span = bounds.width();
         view.setAxisScaleX(bounds.left() + c.from * span, bounds.left() + c.to * span);
         // Part of the curve above the canvas.
         view.setAxisScaleY(bounds.top(), bounds.bottom() - 0.1 * bounds.height());
+        canvasImage(plot);
+        curve.setData(samples);
         const QImage drawn = canvasImage(plot);
 
         auto *item = static_cast<QwtPlotCurve *>(curve.plotItem());
