@@ -5,6 +5,7 @@
 #include "Calibration.h"
 #include "Optimizer_ES_CMA.h"
 #include "SimulatedPrices.h"
+#include "VarianceGammaMoments.h"
 
 #include <gtest/gtest.h>
 
@@ -77,19 +78,6 @@ INSTANTIATE_TEST_SUITE_P(Models, ThreeParameterRecovery,
                              return info.param.model == Spot::OU ? "OU" : info.param.model == Spot::OU2 ? "OU2" : "CIR";
                          });
 
-// Raw moments 1 to 4 of the variance-gamma increment M dt + theta g + sigma sqrt(g) z
-// (g of shape k dt and scale 1/k), from its cumulants.
-std::vector<double> varianceGammaMoments(double theta, double sigma, double k, double M)
-{
-    const double k1 = (M + theta) * dt;
-    const double k2 = (sigma * sigma + theta * theta / k) * dt;
-    const double k3 = (3.0 * sigma * sigma * theta / k + 2.0 * std::pow(theta, 3) / (k * k)) * dt;
-    const double k4 = (3.0 * std::pow(sigma, 4) / k + 12.0 * sigma * sigma * theta * theta / (k * k)
-                       + 6.0 * std::pow(theta, 4) / std::pow(k, 3)) * dt;
-    return {0.0, k1, k2 + k1 * k1, k3 + 3.0 * k2 * k1 + std::pow(k1, 3),
-            k4 + 4.0 * k3 * k1 + 3.0 * k2 * k2 + 6.0 * k2 * k1 * k1 + std::pow(k1, 4)};
-}
-
 TEST(OU_VGRecovery, recoversMomentsOfSimulatedPath)
 {
     const double kappa = 1.0, mu = 0.1, theta = 0.2, sigma = 0.3, k = 12.0, M = -0.1;
@@ -128,8 +116,8 @@ TEST(OU_VGRecovery, recoversMomentsOfSimulatedPath)
     // Standard error of the sample moment of order n: sd(x^n) / sqrt(count).
     const std::vector<double> increments = calibration->delta_rentability_obs();
     const double count = static_cast<double>(increments.size());
-    const std::vector<double> expected = varianceGammaMoments(theta, sigma, k, M);
-    const std::vector<double> fitted = varianceGammaMoments(best[0], best[1], best[2], best[3]);
+    const std::vector<double> expected = varianceGammaMoments(theta, sigma, k, M, dt);
+    const std::vector<double> fitted = varianceGammaMoments(best[0], best[1], best[2], best[3], dt);
     for (int n = 1; n <= 4; ++n) {
         double sum = 0.0, sumSquares = 0.0;
         for (double x : increments) {
