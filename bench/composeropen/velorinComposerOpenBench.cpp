@@ -67,9 +67,9 @@ void report(benchmark::State &state)
         benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
 }
 
-void BM_WindowOpen(benchmark::State &state)
+// Opens path through a shown window once an iteration; a message box fails the bench.
+void openInWindow(benchmark::State &state, const QString &path)
 {
-    const QString path = chainFile(int(state.range(0)));
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     DialogAnswerer answerer;
@@ -83,26 +83,18 @@ void BM_WindowOpen(benchmark::State &state)
     }
     if (!answerer.messages().isEmpty())
         state.SkipWithError(qPrintable(answerer.messages().join(' ')));
+}
+
+void BM_WindowOpen(benchmark::State &state)
+{
+    openInWindow(state, chainFile(int(state.range(0))));
     report(state);
 }
 BENCHMARK(BM_WindowOpen)->Arg(9000)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_WindowOpenNodes(benchmark::State &state)
 {
-    const QString path = nodesFile(int(state.range(0)));
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    DialogAnswerer answerer;
-    velorinMainWindow window;
-    window.resize(1400, 900);
-    window.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        window.openProject(path);
-        QApplication::processEvents();
-    }
-    if (!answerer.messages().isEmpty())
-        state.SkipWithError(qPrintable(answerer.messages().join(' ')));
+    openInWindow(state, nodesFile(int(state.range(0))));
     state.counters["nodes_per_s"] =
         benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
 }
