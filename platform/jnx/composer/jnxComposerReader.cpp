@@ -1,6 +1,7 @@
 #include "jnxComposerReader.h"
 
 #include "jnxComposerDocumentScanner.h"
+#include "jnxComposerDocumentTree.h"
 #include "jnxComposerFactory.h"
 #include "jnxComposerGraph.h"
 #include "jnxComposerInflater.h"
@@ -18,7 +19,6 @@
 #include "jnxComposerWriter.h"
 #include "jnxLogger.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -31,16 +31,18 @@
 class jnxComposerReaderPrivate
 {
 public:
+    using Tree = jnxComposerDocumentTree;
     struct PendingEdge
     {
-        QDomElement element;
+        int element;
         jnxComposerSceneNodeComposite *scope;
     };
 
-    void readScope(const QDomElement &parent, jnxComposerSceneNodeComposite *scope);
-    jnxComposerSceneNode *readNode(const QDomElement &e);
-    void readLoop(const QDomElement &e, jnxComposerSceneNodeControl *loop);
-    void readPorts(const QDomElement &block, jnxComposerNodeComposite *composite);
+    // The elements named are those of tree.
+    void readScope(int parent, jnxComposerSceneNodeComposite *scope);
+    jnxComposerSceneNode *readNode(int e);
+    void readLoop(int e, jnxComposerSceneNodeControl *loop);
+    void readPorts(int block, jnxComposerNodeComposite *composite);
     void readEdge(const PendingEdge &pending);
     // Gives the next piece of a document's bytes, empty after the last;
     // false, with why, when they cannot be had.
@@ -63,7 +65,8 @@ public:
     jnxComposerTransmitter *sourcePort(jnxComposerSceneNode *node, const QString &type, int port) const;
     jnxComposerTransmitter *destinationPort(jnxComposerSceneNode *node, const QString &type, int port) const;
     void remember(jnxComposerSceneNode *node);
-    unsigned int id(const QDomElement &e, const char *name = "id") const;
+    unsigned int id(int e, Tree::Attribute name = Tree::Id) const;
+    double real(int e, Tree::Attribute name) const;
 
     jnxComposerFactory *factory = nullptr;
     jnxComposerScene *scene = nullptr;
@@ -71,6 +74,8 @@ public:
     jnxComposerReader::Aside aside;
     bool capturesFiles = true;
 
+    // The document being read.
+    const Tree *tree = nullptr;
     bool ok = true;
     unsigned int idOffset = 0;
     QHash<unsigned int, jnxComposerSceneNode *> nodes;
@@ -88,32 +93,9 @@ void error(const QString &text)
     jnxLog(256, text);
 }
 
-// The elements of a composition.
-const QSet<QString> &vocabulary()
-{
-    static const QSet<QString> names = {"jnx",    "node",  "implementation", "value", "content",     "header",
-                                        "block",  "footer", "port",          "edge",  "destination", "source"};
-    return names;
-}
-
-// The attributes the reader takes from them.
-const QSet<QString> &attributeNames()
-{
-    static const QSet<QString> names = {"x",     "y",    "w",    "h",    "type", "title", "id",
-                                        "blockid", "label", "loop", "twin", "kind", "node"};
-    return names;
-}
-
-// The elements whose text is a value.
-bool holdsText(const QString &name)
-{
-    return name == QLatin1String("value") || name == QLatin1String("content") || name == QLatin1String("implementation");
-}
-
 // Builds the document element by element with a stream reader, without
 // namespace processing (compositions use none): whitespace-only text of a
-// value is kept (QDomDocument::setContent drops it), and only what the
-// reader takes is built: the elements of a composition, no more than
+// value is kept, and only what the reader takes is built: the elements of a composition, no more than
 // maximumElements of them (maximumNodes nodes and blocks) and no deeper
 // than maximumDepth (nothing recurses while parsing), the attributes the
 // reader takes and the text of values. An element of another name ends the
@@ -122,19 +104,14 @@ bool holdsText(const QString &name)
 // decoded and looked over (the stream reader, given text, keeps to it
 // whatever encoding a declaration names).
 bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pieces,
-           jnxComposerDocumentScanner &scanner, QDomDocument &doc, QString &reason)
+           jnxComposerDocumentScanner &scanner, jnxComposerDocumentTree &tree, QString &reason)
 {
+    using Tree = jnxComposerDocumentTree;
     constexpr int maximumDepth = 256;
     reader.setNamespaceProcessing(false);
-    doc = QDomDocument(QStringLiteral("jnx"));
-    QDomNode current = doc;
     int depth = 0;
     qint64 elements = 0;
     qint64 nodes = 0;
-    bool text = false;
-    // The text of a value as the stream reader hands it, piece by piece; one
-    // text node once the element ends.
-    QString pending;
     const auto where = [&reader] {
         return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
     };
@@ -177,10 +154,10 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         }
         switch (token) {
         case QXmlStreamReader::StartElement: {
-            const QString name = reader.name().toString();
-            if (!vocabulary().contains(name)) {
+            Tree::Tag tag;
+            if (!Tree::tagOf(reader.name(), tag)) {
                 reason = QStringLiteral("element %1, which is no element of a composition, %2")
-                             .arg(name.left(64), where());
+                             .arg(reader.name().left(64).toString(), where());
                 return false;
             }
             if (++elements > jnxComposerReader::maximumElements) {
@@ -189,8 +166,7 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
                              .arg(where());
                 return false;
             }
-            if ((name == QLatin1String("node") || name == QLatin1String("block"))
-                && ++nodes > jnxComposerReader::maximumNodes) {
+            if ((tag == Tree::Node || tag == Tree::Block) && ++nodes > jnxComposerReader::maximumNodes) {
                 reason = QStringLiteral("more than %1 nodes and blocks, more than a composition document may hold, %2")
                              .arg(jnxComposerReader::maximumNodes)
                              .arg(where());
@@ -200,29 +176,21 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
                 reason = QStringLiteral("elements nested deeper than %1 levels %2").arg(maximumDepth).arg(where());
                 return false;
             }
-            QDomElement e = doc.createElement(name);
+            tree.open(tag);
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &a : attributes) {
-                const QString attribute = a.name().toString();
-                if (attributeNames().contains(attribute))
-                    e.setAttribute(attribute, a.value().toString());
+                Tree::Attribute attribute;
+                if (Tree::attributeOf(a.name(), attribute))
+                    tree.setAttribute(attribute, a.value());
             }
-            current = current.appendChild(e);
-            text = holdsText(name);
             break;
         }
         case QXmlStreamReader::EndElement:
             --depth;
-            if (!pending.isEmpty()) {
-                current.appendChild(doc.createTextNode(pending));
-                pending = QString();
-            }
-            current = current.parentNode();
-            text = false;
+            tree.close();
             break;
         case QXmlStreamReader::Characters:
-            if (text)
-                pending += reader.text();
+            tree.appendText(reader.text());
             break;
         default:
             break;
@@ -238,23 +206,15 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
 // The document of the text, or false with why it is none: not well-formed,
 // beyond the scanner's bounds, nested too deep, or not a "jnx" document.
 bool parseDocument(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pieces,
-                   jnxComposerDocumentScanner &scanner, QDomDocument &doc, QString &reason)
+                   jnxComposerDocumentScanner &scanner, jnxComposerDocumentTree &tree, QString &reason)
 {
-    if (!parse(reader, pieces, scanner, doc, reason))
+    if (!parse(reader, pieces, scanner, tree, reason))
         return false;
-    if (doc.documentElement().tagName() != QLatin1String("jnx")) {
+    if (tree.root() == jnxComposerDocumentTree::none || tree.tag(tree.root()) != jnxComposerDocumentTree::Jnx) {
         reason = QStringLiteral("the document element is not jnx");
         return false;
     }
     return true;
-}
-
-// The text of a value element, which the parse leaves as one text node at
-// most: shared, not copied (the content of a file node may be long).
-QString elementText(const QDomElement &e)
-{
-    const QDomNode text = e.firstChild();
-    return text.isText() && text.nextSibling().isNull() ? text.toText().data() : e.text();
 }
 
 // The name of a port's data type, "any" for a port that takes every type.
@@ -262,11 +222,6 @@ QString typeName(const jnxComposerTransmitter *port)
 {
     const char *name = QMetaType::typeName(port->dataType());
     return name ? QString::fromLatin1(name) : QStringLiteral("any");
-}
-
-double real(const QDomElement &e, const char *name)
-{
-    return e.attribute(QLatin1String(name)).toDouble();
 }
 
 unsigned int largestId(const jnxComposerSceneNodeComposite *scope)
@@ -286,9 +241,14 @@ unsigned int largestId(const jnxComposerSceneNodeComposite *scope)
 }
 }
 
-unsigned int jnxComposerReaderPrivate::id(const QDomElement &e, const char *name) const
+unsigned int jnxComposerReaderPrivate::id(int e, Tree::Attribute name) const
 {
-    return e.attribute(QLatin1String(name)).toUInt() + idOffset;
+    return tree->attribute(e, name).toUInt() + idOffset;
+}
+
+double jnxComposerReaderPrivate::real(int e, Tree::Attribute name) const
+{
+    return tree->attribute(e, name).toDouble();
 }
 
 void jnxComposerReaderPrivate::remember(jnxComposerSceneNode *node)
@@ -301,58 +261,59 @@ void jnxComposerReaderPrivate::remember(jnxComposerSceneNode *node)
     nodes.insert(node->id(), node);
 }
 
-void jnxComposerReaderPrivate::readScope(const QDomElement &parent, jnxComposerSceneNodeComposite *scope)
+void jnxComposerReaderPrivate::readScope(int parent, jnxComposerSceneNodeComposite *scope)
 {
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() == QLatin1String("node")) {
+    for (int e = tree->firstChild(parent); e != Tree::none; e = tree->nextSibling(e)) {
+        if (tree->tag(e) == Tree::Node) {
             if (jnxComposerSceneNode *node = readNode(e))
                 scope->addNode(node);
-        } else if (e.tagName() == QLatin1String("edge")) {
+        } else if (tree->tag(e) == Tree::Edge) {
             edges.append({e, scope});
         }
     }
 }
 
-jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(const QDomElement &e)
+jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(int e)
 {
-    const QString type = e.attribute(QStringLiteral("type"));
+    const QString type = tree->attribute(e, Tree::Type);
     jnxComposerNode *node = factory ? factory->create(type) : nullptr;
     if (!node) {
         if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Unknown node type" << type << "of node" << e.attribute(QStringLiteral("title"));
+            jnxLogEngine(256).stream() << "Unknown node type" << type << "of node" << tree->attribute(e, Tree::Title);
         ok = false;
         return nullptr;
     }
     jnxComposerSceneNode *sceneNode = nullptr;
     if (auto *control = dynamic_cast<jnxComposerNodeControl *>(node)) {
         auto *loop = new jnxComposerSceneNodeControl(control);
-        loop->setSize(QSizeF(real(e, "w"), real(e, "h")));
+        loop->setSize(QSizeF(real(e, Tree::W), real(e, Tree::H)));
         sceneNode = loop;
     } else if (auto *composite = dynamic_cast<jnxComposerNodeComposite *>(node)) {
         sceneNode = new jnxComposerSceneNodeComposite(composite);
     } else {
         sceneNode = new jnxComposerSceneNodeLeaf(node);
-        const QString implementation = e.firstChildElement(QStringLiteral("implementation")).text();
+        const int implementationElement = tree->firstChild(e, Tree::Implementation);
+        const QString implementation =
+            implementationElement == Tree::none ? QString() : tree->text(implementationElement);
         if (auto *process = dynamic_cast<jnxComposerNodeLeafProcess *>(node))
             process->setImplementation(implementation);
         else if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(node))
             view->setImplementation(implementation);
         QStringList values;
-        for (QDomElement v = e.firstChildElement(QStringLiteral("value")); !v.isNull();
-             v = v.nextSiblingElement(QStringLiteral("value")))
-            values.append(elementText(v));
+        for (int v = tree->firstChild(e, Tree::Value); v != Tree::none; v = tree->nextSibling(v, Tree::Value))
+            values.append(tree->text(v));
         node->setValues(values);
         if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node)) {
-            const QDomElement content = e.firstChildElement(QStringLiteral("content"));
-            if (!content.isNull())
-                file->setContent(elementText(content));
+            const int content = tree->firstChild(e, Tree::Content);
+            if (content != Tree::none)
+                file->setContent(tree->text(content));
             else if (capturesFiles)
                 file->capture();
         }
     }
-    sceneNode->setTitle(e.attribute(QStringLiteral("title")));
+    sceneNode->setTitle(tree->attribute(e, Tree::Title));
     sceneNode->setId(id(e));
-    sceneNode->setPosition(QPointF(real(e, "x"), real(e, "y")));
+    sceneNode->setPosition(QPointF(real(e, Tree::X), real(e, Tree::Y)));
     remember(sceneNode);
     if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(sceneNode))
         readLoop(e, loop);
@@ -361,22 +322,22 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(const QDomElement &e)
     return sceneNode;
 }
 
-void jnxComposerReaderPrivate::readLoop(const QDomElement &e, jnxComposerSceneNodeControl *loop)
+void jnxComposerReaderPrivate::readLoop(int e, jnxComposerSceneNodeControl *loop)
 {
-    for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString tag = child.tagName();
-        if (tag == QLatin1String("header")) {
+    for (int child = tree->firstChild(e); child != Tree::none; child = tree->nextSibling(child)) {
+        const Tree::Tag tag = tree->tag(child);
+        if (tag == Tree::Header) {
             loop->setHeaderId(id(child));
-        } else if (tag == QLatin1String("footer")) {
+        } else if (tag == Tree::Footer) {
             loop->setFooterId(id(child));
-            loop->setFooterY(real(child, "y"));
-        } else if (tag == QLatin1String("block")) {
+            loop->setFooterY(real(child, Tree::Y));
+        } else if (tag == Tree::Block) {
             auto *block = new jnxComposerSceneNodeComposite(new jnxComposerNodeComposite);
-            block->setTitle(child.attribute(QStringLiteral("title")));
+            block->setTitle(tree->attribute(child, Tree::Title));
             block->setId(id(child));
-            block->setPosition(QPointF(real(child, "x"), real(child, "y")));
-            block->setSize(QSizeF(real(child, "w"), real(child, "h")));
-            block->setBlockId(child.attribute(QStringLiteral("blockid")).toInt());
+            block->setPosition(QPointF(real(child, Tree::X), real(child, Tree::Y)));
+            block->setSize(QSizeF(real(child, Tree::W), real(child, Tree::H)));
+            block->setBlockId(tree->attribute(child, Tree::BlockId).toInt());
             loops.insert(block, loop);
             readPorts(child, block->composite());
             loop->addBlock(block);
@@ -387,17 +348,16 @@ void jnxComposerReaderPrivate::readLoop(const QDomElement &e, jnxComposerSceneNo
     loop->control()->setupPorts();
 }
 
-void jnxComposerReaderPrivate::readPorts(const QDomElement &block, jnxComposerNodeComposite *composite)
+void jnxComposerReaderPrivate::readPorts(int block, jnxComposerNodeComposite *composite)
 {
-    for (QDomElement p = block.firstChildElement(QStringLiteral("port")); !p.isNull();
-         p = p.nextSiblingElement(QStringLiteral("port"))) {
+    for (int p = tree->firstChild(block, Tree::Port); p != Tree::none; p = tree->nextSibling(p, Tree::Port)) {
         jnxComposerNodeComposite::Port port;
-        port.id = p.attribute(QStringLiteral("id")).toInt();
-        port.label = p.attribute(QStringLiteral("label"));
-        port.loop = p.attribute(QStringLiteral("loop"), QStringLiteral("0")).toInt();
-        port.twin = p.attribute(QStringLiteral("twin"), QStringLiteral("-1")).toInt();
-        port.kind = p.attribute(QStringLiteral("kind"));
-        if (p.attribute(QStringLiteral("type")) == QLatin1String("output"))
+        port.id = tree->attribute(p, Tree::Id).toInt();
+        port.label = tree->attribute(p, Tree::Label);
+        port.loop = tree->attribute(p, Tree::Loop, QStringLiteral("0")).toInt();
+        port.twin = tree->attribute(p, Tree::Twin, QStringLiteral("-1")).toInt();
+        port.kind = tree->attribute(p, Tree::Kind);
+        if (tree->attribute(p, Tree::Type) == QLatin1String("output"))
             composite->addOutputPort(port);
         else
             composite->addInputPort(port);
@@ -432,15 +392,19 @@ jnxComposerTransmitter *jnxComposerReaderPrivate::destinationPort(jnxComposerSce
 
 void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
 {
-    const QDomElement s = pending.element.firstChildElement(QStringLiteral("source"));
-    const QDomElement t = pending.element.firstChildElement(QStringLiteral("destination"));
+    const int s = tree->firstChild(pending.element, Tree::Source);
+    const int t = tree->firstChild(pending.element, Tree::Destination);
+    // An end the edge lacks reads as one of no attributes.
+    const auto attribute = [this](int end, Tree::Attribute name, const QString &fallback = QString()) {
+        return end == Tree::none ? fallback : tree->attribute(end, name, fallback);
+    };
     jnxComposerSceneEdge::End source, destination;
-    source.port = s.attribute(QStringLiteral("id")).toInt();
-    source.type = s.attribute(QStringLiteral("type"), QStringLiteral("output"));
-    destination.port = t.attribute(QStringLiteral("id")).toInt();
-    destination.type = t.attribute(QStringLiteral("type"), QStringLiteral("input"));
-    const unsigned int sourceId = id(s, "node");
-    const unsigned int destinationId = id(t, "node");
+    source.port = attribute(s, Tree::Id).toInt();
+    source.type = attribute(s, Tree::Type, QStringLiteral("output"));
+    destination.port = attribute(t, Tree::Id).toInt();
+    destination.type = attribute(t, Tree::Type, QStringLiteral("input"));
+    const unsigned int sourceId = attribute(s, Tree::NodeId).toUInt() + idOffset;
+    const unsigned int destinationId = attribute(t, Tree::NodeId).toUInt() + idOffset;
     source.node = nodes.value(sourceId);
     destination.node = nodes.value(destinationId);
     // Every edge that cannot be linked fails the read: dropping it would lose
@@ -457,7 +421,7 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
         jnxLogEngine(256).stream() << "Edge from" << end(source, sourceId) << "to" << end(destination, destinationId)
                                    << "in scope" << pending.scope->title() << "refused:" << reason;
     };
-    if (s.isNull() || t.isNull()) {
+    if (s == Tree::none || t == Tree::none) {
         refuse(QStringLiteral("the edge lacks its source or destination element"));
         return;
     }
@@ -645,7 +609,7 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
         error(QStringLiteral("No scene to read the composition into"));
         return false;
     }
-    QDomDocument doc;
+    jnxComposerDocumentTree document;
     QString reason;
     bool cancelled = false;
     const auto parseStream = [&](const std::atomic<bool> &stop) {
@@ -657,7 +621,7 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
             }
             return pieces(piece, why);
         };
-        return parseDocument(stream, pieces ? stoppable : Pieces(), scanner, doc, reason);
+        return parseDocument(stream, pieces ? stoppable : Pieces(), scanner, document, reason);
     };
     const std::atomic<bool> never{false};
     const bool parsed = aside && pieces
@@ -678,9 +642,11 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
     nodes.clear();
     edges.clear();
     idOffset = append && !root->nodes().isEmpty() ? largestId(root) + 1 : 0;
-    readScope(doc.documentElement(), root);
+    tree = &document;
+    readScope(document.root(), root);
     for (const auto &pending : qAsConst(edges))
         readEdge(pending);
+    tree = nullptr;
     const QList<jnxComposerSceneNodeControl *> controls = loops.values();
     for (const jnxComposerSceneNodeControl *loop : QSet<jnxComposerSceneNodeControl *>(controls.begin(), controls.end()))
         checkLoopVariables(loop);
@@ -698,11 +664,11 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
 bool jnxComposerReader::isDocument(const QString &xml, QString *reason)
 {
     jnxComposerDocumentScanner scanner;
-    QDomDocument doc;
+    jnxComposerDocumentTree tree;
     QString why;
     QXmlStreamReader stream(xml);
     const bool document =
-        scanner.scan(xml) && scanner.finish() ? parseDocument(stream, {}, scanner, doc, why) : false;
+        scanner.scan(xml) && scanner.finish() ? parseDocument(stream, {}, scanner, tree, why) : false;
     if (!document && why.isEmpty())
         why = scanner.reason();
     if (reason)

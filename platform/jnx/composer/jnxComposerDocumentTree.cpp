@@ -1,0 +1,175 @@
+#include "jnxComposerDocumentTree.h"
+
+#include <vector>
+
+class jnxComposerDocumentTreePrivate
+{
+public:
+    struct Element
+    {
+        int parent;
+        int firstChild = jnxComposerDocumentTree::none;
+        int lastChild = jnxComposerDocumentTree::none;
+        int next = jnxComposerDocumentTree::none;
+        // Index in texts, none when the element holds no text.
+        int text = jnxComposerDocumentTree::none;
+        // The element's attributes lie together in attributes.
+        int firstAttribute;
+        quint8 attributeCount = 0;
+        jnxComposerDocumentTree::Tag tag;
+    };
+    struct Attribute
+    {
+        // Where the value's characters lie in characters.
+        qint64 offset;
+        int length;
+        jnxComposerDocumentTree::Attribute name;
+    };
+
+    std::vector<Element> elements;
+    std::vector<Attribute> attributes;
+    // The characters of every attribute value, one after the other.
+    std::vector<QChar> characters;
+    std::vector<QString> texts;
+    int current = jnxComposerDocumentTree::none;
+};
+
+namespace {
+template <typename Name, int count>
+bool lookUp(const QStringRef &name, const char *const (&names)[count], Name &found)
+{
+    for (int k = 0; k < count; ++k) {
+        if (name == QLatin1String(names[k])) {
+            found = Name(k);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool jnxComposerDocumentTree::tagOf(const QStringRef &name, Tag &tag)
+{
+    static const char *const names[] = {"jnx",   "node",  "implementation", "value", "content",     "header",
+                                        "block", "footer", "port",          "edge",  "destination", "source"};
+    return lookUp(name, names, tag);
+}
+
+bool jnxComposerDocumentTree::attributeOf(const QStringRef &name, Attribute &attribute)
+{
+    static const char *const names[] = {"x",  "y",       "w",     "h",    "type", "title", "id",
+                                        "blockid", "label", "loop", "twin", "kind", "node"};
+    return lookUp(name, names, attribute);
+}
+
+bool jnxComposerDocumentTree::holdsText(Tag tag)
+{
+    return tag == Value || tag == Content || tag == Implementation;
+}
+
+jnxComposerDocumentTree::jnxComposerDocumentTree() : d(new jnxComposerDocumentTreePrivate) {}
+
+jnxComposerDocumentTree::~jnxComposerDocumentTree()
+{
+    delete d;
+}
+
+void jnxComposerDocumentTree::open(Tag tag)
+{
+    const int index = int(d->elements.size());
+    jnxComposerDocumentTreePrivate::Element element;
+    element.parent = d->current;
+    element.firstAttribute = int(d->attributes.size());
+    element.tag = tag;
+    if (d->current != none) {
+        jnxComposerDocumentTreePrivate::Element &parent = d->elements[size_t(d->current)];
+        if (parent.lastChild == none)
+            parent.firstChild = index;
+        else
+            d->elements[size_t(parent.lastChild)].next = index;
+        parent.lastChild = index;
+    }
+    d->elements.push_back(element);
+    d->current = index;
+}
+
+void jnxComposerDocumentTree::setAttribute(Attribute attribute, const QStringRef &value)
+{
+    jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
+    d->attributes.push_back({qint64(d->characters.size()), value.size(), attribute});
+    ++element.attributeCount;
+    d->characters.insert(d->characters.end(), value.constData(), value.constData() + value.size());
+}
+
+void jnxComposerDocumentTree::appendText(const QStringRef &text)
+{
+    jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
+    if (!holdsText(element.tag) || text.isEmpty())
+        return;
+    if (element.text == none) {
+        element.text = int(d->texts.size());
+        d->texts.push_back(text.toString());
+    } else {
+        d->texts[size_t(element.text)].append(text);
+    }
+}
+
+void jnxComposerDocumentTree::close()
+{
+    jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
+    // A long value grew piece by piece: it keeps no more than its characters.
+    if (element.text != none)
+        d->texts[size_t(element.text)].squeeze();
+    d->current = element.parent;
+}
+
+int jnxComposerDocumentTree::root() const
+{
+    return d->elements.empty() ? none : 0;
+}
+
+jnxComposerDocumentTree::Tag jnxComposerDocumentTree::tag(int element) const
+{
+    return d->elements[size_t(element)].tag;
+}
+
+int jnxComposerDocumentTree::firstChild(int element) const
+{
+    return d->elements[size_t(element)].firstChild;
+}
+
+int jnxComposerDocumentTree::firstChild(int element, Tag tag) const
+{
+    const int child = firstChild(element);
+    return child == none || this->tag(child) == tag ? child : nextSibling(child, tag);
+}
+
+int jnxComposerDocumentTree::nextSibling(int element) const
+{
+    return d->elements[size_t(element)].next;
+}
+
+int jnxComposerDocumentTree::nextSibling(int element, Tag tag) const
+{
+    int next = nextSibling(element);
+    while (next != none && this->tag(next) != tag)
+        next = nextSibling(next);
+    return next;
+}
+
+QString jnxComposerDocumentTree::attribute(int element, Attribute attribute, const QString &fallback) const
+{
+    const jnxComposerDocumentTreePrivate::Element &e = d->elements[size_t(element)];
+    for (int k = e.firstAttribute; k < e.firstAttribute + e.attributeCount; ++k) {
+        const jnxComposerDocumentTreePrivate::Attribute &a = d->attributes[size_t(k)];
+        if (a.name == attribute)
+            return a.length ? QString(d->characters.data() + a.offset, a.length) : QStringLiteral("");
+    }
+    return fallback;
+}
+
+QString jnxComposerDocumentTree::text(int element) const
+{
+    const int text = d->elements[size_t(element)].text;
+    return text == none ? QString() : d->texts[size_t(text)];
+}
