@@ -15,6 +15,8 @@
 #include "jnxComposerSceneNodeControl.h"
 #include "jnxComposerSceneNodeLeaf.h"
 #include "jnxComposerWriter.h"
+#include "jnxComposerWriterOutput.h"
+#include "jnxComposerDocumentScanner.h"
 #include "jnxFile.h"
 #include "velorinSmallFileSystem.h"
 
@@ -734,6 +736,55 @@ TEST_F(Document, RefusesMoreNodesThanACompositionHolds)
                                          .arg(bound)
                                          .arg(19 + node.size() * (bound + 1))));
     EXPECT_TRUE(scene.root()->nodes().isEmpty());
+}
+
+// A device that hands what is written to it to the scanner, keeping none.
+class ScanningDevice : public QIODevice
+{
+public:
+    jnxComposerDocumentScanner scanner;
+    bool scanned = true;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *bytes, qint64 size) override
+    {
+        QString characters;
+        scanned = scanned && scanner.scan(bytes, size, characters);
+        return size;
+    }
+};
+
+// The writer counts the characters of tags and values the scanner bounds, a
+// few more if anything: what it writes up to the bound is scanned whole, and
+// one character more is refused as it is written.
+TEST(DocumentOutput, WritesNoMoreTagsAndValuesThanAReaderKeeps)
+{
+    const QString start = QStringLiteral("<!DOCTYPE jnx><jnx><node type=\"file\" id=\"0\"><content>");
+    const QString end = QStringLiteral("</content></node></jnx>");
+    // Its start tags from "<" to ">", and "</" after the content.
+    const qint64 tags = 5 + 25 + 9 + 2;
+    const QByteArray piece(1 << 20, 'v');
+    for (const qint64 over : {0, 1}) {
+        SCOPED_TRACE(over);
+        ScanningDevice device;
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        jnxComposerWriterOutput out(&device, jnxComposerWriterOutput::Plain);
+        bool written = out.markup(start);
+        for (qint64 left = jnxComposerDocumentScanner::maximumKept - tags + over; written && left > 0;
+             left -= piece.size())
+            written = out.text(left >= piece.size() ? piece : piece.left(int(left)));
+        written = written && out.markup(end) && out.finish();
+        if (over) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(out.reason(),
+                      QStringLiteral("the composition would not read back: its tags and values hold more than "
+                                     "268435456 characters, more than a composition document may hold"));
+        } else {
+            EXPECT_TRUE(written) << out.reason().toStdString();
+            EXPECT_TRUE(device.scanned && device.scanner.finish()) << device.scanner.reason().toStdString();
+        }
+    }
 }
 
 // A plain file beyond the size of any document is refused before it is read.

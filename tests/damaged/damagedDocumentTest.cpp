@@ -156,23 +156,21 @@ QByteArray encoded(const QString &text, int unitSize, bool bigEndian, bool mark)
     return bytes;
 }
 
-// The binary blank bomb in UTF-16: "<jnx>" and blanks, 2^30 bytes in all,
-// compressed piece by piece (the text is never held whole).
-QByteArray utf16BlankBomb()
+// A binary composition file of start, then filler repeated over fill bytes
+// (the last copy cut short), then end, compressed piece by piece (the text
+// is never held whole).
+QByteArray compressedDocument(const QByteArray &start, const QByteArray &filler, qint64 fill, const QByteArray &end)
 {
-    constexpr quint32 size = quint32(1) << 30;
-    const QByteArray start = encoded("<jnx>", 2, false, true);
-    QByteArray blanks;
-    for (int i = 0; i < (1 << 20); ++i)
-        blanks += QByteArray(" \0", 2);
+    const quint32 size = quint32(start.size() + fill + end.size());
     z_stream stream{};
     deflateInit(&stream, Z_BEST_COMPRESSION);
-    QByteArray packed = QByteArray("\x89JNX\r\n\x1A\n", 8) + QByteArray(1, char(size >> 24)) + QByteArray(3, '\0');
+    QByteArray packed = QByteArray("\x89JNX\r\n\x1A\n", 8);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        packed += char((size >> shift) & 0xff);
     char out[1 << 16];
-    qint64 left = size;
-    auto deflateBytes = [&](const QByteArray &in, int flush) {
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-        stream.avail_in = uInt(in.size());
+    auto deflateBytes = [&](const char *in, int count, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in));
+        stream.avail_in = uInt(count);
         do {
             stream.next_out = reinterpret_cast<Bytef *>(out);
             stream.avail_out = sizeof out;
@@ -180,15 +178,41 @@ QByteArray utf16BlankBomb()
             packed.append(out, int(sizeof out - stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    deflateBytes(start, Z_NO_FLUSH);
-    left -= start.size();
-    while (left > 0) {
-        const QByteArray piece = blanks.left(int(qMin<qint64>(left, blanks.size())));
-        left -= piece.size();
-        deflateBytes(piece, left > 0 ? Z_NO_FLUSH : Z_FINISH);
+    deflateBytes(start.constData(), start.size(), Z_NO_FLUSH);
+    for (qint64 left = fill; left > 0;) {
+        const int piece = int(qMin<qint64>(left, filler.size()));
+        left -= piece;
+        deflateBytes(filler.constData(), piece, Z_NO_FLUSH);
     }
+    deflateBytes(end.constData(), end.size(), Z_FINISH);
     deflateEnd(&stream);
     return packed;
+}
+
+// The binary blank bomb in UTF-16: "<jnx>" and blanks, 2^30 bytes in all.
+QByteArray utf16BlankBomb()
+{
+    const QByteArray start = encoded("<jnx>", 2, false, true);
+    QByteArray blanks;
+    for (int i = 0; i < (1 << 20); ++i)
+        blanks += QByteArray(" \0", 2);
+    return compressedDocument(start, blanks, (qint64(1) << 30) - start.size(), QByteArray());
+}
+
+// Values of a mebibyte each, 2^28 characters and a mebibyte more in all;
+// a title of as many characters. The reader keeps both, whatever the
+// element each one stands in.
+QByteArray valuesOverTheBoundInAll()
+{
+    const QByteArray value = "<value>" + QByteArray(1 << 20, 'v') + "</value>";
+    return compressedDocument("<!DOCTYPE jnx><jnx><node type=\"stringList\" id=\"0\">", value,
+                              257 * qint64(value.size()), "</node></jnx>");
+}
+
+QByteArray titleOverTheBound()
+{
+    return compressedDocument("<!DOCTYPE jnx><jnx><node type=\"real\" id=\"0\" title=\"", QByteArray(1 << 20, 't'),
+                              (qint64(1) << 28) + (1 << 20), "\"/></jnx>");
 }
 
 const Case cases[] = {
@@ -314,7 +338,13 @@ const Case cases[] = {
     // nodes: the samples each one builds are reserved too.
     {"curves_copies_x12.vmq", failedTag, "The samples of Curves node would need"},
     // One value of 2^30 characters (a document at its size bound).
-    {"value_1GiB_compressed.vmq", refusedTag, "a value of more than 268435456 characters, more than a run may hold"},
+    {"value_1GiB_compressed.vmq", refusedTag,
+     "more than 268435456 characters in its tags and values, more than a run may hold"},
+    // Values and a title each below that, over it in all.
+    {"values_over_the_bound_in_all_compressed.vmq", refusedTag,
+     "more than 268435456 characters in its tags and values, more than a run may hold"},
+    {"title_over_the_bound_compressed.vmq", refusedTag,
+     "more than 268435456 characters in its tags and values, more than a run may hold"},
     // A second encoding in the declaration, which the stream reader took
     // when it decoded the bytes itself: in UTF-7 the entity bomb's internal
     // subset hides in ASCII ("+AFs-" for "["). The same bomb behind other
@@ -417,6 +447,10 @@ QByteArray otherDocument(const QString &name)
         return independentNodes(int(jnxComposerReader::maximumNodes));
     if (name == QLatin1String("elements_at_the_bound.vmq"))
         return elementsAtTheBound();
+    if (name == QLatin1String("values_over_the_bound_in_all_compressed.vmq"))
+        return valuesOverTheBoundInAll();
+    if (name == QLatin1String("title_over_the_bound_compressed.vmq"))
+        return titleOverTheBound();
     return QByteArray();
 }
 

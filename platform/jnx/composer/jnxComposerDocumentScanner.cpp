@@ -57,10 +57,10 @@ public:
     ushort quote = 0;
     bool slash = false;
     bool prefixed = false;
-    // The text that follows is a value's, and the characters of the value
-    // element so far.
+    // The text that follows is a value's; the characters of start tags and
+    // values so far.
     bool inTextElement = false;
-    qint64 valueCharacters = 0;
+    qint64 keptCharacters = 0;
     // Characters of the comment, instruction, declaration or text so far.
     qint64 run = 0;
     // What follows "<!" so far, or the characters of an instruction; the
@@ -174,9 +174,9 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
     // Every run but a value's, and a start tag's attributes, is short.
     const bool counted = state != StartTag && state != Open && !(state == Text && inTextElement)
         && !(state == CData && inTextElement);
-    if (inTextElement && ++valueCharacters > jnxComposerDocumentScanner::maximumValue)
-        return fail(QStringLiteral("a value of more than %1 characters, more than a run may hold,%2")
-                        .arg(QString::number(jnxComposerDocumentScanner::maximumValue), here()));
+    if ((inTextElement || state == StartTag) && ++keptCharacters > jnxComposerDocumentScanner::maximumKept)
+        return fail(QStringLiteral("more than %1 characters in its tags and values, more than a run may hold,%2")
+                        .arg(QString::number(jnxComposerDocumentScanner::maximumKept), here()));
     if (counted && ++run > jnxComposerDocumentScanner::maximumRun) {
         static const char *const kinds[] = {"text between elements", "markup", "markup", "a comment",
                                             "a CDATA section", "a declaration", "a processing instruction",
@@ -299,7 +299,6 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
             inTextElement = !slash
                 && (name == QLatin1String("value") || name == QLatin1String("content")
                     || name == QLatin1String("implementation"));
-            valueCharacters = 0;
         }
         if (!space())
             slash = unit == '/';

@@ -28,10 +28,11 @@ class jnxComposerDocumentScannerPrivate;
 // - a comment, an instruction, a declaration or a run of text outside a
 //   value, content or implementation element of more than maximumRun
 //   characters;
-// - a value, content or implementation element of more than maximumValue
-//   characters: read, a character costs four bytes (the stream reader's
-//   text and the copy the document keeps), so one value costs at most what
-//   a run may hold (jnxComposerMemoryBudget).
+// - more than maximumKept characters in all in the start tags and the
+//   values, content and implementations, which the reader keeps: read, a
+//   character costs four bytes at most (the stream reader's text and the
+//   copy the document keeps), so that the document costs at most what a run
+//   may hold (jnxComposerMemoryBudget).
 // The scanner decodes a file's bytes itself: the stream reader must be given
 // these characters (a QString, which locks its decoder), never the bytes,
 // whose encoding it would take from the byte-order mark or the declaration.
@@ -40,7 +41,7 @@ class jnxComposerDocumentScanner
 public:
     static constexpr int maximumAttributes = 64;
     static constexpr qint64 maximumRun = qint64(1) << 16;
-    static constexpr qint64 maximumValue = jnxComposerMemoryBudget::maximumBytes / 4;
+    static constexpr qint64 maximumKept = jnxComposerMemoryBudget::maximumBytes / 4;
 
     jnxComposerDocumentScanner();
     ~jnxComposerDocumentScanner();

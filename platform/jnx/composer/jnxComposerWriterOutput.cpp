@@ -1,5 +1,6 @@
 #include "jnxComposerWriterOutput.h"
 
+#include "jnxComposerDocumentScanner.h"
 #include "jnxComposerReader.h"
 #include "jnxXml.h"
 
@@ -17,6 +18,8 @@ public:
 
     // Counts the tags of the markup; false past a bound.
     bool count(const QString &ascii);
+    // Counts characters the reader keeps; false past its bound.
+    bool keep(qint64 characters);
     // Appends to the buffer, which goes out once full.
     bool append(const char *bytes, int size);
     // Sends the buffer to the device, compressed when asked; Z_FINISH ends
@@ -38,6 +41,13 @@ public:
     qint64 elements = 0;
     qint64 nodes = 0;
     int depth = 0;
+    // Characters of start tags and values so far (as the scanner counts
+    // them, or a few more), and where the markup stands: in a start tag, in
+    // the text of a value, content or implementation.
+    qint64 kept = 0;
+    bool inStartTag = false;
+    bool inText = false;
+    bool textElement = false;
     QString reason;
 };
 
@@ -64,11 +74,46 @@ bool jnxComposerWriterOutputPrivate::stopped()
     return true;
 }
 
+bool jnxComposerWriterOutputPrivate::keep(qint64 characters)
+{
+    kept += characters;
+    if (kept <= jnxComposerDocumentScanner::maximumKept)
+        return true;
+    return fail(QStringLiteral("the composition would not read back: its tags and values hold more than %1 "
+                               "characters, more than a composition document may hold")
+                    .arg(jnxComposerDocumentScanner::maximumKept));
+}
+
 bool jnxComposerWriterOutputPrivate::count(const QString &ascii)
 {
     const QChar *c = ascii.constData();
     const int n = ascii.size();
+    const auto named = [&ascii](int at, QLatin1String name) {
+        if (!ascii.midRef(at, name.size()).startsWith(name))
+            return false;
+        const int after = at + name.size();
+        return after >= ascii.size() || ascii.at(after) == QLatin1Char(' ') || ascii.at(after) == QLatin1Char('>')
+            || ascii.at(after) == QLatin1Char('/');
+    };
+    qint64 characters = 0;
     for (int i = 0; i < n; ++i) {
+        // A start tag from its "<" to its ">"; a value's text to the "</"
+        // that ends it.
+        if (inStartTag || inText)
+            ++characters;
+        if (inStartTag && c[i] == QLatin1Char('>')) {
+            inStartTag = false;
+            inText = textElement && (i == 0 || c[i - 1] != QLatin1Char('/'));
+        } else if (inText && c[i] == QLatin1Char('<')) {
+            inText = false;
+            ++characters;
+        } else if (!inStartTag && c[i] == QLatin1Char('<') && i + 1 < n && c[i + 1] != QLatin1Char('/')
+                   && c[i + 1] != QLatin1Char('!')) {
+            inStartTag = true;
+            ++characters;
+            textElement = named(i + 1, QLatin1String("value")) || named(i + 1, QLatin1String("content"))
+                || named(i + 1, QLatin1String("implementation"));
+        }
         if (c[i] == QLatin1Char('/') && i + 1 < n && c[i + 1] == QLatin1Char('>')) {
             --depth;
             continue;
@@ -96,7 +141,7 @@ bool jnxComposerWriterOutputPrivate::count(const QString &ascii)
                                        "levels")
                             .arg(maximumDepth));
     }
-    return true;
+    return keep(characters);
 }
 
 bool jnxComposerWriterOutputPrivate::append(const char *bytes, int count)
@@ -192,10 +237,10 @@ bool jnxComposerWriterOutput::text(const QByteArray &utf8)
     while (i < n && isPlain(uchar(bytes[i])))
         ++i;
     if (i == n)
-        return d->append(bytes, n);
+        return d->keep(n) && d->append(bytes, n);
     const QByteArray escaped =
         jnxXmlEscaped(QString::fromUtf8(utf8), jnxXmlPlace::Content, jnxXmlCharset::Ascii).toLatin1();
-    return d->append(escaped.constData(), escaped.size());
+    return d->keep(escaped.size()) && d->append(escaped.constData(), escaped.size());
 }
 
 bool jnxComposerWriterOutput::finish()
