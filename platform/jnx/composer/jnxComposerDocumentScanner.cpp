@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 class jnxComposerDocumentScannerPrivate
 {
 public:
@@ -27,6 +29,11 @@ public:
     // and stepping the character it completes: false, once failed, when it
     // is no part of UTF-8 or a NUL byte.
     bool decode(uchar byte, qint64 offset, QString &text);
+    // Takes the bytes of text between tags that go as decode() would take
+    // them one by one, ASCII but "<", as far as they stay within the bounds
+    // (the byte that breaks one is left to decode()); appends them to text
+    // and returns how many it took.
+    qint64 plainText(const char *bytes, qint64 size, QString &text);
     // Refuses an XML declaration (the instruction in lead, when its target
     // is "xml" in any case) that names an encoding other than UTF-8,
     // repeats a pseudo-attribute or holds anything else.
@@ -390,6 +397,31 @@ bool jnxComposerDocumentScannerPrivate::decode(uchar byte, qint64 offset, QStrin
     return advance(ushort(character));
 }
 
+qint64 jnxComposerDocumentScannerPrivate::plainText(const char *bytes, qint64 size, QString &text)
+{
+    if (state != Text || !begun || continuation > 0 || highSurrogate)
+        return 0;
+    // A value's characters are kept; other text is a run.
+    const qint64 room = inTextElement ? jnxComposerDocumentScanner::maximumKept - keptCharacters
+                                      : jnxComposerDocumentScanner::maximumRun - run;
+    const qint64 most = qMin(size, room);
+    qint64 taken = 0;
+    for (; taken < most; ++taken) {
+        const uchar byte = uchar(bytes[taken]);
+        if (byte == 0 || byte >= 0x80 || byte == '<')
+            break;
+        if (byte == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    (inTextElement ? keptCharacters : run) += taken;
+    text.append(QLatin1String(bytes, int(taken)));
+    return taken;
+}
+
 jnxComposerDocumentScanner::jnxComposerDocumentScanner() : d(new jnxComposerDocumentScannerPrivate) {}
 
 jnxComposerDocumentScanner::~jnxComposerDocumentScanner()
@@ -402,8 +434,14 @@ bool jnxComposerDocumentScanner::scan(const char *bytes, qint64 size, QString &t
     // The first bytes tell the encoding the stream reader would take.
     if (d->head.size() < 4)
         d->head += QByteArray(bytes, int(qMin<qint64>(size, 4 - d->head.size())));
-    for (qint64 i = 0; i < size && !d->failed; ++i)
-        d->decode(uchar(bytes[i]), d->bytes++, text);
+    text.reserve(text.size() + int(qMin<qint64>(size, std::numeric_limits<int>::max() - text.size())));
+    for (qint64 i = 0; i < size && !d->failed;) {
+        const qint64 plain = d->plainText(bytes + i, size - i, text);
+        d->bytes += plain;
+        i += plain;
+        if (i < size)
+            d->decode(uchar(bytes[i++]), d->bytes++, text);
+    }
     return !d->failed;
 }
 
