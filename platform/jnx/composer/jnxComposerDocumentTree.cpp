@@ -103,6 +103,8 @@ void jnxComposerDocumentTree::setAttribute(Attribute attribute, const QStringRef
 
 void jnxComposerDocumentTree::appendText(const QStringRef &text)
 {
+    if (d->current == none)
+        return;
     jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
     if (!holdsText(element.tag) || text.isEmpty())
         return;

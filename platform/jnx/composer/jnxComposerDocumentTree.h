@@ -67,7 +67,8 @@ public:
     // text are given before close() ends it.
     void open(Tag tag);
     void setAttribute(Attribute attribute, const QStringRef &value);
-    // Appends to the text of the open element when it holds text.
+    // Appends to the text of the open element when it holds text (text
+    // outside every element is dropped).
     void appendText(const QStringRef &text);
     void close();
 
