@@ -12,7 +12,6 @@
 #include <qwt_plot_item.h>
 
 #include <QColor>
-#include <QFileInfo>
 #include <QPointF>
 #include <QScopeGuard>
 #include <QVarLengthArray>
@@ -288,7 +287,7 @@ void velorinComposerNodePlotCurves::run()
 
 bool velorinComposerNodePlotCurves::open(const QString &text)
 {
-    return QFileInfo::exists(text) ? readFile(text) : readContent(text);
+    return velorinComposerNodePlotSupport::namesFile(text) ? readFile(text) : readContent(text);
 }
 
 bool velorinComposerNodePlotCurves::readFile(const QString &fileName)

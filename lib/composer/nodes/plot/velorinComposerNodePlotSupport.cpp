@@ -5,6 +5,7 @@
 #include <jnxLogger.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
@@ -18,6 +19,10 @@
 namespace {
 // Lines read between two looks at the stop request.
 const int linesPerSlice = 1 << 12;
+
+// The longest path file systems take, in UTF-16 units (Linux takes 4095
+// bytes).
+const int longestPath = 32767;
 
 // The longest number converted without toDouble: a stored sample, 12
 // decimals after a large integral part, with room to spare.
@@ -120,6 +125,11 @@ QString velorinComposerNodePlotSupport::text(jnxComposerTransmitterReceiver<QStr
 {
     const QString *value = input.isEmpty() ? nullptr : input.readOnlyData();
     return value ? *value : QString();
+}
+
+bool velorinComposerNodePlotSupport::namesFile(const QString &text)
+{
+    return text.size() <= longestPath && QFileInfo::exists(text);
 }
 
 QStringList velorinComposerNodePlotSupport::fields(const QString &line)

@@ -49,6 +49,10 @@ public:
 
     // The text of a linked input, empty when unlinked or without a value.
     static QString text(jnxComposerTransmitterReceiver<QString> &input);
+    // Whether the text of a File input names an existing file. A text longer
+    // than any path (a content, often of many megabytes) names none and is
+    // not looked up.
+    static bool namesFile(const QString &text);
 
     // line split at single blanks, empty fields dropped.
     static QStringList fields(const QString &line);
