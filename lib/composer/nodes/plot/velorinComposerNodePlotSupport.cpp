@@ -153,16 +153,19 @@ QStringRef velorinComposerNodePlotSupport::nextField(const QStringRef &line, int
 
 double velorinComposerNodePlotSupport::toDouble(const QStringRef &text, bool *ok)
 {
-    char plain[plainNumberLength];
     const int size = text.size();
-    const QChar *const c = text.unicode();
-    bool ascii = size <= plainNumberLength;
-    for (int i = 0; ascii && i < size; ++i) {
-        ascii = c[i].unicode() < 0x80;
-        plain[i] = char(c[i].unicode());
+    if (size > plainNumberLength)
+        return text.toDouble(ok);
+    // Copied byte by byte, then refused at once if a unit was not ASCII.
+    char plain[plainNumberLength];
+    const ushort *const units = reinterpret_cast<const ushort *>(text.unicode());
+    ushort all = 0;
+    for (int i = 0; i < size; ++i) {
+        all |= units[i];
+        plain[i] = char(units[i]);
     }
     bool nonZero = false;
-    if (!ascii || !isPlainDecimal(plain, plain + size, nonZero))
+    if (all >= 0x80 || !isPlainDecimal(plain, plain + size, nonZero))
         return text.toDouble(ok);
     // from_chars rounds correctly, as toDouble does; it takes a minus sign
     // but no plus sign.
