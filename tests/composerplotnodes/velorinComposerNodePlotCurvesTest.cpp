@@ -4,12 +4,17 @@
 
 #include <jnxComposerMemoryBudget.h>
 #include <velorinComposerNodePlotCurves.h>
+#include <velorinComposerNodePlotSupport.h>
 #include <velorinPlotCurveSamples.h>
 
 #include <QFile>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstring>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -366,4 +371,270 @@ TEST(CurvesNodeBudget, SamplesAndVectorsReadAreReserved)
     }
 }
 
+// The bits of a value: -0 and 0 differ, a NaN equals the same NaN.
+quint64 bits(double value)
+{
+    quint64 b = 0;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
+}
+
+// A number as curves texts may hold it, in one of many forms: fixed and
+// shortest and exponent notation of any precision, signed, with leading
+// zeros, without a digit before or after the point, upper-case exponent,
+// subnormal and huge values, and now and then a word toDouble may take.
+QString numberForm(QRandomGenerator &random)
+{
+    static const char *const words[] = {"inf", "-inf", "+inf", "nan", "INF", "NaN", "0", "-0", "+0"};
+    const int kind = random.bounded(12);
+    if (kind == 0)
+        return QString::fromLatin1(words[random.bounded(int(sizeof words / sizeof *words))]);
+    double value = 0.0;
+    if (kind == 1) {
+        const quint64 raw = random.generate64();
+        std::memcpy(&value, &raw, sizeof value);
+        if (!std::isfinite(value))
+            value = 1.0;
+    } else {
+        value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-12, 13));
+    }
+    QString text;
+    switch (random.bounded(5)) {
+    case 0: text = QString::number(value, 'f', 12); break;
+    case 1: text = QString::number(value, 'g', 6); break;
+    case 2: text = QString::number(value, 'g', random.bounded(1, 18)); break;
+    case 3: text = QString::number(value, 'e', random.bounded(0, 21)); break;
+    default: text = QString::number(value, 'g', QLocale::FloatingPointShortest); break;
+    }
+    const int sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    switch (random.bounded(6)) {
+    case 0:
+        if (sign == 0)
+            text.prepend(QLatin1Char('+'));
+        break;
+    case 1: text.insert(sign, QStringLiteral("00")); break;
+    case 2:
+        if (text.midRef(sign, 2) == QLatin1String("0."))
+            text.remove(sign, 1);
+        break;
+    case 3: text.replace(QLatin1Char('e'), QLatin1Char('E')); break;
+    default: break;
+    }
+    return text;
+}
+
+// QString::toDouble and the curves' conversion agree on every text: which
+// they accept and, to the bit, the value they give, whether they accept it or
+// not. Edge forms, then numbers in many forms, then short texts of the
+// characters numbers are made of.
+TEST(CurvesTextNumbers, ConvertAsQStringToDouble)
+{
+    const QStringList edges = {
+        "", " ", "0", "-0", "+0", "00", "0.", ".0", ".", "-.", "+.", "-.5", "+.5", ".5", "5.", "-5.", "1e5", "1E5",
+        "1e+5", "1e-5", "1e", "1e+", "1e-", "e5", ".e5", "1.e5", "1.5e5", "+-1", "-+1", "--1", "++1", "1-", "1+",
+        " 1", "1 ", "\t1", "1\t", "1\r", "\n1", "1\n", QString::fromUtf8("\u00a01"), QString::fromUtf8("1\u00a0"),
+        QString::fromUtf8("\u22121"), QString::fromUtf8("\uff11"), QString::fromUtf8("\u0663"), QString::fromUtf8("\u0131"),
+        QString::fromUtf8("1\u0130"), "1,5", "1,000",
+        "1.000,5", "0x10", "1e400", "-1e400", "1e-400", "-1e-400", "0e400", "0e-400", "0.0e-999999", "0e99999999999",
+        "1e99999999999", "1e-99999999999", "1e-324", "5e-324", "4.9e-324", "2.4703282292062327e-324",
+        "2.4703282292062328e-324", "2.2250738585072011e-308", "2.2250738585072014e-308", "1.7976931348623157e308",
+        "1.7976931348623158e308", "1.7976931348623159e308", "9007199254740993", "9007199254740993.0000000000000001",
+        "0.1", "0.30000000000000004", "123456789012345678901234567890", "0.000000000000000000000000000000000000000001",
+        "1234567890123456789012345678901234567890", "12345678901234567890123456789012345678901",
+        "inf", "+inf", "-inf", "INF", "Inf", "infinity", "nan", "NaN", "-nan", "+nan", "nan(1)", "1e5x", "x",
+        "1..2", "1.2.3", "1e5.5", "1e5e5", "007", "-007.50", "1_000", "1 2", "0.000000000000", "50.000000000000",
+    };
+    int differences = 0;
+    auto check = [&differences](const QString &text) {
+        bool expectedOk = false, ok = false;
+        const double expected = text.toDouble(&expectedOk);
+        const double value = velorinComposerNodePlotSupport::toDouble(QStringRef(&text), &ok);
+        if (ok != expectedOk || bits(value) != bits(expected)) {
+            if (++differences <= 20)
+                ADD_FAILURE() << "\"" << text.toStdString() << "\": " << value << (ok ? " accepted" : " refused")
+                              << ", toDouble " << expected << (expectedOk ? " accepted" : " refused");
+        }
+    };
+    for (const QString &text : edges)
+        check(text);
+    // Inside a longer text too: the reference starts elsewhere than its string.
+    const QString line = QStringLiteral("  -12.5e-3  7 ");
+    bool ok = false;
+    EXPECT_EQ(bits(velorinComposerNodePlotSupport::toDouble(line.midRef(2, 8), &ok)), bits(-12.5e-3));
+    EXPECT_TRUE(ok);
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    std::cout << "seed " << seed << std::endl;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+    for (int i = 0; i < 200000; ++i)
+        check(numberForm(random));
+    // Long digit strings with exponents about the ends of the range: rounding.
+    for (int i = 0; i < 100000; ++i) {
+        QString digits;
+        for (int n = random.bounded(1, 26); n > 0; --n)
+            digits += QLatin1Char(char('0' + random.bounded(10)));
+        if (random.bounded(2))
+            digits.insert(random.bounded(digits.size() + 1), QLatin1Char('.'));
+        check(digits + QStringLiteral("e%1").arg(random.bounded(-345, 330)));
+    }
+    const char alphabet[] = "0123456789+-.eE \t,xinaf";
+    for (int i = 0; i < 200000; ++i) {
+        QString text;
+        for (int n = random.bounded(1, 9); n > 0; --n)
+            text += QLatin1Char(alphabet[random.bounded(int(sizeof alphabet) - 1)]);
+        check(text);
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// A sample line of a curves text: fields numbers in the forms above between
+// runs of blanks, now and then more fields after them (when extra) or a
+// carriage return at its end.
+QString sampleLine(QRandomGenerator &random, int fields, bool extra)
+{
+    auto blanks = [&random](int least) { return QString(random.bounded(least, least + 3), QLatin1Char(' ')); };
+    QString line = blanks(0);
+    for (int f = 0; f < fields; ++f)
+        line += numberForm(random) + blanks(1);
+    for (int more = extra && random.bounded(3) == 0 ? random.bounded(1, 3) : 0; more > 0; --more)
+        line += numberForm(random) + blanks(1);
+    if (random.bounded(8) == 0)
+        line += QLatin1Char('\r');
+    return line;
+}
+
+// The points of a curve as the node drew them from curves text: its samples
+// with a value that is not finite left out.
+Points finitePoints(const QVector<double> &x, const QVector<double> &y)
+{
+    Points result;
+    for (int i = 0; i < x.size(); ++i)
+        if (std::isfinite(x.at(i)) && std::isfinite(y.at(i)))
+            result.append(QPointF(x.at(i), y.at(i)));
+    return result;
+}
+
+void expectSameBits(const velorinPlotCurve *curve, const Points &expected, int k)
+{
+    ASSERT_EQ(curve->dataSize(), expected.size()) << "curve " << k;
+    for (int i = 0; i < expected.size(); ++i)
+        if (bits(curve->sampleX(i)) != bits(expected.at(i).x()) || bits(curve->sampleY(i)) != bits(expected.at(i).y())) {
+            ADD_FAILURE() << "curve " << k << " sample " << i << ": " << curve->sampleX(i) << " " << curve->sampleY(i)
+                          << " instead of " << expected.at(i).x() << " " << expected.at(i).y();
+            return;
+        }
+}
+
+// Random curves texts, inline and as files, read by the node: its curves
+// hold to the bit the samples the text gives when its lines are split at
+// blanks and each field converted by QString::toDouble.
+TEST(CurvesTextData, SamplesEqualThoseOfSplitAndToDouble)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    std::cout << "seed " << seed << std::endl;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+    QTemporaryDir dir;
+    for (int draw = 0; draw < 10; ++draw) {
+        // Inline: a count line, then as many sample lines, empty lines between
+        // them now and then.
+        QString content;
+        QList<Points> expected;
+        for (int k = random.bounded(1, 4); k > 0; --k) {
+            const int count = random.bounded(2000);
+            content += QString::number(count) + QLatin1Char('\n');
+            QVector<double> x, y;
+            for (int j = 0; j < count; ++j) {
+                const QString line = sampleLine(random, 2, true);
+                content += line + QLatin1Char('\n');
+                if (random.bounded(50) == 0)
+                    content += QLatin1Char('\n');
+                const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                bool okX = false, okY = false;
+                x.append(parts.at(0).toDouble(&okX));
+                y.append(parts.at(1).toDouble(&okY));
+                ASSERT_TRUE(okX && okY) << line.toStdString();
+            }
+            expected.append(finitePoints(x, y));
+        }
+        {
+            velorinComposerNodePlotCurves node;
+            Source<QString> file(content);
+            link(node, 0, file);
+            node.run();
+            velorinPlotCurves *list = output<velorinPlotCurves>(node);
+            ASSERT_TRUE(list) << "draw " << draw;
+            ASSERT_EQ(list->size(), expected.size());
+            for (int k = 0; k < list->size(); ++k)
+                expectSameBits(list->at(k), expected.at(k), k);
+        }
+
+        // A file: a title line, then a block of lines of x and two y (the
+        // first sets how many), any field that is no number taken as
+        // toDouble gives it.
+        QString text = QStringLiteral("x y1 y2\n");
+        QVector<double> x, y1, y2;
+        for (int j = random.bounded(1, 2000); j > 0; --j) {
+            const QString line = random.bounded(100) == 0 ? QStringLiteral("1 x%1 ,5").arg(j) : sampleLine(random, 3, false);
+            text += line + QLatin1Char('\n');
+            const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            x.append(parts.at(0).toDouble());
+            y1.append(parts.at(1).toDouble());
+            y2.append(parts.at(2).toDouble());
+        }
+        QFile out(dir.filePath(QStringLiteral("curves%1.txt").arg(draw)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toLatin1());
+        out.close();
+        velorinComposerNodePlotCurves node;
+        Source<QString> file(out.fileName());
+        link(node, 0, file);
+        node.run();
+        velorinPlotCurves *list = output<velorinPlotCurves>(node);
+        ASSERT_TRUE(list) << "file of draw " << draw;
+        ASSERT_EQ(list->size(), 2);
+        expectSameBits(list->at(0), finitePoints(x, y1), 0);
+        expectSameBits(list->at(1), finitePoints(x, y2), 1);
+    }
+}
+
+// Curves text refused, each with the line and the reason it names.
+TEST(CurvesTextData, RefusedTextsNameTheLineAndWhy)
+{
+    const QString start = QStringLiteral("malformed curves text in Curves node! ");
+    struct Case
+    {
+        QString text;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"2\n1 2\n3 x\n", "Line 3 of the curves, \"3 x\": \"x\" is no number."},
+        {"1\nx 2\n", "Line 2 of the curves, \"x 2\": \"x\" is no number."},
+        {"1\n1  y 3\n", "Line 2 of the curves, \"1  y 3\": \"y\" is no number."},
+        {"1\nz w\n", "Line 2 of the curves, \"z w\": \"z\" is no number."},
+        {"1\n1e400 2\n", "Line 2 of the curves, \"1e400 2\": \"1e400\" is no number."},
+        {"1\n1 -1e-400\n", "Line 2 of the curves, \"1 -1e-400\": \"-1e-400\" is no number."},
+        {"1\n1,5 2\n", "Line 2 of the curves, \"1,5 2\": \"1,5\" is no number."},
+        {"1\n1\t2\n", "Line 2 of the curves, \"1\t2\": no sample \"x y\"."},
+        {"1\n   7    \n", "Line 2 of the curves, \"7\": no sample \"x y\"."},
+        {"1\n    \n", "Line 2 of the curves, \"\": no sample \"x y\"."},
+        {"abc\n", "Line 1 of the curves, \"abc\": \"abc\" is no sample count."},
+        {"\n -1 \n", "Line 2 of the curves, \"-1\": \"-1\" is no sample count."},
+        {"3\n1 2\n", "Line 1 of the curves, \"3\": 3 samples announced, more than the lines that follow hold."},
+        {"2\n1 2\n\n\n\n", "Line 5 of the curves, \"\": 2 samples announced, 1 lines follow."},
+    };
+    for (const Case &c : cases) {
+        MessageCapture capture;
+        velorinComposerNodePlotCurves node;
+        Source<QString> file(c.text);
+        link(node, 0, file);
+        node.run();
+        EXPECT_EQ(output<velorinPlotCurves>(node), nullptr) << c.text.toStdString();
+        EXPECT_TRUE(capture.messages().contains(start + c.message))
+            << c.text.toStdString() << ": " << capture.messages().join('|').toStdString();
+    }
+}
+
 } // namespace
+

@@ -8,7 +8,6 @@
 #include <velorinPlot3DSurface.h>
 #include <velorinPlot3DView.h>
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 #include <QRegularExpression>
@@ -222,7 +221,7 @@ bool velorinComposerNodePlot3DView::queuesRun() const
 
 bool velorinComposerNodePlot3DView::open(const QString &text)
 {
-    return QFileInfo::exists(text) ? readFile(text) : readContent(text);
+    return velorinComposerNodePlotSupport::namesFile(text) ? readFile(text) : readContent(text);
 }
 
 bool velorinComposerNodePlot3DView::readFile(const QString &fileName)

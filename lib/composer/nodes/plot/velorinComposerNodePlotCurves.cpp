@@ -12,9 +12,9 @@
 #include <qwt_plot_item.h>
 
 #include <QColor>
-#include <QFileInfo>
 #include <QPointF>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <limits>
@@ -287,7 +287,7 @@ void velorinComposerNodePlotCurves::run()
 
 bool velorinComposerNodePlotCurves::open(const QString &text)
 {
-    return QFileInfo::exists(text) ? readFile(text) : readContent(text);
+    return velorinComposerNodePlotSupport::namesFile(text) ? readFile(text) : readContent(text);
 }
 
 bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
@@ -296,6 +296,14 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
     jnxLineReader in;
     QString line;
     auto next = [this, &in, &line] { return S::readLine(in, line, *this, "Curves"); };
+    // The first fields of line, at most limit of them.
+    QVarLengthArray<QStringRef, 8> row;
+    auto split = [&line, &row](int limit) {
+        row.clear();
+        int at = 0;
+        for (QStringRef field; row.size() < limit && !(field = S::nextField(QStringRef(&line), at)).isNull();)
+            row.append(field);
+    };
     if (!in.open(fileName))
         return S::refuse(in, "Curves");
     if (!next())
@@ -303,29 +311,29 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
     for (;;) {
         if (in.atEnd() || !next())
             return false;
-        QStringList parts = velorinComposerNodePlotSupport::fields(line);
-        const int k = parts.size() - 1;
+        split(std::numeric_limits<int>::max());
+        const int k = row.size() - 1;
         if (k < 1)
             return false;
         QVector<double> x;
         QVector<QVector<double> > ys(k);
         for (;;) {
-            if (parts.size() < k + 1) {
+            if (row.size() < k + 1) {
                 velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
                 return false;
             }
             if (x.size() % rowsPerReservation == 0
                 && !d->reserve(double(rowsPerReservation) * (k + 1) * sizeof(double), "vectors read"))
                 return false;
-            x.append(parts.at(0).toDouble());
+            x.append(S::toDouble(row.at(0)));
             for (int c = 0; c < k; ++c)
-                ys[c].append(parts.at(c + 1).toDouble());
+                ys[c].append(S::toDouble(row.at(c + 1)));
             if (in.atEnd())
                 break;
             if (!next())
                 return false;
-            parts = velorinComposerNodePlotSupport::fields(line);
-            if (parts.isEmpty())
+            split(k + 1);
+            if (row.isEmpty())
                 break;
         }
         for (int c = 0; c < k; ++c) {
@@ -341,6 +349,7 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 
 bool velorinComposerNodePlotCurves::readContent(const QString &content)
 {
+    using S = velorinComposerNodePlotSupport;
     // The lines that are not empty, one after the other, read where they
     // stand in the content; a line is named by its number in the text.
     int at = 0;
@@ -380,20 +389,22 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
             return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
-        QVector<double> x, y;
-        x.reserve(int(count));
-        y.reserve(int(count));
-        for (long long j = 0; j < count; ++j) {
+        QVector<double> x(static_cast<int>(count)), y(static_cast<int>(count));
+        double *const xData = x.data();
+        double *const yData = y.data();
+        for (int j = 0; j < x.size(); ++j) {
             if (!next())
                 return refuse(QStringLiteral("%1 samples announced, %2 lines follow.").arg(count).arg(j));
-            const QStringList parts = velorinComposerNodePlotSupport::fields(line.toString());
-            if (parts.size() < 2)
+            int from = 0;
+            const QStringRef fieldX = S::nextField(line, from);
+            const QStringRef fieldY = S::nextField(line, from);
+            if (fieldY.isNull())
                 return refuse(QStringLiteral("no sample \"x y\"."));
             bool numberX = false, numberY = false;
-            x.append(parts.at(0).toDouble(&numberX));
-            y.append(parts.at(1).toDouble(&numberY));
+            xData[j] = S::toDouble(fieldX, &numberX);
+            yData[j] = S::toDouble(fieldY, &numberY);
             if (!numberX || !numberY)
-                return refuse(quoted(parts.at(numberX ? 1 : 0)) + QStringLiteral(" is no number."));
+                return refuse(quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
         }
         xs.append(x);
         ys.append(y);

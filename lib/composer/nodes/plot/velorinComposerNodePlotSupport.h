@@ -14,7 +14,7 @@ class jnxLineReader;
 
 // What the plot nodes share: plot items are made, changed and deleted on the
 // GUI thread only, view nodes find their view by implementation or by name,
-// and the text readers split lines into fields.
+// and the text readers split lines into fields and convert their numbers.
 class velorinComposerNodePlotSupport
 {
 public:
@@ -49,9 +49,22 @@ public:
 
     // The text of a linked input, empty when unlinked or without a value.
     static QString text(jnxComposerTransmitterReceiver<QString> &input);
+    // Whether the text of a File input names an existing file. A text longer
+    // than any path (a content, often of many megabytes) names none and is
+    // not looked up.
+    static bool namesFile(const QString &text);
 
     // line split at single blanks, empty fields dropped.
     static QStringList fields(const QString &line);
+    // The field of line that starts at or after at, as fields() gives them,
+    // without copying it; at moves past it. A null reference when no field
+    // is left.
+    static QStringRef nextField(const QStringRef &line, int &at);
+    // text converted as QString::toDouble converts it: the same numbers
+    // accepted and refused, the same values. The plain decimal forms,
+    // [+-]digits[.digits][(e|E)[+-]digits], convert here without allocating;
+    // the others through toDouble.
+    static double toDouble(const QStringRef &text, bool *ok = nullptr);
     // Reads the next line of the file of the node called nodeName into line,
     // looking at the node's stop request every few thousand lines. False
     // when a stop is requested, and when the line is too long (refused).
