@@ -95,10 +95,10 @@ void error(const QString &text)
 
 // Builds the document element by element with a stream reader, without
 // namespace processing (compositions use none): whitespace-only text of a
-// value is kept, and only what the reader takes is built: the elements of a composition, no more than
-// maximumElements of them (maximumNodes nodes and blocks) and no deeper
-// than maximumDepth (nothing recurses while parsing), the attributes the
-// reader takes and the text of values. An element of another name ends the
+// value is kept, and only what the reader takes is built: the elements of a
+// composition, no more than maximumElements of them (maximumNodes nodes and
+// blocks) and no deeper than maximumDepth (nothing recurses while parsing),
+// the attributes the reader takes and the text of values. An element of another name ends the
 // parse where it stands. The stream reader takes the pieces, if any, as it
 // comes to the end of what it holds, each one as the characters the scanner
 // decoded and looked over (the stream reader, given text, keeps to it
