@@ -689,6 +689,13 @@ TEST_F(Document, RefusesWhatNoCompositionHoldsSayingWhere)
          "a comment of more than 65536 characters, which no composition holds, line 1 column 20"},
         {"a long instruction", "<!DOCTYPE jnx><jnx><?x " + QString(70000, 'x') + "?></jnx>",
          "a processing instruction of more than 65536 characters, which no composition holds, line 1 column 20"},
+        // Lines counted through a title, a value and blanks alike.
+        {"a prefixed attribute after lines of a title and a value",
+         "<!DOCTYPE jnx><jnx>\n<node type=\"string\" title=\"a\nb\nc\" id=\"1\"><value>x\ny\n\nz</value></node>\n"
+         "<node p:x=\"1\"/></jnx>",
+         "element node holds a name with a namespace prefix, which no composition uses, line 8 column 1"},
+        {"blanks over lines between elements", "<!DOCTYPE jnx><jnx>\n\n\n" + QString(70000, ' ') + "</jnx>",
+         "text between elements of more than 65536 characters, which no composition holds, line 4 column 65534"},
     };
     QTemporaryDir dir;
     const QString file = dir.filePath("d.vmq");

@@ -29,10 +29,11 @@ public:
     // and stepping the character it completes: false, once failed, when it
     // is no part of UTF-8 or a NUL byte.
     bool decode(uchar byte, qint64 offset, QString &text);
-    // Takes the bytes of text between tags that go as decode() would take
-    // them one by one, ASCII but "<", as far as they stay within the bounds
-    // (the byte that breaks one is left to decode()); appends them to text
-    // and returns how many it took.
+    // Takes the bytes of text between tags, or of an attribute's value,
+    // that go as decode() would take them one by one: ASCII but the "<" or
+    // the quote that ends them, as far as they stay within the bounds (the
+    // byte that breaks one is left to decode()). Appends them to text and
+    // returns how many it took.
     qint64 plainText(const char *bytes, qint64 size, QString &text);
     // Refuses an XML declaration (the instruction in lead, when its target
     // is "xml" in any case) that names an encoding other than UTF-8,
@@ -399,16 +400,19 @@ bool jnxComposerDocumentScannerPrivate::decode(uchar byte, qint64 offset, QStrin
 
 qint64 jnxComposerDocumentScannerPrivate::plainText(const char *bytes, qint64 size, QString &text)
 {
-    if (state != Text || !begun || continuation > 0 || highSurrogate)
+    const bool attributeValue = state == StartTag && quote != 0;
+    if ((state != Text && !attributeValue) || !begun || continuation > 0 || highSurrogate)
         return 0;
-    // A value's characters are kept; other text is a run.
-    const qint64 room = inTextElement ? jnxComposerDocumentScanner::maximumKept - keptCharacters
-                                      : jnxComposerDocumentScanner::maximumRun - run;
+    // The characters of start tags and values are kept; other text is a run.
+    const bool kept = attributeValue || inTextElement;
+    const qint64 room = kept ? jnxComposerDocumentScanner::maximumKept - keptCharacters
+                             : jnxComposerDocumentScanner::maximumRun - run;
+    const uchar end = attributeValue ? uchar(quote) : uchar('<');
     const qint64 most = qMin(size, room);
     qint64 taken = 0;
     for (; taken < most; ++taken) {
         const uchar byte = uchar(bytes[taken]);
-        if (byte == 0 || byte >= 0x80 || byte == '<')
+        if (byte == 0 || byte >= 0x80 || byte == end)
             break;
         if (byte == '\n') {
             ++line;
@@ -417,7 +421,7 @@ qint64 jnxComposerDocumentScannerPrivate::plainText(const char *bytes, qint64 si
             ++column;
         }
     }
-    (inTextElement ? keptCharacters : run) += taken;
+    (kept ? keptCharacters : run) += taken;
     text.append(QLatin1String(bytes, int(taken)));
     return taken;
 }
