@@ -232,7 +232,8 @@ QImage canvasImage(QwtPlot *plot)
 }
 
 // How two pictures of a curve differ: the largest shift of the topmost or
-// the bottommost painted pixel of a pixel column, the share of the painted
+// the bottommost painted pixel of a pixel column (away from the canvas's
+// edge), the share of the painted
 // pixels (in either) that differ at all, and their mean difference of colour.
 struct Comparison
 {
@@ -263,8 +264,14 @@ Comparison compare(const QImage &drawn, const QImage &expected, QRgb background)
             difference += std::abs(qRed(pixels[0]) - qRed(pixels[1])) + std::abs(qGreen(pixels[0]) - qGreen(pixels[1])) +
                           std::abs(qBlue(pixels[0]) - qBlue(pixels[1]));
         }
-        comparison.largestShift = std::max({comparison.largestShift, std::abs(top[0] - top[1]),
-                                            std::abs(bottom[0] - bottom[1])});
+        // An end on the canvas's edge row is where the curve leaves the
+        // canvas: Qwt cuts its lines there at points between pixels, which
+        // the raster engine paints a few rows off either way.
+        const int lastRow = expected.height() - 1;
+        if (top[0] != 0 && top[1] != 0)
+            comparison.largestShift = std::max(comparison.largestShift, std::abs(top[0] - top[1]));
+        if (bottom[0] != lastRow && bottom[1] != lastRow)
+            comparison.largestShift = std::max(comparison.largestShift, std::abs(bottom[0] - bottom[1]));
     }
     if (comparison.painted > 0) {
         comparison.differing = double(differing) / comparison.painted;
