@@ -605,13 +605,17 @@ TEST(BoundNotice, saysWhetherTheSeriesOrTheBoundHoldsTheFit)
 }
 
 // Compass search of f from x in the coordinates given (each probe moved
-// into the bounds lower .. upper), steps halving from 0.5 to 1e-9 of each scale.
+// into the bounds lower .. upper), steps of at most 0.5 of each scale that
+// double after a sweep that moved (a long valley takes few sweeps) and
+// halve after one that did not, down to 1e-9 or 2000 sweeps.
 template <typename Objective>
 double compassMinimum(const Objective& f, std::vector<double>& x, const std::vector<double>& scales,
                       const std::vector<double>& lower, const std::vector<double>& upper)
 {
     double value = f(x);
-    for (double h = 0.5; h > 1e-9;) {
+    // A bounded number of sweeps: a reference cut short is only larger.
+    int sweeps = 0;
+    for (double h = 0.5; h > 1e-9 && ++sweeps <= 2000;) {
         bool moved = false;
         for (std::size_t i = 0; i < x.size(); ++i) {
             for (double direction : {1.0, -1.0}) {
@@ -625,8 +629,7 @@ double compassMinimum(const Objective& f, std::vector<double>& x, const std::vec
                 }
             }
         }
-        if (!moved)
-            h *= 0.5;
+        h = moved ? std::min(2.0 * h, 0.5) : 0.5 * h;
     }
     return value;
 }
