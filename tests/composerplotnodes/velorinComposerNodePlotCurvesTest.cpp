@@ -29,6 +29,20 @@ Points points(const velorinPlotCurve *curve)
     return result;
 }
 
+// A Curves node run once on a text: a file name or curves written inline.
+struct CurvesOfText
+{
+    explicit CurvesOfText(const QString &text) : file(text)
+    {
+        link(node, 0, file);
+        node.run();
+    }
+    velorinPlotCurves *curves() { return output<velorinPlotCurves>(node); }
+
+    velorinComposerNodePlotCurves node;
+    Source<QString> file;
+};
+
 class CurvesNodeTest : public ::testing::Test
 {
 protected:
@@ -305,11 +319,8 @@ TEST(CurvesTextData, FileAndInlineForms)
     };
     for (const Case &c : cases) {
         MessageCapture capture;
-        velorinComposerNodePlotCurves node;
-        Source<QString> file(c.text);
-        link(node, 0, file);
-        node.run();
-        velorinPlotCurves *list = output<velorinPlotCurves>(node);
+        CurvesOfText read(c.text);
+        velorinPlotCurves *list = read.curves();
         ASSERT_EQ(list != nullptr, c.ok) << c.name;
         if (!list)
             continue;
@@ -559,11 +570,8 @@ TEST(CurvesTextData, SamplesEqualThoseOfSplitAndToDouble)
             expected.append(finitePoints(x, y));
         }
         {
-            velorinComposerNodePlotCurves node;
-            Source<QString> file(content);
-            link(node, 0, file);
-            node.run();
-            velorinPlotCurves *list = output<velorinPlotCurves>(node);
+            CurvesOfText read(content);
+            velorinPlotCurves *list = read.curves();
             ASSERT_TRUE(list) << "draw " << draw;
             ASSERT_EQ(list->size(), expected.size());
             for (int k = 0; k < list->size(); ++k)
@@ -626,11 +634,8 @@ TEST(CurvesTextData, RefusedTextsNameTheLineAndWhy)
     };
     for (const Case &c : cases) {
         MessageCapture capture;
-        velorinComposerNodePlotCurves node;
-        Source<QString> file(c.text);
-        link(node, 0, file);
-        node.run();
-        EXPECT_EQ(output<velorinPlotCurves>(node), nullptr) << c.text.toStdString();
+        CurvesOfText read(c.text);
+        EXPECT_EQ(read.curves(), nullptr) << c.text.toStdString();
         EXPECT_TRUE(capture.messages().contains(start + c.message))
             << c.text.toStdString() << ": " << capture.messages().join('|').toStdString();
     }
