@@ -1,25 +1,134 @@
 #include "velorinRunFiles.h"
 
+#include "velorinShownPath.h"
+
 #include <jnxLogger.h>
+#include <velorinHeldFile.h>
 #include <velorinValueFunctionFile.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// The hidden name of a temporary file for target, "XXXXXX" to be replaced.
+QString fragmentPattern(const QString &target)
+{
+    const QFileInfo info(target);
+    return QDir(info.absolutePath()).filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX"));
+}
+
+// Removes the temporary files of target that no run holds any more.
+void removeAbandonedFragments(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".");
+    const QDir folder(info.absolutePath());
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.size() == prefix.size() + 6 && entry.startsWith(prefix))
+            velorinHeldFile::removeIfAbandoned(folder.filePath(entry));
+    }
+}
+
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            bool ok = false;
+            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+            if (ok)
+                return mode_t(mask);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// Gives the new file fd what the earlier file had that the user set: group
+// (and owner, where allowed), permissions, extended attributes (access
+// control lists among them). What the system refuses is left as it is.
+void takeOver(int fd, const QString &earlier, const struct stat &status)
+{
+    if (::fchown(fd, status.st_uid, status.st_gid) != 0 && ::fchown(fd, uid_t(-1), status.st_gid) != 0) {
+        // The group is the user's default one.
+    }
+    ::fchmod(fd, status.st_mode & 07777);
+    const int from = ::open(QFile::encodeName(earlier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (from < 0)
+        return;
+    const ssize_t size = ::flistxattr(from, nullptr, 0);
+    QByteArray names(size > 0 ? int(size) : 0, '\0');
+    const ssize_t listed = size > 0 ? ::flistxattr(from, names.data(), size_t(names.size())) : 0;
+    for (const QByteArray &name : names.left(listed > 0 ? int(listed) : 0).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t length = ::fgetxattr(from, name.constData(), nullptr, 0);
+        QByteArray value(length > 0 ? int(length) : 0, '\0');
+        if (length >= 0 && ::fgetxattr(from, name.constData(), value.data(), size_t(value.size())) == length)
+            ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0);
+    }
+    ::close(from);
+}
+
+// Makes the folder's entries (a rename) reach the disk.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
 
 class velorinRunFilesPrivate
 {
 public:
     QString folder;
-    // Absolute target -> its temporary file.
-    QMap<QString, QString> working;
+    // Where each granted name lands -> its temporary file.
+    QMap<QString, std::shared_ptr<velorinHeldFile>> working;
+
+    // Puts the temporary file in place of target; false, with the reason in
+    // error, when it stays where it is.
+    static bool putInPlace(velorinHeldFile &file, const QString &target, QString *error);
 };
+
+bool velorinRunFilesPrivate::putInPlace(velorinHeldFile &file, const QString &target, QString *error)
+{
+    struct stat earlier;
+    if (::stat(QFile::encodeName(target).constData(), &earlier) == 0)
+        takeOver(file.handle(), target, earlier);
+    else
+        ::fchmod(file.handle(), 0666 & ~currentUmask());
+    if (::fsync(file.handle()) != 0) {
+        *error = systemError();
+        return false;
+    }
+    if (!file.rename(target, error))
+        return false;
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
 
 velorinRunFiles::velorinRunFiles(const QString &folder) : d(new velorinRunFilesPrivate)
 {
@@ -37,26 +146,59 @@ QString velorinRunFiles::absolute(const QString &folder, const QString &name)
     return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
 }
 
+QString velorinRunFiles::landing(const QString &folder, const QString &name)
+{
+    QString path = absolute(folder, name);
+    // As many links as the system follows in one path.
+    for (int links = 0; links < 40; ++links) {
+        const QFileInfo info(path);
+        const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (!parent.isEmpty())
+            path = QDir(parent).filePath(info.fileName());
+        const QFileInfo landed(path);
+        if (!landed.isSymLink())
+            return path;
+        path = QDir::cleanPath(landed.symLinkTarget());
+    }
+    return path;
+}
+
 bool velorinRunFiles::grant(const QString &name, QString *error)
 {
-    const QString target = absolute(d->folder, name);
-    if (d->working.contains(target))
-        return true;
-    const QFileInfo info(target);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
+    QString reason;
+    if (velorinShownPath::hasControlCharacters(name)) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("the name holds control characters");
         return false;
     }
-    d->working.insert(target, file.fileName());
-    return true;
+    const QString target = landing(d->folder, name);
+    if (d->working.contains(target))
+        return true;
+    const QByteArray encoded = QFile::encodeName(target);
+    struct stat status;
+    if (::lstat(encoded.constData(), &status) == 0) {
+        if (!S_ISREG(status.st_mode))
+            reason = S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("it is no plain file");
+        else if (::access(encoded.constData(), W_OK) != 0)
+            reason = QStringLiteral("the file may not be written (%1)").arg(systemError());
+    }
+    if (reason.isEmpty()) {
+        removeAbandonedFragments(target);
+        auto file = std::make_shared<velorinHeldFile>();
+        if (file->create(fragmentPattern(target), &reason)) {
+            d->working.insert(target, file);
+            return true;
+        }
+    }
+    if (error)
+        *error = reason;
+    return false;
 }
 
 QString velorinRunFiles::workingFile(const QString &name) const
 {
-    return d->working.value(absolute(d->folder, name));
+    const auto file = d->working.constFind(landing(d->folder, name));
+    return file == d->working.cend() ? QString() : file.value()->fileName();
 }
 
 QStringList velorinRunFiles::targets() const
@@ -69,25 +211,19 @@ QStringList velorinRunFiles::commit()
     QStringList replaced;
     for (auto entry = d->working.cbegin(); entry != d->working.cend(); ++entry) {
         const QString &target = entry.key();
-        const QString &temporary = entry.value();
+        velorinHeldFile &file = *entry.value();
+        const QString temporary = file.fileName();
+        QString error;
         if (!velorinValueFunctionFile::isValueFunctionFile(temporary)) {
             QFile::remove(temporary);
-            continue;
-        }
-        // The new file takes the earlier one's permissions, or the usual ones.
-        const QFileInfo earlier(target);
-        QFile::setPermissions(temporary, earlier.isFile() && !earlier.isSymLink()
-                                             ? earlier.permissions()
-                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                   | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-        // rename() replaces the target in one step: never a part of a file.
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0) {
+        } else if (velorinRunFilesPrivate::putInPlace(file, target, &error)) {
             replaced << target;
-            continue;
+        } else {
+            jnxLog(256, QStringLiteral("Unable to put %1 in place: %2. The earlier file was kept.")
+                            .arg(velorinShownPath::quoted(target), error));
+            QFile::remove(temporary);
         }
-        jnxLog(256, QStringLiteral("Unable to put %1 in place: %2. The earlier file was kept.")
-                        .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(errno))));
-        QFile::remove(temporary);
+        file.release();
     }
     d->working.clear();
     return replaced;
@@ -95,7 +231,9 @@ QStringList velorinRunFiles::commit()
 
 void velorinRunFiles::discard()
 {
-    for (const QString &temporary : qAsConst(d->working))
-        QFile::remove(temporary);
+    for (const auto &file : qAsConst(d->working)) {
+        QFile::remove(file->fileName());
+        file->release();
+    }
     d->working.clear();
 }

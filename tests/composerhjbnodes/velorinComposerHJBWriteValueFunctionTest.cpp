@@ -17,6 +17,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray contents(const QString &path)
@@ -358,8 +360,11 @@ TEST_F(velorinComposerHJBWriteValueFunction, RunFilesReplaceTargetsOnlyWhole)
     EXPECT_EQ(contents(path), earlier);
     EXPECT_EQ(folder.entryList(all), QStringList("value.bin"));
 
-    // Whole: put in place, with the earlier file's permissions.
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+    // Whole: put in place, with the earlier file's permissions (0640: not
+    // those of a new temporary file, 0600, nor those the umask gives).
+    const QFile::Permissions earlierPermissions =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, earlierPermissions));
     ASSERT_TRUE(files->grant(path));
     working = files->workingFile(path);
     node.run();
@@ -367,8 +372,18 @@ TEST_F(velorinComposerHJBWriteValueFunction, RunFilesReplaceTargetsOnlyWhole)
     ASSERT_EQ(whole.size(), 100);
     EXPECT_EQ(files->commit(), QStringList(path));
     EXPECT_EQ(contents(path), whole);
-    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(path), earlierPermissions);
     EXPECT_EQ(folder.entryList(all), QStringList("value.bin"));
+
+    // A new file takes the umask (027: 0640, not the temporary file's 0600).
+    ASSERT_TRUE(QFile::remove(path));
+    const mode_t umask = ::umask(027);
+    ASSERT_TRUE(files->grant(path));
+    working = files->workingFile(path);
+    node.run();
+    EXPECT_EQ(files->commit(), QStringList(path));
+    ::umask(umask);
+    EXPECT_EQ(QFile::permissions(path), earlierPermissions);
 
     // Gone before commit(): the targets stay.
     {

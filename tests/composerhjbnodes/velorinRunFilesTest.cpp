@@ -1,0 +1,361 @@
+// The files a run writes, as a user who is not root meets them (the tests
+// run as root in CI: each case runs in a forked child that becomes nobody):
+// what the user protected stays protected, a new file takes the umask, a
+// link is written through, and a run killed mid-way leaves no fragment
+// once its target is written again.
+#include "velorinRunFiles.h"
+
+#include <velorinValueFunctionFile.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <ostream>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+// Readable failure output.
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A whole value-function file of a 1 x 1 grid and one slice of value v.
+QByteArray valueFunction(double v)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](const void *data, int size) { bytes.append(static_cast<const char *>(data), size); };
+    const qint32 one = 1;
+    const double axis = 0.0;
+    put(&one, 4);
+    put(&axis, 8);
+    put(&one, 4);
+    put(&axis, 8);
+    put(&one, 4);
+    put(&v, 8);
+    return bytes;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Everything a pipe gives until its writer closes it, waiting at most a
+// minute; "(no answer)" after that.
+QByteArray readAll(int fd)
+{
+    QByteArray out;
+    const std::time_t deadline = std::time(nullptr) + 60;
+    for (;;) {
+        pollfd wait{fd, POLLIN, 0};
+        const int left = int(deadline - std::time(nullptr));
+        if (left <= 0 || ::poll(&wait, 1, left * 1000) <= 0)
+            return out + "(no answer)";
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return out;
+        out.append(buffer, int(n));
+    }
+}
+
+// A run of granted files, each given its content: commit()'s replaced list.
+QStringList writeRun(const QString &folder, const QList<QPair<QString, QByteArray>> &files, QString *error)
+{
+    velorinRunFiles run(folder);
+    for (const auto &file : files) {
+        if (!run.grant(file.first, error) || !writeBytes(run.workingFile(file.first), file.second))
+            return {};
+    }
+    return run.commit();
+}
+
+class RunFilesAsUser : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = QFileInfo(dir.path()).canonicalFilePath();
+        if (::getuid() != 0)
+            return;
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            GTEST_SKIP() << "running as root, and there is no user nobody to become";
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0);
+    }
+
+    // Runs check in a forked child that is not root; gives the lines it
+    // found wrong.
+    QString asUser(const std::function<QString()> &check)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return QStringLiteral("no pipe");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(out[0]);
+            QString failure;
+            if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+                failure = QStringLiteral("could not become nobody");
+            if (failure.isEmpty())
+                failure = check();
+            const QByteArray bytes = failure.toUtf8();
+            const ssize_t written = ::write(out[1], bytes.constData(), size_t(bytes.size()));
+            ::_exit(written == bytes.size() ? 0 : 1);
+        }
+        ::close(out[1]);
+        const QByteArray answer = pid < 0 ? QByteArray("no child") : readAll(out[0]);
+        ::close(out[0]);
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        return QString::fromUtf8(answer);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Collects what does not hold in the child.
+struct Findings
+{
+    QString lines;
+    void expect(bool holds, const QString &what)
+    {
+        if (!holds)
+            lines += what + QLatin1Char('\n');
+    }
+};
+
+TEST_F(RunFilesAsUser, WhatTheUserProtectedStaysProtected)
+{
+    const QString failures = asUser([this] {
+        Findings found;
+        ::umask(022);
+        const QDir here(folder);
+        const QByteArray earlier = valueFunction(1.0);
+        QString error;
+
+        // A file the user may not write is refused, not replaced.
+        const QString readOnly = here.filePath("readonly.vf");
+        found.expect(writeBytes(readOnly, earlier) && ::chmod(QFile::encodeName(readOnly).constData(), 0444) == 0,
+                     "set-up of the read-only file");
+        found.expect(writeRun(folder, {{"readonly.vf", valueFunction(2.0)}}, &error).isEmpty() && !error.isEmpty(),
+                     "a 0444 file was granted");
+        found.expect(contents(readOnly) == earlier && modeOf(readOnly) == 0444, "the 0444 file changed");
+        // So is a file in a folder the user may not write.
+        const QString closed = here.filePath("closed");
+        found.expect(here.mkdir("closed") && ::chmod(QFile::encodeName(closed).constData(), 0555) == 0,
+                     "set-up of the closed folder");
+        error.clear();
+        found.expect(writeRun(folder, {{"closed/new.vf", valueFunction(2.0)}}, &error).isEmpty() && !error.isEmpty(),
+                     "a file in a 0555 folder was granted");
+        found.expect(!QFileInfo::exists(here.filePath("closed/new.vf")), "a file was made in the 0555 folder");
+
+        // A replaced file keeps the permissions the user gave it, whatever the
+        // umask; a new file takes the umask.
+        const struct
+        {
+            mode_t umask;
+            mode_t earlier; // 0: no earlier file
+            mode_t expected;
+        } rows[] = {{077, 0, 0600}, {022, 0, 0644}, {027, 0, 0640}, {077, 0640, 0640}, {022, 0604, 0604},
+                    {000, 0600, 0600}};
+        int row = 0;
+        for (const auto &r : rows) {
+            const QString name = QStringLiteral("mode%1.vf").arg(row++);
+            const QString path = here.filePath(name);
+            if (r.earlier != 0)
+                found.expect(writeBytes(path, earlier) && ::chmod(QFile::encodeName(path).constData(), r.earlier) == 0,
+                             "set-up of " + name);
+            ::umask(r.umask);
+            const QStringList replaced = writeRun(folder, {{name, valueFunction(2.0)}}, &error);
+            ::umask(022);
+            found.expect(replaced == QStringList(path), name + " was not written: " + error);
+            found.expect(modeOf(path) == r.expected,
+                         QStringLiteral("%1: mode %2, not %3 (umask %4, earlier %5)")
+                             .arg(name)
+                             .arg(modeOf(path), 4, 8, QLatin1Char('0'))
+                             .arg(r.expected, 4, 8, QLatin1Char('0'))
+                             .arg(r.umask, 3, 8, QLatin1Char('0'))
+                             .arg(r.earlier, 4, 8, QLatin1Char('0')));
+        }
+
+        // Extended attributes stay (where the file system keeps them).
+        const QString tagged = here.filePath("tagged.vf");
+        found.expect(writeBytes(tagged, earlier), "set-up of the tagged file");
+        const QByteArray taggedName = QFile::encodeName(tagged);
+        if (::setxattr(taggedName.constData(), "user.velorin.note", "kept", 4, 0) == 0) {
+            found.expect(writeRun(folder, {{"tagged.vf", valueFunction(2.0)}}, &error) == QStringList(tagged),
+                         "the tagged file was not written");
+            char value[16] = {};
+            found.expect(::getxattr(taggedName.constData(), "user.velorin.note", value, sizeof value) == 4
+                             && QByteArray(value) == "kept",
+                         "the extended attribute was lost");
+        }
+
+        // A name with a control character is refused.
+        error.clear();
+        found.expect(!velorinRunFiles(folder).grant(QStringLiteral("a\nb.vf"), &error) && !error.isEmpty(),
+                     "a name with a newline was granted");
+        found.expect(entries(folder).filter(QStringLiteral(".vf.")).isEmpty(), "a temporary file was left");
+        return found.lines;
+    });
+    EXPECT_EQ(failures, QString());
+}
+
+TEST_F(RunFilesAsUser, ALinkIsWrittenThroughToTheFileItNames)
+{
+    const QString failures = asUser([this] {
+        Findings found;
+        const QDir here(folder);
+        const QByteArray earlier = valueFunction(1.0);
+        const QByteArray later = valueFunction(2.0);
+        QString error;
+
+        // A link to a file: the file it names receives the results, the link stays.
+        const QString real = here.filePath("real.vf");
+        const QString link = here.filePath("link.vf");
+        found.expect(writeBytes(real, earlier) && QFile::link(real, link), "set-up of the link");
+        found.expect(velorinRunFiles::landing(folder, "link.vf") == real, "the link does not land on its file");
+        found.expect(writeRun(folder, {{"link.vf", later}}, &error) == QStringList(real), "no file was written: " + error);
+        found.expect(contents(real) == later, "the linked file kept the old results");
+        found.expect(QFileInfo(link).isSymLink() && QFileInfo(link).symLinkTarget() == real, "the link was replaced");
+
+        // A dangling link: the file it names is made.
+        const QString missing = here.filePath("missing.vf");
+        found.expect(QFile::link(missing, here.filePath("dangling.vf")), "set-up of the dangling link");
+        found.expect(writeRun(folder, {{"dangling.vf", later}}, &error) == QStringList(missing),
+                     "the dangling link's file was not written: " + error);
+        found.expect(contents(missing) == later && QFileInfo(here.filePath("dangling.vf")).isSymLink(),
+                     "the dangling link's file");
+
+        // A folder link: the file lands in the folder it names.
+        found.expect(here.mkdir("elsewhere") && QFile::link(here.filePath("elsewhere"), here.filePath("through")),
+                     "set-up of the folder link");
+        const QString landed = here.filePath("elsewhere/x.vf");
+        found.expect(velorinRunFiles::landing(folder, "through/x.vf") == landed, "the folder link was not resolved");
+        found.expect(writeRun(folder, {{"through/x.vf", later}}, &error) == QStringList(landed),
+                     "the file behind the folder link was not written: " + error);
+
+        // A loop of links is no plain file: refused.
+        found.expect(QFile::link(here.filePath("loopA"), here.filePath("loopB"))
+                         && QFile::link(here.filePath("loopB"), here.filePath("loopA")),
+                     "set-up of the loop");
+        error.clear();
+        found.expect(writeRun(folder, {{"loopA", later}}, &error).isEmpty() && !error.isEmpty(), "a loop was granted");
+
+        // A file of two names: the name written gets the new file, the other
+        // name keeps the earlier results.
+        const QString first = here.filePath("first.vf");
+        const QString second = here.filePath("second.vf");
+        found.expect(writeBytes(first, earlier) && ::link(QFile::encodeName(first).constData(),
+                                                         QFile::encodeName(second).constData()) == 0,
+                     "set-up of the hard link");
+        found.expect(writeRun(folder, {{"first.vf", later}}, &error) == QStringList(first), "first.vf: " + error);
+        found.expect(contents(first) == later && contents(second) == earlier, "the hard link's names");
+        return found.lines;
+    });
+    EXPECT_EQ(failures, QString());
+}
+
+// A run's process killed while it writes leaves its fragment; the next run
+// of that target removes it, and never one a live run holds.
+TEST(RunFiles, AKilledRunLeavesNoFragmentOnceItsTargetIsWrittenAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = QDir(folder).filePath("vf.bin");
+    const QByteArray earlier = valueFunction(1.0);
+    ASSERT_TRUE(writeBytes(target, earlier));
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(out[0]);
+        velorinRunFiles run(folder);
+        QByteArray name;
+        QFile part;
+        if (run.grant("vf.bin")) {
+            part.setFileName(run.workingFile("vf.bin"));
+            // Part of a file: a header and a slice cut short.
+            if (part.open(QIODevice::WriteOnly) && part.write(valueFunction(2.0).left(30)) == 30 && part.flush())
+                name = QFile::encodeName(part.fileName());
+        }
+        if (::write(out[1], name.constData(), size_t(name.size())) != name.size())
+            ::_exit(1);
+        ::close(out[1]);
+        for (;;)
+            ::pause();
+    }
+    ::close(out[1]);
+    const QString fragment = QFile::decodeName(readAll(out[0]));
+    ::close(out[0]);
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    ASSERT_TRUE(fragment.startsWith(QDir(folder).filePath(".vf.bin."))) << fragment.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(fragment));
+
+    // A live run's fragment stays while another run of that target starts.
+    velorinRunFiles live(folder);
+    ASSERT_TRUE(live.grant("vf.bin"));
+    EXPECT_FALSE(QFileInfo::exists(fragment)) << "the killed run's fragment is left";
+    {
+        velorinRunFiles next(folder);
+        ASSERT_TRUE(next.grant("vf.bin"));
+        EXPECT_TRUE(QFileInfo::exists(live.workingFile("vf.bin"))) << "a live run's fragment was removed";
+        ASSERT_TRUE(writeBytes(next.workingFile("vf.bin"), valueFunction(3.0)));
+        EXPECT_EQ(next.commit(), QStringList(target));
+    }
+    live.discard();
+    EXPECT_EQ(entries(folder), QStringList("vf.bin"));
+    EXPECT_EQ(contents(target), valueFunction(3.0));
+}
+
+} // namespace
