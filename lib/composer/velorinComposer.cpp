@@ -1,9 +1,11 @@
 #include "velorinComposer.h"
 #include "velorinComposerFactory.h"
 #include "velorinComposerPrivate.h"
-#include "velorinComposerNodeHJBWriteValueFunction.h"
 #include "velorinComposerNodePlotCurves.h"
+#include "velorinCompositionVisitor.h"
+#include "velorinFileWriterNode.h"
 #include "velorinRunFiles.h"
+#include "velorinShownPath.h"
 
 #include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
@@ -28,20 +30,17 @@
 #include <QProgressDialog>
 
 namespace {
-// Asks every view node under composite to stop: none shows, after a stop,
-// what it held back while the run went on.
-void requestViewsStop(jnxComposerSceneNodeComposite *composite)
+// Asks every view node to stop: none shows, after a stop, what it held back
+// while the run went on.
+class viewsStop : public velorinCompositionVisitor
 {
-    for (jnxComposerSceneNode *node : composite->nodes()) {
-        if (auto *inner = dynamic_cast<jnxComposerSceneNodeComposite *>(node))
-            requestViewsStop(inner);
-        else if (auto *control = dynamic_cast<jnxComposerSceneNodeControl *>(node))
-            for (jnxComposerSceneNodeComposite *block : control->blocks())
-                requestViewsStop(block);
-        else if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(node->wrapee()))
+protected:
+    void visitNode(jnxComposerSceneNode *node) override
+    {
+        if (auto *view = dynamic_cast<jnxComposerNodeLeafView *>(node->wrapee()))
             view->requestStop();
     }
-}
+};
 
 // The text a data node emits on its output: a string node's value, a file
 // node's content or, without one, its value. Null for any other node.
@@ -54,28 +53,28 @@ QString emittedText(const jnxComposerNode *node)
     return QString();
 }
 
-// The file names fed by data nodes to the writer nodes under composite.
-void writtenNames(const jnxComposerSceneNodeComposite *composite, QStringList &names)
+// The file names data nodes feed to the file-writing nodes.
+class writtenNames : public velorinCompositionVisitor
 {
-    for (const jnxComposerSceneEdge *edge : composite->edges()) {
-        const jnxComposerSceneEdge::End to = edge->destination();
-        const jnxComposerSceneEdge::End from = edge->source();
-        if (!to.node || !from.node || to.port != 0 || to.type != QLatin1String("input")
-            || from.type != QLatin1String("output")
-            || !dynamic_cast<const velorinComposerNodeHJBWriteValueFunction *>(to.node->wrapee()))
-            continue;
-        const QString name = emittedText(from.node->wrapee());
-        if (!name.isEmpty())
-            names << name;
+public:
+    QStringList names;
+
+protected:
+    void visitComposite(jnxComposerSceneNodeComposite *composite) override
+    {
+        for (const jnxComposerSceneEdge *edge : composite->edges()) {
+            const jnxComposerSceneEdge::End to = edge->destination();
+            const jnxComposerSceneEdge::End from = edge->source();
+            if (!to.node || !from.node || to.type != QLatin1String("input") || from.type != QLatin1String("output"))
+                continue;
+            const auto *writer = dynamic_cast<const velorinFileWriterNode *>(to.node->wrapee());
+            const QString name = writer && to.port == writer->fileNameInput() ? emittedText(from.node->wrapee())
+                                                                               : QString();
+            if (!name.isEmpty())
+                names << name;
+        }
     }
-    for (jnxComposerSceneNode *node : composite->nodes()) {
-        if (auto *inner = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
-            writtenNames(inner, names);
-        else if (auto *control = dynamic_cast<const jnxComposerSceneNodeControl *>(node))
-            for (const jnxComposerSceneNodeComposite *block : control->blocks())
-                writtenNames(block, names);
-    }
-}
+};
 
 } // namespace
 
@@ -284,12 +283,12 @@ QString velorinComposer::documentFolder() const
 
 QStringList velorinComposer::filesToWrite() const
 {
-    QStringList names;
+    writtenNames written;
     if (d->scene->root())
-        writtenNames(d->scene->root(), names);
+        written.walk(d->scene->root());
     QStringList files;
-    for (const QString &name : qAsConst(names)) {
-        const QString file = velorinRunFiles::absolute(documentFolder(), name);
+    for (const QString &name : qAsConst(written.names)) {
+        const QString file = velorinRunFiles::landing(documentFolder(), name);
         if (!files.contains(file))
             files << file;
     }
@@ -303,7 +302,7 @@ bool velorinComposer::allowWrites(const QStringList &files, QString *error)
         QString reason;
         if (!runFiles->grant(file, &reason)) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), reason);
+                *error = QStringLiteral("%1: %2").arg(velorinShownPath::quoted(file), reason);
             return false;
         }
     }
@@ -363,5 +362,5 @@ void velorinComposer::next()
 void velorinComposer::stop()
 {
     d->evaluator->stop();
-    requestViewsStop(d->scene->root());
+    viewsStop().walk(d->scene->root());
 }

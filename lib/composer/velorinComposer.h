@@ -70,17 +70,17 @@ public:
     // The folder relative file names of the composition are taken against:
     // the opened document's, else the working folder.
     QString documentFolder() const;
-    // The absolute names of the files the writer nodes of the composition
-    // name through a data node; a name a run would compute is not known
-    // here, and no file of that name is written.
+    // Where the files the file-writing nodes of the composition name through
+    // a data node land (velorinRunFiles::landing); a name a run would
+    // compute is not known here, and no file of that name is written.
     QStringList filesToWrite() const;
     // Gives the next run() these files to write, each into a temporary file
-    // beside it; false, with the reason in error, when a folder takes none
-    // (then nothing is given).
+    // beside it; false, with the file and the reason in error, when one is
+    // refused (see velorinRunFiles::grant; then nothing is given).
     bool allowWrites(const QStringList &files, QString *error = nullptr);
     // Ends what allowWrites() gave: a completed run's files are put in place
-    // whole, otherwise every earlier file stays as it was. Gives the absolute
-    // names given and those put in place.
+    // whole, otherwise every earlier file stays as it was. Gives where the
+    // files given land and those put in place.
     void endWrites(bool completed, QStringList *given = nullptr, QStringList *replaced = nullptr);
 
 signals:

@@ -1,13 +1,12 @@
 #include "velorinComposerPrivate.h"
 #include "velorinComposerFactory.h"
-#include "velorinComposerNodeHJBWriteValueFunction.h"
 #include "velorinComposerNodePlotCurves.h"
-#include "velorinRunFiles.h"
+#include "velorinCompositionVisitor.h"
+#include "velorinFileWriterNode.h"
 
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
-#include <jnxComposerSceneNodeControl.h>
 #include <jnxLogger.h>
 
 #include <QDebug>
@@ -22,18 +21,22 @@
 
 namespace {
 
-void handTo(jnxComposerSceneNodeComposite *composite, const std::shared_ptr<const velorinRunFiles> &files)
+// Gives every file-writing node the files a run may write.
+class runFilesHanding : public velorinCompositionVisitor
 {
-    for (jnxComposerSceneNode *node : composite->nodes()) {
-        if (auto *inner = dynamic_cast<jnxComposerSceneNodeComposite *>(node))
-            handTo(inner, files);
-        else if (auto *control = dynamic_cast<jnxComposerSceneNodeControl *>(node))
-            for (jnxComposerSceneNodeComposite *block : control->blocks())
-                handTo(block, files);
-        else if (auto *writer = dynamic_cast<velorinComposerNodeHJBWriteValueFunction *>(node->wrapee()))
+public:
+    explicit runFilesHanding(const std::shared_ptr<const velorinRunFiles> &files) : files(files) {}
+
+protected:
+    void visitNode(jnxComposerSceneNode *node) override
+    {
+        if (auto *writer = dynamic_cast<velorinFileWriterNode *>(node->wrapee()))
             writer->setRunFiles(files);
     }
-}
+
+private:
+    const std::shared_ptr<const velorinRunFiles> &files;
+};
 
 } // namespace
 
@@ -69,7 +72,7 @@ void velorinComposerPrivate::releaseHiddenCurves()
 void velorinComposerPrivate::handRunFiles(const std::shared_ptr<const velorinRunFiles> &files)
 {
     if (scene && scene->root())
-        handTo(scene->root(), files);
+        runFilesHanding(files).walk(scene->root());
 }
 
 void velorinComposerPrivate::stopAndWait()

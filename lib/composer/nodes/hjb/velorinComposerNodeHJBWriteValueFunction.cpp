@@ -33,6 +33,11 @@ velorinComposerNodeHJBWriteValueFunction::~velorinComposerNodeHJBWriteValueFunct
     delete d;
 }
 
+int velorinComposerNodeHJBWriteValueFunction::fileNameInput() const
+{
+    return 0;
+}
+
 void velorinComposerNodeHJBWriteValueFunction::setRunFiles(std::shared_ptr<const velorinRunFiles> files)
 {
     d->runFiles = std::move(files);

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "velorinFileWriterNode.h"
+
 #include <jnxComposerNodeLeaf.h>
 
-#include <memory>
-
 class velorinComposerNodeHJBWriteValueFunctionPrivate;
-class velorinRunFiles;
 
 // Writes the value function of one time step to the value-function file:
 // with Time 0 (or unlinked) the file starts anew with its header, every other
@@ -13,7 +12,7 @@ class velorinRunFiles;
 // 32-bit number: a larger one writes nothing, with a message. Only a file
 // its run was given (setRunFiles) is written, into the run's temporary file
 // beside it; any other name writes nothing, with a warning.
-class velorinComposerNodeHJBWriteValueFunction : public jnxComposerNodeLeaf
+class velorinComposerNodeHJBWriteValueFunction : public jnxComposerNodeLeaf, public velorinFileWriterNode
 {
 public:
     velorinComposerNodeHJBWriteValueFunction();
@@ -25,8 +24,9 @@ public:
     QString outputLabelHint(int port) const override;
     void run() override;
 
-    // The files the next runs may write; null (the default) allows none.
-    void setRunFiles(std::shared_ptr<const velorinRunFiles> files);
+    // The file name comes on input 0; null run files (the default) allow none.
+    int fileNameInput() const override;
+    void setRunFiles(std::shared_ptr<const velorinRunFiles> files) override;
 
 private:
     velorinComposerNodeHJBWriteValueFunctionPrivate *d;

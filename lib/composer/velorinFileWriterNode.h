@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+class velorinRunFiles;
+
+// A node that writes a file: the text on its input fileNameInput() names
+// it. The host lists those names before a run and gives every such node the
+// files the run may write; it writes no other.
+class velorinFileWriterNode
+{
+public:
+    virtual ~velorinFileWriterNode() = default;
+
+    virtual int fileNameInput() const = 0;
+    // The files the next runs may write; null allows none.
+    virtual void setRunFiles(std::shared_ptr<const velorinRunFiles> files) = 0;
+};
