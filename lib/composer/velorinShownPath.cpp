@@ -102,12 +102,16 @@ QString velorinShownPath::elided(const QString &path, const QFontMetrics &metric
     const QString shown = quoted(path);
     if (metrics.horizontalAdvance(shown) <= width)
         return shown;
+    const QString quote(QLatin1Char('"'));
+    const QString cut(QChar(0x2026));
+    // The file name with its separator and the closing quote.
     const int separator = shown.lastIndexOf(QDir::separator());
-    const QString name = separator < 0 ? shown : shown.mid(separator);
-    const int rest = width - metrics.horizontalAdvance(name);
-    if (separator < 0 || rest < metrics.horizontalAdvance(QStringLiteral("\"\u2026")))
-        return metrics.elidedText(shown, Qt::ElideLeft, width);
-    return metrics.elidedText(shown.left(separator), Qt::ElideMiddle, rest) + name;
+    const QString name = separator > 0 ? shown.mid(separator) : shown.mid(1);
+    const int room = width - metrics.horizontalAdvance(quote + name);
+    // Too narrow for the name: its start and its end show.
+    if (separator <= 0 || room < metrics.horizontalAdvance(cut))
+        return quote + cut + metrics.elidedText(name, Qt::ElideMiddle, width - metrics.horizontalAdvance(quote + cut));
+    return quote + metrics.elidedText(shown.mid(1, separator - 1), Qt::ElideMiddle, room) + name;
 }
 
 bool velorinShownPath::hasControlCharacters(const QString &name)

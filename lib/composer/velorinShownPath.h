@@ -14,8 +14,8 @@ namespace velorinShownPath {
 // The quoted, escaped path, with native separators.
 QString quoted(const QString &path);
 // quoted(path) within width pixels: whole, or cut in the middle of its
-// folders with its file name kept (cut at its start when even that is too
-// wide).
+// folders with its file name kept (cut in its middle when even the name is
+// too wide).
 QString elided(const QString &path, const QFontMetrics &metrics, int width);
 // Whether the name holds a control character or a line or paragraph
 // separator.

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QMap>
 #include <QToolBar>
+#include <QVector>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -102,6 +104,9 @@ protected:
         return path;
     }
 
+    // The test's folder with its links resolved, as files land in it.
+    QString canonical() const { return QFileInfo(directory.path()).canonicalFilePath(); }
+
     // Clicks the Composer page's Run button, the question answered so.
     QStringList runComposition(QMessageBox::StandardButton answer)
     {
@@ -188,14 +193,14 @@ TEST_F(OpenWritesNoFile, ExampleProjectOpensWithItsViewsAndWritesNothing)
     EXPECT_EQ(hjb->valueFunctionHJBFileName(), whole);
     auto *button = qobject_cast<QAbstractButton *>(formField(hjb, "Solver", "Value function file name"));
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->text(), QDir::toNativeSeparators(whole));
+    EXPECT_EQ(button->toolTip(), '"' + QDir::toNativeSeparators(whole) + '"');
 }
 
 TEST_F(OpenWritesNoFile, ComposerRunAsksNamingEachFileByItsAbsolutePath)
 {
     // The name is the document's: taken against its folder, not the working one.
     const QString file = document("../asked.vf");
-    const QString target = directory.filePath("asked.vf");
+    const QString target = QDir(canonical()).filePath("asked.vf");
     auto *composer = window->findChild<velorinComposerTab *>();
     ASSERT_TRUE(composer);
     ASSERT_TRUE(composer->open(file));
@@ -203,7 +208,8 @@ TEST_F(OpenWritesNoFile, ComposerRunAsksNamingEachFileByItsAbsolutePath)
 
     const QStringList declined = runComposition(QMessageBox::No);
     ASSERT_EQ(declined.size(), 1);
-    EXPECT_TRUE(declined.first().contains("\n" + QDir::toNativeSeparators(target) + "\n")) << declined.first().toStdString();
+    EXPECT_TRUE(declined.first().contains("\n\"" + QDir::toNativeSeparators(target) + "\"\n"))
+        << declined.first().toStdString();
     EXPECT_EQ(snapshot(directory.path()), before);
 
     // Agreed, the run writes that file and nothing else.
@@ -218,17 +224,173 @@ TEST_F(OpenWritesNoFile, ComposerRunAsksNamingEachFileByItsAbsolutePath)
 
 TEST_F(OpenWritesNoFile, ComposerRunNamesAnotherFileItWouldReplace)
 {
-    const QString target = directory.filePath("notes.txt");
+    const QString target = QDir(canonical()).filePath("notes.txt");
     ASSERT_TRUE(writeFile(target, "my notes\n"));
     auto *composer = window->findChild<velorinComposerTab *>();
     ASSERT_TRUE(composer);
     ASSERT_TRUE(composer->open(document(target)));
     const QStringList declined = runComposition(QMessageBox::No);
     ASSERT_EQ(declined.size(), 1);
-    EXPECT_TRUE(declined.first().contains(QDir::toNativeSeparators(target)
+    EXPECT_TRUE(declined.first().contains('"' + QDir::toNativeSeparators(target) + '"'
                                           + " (not a value function file written by a run: it would be replaced)"))
         << declined.first().toStdString();
     QFile notes(target);
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
+}
+
+namespace {
+
+// The path a quoted line of the Run question stands for: the quotes taken
+// off, the escapes undone; empty when the line is not one quoted path.
+QString unquoted(const QString &line)
+{
+    if (line.size() < 2 || !line.startsWith('"') || !line.endsWith('"'))
+        return QString();
+    QVector<uint> path;
+    const QVector<uint> text = line.mid(1, line.size() - 2).toUcs4();
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == '"')
+            return QString();
+        if (text.at(i) != '\\') {
+            path << text.at(i);
+            continue;
+        }
+        const QString rest = QString::fromUcs4(text.constData() + i + 1, text.size() - i - 1);
+        if (rest.startsWith("u{") && rest.indexOf('}') > 2) {
+            path << rest.mid(2, rest.indexOf('}') - 2).toUInt(nullptr, 16);
+            i += rest.indexOf('}') + 1;
+        } else if (!rest.isEmpty()) {
+            const QMap<QChar, uint> escapes{{'n', '\n'}, {'t', '\t'}, {'r', '\r'}, {'\\', '\\'}, {'"', '"'}};
+            if (!escapes.contains(rest.at(0)))
+                return QString();
+            path << escapes.value(rest.at(0));
+            ++i;
+        }
+    }
+    return QString::fromUcs4(path.constData(), path.size());
+}
+
+} // namespace
+
+// Names that look alike, a name holding a newline and one through a folder
+// link: the question shows each file once, quoted and escaped, where it
+// lands, and each line names exactly a file the run then writes. A name
+// holding a control character refuses the run.
+TEST_F(OpenWritesNoFile, RunQuestionNamesEachLookAlikeFileWhereItLands)
+{
+    const QString root = canonical();
+    ASSERT_TRUE(QDir(root).mkpath("elsewhere"));
+    ASSERT_TRUE(QFile::link(QDir(root).filePath("elsewhere"), QDir(root).filePath("docs/link")));
+    QFile fixture(QDir(VELORIN_SOURCE_DIR).filePath("tests/app/projects/writer_names_that_look_alike.vmq"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray text = fixture.readAll();
+    const QString document = QDir(root).filePath("docs/sent.vmq");
+    auto *composer = window->findChild<velorinComposerTab *>();
+    ASSERT_TRUE(composer);
+
+    // As sent: the newline name refuses the run, shown escaped on one line.
+    ASSERT_TRUE(writeFile(document, text));
+    ASSERT_TRUE(composer->open(document));
+    const QMap<QString, QByteArray> before = snapshot(root);
+    const QStringList refused = runComposition(QMessageBox::Yes);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().contains("\n\"" + QDir(root).filePath("docs/a\\nb.bin") + "\""))
+        << refused.first().toStdString();
+    EXPECT_FALSE(refused.first().contains("a\nb")) << refused.first().toStdString();
+    EXPECT_EQ(snapshot(root), before);
+
+    // Without it: one line a file, each naming the file the run writes.
+    const QByteArray newline = "<value>a\nb.bin</value>";
+    ASSERT_TRUE(text.contains(newline));
+    text.replace(newline, "<value>ab.bin</value>");
+    ASSERT_TRUE(writeFile(document, text));
+    ASSERT_TRUE(composer->open(document));
+    const QStringList messages = runComposition(QMessageBox::Yes);
+    ASSERT_GE(messages.size(), 1);
+    QStringList lines = messages.first().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.takeFirst(), "This composition writes these files when it runs:");
+    EXPECT_EQ(lines.takeLast(), "Run it and write them?");
+    QStringList shown;
+    for (const QString &line : qAsConst(lines)) {
+        const QString path = unquoted(line);
+        EXPECT_FALSE(path.isEmpty()) << line.toStdString();
+        shown << path;
+    }
+    const QDir docs(QDir(root).filePath("docs"));
+    QStringList expected{docs.filePath("written_on_open.txt"), docs.filePath("rel_vf.bin"), docs.filePath("up.bin"),
+                         QDir(root).filePath("elsewhere/through_link.bin"), docs.filePath("vf.bin "),
+                         docs.filePath(QString::fromUtf8("\xd1\xb5" "f.bin")), QDir(root).filePath("escape.bin"),
+                         docs.filePath("ab.bin"), docs.filePath("vf.bin")};
+    std::sort(expected.begin(), expected.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, expected);
+    // No two lines look alike: the blank and the Cyrillic letter show.
+    EXPECT_TRUE(lines.contains('"' + docs.filePath("vf.bin ") + '"'));
+    EXPECT_TRUE(lines.contains('"' + docs.filePath("\\u{0475}f.bin") + '"'));
+    // The files then written are those lines' files, each a value function.
+    QStringList written;
+    const QMap<QString, QByteArray> after = snapshot(root);
+    for (auto entry = after.cbegin(); entry != after.cend(); ++entry)
+        if (!before.contains(entry.key()) && entry.value().startsWith("file "))
+            written << QDir(root).filePath(entry.key());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, expected);
+    for (const QString &file : qAsConst(written))
+        EXPECT_TRUE(velorinValueFunctionFile::isValueFunctionFile(file)) << file.toStdString();
+}
+
+// The HJB form shows a long value-function path cut in its folders, with
+// its file name, on a window 1024 pixels wide.
+TEST_F(OpenWritesNoFile, HJBFormShowsTheFileNameOfALongPath)
+{
+    window->resize(1024, 768);
+    choosePage(hjb);
+    hjb->setWriteValueFunctionHJBFile(0);
+    const QString folders = "a-folder-with-a-rather-long-name/another-folder-of-results/and-one-more-below-it";
+    const QString path = QDir(canonical()).filePath(folders + "/value.vf");
+    hjb->setValueFunctionHJBFileName(path);
+    QCoreApplication::processEvents();
+    auto *button = qobject_cast<QAbstractButton *>(formField(hjb, "Solver", "Value function file name"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isVisible());
+    saveScreenshot("openWritesNoFile-hjbLongPath");
+    const QString shown = button->text();
+    EXPECT_TRUE(shown.startsWith('"')) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/value.vf\"")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(shown), button->width());
+    EXPECT_EQ(button->toolTip(), '"' + path + '"');
+}
+
+// A project that names a new value-function file outside its own folder:
+// the HJB run asks first, and a "No" writes nothing.
+TEST_F(OpenWritesNoFile, HJBRunAsksBeforeANewFileOutsideTheProject)
+{
+    const QString example = directory.filePath("docs/example.vmq");
+    ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), example));
+    QFile file(example);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray unnamed = "title=\"valueFunctionHJBFile\" id=\"119\"></node>";
+    ASSERT_TRUE(text.contains(unnamed));
+    text.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>../outside.vf</value></node>");
+    ASSERT_TRUE(writeFile(example, text));
+    EXPECT_EQ(openProject(example), QStringList());
+    hjb->setWriteValueFunctionHJBFile(0);
+    auto *composer = window->findChild<velorinComposerTab *>();
+    ASSERT_TRUE(composer);
+    const QMap<QString, QByteArray> before = snapshot(directory.path());
+    QStringList asked;
+    {
+        DialogAnswerer answerer({}, QMessageBox::No);
+        composer->runProcess(velorinComposerTab::HJBComposition, "HJB");
+        asked = answerer.messages();
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains('"' + QDir(canonical()).filePath("outside.vf") + '"'))
+        << asked.first().toStdString();
+    EXPECT_EQ(snapshot(directory.path()), before);
 }

@@ -4,6 +4,7 @@
 // link is written through, and a run killed mid-way leaves no fragment
 // once its target is written again.
 #include "velorinRunFiles.h"
+#include "velorinShownPath.h"
 
 #include <velorinValueFunctionFile.h>
 
@@ -356,6 +357,41 @@ TEST(RunFiles, AKilledRunLeavesNoFragmentOnceItsTargetIsWrittenAgain)
     live.discard();
     EXPECT_EQ(entries(folder), QStringList("vf.bin"));
     EXPECT_EQ(contents(target), valueFunction(3.0));
+}
+
+
+// Paths as the user is shown them: two different paths never show alike.
+TEST(ShownPath, LookAlikeNamesShowApart)
+{
+    const struct
+    {
+        QString path;
+        QString shown;
+    } cases[] = {
+        {"/d/vf.bin", "\"/d/vf.bin\""},
+        {"/d/vf.bin ", "\"/d/vf.bin \""},
+        {QString::fromUtf8("/d/\xd1\xb5" "f.bin"), "\"/d/\\u{0475}f.bin\""},
+        {"/d/a\nb.bin", "\"/d/a\\nb.bin\""},
+        {"/d/tab\there", "\"/d/tab\\there\""},
+        {"/d/quote\"and\\back", "\"/d/quote\\\"and\\\\back\""},
+        {QString::fromUtf8("/d/zero\xe2\x80\x8bwidth"), "\"/d/zero\\u{200B}width\""},
+        {QString::fromUtf8("/d/no\xc2\xa0" "break"), "\"/d/no\\u{00A0}break\""},
+        {QString::fromUtf8("/d/\xe2\x80\xae" "nib.exe"), "\"/d/\\u{202E}nib.exe\""},
+        // One script a word: shown as it is.
+        {QString::fromUtf8("/d/\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb5.bin"),
+         QString::fromUtf8("\"/d/\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb5.bin\"")},
+        {QString::fromUtf8("/d/\xc3\x9c" "bung.vf"), QString::fromUtf8("\"/d/\xc3\x9c" "bung.vf\"")},
+    };
+    QStringList shown;
+    for (const auto &c : cases) {
+        EXPECT_EQ(velorinShownPath::quoted(c.path), c.shown);
+        shown << velorinShownPath::quoted(c.path);
+    }
+    shown.removeDuplicates();
+    EXPECT_EQ(shown.size(), int(sizeof cases / sizeof *cases));
+    EXPECT_TRUE(velorinShownPath::hasControlCharacters("a\nb"));
+    EXPECT_TRUE(velorinShownPath::hasControlCharacters(QString::fromUtf8("a\xe2\x80\xa8" "b")));
+    EXPECT_FALSE(velorinShownPath::hasControlCharacters(QString::fromUtf8("\xd1\xb5" "f.bin ")));
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "velorinPDFView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinPortfolioView.h"
+#include "velorinRunFiles.h"
 #include "velorinRunProgressDialog.h"
+#include "velorinShownPath.h"
 #include "velorinShownViews.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
@@ -60,6 +62,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -305,12 +309,33 @@ QString endRunFiles(velorinComposer *composer, bool completed)
     for (const QString &file : qAsConst(given)) {
         if (replaced.contains(file))
             continue;
-        const QString shown = QDir::toNativeSeparators(file);
+        const QString shown = velorinShownPath::quoted(file);
         kept << (QFileInfo::exists(file) || QFileInfo(file).isSymLink()
                      ? QStringLiteral("The earlier file %1 was kept.").arg(shown)
                      : QStringLiteral("No file %1 was written.").arg(shown));
     }
     return kept.join(QLatin1Char('\n'));
+}
+
+// The number of names (hard links) of the file; 0 when there is none.
+qint64 linkCount(const QString &file)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? qint64(status.st_nlink) : 0;
+}
+
+// Whether the run may write file, a value-function file a project named:
+// a new file outside the project's folder only when the user agrees.
+bool acceptProjectFile(const QString &file, const QString &projectFolder)
+{
+    const QString landing = velorinRunFiles::landing(projectFolder, file);
+    const QString folder = QFileInfo(projectFolder).canonicalFilePath();
+    const QFileInfo target(landing);
+    if (target.exists() || target.isSymLink() || folder.isEmpty() || landing.startsWith(folder + QLatin1Char('/')))
+        return true;
+    return velorinTabForm::ask(QStringLiteral("The project names a new value function file outside its folder %1:\n%2\n"
+                                              "Write it there?")
+                                   .arg(velorinShownPath::quoted(folder), velorinShownPath::quoted(landing)));
 }
 
 // Projects written by earlier versions hold the set nodes of the HJB
@@ -524,6 +549,9 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
 {
     // Only an HJB run writes a file: the one its form names.
     if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
+        const QString file = d->hjbTab->valueFunctionHJBFileName();
+        if (file == d->projectValueFunctionFile && !acceptProjectFile(file, d->projectFolder))
+            return;
         QString error;
         if (!d->composer->allowWrites({d->hjbTab->valueFunctionHJBFileName()}, &error)) {
             velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
@@ -612,16 +640,31 @@ void velorinComposerTab::runComposition()
         d->composer->run();
         return;
     }
-    // The user sees every file the run would write, and which of them hold
-    // something else than a value function, before any is touched.
+    // A name that holds control characters is refused: it cannot be shown
+    // as the file it names.
+    QStringList refused;
+    for (const QString &file : files)
+        if (velorinShownPath::hasControlCharacters(file))
+            refused << velorinShownPath::quoted(file);
+    if (!refused.isEmpty()) {
+        velorinTabForm::critical(QStringLiteral("These file names hold control characters; the composition is not "
+                                                "run:\n%1")
+                                     .arg(refused.join(QLatin1Char('\n'))));
+        return;
+    }
+    // The user sees every file the run would write, where it lands, and which
+    // of them hold something else than a value function, before any is
+    // touched.
     QStringList lines;
     for (const QString &file : files) {
         const QFileInfo info(file);
         const bool other = (info.exists() || info.isSymLink()) && !(info.isFile() && info.size() == 0)
                            && !velorinValueFunctionFile::isValueFunctionFile(file);
-        lines << QDir::toNativeSeparators(file)
+        lines << velorinShownPath::quoted(file)
                      + (other ? QStringLiteral(" (not a value function file written by a run: it would be replaced)")
-                              : QString());
+                              : QString())
+                     + (linkCount(file) > 1 ? QStringLiteral(" (its other names, hard links, keep the earlier file)")
+                                            : QString());
     }
     if (!velorinTabForm::ask(QStringLiteral("This composition writes these files when it runs:\n%1\nRun it and write "
                                             "them?")

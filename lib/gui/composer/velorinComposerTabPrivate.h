@@ -36,6 +36,10 @@ public:
     bool modified = false;
     QPushButton *compositionButton = nullptr;
     QPushButton *distributionButton = nullptr;
+    // The value-function file an opened project named, and the folder it
+    // was taken against; empty when the user chose none since.
+    QString projectValueFunctionFile;
+    QString projectFolder;
 };
 
 // An edge between two top-level nodes named by title.

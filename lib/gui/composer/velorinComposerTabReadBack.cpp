@@ -355,8 +355,10 @@ void velorinComposerTab::updateHJBTab()
     // A relative name is the document's: taken against its folder.
     readBackKey valueFunction = text("valueFunctionHJBFile", readBackKey::String, tab, &T::setValueFunctionHJBFileName);
     const QString folder = d->composer->documentFolder();
-    valueFunction.text = [tab, folder](const QString &path) {
+    valueFunction.text = [this, tab, folder](const QString &path) {
         tab->setValueFunctionHJBFileName(path.isEmpty() ? path : velorinRunFiles::absolute(folder, path));
+        d->projectValueFunctionFile = tab->valueFunctionHJBFileName();
+        d->projectFolder = folder;
     };
 
     scan(d->composer->scene()->root()->nodes(),

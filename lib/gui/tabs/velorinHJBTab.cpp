@@ -11,7 +11,9 @@
 #include "velorinHJBView.h"
 #include "velorinLineEdit.h"
 #include "velorinPortfolioTab.h"
+#include "velorinPathButton.h"
 #include "velorinPushButton.h"
+#include "velorinRunFiles.h"
 #include "velorinScrollArea.h"
 #include "velorinSpotTab.h"
 #include "velorinTabGraphsData.h"
@@ -137,7 +139,7 @@ public:
     velorinLineEdit *spotValues = nullptr;
     velorinLineEdit *viewRefreshTimeStep = nullptr;
     velorinCheckBoxGroup *saveValueFunction = nullptr;
-    velorinPushButton *valueFunctionButton = nullptr;
+    velorinPathButton *valueFunctionButton = nullptr;
     QString valueFunctionPath;
     velorinLineEdit *allowedSize = nullptr;
     velorinGroupBox *isolinesBox = nullptr;
@@ -225,7 +227,7 @@ velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJB
 
     d->viewRefreshTimeStep = new velorinLineEdit(QString(), nullptr);
     d->saveValueFunction = new velorinCheckBoxGroup({QStringLiteral("Yes"), QStringLiteral("No")}, 0, nullptr);
-    d->valueFunctionButton = new velorinPushButton(QStringLiteral("File name"), nullptr);
+    d->valueFunctionButton = new velorinPathButton(QStringLiteral("File name"), nullptr);
     d->valueFunctionButton->setEnabled(false);
     auto *hjbRun = new velorinPushButton(QStringLiteral("Run"), nullptr);
     hjbRun->setObjectName(QStringLiteral("run"));
@@ -534,11 +536,9 @@ QString velorinHJBTab::valueFunctionHJBFileName() const
 
 void velorinHJBTab::setValueFunctionHJBFileName(const QString &path)
 {
-    // The whole path, as the run writes it.
+    // The whole path, as the run writes it; shown where the file lands.
     d->valueFunctionPath = path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString shown = QDir::toNativeSeparators(d->valueFunctionPath);
-    d->valueFunctionButton->setText(shown);
-    d->valueFunctionButton->setToolTip(shown);
+    d->valueFunctionButton->setPath(path.isEmpty() ? path : velorinRunFiles::landing(QString(), d->valueFunctionPath));
 }
 
 double velorinHJBTab::allowedSize() const
