@@ -16,6 +16,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinWaitUntil.h"
 #include "velorinWorkFiles.h"
 
 #include "velorinComposer.h"
@@ -35,6 +36,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMutex>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -264,6 +266,96 @@ TEST_F(MarketRun, CalibrationFillsItsPlotsAndTheMarketTab)
     }
     // The calibrated model came back into the market tab.
     EXPECT_NE(tabs.spotTab->volatility(), 5.0);
+}
+
+// Two programs at once calibrate two exchange files of one base name from
+// two folders (their work files share a name): each fit equals the fit of
+// its own file calibrated alone. Every calibration runs in a fresh process of
+// this test program, which draws the search's sequence from its start.
+TEST_F(MarketRun, CalibrationsOfOneBaseNameInTwoProgramsFitEachItsOwnFile)
+{
+    const QString exchange = qEnvironmentVariable("VELORIN_TEST_CALIBRATE");
+    const QString result = qEnvironmentVariable("VELORIN_TEST_CALIBRATION_FIT");
+    const QDate first(2013, 1, 1);
+    tabs.spotTab->setEndDate(velorinWallClock::dateText(first.addDays(27)));
+    if (!exchange.isEmpty()) {
+        // The calibration of one process: its fit into the result file. Its
+        // work files written, it waits until the other program has written
+        // its own too: both runs then read what lies under the names.
+        const QString ready = result + ".ready";
+        const QString otherReady = qEnvironmentVariable("VELORIN_TEST_OTHER_READY");
+        velorinComposerTab *composer = tabs.composerTab.get();
+        QObject::disconnect(tabs.spotTab.get(), &velorinSpotTab::calibrationClicked, composer,
+                            &velorinComposerTab::onCalibrationClicked);
+        QObject::connect(tabs.spotTab.get(), &velorinSpotTab::calibrationClicked, [&ready, &otherReady] {
+            QFile mark(ready);
+            EXPECT_TRUE(mark.open(QIODevice::WriteOnly));
+            mark.close();
+            if (!otherReady.isEmpty())
+                EXPECT_TRUE(velorinWaitUntil([&otherReady] { return QFileInfo::exists(otherReady); }))
+                    << "the other program never wrote its work files";
+        });
+        QObject::connect(tabs.spotTab.get(), &velorinSpotTab::calibrationClicked, composer,
+                         &velorinComposerTab::onCalibrationClicked);
+        tabs.spotTab->setEpexSpotFileName(exchange);
+        tabs.spotTab->setOptimizerMaxNumberOfIte(150);
+        tabs.spotTab->setOptimizerPopulationSize(12);
+        tabs.spotTab->setVolatility(5.0);
+        tabs.spotTab->setCalibrationState(0);
+        tabs.spotTab->setSpotType(velorinSpotTab::Simple);
+        ASSERT_EQ(run(tabs.spotTab.get(), "Calibration"), QStringList());
+        ASSERT_TRUE(failures().isEmpty()) << failures().join('\n').toStdString();
+        QFile fit(result);
+        ASSERT_TRUE(fit.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&fit) << QString::number(tabs.spotTab->volatility(), 'g', 17) << ' '
+                          << QString::number(tabs.spotTab->meanParameter(), 'g', 17) << ' '
+                          << QString::number(tabs.spotTab->meanReversion(), 'g', 17);
+        return;
+    }
+
+    const QDir folder(directory.path());
+    ASSERT_TRUE(folder.mkpath("a") && folder.mkpath("b"));
+    const QString csvA = folder.filePath("a/exchange.csv");
+    const QString csvB = folder.filePath("b/exchange.csv");
+    writeExchangeFile(csvA, first, 28, 40.0, 2.0, 0.6);
+    writeExchangeFile(csvB, first, 28, 60.0, 3.0, 0.8);
+    const auto start = [&](const QString &csv, const QString &fit, const QString &other = QString()) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VELORIN_TEST_CALIBRATE", csv);
+        environment.insert("VELORIN_TEST_CALIBRATION_FIT", folder.filePath(fit));
+        if (!other.isEmpty())
+            environment.insert("VELORIN_TEST_OTHER_READY", folder.filePath(other + ".ready"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {"--gtest_filter=MarketRun.CalibrationsOfOneBaseNameInTwoProgramsFitEachItsOwnFile"});
+        return process;
+    };
+    const auto finish = [&](QProcess &process, const QString &fit) {
+        EXPECT_TRUE(process.waitForFinished(240000)) << fit.toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << fit.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << fit.toStdString();
+        QFile file(folder.filePath(fit));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString("no fit");
+    };
+    // At once.
+    std::unique_ptr<QProcess> togetherA = start(csvA, "togetherA", "togetherB");
+    std::unique_ptr<QProcess> togetherB = start(csvB, "togetherB", "togetherA");
+    const QString fitTogetherA = finish(*togetherA, "togetherA");
+    const QString fitTogetherB = finish(*togetherB, "togetherB");
+    // Each alone.
+    std::unique_ptr<QProcess> aloneA = start(csvA, "aloneA");
+    const QString fitAloneA = finish(*aloneA, "aloneA");
+    std::unique_ptr<QProcess> aloneB = start(csvB, "aloneB");
+    const QString fitAloneB = finish(*aloneB, "aloneB");
+    EXPECT_EQ(fitTogetherA, fitAloneA);
+    EXPECT_EQ(fitTogetherB, fitAloneB);
+    EXPECT_NE(fitAloneA, fitAloneB);
+    // Each program removed its work files when it ended.
+    const QDir work(QFileInfo(velorinWorkFiles::path("any")).absolutePath() + "/..");
+    EXPECT_EQ(work.entryList({"run-*"}, QDir::AllEntries | QDir::Hidden).size(), 2)
+        << work.entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
 }
 
 // A local-time year whose day (12:00 to 24:00) and night hours were drawn

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -170,14 +171,16 @@ velorinEpexSpotFile::Status velorinEpexSpotFilePrivate::leave()
 
 bool velorinEpexSpotFilePrivate::writeValues(const QString &fileName, const QStringList &values)
 {
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Written whole beside the file, then put in its place: a reader never
+    // meets a part of it.
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         QTextStream out(&file);
         out << values.size() << '\n';
         for (const QString &value : values)
             out << value << '\n';
         out.flush();
-        if (out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError)
+        if (out.status() == QTextStream::Ok && file.commit())
             return true;
     }
     qDebug().noquote() << "Unable to write file" << fileName;

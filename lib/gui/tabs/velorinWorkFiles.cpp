@@ -1,11 +1,63 @@
 #include "velorinWorkFiles.h"
 
+#include <velorinHeldFile.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+
+// The program's own work folder "run-XXXXXX.files", which lives while its
+// process holds the file "run-XXXXXX" beside it.
+class ownWorkFolder
+{
+public:
+    ownWorkFolder()
+    {
+        const QString root = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/work");
+        QDir().mkpath(root);
+        if (held.create(QDir(root).filePath(QStringLiteral("run-XXXXXX"))))
+            folder = held.fileName() + suffix;
+        else // No folder of its own: the files show the failure when written.
+            folder = QDir(root).filePath(QStringLiteral("run"));
+        removeAbandoned(QDir(root));
+    }
+
+    ~ownWorkFolder()
+    {
+        QDir(folder).removeRecursively();
+        if (!held.fileName().isEmpty())
+            QFile::remove(held.fileName());
+    }
+
+    QString folder;
+
+private:
+    // The folders of programs that ended without removing theirs.
+    void removeAbandoned(const QDir &root) const
+    {
+        for (const QString &entry : root.entryList({QStringLiteral("run-??????")}, QDir::Files | QDir::Hidden)) {
+            if (velorinHeldFile::removeIfAbandoned(root.filePath(entry)))
+                QDir(root.filePath(entry + suffix)).removeRecursively();
+        }
+        // A folder goes after its held file: one without it was left behind.
+        for (const QString &entry : root.entryList({QStringLiteral("run-??????") + suffix}, QDir::Dirs | QDir::Hidden)) {
+            if (!QFileInfo::exists(root.filePath(entry.chopped(suffix.size()))))
+                QDir(root.filePath(entry)).removeRecursively();
+        }
+    }
+
+    const QString suffix = QStringLiteral(".files");
+    velorinHeldFile held;
+};
+
+} // namespace
 
 QString velorinWorkFiles::path(const QString &name)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/work");
-    QDir().mkpath(folder);
-    return QDir(folder).absoluteFilePath(name);
+    static const ownWorkFolder own;
+    QDir().mkpath(own.folder);
+    return QDir(own.folder).absoluteFilePath(name);
 }
