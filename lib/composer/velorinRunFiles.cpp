@@ -23,22 +23,25 @@
 
 namespace {
 
-// The hidden name of a temporary file for target, "XXXXXX" to be replaced.
-QString fragmentPattern(const QString &target)
+// The start of the hidden names of target's temporary files, six characters
+// follow.
+QString fragmentPrefix(const QString &target)
 {
-    const QFileInfo info(target);
-    return QDir(info.absolutePath()).filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX"));
+    return QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".run-");
 }
 
-// Removes the temporary files of target that no run holds any more.
+// Removes the temporary files of target, the user's, that no run holds any
+// more.
 void removeAbandonedFragments(const QString &target)
 {
-    const QFileInfo info(target);
-    const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".");
-    const QDir folder(info.absolutePath());
+    const QString prefix = fragmentPrefix(target);
+    const QDir folder(QFileInfo(target).absolutePath());
     for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (entry.size() == prefix.size() + 6 && entry.startsWith(prefix))
-            velorinHeldFile::removeIfAbandoned(folder.filePath(entry));
+        struct stat status;
+        const QString fragment = folder.filePath(entry);
+        if (entry.size() == prefix.size() + 6 && entry.startsWith(prefix)
+            && ::lstat(QFile::encodeName(fragment).constData(), &status) == 0 && status.st_uid == ::geteuid())
+            velorinHeldFile::removeIfAbandoned(fragment);
     }
 }
 
@@ -185,7 +188,9 @@ bool velorinRunFiles::grant(const QString &name, QString *error)
     if (reason.isEmpty()) {
         removeAbandonedFragments(target);
         auto file = std::make_shared<velorinHeldFile>();
-        if (file->create(fragmentPattern(target), &reason)) {
+        const QString pattern = QFileInfo(target).absolutePath() + QLatin1Char('/') + fragmentPrefix(target)
+                                + QStringLiteral("XXXXXX");
+        if (file->create(pattern, &reason)) {
             d->working.insert(target, file);
             return true;
         }

@@ -7,7 +7,7 @@ class velorinRunFilesPrivate;
 
 // The files one run may write, and nothing else. Each granted file is
 // written into a temporary file beside the file it lands on (same folder,
-// hidden name ".<name>.XXXXXX"), which commit() puts in place whole by a
+// hidden name ".<name>.run-XXXXXX"), which commit() puts in place whole by a
 // rename; discard(), or the destructor, removes the temporary files and
 // leaves every earlier file as it was. A temporary file is held by its
 // process while it lasts: one left by a process that ended mid-run is

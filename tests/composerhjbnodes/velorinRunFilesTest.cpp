@@ -313,6 +313,8 @@ TEST(RunFiles, AKilledRunLeavesNoFragmentOnceItsTargetIsWrittenAgain)
     const QString target = QDir(folder).filePath("vf.bin");
     const QByteArray earlier = valueFunction(1.0);
     ASSERT_TRUE(writeBytes(target, earlier));
+    // A file of the user's that only looks like a fragment stays.
+    ASSERT_TRUE(writeBytes(QDir(folder).filePath(".vf.bin.backup"), earlier));
 
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -355,7 +357,7 @@ TEST(RunFiles, AKilledRunLeavesNoFragmentOnceItsTargetIsWrittenAgain)
         EXPECT_EQ(next.commit(), QStringList(target));
     }
     live.discard();
-    EXPECT_EQ(entries(folder), QStringList("vf.bin"));
+    EXPECT_EQ(entries(folder), QStringList({".vf.bin.backup", "vf.bin"}));
     EXPECT_EQ(contents(target), valueFunction(3.0));
 }
 
