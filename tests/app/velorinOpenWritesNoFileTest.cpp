@@ -20,6 +20,8 @@
 #include <cstring>
 #include <ostream>
 
+#include <unistd.h>
+
 // Readable failure output.
 static void PrintTo(const QString &text, std::ostream *os)
 {
@@ -237,6 +239,15 @@ TEST_F(OpenWritesNoFile, ComposerRunNamesAnotherFileItWouldReplace)
     QFile notes(target);
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
+
+    // A file of two names: the question says the other keeps the earlier file.
+    ASSERT_TRUE(::link(QFile::encodeName(target).constData(),
+                       QFile::encodeName(QDir(canonical()).filePath("notes-too.txt")).constData())
+                == 0);
+    const QStringList linked = runComposition(QMessageBox::No);
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_TRUE(linked.first().contains(" (its other names, hard links, keep the earlier file)"))
+        << linked.first().toStdString();
 }
 
 namespace {

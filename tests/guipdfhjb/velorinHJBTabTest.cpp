@@ -296,8 +296,9 @@ TEST_F(HJBTabTest, gettersAndSettersRoundTrip)
 
     tab->setValueFunctionHJBFileName("/tmp/some.dir/value.function.txt");
     EXPECT_EQ(tab->valueFunctionHJBFileName(), "/tmp/some.dir/value.function.txt");
-    EXPECT_EQ(button("Solver", "Value function file name")->text(), "/tmp/some.dir/value.function.txt");
-    EXPECT_EQ(button("Solver", "Value function file name")->toolTip(), "/tmp/some.dir/value.function.txt");
+    // Shown quoted: whole in the tool tip, cut to the field's width on the button.
+    EXPECT_EQ(button("Solver", "Value function file name")->toolTip(), "\"/tmp/some.dir/value.function.txt\"");
+    EXPECT_TRUE(button("Solver", "Value function file name")->text().endsWith("txt\""));
     tab->setValueFunctionHJBFileName("");
     EXPECT_EQ(button("Solver", "Value function file name")->text(), "");
 }
@@ -366,8 +367,8 @@ TEST_F(HJBTabTest, valueFunctionDialogAppendsTheFilterSuffix)
         EXPECT_EQ(answerer.fileDialogs.first().nameFilters, QStringList("TXT file (*.txt)"));
     }
     EXPECT_EQ(tab->valueFunctionHJBFileName(), dir.filePath("result.txt"));
-    EXPECT_EQ(button("Solver", "Value function file name")->text(),
-              QDir::toNativeSeparators(dir.filePath("result.txt")));
+    EXPECT_EQ(button("Solver", "Value function file name")->toolTip(),
+              '"' + QDir::toNativeSeparators(QFileInfo(dir.path()).canonicalFilePath() + "/result.txt") + '"');
     {
         DialogAnswerer answerer({QString()});
         QTest::mouseClick(button("Solver", "Value function file name"), Qt::LeftButton);

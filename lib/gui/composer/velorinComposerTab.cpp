@@ -553,7 +553,7 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
         if (file == d->projectValueFunctionFile && !acceptProjectFile(file, d->projectFolder))
             return;
         QString error;
-        if (!d->composer->allowWrites({d->hjbTab->valueFunctionHJBFileName()}, &error)) {
+        if (!d->composer->allowWrites({file}, &error)) {
             velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
             return;
         }
