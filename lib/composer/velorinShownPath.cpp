@@ -90,7 +90,8 @@ QString velorinShownPath::quoted(const QString &path)
         else if (c == '\\' || c == '"')
             shown += QLatin1Char('\\') + QChar(c);
         else if (invisible(c) || foreign.at(i))
-            shown += QStringLiteral("\\u{%1}").arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            shown += QStringLiteral("\\u{%1}")
+                         .arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')));
         else
             shown += QString::fromUcs4(&c, 1);
     }

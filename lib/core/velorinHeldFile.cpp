@@ -81,7 +81,8 @@ int velorinHeldFile::handle() const
 
 bool velorinHeldFile::rename(const QString &newName, QString *error)
 {
-    if (d->fd < 0 || std::rename(QFile::encodeName(d->fileName).constData(), QFile::encodeName(newName).constData()) != 0) {
+    if (d->fd < 0
+        || std::rename(QFile::encodeName(d->fileName).constData(), QFile::encodeName(newName).constData()) != 0) {
         if (error)
             *error = d->fd < 0 ? QStringLiteral("no file is held") : reason();
         return false;

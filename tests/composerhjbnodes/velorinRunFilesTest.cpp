@@ -262,7 +262,8 @@ TEST_F(RunFilesAsUser, ALinkIsWrittenThroughToTheFileItNames)
         const QString link = here.filePath("link.vf");
         found.expect(writeBytes(real, earlier) && QFile::link(real, link), "set-up of the link");
         found.expect(velorinRunFiles::landing(folder, "link.vf") == real, "the link does not land on its file");
-        found.expect(writeRun(folder, {{"link.vf", later}}, &error) == QStringList(real), "no file was written: " + error);
+        found.expect(writeRun(folder, {{"link.vf", later}}, &error) == QStringList(real),
+                     "no file was written: " + error);
         found.expect(contents(real) == later, "the linked file kept the old results");
         found.expect(QFileInfo(link).isSymLink() && QFileInfo(link).symLinkTarget() == real, "the link was replaced");
 

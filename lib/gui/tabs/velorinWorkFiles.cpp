@@ -43,7 +43,8 @@ private:
                 QDir(root.filePath(entry + suffix)).removeRecursively();
         }
         // A folder goes after its held file: one without it was left behind.
-        for (const QString &entry : root.entryList({QStringLiteral("run-??????") + suffix}, QDir::Dirs | QDir::Hidden)) {
+        const QStringList folders = root.entryList({QStringLiteral("run-??????") + suffix}, QDir::Dirs | QDir::Hidden);
+        for (const QString &entry : folders) {
             if (!QFileInfo::exists(root.filePath(entry.chopped(suffix.size()))))
                 QDir(root.filePath(entry)).removeRecursively();
         }
