@@ -364,9 +364,10 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     d->distributor->hide();
 
     d->composer = new velorinComposer;
-    d->composer->setAside([](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work) {
+    d->composer->setAside([](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work,
+                             const std::atomic<int> *progress) {
         bool cancelled = false;
-        return velorinRunProgressDialog::runAside(label, work, &cancelled);
+        return velorinRunProgressDialog::runAside(label, work, &cancelled, progress);
     });
     d->composer->view()->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
     d->composer->view()->setCacheMode(QGraphicsView::CacheBackground);
