@@ -3,12 +3,14 @@
 // in both forms, each beside its plain reference measured in the same run:
 // - a save against formatting every curve sample once (as the project
 //   stores it) and writing that text, or compressing it for the binary form;
-// - an open against one pass of the stream reader over the same text with
-//   its numbers converted (the binary form's inflated as it goes).
+// - an open against a plain conversion loop over the same numbers' text:
+//   the file the save's reference wrote read back and every number of it
+//   converted by std::from_chars (the binary form's inflated as it goes).
 // Counters: s and reference_s, ratio (target: at most 3), added_MB (the
 // peak resident size above the size before; target for a save: at most
-// file_MB), file_MB and stall_ms, the longest the window went without
-// turning to its events (target: about 50). Run under a display (xvfb-run).
+// file_MB), file_MB and stall_ms, the longest gap between the beats of a
+// 10 ms timer on the window's thread while the work runs and for a while
+// after it returned (target: at most 50). Run under a display (xvfb-run).
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"
@@ -31,15 +33,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QXmlStreamReader>
 
 #include <zlib.h>
 
+#include <charconv>
 #include <memory>
 
 namespace {
@@ -57,7 +60,8 @@ double statusKilobytes(const char *field)
 }
 
 // The peak resident size above the size when it started, and the longest
-// the window's thread went without turning to its events.
+// the window's thread went without turning to its events: the largest gap
+// between the beats of a timer, the one still open when read included.
 class Watch
 {
 public:
@@ -69,7 +73,8 @@ public:
             clear.write("5");
         clear.close();
         start = statusKilobytes("VmRSS:");
-        ticks.setInterval(2);
+        ticks.setInterval(10);
+        ticks.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticks, &QTimer::timeout, [this] {
             longest = qMax(longest, sinceTick.restart());
         });
@@ -77,7 +82,7 @@ public:
         ticks.start();
     }
     double addedMegabytes() const { return (statusKilobytes("VmHWM:") - start) / 1024.0; }
-    double stallMs() const { return double(longest); }
+    double stallMs() const { return double(qMax(longest, sinceTick.elapsed())); }
 
 private:
     QTimer ticks;
@@ -193,12 +198,19 @@ void formatSamples(const Project &p, const std::function<void(const QByteArray &
     write(text);
 }
 
+// Where the reference of a save writes the samples, which the reference of
+// an open reads back.
+QString referencePath(const Project &p, bool binary)
+{
+    return p.folder.filePath(binary ? "reference-binary" : "reference");
+}
+
 // The reference of a save: the samples formatted and written, or compressed
 // and written; seconds.
 double referenceSave(const Project &p, bool binary, qint64 *textSize)
 {
     *textSize = 0;
-    QFile out(p.folder.filePath("reference"));
+    QFile out(referencePath(p, binary));
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QElapsedTimer clock;
     clock.start();
@@ -230,23 +242,24 @@ double referenceSave(const Project &p, bool binary, qint64 *textSize)
     return clock.nsecsElapsed() * 1e-9;
 }
 
-// The reference of an open: the file's text through the stream reader once,
-// every number of its text converted; seconds.
-double referenceOpen(const QString &path, bool binary)
+// The reference of an open: the samples the save's reference wrote read
+// back in pieces (inflated, for the binary form) and every number of their
+// text converted by std::from_chars; seconds.
+double referenceOpen(const Project &p, bool binary)
 {
     QElapsedTimer clock;
     clock.start();
-    QFile file(path);
+    QFile file(referencePath(p, binary));
     file.open(QIODevice::ReadOnly);
     z_stream stream{};
     inflateInit(&stream);
-    if (binary)
-        file.seek(jnxComposerWriter::binaryMagic().size() + 4);
     QByteArray input;
-    auto next = [&]() -> QByteArray {
-        if (!binary)
-            return file.read(1 << 16);
-        QByteArray piece(1 << 16, Qt::Uninitialized);
+    auto next = [&](QByteArray &piece) {
+        if (!binary) {
+            piece = file.read(1 << 16);
+            return;
+        }
+        piece.resize(1 << 16);
         stream.next_out = reinterpret_cast<Bytef *>(piece.data());
         stream.avail_out = uInt(piece.size());
         while (stream.avail_out > 0) {
@@ -261,28 +274,40 @@ double referenceOpen(const QString &path, bool binary)
                 break;
         }
         piece.resize(piece.size() - int(stream.avail_out));
-        return piece;
     };
-    QXmlStreamReader reader;
     double sum = 0;
+    qint64 numbers = 0;
+    // A number cut at the end of a piece waits in carry for the rest.
+    QByteArray carry;
+    QByteArray piece;
     for (;;) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-            const QByteArray piece = next();
-            if (piece.isEmpty())
+        next(piece);
+        const bool last = piece.isEmpty();
+        QByteArray text = carry + piece;
+        const char *at = text.constData();
+        const char *end = at + text.size();
+        const char *cut = end;
+        if (!last)
+            while (cut > at && cut[-1] != ' ' && cut[-1] != '\n')
+                --cut;
+        while (at < cut) {
+            while (at < cut && (*at == ' ' || *at == '\n'))
+                ++at;
+            double value = 0;
+            const std::from_chars_result read = std::from_chars(at, cut, value);
+            if (read.ec != std::errc())
                 break;
-            reader.addData(piece);
-            continue;
+            sum += value;
+            ++numbers;
+            at = read.ptr;
         }
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+        if (last)
             break;
-        if (token == QXmlStreamReader::Characters)
-            for (const QStringRef &number : reader.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                for (const QStringRef &part : number.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    sum += part.toDouble();
+        carry = QByteArray(cut, int(end - cut));
     }
     inflateEnd(&stream);
     benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(numbers);
     return clock.nsecsElapsed() * 1e-9;
 }
 
@@ -305,6 +330,10 @@ Measure measure(const std::function<bool()> &work)
     m.done = work();
     m.seconds = clock.nsecsElapsed() * 1e-9;
     m.addedMegabytes = watch.addedMegabytes();
+    // What the work left queued for the window runs in the watch too.
+    QEventLoop after;
+    QTimer::singleShot(500, &after, &QEventLoop::quit);
+    after.exec();
     m.stallMs = watch.stallMs();
     return m;
 }
@@ -349,7 +378,7 @@ void BM_Open(benchmark::State &state)
     Project &p = project();
     const bool binary = state.range(0) == 1;
     const QString path = p.path(binary);
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(path) || !QFileInfo::exists(referencePath(p, binary))) {
         state.SkipWithError("no saved project (the save case runs first)");
         return;
     }
@@ -360,7 +389,7 @@ void BM_Open(benchmark::State &state)
             state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
             return;
         }
-        report(state, m, referenceOpen(path, binary), path);
+        report(state, m, referenceOpen(p, binary), path);
     }
 }
 BENCHMARK(BM_Open)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -254,12 +254,15 @@ bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
     const QString target = file.isEmpty() ? d->fileName : file;
     jnxComposerWriter writer;
     writer.setScene(d->scene);
+    std::atomic<int> progress{0};
+    writer.setProgress(&progress);
     const auto write = [&](const std::atomic<bool> &stop) {
         writer.setStopFlag(&stop);
         return writer.write(target, type);
     };
     const std::atomic<bool> never{false};
-    if (!(d->aside ? d->aside(tr("Saving %1").arg(QFileInfo(target).fileName()), write) : write(never)))
+    if (!(d->aside ? d->aside(tr("Saving %1").arg(QFileInfo(target).fileName()), write, &progress)
+                   : write(never)))
         return false;
     d->fileName = QFileInfo(target).absoluteFilePath();
     return true;

@@ -16,6 +16,7 @@
 #include <QSvgGenerator>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -91,14 +92,37 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
 {
     installScales();
     // Once the views are built and the program idles: not at a run's first refresh.
-    QTimer::singleShot(0, this, [this] {
-        if (warmedUp || !hasValidContext())
-            return;
-        makeCurrent();
-        glInit();
-        resizeGL(width(), height());
-        warmUp();
-    });
+    QTimer::singleShot(0, this, [this] { warmUpOnceShown(); });
+}
+
+void velorinPlot3DViewPrivate::warmUpOnceShown()
+{
+    if (warmedUp || !hasValidContext())
+        return;
+    // A holder never shows: its plot warms up as it did alone.
+    QWidget *top = window();
+    const bool shown = top->windowHandle() && top->windowHandle()->isExposed();
+    if (top != this && top != holder && !shown) {
+        if (!unshownWindow) {
+            unshownWindow = top;
+            top->installEventFilter(this);
+        }
+        return;
+    }
+    makeCurrent();
+    glInit();
+    resizeGL(width(), height());
+    warmUp();
+}
+
+bool velorinPlot3DViewPrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == unshownWindow && event->type() == QEvent::Paint) {
+        unshownWindow->removeEventFilter(this);
+        unshownWindow = nullptr;
+        QTimer::singleShot(0, this, [this] { warmUpOnceShown(); });
+    }
+    return SurfacePlot::eventFilter(watched, event);
 }
 
 velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()

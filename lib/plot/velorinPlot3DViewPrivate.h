@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -197,4 +198,10 @@ private:
     // first), it is not the first refresh of a run.
     void warmUp();
     bool warmedUp = false;
+    // warmUp() now, or once the view's window has painted when it is not on
+    // the screen yet: a window that opens with the program shows first.
+    void warmUpOnceShown();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The window whose first paint warmUpOnceShown() waits for.
+    QPointer<QWidget> unshownWindow;
 };

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -290,6 +291,47 @@ TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
     const QByteArray packed = b.readAll();
     EXPECT_TRUE(packed.startsWith(jnxComposerWriter::binaryMagic()));
     EXPECT_EQ(qUncompress(packed.mid(jnxComposerWriter::binaryMagic().size())), a.readAll());
+}
+
+// A write counts the node and block elements it has begun against those of
+// the scene, loops' blocks and what they hold included; a read of a file,
+// plain or packed, the bytes it took against the file's size: each ends at
+// a thousand, what the work's dialog shows as its end.
+TEST_F(Document, AWriteAndAFileReadCountTheirProgressToAThousand)
+{
+    QTemporaryDir dir;
+    const QString big = QString(1 << 20, QLatin1Char('7'));
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(40, "big", "string", {big}) + whileExample()
+                                          + docLeaf(41, "last", "string", {"1"}))));
+    for (const jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        SCOPED_TRACE(type == jnxComposerWriter::Ascii ? "ascii" : "binary");
+        const QString file = dir.filePath(type == jnxComposerWriter::Ascii ? "a.vmq" : "b.vmq");
+        std::atomic<int> written{-1};
+        writer.setProgress(&written);
+        ASSERT_TRUE(writer.write(file, type));
+        writer.setProgress(nullptr);
+        EXPECT_EQ(written.load(), 1000);
+
+        jnxComposerScene other;
+        other.setFactory(&factory);
+        jnxComposerReader fileReader;
+        fileReader.setFactory(&factory);
+        fileReader.setScene(&other);
+        int read = -1;
+        QString label;
+        fileReader.setAside([&](const QString &named, const std::function<bool(const std::atomic<bool> &)> &work,
+                                const std::atomic<int> *progress) {
+            label = named;
+            const std::atomic<bool> never{false};
+            const bool done = work(never);
+            read = progress ? progress->load() : -2;
+            return done;
+        });
+        ASSERT_TRUE(fileReader.read(file));
+        EXPECT_EQ(label, "Reading " + QFileInfo(file).fileName());
+        EXPECT_EQ(read, 1000);
+        EXPECT_EQ(other.root()->nodes().size(), scene.root()->nodes().size());
+    }
 }
 
 // A write stopped by its flag leaves the file it was to replace as it was,

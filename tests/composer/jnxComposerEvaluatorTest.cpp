@@ -411,6 +411,39 @@ TEST_F(Evaluation, StepAndContinueGoThroughTheSameRuns)
     EXPECT_EQ(stopped, 1);
 }
 
+// How far a run is: the thousandths of the outermost scope's nodes it has
+// gone past, node by node, standing still while a loop (one node there)
+// passes, a thousand once it went through them all and 0 again as the next
+// run starts.
+TEST_F(Evaluation, ProgressCountsTheOutermostNodesGonePast)
+{
+    load(docLeaf(1, "p1", "probe", {"1"}) + docLeaf(2, "p2", "probe", {"2"}) + docLeaf(3, "p3", "probe", {"3"})
+         + docLeaf(4, "p4", "probe", {"4"}));
+    QList<int> seen;
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(evaluator.step());
+        seen << evaluator.progress();
+    }
+    EXPECT_EQ(seen, QList<int>({0, 250, 500, 750, 1000}));
+
+    load(countingLoop(3));
+    const auto stepUntil = [this](const QString &line) {
+        while (!testLog().contains(line))
+            if (!evaluator.step() || evaluator.progress() == 1000)
+                return -1;
+        return evaluator.progress();
+    };
+    const int inLoop = stepUntil("pass:0");
+    EXPECT_GT(inLoop, 0);
+    EXPECT_LT(inLoop, 1000);
+    EXPECT_EQ(stepUntil("pass:2"), inLoop);
+    ASSERT_TRUE(evaluator.cont());
+    EXPECT_EQ(evaluator.progress(), 1000);
+    clearTestLog();
+    ASSERT_TRUE(evaluator.step());
+    EXPECT_LT(evaluator.progress(), 1000);
+}
+
 TEST_F(Evaluation, StopEndsAnEndlessLoop)
 {
     const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");

@@ -34,6 +34,12 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QApplication>
+#include <QTimer>
+#include <QTest>
+#include <QPushButton>
+#include <QProgressDialog>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -544,6 +550,35 @@ TEST_F(ReadBackTest, AnOpenedProjectShowsNothingOfTheEarlierWork)
 
 // A stopped run leaves the views it feeds empty, and says so; those of the
 // pages whose runs draw beside earlier results show these again.
+// The run that draws an opened project's graphs again shows how far it is:
+// while the last of its four top nodes runs (a loop that never ends,
+// stopped here through its dialog's Cancel button), the bar stands at the
+// three gone through.
+TEST_F(ReadBackTest, TheRestoreOfAnOpenedProjectShowsHowFarItIs)
+{
+    int maximum = -1;
+    int value = -1;
+    QDeadlineTimer deadline(30000);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (dialog->value() < 750 && !deadline.hasExpired())
+            return;
+        look.stop();
+        maximum = dialog->maximum();
+        value = dialog->value();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    look.start(10);
+    DialogAnswerer answerer;
+    EXPECT_TRUE(open(docLeaf(101, "first", "integer", {"1"}) + docLeaf(102, "second", "integer", {"2"})
+                     + docLeaf(103, "third", "integer", {"3"}) + endlessLoop()));
+    EXPECT_EQ(maximum, 1000);
+    EXPECT_EQ(value, 750) << "seen within 30 s";
+}
+
 TEST_F(ReadBackTest, AStoppedRunLeavesTheViewsItFeedsEmptyOrAsTheyWere)
 {
     const QString cleared = "The run was cancelled. Its plots were cleared.";

@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -431,6 +432,48 @@ TEST(RunAsideTest, EachWayOfCancellingStopsTheWork)
         EXPECT_TRUE(stopSeen);
         EXPECT_TRUE(cancelled);
         EXPECT_TRUE(done);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// Work that keeps its progress has the dialog's bar show how far it is, in
+// thousandths; work that keeps none has a bar that shows only that it goes on.
+TEST(RunAsideTest, TheBarShowsHowFarWorkThatKeepsItsProgressIs)
+{
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "progress kept" : "no progress");
+        std::atomic<int> progress{0};
+        std::atomic<bool> seen{false};
+        int maximum = -1;
+        int value = -1;
+        // Looks at the dialog once the work stands at 400 thousandths.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (seen || !dialog || (kept && dialog->value() < 400))
+                return;
+            maximum = dialog->maximum();
+            value = dialog->value();
+            seen = true;
+        });
+        look.start(10);
+        bool cancelled = true;
+        const bool done = velorinRunProgressDialog::runAside(
+            QStringLiteral("Reading the file..."),
+            [&](const std::atomic<bool> &stop) {
+                progress = 400;
+                const QDeadlineTimer deadline(30000);
+                while (!seen && !stop && !deadline.hasExpired())
+                    QThread::msleep(1);
+                return seen.load();
+            },
+            &cancelled, kept ? &progress : nullptr);
+        EXPECT_TRUE(done) << "no dialog seen within 30 s";
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(maximum, kept ? 1000 : 0);
+        if (kept)
+            EXPECT_EQ(value, 400);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

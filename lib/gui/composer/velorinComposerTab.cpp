@@ -18,6 +18,7 @@
 
 #include <jnxAbstractViewFactory.h>
 #include <jnxComposerCompass.h>
+#include <jnxComposerEvaluator.h>
 #include <jnxComposerFactoryView.h>
 #include <jnxComposerNodeLeafView.h>
 #include <jnxComposerScene.h>
@@ -56,6 +57,7 @@
 #include <QSignalBlocker>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -281,13 +283,26 @@ QStringList viewsNotRestored(const velorinComposer *composer)
 
 // Runs the loaded composition under a progress dialog with that label until
 // it ends or the user stops it; with stopAtFailure it ends at the first
-// failure too. Connections the caller made to watcher's finished() hold.
-// Gives what the run logged; the watcher tells whether it was cancelled.
+// failure too. With showsProgress the dialog's bar shows the share of the
+// composition's nodes gone through. Connections the caller made to
+// watcher's finished() hold. Gives what the run logged; the watcher tells
+// whether it was cancelled.
 QList<runMessages::message> runUnderDialog(velorinComposer *composer, QFutureWatcher<void> &watcher,
-                                           const QString &label, bool stopAtFailure)
+                                           const QString &label, bool stopAtFailure, bool showsProgress = false)
 {
     velorinRunProgressDialog dialog([composer] { composer->stop(); });
     dialog.setLabelText(label);
+    QTimer progress;
+    if (showsProgress) {
+        // In thousandths, in place of the range of the run's future, which
+        // tells nothing; never the maximum, at which the dialog would reset.
+        QObject::connect(&progress, &QTimer::timeout, &dialog, [&dialog, composer] {
+            if (dialog.maximum() != 1000)
+                dialog.setRange(0, 1000);
+            dialog.setValue(qMin(999, composer->evaluator()->progress()));
+        });
+        progress.start(100);
+    }
     QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
     QObject::connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
@@ -389,9 +404,10 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     d->distributor->hide();
 
     d->composer = new velorinComposer;
-    d->composer->setAside([](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work) {
+    d->composer->setAside([](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work,
+                             const std::atomic<int> *progress) {
         bool cancelled = false;
-        return velorinRunProgressDialog::runAside(label, work, &cancelled);
+        return velorinRunProgressDialog::runAside(label, work, &cancelled, progress);
     });
     d->composer->view()->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
     d->composer->view()->setCacheMode(QGraphicsView::CacheBackground);
@@ -592,7 +608,7 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     const velorinShownViews before(shownAgain);
     const QList<runMessages::message> messages = runUnderDialog(
         composer, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
-        !restores);
+        !restores, restores);
     const bool cancelled = watcher.isCanceled();
     const QString failure = cancelled ? QString() : firstFailure(messages);
     const bool failed = !failure.isNull();

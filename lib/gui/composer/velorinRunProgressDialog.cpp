@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QThread>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <utility>
@@ -10,6 +11,8 @@
 namespace {
 // How long work may take with no dialog shown, which would only flash.
 const int quietMs = 10;
+// How often the bar takes the progress of work.
+const int progressMs = 100;
 } // namespace
 
 velorinRunProgressDialog::velorinRunProgressDialog(std::function<void()> stop, QWidget *parent)
@@ -30,7 +33,8 @@ void velorinRunProgressDialog::reject()
 }
 
 bool velorinRunProgressDialog::runAside(const QString &label,
-                                        const std::function<bool(const std::atomic<bool> &)> &work, bool *cancelled)
+                                        const std::function<bool(const std::atomic<bool> &)> &work, bool *cancelled,
+                                        const std::atomic<int> *progress)
 {
     std::atomic<bool> stop{false};
     const QFuture<bool> future = QtConcurrent::run([&work, &stop] { return work(stop); });
@@ -41,7 +45,15 @@ bool velorinRunProgressDialog::runAside(const QString &label,
     if (!future.isFinished()) {
         velorinRunProgressDialog dialog([&stop] { stop = true; });
         dialog.setLabelText(label);
-        dialog.setRange(0, 0);
+        dialog.setRange(0, progress ? 1000 : 0);
+        QTimer poll;
+        if (progress) {
+            // Never the maximum, at which the dialog would close itself.
+            const auto show = [&dialog, progress] { dialog.setValue(qBound(0, progress->load(), 999)); };
+            show();
+            connect(&poll, &QTimer::timeout, &dialog, show);
+            poll.start(progressMs);
+        }
         QFutureWatcher<bool> watcher;
         connect(&watcher, &QFutureWatcherBase::finished, &dialog, &QProgressDialog::reset);
         watcher.setFuture(future);

@@ -83,6 +83,8 @@ public:
     std::atomic<bool> stopRequested{false};
     // Set by schedule(): the next execute() keeps the stop request as it is.
     std::atomic<bool> scheduled{false};
+    // See jnxComposerEvaluator::progress().
+    std::atomic<int> progress{0};
     // The node whose run() is under way, for stop() to pass its request on.
     QMutex runningMutex;
     jnxComposerNode *running = nullptr;
@@ -263,10 +265,15 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
     }
 
     const QList<jnxComposerSceneNode *> order = graph->order(frame.scope);
+    const bool outermost = stack.size() == 1;
     if (frame.index >= order.size()) {
+        if (outermost)
+            progress = 1000;
         stack.removeLast();
         return;
     }
+    if (outermost)
+        progress = int(qint64(frame.index) * 1000 / order.size());
     jnxComposerSceneNode *node = order.at(frame.index++);
     for (jnxComposerNodeLeafView *view : graph->viewSources(node))
         waitForView(view);
@@ -336,6 +343,7 @@ bool jnxComposerEvaluatorPrivate::execute(jnxComposerEvaluator *q, Mode mode, bo
     const bool wasScheduled = scheduled.exchange(false);
     if (mode == Run || stack.isEmpty()) {
         stack.clear();
+        progress = 0;
         if (!wasScheduled)
             stopRequested = false;
         if (graph->root())
@@ -392,6 +400,11 @@ jnxComposerGraph *jnxComposerEvaluator::graph() const
 bool jnxComposerEvaluator::isRunning() const
 {
     return d->busy.loadAcquire() != 0;
+}
+
+int jnxComposerEvaluator::progress() const
+{
+    return d->progress;
 }
 
 void jnxComposerEvaluator::schedule()

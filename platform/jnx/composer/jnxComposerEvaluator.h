@@ -54,6 +54,10 @@ public:
     void setGraph(jnxComposerGraph *graph);
     jnxComposerGraph *graph() const;
     bool isRunning() const;
+    // The thousandths of the outermost scope's nodes the evaluation has gone
+    // past (a loop or a composite counting as one node), 1000 once it went
+    // through them all; any thread may ask.
+    int progress() const;
     // Withdraws an earlier stop() now, for the next run/step/next/cont.
     void schedule();
 

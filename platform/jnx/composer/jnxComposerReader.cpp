@@ -49,9 +49,11 @@ public:
     using Pieces = std::function<bool(QByteArray &piece, QString &reason)>;
     // Reads the document the stream holds, and then the pieces, each looked
     // over by the scanner first (see jnxComposerReader::readString()).
-    // The pieces of a file are parsed through aside, when there is one.
+    // The pieces of a file are parsed through aside, when there is one,
+    // which shows progress, the thousandths of the file read, when given.
     bool readStream(QXmlStreamReader &stream, const Pieces &pieces, jnxComposerDocumentScanner &scanner,
-                    bool append, bool markModified, const QString &fileName = QString());
+                    bool append, bool markModified, const QString &fileName = QString(),
+                    const std::atomic<int> *progress = nullptr);
     // Refuses a body output that would feed a loop variable values of a
     // type other than its entry value's, a loop variable's output whose twin
     // names no loop variable, and a loop variable that not exactly one body
@@ -603,7 +605,7 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
 
 bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces &pieces,
                                           jnxComposerDocumentScanner &scanner, bool append, bool markModified,
-                                          const QString &fileName)
+                                          const QString &fileName, const std::atomic<int> *progress)
 {
     if (!scene) {
         error(QStringLiteral("No scene to read the composition into"));
@@ -625,7 +627,7 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
     };
     const std::atomic<bool> never{false};
     const bool parsed = aside && pieces
-        ? aside(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()), parseStream)
+        ? aside(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()), parseStream, progress)
         : parseStream(never);
     if (cancelled) {
         error(QStringLiteral("Unable to read file %1: the read was cancelled").arg(fileName));
@@ -695,6 +697,13 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     const QString tooLarge =
         QStringLiteral("more than the %1 bytes a composition document may hold").arg(maximumDocumentSize);
     constexpr qint64 pieceSize = 1 << 16;
+    // The thousandths of the file's bytes taken so far, binary or not.
+    std::atomic<int> progress{0};
+    const qint64 fileSize = file.size();
+    const auto advance = [&file, &progress, fileSize] {
+        if (fileSize > 0)
+            progress = int(qMin<qint64>(1000, file.pos() * 1000 / fileSize));
+    };
     jnxComposerDocumentScanner scanner;
     // Given text from the start, the stream reader decodes nothing itself.
     QXmlStreamReader stream{QString()};
@@ -715,14 +724,16 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
                                .arg(tooLarge));
         return d->readStream(
             stream,
-            [&inflater](QByteArray &piece, QString &reason) {
+            [&inflater, &advance](QByteArray &piece, QString &reason) {
                 QString why;
-                if (inflater.next(piece, why))
+                if (inflater.next(piece, why)) {
+                    advance();
                     return true;
+                }
                 reason = QStringLiteral("damaged binary file: %1").arg(why);
                 return false;
             },
-            scanner, append, false, fileName);
+            scanner, append, false, fileName, &progress);
     }
     if (file.size() > maximumDocumentSize)
         return refuse(QStringLiteral("it holds %1 bytes, %2").arg(file.size()).arg(tooLarge));
@@ -738,10 +749,11 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
                 return false;
             }
             read += piece.size();
+            advance();
             if (read <= maximumDocumentSize)
                 return true;
             reason = QStringLiteral("the file holds %1").arg(tooLarge);
             return false;
         },
-        scanner, append, false, fileName);
+        scanner, append, false, fileName, &progress);
 }

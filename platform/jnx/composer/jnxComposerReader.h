@@ -60,9 +60,11 @@ public:
 
     // Runs work, labelled for the user, where the caller's thread keeps
     // answering, and returns what work returned; work stops soon after its
-    // flag is set, as the user may ask.
+    // flag is set, as the user may ask. progress, when not null, is kept by
+    // work at the thousandths of it done.
     using Aside = std::function<bool(const QString &label,
-                                     const std::function<bool(const std::atomic<bool> &stop)> &work)>;
+                                     const std::function<bool(const std::atomic<bool> &stop)> &work,
+                                     const std::atomic<int> *progress)>;
     // read() parses a file through aside (the nodes are made on the calling
     // thread afterwards); a read stopped there fails, changing nothing.
     void setAside(const Aside &aside);

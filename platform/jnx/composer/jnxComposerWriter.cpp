@@ -143,6 +143,22 @@ void writeScope(const jnxComposerSceneNodeComposite *scope, jnxComposerWriterOut
         writeEdge(edge, out);
 }
 
+// The node and block elements writeScope() writes for a scope.
+qint64 nodeElements(const jnxComposerSceneNodeComposite *scope)
+{
+    qint64 elements = 0;
+    for (const jnxComposerSceneNode *node : scope->nodes()) {
+        ++elements;
+        if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node)) {
+            for (const jnxComposerSceneNodeComposite *block : loop->blocks())
+                elements += 1 + nodeElements(block);
+        } else if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node)) {
+            elements += nodeElements(composite);
+        }
+    }
+    return elements;
+}
+
 // The document of a composite: its contents when contentsOnly, else its own
 // node element with them.
 bool writeDocument(const jnxComposerSceneNodeComposite *composite, bool contentsOnly, jnxComposerWriterOutput &out)
@@ -201,6 +217,11 @@ void jnxComposerWriter::setStopFlag(const std::atomic<bool> *stop)
     m_stop = stop;
 }
 
+void jnxComposerWriter::setProgress(std::atomic<int> *permille)
+{
+    m_progress = permille;
+}
+
 QString jnxComposerWriter::toString(jnxComposerSceneNodeComposite *composite) const
 {
     if (!composite && m_scene)
@@ -229,6 +250,8 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
         return fail(fileName, refusal(fileName, file.errorString()));
     jnxComposerWriterOutput out(&file, type == Binary ? jnxComposerWriterOutput::Compressed : jnxComposerWriterOutput::Plain,
                                 m_stop);
+    if (m_progress && m_scene && m_scene->root())
+        out.setProgress(nodeElements(m_scene->root()), m_progress);
     if (!writeDocument(m_scene ? m_scene->root() : nullptr, true, out))
         return fail(fileName, out.reason());
     // The flush reports the error of the last buffered bytes, which a commit

@@ -46,6 +46,9 @@ public:
     // A flag that write() looks at as it goes: once set, it stops as it
     // failed. Not owned; null for none.
     void setStopFlag(const std::atomic<bool> *stop);
+    // Kept by write() at the thousandths of the scene's nodes written so
+    // far. Not owned; null for none.
+    void setProgress(std::atomic<int> *permille);
     // Why the last write() failed (which of the file and its folder refuses
     // it, else the system's reason); empty after a write that succeeded.
     QString errorString() const;
@@ -63,5 +66,6 @@ private:
 
     jnxComposerScene *m_scene = nullptr;
     const std::atomic<bool> *m_stop = nullptr;
+    std::atomic<int> *m_progress = nullptr;
     QString m_errorString;
 };

@@ -40,6 +40,8 @@ public:
     qint64 size = 0;
     qint64 elements = 0;
     qint64 nodes = 0;
+    qint64 expectedNodes = 0;
+    std::atomic<int> *progress = nullptr;
     int depth = 0;
     // Characters of start tags and values so far (as the scanner counts
     // them, or a few more), and where the markup stands: in a start tag, in
@@ -136,6 +138,8 @@ bool jnxComposerWriterOutputPrivate::count(const QString &ascii)
             return fail(QStringLiteral("the composition would not read back: it holds more than %1 nodes and "
                                        "blocks, more than a composition document may hold")
                             .arg(jnxComposerReader::maximumNodes));
+        if (progress && expectedNodes > 0)
+            *progress = int(qMin<qint64>(1000, nodes * 1000 / expectedNodes));
         if (++depth > maximumDepth)
             return fail(QStringLiteral("the composition would not read back: its elements nest deeper than %1 "
                                        "levels")
@@ -260,4 +264,10 @@ bool jnxComposerWriterOutput::finish()
 QString jnxComposerWriterOutput::reason() const
 {
     return d->reason;
+}
+
+void jnxComposerWriterOutput::setProgress(qint64 nodes, std::atomic<int> *permille)
+{
+    d->expectedNodes = nodes;
+    d->progress = permille;
 }

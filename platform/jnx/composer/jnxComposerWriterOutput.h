@@ -45,6 +45,9 @@ public:
     bool finish();
     // Why the output ended early; empty while it goes on.
     QString reason() const;
+    // Keeps permille at the thousandths of nodes, the node and block
+    // elements expected, that have started so far. Not owned; null for none.
+    void setProgress(qint64 nodes, std::atomic<int> *permille);
 
 private:
     jnxComposerWriterOutputPrivate *d;
