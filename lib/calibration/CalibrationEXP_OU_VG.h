@@ -2,6 +2,7 @@
 #define VELORIN_CALIBRATIONEXP_OU_VG_H
 
 #include "Calibration.h"
+#include "VarianceGammaLaw.h"
 
 class CalibrationEXP_OU_VGPrivate;
 
@@ -46,7 +47,8 @@ public:
     double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const override;
     double rentability_model(const double& a, const std::vector<double>& x) const override;
     // Fits the first four parameters (the optimizer is not used); refused,
-    // saying so, where the objective has no minimum inside the bounds.
+    // saying so, where the objective has no minimum inside the bounds. Where
+    // no law matches the increments' moments, the notice says so.
     bool compute(Optimizer* optimizer) override;
     // (theta, sigma, k, M) matching the mean, variance, third and fourth
     // cumulants of the increments as if theta were small (sigma from the
@@ -70,17 +72,16 @@ public:
     void compute_Cnp_mat(const int& K);
 
 protected:
-    typedef std::function<double(const std::vector<double>&)> Objective;
-
+    // The one law whose four cumulants are the increments'; false when none has them.
+    bool matchedLaw(VarianceGammaLaw::Parameters& law) const;
     // The minimum of f over the first four parameters within the bounds;
     // empty, with refusal saying why, where it has none.
     std::vector<double> moment_minimum(std::string& refusal) const;
     // Newton steps on the moment equations from x, kept while f falls.
     void polishMoments(std::vector<double>& x) const;
-    // Nelder-Mead from x within the bounds until the simplex's values agree
-    // or stop holds; x becomes its best point, whose value it returns.
-    static double boundedSimplex(const Objective& objective, std::vector<double>& x, const std::vector<double>& lower,
-                                 const std::vector<double>& upper, const std::function<bool()>& stop);
+    // A volatility on the lower bound 1e-16 or below lies on the model's
+    // floor: no wider bound reaches further.
+    std::string boundReason(std::size_t i, bool upper) const override;
 
     CalibrationEXP_OU_VGPrivate* d_func();
     const CalibrationEXP_OU_VGPrivate* d_func() const;
