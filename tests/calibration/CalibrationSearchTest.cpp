@@ -543,7 +543,9 @@ TEST_P(OUClampedVolatility, everyRunEndsAtTheProfileMaximum)
     const unsigned startSeed = drawSeed();
     std::mt19937 starts(startSeed);
     SCOPED_TRACE("start seed " + std::to_string(startSeed));
-    for (int run = 0; run < 20; ++run) {
+    // The fit ignores its start and draws nothing: the tab's start and two far ones give the same bits.
+    std::vector<double> first;
+    for (int run = 0; run < 3; ++run) {
         const unsigned seed = drawSeed();
         const Spot start = run == 0 ? tabStart(Spot::OU) : farStart(Spot::OU, starts);
         SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
@@ -555,6 +557,9 @@ TEST_P(OUClampedVolatility, everyRunEndsAtTheProfileMaximum)
         EXPECT_EQ(fit.x[2], c.bounds.at("maxVolatility"));
         EXPECT_NE(fit.notice.find("Volatility on its "), std::string::npos) << fit.notice;
         EXPECT_EQ(fit.message.find("iterations"), std::string::npos) << fit.message;
+        if (run == 0)
+            first = fit.x;
+        EXPECT_EQ(fit.x, first) << "two starts, two fits";
     }
 }
 
@@ -683,14 +688,21 @@ TEST_P(SpikedSeries, cirAndOu2EndAtTheirMaximumLikelihood)
         return std::isfinite(value) ? value : HUGE_VAL;
     };
     double ou2Best = HUGE_VAL;
+    bool ou2Converged = false;
     std::uniform_real_distribution<double> spread(-2.0, 2.0);
     for (int start = 0; start < 6; ++start) {
         std::vector<double> u = {std::log(regression.x[0]), regression.x[1], std::log(regression.x[2])};
         if (start > 0)
             u = {u[0] + spread(starts), u[1] * (1.0 + 0.5 * spread(starts)), u[2] + spread(starts)};
-        ou2Best = std::min(ou2Best, compassMinimum(negative, u, {1.0, 0.5, 1.0}, {-37.0, 1e-16, -37.0},
-                                                   {std::log(1e6), 1000.0, std::log(800.0)}));
+        bool done = false;
+        const double value = compassMinimum(negative, u, {1.0, 0.5, 1.0}, {-37.0, 1e-16, -37.0},
+                                            {std::log(1e6), 1000.0, std::log(800.0)}, &done);
+        if (value < ou2Best) {
+            ou2Best = value;
+            ou2Converged = done;
+        }
     }
+    EXPECT_TRUE(ou2Converged) << "the best reference search was cut short";
     const Fit cir = cirFit(r, 1.0);
 
     for (Spot::Model model : {Spot::CIR, Spot::OU2}) {
@@ -881,8 +893,9 @@ TEST(VarianceGammaSearch, everyRunEndsAtTheOneMinimum)
     SCOPED_TRACE("start seed " + std::to_string(startSeed));
     std::mt19937 starts(startSeed);
 
+    // The fit ignores its start and draws nothing: the tab's start and two far ones give the same bits.
     std::vector<double> first;
-    for (int run = 0; run < 12; ++run) {
+    for (int run = 0; run < 3; ++run) {
         const unsigned seed = drawSeed();
         SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
         const VGOutcome fit = calibrateVG(run == 0 ? tabStart(Spot::OU) : farStart(Spot::OU, starts),
@@ -916,8 +929,7 @@ TEST(VarianceGammaSearch, everyRunEndsAtTheOneMinimum)
             EXPECT_NEAR(fit.vg.x[3], 0.02, 0.005);
             EXPECT_EQ(fit.vg.notice, "");
         }
-        for (int i = 0; i < 6; ++i)
-            EXPECT_NEAR(fit.vg.x[i], first[i], 1e-9 * std::fabs(first[i])) << "parameter " << i;
+        EXPECT_EQ(fit.vg.x, first) << "two starts, two fits";
     }
 }
 
@@ -936,7 +948,7 @@ TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
 
     std::vector<double> first;
     double firstValue = NAN;
-    for (int run = 0; run < 8; ++run) {
+    for (int run = 0; run < 3; ++run) {
         const unsigned seed = drawSeed();
         SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
         const VGOutcome fit = calibrateVG(tabStart(Spot::OU), run == 0 ? tabVGStart() : farVGStart(starts), prices,
@@ -954,21 +966,27 @@ TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
             const auto f = [&objective](const std::vector<double>& x) { return objective.f(x)[0]; };
             std::uniform_real_distribution<double> unit(0.0, 1.0);
             double reference = HUGE_VAL;
+            bool converged = false;
             for (int start = 0; start < 12; ++start) {
                 std::vector<double> x = {-0.1 + 0.2 * unit(starts), 0.01 * std::pow(20.0, unit(starts)),
                                          0.01 + 0.29 * unit(starts), 0.04 * unit(starts) - 0.02};
-                reference = std::min(reference, compassMinimum(f, x, {0.02, 0.02, 0.05, 0.02},
-                                                               {-500.0, 1e-16, 1e-8, -500.0}, {500.0, 800.0, 0.3, 500.0}));
+                bool done = false;
+                const double value = compassMinimum(f, x, {0.02, 0.02, 0.05, 0.02}, {-500.0, 1e-16, 1e-8, -500.0},
+                                                    {500.0, 800.0, 0.3, 500.0}, &done);
+                if (value < reference) {
+                    reference = value;
+                    converged = done;
+                }
             }
+            EXPECT_TRUE(converged) << "the best reference search was cut short";
             EXPECT_LE(fit.objective, reference * (1.0 + 1e-6) + 1e-15) << "reference " << reference;
             EXPECT_EQ(fit.vg.x[2], 0.3) << "the gamma shape held by its bound";
             EXPECT_NE(fit.vg.notice.find("Gamma shape on its upper bound 0.3. That bound holds the fit"),
                       std::string::npos)
                 << fit.vg.notice;
         }
-        EXPECT_NEAR(fit.objective, firstValue, 1e-9 * firstValue);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(fit.vg.x[i], first[i], 1e-6 * std::fabs(first[i]) + 1e-12) << "parameter " << i;
+        EXPECT_EQ(fit.objective, firstValue);
+        EXPECT_EQ(fit.vg.x, first) << "two starts, two fits";
     }
 }
 
