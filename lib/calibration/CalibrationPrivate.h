@@ -31,6 +31,9 @@ public:
     // Regime whose transitions are fitted (empty: all) and the map naming them.
     std::string regime;
     std::map<int, std::string> regimes;
+    // The hour of each observation, newest first; empty: every transition
+    // of the series is one between consecutive hours.
+    std::vector<int> clock;
     // Per log price, oldest first: true when it ends a fitted transition;
     // empty when every transition is fitted.
     std::vector<bool> fitted;

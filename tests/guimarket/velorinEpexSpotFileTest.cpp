@@ -67,9 +67,13 @@ const ReadCase readCases[] = {
     {"endHourFiveAndStartHourTwenty", "week.csv", QDate(2013, 1, 5), 20, QDate(2013, 1, 7), 5,
      velorinEpexSpotFile::Read, hours(700, 1, 6) + hours(600, 1, 24) + hours(500, 21, 24), QString()},
     {"periodAroundTheFile", "week.csv", QDate(2013, 1, 1), 0, QDate(2013, 1, 31), 23, velorinEpexSpotFile::Read,
-     hours(700, 1, 24) + hours(600, 1, 24) + hours(500, 1, 24), QString()},
+     hours(700, 1, 24) + hours(600, 1, 24) + hours(500, 1, 24),
+     QStringLiteral("The Epex spot file holds prices of the reference period from 05/01/2013 to 07/01/2013 only (72 "
+                    "prices); the period runs from 01/01/2013 to 31/01/2013.")},
     {"ascendingFileStopsAtTheStartDate", "ascending.csv", QDate(2013, 1, 5), 20, QDate(2013, 1, 7), 5,
-     velorinEpexSpotFile::Read, hours(500, 21, 24), QString()},
+     velorinEpexSpotFile::Read, hours(500, 21, 24),
+     QStringLiteral("The Epex spot file holds prices of the reference period from 05/01/2013 to 05/01/2013 only (4 "
+                    "prices); the period runs from 05/01/2013 to 07/01/2013.")},
     {"clockChangeDayGivesBothHalvesOfHourThree", "daylightsaving.csv", QDate(2012, 10, 27), 0, QDate(2012, 10, 28),
      23, velorinEpexSpotFile::Read,
      hours(2800, 4, 24) + QList<double>{2832, 2831, 2802, 2801} + hours(2700, 4, 24) + QList<double>{2703, 2702, 2701},
