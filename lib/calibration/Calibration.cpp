@@ -353,6 +353,11 @@ void Calibration::setTitle(const std::string& title)
     d_ptr->title = title;
 }
 
+void Calibration::setNoticedParameters(std::size_t count)
+{
+    d_ptr->noticedParameters = count;
+}
+
 std::string Calibration::title() const
 {
     return d_ptr->title.empty() ? modelTitle() : d_ptr->title;
@@ -623,7 +628,8 @@ std::string Calibration::boundNotice(const std::vector<double>& x) const
     const std::vector<std::string> labels = parameterLabels();
     std::ostringstream notice;
     int held = 0;
-    for (std::size_t i = 0; i < x.size() && i < labels.size(); ++i) {
+    const std::size_t named = d_ptr->noticedParameters == 0 ? x.size() : std::min(x.size(), d_ptr->noticedParameters);
+    for (std::size_t i = 0; i < named && i < labels.size(); ++i) {
         const double low = lowerBound(i);
         const double high = upperBound(i);
         const bool onLow = std::isfinite(low) && x[i] <= low + 1e-9 * std::fabs(low);

@@ -86,6 +86,10 @@ public:
     // the next initParametersFromSpot().
     void setTitle(const std::string& title);
     std::string title() const;
+    // Names in the bound notice only the first count parameters (all when
+    // 0): a first step tells only of those that the chosen model keeps, the
+    // others being fitted again, with their own notice.
+    void setNoticedParameters(std::size_t count);
     // Labels of the fitted parameters, in the order of x, as the form shows them.
     virtual std::vector<std::string> parameterLabels() const;
 

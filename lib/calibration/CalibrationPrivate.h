@@ -28,6 +28,8 @@ public:
 
     // The model that messages name; empty: modelTitle().
     std::string title;
+    // Parameters that the bound notice names; 0: all.
+    std::size_t noticedParameters = 0;
     // Regime whose transitions are fitted (empty: all) and the map naming them.
     std::string regime;
     std::map<int, std::string> regimes;

@@ -185,11 +185,14 @@ Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &
         std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
         if (!calibration)
             return nullptr;
-        // A first step of the chosen model's fit speaks of the chosen model.
+        // A first step of the chosen model's fit speaks of the chosen model,
+        // and only of the mean reversion and the mean it hands on: the
+        // chosen model fits its volatility again, within the same bounds.
         if (model != chosen) {
             const std::unique_ptr<Calibration> named(CalibrationFactory::createCalibration(chosen));
             if (named)
                 calibration->setTitle(named->modelTitle());
+            calibration->setNoticedParameters(2);
         }
         calibration->setRegime(regimes, regime);
         calibration->setClock(d->clock);
