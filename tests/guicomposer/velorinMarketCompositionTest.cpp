@@ -10,6 +10,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
+#include "velorinExchangeFileWriter.h"
 #include "velorinWorkFiles.h"
 
 #include <velorinWallClock.h>
@@ -356,18 +357,8 @@ TEST_F(MarketComposition, DayNightCalibrationFeedsTheHoursLast)
     // The hours of the prices of a converted exchange file of one day.
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    {
-        QFile exchange(directory.filePath("week.csv"));
-        ASSERT_TRUE(exchange.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream out(&exchange);
-        out << "Hourly prices\nDelivery day";
-        for (int h = 1; h <= 24; ++h)
-            out << ",Hour " << h;
-        out << "\n06/01/2013";
-        for (int h = 1; h <= 24; ++h)
-            out << ',' << 40 + h;
-        out << '\n';
-    }
+    ASSERT_TRUE(writeExchangeFile(directory.filePath("week.csv"), QDate(2013, 1, 6), QDate(2013, 1, 6), false,
+                                  [](const QDate &, int c) { return QString::number(41 + c); }));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(directory.path());
     tabs.spotTab->setCalibrationState(0);

@@ -1,4 +1,5 @@
 #include "velorinEpexSpotFile.h"
+#include "velorinExchangeFileWriter.h"
 
 #include "MessageCapture.h"
 
@@ -141,21 +142,9 @@ TEST(EpexSpotFileTest, wholeYearGivesEveryHourBackwardsInTime)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("year.csv");
-    {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream stream(&out);
-        stream << "Hourly prices\nDelivery day";
-        for (int h = 1; h <= 24; ++h)
-            stream << ",Hour " << h;
-        stream << "\n";
-        for (QDate day(2013, 12, 31); day.year() == 2013; day = day.addDays(-1)) {
-            stream << day.toString("dd/MM/yyyy");
-            for (int h = 1; h <= 24; ++h)
-                stream << ',' << (day.dayOfYear() - 1) * 24 + h;
-            stream << "\n";
-        }
-    }
+    ASSERT_TRUE(writeExchangeFile(path, QDate(2013, 1, 1), QDate(2013, 12, 31), false, [](const QDate &day, int c) {
+        return QString::number((day.dayOfYear() - 1) * 24 + c + 1);
+    }));
 
     velorinEpexSpotFile file;
     ASSERT_EQ(file.read(path, QDate(2013, 1, 1), 0, QDate(2013, 12, 31), 23), velorinEpexSpotFile::Read);

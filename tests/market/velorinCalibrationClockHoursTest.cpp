@@ -159,26 +159,14 @@ TEST(ClockHoursCalibration, dayAndNightModelsAreTheFitsOnTheClockHours)
 // and an empty cell on the newest day at Hour 15.
 QString writeThreeDays(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&file);
-    out << "Hourly prices\nDelivery day";
-    for (int h = 1; h <= 24; ++h)
-        out << ",Hour " << h;
-    out << '\n';
-    for (int d = 2; d >= 0; --d) {
-        out << QDate(2025, 3, 4 + d).toString("dd/MM/yyyy");
-        for (int h = 0; h < 24; ++h) {
-            out << ',';
+    const bool written =
+        writeExchangeFile(path, QDate(2025, 3, 4), QDate(2025, 3, 6), false, [](const QDate &date, int h) {
+            const int d = date.day() - 4;
             if (d == 1 && h == 4)
-                out << "0.00";
-            else if (!(d == 2 && h == 14))
-                out << 1000 * d + 10 * h + 1;
-        }
-        out << '\n';
-    }
-    return path;
+                return QStringLiteral("0.00");
+            return d == 2 && h == 14 ? QString() : QString::number(1000 * d + 10 * h + 1);
+        });
+    return written ? path : QString();
 }
 
 // The reader gives each of the 70 prices the hour of the day of its column:
@@ -234,25 +222,14 @@ TEST(ClockHoursCalibration, pricesLeftOutShiftNoLabel)
 // columns in empty are too.
 QString writeAutumnChange(const QString &path, const std::vector<int> &empty)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&file);
-    out << "Hourly prices\nDelivery day,Hour 1,Hour 2,Hour 3A,Hour 3B";
-    for (int h = 4; h <= 24; ++h)
-        out << ",Hour " << h;
-    out << '\n';
-    for (int d = 2; d >= 0; --d) {
-        out << QDate(2025, 10, 25 + d).toString("dd/MM/yyyy");
-        for (int c = 0; c < 25; ++c) {
-            out << ',';
+    const bool written =
+        writeExchangeFile(path, QDate(2025, 10, 25), QDate(2025, 10, 27), true, [&empty](const QDate &date, int c) {
+            const int d = date.day() - 25;
             const bool autumn = d == 1;
-            if ((autumn || c != 3) && !(autumn && std::find(empty.begin(), empty.end(), c) != empty.end()))
-                out << 1000 * d + 10 * c + 1;
-        }
-        out << '\n';
-    }
-    return path;
+            const bool filled = (autumn || c != 3) && !(autumn && std::find(empty.begin(), empty.end(), c) != empty.end());
+            return filled ? QString::number(1000 * d + 10 * c + 1) : QString();
+        });
+    return written ? path : QString();
 }
 
 // Around the autumn change the clock shows Hour 3 twice: when one half of it
