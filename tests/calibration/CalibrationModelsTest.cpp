@@ -70,6 +70,24 @@ TEST(CalibrationObjectives, outsideTheBoundsEveryObjectiveIs1e30)
     }
 }
 
+// With the volatility's lower bound at 0, a volatility of 0 gives no step
+// any density: every likelihood objective is +infinity there, never a
+// number that a search cannot compare; so is the O-U objective on a series
+// with a constant stretch, whose clamped-volatility profile meets it.
+TEST(CalibrationObjectives, aVolatilityOfZeroIsInfinitelyUnlikely)
+{
+    const Bounds bounds = {{"minMeanReversion", 1e-3}, {"maxMeanReversion", 10.0}, {"minMeanParameter", -5.0},
+                           {"maxMeanParameter", 5.0},   {"minVolatility", 0.0},     {"maxVolatility", 10.0}};
+    for (Spot::Model model : {Spot::OU, Spot::OU2, Spot::CIR}) {
+        for (const std::vector<double>& prices :
+             {std::vector<double>{40.0, 41.0, 42.0, 40.5, 39.0}, std::vector<double>{40.0, 40.0, 40.0, 40.0, 41.0}}) {
+            std::unique_ptr<Calibration> calibration = prepared(model, prices, 1.0, 40.0, bounds);
+            const double value = calibration->f({0.5, 0.1, 0.0})[0];
+            EXPECT_TRUE(std::isinf(value) && value > 0.0) << calibration->name_of_model() << ": " << value;
+        }
+    }
+}
+
 TEST(CalibrationObjectives, ouConstantSeriesAtTheMeanHasNoResidual)
 {
     const double kappa = 3.0, sigma = 0.4, dt = 0.1;
