@@ -15,8 +15,11 @@ class CalibrationEXP_OU_VGPrivate;
 // parameter are the spot's, held fixed. The fit is the minimum of that
 // objective within the bounds, found without random draws and whatever the
 // start: the one law matching the four moments where it lies inside the
-// bounds, otherwise the least of bounded simplex searches from starts that
-// the increments set.
+// bounds, otherwise the least value of a bounded simplex search
+// (BoundedSimplex) over every face of the bounds, from starts that the
+// increments set. Where no law matches (a fourth cumulant not above 3/2 of
+// the squared third over the variance) that minimum lies on a face, most
+// often with the volatility on its floor.
 // x = (theta, sigma, k, M, mean reversion, mean parameter).
 class CalibrationEXP_OU_VG : public Calibration
 {
@@ -64,7 +67,8 @@ public:
     // condition ends it, the points left not a number.
     std::vector<double> cdf_model(const double& min, const double& max, const int& n,
                                   const std::vector<double>& p) const;
-    // Raw moments 1 to 4 of one increment under x (index 0 holds 0).
+    // Raw moments 1 to 4 of one increment under x (index 0 holds 0), from
+    // the law's cumulants.
     std::vector<double> model_moments(const std::vector<double>& x) const;
     // Raw moments 1 to K of the observed increments (index 0 holds 0).
     void compute_moments_obs(const int& K);
