@@ -118,7 +118,8 @@ std::vector<double> CalibrationEXP_OU_VG::f(const std::vector<double>& x) const
     double error = 0.0;
     for (int n = 1; n < K; ++n)
         error += std::fabs(moments[n] - observed[n]);
-    return {error / (K - 1)};
+    // A gamma shape of 0 (its lower bound 0) gives no law.
+    return {std::isnan(error) ? HUGE_VAL : error / (K - 1)};
 }
 
 double CalibrationEXP_OU_VG::delta_rentability_obs(const double& a, const double& b, const std::vector<double>&) const

@@ -15,7 +15,12 @@ public:
     std::vector<double> fromSearch(const std::vector<double>& u) const;
     // u with every search coordinate moved within its bounds.
     std::vector<double> inside(std::vector<double> u) const;
-    double value(const std::vector<double>& u) const { return objective(fromSearch(u)); }
+    // The objective at u; a value that is not a number counts as infinite.
+    double value(const std::vector<double>& u) const
+    {
+        const double v = objective(fromSearch(u));
+        return std::isnan(v) ? HUGE_VAL : v;
+    }
 
     // One Nelder-Mead search from u over the coordinates that free marks,
     // until the simplex's values agree or 2000 steps; u becomes its best

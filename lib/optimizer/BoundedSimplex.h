@@ -12,6 +12,7 @@ class BoundedSimplexPrivate;
 // moved into the box, and a coordinate whose bounds are both positive is
 // searched on its logarithm. A minimum on a face of the box is reached
 // exactly: the face is searched with its coordinates held on their bounds.
+// A value that is not a number counts as infinite.
 class BoundedSimplex
 {
 public:

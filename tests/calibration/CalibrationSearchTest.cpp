@@ -1202,6 +1202,26 @@ TEST(VarianceGammaSearch, noMinimumInsideTheBoundsIsRefused)
     EXPECT_EQ(calibrateSteps(prices, vgTabBounds, farVGStart(starts)).x, fit.x) << "two starts, two fits";
 }
 
+// Bounds of 0 for the volatility and the gamma shape, where the objective has
+// no law (shape 0) or the gamma law (volatility 0): the fit is as with the
+// tab's floors, the faces of 0 giving no number that the search compares.
+TEST(VarianceGammaSearch, boundsOfZeroGiveTheFitOfTheFloors)
+{
+    const std::vector<double> prices = filePrices("tests/calibration/repro/vg_no_matching_law.csv");
+    ASSERT_EQ(prices.size(), 8760u) << "vg_no_matching_law.csv not read";
+    std::map<std::string, double> zero = vgTabBounds;
+    zero["minVolatility"] = 0.0;
+    zero["minVgGammaShapeKappa"] = 0.0;
+    const unsigned seed = drawSeed();
+    const VGOutcome floors = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, seed);
+    const VGOutcome zeros = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, seed, zero);
+    ASSERT_TRUE(floors.vg.fitted) << floors.vg.message;
+    ASSERT_TRUE(zeros.vg.fitted) << zeros.vg.message;
+    EXPECT_TRUE(std::isfinite(zeros.objective));
+    EXPECT_LE(zeros.objective, floors.objective * (1.0 + 1e-9));
+    EXPECT_NEAR(zeros.objective, floors.objective, 1e-6 * floors.objective);
+}
+
 // A year matching no law whose minimum lies at a finite gamma shape is fitted
 // there with the shape unbounded too, not refused.
 TEST(VarianceGammaSearch, aMinimumAtAFiniteShapeIsFittedWithTheShapeUnbounded)
