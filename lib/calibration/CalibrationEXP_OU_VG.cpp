@@ -222,11 +222,13 @@ std::vector<double> CalibrationEXP_OU_VG::moment_minimum(std::string& refusal) c
     const double least = simplex.minimiseOverFaces(starts, best);
     if (best.empty())
         return best;
-    // With the shape unbounded, a minimum needs a value below the infimum
-    // of the normal laws that ever larger shapes tend to: their least
-    // objective over the volatility and the drift (theta 0, the largest shape).
+    // Without a law and with the shape unbounded, a minimum needs a value
+    // below the infimum of the normal laws that ever larger shapes tend to:
+    // their least objective over the volatility and the drift (theta 0, the
+    // largest shape).
+    const bool mayHaveNone = !matched && unboundedShape;
     double normalValue = HUGE_VAL;
-    if (unboundedShape) {
+    if (mayHaveNone) {
         const BoundedSimplex::Objective normal = [&](const std::vector<double>& y) {
             return objective({0.0, y[0], upper[2], y[1]});
         };
@@ -238,7 +240,7 @@ std::vector<double> CalibrationEXP_OU_VG::moment_minimum(std::string& refusal) c
         std::vector<double> y;
         normalValue = normalLaw.minimiseOverFaces(normalStarts, y);
     }
-    if (unboundedShape && !(least < normalValue * (1.0 - 1e-6))) {
+    if (mayHaveNone && !(least < normalValue * (1.0 - 1e-6))) {
         refusal = "no variance-gamma law has the increments' four moments (their fourth cumulant is not above 3/2 "
                   "of the squared third over the variance), and with the gamma shape unbounded the objective "
                   "falls on towards ever larger shapes and need have no minimum inside the bounds; bound the "
