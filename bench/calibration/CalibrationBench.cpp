@@ -4,7 +4,9 @@
 // time Hour, scale "S0", start 1 / 0 / 1, its bounds, ES-CMA with tolerance
 // 1e-6, 2000 iterations and step 10); and the O-U-V-G calibration as the tab
 // runs it, the O-U fit first, with the model's distribution curve that the
-// tab plots. Counters: the parameters found.
+// tab plots; and the O-U-V-G fit of a drawn year whose increments match no
+// variance-gamma law, the bounded minimum searched over every face of the
+// tab's bounds. Counters: the parameters found.
 #include "Calibration.h"
 #include "CalibrationFactory.h"
 #include "OptimizerFactory.h"
@@ -13,10 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -188,7 +192,52 @@ void BM_TabDefaultsOU_VGWithDistribution(benchmark::State& state)
 
 } // namespace
 
+// A year of exponential O-U-V-G prices drawn with a heavy-tailed law (theta
+// -0.05, sigma 0.08, shape 0.2 per hour) whose increments' cumulants match no
+// law (the first such year of the draws from seed 1), fitted at the tab's
+// bounds with the mean reversion 0.1 and the mean 0.2 held.
+void BM_OU_VGWithoutMatchingLaw(benchmark::State& state)
+{
+    std::mt19937 draws(1);
+    std::gamma_distribution<double> gamma(0.2, 5.0);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<double> prices;
+    for (int year = 0; year < 100 && prices.empty(); ++year) {
+        std::vector<double> y(hours, 0.2), increments;
+        for (int t = 1; t < hours; ++t) {
+            const double g = gamma(draws);
+            increments.push_back(0.05 - 0.05 * g + 0.08 * std::sqrt(g) * normal(draws));
+            y[t] = y[t - 1] + 0.1 * (0.2 - y[t - 1]) + increments.back();
+        }
+        double m[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+        for (double x : increments)
+            for (int n = 1; n <= 4; ++n)
+                m[n] += std::pow(x, n) / increments.size();
+        const double c2 = m[2] - m[1] * m[1], c3 = m[3] - 3.0 * m[1] * m[2] + 2.0 * std::pow(m[1], 3);
+        const double c4 = m[4] - 4.0 * m[1] * m[3] + 6.0 * m[1] * m[1] * m[2] - 3.0 * std::pow(m[1], 4) - 3.0 * c2 * c2;
+        if (c4 * c2 <= 1.5 * c3 * c3)
+            for (int t = hours - 1; t >= 0; --t)
+                prices.push_back(50.0 * std::exp(y[t]));
+    }
+    if (prices.empty()) {
+        state.SkipWithError("no drawn year matches no law");
+        return;
+    }
+    Spot start(Spot::OU_VG);
+    start.set_mean_reversion(0.1);
+    start.set_mean(0.2 + std::log(50.0 / prices.back()));
+    start.set_volatility(1.0);
+    start.set_gamma_coefficient(1.0);
+    timeCalibration(state, Spot::OU_VG, start,
+                    {{"minVgBrownianDriftCoefTheta", -500.0}, {"maxVgBrownianDriftCoefTheta", 500.0},
+                     {"minVolatility", 1e-16}, {"maxVolatility", 800.0}, {"minVgGammaShapeKappa", 1e-8},
+                     {"maxVgGammaShapeKappa", 3000.0}, {"minVgAdditionalDriftM", -500.0},
+                     {"maxVgAdditionalDriftM", 500.0}},
+                    prices, 1.0, prices.back(), [] { return new Optimizer_ES_CMA(10.0, 1e-6, 2000); });
+}
+
 BENCHMARK(BM_TabDefaultsOU_VGWithDistribution)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OU_VGWithoutMatchingLaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalibrationOU)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalibrationOU_VG)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabDefaultsOU)->Unit(benchmark::kMillisecond);

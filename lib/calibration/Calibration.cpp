@@ -245,7 +245,15 @@ void Calibration::prepareObservations(const std::map<std::string, double>& bound
 
     d->fitted.clear();
     std::size_t transitions = obs.empty() ? 0 : obs.size() - 1;
-    if (!d->regime.empty()) {
+    if (d->regime.empty() && !obs.empty() && d->clock.size() == obs.size()) {
+        const std::size_t n = obs.size();
+        d->fitted.assign(n, false);
+        transitions = 0;
+        for (std::size_t t = 1; t < n; ++t) {
+            d->fitted[t] = consecutiveHours(d->clock[n - t], d->clock[n - 1 - t]);
+            transitions += d->fitted[t] ? 1 : 0;
+        }
+    } else if (!d->regime.empty()) {
         const int n = static_cast<int>(obs.size());
         d->fitted.assign(obs.size(), false);
         transitions = 0;
@@ -343,6 +351,11 @@ std::string Calibration::modelTitle() const
 void Calibration::setTitle(const std::string& title)
 {
     d_ptr->title = title;
+}
+
+void Calibration::setNoticedParameters(std::size_t count)
+{
+    d_ptr->noticedParameters = count;
 }
 
 std::string Calibration::title() const
@@ -615,7 +628,8 @@ std::string Calibration::boundNotice(const std::vector<double>& x) const
     const std::vector<std::string> labels = parameterLabels();
     std::ostringstream notice;
     int held = 0;
-    for (std::size_t i = 0; i < x.size() && i < labels.size(); ++i) {
+    const std::size_t named = d_ptr->noticedParameters == 0 ? x.size() : std::min(x.size(), d_ptr->noticedParameters);
+    for (std::size_t i = 0; i < named && i < labels.size(); ++i) {
         const double low = lowerBound(i);
         const double high = upperBound(i);
         const bool onLow = std::isfinite(low) && x[i] <= low + 1e-9 * std::fabs(low);
@@ -656,6 +670,17 @@ void Calibration::setRegime(const std::map<int, std::string>& regimes, const std
 {
     d_ptr->regimes = regimes;
     d_ptr->regime = regime;
+}
+
+void Calibration::setClock(const std::vector<int>& clock)
+{
+    d_ptr->clock = clock;
+}
+
+bool Calibration::consecutiveHours(int older, int newer)
+{
+    const long long step = static_cast<long long>(newer) - older;
+    return step >= 0 && step <= 2;
 }
 
 bool Calibration::isTransition(std::size_t t) const
@@ -887,8 +912,7 @@ void Calibration::set_spot_obs_day_night(const std::vector<double>& obs, const s
     double sum = 0.0;
     int count = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const long long step = static_cast<long long>(clock[i]) - clock[i + 1];
-        if (step != 0 && step != 1)
+        if (!consecutiveHours(clock[i + 1], clock[i]))
             continue;
         std::string cur = labels[i];
         std::string nxt = labels[i + 1];

@@ -86,6 +86,10 @@ public:
     // the next initParametersFromSpot().
     void setTitle(const std::string& title);
     std::string title() const;
+    // Names in the bound notice only the first count parameters (all when
+    // 0): a first step tells only of those that the chosen model keeps, the
+    // others being fitted again, with their own notice.
+    void setNoticedParameters(std::size_t count);
     // Labels of the fitted parameters, in the order of x, as the form shows them.
     virtual std::vector<std::string> parameterLabels() const;
 
@@ -100,6 +104,16 @@ public:
     // initParametersFromSpot) gives to regime; an empty regime fits every
     // transition. Takes effect at the next initParametersFromSpot().
     void setRegime(const std::map<int, std::string>& regimes, const std::string& regime);
+    // Fits, where no regime is set, only the transitions between prices of
+    // consecutive hours (consecutiveHours()) of clock, the hour of each
+    // observation, newest first (set_spot_obs_day_night); an empty clock, or
+    // one not of the series' length, fits every transition. Takes effect at
+    // the next initParametersFromSpot().
+    void setClock(const std::vector<int>& clock);
+    // True when a price at hour newer follows one at hour older in time: one
+    // hour more, the same (an hour the clock repeats) or two more (the hour
+    // the clock skips; a missing price parts its neighbours by a day more).
+    static bool consecutiveHours(int older, int newer);
     // True when the log prices t - 1 and t (oldest first) form a transition
     // that the fit uses.
     bool isTransition(std::size_t t) const;
@@ -150,10 +164,9 @@ public:
                                        std::map<int, std::string>& regimes, double& mean);
     // The same split with the hour of every price: clock[i], the hour of
     // obs[i] on one count of hours (its hour of the day is clock[i] modulo
-    // 24). Only prices of consecutive hours form a transition: the newer
-    // one's hour is one more than the older one's, or the same (an hour the
-    // clock repeats). mean is NaN, with a message, when clock does not hold
-    // one hour per price.
+    // 24). Only prices of consecutive hours (consecutiveHours()) form a
+    // transition. mean is NaN, with a message, when clock does not hold one
+    // hour per price.
     static void set_spot_obs_day_night(const std::vector<double>& obs, const std::vector<int>& hours,
                                        const std::vector<int>& clock, std::vector<double>& day,
                                        std::vector<double>& night, std::map<int, std::string>& regimes,

@@ -22,6 +22,9 @@ std::vector<double> CalibrationEXP_CIR::f(const std::vector<double>& x) const
     const double kappa = x[0];
     const double mu = x[1];
     const double sigma = x[2];
+    // Without a volatility no step is possible: no likelihood, not a number.
+    if (!(sigma > 0.0))
+        return {HUGE_VAL};
     const double logRootTwoPi = 0.5 * std::log(2.0 * std::acos(-1.0));
     double logLikelihood = 0.0;
     for (std::size_t i = 1; i < r.size(); ++i) {

@@ -25,6 +25,9 @@ std::vector<double> CalibrationEXP_OU::f(const std::vector<double>& x) const
     const double e = std::exp(-kappa * dt);
     // expm1: at a tiny mean reversion 1 - exp(-2 kappa dt) would be all rounding.
     const double v = sigma * sigma * -std::expm1(-2.0 * kappa * dt) / (2.0 * kappa);
+    // Without a spread no step is possible: no likelihood, not a number.
+    if (!(v > 0.0))
+        return {HUGE_VAL};
     double ss = 0.0;
     double transitions = 0.0;
     for (std::size_t i = 1; i < r.size(); ++i) {
@@ -94,7 +97,9 @@ std::vector<double> CalibrationEXP_OU::clamped_volatility_estimate() const
         const double spread = -std::expm1(-2.0 * kappa * dt) / (2.0 * kappa);
         const double sigma = std::min(std::max(std::sqrt(ss / (n * spread)), sigmaLow), sigmaHigh);
         const double v = sigma * sigma * spread;
-        return Point{kappa, shifted + centre, sigma, ss / (2.0 * v) + 0.5 * n * std::log(v)};
+        // A volatility of 0 (its lower bound, the stretch constant) has no likelihood.
+        const double value = v > 0.0 ? ss / (2.0 * v) + 0.5 * n * std::log(v) : HUGE_VAL;
+        return Point{kappa, shifted + centre, sigma, value};
     };
     // The mean reversion by the logit of a = 1 - exp(-kappa dt): a grid over
     // the bounds, then golden sections around its least point.

@@ -25,6 +25,9 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
     const double sigma = x[2];
     const double e = std::exp(-kappa * dt);
     const double sd = sigma * std::sqrt(-std::expm1(-2.0 * kappa * dt) / (2.0 * kappa));
+    // Without a spread no step is possible: no likelihood, not a number.
+    if (!(sd > 0.0))
+        return {HUGE_VAL};
     const double logRootTwoPi = 0.5 * std::log(2.0 * std::acos(-1.0));
     double logLikelihood = 0.0;
     double before = r.empty() ? 0.0 : std::sqrt(r[0]);
@@ -42,6 +45,8 @@ std::vector<double> CalibrationEXP_OU2::f(const std::vector<double>& x) const
         const double high = -0.5 * std::pow((root - m) / sd, 2);
         const double low = -0.5 * std::pow((-root - m) / sd, 2);
         const double top = std::max(high, low);
+        if (!std::isfinite(top))
+            return {HUGE_VAL};
         logLikelihood += top + std::log1p(std::exp(std::min(high, low) - top)) - logRootTwoPi
                          - std::log(2.0 * root * sd);
     }

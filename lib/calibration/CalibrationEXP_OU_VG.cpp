@@ -1,6 +1,8 @@
 #include "CalibrationEXP_OU_VG.h"
 #include "CalibrationEXP_OU_VGPrivate.h"
 
+#include "BoundedSimplex.h"
+
 #include "RandomStuff.h"
 #include "Spot.h"
 #include "VarianceGammaLaw.h"
@@ -85,7 +87,6 @@ void CalibrationEXP_OU_VG::compute_Cnp_mat(const int& K)
 std::vector<double> CalibrationEXP_OU_VG::model_moments(const std::vector<double>& x) const
 {
     const CalibrationEXP_OU_VGPrivate* d = d_func();
-    const std::vector<std::vector<double> >& c = d->Cnp_mat;
     const double dt = d->dt;
     const double theta = x[0];
     const double sigma = x[1];
@@ -93,14 +94,17 @@ std::vector<double> CalibrationEXP_OU_VG::model_moments(const std::vector<double
     const double drift = dt * x[3];
     const int K = static_cast<int>(d->moments_obs.size());
     std::vector<double> moments(std::max(K, 1), 0.0);
-    for (int n = 1; n < K; ++n) {
-        double moment = 0.0;
-        for (int j = 0; j <= n; ++j)
-            for (int l = 0; l <= j; ++l)
-                moment += c[n][j] * c[j][l] * std::pow(drift, n - j) * std::pow(theta, j - l) * std::pow(sigma, l)
-                          * moment_gamma(dt * k, 1.0 / k, j - l / 2.0) * moment_normal(l);
-        moments[n] = moment;
-    }
+    // From the law's cumulants: the binomial sums over M dt and theta g
+    // cancel to rounding where M and theta are large and opposite.
+    const double s2 = sigma * sigma;
+    const double c1 = drift + theta * dt;
+    const double c2 = (s2 + theta * theta / k) * dt;
+    const double c3 = (3.0 * s2 * theta / k + 2.0 * theta * theta * theta / (k * k)) * dt;
+    const double c4 = (3.0 * s2 * s2 / k + 12.0 * s2 * theta * theta / (k * k) + 6.0 * std::pow(theta, 4) / (k * k * k)) * dt;
+    const double raw[5] = {1.0, c1, c2 + c1 * c1, c3 + 3.0 * c2 * c1 + c1 * c1 * c1,
+                           c4 + 4.0 * c3 * c1 + 3.0 * c2 * c2 + 6.0 * c2 * c1 * c1 + std::pow(c1, 4)};
+    for (int n = 1; n < K && n < 5; ++n)
+        moments[n] = raw[n];
     return moments;
 }
 
@@ -114,7 +118,8 @@ std::vector<double> CalibrationEXP_OU_VG::f(const std::vector<double>& x) const
     double error = 0.0;
     for (int n = 1; n < K; ++n)
         error += std::fabs(moments[n] - observed[n]);
-    return {error / (K - 1)};
+    // A gamma shape of 0 (its lower bound 0) gives no law.
+    return {std::isnan(error) ? HUGE_VAL : error / (K - 1)};
 }
 
 double CalibrationEXP_OU_VG::delta_rentability_obs(const double& a, const double& b, const std::vector<double>&) const
@@ -149,7 +154,15 @@ bool CalibrationEXP_OU_VG::compute(Optimizer* optimizer)
     best.resize(6);
     best[4] = d->model_param[4];
     best[5] = d->model_param[5];
-    return acceptBestModelParam(best, 4);
+    if (!acceptBestModelParam(best, 4))
+        return false;
+    VarianceGammaLaw::Parameters law;
+    if (!matchedLaw(law))
+        d->boundNotice = "No variance-gamma law matches the moments of the series' increments (their fourth "
+                         "cumulant is not above 3/2 of the squared third over the variance): the "
+                         + title() + " fit comes as near them as the bounds allow"
+                         + (d->boundNotice.empty() ? std::string() : ". " + d->boundNotice);
+    return true;
 }
 
 std::vector<double> CalibrationEXP_OU_VG::moment_minimum(std::string& refusal) const
@@ -157,7 +170,7 @@ std::vector<double> CalibrationEXP_OU_VG::moment_minimum(std::string& refusal) c
     const CalibrationEXP_OU_VGPrivate* d = d_func();
     const std::vector<double>& m = d->moments_obs;
     const double dt = d->dt;
-    const Objective objective = [this](const std::vector<double>& x) { return f(x)[0]; };
+    const BoundedSimplex::Objective objective = [this](const std::vector<double>& x) { return f(x)[0]; };
     std::vector<double> lower(4), upper(4);
     for (std::size_t i = 0; i < 4; ++i) {
         lower[i] = lowerBound(i);
@@ -174,12 +187,9 @@ std::vector<double> CalibrationEXP_OU_VG::moment_minimum(std::string& refusal) c
     // The one law whose four cumulants are the increments': where it lies
     // inside the bounds, the objective (never negative) is 0 there and
     // nowhere else.
-    const double c2 = m[2] - m[1] * m[1];
-    const double cumulants[4] = {m[1], c2, m[3] - 3.0 * m[1] * m[2] + 2.0 * std::pow(m[1], 3),
-                                 m[4] - 4.0 * m[1] * m[3] + 6.0 * m[1] * m[1] * m[2] - 3.0 * std::pow(m[1], 4)
-                                     - 3.0 * c2 * c2};
     VarianceGammaLaw::Parameters law;
-    const bool matched = VarianceGammaLaw::matchCumulants(cumulants, dt, law);
+    const bool matched = matchedLaw(law);
+    const double c2 = m[2] - m[1] * m[1];
     std::vector<std::vector<double> > starts;
     if (matched) {
         std::vector<double> exact = {law.theta, law.sigma, law.k, law.drift};
@@ -189,19 +199,16 @@ std::vector<double> CalibrationEXP_OU_VG::moment_minimum(std::string& refusal) c
         starts.push_back(inside(exact));
     }
     // Without a law to match, the objective may fall on towards normal
-    // increments, a gamma shape growing without end: with that shape
-    // unbounded it need have no minimum.
-    if (!matched && !std::isfinite(upper[2])) {
-        refusal = "no variance-gamma law has the increments' four moments (their fourth cumulant is not above 3/2 "
-                  "of the squared third over the variance), and with the gamma shape unbounded the objective "
-                  "falls on towards ever larger shapes and need have no minimum inside the bounds; bound the "
-                  "gamma shape, or choose the Exponential O-U model";
-        return std::vector<double>();
-    }
+    // increments, a gamma shape growing without end. With that shape
+    // unbounded, it is searched up to a shape at which the law is normal to
+    // rounding: a minimum there is none inside the bounds.
+    const bool unboundedShape = !std::isfinite(upper[2]);
+    if (unboundedShape)
+        upper[2] = std::max(1e12 / dt, lower[2]);
 
-    // Otherwise the least objective inside the bounds, from starts that the
-    // increments alone set: their spread, skews of either sign, gamma shapes
-    // over six decades.
+    // Otherwise the least objective over the box, face by face, from starts
+    // that the increments alone set: their spread, skews of either sign,
+    // gamma shapes over six decades; on the faces, from the best of them.
     const std::vector<double> estimate = closed_form_estimate();
     if (estimate.size() == 4)
         starts.push_back(inside(estimate));
@@ -209,36 +216,57 @@ std::vector<double> CalibrationEXP_OU_VG::moment_minimum(std::string& refusal) c
     for (double skew : {-1.0, -0.3, 0.0, 0.3, 1.0})
         for (double shape : {1e-2, 1e-1, 1.0, 1e1, 1e2, 1e3})
             starts.push_back(inside({skew * spread, spread, shape / dt, m[1] / dt - skew * spread}));
+    BoundedSimplex simplex(objective, lower, upper);
+    simplex.setStopCondition([this] { return stopRequested(); });
     std::vector<double> best;
-    double bestValue = HUGE_VAL;
-    for (const std::vector<double>& start : starts) {
-        if (stopRequested())
-            break;
-        std::vector<double> x = start;
-        const double value = boundedSimplex(objective, x, lower, upper, [this] { return stopRequested(); });
-        if (value < bestValue) {
-            best = x;
-            bestValue = value;
-        }
+    const double least = simplex.minimiseOverFaces(starts, best);
+    if (best.empty())
+        return best;
+    // Without a law and with the shape unbounded, a minimum needs a value
+    // below the infimum of the normal laws that ever larger shapes tend to:
+    // their least objective over the volatility and the drift (theta 0, the
+    // largest shape).
+    const bool mayHaveNone = !matched && unboundedShape;
+    double normalValue = HUGE_VAL;
+    if (mayHaveNone) {
+        const BoundedSimplex::Objective normal = [&](const std::vector<double>& y) {
+            return objective({0.0, y[0], upper[2], y[1]});
+        };
+        BoundedSimplex normalLaw(normal, {lower[1], lower[3]}, {upper[1], upper[3]});
+        normalLaw.setStopCondition([this] { return stopRequested(); });
+        std::vector<std::vector<double> > normalStarts;
+        for (double factor : {0.3, 1.0, 3.0})
+            normalStarts.push_back({factor * spread, m[1] / dt});
+        std::vector<double> y;
+        normalValue = normalLaw.minimiseOverFaces(normalStarts, y);
     }
-    // A coordinate that ends next to its bound is moved onto it where, the
-    // others searched again, that costs no more than rounding: the simplex
-    // reaches a bound only slowly.
-    for (std::size_t i = 0; i < best.size(); ++i) {
-        for (double bound : {lower[i], upper[i]}) {
-            if (std::isfinite(bound) && std::fabs(best[i] - bound) <= 1e-6 * std::max(std::fabs(bound), 1e-300)) {
-                // On the bound, the other coordinates searched again.
-                std::vector<double> snapped = best, low = lower, high = upper;
-                snapped[i] = low[i] = high[i] = bound;
-                const double value = boundedSimplex(objective, snapped, low, high, [this] { return stopRequested(); });
-                if (value <= bestValue * (1.0 + 1e-9)) {
-                    best = snapped;
-                    bestValue = value;
-                }
-            }
-        }
+    if (mayHaveNone && !(least < normalValue * (1.0 - 1e-6))) {
+        refusal = "no variance-gamma law has the increments' four moments (their fourth cumulant is not above 3/2 "
+                  "of the squared third over the variance), and with the gamma shape unbounded the objective "
+                  "falls on towards ever larger shapes and need have no minimum inside the bounds; bound the "
+                  "gamma shape, or choose the Exponential O-U model";
+        return std::vector<double>();
     }
     return best;
+}
+
+bool CalibrationEXP_OU_VG::matchedLaw(VarianceGammaLaw::Parameters& law) const
+{
+    const std::vector<double>& m = d_func()->moments_obs;
+    if (m.size() < 5)
+        return false;
+    const double c2 = m[2] - m[1] * m[1];
+    const double cumulants[4] = {m[1], c2, m[3] - 3.0 * m[1] * m[2] + 2.0 * std::pow(m[1], 3),
+                                 m[4] - 4.0 * m[1] * m[3] + 6.0 * m[1] * m[1] * m[2] - 3.0 * std::pow(m[1], 4)
+                                     - 3.0 * c2 * c2};
+    return VarianceGammaLaw::matchCumulants(cumulants, d_func()->dt, law);
+}
+
+std::string CalibrationEXP_OU_VG::boundReason(std::size_t i, bool upper) const
+{
+    if (i == 1 && !upper && lowerBound(1) <= 1e-16)
+        return "the model's floor";
+    return std::string();
 }
 
 void CalibrationEXP_OU_VG::polishMoments(std::vector<double>& x) const
@@ -292,81 +320,6 @@ void CalibrationEXP_OU_VG::polishMoments(std::vector<double>& x) const
         x = stepped;
         value = steppedValue;
     }
-}
-
-double CalibrationEXP_OU_VG::boundedSimplex(const Objective& objective, std::vector<double>& x,
-                                            const std::vector<double>& lower, const std::vector<double>& upper,
-                                            const std::function<bool()>& stop)
-{
-    // Nelder-Mead, each point moved inside the bounds, from a simplex of
-    // steps of a tenth of each coordinate (of the spread for a coordinate at 0).
-    const std::size_t n = x.size();
-    const auto inside = [&](std::vector<double> y) {
-        for (std::size_t i = 0; i < n; ++i)
-            y[i] = std::min(std::max(y[i], lower[i]), upper[i]);
-        return y;
-    };
-    std::vector<std::vector<double> > simplex(n + 1, x);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double step = x[i] != 0.0 ? 0.1 * std::fabs(x[i]) : 0.1 * std::max(std::fabs(x[1]), 1e-8);
-        simplex[i + 1][i] += step;
-        simplex[i + 1] = inside(simplex[i + 1]);
-        if (simplex[i + 1][i] == x[i])
-            simplex[i + 1][i] -= step, simplex[i + 1] = inside(simplex[i + 1]);
-    }
-    std::vector<double> values(n + 1);
-    for (std::size_t i = 0; i <= n; ++i)
-        values[i] = objective(simplex[i]);
-    for (int iteration = 0; iteration < 4000 && !(stop && stop()); ++iteration) {
-        std::vector<std::size_t> order(n + 1);
-        for (std::size_t i = 0; i <= n; ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
-        const std::size_t best = order[0], worst = order[n], second = order[n - 1];
-        if (values[worst] - values[best] <= 1e-15 * (std::fabs(values[best]) + 1e-300))
-            break;
-        std::vector<double> centre(n, 0.0);
-        for (std::size_t i = 0; i <= n; ++i)
-            if (i != worst)
-                for (std::size_t j = 0; j < n; ++j)
-                    centre[j] += simplex[i][j] / n;
-        const auto along = [&](double t) {
-            std::vector<double> y(n);
-            for (std::size_t j = 0; j < n; ++j)
-                y[j] = centre[j] + t * (simplex[worst][j] - centre[j]);
-            return inside(y);
-        };
-        const std::vector<double> reflected = along(-1.0);
-        const double reflectedValue = objective(reflected);
-        if (reflectedValue < values[best]) {
-            const std::vector<double> expanded = along(-2.0);
-            const double expandedValue = objective(expanded);
-            const bool further = expandedValue < reflectedValue;
-            simplex[worst] = further ? expanded : reflected;
-            values[worst] = further ? expandedValue : reflectedValue;
-        } else if (reflectedValue < values[second]) {
-            simplex[worst] = reflected;
-            values[worst] = reflectedValue;
-        } else {
-            const std::vector<double> contracted = along(reflectedValue < values[worst] ? -0.5 : 0.5);
-            const double contractedValue = objective(contracted);
-            if (contractedValue < std::min(values[worst], reflectedValue)) {
-                simplex[worst] = contracted;
-                values[worst] = contractedValue;
-            } else {
-                for (std::size_t i = 0; i <= n; ++i) {
-                    if (i == best)
-                        continue;
-                    for (std::size_t j = 0; j < n; ++j)
-                        simplex[i][j] = simplex[best][j] + 0.5 * (simplex[i][j] - simplex[best][j]);
-                    values[i] = objective(simplex[i]);
-                }
-            }
-        }
-    }
-    const std::size_t best = std::min_element(values.begin(), values.end()) - values.begin();
-    x = simplex[best];
-    return values[best];
 }
 
 std::vector<double> CalibrationEXP_OU_VG::closed_form_estimate() const

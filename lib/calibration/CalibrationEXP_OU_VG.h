@@ -2,6 +2,7 @@
 #define VELORIN_CALIBRATIONEXP_OU_VG_H
 
 #include "Calibration.h"
+#include "VarianceGammaLaw.h"
 
 class CalibrationEXP_OU_VGPrivate;
 
@@ -14,8 +15,11 @@ class CalibrationEXP_OU_VGPrivate;
 // parameter are the spot's, held fixed. The fit is the minimum of that
 // objective within the bounds, found without random draws and whatever the
 // start: the one law matching the four moments where it lies inside the
-// bounds, otherwise the least of bounded simplex searches from starts that
-// the increments set.
+// bounds, otherwise the least value of a bounded simplex search
+// (BoundedSimplex) over every face of the bounds, from starts that the
+// increments set. Where no law matches (a fourth cumulant not above 3/2 of
+// the squared third over the variance) that minimum lies on a face, most
+// often with the volatility on its floor.
 // x = (theta, sigma, k, M, mean reversion, mean parameter).
 class CalibrationEXP_OU_VG : public Calibration
 {
@@ -46,7 +50,8 @@ public:
     double delta_rentability_obs(const double& a, const double& b, const std::vector<double>& x) const override;
     double rentability_model(const double& a, const std::vector<double>& x) const override;
     // Fits the first four parameters (the optimizer is not used); refused,
-    // saying so, where the objective has no minimum inside the bounds.
+    // saying so, where the objective has no minimum inside the bounds. Where
+    // no law matches the increments' moments, the notice says so.
     bool compute(Optimizer* optimizer) override;
     // (theta, sigma, k, M) matching the mean, variance, third and fourth
     // cumulants of the increments as if theta were small (sigma from the
@@ -62,7 +67,8 @@ public:
     // condition ends it, the points left not a number.
     std::vector<double> cdf_model(const double& min, const double& max, const int& n,
                                   const std::vector<double>& p) const;
-    // Raw moments 1 to 4 of one increment under x (index 0 holds 0).
+    // Raw moments 1 to 4 of one increment under x (index 0 holds 0), from
+    // the law's cumulants.
     std::vector<double> model_moments(const std::vector<double>& x) const;
     // Raw moments 1 to K of the observed increments (index 0 holds 0).
     void compute_moments_obs(const int& K);
@@ -70,17 +76,16 @@ public:
     void compute_Cnp_mat(const int& K);
 
 protected:
-    typedef std::function<double(const std::vector<double>&)> Objective;
-
+    // The one law whose four cumulants are the increments'; false when none has them.
+    bool matchedLaw(VarianceGammaLaw::Parameters& law) const;
     // The minimum of f over the first four parameters within the bounds;
     // empty, with refusal saying why, where it has none.
     std::vector<double> moment_minimum(std::string& refusal) const;
     // Newton steps on the moment equations from x, kept while f falls.
     void polishMoments(std::vector<double>& x) const;
-    // Nelder-Mead from x within the bounds until the simplex's values agree
-    // or stop holds; x becomes its best point, whose value it returns.
-    static double boundedSimplex(const Objective& objective, std::vector<double>& x, const std::vector<double>& lower,
-                                 const std::vector<double>& upper, const std::function<bool()>& stop);
+    // A volatility on the lower bound 1e-16 or below lies on the model's
+    // floor: no wider bound reaches further.
+    std::string boundReason(std::size_t i, bool upper) const override;
 
     CalibrationEXP_OU_VGPrivate* d_func();
     const CalibrationEXP_OU_VGPrivate* d_func() const;

@@ -28,9 +28,14 @@ public:
 
     // The model that messages name; empty: modelTitle().
     std::string title;
+    // Parameters that the bound notice names; 0: all.
+    std::size_t noticedParameters = 0;
     // Regime whose transitions are fitted (empty: all) and the map naming them.
     std::string regime;
     std::map<int, std::string> regimes;
+    // The hour of each observation, newest first; empty: every transition
+    // of the series is one between consecutive hours.
+    std::vector<int> clock;
     // Per log price, oldest first: true when it ends a fitted transition;
     // empty when every transition is fitted.
     std::vector<bool> fitted;

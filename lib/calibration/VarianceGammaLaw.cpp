@@ -30,17 +30,21 @@ bool VarianceGammaLaw::matchCumulants(const double c[4], double dt, Parameters& 
     if (c3 != 0.0) {
         // With u = theta / k = (c3 / c2) s and q = 3 s - 1 in (0, 1/2), the
         // third and fourth cumulants leave one decreasing equation in q:
-        // 3 s^3 / q - 3 s^2 + 3 s = c4 c2 / c3^2.
+        // 3 s^3 / q = R + 3 s^2 - 3 s, R = c4 c2 / c3^2. The law follows from
+        // s through that equation, without c3 in a denominator: a tiny c3
+        // (R beyond the range of q) is the symmetric law's limit s = 1/3.
         const double ratio = c4 * c2 / (c3 * c3);
         const auto equation = [ratio](double logQ) {
             const double q = std::exp(logQ);
             const double s = (1.0 + q) / 3.0;
             return 3.0 * s * s * s / q - 3.0 * s * s + 3.0 * s - ratio;
         };
-        const double q = std::exp(decreasingRoot(equation, std::log(1e-300), std::log(0.5)));
+        const double q = std::isfinite(ratio) ? std::exp(decreasingRoot(equation, std::log(1e-300), std::log(0.5)))
+                                              : 0.0;
         const double s = (1.0 + q) / 3.0;
-        nu = c3 * c3 * s * s * s / (c2 * c2 * c2 * q);
-        theta = c2 * c2 * q / (c3 * s * s);
+        const double denominator = c4 * c2 + 3.0 * c3 * c3 * s * (s - 1.0);
+        nu = denominator / (3.0 * c2 * c2 * c2);
+        theta = 3.0 * c2 * c2 * s * c3 / denominator;
         sigma2 = c2 * (1.0 - 2.0 * s) / s;
     }
     if (!(nu > 0.0) || !(sigma2 > 0.0) || !std::isfinite(nu) || !std::isfinite(theta))
@@ -110,43 +114,76 @@ std::vector<double> VarianceGammaLaw::distribution(const Parameters& p, double d
         tHigh *= 2.0;
     tLow = std::min(std::max(tLow, 1e-300), 0.5 * tHigh);
     const double span = std::log(tHigh / tLow);
-    const int cells = std::max(1, std::min(20000, static_cast<int>(std::ceil(span / std::log(1.01)))));
-    const double ratio = std::exp(span / cells);
+    const int cellCount = std::max(1, std::min(20000, static_cast<int>(std::ceil(span / std::log(1.01)))));
+    const double ratio = std::exp(span / cellCount);
 
-    // Cell masses and the spread and shift of the normal part at each centre.
-    std::vector<double> mass, spread, shift;
-    mass.reserve(cells + 1);
-    double below = lowerGammaRatio(shape, tLow);
-    auto addCell = [&](double weight, double t) {
-        if (weight <= 0.0)
-            return;
-        const double g = t / p.k;
-        mass.push_back(weight);
-        spread.push_back(p.sigma * std::sqrt(g));
-        shift.push_back(p.drift * dt + p.theta * g);
+    // The cells: their ends in t, the mass below each and its own, and the
+    // spread and shift of the normal part at its centre.
+    struct Cell
+    {
+        double from, to, below, mass, spread, shift;
     };
-    addCell(below, tLow / std::sqrt(ratio));
+    std::vector<Cell> cells;
+    cells.reserve(cellCount + 1);
+    const auto addCell = [&](double from, double to, double below, double upTo, double centre) {
+        if (upTo - below <= 0.0)
+            return;
+        const double g = centre / p.k;
+        cells.push_back({from, to, below, upTo - below, p.sigma * std::sqrt(g), p.drift * dt + p.theta * g});
+    };
+    double below = lowerGammaRatio(shape, tLow);
+    addCell(0.0, tLow, 0.0, below, tLow / std::sqrt(ratio));
     double t = tLow;
-    for (int i = 0; i < cells; ++i) {
-        const double next = i + 1 == cells ? HUGE_VAL : t * ratio;
+    for (int i = 0; i < cellCount; ++i) {
+        const double next = i + 1 == cellCount ? HUGE_VAL : t * ratio;
         const double upTo = lowerGammaRatio(shape, next);
-        addCell(upTo - below, t * std::sqrt(ratio));
+        addCell(t, next, below, upTo, t * std::sqrt(ratio));
         below = upTo;
         t = next;
     }
 
     const double rootHalf = std::sqrt(0.5);
+    const auto normal = [rootHalf](double z, double spread) {
+        return spread > 0.0 ? 0.5 * std::erfc(-z * rootHalf / spread) : (z > 0.0 ? 1.0 : z < 0.0 ? 0.0 : 0.5);
+    };
     for (int i = 0; i < n; ++i) {
         if (stop && stop())
             break;
         const double x = min + i * step;
         double sum = 0.0;
-        for (std::size_t c = 0; c < mass.size(); ++c) {
-            const double z = x - shift[c];
-            sum += mass[c] * (spread[c] > 0.0 ? 0.5 * std::erfc(-z * rootHalf / spread[c])
-                                              : (z > 0.0 ? 1.0 : z < 0.0 ? 0.0 : 0.5));
+        for (const Cell& cell : cells) {
+            // The shift's range over the cell beside the normal part's spread.
+            const double range = p.theta != 0.0 ? std::fabs(p.theta) * (cell.to - cell.from) / p.k : 0.0;
+            if (cell.spread >= 10.0 * range) {
+                // The normal part smooths the cell: its centre stands for it.
+                sum += cell.mass * normal(x - cell.shift, cell.spread);
+            } else if (cell.spread <= 1e-2 * range) {
+                // Narrower than the cell: the gamma law's own distribution,
+                // the cell cut where theta g + M dt passes x.
+                const double crossing = p.k * (x - p.drift * dt) / p.theta;
+                const double cut = std::min(std::max(crossing, cell.from), cell.to);
+                const double left = cut <= cell.from ? 0.0
+                                    : cut >= cell.to ? cell.mass
+                                                     : lowerGammaRatio(shape, cut) - cell.below;
+                sum += p.theta > 0.0 ? left : cell.mass - left;
+            } else if (std::fabs(x - cell.shift) - range > 9.0 * p.sigma * std::sqrt(cell.to / p.k)) {
+                // x beyond nine spreads of every point of the cell.
+                sum += x > cell.shift ? cell.mass : 0.0;
+            } else {
+                // In between: cells narrow enough for the normal part to smooth each.
+                const int parts = static_cast<int>(std::ceil(10.0 * range / cell.spread));
+                const double width = (cell.to - cell.from) / parts;
+                double partBelow = cell.below;
+                for (int j = 1; j <= parts; ++j) {
+                    const double to = j == parts ? cell.to : cell.from + j * width;
+                    const double upTo = j == parts ? cell.below + cell.mass : lowerGammaRatio(shape, to);
+                    const double g = (to - 0.5 * width) / p.k;
+                    sum += (upTo - partBelow) * normal(x - p.drift * dt - p.theta * g, p.sigma * std::sqrt(g));
+                    partBelow = upTo;
+                }
+            }
         }
-        values[i] = std::min(1.0, sum);
+        values[i] = std::min(1.0, std::max(0.0, sum));
     }
     return values;
 }

@@ -33,8 +33,12 @@ public:
     // time is cut into cells of a common ratio whose exact masses weigh the
     // normal distribution function at each cell's geometric centre; below
     // the first cell the normal part is narrower than a thousandth of the
-    // grid's step. The error stays below 1e-4 (the tests measure it against
-    // closed forms). stop is polled before each point: once it holds, the
+    // grid's step. Where the normal part is narrow beside the range of
+    // theta g over a cell (sigma small beside |theta|, down to 0), the cell
+    // is cut where the gamma law's own distribution places x, or split into
+    // parts that the normal part smooths. The error stays below 1e-4 (the
+    // tests measure it against closed forms and the incomplete gamma
+    // function). stop is polled before each point: once it holds, the
     // points left are not a number.
     static std::vector<double> distribution(const Parameters& parameters, double dt, double min, double max, int n,
                                             const std::function<bool()>& stop = std::function<bool()>());

@@ -185,13 +185,17 @@ Calibration *velorinCalibration::compute(Spot *spot, const std::vector<double> &
         std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(model));
         if (!calibration)
             return nullptr;
-        // A first step of the chosen model's fit speaks of the chosen model.
+        // A first step of the chosen model's fit speaks of the chosen model,
+        // and only of the mean reversion and the mean it hands on: the
+        // chosen model fits its volatility again, within the same bounds.
         if (model != chosen) {
             const std::unique_ptr<Calibration> named(CalibrationFactory::createCalibration(chosen));
             if (named)
                 calibration->setTitle(named->modelTitle());
+            calibration->setNoticedParameters(2);
         }
         calibration->setRegime(regimes, regime);
+        calibration->setClock(d->clock);
         calibration->initParametersFromSpot(spot, *d->spotParametersBoundaries, observations, d->timeStep, scale);
         calibration->setStopCondition([this] { return stopRequested(); });
         if (!calibration->compute(d->optimizer)) {
@@ -265,6 +269,14 @@ int velorinCalibration::update()
     if (observations.empty())
         return fail(QStringLiteral("the price series is empty."));
     double scale = Calibration::compute_spot_scale(observations, d->spotScaleType);
+    // With price hours, no transition is fitted across a missing price; a
+    // composition whose hours file is not written yet gives none.
+    d->clock.clear();
+    if (d->priceHours && d->priceHours->count() > 0) {
+        const QString refused = priceClock(*d->priceHours, observations.size(), d->clock);
+        if (!refused.isEmpty())
+            return fail(refused);
+    }
 
     // Day/night split: the day and night series, the regime of each
     // transition and the mean price of the labelled observations.
@@ -275,12 +287,8 @@ int velorinCalibration::update()
     if (split) {
         const std::vector<int> hours{d->startHourNight, d->endHourNight, d->startHourDay, d->endHourDay,
                                      d->initialHour};
-        if (d->priceHours) {
-            std::vector<int> clock;
-            const QString refused = priceClock(*d->priceHours, observations.size(), clock);
-            if (!refused.isEmpty())
-                return fail(refused);
-            Calibration::set_spot_obs_day_night(observations, hours, clock, day, night, regimes, mean);
+        if (!d->clock.empty()) {
+            Calibration::set_spot_obs_day_night(observations, hours, d->clock, day, night, regimes, mean);
         } else {
             Calibration::set_spot_obs_day_night(observations, hours, d->initialHour, day, night, regimes, mean);
         }

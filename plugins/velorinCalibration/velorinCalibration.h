@@ -32,6 +32,8 @@ public:
     int endHourNight = -1;
     int initialHour = -1;
     const jnxContainerVector<double> *priceHours = nullptr;
+    // The hour of each observation, from the price hours; empty without them.
+    std::vector<int> clock;
 
     Spot *calibratedSpot = nullptr;
     // The day/night model and the two models it combines (it does not own them).
@@ -98,8 +100,9 @@ public:
 
     // Fits the spot in place on the observations with the scale (an OU_VG
     // model is first fitted as OU, which gives its start point), on the
-    // transitions that the regime map gives to regime, or on all of them
-    // when regime is empty; the calibration object, owned by the caller, or
+    // transitions that the regime map gives to regime, or when regime is
+    // empty on all those between consecutive hours of the price hours (all
+    // of them without price hours); the calibration object, owned by the caller, or
     // null, with a level-17 message, when the fit fails (without one on a
     // stop request, which ends the optimizer's generations early).
     Calibration *compute(Spot *spot, const std::vector<double> &observations, const double &scale,

@@ -371,15 +371,10 @@ TEST(velorinProgram, quitsWithCtrlQAndStoresTheWindow)
     const WindowState window = waitForMainWindow(process);
     ASSERT_TRUE(window.found);
     ASSERT_TRUE(isDrawn(drawnWindow(window.id))) << "the window was never drawn";
-    // A key that reaches the program before its window is active is not taken
-    // (nor is a user's): pressed again until the program ends, or the deadline.
-    const QDeadlineTimer deadline(answerDeadline);
-    int presses = 0;
-    do {
-        sendControlKey(window.id, XK_q);
-        ++presses;
-    } while (!process.waitForFinished(5000) && !deadline.hasExpired());
-    EXPECT_EQ(process.state(), QProcess::NotRunning) << "the program still runs after " << presses << " Ctrl+Q";
+    // Once the window is active (it has kept the focus), one Ctrl+Q ends the program.
+    sendControlKey(window.id, XK_q);
+    process.waitForFinished(answerDeadline);
+    EXPECT_EQ(process.state(), QProcess::NotRunning) << "the program still runs after one Ctrl+Q";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     if (process.state() != QProcess::NotRunning)

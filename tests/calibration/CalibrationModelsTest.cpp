@@ -70,6 +70,24 @@ TEST(CalibrationObjectives, outsideTheBoundsEveryObjectiveIs1e30)
     }
 }
 
+// With the volatility's lower bound at 0, a volatility of 0 gives no step
+// any density: every likelihood objective is +infinity there, never a
+// number that a search cannot compare; so is the O-U objective on a series
+// with a constant stretch, whose clamped-volatility profile meets it.
+TEST(CalibrationObjectives, aVolatilityOfZeroIsInfinitelyUnlikely)
+{
+    const Bounds bounds = {{"minMeanReversion", 1e-3}, {"maxMeanReversion", 10.0}, {"minMeanParameter", -5.0},
+                           {"maxMeanParameter", 5.0},   {"minVolatility", 0.0},     {"maxVolatility", 10.0}};
+    for (Spot::Model model : {Spot::OU, Spot::OU2, Spot::CIR}) {
+        for (const std::vector<double>& prices :
+             {std::vector<double>{40.0, 41.0, 42.0, 40.5, 39.0}, std::vector<double>{40.0, 40.0, 40.0, 40.0, 41.0}}) {
+            std::unique_ptr<Calibration> calibration = prepared(model, prices, 1.0, 40.0, bounds);
+            const double value = calibration->f({0.5, 0.1, 0.0})[0];
+            EXPECT_TRUE(std::isinf(value) && value > 0.0) << calibration->name_of_model() << ": " << value;
+        }
+    }
+}
+
 TEST(CalibrationObjectives, ouConstantSeriesAtTheMeanHasNoResidual)
 {
     const double kappa = 3.0, sigma = 0.4, dt = 0.1;
@@ -242,6 +260,16 @@ TEST(VarianceGammaLaw, cumulantsGiveBackTheirOneLaw)
     EXPECT_FALSE(VarianceGammaLaw::matchCumulants(normal, 1.0, p));
     const double skewed[4] = {0.0, 1.0, 1.0, 1.4};
     EXPECT_FALSE(VarianceGammaLaw::matchCumulants(skewed, 1.0, p));
+
+    // A tiny third cumulant is nearly the symmetric law, not a refusal.
+    const double nearlySymmetric[4] = {0.01, 0.04, 1e-200, 0.006};
+    ASSERT_TRUE(VarianceGammaLaw::matchCumulants(nearlySymmetric, 1.0, p));
+    const double s2 = p.sigma * p.sigma;
+    EXPECT_NEAR(p.drift + p.theta, 0.01, 1e-15);
+    EXPECT_NEAR(s2 + p.theta * p.theta / p.k, 0.04, 1e-15);
+    EXPECT_NEAR((3.0 * s2 * p.theta / p.k + 2.0 * std::pow(p.theta, 3) / (p.k * p.k)) / 1e-200, 1.0, 1e-9);
+    EXPECT_NEAR(3.0 * s2 * s2 / p.k + 12.0 * s2 * p.theta * p.theta / (p.k * p.k), 0.006, 1e-15);
+    EXPECT_NEAR(p.theta / 1e-200, 0.04 / 0.006, 1e-6) << p.theta;
 }
 
 double normalCdf(double x)
@@ -293,6 +321,50 @@ TEST(VarianceGammaLaw, distributionMatchesClosedFormsToPlotAccuracy)
                 // At u = 0 the normal part is a step at 0.
                 expected = (expected + 2.0 * std::sqrt(law.k / pi) * (x > 0.0 ? 1.0 : x < 0.0 ? 0.0 : 0.5)) * h / 3.0;
             }
+            worst = std::max(worst, std::fabs(values[i] - expected));
+        }
+        EXPECT_LT(worst, 1e-4);
+    }
+}
+
+// The regularised lower incomplete gamma function P(a, x) by Simpson's rule
+// after u = t^a, which leaves the smooth integrand exp(-u^(1/a)) / Gamma(a + 1).
+double incompleteGammaRatio(double a, double x)
+{
+    if (!(x > 0.0))
+        return 0.0;
+    const double top = std::pow(std::min(x, 200.0), a);
+    const int steps = 20000;
+    const double h = top / steps;
+    double sum = 1.0 + std::exp(-std::pow(top, 1.0 / a));
+    for (int j = 1; j < steps; ++j)
+        sum += (j % 2 ? 4.0 : 2.0) * std::exp(-std::pow(j * h, 1.0 / a));
+    return std::min(1.0, sum * h / 3.0 / std::tgamma(a + 1.0));
+}
+
+// Laws at and near the gamma law (sigma 0, or small beside |theta|): the
+// increment is M dt + theta g, whose distribution is the incomplete gamma
+// function's, within the stated 1e-4.
+TEST(VarianceGammaLaw, distributionNearTheGammaLawWithinTheStatedBound)
+{
+    const struct
+    {
+        double theta, sigma, k, M, dt;
+    } laws[] = {{-0.05, 0.0, 0.2, 0.0512, 1.0},  {-0.05, 1e-4, 0.2, 0.0512, 1.0}, {0.03, 0.0, 2.0, -0.0113, 0.25},
+                {0.03, 3e-6, 0.5, -0.0113, 1.0}, {0.4, 1e-3, 0.5, -0.0113, 1.0}};
+    for (const auto& law : laws) {
+        SCOPED_TRACE("sigma " + std::to_string(law.sigma) + ", theta " + std::to_string(law.theta) + ", shape "
+                     + std::to_string(law.k * law.dt));
+        const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
+        const double min = -1.0, max = 1.0;
+        const int n = 801;
+        const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
+        ASSERT_EQ(values.size(), std::size_t(n));
+        double worst = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double crossing = law.k * (min + (max - min) * i / (n - 1) - law.M * law.dt) / law.theta;
+            const double below = incompleteGammaRatio(law.k * law.dt, crossing);
+            const double expected = law.theta > 0.0 ? below : 1.0 - below;
             worst = std::max(worst, std::fabs(values[i] - expected));
         }
         EXPECT_LT(worst, 1e-4);

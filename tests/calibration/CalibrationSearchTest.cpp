@@ -2,8 +2,9 @@
 // far starts, the default bounds, ES-CMA with step 10, tolerance 1e-6 and
 // 2000 iterations) on series with no interior maximum, prices outside the
 // models, series without variation and starts at the maximum: every run
-// ends within 0.005 of log-likelihood of an independent fit written here, or
-// is refused with the reason. Each run draws its optimizer seed and names it
+// ends within 0.005 of log-likelihood of an independent fit written here, at
+// a point meeting the optimality conditions of the bounded maximum, or is
+// refused with the reason. Each run draws its optimizer seed and names it
 // in a failure, so that the run can be replayed with std::srand(seed).
 #include "CIRWeightedRegression.h"
 #include "ExchangeFilePrices.h"
@@ -99,53 +100,49 @@ struct Fit
     std::vector<double> x;
 };
 
-// The O-U fit within the tab's bounds by the profile likelihood in the mean
-// reversion: for each mean reversion the best mean (the sum of squares is
-// quadratic in it) and the best volatility (the likelihood is unimodal in
-// the variance) moved into their bounds; the profile is searched on a grid of
-// its logarithm, then by golden sections around the grid's best.
-Fit ouProfile(const std::vector<double>& y, double dt, const std::map<std::string, double>& bounds = tabBounds)
+// The optimality conditions of a maximum of the O-U log-likelihood within
+// the bounds at x = (mean reversion, mean, volatility), by differences: a
+// coordinate inside its bounds has a slope whose gain over one standard error
+// (the curvature's scale) is below 1e-3; one on a bound loses towards the
+// inside (its slope points out of the box); one pinned by equal bounds is not free.
+void expectOUBoundedMaximum(const std::vector<double>& y, double dt, const std::vector<double>& x,
+                            const std::map<std::string, double>& bounds = tabBounds)
 {
-    const double meanLow = bounds.at("minMeanParameter"), meanHigh = bounds.at("maxMeanParameter");
-    const double sigmaLow = bounds.at("minVolatility"), sigmaHigh = bounds.at("maxVolatility");
-    const auto at = [&](double logKappa) {
-        const double kappa = std::pow(10.0, logKappa);
-        const double reverted = -std::expm1(-kappa * dt);
-        double sum = 0.0;
-        for (std::size_t t = 1; t < y.size(); ++t)
-            sum += y[t] - y[t - 1] + reverted * y[t - 1];
-        const double n = double(y.size() - 1);
-        const double mu = clamp(sum / (n * reverted), meanLow, meanHigh);
-        double rss = 0.0;
-        for (std::size_t t = 1; t < y.size(); ++t)
-            rss += std::pow(y[t] - y[t - 1] + reverted * (y[t - 1] - mu), 2);
-        const double sigma =
-            clamp(std::sqrt(2.0 * kappa * (rss / n) / -std::expm1(-2.0 * kappa * dt)), sigmaLow, sigmaHigh);
-        return Fit{ouLogLikelihood(y, dt, kappa, mu, sigma), {kappa, mu, sigma}};
+    const double lower[3] = {bounds.at("minMeanReversion"), bounds.at("minMeanParameter"), bounds.at("minVolatility")};
+    const double upper[3] = {bounds.at("maxMeanReversion"), bounds.at("maxMeanParameter"), bounds.at("maxVolatility")};
+    const auto at = [&](std::size_t i, double shift) {
+        std::vector<double> z = x;
+        z[i] += shift;
+        return ouLogLikelihood(y, dt, z[0], z[1], z[2]);
     };
-    const double low = std::log10(bounds.at("minMeanReversion")), high = std::log10(bounds.at("maxMeanReversion"));
-    const int points = 2200;
-    int best = 0;
-    double bestValue = -INFINITY;
-    for (int i = 0; i <= points; ++i) {
-        const double value = at(low + (high - low) * i / points).logLikelihood;
-        if (value > bestValue) {
-            bestValue = value;
-            best = i;
+    const double value = at(0, 0.0);
+    ASSERT_TRUE(std::isfinite(value));
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("coordinate " + std::to_string(i) + " at " + std::to_string(x[i]));
+        if (lower[i] == upper[i])
+            continue;
+        const double h = 1e-5 * std::max(std::fabs(x[i]), 1e-4);
+        const double rounding = 1e-12 * std::fabs(value);
+        if (x[i] >= upper[i]) {
+            EXPECT_GE(value, at(i, -h) - rounding) << "the upper bound does not hold the maximum";
+        } else if (x[i] <= lower[i]) {
+            EXPECT_GE(value, at(i, h) - rounding) << "the lower bound does not hold the maximum";
+        } else {
+            // A step long enough for the second difference to stand above rounding.
+            double step = h, up = at(i, step), down = at(i, -step);
+            for (int grow = 0; grow < 12 && std::fabs(up - 2.0 * value + down) < 1e3 * rounding
+                               && x[i] - 10.0 * step > lower[i] && x[i] + 10.0 * step < upper[i];
+                 ++grow) {
+                step *= 10.0;
+                up = at(i, step);
+                down = at(i, -step);
+            }
+            const double h = step;
+            const double slope = (up - down) / (2.0 * h), curvature = (up - 2.0 * value + down) / (h * h);
+            ASSERT_LT(curvature, 0.0);
+            EXPECT_LT(std::fabs(slope) / std::sqrt(-curvature), 1e-3) << "slope " << slope;
         }
     }
-    double a = low + (high - low) * std::max(best - 1, 0) / points;
-    double b = low + (high - low) * std::min(best + 1, points) / points;
-    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
-    for (int step = 0; step < 80; ++step) {
-        const double c = b - golden * (b - a), d = a + golden * (b - a);
-        if (at(c).logLikelihood > at(d).logLikelihood)
-            b = d;
-        else
-            a = c;
-    }
-    const Fit refined = at(0.5 * (a + b));
-    return refined.logLikelihood > bestValue ? refined : at(low + (high - low) * best / points);
 }
 
 // Log-likelihood of the CIR Euler step of log prices r.
@@ -263,7 +260,6 @@ TEST_P(OUWithoutInteriorMaximum, everyRunEndsAtTheBoundedMaximumInEveryUnit)
     for (int unit = 0; unit < 3; ++unit) {
         SCOPED_TRACE(std::string("unit ") + unitNames[unit]);
         const double dt = 1.0 / hoursPerUnit[unit];
-        const Fit truth = ouProfile(y, dt);
         for (int run = 0; run < 40; ++run) {
             const unsigned seed = drawSeed();
             const Spot start = run == 0 ? tabStart(Spot::OU) : farStart(Spot::OU, starts);
@@ -272,9 +268,7 @@ TEST_P(OUWithoutInteriorMaximum, everyRunEndsAtTheBoundedMaximumInEveryUnit)
                          + " / " + std::to_string(start.get_volatility()));
             const Outcome fit = calibrate(Spot::OU, start, prices, dt, seed);
             ASSERT_TRUE(fit.fitted) << fit.message;
-            EXPECT_NEAR(ouLogLikelihood(y, dt, fit.x[0], fit.x[1], fit.x[2]), truth.logLikelihood, 0.005)
-                << "fit " << fit.x[0] << " / " << fit.x[1] << " / " << fit.x[2] << ", profile " << truth.x[0]
-                << " / " << truth.x[1] << " / " << truth.x[2];
+            expectOUBoundedMaximum(y, dt, fit.x);
             EXPECT_NE(fit.notice.find(c.notice), std::string::npos) << fit.notice;
         }
     }
@@ -539,22 +533,24 @@ TEST_P(OUClampedVolatility, everyRunEndsAtTheProfileMaximum)
     const std::vector<double> prices = filePrices("examples/spot2025.csv");
     ASSERT_EQ(prices.size(), 8760u) << "examples/spot2025.csv not read";
     const std::vector<double> y = logPrices(prices, 0.0);
-    const Fit truth = ouProfile(y, 1.0, c.bounds);
     const unsigned startSeed = drawSeed();
     std::mt19937 starts(startSeed);
     SCOPED_TRACE("start seed " + std::to_string(startSeed));
-    for (int run = 0; run < 20; ++run) {
+    // The fit ignores its start and draws nothing: the tab's start and two far ones give the same bits.
+    std::vector<double> first;
+    for (int run = 0; run < 3; ++run) {
         const unsigned seed = drawSeed();
         const Spot start = run == 0 ? tabStart(Spot::OU) : farStart(Spot::OU, starts);
         SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
         const Outcome fit = calibrate(Spot::OU, start, prices, 1.0, seed, c.bounds);
         ASSERT_TRUE(fit.fitted) << fit.message;
-        EXPECT_NEAR(ouLogLikelihood(y, 1.0, fit.x[0], fit.x[1], fit.x[2]), truth.logLikelihood, 0.005)
-            << "fit " << fit.x[0] << " / " << fit.x[1] << " / " << fit.x[2] << ", profile " << truth.x[0] << " / "
-            << truth.x[1] << " / " << truth.x[2];
+        expectOUBoundedMaximum(y, 1.0, fit.x, c.bounds);
         EXPECT_EQ(fit.x[2], c.bounds.at("maxVolatility"));
         EXPECT_NE(fit.notice.find("Volatility on its "), std::string::npos) << fit.notice;
         EXPECT_EQ(fit.message.find("iterations"), std::string::npos) << fit.message;
+        if (run == 0)
+            first = fit.x;
+        EXPECT_EQ(fit.x, first) << "two starts, two fits";
     }
 }
 
@@ -610,12 +606,13 @@ TEST(BoundNotice, saysWhetherTheSeriesOrTheBoundHoldsTheFit)
 // halve after one that did not, down to 1e-9 or 2000 sweeps.
 template <typename Objective>
 double compassMinimum(const Objective& f, std::vector<double>& x, const std::vector<double>& scales,
-                      const std::vector<double>& lower, const std::vector<double>& upper)
+                      const std::vector<double>& lower, const std::vector<double>& upper, bool* converged = nullptr)
 {
     double value = f(x);
-    // A bounded number of sweeps: a reference cut short is only larger.
+    // A bounded number of sweeps: converged says whether the steps reached 1e-9.
     int sweeps = 0;
-    for (double h = 0.5; h > 1e-9 && ++sweeps <= 2000;) {
+    double h = 0.5;
+    for (; h > 1e-9 && ++sweeps <= 2000;) {
         bool moved = false;
         for (std::size_t i = 0; i < x.size(); ++i) {
             for (double direction : {1.0, -1.0}) {
@@ -631,6 +628,8 @@ double compassMinimum(const Objective& f, std::vector<double>& x, const std::vec
         }
         h = moved ? std::min(2.0 * h, 0.5) : 0.5 * h;
     }
+    if (converged)
+        *converged = h <= 1e-9;
     return value;
 }
 
@@ -680,14 +679,21 @@ TEST_P(SpikedSeries, cirAndOu2EndAtTheirMaximumLikelihood)
         return std::isfinite(value) ? value : HUGE_VAL;
     };
     double ou2Best = HUGE_VAL;
+    bool ou2Converged = false;
     std::uniform_real_distribution<double> spread(-2.0, 2.0);
     for (int start = 0; start < 6; ++start) {
         std::vector<double> u = {std::log(regression.x[0]), regression.x[1], std::log(regression.x[2])};
         if (start > 0)
             u = {u[0] + spread(starts), u[1] * (1.0 + 0.5 * spread(starts)), u[2] + spread(starts)};
-        ou2Best = std::min(ou2Best, compassMinimum(negative, u, {1.0, 0.5, 1.0}, {-37.0, 1e-16, -37.0},
-                                                   {std::log(1e6), 1000.0, std::log(800.0)}));
+        bool done = false;
+        const double value = compassMinimum(negative, u, {1.0, 0.5, 1.0}, {-37.0, 1e-16, -37.0},
+                                            {std::log(1e6), 1000.0, std::log(800.0)}, &done);
+        if (value < ou2Best) {
+            ou2Best = value;
+            ou2Converged = done;
+        }
     }
+    EXPECT_TRUE(ou2Converged) << "the best reference search was cut short";
     const Fit cir = cirFit(r, 1.0);
 
     for (Spot::Model model : {Spot::CIR, Spot::OU2}) {
@@ -878,8 +884,9 @@ TEST(VarianceGammaSearch, everyRunEndsAtTheOneMinimum)
     SCOPED_TRACE("start seed " + std::to_string(startSeed));
     std::mt19937 starts(startSeed);
 
+    // The fit ignores its start and draws nothing: the tab's start and two far ones give the same bits.
     std::vector<double> first;
-    for (int run = 0; run < 12; ++run) {
+    for (int run = 0; run < 3; ++run) {
         const unsigned seed = drawSeed();
         SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
         const VGOutcome fit = calibrateVG(run == 0 ? tabStart(Spot::OU) : farStart(Spot::OU, starts),
@@ -913,8 +920,7 @@ TEST(VarianceGammaSearch, everyRunEndsAtTheOneMinimum)
             EXPECT_NEAR(fit.vg.x[3], 0.02, 0.005);
             EXPECT_EQ(fit.vg.notice, "");
         }
-        for (int i = 0; i < 6; ++i)
-            EXPECT_NEAR(fit.vg.x[i], first[i], 1e-9 * std::fabs(first[i])) << "parameter " << i;
+        EXPECT_EQ(fit.vg.x, first) << "two starts, two fits";
     }
 }
 
@@ -933,7 +939,7 @@ TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
 
     std::vector<double> first;
     double firstValue = NAN;
-    for (int run = 0; run < 8; ++run) {
+    for (int run = 0; run < 3; ++run) {
         const unsigned seed = drawSeed();
         SCOPED_TRACE("run " + std::to_string(run) + ", optimizer seed " + std::to_string(seed));
         const VGOutcome fit = calibrateVG(tabStart(Spot::OU), run == 0 ? tabVGStart() : farVGStart(starts), prices,
@@ -951,63 +957,288 @@ TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
             const auto f = [&objective](const std::vector<double>& x) { return objective.f(x)[0]; };
             std::uniform_real_distribution<double> unit(0.0, 1.0);
             double reference = HUGE_VAL;
+            bool converged = false;
             for (int start = 0; start < 12; ++start) {
                 std::vector<double> x = {-0.1 + 0.2 * unit(starts), 0.01 * std::pow(20.0, unit(starts)),
                                          0.01 + 0.29 * unit(starts), 0.04 * unit(starts) - 0.02};
-                reference = std::min(reference, compassMinimum(f, x, {0.02, 0.02, 0.05, 0.02},
-                                                               {-500.0, 1e-16, 1e-8, -500.0}, {500.0, 800.0, 0.3, 500.0}));
+                bool done = false;
+                const double value = compassMinimum(f, x, {0.02, 0.02, 0.05, 0.02}, {-500.0, 1e-16, 1e-8, -500.0},
+                                                    {500.0, 800.0, 0.3, 500.0}, &done);
+                if (value < reference) {
+                    reference = value;
+                    converged = done;
+                }
             }
+            EXPECT_TRUE(converged) << "the best reference search was cut short";
             EXPECT_LE(fit.objective, reference * (1.0 + 1e-6) + 1e-15) << "reference " << reference;
             EXPECT_EQ(fit.vg.x[2], 0.3) << "the gamma shape held by its bound";
             EXPECT_NE(fit.vg.notice.find("Gamma shape on its upper bound 0.3. That bound holds the fit"),
                       std::string::npos)
                 << fit.vg.notice;
         }
-        EXPECT_NEAR(fit.objective, firstValue, 1e-9 * firstValue);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(fit.vg.x[i], first[i], 1e-6 * std::fabs(first[i]) + 1e-12) << "parameter " << i;
+        EXPECT_EQ(fit.objective, firstValue);
+        EXPECT_EQ(fit.vg.x, first) << "two starts, two fits";
     }
 }
 
-// Increments of a fixed size and a random sign (excess kurtosis -2) match no
-// variance-gamma law: with the gamma shape unbounded the objective falls on
-// towards ever larger shapes, refused saying so; within the tab's bounds the
-// fit is their minimum, the same whatever the draws.
+// A year of log prices (oldest first, hourly) of the exponential O-U-V-G
+// model with a heavy-tailed law: mean reversion 0.1, mean 0.2, theta -0.05,
+// sigma 0.08, gamma shape 0.2, M 0.05.
+std::vector<double> drawnVGLogPrices(std::mt19937& draws)
+{
+    std::gamma_distribution<double> gamma(0.2, 1.0 / 0.2);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<double> y(8760);
+    y[0] = 0.2;
+    for (std::size_t t = 1; t < y.size(); ++t) {
+        const double g = gamma(draws);
+        y[t] = y[t - 1] + 0.1 * (0.2 - y[t - 1]) + 0.05 - 0.05 * g + 0.08 * std::sqrt(g) * normal(draws);
+    }
+    return y;
+}
+
+// Mean absolute error of the variance-gamma law's raw moments 1 to 4 (from
+// its cumulants) beside the observed ones.
+double momentError(const std::vector<double>& observed, const std::vector<double>& x)
+{
+    const std::vector<double> m = varianceGammaMoments(x[0], x[1], x[2], x[3], 1.0);
+    double error = 0.0;
+    for (int n = 1; n <= 4; ++n)
+        error += std::fabs(m[n] - observed[n]);
+    return error / 4.0;
+}
+
+// Pattern search of f from x: each sweep probes the coordinate axes and
+// eight drawn directions (a kink of f that stops every axis gives way along
+// some), each probe moved into the bounds lower .. upper; steps of at most
+// 0.5 of each scale double after a sweep that moved and halve after one that
+// did not, down to 1e-10. converged: the steps got there within 5000 sweeps.
+template <typename Objective>
+double patternMinimum(const Objective& f, std::vector<double>& x, const std::vector<double>& scales,
+                      const std::vector<double>& lower, const std::vector<double>& upper, std::mt19937& draws,
+                      bool& converged)
+{
+    std::normal_distribution<double> normal(0.0, 1.0);
+    const std::size_t n = x.size();
+    double value = f(x);
+    double h = 0.5;
+    for (int sweeps = 0; h > 1e-10 && sweeps < 5000; ++sweeps) {
+        std::vector<std::vector<double> > directions;
+        for (std::size_t i = 0; i < n; ++i) {
+            directions.emplace_back(n, 0.0);
+            directions.back()[i] = 1.0;
+        }
+        for (int k = 0; k < 8; ++k) {
+            std::vector<double> direction(n);
+            for (double& component : direction)
+                component = normal(draws);
+            directions.push_back(direction);
+        }
+        bool moved = false;
+        for (const std::vector<double>& direction : directions) {
+            for (double sign : {1.0, -1.0}) {
+                std::vector<double> probe = x;
+                for (std::size_t i = 0; i < n; ++i)
+                    probe[i] = clamp(probe[i] + sign * h * scales[i] * direction[i], lower[i], upper[i]);
+                const double probeValue = f(probe);
+                if (probeValue < value) {
+                    x = probe;
+                    value = probeValue;
+                    moved = true;
+                }
+            }
+        }
+        h = moved ? std::min(2.0 * h, 0.5) : 0.5 * h;
+    }
+    converged = h <= 1e-10;
+    return value;
+}
+
+// Years whose increments match no variance-gamma law: every fit is the least
+// moment error within the tab's bounds that an independent search finds
+// (compass searches over theta, log sigma, log k and M from many drawn
+// starts, each run to convergence), its notice says that no law matches and
+// holds no advice to widen the volatility's floor; a far start gives the
+// same bits.
+TEST(VarianceGammaSearch, yearsMatchingNoLawEndAtTheBoundedMinimum)
+{
+    const unsigned pathSeed = drawSeed();
+    SCOPED_TRACE("path seed " + std::to_string(pathSeed));
+    std::mt19937 draws(pathSeed);
+    const double logFloor = std::log(1e-16), logShapeFloor = std::log(1e-8);
+    int years = 0;
+    for (int drawn = 0; years < 20 && drawn < 400; ++drawn) {
+        const std::vector<double> y = drawnVGLogPrices(draws);
+        const std::vector<double> observed = incrementMoments(y, 1.0, 0.1, 0.2);
+        const double c2 = observed[2] - observed[1] * observed[1];
+        const double c3 = observed[3] - 3.0 * observed[1] * observed[2] + 2.0 * std::pow(observed[1], 3);
+        const double c4 = observed[4] - 4.0 * observed[1] * observed[3] + 6.0 * observed[1] * observed[1] * observed[2]
+                          - 3.0 * std::pow(observed[1], 4) - 3.0 * c2 * c2;
+        if (c4 * c2 > 1.5 * c3 * c3)
+            continue;
+        ++years;
+        SCOPED_TRACE("year " + std::to_string(drawn) + " of the path seed");
+        std::vector<double> prices(y.size());
+        for (std::size_t t = 0; t < y.size(); ++t)
+            prices[y.size() - 1 - t] = 50.0 * std::exp(y[t]);
+
+        std::vector<double> fit;
+        for (bool far : {false, true}) {
+            Spot vg = far ? farVGStart(draws) : tabVGStart();
+            vg.set_mean_reversion(0.1);
+            vg.set_mean(0.2 + std::log(50.0 / prices.back()));
+            CalibrationEXP_OU_VG calibration;
+            calibration.initParametersFromSpot(&vg, vgTabBounds, prices, 1.0, prices.back());
+            const std::unique_ptr<Optimizer> optimizer = tabOptimizer();
+            ASSERT_TRUE(calibration.compute(optimizer.get())) << calibration.get_error_message();
+            const std::string notice = calibration.get_bound_notice();
+            EXPECT_EQ(notice.rfind("No variance-gamma law matches the moments of the series' increments", 0), 0u)
+                << notice;
+            EXPECT_EQ(notice.find("widen"), std::string::npos) << notice;
+            if (far)
+                EXPECT_EQ(calibration.get_best_model_param(), fit) << "two starts, two fits";
+            fit = calibration.get_best_model_param();
+        }
+
+        // The reference, in u = (theta, log sigma, log k, M).
+        const auto error = [&observed](const std::vector<double>& u) {
+            return momentError(observed, {u[0], std::exp(u[1]), std::exp(u[2]), u[3]});
+        };
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        double reference = HUGE_VAL;
+        bool converged = false;
+        for (int start = 0; start < 20; ++start) {
+            std::vector<double> u = {-0.3 + 0.6 * unit(draws), std::log(0.2) + (start % 2 ? logFloor : 0.0) * unit(draws),
+                                     std::log(1e-3) + 12.0 * unit(draws), -0.2 + 0.4 * unit(draws)};
+            bool done = false;
+            const double value = patternMinimum(error, u, {0.05, 4.0, 2.0, 0.05},
+                                                {-500.0, logFloor, logShapeFloor, -500.0},
+                                                {500.0, std::log(800.0), std::log(3000.0), 500.0}, draws, done);
+            if (value < reference) {
+                reference = value;
+                converged = done;
+            }
+        }
+        // And on the face of the volatility's floor, the gamma law, in its
+        // cumulant coordinates (mean, log shape a, scale s): from the law
+        // whose first three cumulants are the increments' and about it.
+        const double scale = c3 / (2.0 * c2);
+        const auto gammaError = [&observed](const std::vector<double>& v) {
+            const double a = std::exp(v[1]), k = a, theta = v[2] * a;
+            return momentError(observed, {theta, 1e-16, k, v[0] - theta});
+        };
+        for (int start = 0; start < 10; ++start) {
+            std::vector<double> v = {observed[1], std::log(c2 / (scale * scale)), scale};
+            if (start > 0)
+                v = {v[0] * (1.0 + 0.5 * (unit(draws) - 0.5)), v[1] + unit(draws) - 0.5,
+                     v[2] * (1.0 + 0.5 * (unit(draws) - 0.5))};
+            bool done = false;
+            const double value = patternMinimum(gammaError, v, {1e-3, 0.5, 1e-3}, {-1.0, logShapeFloor, -1.0},
+                                                {1.0, std::log(3000.0), 1.0}, draws, done);
+            if (value < reference) {
+                reference = value;
+                converged = done;
+            }
+        }
+        EXPECT_TRUE(converged) << "the best reference search was cut short";
+        EXPECT_LE(momentError(observed, fit), reference * (1.0 + 1e-9))
+            << "fit " << fit[0] << " / " << fit[1] << " / " << fit[2] << " / " << fit[3];
+    }
+    EXPECT_EQ(years, 20) << "too few drawn years match no law";
+}
+
+// O-U-V-G fitted on prices with the mean reversion 0 held, so that the
+// increments are the log prices' steps.
+Outcome calibrateSteps(const std::vector<double>& prices, const std::map<std::string, double>& bounds,
+                       const Spot& start)
+{
+    Spot vg = start;
+    vg.set_mean_reversion(0.0);
+    vg.set_mean(0.0);
+    CalibrationEXP_OU_VG calibration;
+    calibration.initParametersFromSpot(&vg, bounds, prices, 1.0, prices.back());
+    const std::unique_ptr<Optimizer> optimizer = tabOptimizer();
+    const bool fitted = calibration.compute(optimizer.get());
+    return {fitted, calibration.get_best_model_param(), calibration.get_error_message(),
+            calibration.get_bound_notice()};
+}
+
+// Steps of a fixed size, in pairs of either order (no mean, no skew, excess
+// kurtosis -2), match no variance-gamma law and come nearest the normal law: with the
+// gamma shape unbounded the objective falls on towards ever larger shapes,
+// refused saying so; within the tab's bounds the fit is their minimum, the
+// same bits from the tab's start and a far one.
 TEST(VarianceGammaSearch, noMinimumInsideTheBoundsIsRefused)
 {
     const unsigned pathSeed = drawSeed();
     SCOPED_TRACE("path seed " + std::to_string(pathSeed));
     std::mt19937 signs(pathSeed);
-    std::vector<double> prices(8760);
+    // 8760 steps: the pairs leave no mean and no skew.
+    std::vector<double> prices(8761, 50.0);
     double y = 0.0;
-    for (double& price : prices) {
-        y += 0.05 * (0.0 - y) + (signs() % 2 ? 0.05 : -0.05);
-        price = 50.0 * std::exp(y);
+    bool up = false;
+    for (std::size_t t = 1; t < prices.size(); ++t) {
+        up = t % 2 ? signs() % 2 == 1 : !up;
+        y += up ? 0.05 : -0.05;
+        prices[t] = 50.0 * std::exp(y);
     }
     std::reverse(prices.begin(), prices.end());
 
     std::map<std::string, double> unbounded = vgTabBounds;
     unbounded["maxVgGammaShapeKappa"] = INFINITY;
-    const VGOutcome refused = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, drawSeed(), unbounded);
-    ASSERT_TRUE(refused.ou.fitted) << refused.ou.message;
-    EXPECT_FALSE(refused.vg.fitted);
-    EXPECT_EQ(refused.vg.message,
+    const Outcome refused = calibrateSteps(prices, unbounded, tabVGStart());
+    EXPECT_FALSE(refused.fitted);
+    EXPECT_EQ(refused.message,
               "Unable to calibrate the Exponential O-U V-G model: no variance-gamma law has the increments' four "
               "moments (their fourth cumulant is not above 3/2 of the squared third over the variance), and with "
               "the gamma shape unbounded the objective falls on towards ever larger shapes and need have no minimum "
               "inside the bounds; bound the gamma shape, or choose the Exponential O-U model");
-    EXPECT_TRUE(refused.vg.x.empty());
+    EXPECT_TRUE(refused.x.empty());
 
-    std::vector<double> first;
-    for (int run = 0; run < 3; ++run) {
-        const unsigned seed = drawSeed();
-        SCOPED_TRACE("optimizer seed " + std::to_string(seed));
-        const VGOutcome fit = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, seed);
-        ASSERT_TRUE(fit.vg.fitted) << fit.ou.message << fit.vg.message;
-        if (run == 0)
-            first = fit.vg.x;
-        EXPECT_EQ(fit.vg.x, first);
-    }
+    std::mt19937 starts(pathSeed + 1);
+    const Outcome fit = calibrateSteps(prices, vgTabBounds, tabVGStart());
+    ASSERT_TRUE(fit.fitted) << fit.message;
+    EXPECT_NEAR(fit.x[2], 3000.0, 3e-6) << "the gamma shape on its upper bound";
+    EXPECT_EQ(calibrateSteps(prices, vgTabBounds, farVGStart(starts)).x, fit.x) << "two starts, two fits";
+}
+
+// Bounds of 0 for the volatility and the gamma shape, where the objective has
+// no law (shape 0) or the gamma law (volatility 0): the fit is as with the
+// tab's floors, the faces of 0 giving no number that the search compares.
+TEST(VarianceGammaSearch, boundsOfZeroGiveTheFitOfTheFloors)
+{
+    const std::vector<double> prices = filePrices("tests/calibration/repro/vg_no_matching_law.csv");
+    ASSERT_EQ(prices.size(), 8760u) << "vg_no_matching_law.csv not read";
+    std::map<std::string, double> zero = vgTabBounds;
+    zero["minVolatility"] = 0.0;
+    zero["minVgGammaShapeKappa"] = 0.0;
+    const unsigned seed = drawSeed();
+    const VGOutcome floors = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, seed);
+    const VGOutcome zeros = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, seed, zero);
+    ASSERT_TRUE(floors.vg.fitted) << floors.vg.message;
+    ASSERT_TRUE(zeros.vg.fitted) << zeros.vg.message;
+    EXPECT_TRUE(std::isfinite(zeros.objective));
+    EXPECT_LE(zeros.objective, floors.objective * (1.0 + 1e-9));
+    EXPECT_NEAR(zeros.objective, floors.objective, 1e-6 * floors.objective);
+}
+
+// A year matching no law whose minimum lies at a finite gamma shape is fitted
+// there with the shape unbounded too, not refused.
+TEST(VarianceGammaSearch, aMinimumAtAFiniteShapeIsFittedWithTheShapeUnbounded)
+{
+    const std::vector<double> prices = filePrices("tests/calibration/repro/vg_no_matching_law.csv");
+    ASSERT_EQ(prices.size(), 8760u) << "vg_no_matching_law.csv not read";
+    std::map<std::string, double> unbounded = vgTabBounds;
+    unbounded["maxVgGammaShapeKappa"] = INFINITY;
+    const VGOutcome fit = calibrateVG(tabStart(Spot::OU), tabVGStart(), prices, drawSeed(), unbounded);
+    ASSERT_TRUE(fit.vg.fitted) << fit.ou.message << fit.vg.message;
+    EXPECT_LT(fit.vg.x[2], 3000.0);
+    EXPECT_EQ(fit.vg.x[1], 1e-16) << "the volatility on its floor";
+    EXPECT_EQ(fit.vg.notice,
+              "No variance-gamma law matches the moments of the series' increments (their fourth cumulant is not "
+              "above 3/2 of the squared third over the variance): the Exponential O-U V-G fit comes as near them as "
+              "the bounds allow. The Exponential O-U V-G fit lies on a bound: Volatility on its lower bound 1e-16 "
+              "(the model's floor)");
 }
 
 } // namespace

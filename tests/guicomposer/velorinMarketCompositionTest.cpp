@@ -10,6 +10,7 @@
 #include "velorinPortfolioView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
+#include "velorinExchangeFileWriter.h"
 #include "velorinWorkFiles.h"
 
 #include <velorinWallClock.h>
@@ -248,8 +249,8 @@ TEST_F(MarketComposition, CalibrationHasItsCountsLayoutAndEdges)
 {
     const ParsedComposition c = build(C::CalibrationComposition);
     expectSound(c);
-    EXPECT_EQ(c.nodes.size(), 53);
-    EXPECT_EQ(c.edges.size(), 49);
+    EXPECT_EQ(c.nodes.size(), 55);
+    EXPECT_EQ(c.edges.size(), 51);
     const struct
     {
         const char *title;
@@ -285,6 +286,11 @@ TEST_F(MarketComposition, CalibrationHasItsCountsLayoutAndEdges)
     EXPECT_EQ(c.sourcesOf("calibration", 5), QStringList("unitOfTime"));
     for (int port = 6; port <= 10; ++port)
         EXPECT_TRUE(c.sourcesOf("calibration", port).isEmpty());
+    // The hours of the prices part the transitions across a missing price.
+    EXPECT_EQ(c.node("calibrationHourFile").type, QString("file"));
+    EXPECT_EQ(c.value("calibrationHourFile"), tabs.spotTab->hourFileName());
+    EXPECT_EQ(c.sourcesOf("calibrationHourData", 0), QStringList("calibrationHourFile"));
+    EXPECT_EQ(c.sourcesOf("calibration", 11), QStringList("calibrationHourData"));
     EXPECT_TRUE(c.outputsOf("calibrationState").isEmpty());
     EXPECT_TRUE(c.outputsOf("calibrationEpexSpotFile").isEmpty());
     EXPECT_FALSE(c.has("ElectricityMarketSpotPriceCurves"));
@@ -320,7 +326,7 @@ TEST_F(MarketComposition, CalibrationLegendsFollowTheSpotType)
         QStringList priceTitles;
         QStringList cdfTitles;
         QStringList colors;
-    } cases[] = {{velorinSpotTab::Simple, 53, 49, {"Observed", "Simulated"}, {"Observed", "Theoric"},
+    } cases[] = {{velorinSpotTab::Simple, 55, 51, {"Observed", "Simulated"}, {"Observed", "Theoric"},
                   {"#0000ff", "#ff0000"}},
                  {velorinSpotTab::DayNight, 60, 56,
                   {"ObservedYear", "SimulatedYear", "ObservedDayNight", "SimulatedDayNight"},
@@ -351,18 +357,8 @@ TEST_F(MarketComposition, DayNightCalibrationFeedsTheHoursLast)
     // The hours of the prices of a converted exchange file of one day.
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    {
-        QFile exchange(directory.filePath("week.csv"));
-        ASSERT_TRUE(exchange.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream out(&exchange);
-        out << "Hourly prices\nDelivery day";
-        for (int h = 1; h <= 24; ++h)
-            out << ",Hour " << h;
-        out << "\n06/01/2013";
-        for (int h = 1; h <= 24; ++h)
-            out << ',' << 40 + h;
-        out << '\n';
-    }
+    ASSERT_TRUE(writeExchangeFile(directory.filePath("week.csv"), QDate(2013, 1, 6), QDate(2013, 1, 6), false,
+                                  [](const QDate &, int c) { return QString::number(41 + c); }));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(directory.path());
     tabs.spotTab->setCalibrationState(0);

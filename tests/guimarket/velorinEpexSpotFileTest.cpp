@@ -1,4 +1,5 @@
 #include "velorinEpexSpotFile.h"
+#include "velorinExchangeFileWriter.h"
 
 #include "MessageCapture.h"
 
@@ -67,9 +68,13 @@ const ReadCase readCases[] = {
     {"endHourFiveAndStartHourTwenty", "week.csv", QDate(2013, 1, 5), 20, QDate(2013, 1, 7), 5,
      velorinEpexSpotFile::Read, hours(700, 1, 6) + hours(600, 1, 24) + hours(500, 21, 24), QString()},
     {"periodAroundTheFile", "week.csv", QDate(2013, 1, 1), 0, QDate(2013, 1, 31), 23, velorinEpexSpotFile::Read,
-     hours(700, 1, 24) + hours(600, 1, 24) + hours(500, 1, 24), QString()},
+     hours(700, 1, 24) + hours(600, 1, 24) + hours(500, 1, 24),
+     QStringLiteral("The Epex spot file holds prices of the reference period from 05/01/2013 to 07/01/2013 only (72 "
+                    "prices); the period runs from 01/01/2013 to 31/01/2013.")},
     {"ascendingFileStopsAtTheStartDate", "ascending.csv", QDate(2013, 1, 5), 20, QDate(2013, 1, 7), 5,
-     velorinEpexSpotFile::Read, hours(500, 21, 24), QString()},
+     velorinEpexSpotFile::Read, hours(500, 21, 24),
+     QStringLiteral("The Epex spot file holds prices of the reference period from 05/01/2013 to 05/01/2013 only (4 "
+                    "prices); the period runs from 05/01/2013 to 07/01/2013.")},
     {"clockChangeDayGivesBothHalvesOfHourThree", "daylightsaving.csv", QDate(2012, 10, 27), 0, QDate(2012, 10, 28),
      23, velorinEpexSpotFile::Read,
      hours(2800, 4, 24) + QList<double>{2832, 2831, 2802, 2801} + hours(2700, 4, 24) + QList<double>{2703, 2702, 2701},
@@ -137,21 +142,9 @@ TEST(EpexSpotFileTest, wholeYearGivesEveryHourBackwardsInTime)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("year.csv");
-    {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream stream(&out);
-        stream << "Hourly prices\nDelivery day";
-        for (int h = 1; h <= 24; ++h)
-            stream << ",Hour " << h;
-        stream << "\n";
-        for (QDate day(2013, 12, 31); day.year() == 2013; day = day.addDays(-1)) {
-            stream << day.toString("dd/MM/yyyy");
-            for (int h = 1; h <= 24; ++h)
-                stream << ',' << (day.dayOfYear() - 1) * 24 + h;
-            stream << "\n";
-        }
-    }
+    ASSERT_TRUE(writeExchangeFile(path, QDate(2013, 1, 1), QDate(2013, 12, 31), false, [](const QDate &day, int c) {
+        return QString::number((day.dayOfYear() - 1) * 24 + c + 1);
+    }));
 
     velorinEpexSpotFile file;
     ASSERT_EQ(file.read(path, QDate(2013, 1, 1), 0, QDate(2013, 12, 31), 23), velorinEpexSpotFile::Read);

@@ -4,6 +4,7 @@
 #include "MessageCapture.h"
 
 #include "velorinComposerTab.h"
+#include "velorinExchangeFileWriter.h"
 #include "velorinGroupBox.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotView.h"
@@ -790,6 +791,53 @@ TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
         EXPECT_EQ(calibration.count(), 0);
         EXPECT_EQ(tab->spotFileName(), "");
     }
+}
+
+// An exchange file that ends before the reference period does: the user is
+// told which part of the period it covers, and the calibration goes on.
+TEST_F(SpotTabTest, calibrationWarnsOfAFileCoveringPartOfThePeriod)
+{
+    WorkingDirectory cwd;
+    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+    clickState(true);
+    tab->setEpexSpotFileName(fixture("week.csv"));
+    setPeriod(QDate(2013, 1, 5), 0, QDate(2013, 1, 31), 23);
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        EXPECT_EQ(answerer.messages(),
+                  QStringList("The Epex spot file holds prices of the reference period from 05/01/2013 to 07/01/2013 "
+                              "only (72 prices); the period runs from 05/01/2013 to 31/01/2013."));
+        ASSERT_EQ(answerer.messageBoxes.size(), 1);
+        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Warning);
+    }
+    EXPECT_EQ(simple.count(), 1);
+}
+
+// A price below 0 on 27 October 2025 at 04:00, the day after the autumn
+// change whose Hour 3B is empty, is refused by its own day and hour.
+TEST_F(SpotTabTest, aRefusedPriceAfterTheAutumnChangeIsNamedByItsOwnDay)
+{
+    WorkingDirectory cwd;
+    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+    clickState(true);
+    const QString path = cwd.filePath("autumn.csv");
+    ASSERT_TRUE(writeExchangeFile(path, QDate(2025, 10, 25), QDate(2025, 10, 28), true, [](const QDate &date, int c) {
+        if (c == 3)
+            return QString();
+        return date == QDate(2025, 10, 27) && c == 5 ? QStringLiteral("-5") : QString::number(50 + c);
+    }));
+    tab->setEpexSpotFileName(path);
+    setPeriod(QDate(2025, 10, 25), 0, QDate(2025, 10, 28), 23);
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        ASSERT_EQ(answerer.messages().size(), 1);
+        EXPECT_TRUE(answerer.messages().first().startsWith(
+            "The calibration could not be done:\nThe price -5 of 27 Oct 2025 at 04:00 is below 0"))
+            << answerer.messages().first().toStdString();
+    }
+    EXPECT_EQ(simple.count(), 0);
 }
 
 TEST_F(SpotTabTest, calibrationReportsPriceCellsOfTextAfterTheConversion)

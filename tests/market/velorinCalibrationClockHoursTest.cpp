@@ -11,6 +11,8 @@
 #include "jnxContainerVector.h"
 #include "velorinAbstractCalibration.h"
 #include "velorinEpexSpotFile.h"
+#include "velorinExchangeFileWriter.h"
+#include "velorinOUFit.h"
 
 #include <QFile>
 #include <QStringList>
@@ -157,31 +159,20 @@ TEST(ClockHoursCalibration, dayAndNightModelsAreTheFitsOnTheClockHours)
 // and an empty cell on the newest day at Hour 15.
 QString writeThreeDays(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&file);
-    out << "Hourly prices\nDelivery day";
-    for (int h = 1; h <= 24; ++h)
-        out << ",Hour " << h;
-    out << '\n';
-    for (int d = 2; d >= 0; --d) {
-        out << QDate(2025, 3, 4 + d).toString("dd/MM/yyyy");
-        for (int h = 0; h < 24; ++h) {
-            out << ',';
+    const bool written =
+        writeExchangeFile(path, QDate(2025, 3, 4), QDate(2025, 3, 6), false, [](const QDate &date, int h) {
+            const int d = date.day() - 4;
             if (d == 1 && h == 4)
-                out << "0.00";
-            else if (!(d == 2 && h == 14))
-                out << 1000 * d + 10 * h + 1;
-        }
-        out << '\n';
-    }
-    return path;
+                return QStringLiteral("0.00");
+            return d == 2 && h == 14 ? QString() : QString::number(1000 * d + 10 * h + 1);
+        });
+    return written ? path : QString();
 }
 
-// The reader gives each of the 70 prices the hour of its column: the newest
-// is at 23:00 whatever was left out before it, every price is labelled by its
-// own hour, and the transitions across a missing price are no transitions.
+// The reader gives each of the 70 prices the hour of the day of its column:
+// the newest is at 23:00 whatever was left out before it, every price is
+// labelled by its own hour and dated by its own day, and the transitions
+// across a missing price are no transitions.
 TEST(ClockHoursCalibration, pricesLeftOutShiftNoLabel)
 {
     QTemporaryDir dir;
@@ -192,6 +183,9 @@ TEST(ClockHoursCalibration, pricesLeftOutShiftNoLabel)
     ASSERT_EQ(file.prices().size(), 70);
     ASSERT_EQ(file.hours().size(), 70);
     EXPECT_EQ(file.hours().first() % 24, 23);
+    ASSERT_EQ(file.dates().size(), 70);
+    for (int i = 0; i < 70; ++i)
+        EXPECT_EQ(file.dates().at(i), QDate(2025, 3, 4 + (int(file.prices().at(i)) - 1) / 1000)) << i;
 
     const std::vector<double> obs(file.prices().begin(), file.prices().end());
     const std::vector<int> clock(file.hours().begin(), file.hours().end());
@@ -206,7 +200,7 @@ TEST(ClockHoursCalibration, pricesLeftOutShiftNoLabel)
         const int newer = int(obs[i]) - 1, older = int(obs[i + 1]) - 1;
         const int newerHour = newer / 1000 * 24 + newer % 1000 / 10;
         const int olderHour = older / 1000 * 24 + older % 1000 / 10;
-        EXPECT_EQ(clock[i], newerHour) << "price " << obs[i];
+        EXPECT_EQ(clock[i] % 24, newerHour % 24) << "price " << obs[i];
         if (newerHour - olderHour == 1)
             expected[int(i) + 1] = olderHour % 24 >= 12 ? "day" : "night";
     }
@@ -228,25 +222,14 @@ TEST(ClockHoursCalibration, pricesLeftOutShiftNoLabel)
 // columns in empty are too.
 QString writeAutumnChange(const QString &path, const std::vector<int> &empty)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&file);
-    out << "Hourly prices\nDelivery day,Hour 1,Hour 2,Hour 3A,Hour 3B";
-    for (int h = 4; h <= 24; ++h)
-        out << ",Hour " << h;
-    out << '\n';
-    for (int d = 2; d >= 0; --d) {
-        out << QDate(2025, 10, 25 + d).toString("dd/MM/yyyy");
-        for (int c = 0; c < 25; ++c) {
-            out << ',';
+    const bool written =
+        writeExchangeFile(path, QDate(2025, 10, 25), QDate(2025, 10, 27), true, [&empty](const QDate &date, int c) {
+            const int d = date.day() - 25;
             const bool autumn = d == 1;
-            if ((autumn || c != 3) && !(autumn && std::find(empty.begin(), empty.end(), c) != empty.end()))
-                out << 1000 * d + 10 * c + 1;
-        }
-        out << '\n';
-    }
-    return path;
+            const bool filled = (autumn || c != 3) && !(autumn && std::find(empty.begin(), empty.end(), c) != empty.end());
+            return filled ? QString::number(1000 * d + 10 * c + 1) : QString();
+        });
+    return written ? path : QString();
 }
 
 // Around the autumn change the clock shows Hour 3 twice: when one half of it
@@ -326,6 +309,150 @@ TEST(ClockHoursCalibration, priceHoursThatDoNotFitThePricesAreRefused)
         EXPECT_EQ(process->update(), 1);
         EXPECT_EQ(process->spotDayNight(), nullptr);
     }
+}
+
+// 29 to 31 March 2025, 30 March the spring change, its Hour 3 empty: the
+// price of 01:00 and the one of 03:00 lie one hour apart in time and form a
+// transition; an empty Hour 3 on another day is a missing price, and none is
+// formed across it.
+TEST(ClockHoursCalibration, theSpringChangeKeepsItsTransition)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("spring.csv");
+    ASSERT_TRUE(writeExchangeFile(path, QDate(2025, 3, 29), QDate(2025, 3, 31), false, [](const QDate &date, int c) {
+        return c == 2 ? QString() : QString::number(1000 * (date.day() - 29) + 10 * c + 1);
+    }));
+    velorinEpexSpotFile file;
+    ASSERT_EQ(file.read(path, QDate(2025, 3, 29), 0, QDate(2025, 3, 31), 23), velorinEpexSpotFile::Read);
+    ASSERT_EQ(file.prices().size(), 69);
+    const std::vector<double> obs(file.prices().begin(), file.prices().end());
+    const std::vector<int> clock(file.hours().begin(), file.hours().end());
+    std::vector<double> day, night;
+    std::map<int, std::string> regimes;
+    double mean = 0.0;
+    Calibration::set_spot_obs_day_night(obs, {0, 12, 12, 0}, clock, day, night, regimes, mean);
+
+    // Time in hours from the first day's midnight, from the price itself;
+    // 30 March has 23 hours, the others miss their Hour 3.
+    const auto time = [](double price) {
+        const int d = int(price) / 1000, c = int(price) % 1000 / 10;
+        return 24 * d - (d == 2 ? 1 : 0) + (d == 1 && c > 2 ? c - 1 : c);
+    };
+    std::set<int> expected, mapped;
+    for (std::size_t i = 0; i + 1 < obs.size(); ++i) {
+        EXPECT_EQ(clock[i] % 24, int(obs[i]) % 1000 / 10) << "price " << obs[i];
+        // A transition where the newer price follows the older one in time.
+        if (time(obs[i]) - time(obs[i + 1]) == 1)
+            expected.insert(int(i) + 1);
+    }
+    for (const auto &entry : regimes)
+        mapped.insert(entry.first);
+    EXPECT_EQ(mapped, expected);
+    // 68 pairs less the two across the missing Hour 3 of 29 and 31 March.
+    EXPECT_EQ(mapped.size(), 66u);
+    EXPECT_EQ(mapped.count(int(std::find(obs.begin(), obs.end(), 1031.0) - obs.begin()) + 1), 1u)
+        << "the spring change's transition";
+}
+
+// A negative price on 27 October 2025 at 04:00, after an autumn day whose
+// Hour 3B is empty: the price is dated by its own day and hour.
+TEST(ClockHoursCalibration, aPriceAfterAMissingHalfKeepsItsDate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("autumn.csv");
+    ASSERT_TRUE(writeExchangeFile(path, QDate(2025, 10, 25), QDate(2025, 10, 28), true, [](const QDate &date, int c) {
+        if (c == 3)
+            return QString();
+        return date == QDate(2025, 10, 27) && c == 5 ? QStringLiteral("-5") : QString::number(50 + c);
+    }));
+    velorinEpexSpotFile file;
+    ASSERT_EQ(file.read(path, QDate(2025, 10, 25), 0, QDate(2025, 10, 28), 23), velorinEpexSpotFile::Read);
+    const int negative = int(file.prices().indexOf(-5.0));
+    ASSERT_GE(negative, 0);
+    EXPECT_EQ(file.dates().at(negative), QDate(2025, 10, 27));
+    EXPECT_EQ(file.hours().at(negative) % 24, 4);
+}
+
+// A year of an O-U log price (mean reversion 0.05, mean 4, volatility 0.1 per
+// hour) with about 2 % of its cells empty, fitted as the simple type with the
+// file's price hours: the fit is the closed-form fit on the transitions
+// between prices one hour apart in time, none across a missing price.
+TEST(ClockHoursCalibration, simpleTypeFitsNoTransitionAcrossAMissingPrice)
+{
+    std::random_device device;
+    const unsigned seed = device();
+    SCOPED_TRACE("path seed " + std::to_string(seed));
+    std::mt19937 draws(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const QDate first(2023, 1, 1), last(2023, 12, 31);
+    // The path in time, 24 hours a day, with 2 % of its cells left empty
+    // (but the Hour 3 of 26 March, which an empty cell would make the hour
+    // the spring change skips).
+    std::map<QDate, std::vector<double>> path;
+    double y = 4.0;
+    for (QDate date = first; date <= last; date = date.addDays(1)) {
+        std::vector<double> &cells = path[date];
+        for (int h = 0; h < 24; ++h) {
+            y += -std::expm1(-0.05) * (4.0 - y) + 0.1 * std::sqrt(-std::expm1(-0.1) / 0.1) * normal(draws);
+            const bool empty = unit(draws) < 0.02 && !(date == QDate(2023, 3, 26) && h == 2);
+            cells.push_back(empty ? 0.0 : std::exp(y));
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("gaps.csv");
+    ASSERT_TRUE(writeExchangeFile(file, first, last, false, [&path](const QDate &date, int c) {
+        const double price = path.at(date)[c];
+        return price > 0.0 ? QString::number(price, 'g', 17) : QString();
+    }));
+
+    // The reference: transitions between prices one hour apart, in log prices of the oldest price's scale.
+    std::vector<double> times, logs;
+    int hour = 0;
+    for (const auto &day : path)
+        for (double price : day.second) {
+            if (price > 0.0) {
+                times.push_back(hour);
+                logs.push_back(std::log(price));
+            }
+            ++hour;
+        }
+    std::vector<double> older, newer;
+    for (std::size_t t = 1; t < logs.size(); ++t)
+        if (times[t] - times[t - 1] == 1.0) {
+            older.push_back(logs[t - 1] - logs.front());
+            newer.push_back(logs[t] - logs.front());
+        }
+    const OUFit truth = ouFit(older, newer);
+
+    velorinEpexSpotFile reader;
+    ASSERT_EQ(reader.read(file, first, 0, last, 23), velorinEpexSpotFile::Read);
+    const jnxContainerVector<double> prices = container(reader.prices());
+    QList<double> hourValues;
+    for (int h : reader.hours())
+        hourValues << h;
+    const jnxContainerVector<double> hours = container(hourValues);
+    const std::unique_ptr<Spot> start = tabStart();
+    std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 2000, 10.0, 30));
+    const std::unique_ptr<velorinAbstractCalibration> process =
+        createProcess<velorinAbstractCalibration>("velorinCalibration");
+    ASSERT_TRUE(process);
+    process->setSpot(start.get());
+    process->setSpotData(&prices);
+    process->setSpotParametersBoundaries(&tabBounds);
+    process->setOptimizer(optimizer.get());
+    process->setUnitOfTime("Hour");
+    process->setSpotScaleType(0);
+    process->setPriceHours(&hours);
+    ASSERT_EQ(process->update(), 0);
+    const Spot *fit = process->spot();
+    ASSERT_TRUE(fit);
+    EXPECT_NEAR(fit->get_mean_reversion(), truth.kappa, 1e-3 * truth.kappaError);
+    EXPECT_NEAR(fit->get_mean(), truth.mu, 1e-3 * truth.muError);
+    EXPECT_NEAR(fit->get_volatility(), truth.sigma, 1e-3 * truth.sigmaError);
 }
 
 } // namespace

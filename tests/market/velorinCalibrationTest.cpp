@@ -256,6 +256,32 @@ TEST_F(CalibrationTest, VarianceGammaFirstStepNamesTheModelChosen)
         EXPECT_TRUE(value >= 0.0 && value <= 1.0 + 1e-12) << value;
 }
 
+// Both fits of O-U-V-G read the volatility's bounds: a volatility held by
+// its upper bound is told at most once, by the variance-gamma fit that keeps
+// it, never by the O-U first step, whose volatility is not kept.
+TEST_F(CalibrationTest, VarianceGammaTellsOfTheVolatilityBoundOnce)
+{
+    const std::unique_ptr<Spot> vg = makeSpot(Spot::OU_VG, 0.5 * kappa, 1.5 * mu, 0.5 * sigma);
+    process->setSpot(vg.get());
+    const std::map<std::string, double> held = {{"minMeanReversion", 0.01}, {"maxMeanReversion", 50.0},
+                                                {"minMeanParameter", -5.0}, {"maxMeanParameter", 5.0},
+                                                {"minVolatility", 1e-6},    {"maxVolatility", 1e-4},
+                                                {"minVgBrownianDriftCoefTheta", -50.0},
+                                                {"maxVgBrownianDriftCoefTheta", 50.0},
+                                                {"minVgGammaShapeKappa", 1e-3},
+                                                {"maxVgGammaShapeKappa", 1e5},
+                                                {"minVgAdditionalDriftM", -50.0},
+                                                {"maxVgAdditionalDriftM", 50.0}};
+    process->setSpotParametersBoundaries(&held);
+    MessageCapture capture;
+    ASSERT_EQ(process->update(), 0) << capture.messages().join('\n').toStdString();
+    // The O-U step tells of the mean reversion it hands on, not of the volatility.
+    const QStringList first = capture.messages().filter("Mean reversion on its");
+    ASSERT_EQ(first.size(), 1) << capture.messages().join('\n').toStdString();
+    EXPECT_FALSE(first.first().contains("Volatility")) << first.first().toStdString();
+    EXPECT_LE(capture.messages().filter("Volatility on its upper bound").size(), 1);
+}
+
 TEST_F(CalibrationTest, FailureLeavesTheEarlierResults)
 {
     ASSERT_EQ(process->update(), 0);

@@ -180,6 +180,19 @@ void velorinComposerTab::addCalibrationDayNightToComposition(unsigned int &id)
     for (int port = 0; port < 5; ++port)
         d->record.addEdge(root, hours[port], 0, "calibration", 6 + port);
     // The hour of each price labels it day or night.
+    addCalibrationHoursToComposition(id);
+}
+
+void velorinComposerTab::addCalibrationSimpleToComposition(unsigned int &id)
+{
+    addCalibrationToComposition(id);
+    d->record.addNode(id, "calibrationHourFile", root, "file", d->spotTab->hourFileName(), 400, -150);
+    addCalibrationHoursToComposition(id);
+}
+
+void velorinComposerTab::addCalibrationHoursToComposition(unsigned int &id)
+{
+    // No transition is fitted across a missing price: the hours of the prices tell.
     d->record.addNode(id, "calibrationHourData", root, "array_scalar_reader", QString(), 600, 850);
     d->record.addEdge(root, "calibrationHourFile", 0, "calibrationHourData", 0);
     d->record.addEdge(root, "calibrationHourData", 0, "calibration", 11);

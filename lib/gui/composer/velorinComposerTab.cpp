@@ -872,7 +872,7 @@ bool velorinComposerTab::updateComposition(CompositionType type, bool captureFil
     switch (type) {
     case SimulateSpotComposition: addSimulateSpotToComposition(id, QString()); break;
     case SpotDayNightComposition: addSpotDayNightToComposition(id); break;
-    case CalibrationComposition: addCalibrationToComposition(id); break;
+    case CalibrationComposition: addCalibrationSimpleToComposition(id); break;
     case CalibrationDayNightComposition: addCalibrationDayNightToComposition(id); break;
     case SpotGraphsDataComposition: addSpotGraphsDataToComposition(id, x, y); break;
     case ControlPathComposition: addControlPathToComposition(id); break;

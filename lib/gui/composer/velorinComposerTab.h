@@ -107,6 +107,10 @@ public:
     void addSpotPlotToComposition(unsigned int &id, int &x, int &y);
     void addCalibrationToComposition(unsigned int &id);
     void addCalibrationDayNightToComposition(unsigned int &id);
+    // The simple type's calibration with the hours of its prices.
+    void addCalibrationSimpleToComposition(unsigned int &id);
+    // The reader of the price hours file node "calibrationHourFile" into the calibration.
+    void addCalibrationHoursToComposition(unsigned int &id);
     void addCalibrationDataToComposition(unsigned int &id, int &x, int &y);
     void addCalibrationDayNightDataToComposition(unsigned int &id, int &x, int &y);
     void addCalibrationPlotToComposition(unsigned int &id, int &x, int &y);

@@ -31,13 +31,16 @@ public:
     // price or, in a file with halves, the last Sunday of October.
     static bool repeatsAnHour(const QStringList &fields, const QList<Column> &columns, const QDate &date);
 
-    // Appends the prices of the columns whose hour lies in [fromHour, toHour]
-    // and their hours, dayHour plus the column's, counting the cells whose
-    // text is not a finite number. On a day that repeats an hour, a half
-    // that gives no price adds 24 to the hours kept before it (the later
-    // ones), once a day.
+    // True on the day the clock skips an hour: the last Sunday of March.
+    static bool skipsAnHour(const QDate &date);
+
+    // Appends the prices of the columns whose hour lies in [fromHour, toHour],
+    // their hours (dayHour plus the column's, less 24 for each gap met so
+    // far) and their date, counting the cells whose text is not a finite
+    // number. A cell that gives no price is a gap, except a half on a day
+    // that repeats no hour and the hour 2 on the day the clock skips it.
     void take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour, int dayHour,
-              bool repeated);
+              const QDate &date);
 
     // The delivery day of a line's first field, "dd/MM/yyyy"; invalid when
     // it is none.
@@ -57,6 +60,9 @@ public:
     bool stopped = false;
     QList<double> prices;
     QList<int> hours;
+    QList<QDate> dates;
+    // Gaps met so far: each parts the prices before it in time by a day more.
+    int gaps = 0;
     QString message;
     // Cells of text that is not a number; the earliest one in time, which the
     // newest-first reading meets last.
@@ -96,14 +102,19 @@ bool velorinEpexSpotFilePrivate::repeatsAnHour(const QStringList &fields, const 
     return false;
 }
 
-void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour,
-                                      int dayHour, bool repeated)
+bool velorinEpexSpotFilePrivate::skipsAnHour(const QDate &date)
 {
-    bool shifted = false;
+    return date.month() == 3 && date.dayOfWeek() == Qt::Sunday && date.addDays(7).month() == 4;
+}
+
+void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Column> &columns, int fromHour, int toHour,
+                                      int dayHour, const QDate &date)
+{
+    const bool repeated = repeatsAnHour(fields, columns, date);
+    const bool skipped = skipsAnHour(date);
     for (const Column &column : columns) {
         if (column.hour < fromHour || column.hour > toHour || column.field >= fields.size())
             continue;
-        const int kept = prices.size();
         const QString text = fields.at(column.field).trimmed();
         bool ok = false;
         const double price = text.toDouble(&ok);
@@ -113,16 +124,12 @@ void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Col
             unreadableColumn = column.name;
         } else if (!text.isEmpty() && price != 0.0) {
             prices.append(price);
-            hours.append(dayHour + column.hour);
+            hours.append(dayHour + column.hour - 24 * gaps);
+            dates.append(date);
+            continue;
         }
-        // The neighbours of a missing half lie one hour apart on the clock
-        // but two in time: the later ones move a day on, which keeps their
-        // hour of the day and parts them from the earlier ones.
-        if (repeated && column.half && prices.size() == kept && !shifted) {
-            for (int &hour : hours)
-                hour += 24;
-            shifted = true;
-        }
+        if ((!column.half || repeated) && !(skipped && column.hour == 2))
+            ++gaps;
     }
 }
 
@@ -163,6 +170,7 @@ velorinEpexSpotFile::Status velorinEpexSpotFilePrivate::leave()
 {
     prices.clear();
     hours.clear();
+    dates.clear();
     if (!stopped)
         return velorinEpexSpotFile::Refused;
     message.clear();
@@ -200,6 +208,8 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
 {
     d->prices.clear();
     d->hours.clear();
+    d->dates.clear();
+    d->gaps = 0;
     d->message.clear();
     d->unreadable = 0;
     d->cancelled = cancelled;
@@ -236,16 +246,15 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
         const QDate date = velorinEpexSpotFilePrivate::date(fields.first());
         if (date.isValid()) {
             const int dayHour = int(startDate.daysTo(date) * 24);
-            const bool repeated = velorinEpexSpotFilePrivate::repeatsAnHour(fields, columns, date);
             if (date > startDate && date < endDate) {
-                d->take(fields, columns, 0, 23, dayHour, repeated);
+                d->take(fields, columns, 0, 23, dayHour, date);
             } else if (date == endDate && startDate == endDate) {
-                d->take(fields, columns, startHour, endHour, dayHour, repeated);
+                d->take(fields, columns, startHour, endHour, dayHour, date);
                 stop = true;
             } else if (date == endDate) {
-                d->take(fields, columns, 0, endHour, dayHour, repeated);
+                d->take(fields, columns, 0, endHour, dayHour, date);
             } else if (date == startDate) {
-                d->take(fields, columns, startHour, 23, dayHour, repeated);
+                d->take(fields, columns, startHour, 23, dayHour, date);
                 stop = true;
             }
         }
@@ -267,11 +276,27 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
                          .arg(lastLine.section(',', 0, 0), firstDateText);
         return OutsidePeriod;
     }
+    // The gaps met counted back: the earliest prices keep their hours from the start date.
+    for (int &hour : d->hours)
+        hour += 24 * d->gaps;
+    QStringList messages;
     if (d->unreadable > 0)
-        d->message = QStringLiteral("%1 price cell(s) of the Epex spot file hold text that is not a number and were "
-                                    "left out, the first on %2 at %3.")
-                         .arg(d->unreadable)
-                         .arg(d->unreadableDate, d->unreadableColumn);
+        messages << QStringLiteral("%1 price cell(s) of the Epex spot file hold text that is not a number and were "
+                                   "left out, the first on %2 at %3.")
+                        .arg(d->unreadable)
+                        .arg(d->unreadableDate, d->unreadableColumn);
+    // A file that begins after the period's start or ends before its end
+    // covers a part of it only.
+    const QDate newest = d->dates.first(), earliest = d->dates.last();
+    if (newest < endDate || earliest > startDate) {
+        const QString form = QStringLiteral("dd/MM/yyyy");
+        messages << QStringLiteral("The Epex spot file holds prices of the reference period from %1 to %2 only "
+                                   "(%3 prices); the period runs from %4 to %5.")
+                        .arg(earliest.toString(form), newest.toString(form))
+                        .arg(d->prices.size())
+                        .arg(startDate.toString(form), endDate.toString(form));
+    }
+    d->message = messages.join(QLatin1Char(' '));
     return Read;
 }
 
@@ -283,6 +308,11 @@ const QList<double> &velorinEpexSpotFile::prices() const
 const QList<int> &velorinEpexSpotFile::hours() const
 {
     return d->hours;
+}
+
+const QList<QDate> &velorinEpexSpotFile::dates() const
+{
+    return d->dates;
 }
 
 QString velorinEpexSpotFile::message() const

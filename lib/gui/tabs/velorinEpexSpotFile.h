@@ -22,15 +22,17 @@ class velorinEpexSpotFilePrivate;
 // longer than jnxLineReader::maximumLineLength characters. A read may be
 // cancelled from another thread: it then keeps nothing.
 //
-// Each kept price has its hour: 24 for each day from the start date to its
-// own, plus the hour of the day of its column (0 for "Hour 1", 23 for "Hour
-// 24"; "Hour 3A" and "Hour 3B" both 2). Two prices of consecutive hours have
-// hours one apart, or equal ones for the hour the clock repeats. On the day
-// that repeats it (its "B" half holds a price, or it is the last Sunday of
-// October), a half that gives no price leaves a price out between two hours
-// one apart on the clock: the prices after it in time have 24 hours more,
-// their hour of the day kept, so that no two prices around it seem
-// consecutive.
+// Each kept price has its hour and its date. The hour is 24 for each day
+// from the start date to its own, plus the hour of the day of its column (0
+// for "Hour 1", 23 for "Hour 24"; "Hour 3A" and "Hour 3B" both 2), plus 24
+// for each gap after it in the period: a cell of the period that gives no
+// price (a half only on the day that repeats an hour: its "B" half holds a
+// price, or it is the last Sunday of October; not the hour 2 of the last
+// Sunday of March, which the clock skips). So two prices of hours one
+// apart, or equal for the hour the clock repeats, or two apart across the
+// hour it skips, follow each other in time; prices around a gap are a day
+// further apart, their hour of the day kept. read() says in its message
+// when the file covers only a part of the period.
 //
 // writePrices() writes the spot price text file: the number of prices, then
 // one price a line, each as printf's %g; writeHours() the hours the same way.
@@ -62,8 +64,11 @@ public:
     const QList<double> &prices() const;
     // The hour of each kept price, in the same order.
     const QList<int> &hours() const;
+    // The delivery day of each kept price, in the same order.
+    const QList<QDate> &dates() const;
     // The message for the user of the last read: empty after NotOpened, and
-    // after Read unless cells held text that is not a number.
+    // after Read unless cells held text that is not a number or the file
+    // covers only a part of the period.
     QString message() const;
 
     // False (with a debug line) when the file cannot be written.

@@ -982,7 +982,7 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
         return false;
     }
 
-    if (!acceptPricesForCalibration(file.prices(), file.hours()))
+    if (!acceptPricesForCalibration(file.prices(), file.hours(), file.dates()))
         return false;
 
     // Written where only the program writes, never over a user's file.
@@ -1014,7 +1014,8 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
     return true;
 }
 
-bool velorinSpotTab::acceptPricesForCalibration(const QList<double> &prices, const QList<int> &hours)
+bool velorinSpotTab::acceptPricesForCalibration(const QList<double> &prices, const QList<int> &hours,
+                                                const QList<QDate> &dates)
 {
     // Every calibration model takes log prices: a price below 0 has none
     // (prices of 0 are not kept). Named by its date and hour, the earliest first.
@@ -1027,11 +1028,10 @@ bool velorinSpotTab::acceptPricesForCalibration(const QList<double> &prices, con
                 earliest = i;
         }
     }
-    if (earliest < 0 || earliest >= hours.size())
+    if (earliest < 0 || earliest >= hours.size() || earliest >= dates.size())
         return true;
-    const int clock = hours.at(earliest);
-    const QDate date = d->startDate->date().addDays(clock / 24);
-    const int hour = clock % 24;
+    const QDate date = dates.at(earliest);
+    const int hour = hours.at(earliest) % 24;
     QString text = QStringLiteral("The price %1 of %2 at %3:00")
                        .arg(prices.at(earliest))
                        .arg(QLocale::c().toString(date, QStringLiteral("d MMM yyyy")))

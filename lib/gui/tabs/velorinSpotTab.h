@@ -171,9 +171,10 @@ public:
     // thread, under a progress dialog should it take a while; its Cancel
     // returns false and changes nothing.
     bool writeSpotFileFromEpexSpotFile();
-    // False, telling the user, when a price of the period (hours counted from
-    // the start date's midnight) lies below 0, which no calibration model takes.
-    bool acceptPricesForCalibration(const QList<double> &prices, const QList<int> &hours);
+    // False, telling the user, when a price of the period lies below 0, which
+    // no calibration model takes; the earliest is named by its date and the
+    // hour of the day of its hour (see velorinEpexSpotFile).
+    bool acceptPricesForCalibration(const QList<double> &prices, const QList<int> &hours, const QList<QDate> &dates);
     // Writes the spot price text file: the count, then one price a line;
     // false, the file untouched, once cancelled is set (see velorinEpexSpotFile).
     static bool writePrices(const QString &path, const QList<double> &prices,
