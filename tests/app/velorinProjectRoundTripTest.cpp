@@ -419,6 +419,8 @@ TEST_F(ProjectRoundTrip, SeventyFiveYearsOfPathsReopenFromBothProjectForms)
     EXPECT_EQ(window->findChild<velorinMainWindowTitleBar *>()->title(), "untitled");
     {
         DialogAnswerer answerer;
+        // Without a window manager the window system may give no focus.
+        QApplication::setActiveWindow(window.get());
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(answerer.fileDialogs.size(), 1);
         EXPECT_EQ(answerer.messages(), QStringList());
