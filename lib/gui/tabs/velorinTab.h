@@ -12,7 +12,7 @@ class velorinTabPrivate;
 // other and to the composer tab, routes their run signals to the composer
 // tab, and saves or opens a project through the composer tab: with the
 // "Composer" page current the composer's own composition, otherwise the
-// composition of the four tabs.
+// composition of the four tabs (projectSave() writes that one from any page).
 class velorinTab : public QFrame
 {
     Q_OBJECT
