@@ -104,34 +104,54 @@ public:
         Saved,
         // The file could not be written; the user was told why.
         Failed,
-        // The user closed the file dialog without a choice.
+        // Nothing was written and nothing more need be said: the user closed
+        // the file dialog without a choice or cancelled the write, or was
+        // told that the page holds nothing to save.
         Declined
     };
+    // What a page's Open and Save act on: the project of the four analysis
+    // tabs (every page but "Composer"), or the composition the "Composer"
+    // page holds. Each has its own file; the title names the current page's.
+    enum class Document { Project, Composition };
 
     // True when the work may be dropped: nothing changed since the project
     // was opened or saved, or the user saved it or chose to discard it. A
     // save that fails asks the question again. A discarded work stays
-    // changed until another project has replaced it.
+    // changed until another project has replaced it. The question is about
+    // the project of the tabs, and its Save writes that project, whatever
+    // page is current.
     bool maySave();
     // maySave() before the window goes: once agreed, the work is settled and
     // the close that follows a quit asks nothing more.
     bool mayClose();
-    // Opens the project without asking; the window's title, file name and
-    // recent files change only when the tab container has taken the file.
+    // The document the current page's Open and Save act on.
+    Document pageDocument() const;
+    // Opens the file as the current page's document without asking. A
+    // project becomes the window's (title, file name, recent files) only when
+    // the tabs hold it whole; one the tabs hold in part (its graphs stopped
+    // or failed) leaves the window with no project file, changed. A
+    // composition is the "Composer" page's alone.
     void open(const QString &name);
     // Tells, without blocking, why the project could not be opened.
     void reportOpenFailure(const QString &name, const QString &reason);
-    // The project of the file, opened or saved, is the window's: unchanged,
-    // first of the recent files, in the title, written as type by Save.
-    void becomeCurrent(const QString &name, jnxComposerWriter::Type type);
-    // Saves under the current file name, asking for one when there is none.
-    SaveOutcome saveCurrent();
-    // Asks for a file name and form (ascii or binary) and saves.
-    SaveOutcome saveAs();
-    // Writes the project through the tab container; on success it becomes the
-    // current project (file name, form, title and first of the recent files),
-    // otherwise the user is told why and nothing changes.
-    SaveOutcome save(const QString &name, jnxComposerWriter::Type type);
+    // The document of the file, opened or saved, is the file's: written as
+    // type by Save, named in the title; a project is also unchanged and
+    // first of the recent files.
+    void becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type);
+    // Shows the name of the current page's document in the title.
+    void showTitle();
+    // True, after telling the user, when the document is the "Composer"
+    // page's and the page holds no composition: a save would write an empty
+    // document.
+    bool refuseEmptyComposition(Document document);
+    // Saves the document under its file name, asking for one when there is none.
+    SaveOutcome saveCurrent(Document document);
+    // Asks for a file name and form (ascii or binary) and saves the document.
+    SaveOutcome saveAs(Document document);
+    // Writes the document; on success the file becomes its (see
+    // becomeCurrent), otherwise the user is told why, unless the user
+    // cancelled the write, and nothing changes.
+    SaveOutcome save(Document document, const QString &name, jnxComposerWriter::Type type);
 
     velorinTab *tab = nullptr;
     velorinMainWindowTitleBar *titleBar = nullptr;
@@ -144,8 +164,14 @@ public:
     QAction *saveAsAction = nullptr;
     QAction *quitAction = nullptr;
     jnxRecentFilesMenu *recentFilesMenu = nullptr;
+    // The project's file and form.
     QString fileName;
     jnxComposerWriter::Type writeType = jnxComposerWriter::Ascii;
+    // The file the "Composer" page's composition was opened from or saved
+    // to, and its form; none once the page holds another composition.
+    QString compositionFileName;
+    jnxComposerWriter::Type compositionWriteType = jnxComposerWriter::Ascii;
+    velorinComposerTab *composerTab = nullptr;
     QPoint dragPosition;
     velorinMainWindowChangeWatcher *changes = nullptr;
     velorinMainWindow *q = nullptr;
@@ -171,7 +197,7 @@ bool velorinMainWindowPrivate::maySave()
         const bool elsewhere = saveAsButton && box.clickedButton() == saveAsButton;
         switch (elsewhere ? QMessageBox::Save : box.standardButton(box.clickedButton())) {
         case QMessageBox::Save:
-            switch (elsewhere ? saveAs() : saveCurrent()) {
+            switch (elsewhere ? saveAs(Document::Project) : saveCurrent(Document::Project)) {
             case SaveOutcome::Saved:
                 return true;
             case SaveOutcome::Failed:
@@ -197,8 +223,14 @@ bool velorinMainWindowPrivate::mayClose()
     return true;
 }
 
+velorinMainWindowPrivate::Document velorinMainWindowPrivate::pageDocument() const
+{
+    return tab->isComposerPageCurrent() ? Document::Composition : Document::Project;
+}
+
 void velorinMainWindowPrivate::open(const QString &name)
 {
+    const Document document = pageDocument();
     // Graphs data of the project are looked up beside it.
     QDir::setSearchPaths("graphs", QStringList(QFileInfo(name).absolutePath()));
     bool opened = false;
@@ -208,20 +240,60 @@ void velorinMainWindowPrivate::open(const QString &name)
         opened = tab->compositionOpen(name);
         reason = listener.message();
     }
+    const velorinComposerTab::FileOutcome outcome = composerTab->lastFileOutcome();
+    if (document == Document::Project && outcome == velorinComposerTab::FileIncomplete) {
+        // The tabs hold part of the file: a save must not write that over
+        // it, nor the tabs over the project they held before.
+        fileName.clear();
+        changes->markChanged();
+        showTitle();
+    } else if (document == Document::Composition && !opened && outcome != velorinComposerTab::FileCancelled) {
+        // What could be read stays on the page: no longer the earlier file's.
+        compositionFileName.clear();
+        showTitle();
+    }
     if (!opened) {
-        reportOpenFailure(name, QFileInfo::exists(name) ? reason : velorinMainWindow::tr("The file does not exist."));
+        if (outcome != velorinComposerTab::FileCancelled)
+            reportOpenFailure(name,
+                              QFileInfo::exists(name) ? reason : velorinMainWindow::tr("The file does not exist."));
         return;
     }
-    becomeCurrent(name, jnxIsBinary(name) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
+    if (outcome == velorinComposerTab::FileDone)
+        becomeCurrent(document, name, jnxIsBinary(name) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
 }
 
-void velorinMainWindowPrivate::becomeCurrent(const QString &name, jnxComposerWriter::Type type)
+void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type)
 {
-    changes->reset();
-    recentFilesMenu->addRecentFile(name);
-    titleBar->setTitle(name);
-    fileName = name;
-    writeType = type;
+    if (document == Document::Composition) {
+        compositionFileName = name;
+        compositionWriteType = type;
+    } else {
+        changes->reset();
+        recentFilesMenu->addRecentFile(name);
+        fileName = name;
+        writeType = type;
+    }
+    showTitle();
+}
+
+void velorinMainWindowPrivate::showTitle()
+{
+    if (pageDocument() == Document::Composition)
+        titleBar->setDocumentTitle(compositionFileName, true);
+    else
+        titleBar->setDocumentTitle(fileName, false);
+}
+
+bool velorinMainWindowPrivate::refuseEmptyComposition(Document document)
+{
+    if (document != Document::Composition || composerTab->holdsComposition())
+        return false;
+    QMessageBox box(QMessageBox::Information, "Velorin",
+                    velorinMainWindow::tr("The Composer page holds no composition: nothing was saved."),
+                    QMessageBox::Ok, q);
+    box.setInformativeText(velorinMainWindow::tr("The project of the analysis pages is saved from any other page."));
+    box.exec();
+    return true;
 }
 
 void velorinMainWindowPrivate::reportOpenFailure(const QString &name, const QString &reason)
@@ -233,15 +305,21 @@ void velorinMainWindowPrivate::reportOpenFailure(const QString &name, const QStr
     box->open();
 }
 
-velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent()
+velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent(Document document)
 {
-    if (fileName.isEmpty())
-        return saveAs();
-    return save(fileName, writeType);
+    if (refuseEmptyComposition(document))
+        return SaveOutcome::Declined;
+    const bool composition = document == Document::Composition;
+    const QString &name = composition ? compositionFileName : fileName;
+    if (name.isEmpty())
+        return saveAs(document);
+    return save(document, name, composition ? compositionWriteType : writeType);
 }
 
-velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs()
+velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document document)
 {
+    if (refuseEmptyComposition(document))
+        return SaveOutcome::Declined;
     QFileDialog dialog(q, velorinMainWindow::tr("Save project as ..."), QDir::homePath(), projectFilter);
     dialog.setStyleSheet(plainStyleSheet);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -254,19 +332,23 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs()
         return SaveOutcome::Declined;
     const jnxComposerWriter::Type type =
         dialog.selectedNameFilter() == asciiProjectFilter ? jnxComposerWriter::Ascii : jnxComposerWriter::Binary;
-    return save(dialog.selectedFiles().first(), type);
+    return save(document, dialog.selectedFiles().first(), type);
 }
 
-velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(const QString &name,
+velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document document, const QString &name,
                                                                      jnxComposerWriter::Type type)
 {
+    if (refuseEmptyComposition(document))
+        return SaveOutcome::Declined;
     bool saved = false;
     QString reason;
     {
         const failureListener listener;
-        saved = tab->compositionSave(name, type);
+        saved = document == Document::Composition ? composerTab->save(name, type) : tab->projectSave(name, type);
         reason = listener.message();
     }
+    if (!saved && composerTab->lastFileOutcome() == velorinComposerTab::FileCancelled)
+        return SaveOutcome::Declined;
     if (!saved) {
         QMessageBox box(QMessageBox::Warning, "Velorin",
                         velorinMainWindow::tr("Unable to save the project to %1.").arg(name), QMessageBox::Ok, q);
@@ -274,7 +356,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(const QStri
         box.exec();
         return SaveOutcome::Failed;
     }
-    becomeCurrent(name, type);
+    becomeCurrent(document, name, type);
     return SaveOutcome::Saved;
 }
 
@@ -365,8 +447,14 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
              d->tab->findChild<velorinSpotTab *>(), d->tab->findChild<velorinPortfolioTab *>(),
              d->tab->findChild<velorinPDFTab *>(), d->tab->findChild<velorinHJBTab *>()})
         d->changes->addPage(page);
-    connect(d->tab->findChild<velorinComposerTab *>(), &velorinComposerTab::runStarted, d->changes,
+    d->composerTab = d->tab->findChild<velorinComposerTab *>();
+    connect(d->composerTab, &velorinComposerTab::runStarted, d->changes,
             &velorinMainWindowChangeWatcher::markChanged);
+    connect(d->composerTab, &velorinComposerTab::compositionReplaced, this, [this] {
+        d->compositionFileName.clear();
+        d->showTitle();
+    });
+    connect(d->tab, &velorinTab::currentPageChanged, this, [this] { d->showTitle(); });
 
     readSettings();
 }
@@ -410,7 +498,8 @@ void velorinMainWindow::writeSettings()
 
 void velorinMainWindow::openProject()
 {
-    if (!d->maySave())
+    // Only a project opened from an analysis page replaces the work.
+    if (d->pageDocument() == velorinMainWindowPrivate::Document::Project && !d->maySave())
         return;
     auto *dialog = new QFileDialog(this, tr("Open project"), QDir::homePath(), projectFilter);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -426,24 +515,26 @@ void velorinMainWindow::openProject()
 void velorinMainWindow::openProject(const QString &fileName)
 {
     // A recent file replaces the work as the dialog's choice does.
-    if (!d->maySave())
+    if (d->pageDocument() == velorinMainWindowPrivate::Document::Project && !d->maySave())
         return;
     d->open(fileName);
 }
 
 bool velorinMainWindow::saveProject()
 {
-    return d->saveCurrent() == velorinMainWindowPrivate::SaveOutcome::Saved;
+    return d->saveCurrent(d->pageDocument()) == velorinMainWindowPrivate::SaveOutcome::Saved;
 }
 
 bool velorinMainWindow::saveProjectAs()
 {
-    return d->saveAs() == velorinMainWindowPrivate::SaveOutcome::Saved;
+    return d->saveAs(d->pageDocument()) == velorinMainWindowPrivate::SaveOutcome::Saved;
 }
 
 void velorinMainWindow::saveProjectAs(const QString &fileName)
 {
-    d->save(fileName, d->writeType);
+    const velorinMainWindowPrivate::Document document = d->pageDocument();
+    d->save(document, fileName,
+            document == velorinMainWindowPrivate::Document::Composition ? d->compositionWriteType : d->writeType);
 }
 
 void velorinMainWindow::quit()

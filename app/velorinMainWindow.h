@@ -10,9 +10,13 @@ class velorinMainWindowPrivate;
 // settings (organisation "ostrel", application "Velorin", group "velorinMainWindow").
 // The position stored is that of the window's inside, without the frame; with
 // nothing stored the window is 1200 x 750.
-// Quit, Open and closing the window ask to save a project changed since it
-// was opened or saved, and ask again when that save fails; a project that
-// cannot be opened or saved is reported with the reason.
+// Open and Save act on the document of the current page: on the analysis
+// pages the project of the tabs, on the "Composer" page the composition it
+// holds. Each has its own file, and the title names the current page's.
+// Quit, closing the window and an Open from an analysis page ask to save a
+// project changed since it was opened or saved, and ask again when that
+// save fails; a file that cannot be opened or saved is reported with the
+// reason, a cancelled open or save is not.
 class velorinMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -31,12 +35,14 @@ signals:
 public slots:
     // Asks for a project file without blocking and opens the chosen one.
     void openProject();
-    // Opens the project (after asking to save changes); the window's title,
-    // file name and recent files change only when the tab container has taken
-    // the file, otherwise a message box tells why.
+    // Opens the file as the current page's document (a project after asking
+    // to save changes); a project becomes the window's (title, file name,
+    // recent files) only when the tabs hold it whole, otherwise a message box
+    // tells why, or the run of its graphs told.
     void openProject(const QString &fileName);
-    // Saves under the current file name, asking for one when there is none;
-    // true when the project was written.
+    // Saves the current page's document under its file name, asking for one
+    // when there is none; true when it was written. The "Composer" page with
+    // no composition saves nothing and says so.
     bool saveProject();
     // Asks for a file name and form (ascii or binary) and saves; false when
     // cancelled or when nothing was written.

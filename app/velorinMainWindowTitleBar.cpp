@@ -55,6 +55,12 @@ void velorinMainWindowTitleBar::setTitle(const QString &fileName)
     d->label->setText(QFileInfo(fileName).baseName());
 }
 
+void velorinMainWindowTitleBar::setDocumentTitle(const QString &fileName, bool composition)
+{
+    const QString name = fileName.isEmpty() ? tr("untitled") : QFileInfo(fileName).baseName();
+    d->label->setText(composition ? tr("%1 (composition)").arg(name) : name);
+}
+
 void velorinMainWindowTitleBar::setIconMaximize()
 {
     if (d->maximizeAction->text() != tr("Maximize")) {

@@ -24,6 +24,8 @@ using namespace Qwt3D;
 namespace
 {
 const char *const fontFamily = velorinPlot3DViewPrivate::fontFamily;
+// How long the note of an export paints itself before the work starts.
+const qint64 notePaintMs = 150;
 
 RGBA opaque(const QColor &color)
 {
@@ -447,7 +449,10 @@ void velorinPlot3DView::onExport()
     // The window draws itself where the file dialog stood, and the note,
     // before the work holds the event loop. A new window shows black until
     // the display server has mapped it and the note has painted itself: that
-    // is waited for (within a second), and the painting made at once.
+    // is waited for (within a second), and the painting made at once. A
+    // window manager that syncs with its windows shows a frame only once one
+    // is painted after its request, which may come after the mapping: the
+    // note paints itself again for a moment, answering the requests meanwhile.
     QElapsedTimer waiting;
     waiting.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -455,8 +460,14 @@ void velorinPlot3DView::onExport()
         QThread::msleep(1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    if (progress)
-        progress->repaint();
+    QElapsedTimer painting;
+    painting.start();
+    do {
+        if (progress)
+            progress->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(10);
+    } while (progress && painting.elapsed() < notePaintMs);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool written = d && d->writePicture(fileName);
     if (progress)

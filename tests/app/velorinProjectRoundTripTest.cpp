@@ -11,6 +11,7 @@
 #include "velorinCheckBoxGroup.h"
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
+#include "velorinMainWindowTitleBar.h"
 #include "velorinMultipleViews.h"
 #include "velorinPDFTab.h"
 #include "velorinPDFView.h"
@@ -380,18 +381,51 @@ TEST_F(ProjectRoundTrip, SeventyFiveYearsOfPathsReopenFromBothProjectForms)
         EXPECT_EQ(outline(portfolio->portfolioView()), pathsBefore);
     }
 
-    // A save cancelled under way leaves the file as it was, and no other.
+    // A save cancelled under way leaves the file as it was, and no other;
+    // the cancel says nothing more.
     const QString current = files.last();
     const QByteArray before = fileHash(current);
     const QStringList entries = QDir(directory.path()).entryList(QDir::Files);
-    DialogTicks cancelling("Saving " + QFileInfo(current).fileName());
-    DialogAnswerer answerer;
-    EXPECT_FALSE(window->saveProject());
-    ASSERT_EQ(answerer.messageBoxes.size(), 1) << answerer.messages().join('\n').toStdString();
-    EXPECT_TRUE(answerer.messageBoxes.first().informativeText.contains("cancelled"))
-        << answerer.messageBoxes.first().informativeText.toStdString();
+    {
+        DialogTicks cancelling("Saving " + QFileInfo(current).fileName());
+        DialogAnswerer answerer;
+        EXPECT_FALSE(window->saveProject());
+        EXPECT_GE(cancelling.under("Saving " + QFileInfo(current).fileName()), 1);
+        EXPECT_EQ(answerer.messages(), QStringList());
+    }
     EXPECT_EQ(fileHash(current), before);
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files), entries);
+
+    // An open cancelled while the file is read says nothing and changes nothing.
+    openWindow();
+    const QString startBefore = spot->startDate();
+    const QString reading = "Reading " + QFileInfo(current).fileName();
+    {
+        DialogTicks cancelling(reading);
+        EXPECT_EQ(openProject(current), QStringList());
+        EXPECT_GE(cancelling.under(reading), 1);
+    }
+    EXPECT_EQ(window->findChild<velorinMainWindowTitleBar *>()->title(), "untitled");
+    EXPECT_EQ(spot->startDate(), startBefore) << "the tabs took part of the file";
+
+    // An open cancelled while its graphs are restored leaves the tabs without
+    // them and the window without a project file: Ctrl+S asks for one and
+    // the file stays whole.
+    {
+        DialogTicks cancelling("Graphs simulation in progress...");
+        EXPECT_EQ(openProject(current), QStringList("The run was cancelled. Its plots were cleared."));
+        EXPECT_GE(cancelling.under("Graphs simulation in progress..."), 1);
+    }
+    EXPECT_EQ(window->findChild<velorinMainWindowTitleBar *>()->title(), "untitled");
+    {
+        DialogAnswerer answerer;
+        // Without a window manager the window system may give no focus.
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(answerer.fileDialogs.size(), 1);
+        EXPECT_EQ(answerer.messages(), QStringList());
+    }
+    EXPECT_EQ(fileHash(current), before);
 }
 
 // The first and last abscissae of a stored curve (a distribution's range).

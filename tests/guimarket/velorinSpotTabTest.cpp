@@ -881,7 +881,9 @@ TEST_F(SpotTabTest, calibrationRunConvertsTheFileThenEmits)
         EXPECT_EQ(answerer.messageBoxes.first().parent, tab->window());
     }
     EXPECT_EQ(simple.count(), 0);
-    EXPECT_EQ(price->plotCurveList().size(), 1);
+    // Refused as a failed calibration is: no plot shows a calibration.
+    EXPECT_TRUE(price->plotCurveList().isEmpty());
+    *price << &curve;
 
     tab->setEpexSpotFileName(fixture("week.csv"));
     setPeriod(QDate(2013, 1, 5), 20, QDate(2013, 1, 7), 5);

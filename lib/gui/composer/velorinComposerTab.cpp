@@ -404,10 +404,10 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     d->distributor->hide();
 
     d->composer = new velorinComposer;
-    d->composer->setAside([](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work,
-                             const std::atomic<int> *progress) {
-        bool cancelled = false;
-        return velorinRunProgressDialog::runAside(label, work, &cancelled, progress);
+    velorinComposerTabPrivate *state = d;
+    d->composer->setAside([state](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work,
+                                  const std::atomic<int> *progress) {
+        return velorinRunProgressDialog::runAside(label, work, &state->asideCancelled, progress);
     });
     d->composer->view()->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
     d->composer->view()->setCacheMode(QGraphicsView::CacheBackground);
@@ -561,17 +561,17 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
     d->hjbTab = tab;
 }
 
-void velorinComposerTab::runProcess(CompositionType type, const QString &name)
+bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
 {
     // Only an HJB run writes a file: the one its form names.
     if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
         const QString file = d->hjbTab->valueFunctionHJBFileName();
         if (file == d->projectValueFunctionFile && !acceptProjectFile(file, d->projectFolder))
-            return;
+            return false;
         QString error;
         if (!d->composer->allowWrites({file}, &error)) {
             velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
-            return;
+            return false;
         }
     }
     emit runStarted();
@@ -617,6 +617,7 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
     const QStringList warnings = cancelled || failed ? QStringList() : warningsWorthShowing(messages);
     const QString kept = endRunFiles(d->composer, !cancelled && !failed);
     d->composer->clear();
+    emit compositionReplaced();
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
     // normally even when nodes failed: say so, and show nothing it drew, lest
@@ -647,6 +648,7 @@ void velorinComposerTab::runProcess(CompositionType type, const QString &name)
             QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))) + keptFile);
     else if (!kept.isEmpty())
         velorinTabForm::warning(QStringLiteral("The run ended.\n%1").arg(kept));
+    return !unfinished && !failed;
 }
 
 void velorinComposerTab::runComposition()
@@ -712,6 +714,7 @@ bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter:
     // held before, or part of it, in place of the project.
     if (!updateComposition(kind, false)) {
         jnxLog(256, QStringLiteral("Unable to write file %1: the composition built for it does not read").arg(path));
+        d->fileOutcome = FileFailed;
         return false;
     }
     return save(path, type);
@@ -719,16 +722,23 @@ bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter:
 
 bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
 {
-    return d->composer->save(path, type);
+    d->asideCancelled = false;
+    const bool saved = d->composer->save(path, type);
+    d->fileOutcome = saved ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
+    return saved;
 }
 
 bool velorinComposerTab::open(const QString &path)
 {
-    return d->composer->open(path);
+    d->asideCancelled = false;
+    const bool opened = d->composer->open(path);
+    d->fileOutcome = opened ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
+    return opened;
 }
 
 bool velorinComposerTab::compositionOpen(const QString &path)
 {
+    emit compositionReplaced();
     // The tabs lose nothing unless the file reads. A file node stored without
     // content took, when read, the content of the view it names, which must
     // not be the old plot: it takes it again once the views are empty.
@@ -739,18 +749,32 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     d->pdfTab->clean();
     d->hjbTab->clean();
     d->composer->scene()->recaptureFiles();
-    if (!feedIsolinesValues(d->composer))
+    if (!feedIsolinesValues(d->composer)) {
+        d->fileOutcome = FileIncomplete;
         return false;
+    }
     updateSpotTab();
     updatePortfolioTab();
     updatePDFTab();
     updateHJBTab();
-    runProcess(GraphsComposition, QStringLiteral("Graphs"));
+    d->fileOutcome = runProcess(GraphsComposition, QStringLiteral("Graphs")) ? FileDone : FileIncomplete;
     return true;
+}
+
+velorinComposerTab::FileOutcome velorinComposerTab::lastFileOutcome() const
+{
+    return d->fileOutcome;
+}
+
+bool velorinComposerTab::holdsComposition() const
+{
+    const jnxComposerSceneNodeComposite *root = d->composer->scene()->root();
+    return root && !root->nodes().isEmpty();
 }
 
 void velorinComposerTab::compositionAddGraphs(const QString &path, CompositionType kind)
 {
+    emit compositionReplaced();
     d->graphTitles = false;
     if (!open(path))
         return;
@@ -865,6 +889,7 @@ void velorinComposerTab::mouseMoveEvent(QMouseEvent *) {}
 
 bool velorinComposerTab::updateComposition(CompositionType type, bool captureFiles)
 {
+    emit compositionReplaced();
     unsigned int id = 0;
     d->record.clear();
     int x = 0;

@@ -50,13 +50,26 @@ public:
     void setPDFTab(velorinPDFTab *tab);
     void setHJBTab(velorinHJBTab *tab);
 
+    // How the last open or save of a file through this page ended.
+    enum FileOutcome {
+        FileDone = 0,
+        // Nothing was read or written: the file could not be.
+        FileFailed = 1,
+        // Nothing was read or written: the user cancelled the parse or the write.
+        FileCancelled = 2,
+        // The tabs were cleaned for a project but hold it only in part: the
+        // user stopped the run of its graphs, or a graph failed.
+        FileIncomplete = 3
+    };
+
     // Runs the loaded composition of that kind; the label names the run.
     // Cancel, Escape and closing the progress dialog stop it. A cancelled or
     // failed run leaves the views it feeds empty; but a failed run of stored
     // graphs (project, graphs-data file) keeps the graphs it restored and its
     // message names those it could not. A run whose nodes only warned keeps
-    // its result, and its end message names the warnings.
-    void runProcess(CompositionType type, const QString &name);
+    // its result, and its end message names the warnings. True when the run
+    // went to its end with no node failed.
+    bool runProcess(CompositionType type, const QString &name);
 
     // Builds the composition of that kind from the tabs and writes it, under
     // a progress dialog whose Cancel stops the write while the window keeps
@@ -69,7 +82,13 @@ public:
     // Loads the file as the composition.
     bool open(const QString &path);
     // Loads a project, restores the tabs from it and redraws their plots.
+    // True once the tabs are restored, even when their graphs are not all.
+    // False when the file does not read: the tabs are left as they were,
+    // unless lastFileOutcome() is FileIncomplete (their plots were cleared).
     bool compositionOpen(const QString &path);
+    FileOutcome lastFileOutcome() const;
+    // The page holds a composition of at least one node.
+    bool holdsComposition() const;
     // Loads a graphs-data file and runs it into the views of that kind.
     void compositionAddGraphs(const QString &path, CompositionType kind);
 
@@ -144,6 +163,10 @@ signals:
     // A run of a composition starts (runProcess); a run its page refused
     // (a field check) never comes here.
     void runStarted();
+    // The host's composition was replaced by one the page did not open or
+    // save itself: built from the tabs, a project's or graphs-data file's,
+    // or emptied after a run of the tabs.
+    void compositionReplaced();
 
 public slots:
     void setModified(bool modified);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velorinComposerTab.h"
 #include "velorinCompositionRecord.h"
 
 #include <QList>
@@ -34,6 +35,9 @@ public:
     jnxLogView *logView = nullptr;
     QSplitter *splitter = nullptr;
     bool modified = false;
+    velorinComposerTab::FileOutcome fileOutcome = velorinComposerTab::FileDone;
+    // The user cancelled the last parse or write done aside.
+    bool asideCancelled = false;
     QPushButton *compositionButton = nullptr;
     QPushButton *distributionButton = nullptr;
     // The value-function file an opened project named, and the folder it

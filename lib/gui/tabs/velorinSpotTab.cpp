@@ -265,6 +265,9 @@ velorinSpotTab::velorinSpotTab(QWidget *parent) : QFrame(parent), d(new velorinS
     d->spotParametersNightBox =
         groupBox(QStringLiteral("Spot parameters (night)"), QStringLiteral("spotTabSpotParametersNight.html"));
     d->addSpotParameters(d->spotParametersNightBox, d->night);
+    // Their titles may carry a note as long as the form is wide.
+    d->spotParametersBox->setTitleElided(true);
+    d->spotParametersNightBox->setTitleElided(true);
 
     velorinGroupBox *graphsBox = groupBox(QStringLiteral("Graphs"), QStringLiteral("spotTabGraphs.html"));
     auto *addData = new velorinPushButton(QStringLiteral("Open"), nullptr);
@@ -947,11 +950,14 @@ void velorinSpotTab::setComposerTab(velorinComposerTab *composerTab)
 void velorinSpotTab::clean()
 {
     d->view->clear();
+    // The fields take the fit of the project opened, if any.
+    d->fromEarlierCalibration = false;
+    onTypeChanged(d->type->currentText());
 }
 
 // Spot price files.
 
-bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
+bool velorinSpotTab::writeSpotFileFromEpexSpotFile(bool *userCancelled)
 {
     if (d->epexFileName.isEmpty()) {
         critical(QStringLiteral("An Epex spot file must be choosen."));
@@ -974,6 +980,8 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
             return status == velorinEpexSpotFile::Read;
         },
         &cancelled);
+    if (userCancelled)
+        *userCancelled = cancelled;
     if (cancelled)
         return false;
     if (status != velorinEpexSpotFile::Read) {
@@ -1292,10 +1300,18 @@ void velorinSpotTab::onCalibrationRunClicked()
 {
     QList<QLineEdit *> numbers(std::begin(d->calibration), std::end(d->calibration));
     numbers << d->optimizerTolerance << d->optimizerStep;
-    if (!acceptNumbers(numbers) || !acceptCounts<int>({d->optimizerMaxNumberOfIte, d->optimizerPopulationSize}))
+    bool cancelled = false;
+    if (!acceptNumbers(numbers) || !acceptCounts<int>({d->optimizerMaxNumberOfIte, d->optimizerPopulationSize}) ||
+        !writeSpotFileFromEpexSpotFile(&cancelled)) {
+        // Refused before its run as when failed during it: the fields keep
+        // the earlier fit, marked, and no plot shows a calibration. The
+        // user's Cancel of the file's read changes nothing.
+        if (!cancelled) {
+            d->view->clearCalibration();
+            markSpotParametersFromEarlierCalibration();
+        }
         return;
-    if (!writeSpotFileFromEpexSpotFile())
-        return;
+    }
     d->view->clearCalibration();
     if (spotType() != Simple)
         emit calibrationDayNightClicked();

@@ -169,8 +169,8 @@ public:
     // price text file and the hours text file of its prices, and sets both
     // initial spot prices to the earliest price. The file is read on a pool
     // thread, under a progress dialog should it take a while; its Cancel
-    // returns false and changes nothing.
-    bool writeSpotFileFromEpexSpotFile();
+    // returns false and changes nothing, and sets cancelled when given.
+    bool writeSpotFileFromEpexSpotFile(bool *cancelled = nullptr);
     // False, telling the user, when a price of the period lies below 0, which
     // no calibration model takes; the earliest is named by its date and the
     // hour of the day of its hour (see velorinEpexSpotFile).

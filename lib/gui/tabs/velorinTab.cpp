@@ -23,9 +23,6 @@ public:
     velorinHJBTab *hjbTab = nullptr;
     velorinComposerTab *composerTab = nullptr;
     QTabWidget *tabWidget = nullptr;
-
-    // The "Composer" page is current: files are the composer's own composition.
-    bool composerPageCurrent() const { return qobject_cast<velorinComposerTab *>(tabWidget->currentWidget()); }
 };
 
 velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivate)
@@ -94,6 +91,7 @@ velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivat
     connect(d->hjbTab, &velorinHJBTab::hjbIsolinesClicked, composer, &velorinComposerTab::onHJBIsolinesClicked);
 
     connect(composer, &velorinComposerTab::updatePlotTitles, viewList, &jnxViewList::updateTitles);
+    connect(d->tabWidget, &QTabWidget::currentChanged, this, &velorinTab::currentPageChanged);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -105,19 +103,29 @@ velorinTab::~velorinTab()
 
 bool velorinTab::compositionSave(const QString &path, jnxComposerWriter::Type type)
 {
-    if (d->composerPageCurrent())
+    if (isComposerPageCurrent())
         return d->composerTab->save(path, type);
-    return d->composerTab->compositionSave(path, type, velorinComposerTab::DataOnlyComposition);
+    return projectSave(path, type);
 }
 
 bool velorinTab::compositionOpen(const QString &path)
 {
-    if (d->composerPageCurrent())
+    if (isComposerPageCurrent())
         return d->composerTab->open(path);
     const bool opened = d->composerTab->compositionOpen(path);
     // The tabs are set one after the other: the HJB form counts its steps once all are.
     d->hjbTab->updateRunTimeSteps();
     return opened;
+}
+
+bool velorinTab::projectSave(const QString &path, jnxComposerWriter::Type type)
+{
+    return d->composerTab->compositionSave(path, type, velorinComposerTab::DataOnlyComposition);
+}
+
+bool velorinTab::isComposerPageCurrent() const
+{
+    return d->tabWidget->currentWidget() == d->composerTab;
 }
 
 bool velorinTab::isComposerModified() const

@@ -12,7 +12,7 @@ class velorinTabPrivate;
 // other and to the composer tab, routes their run signals to the composer
 // tab, and saves or opens a project through the composer tab: with the
 // "Composer" page current the composer's own composition, otherwise the
-// composition of the four tabs.
+// composition of the four tabs (projectSave() writes that one from any page).
 class velorinTab : public QFrame
 {
     Q_OBJECT
@@ -25,8 +25,16 @@ public:
     bool compositionSave(const QString &path, jnxComposerWriter::Type type);
     // Reads the project file; the composer tab's result.
     bool compositionOpen(const QString &path);
+    // Writes the project of the four tabs, whatever page is current.
+    bool projectSave(const QString &path, jnxComposerWriter::Type type);
+    // The "Composer" page is current: files are the composer's own composition.
+    bool isComposerPageCurrent() const;
     // Whether the composition in the composer has been changed.
     bool isComposerModified() const;
+
+signals:
+    // The user chose another page.
+    void currentPageChanged();
 
 protected:
     // Mouse events that reach the container itself stop here.

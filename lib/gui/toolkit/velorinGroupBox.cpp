@@ -8,7 +8,11 @@
 #include <QDesktopServices>
 #include <QHash>
 #include <QLayout>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+#include <QToolTip>
 #include <QUrl>
 #include <QWhatsThisClickedEvent>
 
@@ -31,6 +35,7 @@ public:
     // Holds the cells; its layout is the box's, so the grid frame itself stays empty.
     velorinGrid *grid = nullptr;
     int columns = 1;
+    bool titleElided = false;
     QHash<QString, QWidget *> tags;
     QHash<QWidget *, QPushButton *> labels;
 };
@@ -161,8 +166,50 @@ void velorinGroupBox::resizeGroupBoxes(const QList<velorinGroupBox *> &boxes, co
     }
 }
 
+void velorinGroupBox::setTitleElided(bool elided)
+{
+    d->titleElided = elided;
+    updateGeometry();
+    update();
+}
+
+QSize velorinGroupBox::minimumSizeHint() const
+{
+    return d->titleElided ? QWidget::minimumSizeHint() : QGroupBox::minimumSizeHint();
+}
+
+QString velorinGroupBox::shownTitle() const
+{
+    // The title's padding takes a few pixels on each side.
+    const int room = std::max(0, contentsRect().width() - 12);
+    return d->titleElided ? fontMetrics().elidedText(title(), Qt::ElideRight, room) : title();
+}
+
+void velorinGroupBox::paintEvent(QPaintEvent *event)
+{
+    if (!d->titleElided) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.text = shownTitle();
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+}
+
 bool velorinGroupBox::event(QEvent *e)
 {
+    if (e->type() == QEvent::ToolTip && d->titleElided && toolTip().isEmpty() && shownTitle() != title()) {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        auto *help = static_cast<QHelpEvent *>(e);
+        if (help->pos().y() <= label.bottom()) {
+            QToolTip::showText(help->globalPos(), title(), this);
+            return true;
+        }
+    }
     if (e->type() == QEvent::WhatsThisClicked) {
         // A file URL built from the path, so that '#', '?' or '%' in a folder
         // name stay part of the path.

@@ -44,6 +44,11 @@ public:
     // edits take it as their least width and widen to their texts.
     void setFieldsWidth(const unsigned int &width);
 
+    // A title wider than the rows widens the box unless elided: then it is
+    // cut short with "..." where the box ends, and its tool tip shows it whole.
+    void setTitleElided(bool elided);
+    QSize minimumSizeHint() const override;
+
     // Stacks the boxes at the top of the layout, centred, without spacing.
     static void joinGroupBoxes(const QList<velorinGroupBox *> &boxes, QLayout *layout);
     // Gives all boxes common label and field widths; a width of 0 is left alone.
@@ -52,7 +57,11 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The title as painted.
+    QString shownTitle() const;
+
     velorinGroupBoxPrivate *d;
 };

@@ -1,0 +1,281 @@
+// What Open, Save and "Save changes?" act on, page by page, as a user meets
+// them with the keys: the project of the analysis pages, or the composition
+// the Composer page holds, each under its own file and named in the title.
+// No save writes an empty composition, nor one document over the other's
+// file, nor a project the tabs hold only in part.
+#include "jnxComposerTestDocuments.h"
+#include "velorinComposerTab.h"
+#include "velorinMainWindowTitleBar.h"
+#include "velorinWindowTestSuite.h"
+
+#include <jnxRecentFilesMenu.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeBytes(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QString example()
+{
+    return QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq");
+}
+
+// Clicks Cancel in the progress dialog with that label once it shows.
+class ProgressCanceller
+{
+public:
+    explicit ProgressCanceller(const QString &label) : label(label)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (cancelled || !dialog || !dialog->isVisible() || dialog->labelText() != this->label)
+                return;
+            if (auto *button = dialog->findChild<QPushButton *>()) {
+                cancelled = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        });
+        timer.start();
+    }
+
+    bool cancelled = false;
+
+private:
+    QTimer timer;
+    QString label;
+};
+
+class MainWindowDocument : public velorinWindowTestSuite
+{
+protected:
+    void SetUp() override
+    {
+        velorinWindowTestSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        composer = window->findChild<velorinComposerTab *>();
+        ASSERT_TRUE(composer);
+    }
+
+    QString title() const { return window->findChild<velorinMainWindowTitleBar *>()->title(); }
+
+    // The keys pressed on the active window; the message boxes they showed
+    // (answered with answer) and the file dialogs (closed).
+    DialogAnswerer *press(const QKeySequence &keys, QMessageBox::StandardButton answer = QMessageBox::Ok)
+    {
+        // Without a window manager the window system may give no focus.
+        QApplication::setActiveWindow(window.get());
+        EXPECT_EQ(QApplication::activeWindow(), window.get());
+        answerer.reset(new DialogAnswerer(QStringList(), answer));
+        QTest::keySequence(window.get(), keys);
+        QCoreApplication::processEvents();
+        return answerer.get();
+    }
+
+    // A copy of the example project in the test's folder.
+    QString copyOfExample(const QString &name)
+    {
+        const QString file = directory.filePath(name);
+        EXPECT_TRUE(writeBytes(file, contentOf(example())));
+        return file;
+    }
+
+    velorinComposerTab *composer = nullptr;
+    std::unique_ptr<DialogAnswerer> answerer;
+};
+
+// Opened from an analysis page, the project is not the Composer page's: its
+// Save says the page holds nothing and writes nothing; Quit's "Save changes?"
+// saves the project of the tabs whole, whatever page is current.
+TEST_F(MainWindowDocument, TheComposerPageNeverSavesAnEmptyCompositionOverTheProject)
+{
+    const QString project = copyOfExample("saved.vmq");
+    const QByteArray before = contentOf(project);
+    ASSERT_EQ(openProject(project), QStringList());
+    EXPECT_EQ(title(), "saved");
+    const unsigned int plants = portfolio->numberOfPowerPlants();
+    ASSERT_GT(plants, 0u);
+
+    choosePage(composer);
+    EXPECT_EQ(title(), "untitled (composition)");
+    DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(shown->messages(), QStringList("The Composer page holds no composition: nothing was saved."));
+    EXPECT_TRUE(shown->fileDialogs.isEmpty());
+    EXPECT_TRUE(contentOf(project) == before) << "the project file was written";
+
+    editField();
+    choosePage(composer);
+    // Quit ends the program's event loop: it is run for that, as main runs it.
+    shown = nullptr;
+    QTimer::singleShot(0, [&] { shown = press(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Save); });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    deadline.start(velorinWaitDeadlineMs);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "Quit did not end the program";
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->messages(), QStringList("Save changes to saved.vmq?"));
+    EXPECT_TRUE(shown->fileDialogs.isEmpty());
+    EXPECT_GT(contentOf(project).size(), before.size() / 2);
+
+    // The file holds the project whole: its plants and the field typed.
+    openWindow();
+    ASSERT_EQ(openProject(project), QStringList());
+    EXPECT_EQ(portfolio->numberOfPowerPlants(), plants);
+    auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
+    ASSERT_TRUE(bins);
+    EXPECT_EQ(bins->text(), "37");
+}
+
+// A file opened on the Composer page is that page's composition: the title
+// names it there, the analysis pages keep their project, its title and its
+// file, and neither Save writes one document over the other's file.
+TEST_F(MainWindowDocument, ACompositionOpenedOnTheComposerPageIsNamedAsSuchAndTakesNoProjectsPlace)
+{
+    const QString project = copyOfExample("january.vmq");
+    QByteArray march = contentOf(example());
+    ASSERT_TRUE(march.contains("<value>Wed Jan 1 2025</value>"));
+    march.replace("<value>Wed Jan 1 2025</value>", "<value>Sat Mar 15 2025</value>");
+    const QString composition = directory.filePath("march.vmq");
+    ASSERT_TRUE(writeBytes(composition, march));
+
+    ASSERT_EQ(openProject(project), QStringList());
+    const QString start = spot->startDate();
+    choosePage(composer);
+    ASSERT_EQ(openProject(composition), QStringList());
+    EXPECT_EQ(title(), "march (composition)");
+    EXPECT_TRUE(composer->holdsComposition());
+    EXPECT_EQ(spot->startDate(), start) << "the tabs took the composition";
+    EXPECT_EQ(window->findChild<jnxRecentFilesMenu *>()->recentFiles().value(0), project);
+
+    // The analysis pages save their project to its own file.
+    choosePage(spot);
+    EXPECT_EQ(title(), "january");
+    editField();
+    DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(shown->messages(), QStringList());
+    EXPECT_TRUE(shown->fileDialogs.isEmpty());
+    EXPECT_TRUE(contentOf(composition) == march) << "the project of the tabs was written over the composition";
+    EXPECT_TRUE(contentOf(project).contains("<value>Wed Jan 1 2025</value>"));
+    EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
+
+    // That save built the project in the Composer page's place: the page no
+    // longer holds the composition of the file, and its Save asks for a name.
+    choosePage(composer);
+    EXPECT_EQ(title(), "untitled (composition)");
+    shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(shown->fileDialogs.size(), 1);
+    EXPECT_TRUE(contentOf(composition) == march);
+
+    // Opened there again and saved there, the composition goes to its own file.
+    ASSERT_EQ(openProject(composition), QStringList());
+    shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(shown->messages(), QStringList());
+    EXPECT_TRUE(shown->fileDialogs.isEmpty());
+    EXPECT_TRUE(contentOf(composition).contains("<value>Sat Mar 15 2025</value>"));
+    EXPECT_FALSE(contentOf(composition).contains("<value>37</value>"));
+    choosePage(pdf);
+    EXPECT_EQ(title(), "january");
+}
+
+// A project whose graphs never end restoring: the open is cancelled during
+// its Graphs run. The window keeps no project file, and Ctrl+S asks for one
+// instead of writing the project the tabs hold in part over either file.
+TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
+{
+    const QString first = copyOfExample("first.vmq");
+    ASSERT_EQ(openProject(first), QStringList());
+    // The example with a loop whose condition always holds beside its graphs.
+    QByteArray endlessProject = contentOf(example());
+    const QString condition =
+        docLeaf(1008, "always", "integer", {"1"}) + docEdge(1008, 0, 1004, 0, "output", "output");
+    const QByteArray loop =
+        docWhile(1005, "forever", {}, {}, {}, condition, docLeaf(1009, "work", "integer", {"1"})).toUtf8();
+    ASSERT_GT(endlessProject.lastIndexOf("</jnx>"), 0);
+    endlessProject.insert(endlessProject.lastIndexOf("</jnx>"), loop);
+    const QString endless = directory.filePath("endless.vmq");
+    ASSERT_TRUE(writeBytes(endless, endlessProject));
+    const QByteArray firstBefore = contentOf(first);
+
+    {
+        ProgressCanceller canceller("Graphs simulation in progress...");
+        EXPECT_EQ(openProject(endless), QStringList("The run was cancelled. Its plots were cleared."));
+        EXPECT_TRUE(canceller.cancelled);
+    }
+    EXPECT_EQ(title(), "untitled");
+    EXPECT_EQ(window->findChild<jnxRecentFilesMenu *>()->recentFiles().value(0), first);
+
+    DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(shown->messages(), QStringList());
+    EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";
+    EXPECT_TRUE(contentOf(endless) == endlessProject);
+    EXPECT_TRUE(contentOf(first) == firstBefore);
+
+    // The tabs hold what no file holds: leaving them asks first.
+    shown = press(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel);
+    EXPECT_EQ(shown->messages(), QStringList("Save changes to untitled?"));
+}
+
+// A refused calibration marks the earlier fit as a failed one does; opening
+// a project takes the mark away; while it shows, the form keeps its width.
+TEST_F(MainWindowDocument, TheEarlierCalibrationMarkGoesOnOpenAndLeavesTheFormItsWidth)
+{
+    window->resize(1200, 750);
+    QCoreApplication::processEvents();
+    const auto parameterBoxes = [this] {
+        QList<QGroupBox *> boxes;
+        for (QGroupBox *box : spot->findChildren<QGroupBox *>())
+            if (box->title().startsWith("Spot parameters") && !box->isHidden())
+                boxes << box;
+        return boxes;
+    };
+    const auto titles = [&] {
+        QStringList list;
+        for (QGroupBox *box : parameterBoxes())
+            list << box->title();
+        return list;
+    };
+    choosePage(spot);
+    spot->setCalibrationState(0);
+    ASSERT_EQ(parameterBoxes().size(), 1);
+    auto *form = qobject_cast<QScrollArea *>(parameterBoxes().first()->parentWidget());
+    for (QWidget *w = parameterBoxes().first(); w && !form; w = w->parentWidget())
+        form = qobject_cast<QScrollArea *>(w);
+    ASSERT_TRUE(form);
+    QTest::qWait(20);
+    const int formWidth = form->width();
+    const int boxWidth = parameterBoxes().first()->width();
+
+    // No Epex file chosen: refused before the run.
+    EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList("An Epex spot file must be choosen."));
+    EXPECT_EQ(titles(), QStringList("Spot parameters (of an earlier calibration: the last one failed or was stopped)"));
+    QTest::qWait(20);
+    EXPECT_EQ(form->width(), formWidth);
+    EXPECT_EQ(parameterBoxes().first()->width(), boxWidth);
+    saveScreenshot("earlierCalibrationMark");
+
+    ASSERT_EQ(openProject(example()), QStringList());
+    for (const QString &title : titles())
+        EXPECT_FALSE(title.contains("earlier calibration")) << title.toStdString();
+}
+
+} // namespace
