@@ -4,6 +4,7 @@
 #include "velorinComposerNodePlotCurves.h"
 #include "velorinRunFiles.h"
 
+#include <jnxBackgroundRun.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
@@ -18,7 +19,6 @@
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -54,7 +54,7 @@ void velorinComposerPrivate::startPooled(bool (jnxComposerEvaluator::*call)(bool
 {
     jnxComposerEvaluator *target = evaluator;
     target->schedule();
-    evaluation = QtConcurrent::run([target, call] { (target->*call)(false); });
+    evaluation = jnxBackgroundRun::start([target, call] { (target->*call)(false); });
 }
 
 void velorinComposerPrivate::releaseHiddenCurves()

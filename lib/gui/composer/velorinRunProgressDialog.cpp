@@ -1,9 +1,10 @@
 #include "velorinRunProgressDialog.h"
 
+#include <jnxBackgroundRun.h>
+
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QThread>
-#include <QtConcurrent>
 
 #include <utility>
 
@@ -33,7 +34,7 @@ bool velorinRunProgressDialog::runAside(const QString &label,
                                         const std::function<bool(const std::atomic<bool> &)> &work, bool *cancelled)
 {
     std::atomic<bool> stop{false};
-    const QFuture<bool> future = QtConcurrent::run([&work, &stop] { return work(stop); });
+    const QFuture<bool> future = jnxBackgroundRun::start([&work, &stop] { return work(stop); });
     QElapsedTimer quiet;
     quiet.start();
     while (!future.isFinished() && quiet.elapsed() < quietMs)
