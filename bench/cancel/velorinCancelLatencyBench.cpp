@@ -155,6 +155,17 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The first message of a run other than the one that says it was cancelled,
+// which every cancel shows; empty when there is none.
+QString unexpectedMessage(const QStringList &messages)
+{
+    static const QRegularExpression cancelled(QStringLiteral("^The run was cancelled\\. "));
+    for (const QString &message : messages)
+        if (!cancelled.match(message).hasMatch())
+            return message;
+    return QString();
+}
+
 // Times the runs of the kind, each cancelled once the predicate that
 // cancelWhen() makes for it holds. The predicate may set lateBy: how many
 // milliseconds the click came after the cancel was due (else 0).
@@ -181,10 +192,9 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
             state.SkipWithError("the run ended before Cancel");
             return;
         }
-        // One message says the run was cancelled; any other is a failure.
-        const QStringList others = outcome.messages.filter(QRegularExpression("^(?!The run was cancelled\\. )"));
-        if (!others.isEmpty()) {
-            state.SkipWithError(others.first().toStdString().c_str());
+        const QString unexpected = unexpectedMessage(outcome.messages);
+        if (!unexpected.isEmpty()) {
+            state.SkipWithError(unexpected.toStdString().c_str());
             return;
         }
         const double ms = double(outcome.latency);
@@ -255,8 +265,9 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
     double largest = 0.0, longestWait = 0.0;
     for (auto _ : state) {
         const velorinCancelRuns::Outcome outcome = theCase->runs.runAndPostCancel(kind, moment(draw));
-        if (!outcome.messages.isEmpty()) {
-            state.SkipWithError(outcome.messages.first().toStdString().c_str());
+        const QString unexpected = unexpectedMessage(outcome.messages);
+        if (!unexpected.isEmpty()) {
+            state.SkipWithError(unexpected.toStdString().c_str());
             return;
         }
         if (outcome.latency < 0) {
