@@ -80,12 +80,17 @@ struct CancelCase
 
 std::unique_ptr<CancelCase> theCase;
 
-// The long control path's plants, three times the end-to-end test's, so that
-// its run outlasts the latest cancel point on an idle machine too.
-const unsigned int controlPathPlants = 36;
+// The long control path's plants: its run outlasts the latest cancel point
+// on an idle machine too, while the curves of its plants (16 bytes a sample,
+// eighty years hourly each) stay within what a node may build.
+const unsigned int controlPathPlants = 20;
 // A curve of the long control path: eighty years hourly.
 const int longCurve = 80 * 365 * 24;
 const char *const kindNames[] = {"distribution", "controlPath", "calibration", "hjb"};
+// Each kind's later cancel point, in milliseconds after the run was seen
+// under way: the control path, whose size the node bound limits, ends
+// sooner than the others.
+const int laterCancelMs[] = {700, 450, 700, 700};
 // The latency every cancel must keep to.
 const double boundMs = 100.0;
 
@@ -290,7 +295,7 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
 void registerKinds(int iterations)
 {
     for (int kind = velorinCancelRuns::Distribution; kind <= velorinCancelRuns::HJB; ++kind)
-        for (int after : {300, 700})
+        for (int after : {300, laterCancelMs[kind]})
             benchmark::RegisterBenchmark((std::string("cancelLatency/") + kindNames[kind]).c_str(), cancelLatency)
                 ->Args({kind, after})
                 ->ArgNames({"", "cancelAfterMs"})
