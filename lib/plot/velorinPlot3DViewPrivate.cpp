@@ -461,7 +461,7 @@ bool velorinPlot3DViewPrivate::loadPreparedMesh()
 {
     // The plot holds its mesh once it was loaded with one.
     auto *mesh = dynamic_cast<CellData *>(actualData_p);
-    if (!mesh || prepared->normals().size() != prepared->nodes().size())
+    if (!mesh || prepared->nodes().empty() || prepared->normals().size() != prepared->nodes().size())
         return false;
     // What loading the nodes and cells does, with the normals and the box
     // as the surface brings them: copies into fields that keep their storage.

@@ -188,7 +188,7 @@ private:
     // Loads the prepared surface's mesh into the plot as loading its nodes
     // with the cells would, its normals and box taken as made; false,
     // loading nothing, when the plot holds no mesh yet or the surface
-    // brings no normals.
+    // brings no cell.
     bool loadPreparedMesh();
     // The box of the loaded nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem(const Qwt3D::TripleField &loaded);
