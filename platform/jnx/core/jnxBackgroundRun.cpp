@@ -12,13 +12,6 @@
 #include <cerrno>
 #endif
 
-Q_GLOBAL_STATIC(QThreadPool, backgroundPool)
-
-QThreadPool *jnxBackgroundRun::pool()
-{
-    return backgroundPool();
-}
-
 void jnxBackgroundRun::lowerPriority()
 {
     thread_local bool lowered = false;
