@@ -12,8 +12,24 @@
 #include <cerrno>
 #endif
 
+namespace {
+struct ComputationThreads : QThreadPool
+{
+    ComputationThreads() { setExpiryTimeout(0); }
+};
+} // namespace
+
+Q_GLOBAL_STATIC(ComputationThreads, computationThreads)
+
+QThreadPool *jnxBackgroundRun::pool()
+{
+    return computationThreads();
+}
+
 void jnxBackgroundRun::lowerPriority()
 {
+    // A thread that is given another computation before it ended is
+    // lowered once only.
     thread_local bool lowered = false;
     if (lowered)
         return;
