@@ -30,20 +30,21 @@
 // thread (run with --busy_loops=8, as a loaded machine).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
-// Measured with --cancels=10 on 8 hardware threads shared with other builds
-// (load 7 to 14). Idle: every kind within 100 ms, posted clicks medians
-// 40-56 ms and at most 79 ms, timed clicks medians 43-56 ms and at most
-// 75 ms. With --busy_loops=8: posted clicks medians 90-108 ms and at most
-// 224 ms (3 to 5 of 10 over 100 ms), timed clicks medians 102-139 ms and at
-// most 547 ms. The bound does not hold with every core busy. The runs go
-// below the window thread's priority, but the busy loops are the window
-// thread's equals: after the click it does 30-45 ms of its own work
-// (closing the dialog, clearing the run's plots, the message that says so,
-// the menu) on a core it shares, which stretches that to twice as long or
-// more; and it waits for the run to wind down on its thread (medians
-// 6-18 ms, at most some 380 ms when a step of the run checks for the stop
-// late). The window thread's longest slice of work during a run: idle at
-// most 46 ms, with the busy loops medians 65-100 ms and at most 473 ms.
+// Measured twice with --cancels=10 on 8 hardware threads shared with other
+// builds (their load alone 7 to 14). Idle: posted clicks medians 35-70 ms
+// and at most 101 ms, timed clicks medians 43-57 ms and at most 113 ms.
+// With --busy_loops=8: posted clicks medians 79-189 ms and at most 362 ms
+// (3 to 7 of 10 over 100 ms), timed clicks medians 98-202 ms and at most
+// 547 ms. The bound does not hold with every core busy. The runs go below
+// the window thread's priority, but the busy loops are the window thread's
+// equals: after the click it does 30-60 ms of its own work (closing the
+// dialog, clearing the run's plots, the message that says so, the menu) on
+// a core it shares, which stretches that to twice as long or more; and it
+// waits for the run to wind down on its thread (medians 6-19 ms, at most
+// some 380 ms when a step of the run looks for the stop late). The window
+// thread's longest slice of work during a run: idle at most 78 ms, with the
+// busy loops medians 57-100 ms and at most 473 ms. The control path's
+// twenty plants end before some posted clicks (missed).
 
 #include "velorinCancelRuns.h"
 #include "velorinMainWindow.h"
