@@ -29,6 +29,22 @@
 // count over 100 ms of these latencies, with the click's wait for the GUI
 // thread (run with --busy_loops=8, as a loaded machine).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
+//
+// Measured twice with --cancels=10 on 8 hardware threads shared with other
+// builds (their load alone 7 to 14). Idle: posted clicks medians 35-70 ms
+// and at most 101 ms, timed clicks medians 43-57 ms and at most 113 ms.
+// With --busy_loops=8: posted clicks medians 79-189 ms and at most 362 ms
+// (3 to 7 of 10 over 100 ms), timed clicks medians 98-202 ms and at most
+// 547 ms. The bound does not hold with every core busy. The runs go below
+// the window thread's priority, but the busy loops are the window thread's
+// equals: after the click it does 30-60 ms of its own work (closing the
+// dialog, clearing the run's plots, the message that says so, the menu) on
+// a core it shares, which stretches that to twice as long or more; and it
+// waits for the run to wind down on its thread (medians 6-19 ms, at most
+// some 380 ms when a step of the run looks for the stop late). The window
+// thread's longest slice of work during a run: idle at most 78 ms, with the
+// busy loops medians 57-100 ms and at most 473 ms. The control path's
+// twenty plants end before some posted clicks (missed).
 
 #include "velorinCancelRuns.h"
 #include "velorinMainWindow.h"
@@ -80,12 +96,17 @@ struct CancelCase
 
 std::unique_ptr<CancelCase> theCase;
 
-// The long control path's plants, three times the end-to-end test's, so that
-// its run outlasts the latest cancel point on an idle machine too.
-const unsigned int controlPathPlants = 36;
+// The long control path's plants: its run outlasts the latest cancel point
+// on an idle machine too, while the curves of its plants (16 bytes a sample,
+// eighty years hourly each) stay within what a node may build.
+const unsigned int controlPathPlants = 20;
 // A curve of the long control path: eighty years hourly.
 const int longCurve = 80 * 365 * 24;
 const char *const kindNames[] = {"distribution", "controlPath", "calibration", "hjb"};
+// Each kind's later cancel point, in milliseconds after the run was seen
+// under way: the control path, whose size the node bound limits, ends
+// sooner than the others.
+const int laterCancelMs[] = {700, 450, 700, 700};
 // The latency every cancel must keep to.
 const double boundMs = 100.0;
 
@@ -155,6 +176,17 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The first message of a run other than the one that says it was cancelled,
+// which every cancel shows; empty when there is none.
+QString unexpectedMessage(const QStringList &messages)
+{
+    static const QRegularExpression cancelled(QStringLiteral("^The run was cancelled\\. "));
+    for (const QString &message : messages)
+        if (!cancelled.match(message).hasMatch())
+            return message;
+    return QString();
+}
+
 // Times the runs of the kind, each cancelled once the predicate that
 // cancelWhen() makes for it holds. The predicate may set lateBy: how many
 // milliseconds the click came after the cancel was due (else 0).
@@ -181,10 +213,9 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
             state.SkipWithError("the run ended before Cancel");
             return;
         }
-        // One message says the run was cancelled; any other is a failure.
-        const QStringList others = outcome.messages.filter(QRegularExpression("^(?!The run was cancelled\\. )"));
-        if (!others.isEmpty()) {
-            state.SkipWithError(others.first().toStdString().c_str());
+        const QString unexpected = unexpectedMessage(outcome.messages);
+        if (!unexpected.isEmpty()) {
+            state.SkipWithError(unexpected.toStdString().c_str());
             return;
         }
         const double ms = double(outcome.latency);
@@ -255,8 +286,9 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
     double largest = 0.0, longestWait = 0.0;
     for (auto _ : state) {
         const velorinCancelRuns::Outcome outcome = theCase->runs.runAndPostCancel(kind, moment(draw));
-        if (!outcome.messages.isEmpty()) {
-            state.SkipWithError(outcome.messages.first().toStdString().c_str());
+        const QString unexpected = unexpectedMessage(outcome.messages);
+        if (!unexpected.isEmpty()) {
+            state.SkipWithError(unexpected.toStdString().c_str());
             return;
         }
         if (outcome.latency < 0) {
@@ -279,7 +311,7 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
 void registerKinds(int iterations)
 {
     for (int kind = velorinCancelRuns::Distribution; kind <= velorinCancelRuns::HJB; ++kind)
-        for (int after : {300, 700})
+        for (int after : {300, laterCancelMs[kind]})
             benchmark::RegisterBenchmark((std::string("cancelLatency/") + kindNames[kind]).c_str(), cancelLatency)
                 ->Args({kind, after})
                 ->ArgNames({"", "cancelAfterMs"})

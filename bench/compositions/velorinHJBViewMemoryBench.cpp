@@ -165,6 +165,12 @@ protected:
 // its CPU time in the run with the views less that in the run without,
 // over the refreshes more (the surfaces a run handed to the value-function
 // view; a step refreshed while the view still draws passes undrawn).
+// Measured on 8 hardware threads shared with other builds (load 6 to 14),
+// five repetitions: ratio 1.03-1.13 in medians (single runs 0.93-1.33), the
+// GUI thread 60-69 ms per refresh (at most 73 ms), over the 50 ms aimed at.
+// The surfaces come prepared (copies, nodes, normals, box); some four
+// fifths of what is left is the plot drawing the 40,000 cells of each
+// surface one OpenGL call at a time on the GUI thread, whose context it is.
 void viewCost(benchmark::State &state)
 {
     const int n = int(state.range(0));

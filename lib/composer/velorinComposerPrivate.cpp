@@ -4,6 +4,7 @@
 #include "velorinCompositionVisitor.h"
 #include "velorinFileWriterNode.h"
 
+#include <jnxBackgroundRun.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
@@ -17,7 +18,6 @@
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -57,7 +57,7 @@ void velorinComposerPrivate::startPooled(bool (jnxComposerEvaluator::*call)(bool
 {
     jnxComposerEvaluator *target = evaluator;
     target->schedule();
-    evaluation = QtConcurrent::run([target, call] { (target->*call)(false); });
+    evaluation = jnxBackgroundRun::start([target, call] { (target->*call)(false); });
 }
 
 void velorinComposerPrivate::releaseHiddenCurves()

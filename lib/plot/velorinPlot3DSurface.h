@@ -4,11 +4,11 @@
 
 #include <qwt3d_types.h>
 
-// A surface z = f(x, y) and the nodes of its mesh as the 3-D view draws
-// them: copies of the three vectors and the nodes in the drawing unit of z.
-// Made on any thread (a run's, while the GUI thread goes on), then handed to
-// a view, which loads the nodes as they are (the cells, of the grid alone,
-// it makes itself).
+// A surface z = f(x, y) and the mesh of it the 3-D view draws: copies of
+// the three vectors, the nodes in the drawing unit of z, their normals and
+// the box they fill. Made on any thread (a run's, while the GUI thread goes
+// on), then handed to a view, which loads the mesh as it is (the cells, of
+// the grid alone, it makes itself).
 class velorinPlot3DSurface
 {
 public:
@@ -19,6 +19,11 @@ public:
     const jnxContainerVector<double> &y() const { return m_y; }
     const jnxContainerVector<double> &z() const { return m_z; }
     const Qwt3D::TripleField &nodes() const { return m_nodes; }
+    // The normal at each node, as the plot computes it when loading the
+    // nodes with the cells of the grid; none when there is no cell.
+    const Qwt3D::TripleField &normals() const { return m_normals; }
+    // The least and greatest coordinates of the nodes.
+    const Qwt3D::ParallelEpiped &hull() const { return m_hull; }
     // The unit in which the nodes hold z.
     double unit() const { return m_unit; }
 
@@ -28,11 +33,20 @@ public:
     static void meshNodes(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
                           const jnxContainerVector<double> &z, jnxContainerVector<double> &plane,
                           Qwt3D::TripleField &nodes, double &unit);
+    // The normals of the nodes of an nx x ny grid whose cells are the
+    // counter-clockwise quads of the view's mesh: at each node the sum of
+    // the unit normals of the corners it is, over the cells in their order,
+    // made a unit vector; the same numbers as the plot's, for the same
+    // picture. Empty when the grid has no cell.
+    static void meshNormals(long long nx, long long ny, const Qwt3D::TripleField &nodes,
+                            Qwt3D::TripleField &normals);
 
 private:
     jnxContainerVector<double> m_x;
     jnxContainerVector<double> m_y;
     jnxContainerVector<double> m_z;
     Qwt3D::TripleField m_nodes;
+    Qwt3D::TripleField m_normals;
+    Qwt3D::ParallelEpiped m_hull;
     double m_unit = 1.0;
 };

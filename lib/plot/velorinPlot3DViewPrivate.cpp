@@ -458,10 +458,10 @@ void velorinPlot3DViewPrivate::loadSurface()
         velorinPlot3DSurface::meshNodes(*xValues, *yValues, *zValues, plane, nodes, unit);
     const TripleField &loadedNodes = prepared ? prepared->nodes() : nodes;
     meshCells(loadedNodes.empty() ? 0 : nx, ny, cells);
-    if (hasValidContext())
-        loadFromData(loadedNodes, cells);
-    else
+    if (!hasValidContext())
         fitCoordinateSystem(loadedNodes);
+    else if (!prepared || !loadPreparedMesh())
+        loadFromData(loadedNodes, cells);
     surfaceShown = !cells.empty();
     if (!surfaceShown) {
         // Nothing to draw: the empty box of a new plot, without numbers.
@@ -479,6 +479,24 @@ void velorinPlot3DViewPrivate::loadSurface()
         for (size_t a = 0; a < tics.size(); ++a)
             coordinates()->axes[a].setTicLength(tics[a].first, tics[a].second);
     holdingPaints = false;
+}
+
+bool velorinPlot3DViewPrivate::loadPreparedMesh()
+{
+    // The plot holds its mesh once it was loaded with one.
+    auto *mesh = dynamic_cast<CellData *>(actualData_p);
+    if (!mesh || prepared->nodes().empty() || prepared->normals().size() != prepared->nodes().size())
+        return false;
+    // What loading the nodes and cells does, with the normals and the box
+    // as the surface brings them: copies into fields that keep their storage.
+    mesh->nodes = prepared->nodes();
+    mesh->cells = cells;
+    mesh->normals = prepared->normals();
+    mesh->setHull(prepared->hull());
+    updateData();
+    updateNormals();
+    createCoordinateSystem();
+    return true;
 }
 
 void velorinPlot3DViewPrivate::showSurface()

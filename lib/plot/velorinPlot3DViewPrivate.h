@@ -186,6 +186,11 @@ private:
     // Whether the texts just drawn stand as the last placement put them.
     bool asPlaced() const;
 
+    // Loads the prepared surface's mesh into the plot as loading its nodes
+    // with the cells would, its normals and box taken as made; false,
+    // loading nothing, when the plot holds no mesh yet or the surface
+    // brings no cell.
+    bool loadPreparedMesh();
     // The box of the loaded nodes used by the cells, as the plot computes it when loading.
     void fitCoordinateSystem(const Qwt3D::TripleField &loaded);
     // Attaches the surface's drawing and the tick planner to the coordinate

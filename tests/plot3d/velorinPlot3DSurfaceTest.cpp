@@ -59,6 +59,15 @@ struct ShownView
     velorinPlot3DView view{&window};
     velorinPlot3DViewPrivate *const plot = static_cast<velorinPlot3DViewPrivate *>(view.widget());
 };
+
+// The mesh the plot loaded, null before it loaded one.
+struct LoadedMesh : velorinPlot3DViewPrivate
+{
+    static const Qwt3D::CellData *of(velorinPlot3DViewPrivate *plot)
+    {
+        return dynamic_cast<const Qwt3D::CellData *>(plot->*(&LoadedMesh::actualData_p));
+    }
+};
 } // namespace
 
 // The nodes made on another thread: node (i, j) at (x_i, y_j, z / unit),
@@ -115,6 +124,9 @@ TEST(velorinPlot3DSurface, PreparedSurfaceDrawsAsTheVectors)
         QString content;
         double start = 0.0, stop = 0.0;
         QList<QList<velorinPlot3DTickPlanner::Text>> numbers;
+        Qwt3D::TripleField nodes, normals;
+        Qwt3D::CellField cells;
+        Qwt3D::ParallelEpiped hull;
     };
     auto show = [&](bool prepared, Shown &shown) {
         ShownView view;
@@ -130,6 +142,12 @@ TEST(velorinPlot3DSurface, PreparedSurfaceDrawsAsTheVectors)
         shown.content = view.view.content();
         view.view.legendLimits(shown.start, shown.stop);
         shown.numbers = view.plot->tickPlanner.numbers();
+        const Qwt3D::CellData *mesh = LoadedMesh::of(view.plot);
+        ASSERT_NE(mesh, nullptr);
+        shown.nodes = mesh->nodes;
+        shown.normals = mesh->normals;
+        shown.cells = mesh->cells;
+        shown.hull = view.plot->hull();
     };
     Shown vectors, prepared;
     show(false, vectors);
@@ -139,6 +157,21 @@ TEST(velorinPlot3DSurface, PreparedSurfaceDrawsAsTheVectors)
     EXPECT_EQ(prepared.start, vectors.start);
     EXPECT_EQ(prepared.stop, vectors.stop);
     EXPECT_EQ(prepared.numbers, vectors.numbers);
+    // The mesh loaded is the plot's own to the last bit: the normals made
+    // with the surface are those the plot makes when it loads the nodes.
+    const auto same = [](const Qwt3D::Triple &a, const Qwt3D::Triple &b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    ASSERT_EQ(prepared.nodes.size(), size_t(bowl.z.count()));
+    ASSERT_EQ(prepared.normals.size(), vectors.normals.size());
+    ASSERT_EQ(prepared.nodes.size(), vectors.nodes.size());
+    for (size_t k = 0; k < prepared.nodes.size(); ++k) {
+        EXPECT_TRUE(same(prepared.nodes[k], vectors.nodes[k])) << "node " << k;
+        EXPECT_TRUE(same(prepared.normals[k], vectors.normals[k])) << "normal " << k;
+    }
+    EXPECT_EQ(prepared.cells, vectors.cells);
+    EXPECT_TRUE(same(prepared.hull.minVertex, vectors.hull.minVertex));
+    EXPECT_TRUE(same(prepared.hull.maxVertex, vectors.hull.maxVertex));
     // Two views of the same data differ in a few pixels along edges: a
     // picture of other data differs in most of the surface's.
     ASSERT_FALSE(prepared.picture.isNull());

@@ -1,10 +1,11 @@
 #include "velorinRunProgressDialog.h"
 
+#include <jnxBackgroundRun.h>
+
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QThread>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <utility>
 
@@ -37,7 +38,7 @@ bool velorinRunProgressDialog::runAside(const QString &label,
                                         const std::atomic<int> *progress)
 {
     std::atomic<bool> stop{false};
-    const QFuture<bool> future = QtConcurrent::run([&work, &stop] { return work(stop); });
+    const QFuture<bool> future = jnxBackgroundRun::start([&work, &stop] { return work(stop); });
     QElapsedTimer quiet;
     quiet.start();
     while (!future.isFinished() && quiet.elapsed() < quietMs)
