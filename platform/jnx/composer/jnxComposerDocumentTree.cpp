@@ -32,7 +32,20 @@ public:
     std::vector<QChar> characters;
     std::vector<QString> texts;
     int current = jnxComposerDocumentTree::none;
+    qint64 keeps = 0;
+    qint64 kept = 0;
+
+    // Counts characters about to be kept; false past the bound.
+    bool keep(int characters);
 };
+
+bool jnxComposerDocumentTreePrivate::keep(int characters)
+{
+    if (characters > keeps - kept)
+        return false;
+    kept += characters;
+    return true;
+}
 
 namespace {
 template <typename Name, int count>
@@ -67,7 +80,10 @@ bool jnxComposerDocumentTree::holdsText(Tag tag)
     return tag == Value || tag == Content || tag == Implementation;
 }
 
-jnxComposerDocumentTree::jnxComposerDocumentTree() : d(new jnxComposerDocumentTreePrivate) {}
+jnxComposerDocumentTree::jnxComposerDocumentTree(qint64 keeps) : d(new jnxComposerDocumentTreePrivate)
+{
+    d->keeps = keeps;
+}
 
 jnxComposerDocumentTree::~jnxComposerDocumentTree()
 {
@@ -93,27 +109,33 @@ void jnxComposerDocumentTree::open(Tag tag)
     d->current = index;
 }
 
-void jnxComposerDocumentTree::setAttribute(Attribute attribute, const QStringRef &value)
+bool jnxComposerDocumentTree::setAttribute(Attribute attribute, const QStringRef &value)
 {
+    if (!d->keep(value.size()))
+        return false;
     jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
     d->attributes.push_back({qint64(d->characters.size()), value.size(), attribute});
     ++element.attributeCount;
     d->characters.insert(d->characters.end(), value.constData(), value.constData() + value.size());
+    return true;
 }
 
-void jnxComposerDocumentTree::appendText(const QStringRef &text)
+bool jnxComposerDocumentTree::appendText(const QStringRef &text)
 {
     if (d->current == none)
-        return;
+        return true;
     jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
     if (!holdsText(element.tag) || text.isEmpty())
-        return;
+        return true;
+    if (!d->keep(text.size()))
+        return false;
     if (element.text == none) {
         element.text = int(d->texts.size());
         d->texts.push_back(text.toString());
     } else {
         d->texts[size_t(element.text)].append(text);
     }
+    return true;
 }
 
 void jnxComposerDocumentTree::close()

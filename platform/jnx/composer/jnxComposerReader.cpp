@@ -115,6 +115,12 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
     const auto where = [&reader] {
         return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
     };
+    const auto tooMuchKept = [&] {
+        reason = QStringLiteral("more than %1 characters in its attributes and values, more than a run may hold, %2")
+                     .arg(jnxComposerDocumentScanner::maximumKept)
+                     .arg(where());
+        return false;
+    };
     // The characters of the next piece, none once ended; false, with why,
     // when the piece cannot be had or the scanner refuses it (or, after the
     // last, the way the document ends).
@@ -180,8 +186,8 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &a : attributes) {
                 Tree::Attribute attribute;
-                if (Tree::attributeOf(a.name(), attribute))
-                    tree.setAttribute(attribute, a.value());
+                if (Tree::attributeOf(a.name(), attribute) && !tree.setAttribute(attribute, a.value()))
+                    return tooMuchKept();
             }
             break;
         }
@@ -190,7 +196,8 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
             tree.close();
             break;
         case QXmlStreamReader::Characters:
-            tree.appendText(reader.text());
+            if (!tree.appendText(reader.text()))
+                return tooMuchKept();
             break;
         default:
             break;
