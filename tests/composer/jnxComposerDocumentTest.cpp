@@ -759,6 +759,23 @@ TEST(DocumentTree, KeepsNoMoreCharactersThanItsBound)
     EXPECT_EQ(tree.attribute(value, Tree::Label, QStringLiteral("none")), QStringLiteral("none"));
 }
 
+// A long attribute value (a title of a mebibyte) is handed out as it is
+// kept, not copied for every reader; short ones are read back whole too.
+TEST(DocumentTree, HandsOutALongAttributeValueWithoutACopy)
+{
+    using Tree = jnxComposerDocumentTree;
+    const QString longTitle(1 << 20, QLatin1Char('t'));
+    const QString label = QStringLiteral("label");
+    Tree tree;
+    tree.open(Tree::Jnx);
+    ASSERT_TRUE(tree.setAttribute(Tree::Label, QStringRef(&label)));
+    ASSERT_TRUE(tree.setAttribute(Tree::Title, QStringRef(&longTitle)));
+    const QString first = tree.attribute(tree.root(), Tree::Title);
+    EXPECT_EQ(first, longTitle);
+    EXPECT_EQ(tree.attribute(tree.root(), Tree::Title).constData(), first.constData());
+    EXPECT_EQ(tree.attribute(tree.root(), Tree::Label), label);
+}
+
 // A remote composite's document is built when it is asked for, from the
 // composite as it stands then, within the run's budget: one that would pass
 // it is not built and the node says so.

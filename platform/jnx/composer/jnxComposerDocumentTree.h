@@ -90,7 +90,8 @@ public:
     // The next element of the same parent (of tag, when given).
     int nextSibling(int element) const;
     int nextSibling(int element, Tag tag) const;
-    // The value of attribute, fallback when the element has none.
+    // The value of attribute, fallback when the element has none (a long
+    // one shared, not copied).
     QString attribute(int element, Attribute attribute, const QString &fallback = QString()) const;
     // The text directly inside a value, content or implementation element
     // (shared, not copied); empty for any other.
