@@ -599,13 +599,29 @@ void jnxComposerReader::setCapturesFiles(bool captures)
 
 bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
 {
-    jnxComposerDocumentScanner scanner;
-    if (!scanner.scan(xml) || !scanner.finish()) {
-        error(QStringLiteral("Not a composition document: %1").arg(scanner.reason()));
+    jnxComposerDocumentScanner check;
+    if (!check.scan(xml) || !check.finish()) {
+        error(QStringLiteral("Not a composition document: %1").arg(check.reason()));
         return false;
     }
-    QXmlStreamReader stream(xml);
-    return d->readStream(stream, {}, scanner, append, markModified);
+    // The stream reader is given the text a piece at a time, as a file's: it
+    // makes no copy of the whole text (it would make two). No piece ends
+    // within a surrogate pair, which the check found whole.
+    constexpr int pieceSize = 1 << 16;
+    int at = 0;
+    jnxComposerDocumentScanner scanner;
+    QXmlStreamReader stream{QString()};
+    return d->readStream(
+        stream,
+        [&](QByteArray &piece, QString &) {
+            int size = qMin(pieceSize, xml.size() - at);
+            if (at + size < xml.size() && xml.at(at + size - 1).isHighSurrogate())
+                --size;
+            piece = xml.midRef(at, size).toUtf8();
+            at += size;
+            return true;
+        },
+        scanner, append, markModified);
 }
 
 bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces &pieces,
@@ -631,7 +647,7 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
         return parseDocument(stream, pieces ? stoppable : Pieces(), scanner, document, reason);
     };
     const std::atomic<bool> never{false};
-    const bool parsed = aside && pieces
+    const bool parsed = aside && !fileName.isEmpty()
         ? aside(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()), parseStream)
         : parseStream(never);
     if (cancelled) {
