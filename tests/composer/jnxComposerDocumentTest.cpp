@@ -1022,6 +1022,32 @@ TEST_F(Document, KeepsWhitespaceOnlyValues)
     EXPECT_EQ(writer.toString(), text);
 }
 
+// Long values, titles and contents are written a piece at a time: what
+// reads back is what was read, characters beyond ASCII, markup and a
+// surrogate pair astride the end of a piece alike.
+TEST_F(Document, WritesLongValuesTitlesAndContentsWhole)
+{
+    const QString smile = QString::fromUcs4(std::u32string(1, U'\U0001F600').c_str(), 1);
+    // The pair's first half ends a piece of 65 536 characters.
+    const QString text = QString(65535, QLatin1Char('a')) + smile + QStringLiteral("\u00e9<&>\"'\t") + QString(70000, 'b');
+    const QString escaped = text.toHtmlEscaped();
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(1, escaped, "string", {escaped})
+                                          + "<node type=\"file\" title=\"f\" id=\"2\"><value>v</value><content>"
+                                          + escaped + "</content></node>")));
+    const auto value = [this] { return static_cast<jnxComposerNodeString *>(child(0)->wrapee())->value(); };
+    const auto content = [this] { return static_cast<jnxComposerNodeFile *>(child(1)->wrapee())->content(); };
+    ASSERT_TRUE(value() == text);
+    ASSERT_TRUE(content() == text);
+    // A tab in an attribute reads as a blank.
+    const QString title = child(0)->title();
+    ASSERT_EQ(title.size(), text.size());
+    ASSERT_TRUE(reader.readString(writer.toString()));
+    EXPECT_TRUE(value() == text);
+    EXPECT_TRUE(child(0)->title() == title);
+    EXPECT_TRUE(content() == text);
+    EXPECT_TRUE(criticals.isEmpty()) << criticals.join('\n').toStdString();
+}
+
 TEST_F(Document, AFileNodeCarriesTheContentOfTheViewItNames)
 {
     TestCanvasView::registerType();
