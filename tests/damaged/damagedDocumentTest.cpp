@@ -508,6 +508,12 @@ const Case large[] = {
     {"remote_nested_2p29_compressed.vmq", refusedTag,
      "element value inside a value, content or implementation element, which no composition holds, line 1 column "
      "65636"},
+    // A plant's name near the bound, in its node's title: the tree hands
+    // the title out uncopied, the read-back copies the name once.
+    {"plant_name_near_the_bound_compressed.vmq", ranTag, nullptr},
+    // Isolines values fed after the open: the composition, a value near the
+    // bound among its nodes, is read again from its text.
+    {"isolines_fed_value_near_the_bound_compressed.vmq", ranTag, nullptr},
 };
 
 // Writes the large document of that name to path; false for a name of none.
@@ -520,10 +526,22 @@ bool writeLargeDocument(const QString &name, const QString &path)
         return false;
     const bool remote = name.startsWith(QLatin1String("remote_"));
     const bool nested = name.contains(QLatin1String("nested"));
-    const QByteArray start = QByteArray("<!DOCTYPE jnx><jnx>")
+    QByteArray start = QByteArray("<!DOCTYPE jnx><jnx>")
         + (remote ? "<node type=\"remote\" id=\"1\" title=\"r\">" : "")
         + "<node type=\"string\" id=\"2\" title=\"s\"><value>";
-    const QByteArray end = QByteArray("</value></node>") + (remote ? "</node>" : "") + "</jnx>";
+    QByteArray end = QByteArray("</value></node>") + (remote ? "</node>" : "") + "</jnx>";
+    if (name.startsWith(QLatin1String("plant_"))) {
+        start = "<!DOCTYPE jnx><jnx><node type=\"string\" id=\"2\" title=\"powerPlantName 1 - ";
+        end = "\"><value>x</value></node></jnx>";
+    } else if (name.startsWith(QLatin1String("isolines_"))) {
+        // The set node's inputs are fed by none of the nodes the builder names.
+        start = "<!DOCTYPE jnx><jnx><node type=\"integer\" title=\"hjbIsoValuesSize\" id=\"1\"><value>1</value></node>"
+                "<node type=\"array_scalar\" title=\"hjbIsoValues\" id=\"2\"/>"
+                "<node type=\"array_scalar_set\" title=\"hjbIsoValuesSet0\" id=\"3\"/>"
+                "<node type=\"integer\" title=\"hjbIsoValuesSetIndex0\" id=\"4\"><value>0</value></node>"
+                "<node type=\"real\" title=\"hjbIsoValuesSetValue0\" id=\"5\"><value>1</value></node>"
+                "<node type=\"string\" title=\"s\" id=\"6\"><value>";
+    }
     const QByteArray filler = nested ? QByteArray(65535, 'a') + "<value/>" : QByteArray(1 << 20, 'a');
     const qint64 fill = nested ? qint64(1) << 29 : jnxComposerDocumentScanner::maximumKept - 4096;
     QFile out(path);
