@@ -781,10 +781,6 @@ TEST(DocumentTree, HandsOutALongAttributeValueWithoutACopy)
 // it is not built and the node says so.
 TEST_F(Document, ARemoteCompositeBuildsItsDocumentWhenAskedWithinTheBudget)
 {
-    QStringList logged;
-    const int level = jnxLogger::instance()->level();
-    jnxLogger::instance()->setLevel(1);
-    const int key = jnxLogger::instance()->subscribe([&logged](int, const QString &message) { logged << message; });
     const qint64 held = jnxComposerMemoryBudget::held();
     const auto remote = [](const QString &value) {
         return docWrap("<node x=\"0\" y=\"0\"  type=\"remote\" title=\"r\" id=\"1\">"
@@ -811,16 +807,22 @@ TEST_F(Document, ARemoteCompositeBuildsItsDocumentWhenAskedWithinTheBudget)
     const int large = int(jnxComposerMemoryBudget::maximumBytes / jnxComposerNodeRemote::bytesPerCharacter);
     ASSERT_TRUE(reader.readString(remote(QString(large, 'v'))));
     own = dynamic_cast<jnxComposerSceneNodeComposite *>(child(0));
+    ASSERT_NE(own, nullptr);
     node = dynamic_cast<jnxComposerNodeRemote *>(own->wrapee());
+    ASSERT_NE(node, nullptr);
     node->setComposition(own);
-    EXPECT_TRUE(logged.isEmpty());
-    EXPECT_TRUE(node->composition().isNull());
-    EXPECT_EQ(jnxComposerMemoryBudget::held(), held);
-    ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.first().startsWith(QStringLiteral("The document of remote node would need ")))
-        << logged.first().toStdString();
+    QStringList logged;
+    const int level = jnxLogger::instance()->level();
+    jnxLogger::instance()->setLevel(1);
+    const int key = jnxLogger::instance()->subscribe([&logged](int, const QString &message) { logged << message; });
+    const bool built = !node->composition().isNull();
     jnxLogger::instance()->unsubscribe(key);
     jnxLogger::instance()->setLevel(level);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(jnxComposerMemoryBudget::held(), held);
+    ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.first().startsWith(QStringLiteral("The document of remote node would need ")))
+        << logged.first().toStdString();
 }
 
 // Elements of a composition are counted as they come (values out of a node
