@@ -207,12 +207,10 @@ void velorinComposer::clear()
 
 void velorinComposer::updateRemotes(jnxComposerSceneNodeComposite *composite)
 {
-    jnxComposerWriter writer;
-    writer.setScene(d->scene);
     for (jnxComposerSceneNode *node : composite->nodes()) {
         if (jnxComposerNodeRemote *remote = dynamic_cast<jnxComposerNodeRemote *>(node->wrapee())) {
             if (jnxComposerSceneNodeComposite *own = dynamic_cast<jnxComposerSceneNodeComposite *>(node))
-                remote->setComposition(writer.toXML(own, true));
+                remote->setComposition(own);
         } else if (jnxComposerSceneNodeComposite *inner = dynamic_cast<jnxComposerSceneNodeComposite *>(node)) {
             updateRemotes(inner);
         } else if (jnxComposerSceneNodeControl *control = dynamic_cast<jnxComposerSceneNodeControl *>(node)) {

@@ -63,8 +63,8 @@ public:
     void setAside(const jnxComposerReader::Aside &aside);
     // Empties the composition, stopping an evaluation under way first.
     void clear();
-    // Gives every remote node under composite the document of its own
-    // composite.
+    // Names to every remote node under composite its own composite, whose
+    // document it builds when asked for it (see jnxComposerNodeRemote).
     void updateRemotes(jnxComposerSceneNodeComposite *composite);
 
     // The folder relative file names of the composition are taken against:

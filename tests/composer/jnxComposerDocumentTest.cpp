@@ -17,10 +17,15 @@
 #include "jnxComposerWriter.h"
 #include "jnxComposerWriterOutput.h"
 #include "jnxComposerDocumentScanner.h"
+#include "jnxComposerDocumentTree.h"
+#include "jnxComposerMemoryBudget.h"
+#include "jnxComposerNodeRemote.h"
+#include "jnxLogger.h"
 #include "jnxFile.h"
 #include "velorinSmallFileSystem.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -716,8 +721,22 @@ TEST_F(Document, RefusesWhatNoCompositionHoldsSayingWhere)
         {"a long value in a CDATA section", docWrap(docLeaf(1, "s", "string", {"<![CDATA[" + QString(100000, '<') + "]]>"})), {}},
         {"an element of another name", "<!DOCTYPE jnx><jnx>\n<a/>" + node + "</jnx>",
          "element a, which is no element of a composition, line 2 column 4"},
+        // The tree would append the text after a nested element to the
+        // value's; a comment in a value is read around.
         {"an element in a value", docWrap(docLeaf(1, "s", "string", {"<b>x</b>"})),
-         "element b, which is no element of a composition, line 1 column 79"},
+         "element b inside a value, content or implementation element, which no composition holds, line 1 column 77"},
+        {"an empty value element in a value", docWrap(docLeaf(1, "s", "string", {"a<value/>b"})),
+         "element value inside a value, content or implementation element, which no composition holds, line 1 "
+         "column 78"},
+        {"an edge in a content", docWrap("<node type=\"file\" id=\"1\"><content>a<edge>b</edge></content></node>"),
+         "element edge inside a value, content or implementation element, which no composition holds, line 1 "
+         "column 55"},
+        {"a node after a comment in an implementation",
+         docWrap("<node type=\"testAbstractProcess\" id=\"1\"><implementation>p<!--c--><node/></implementation>"
+                 "</node>"),
+         "element node inside a value, content or implementation element, which no composition holds, line 1 "
+         "column 85"},
+        {"a comment in a value", docWrap(docLeaf(1, "s", "string", {"a<!--c-->b"})), {}},
         {"a prefixed element", "<!DOCTYPE jnx><jnx><p:node/></jnx>",
          "element p:node holds a name with a namespace prefix, which no composition uses, line 1 column 20"},
         {"a namespace declaration", "<!DOCTYPE jnx><jnx xmlns:p=\"u\"></jnx>",
@@ -755,6 +774,97 @@ TEST_F(Document, RefusesWhatNoCompositionHoldsSayingWhere)
             }
         }
     }
+}
+
+// The tree counts what it keeps as it keeps it, attribute values and texts
+// alike, whatever elements lie between them: at its bound it keeps no more.
+TEST(DocumentTree, KeepsNoMoreCharactersThanItsBound)
+{
+    using Tree = jnxComposerDocumentTree;
+    const QString title = QStringLiteral("title");
+    const QString text = QStringLiteral("0123456789");
+    const QString node = QStringLiteral("node text is not kept");
+    Tree tree(title.size() + 2 * text.size());
+    tree.open(Tree::Jnx);
+    tree.open(Tree::Node);
+    EXPECT_TRUE(tree.appendText(QStringRef(&node)));
+    EXPECT_TRUE(tree.setAttribute(Tree::Title, QStringRef(&title)));
+    tree.open(Tree::Value);
+    EXPECT_TRUE(tree.appendText(QStringRef(&text)));
+    tree.open(Tree::Value);
+    tree.close();
+    EXPECT_TRUE(tree.appendText(QStringRef(&text)));
+    EXPECT_FALSE(tree.appendText(QStringRef(&text, 0, 1)));
+    const int value = tree.firstChild(tree.firstChild(tree.root()), Tree::Value);
+    EXPECT_EQ(tree.text(value), text + text);
+    EXPECT_FALSE(tree.setAttribute(Tree::Label, QStringRef(&title, 0, 1)));
+    EXPECT_EQ(tree.attribute(value, Tree::Label, QStringLiteral("none")), QStringLiteral("none"));
+}
+
+// A long attribute value (a title of a mebibyte) is handed out as it is
+// kept, not copied for every reader; short ones are read back whole too.
+TEST(DocumentTree, HandsOutALongAttributeValueWithoutACopy)
+{
+    using Tree = jnxComposerDocumentTree;
+    const QString longTitle(1 << 20, QLatin1Char('t'));
+    const QString label = QStringLiteral("label");
+    Tree tree;
+    tree.open(Tree::Jnx);
+    ASSERT_TRUE(tree.setAttribute(Tree::Label, QStringRef(&label)));
+    ASSERT_TRUE(tree.setAttribute(Tree::Title, QStringRef(&longTitle)));
+    const QString first = tree.attribute(tree.root(), Tree::Title);
+    EXPECT_EQ(first, longTitle);
+    EXPECT_EQ(tree.attribute(tree.root(), Tree::Title).constData(), first.constData());
+    EXPECT_EQ(tree.attribute(tree.root(), Tree::Label), label);
+}
+
+// A remote composite's document is built when it is asked for, from the
+// composite as it stands then, within the run's budget: one that would pass
+// it is not built and the node says so.
+TEST_F(Document, ARemoteCompositeBuildsItsDocumentWhenAskedWithinTheBudget)
+{
+    const qint64 held = jnxComposerMemoryBudget::held();
+    const auto remote = [](const QString &value) {
+        return docWrap("<node x=\"0\" y=\"0\"  type=\"remote\" title=\"r\" id=\"1\">"
+                       + docLeaf(2, "s", "string", {value}) + "</node>");
+    };
+    ASSERT_TRUE(reader.readString(remote("small")));
+    auto *own = dynamic_cast<jnxComposerSceneNodeComposite *>(child(0));
+    ASSERT_NE(own, nullptr);
+    auto *node = dynamic_cast<jnxComposerNodeRemote *>(own->wrapee());
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->composition().isNull());
+    node->setComposition(own);
+    EXPECT_EQ(jnxComposerMemoryBudget::held(), held);
+    const QDomDocument document = node->composition();
+    EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("jnx"));
+    EXPECT_EQ(document.documentElement().firstChildElement("node").firstChildElement("value").text(),
+              QStringLiteral("small"));
+    EXPECT_GT(jnxComposerMemoryBudget::held(), held);
+    node->setComposition(own);
+    EXPECT_EQ(jnxComposerMemoryBudget::held(), held);
+
+    // Its text alone, a sixty-fourth of what its document may cost, passes
+    // the budget.
+    const int large = int(jnxComposerMemoryBudget::maximumBytes / jnxComposerNodeRemote::bytesPerCharacter);
+    ASSERT_TRUE(reader.readString(remote(QString(large, 'v'))));
+    own = dynamic_cast<jnxComposerSceneNodeComposite *>(child(0));
+    ASSERT_NE(own, nullptr);
+    node = dynamic_cast<jnxComposerNodeRemote *>(own->wrapee());
+    ASSERT_NE(node, nullptr);
+    node->setComposition(own);
+    QStringList logged;
+    const int level = jnxLogger::instance()->level();
+    jnxLogger::instance()->setLevel(1);
+    const int key = jnxLogger::instance()->subscribe([&logged](int, const QString &message) { logged << message; });
+    const bool built = !node->composition().isNull();
+    jnxLogger::instance()->unsubscribe(key);
+    jnxLogger::instance()->setLevel(level);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(jnxComposerMemoryBudget::held(), held);
+    ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.first().startsWith(QStringLiteral("The document of remote node would need ")))
+        << logged.first().toStdString();
 }
 
 // Elements of a composition are counted as they come (values out of a node
@@ -954,6 +1064,32 @@ TEST_F(Document, KeepsWhitespaceOnlyValues)
     EXPECT_EQ(static_cast<jnxComposerNodeString *>(child(0)->wrapee())->value(), " ");
     EXPECT_EQ(static_cast<jnxComposerNodeStringList *>(child(1)->wrapee())->value(), QStringList({"a", "  ", "b"}));
     EXPECT_EQ(writer.toString(), text);
+}
+
+// Long values, titles and contents are written a piece at a time: what
+// reads back is what was read, characters beyond ASCII, markup and a
+// surrogate pair astride the end of a piece alike.
+TEST_F(Document, WritesLongValuesTitlesAndContentsWhole)
+{
+    const QString smile = QString::fromUcs4(std::u32string(1, U'\U0001F600').c_str(), 1);
+    // The pair's first half ends a piece of 65 536 characters.
+    const QString text = QString(65535, QLatin1Char('a')) + smile + QStringLiteral("\u00e9<&>\"'\t") + QString(70000, 'b');
+    const QString escaped = text.toHtmlEscaped();
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(1, escaped, "string", {escaped})
+                                          + "<node type=\"file\" title=\"f\" id=\"2\"><value>v</value><content>"
+                                          + escaped + "</content></node>")));
+    const auto value = [this] { return static_cast<jnxComposerNodeString *>(child(0)->wrapee())->value(); };
+    const auto content = [this] { return static_cast<jnxComposerNodeFile *>(child(1)->wrapee())->content(); };
+    ASSERT_TRUE(value() == text);
+    ASSERT_TRUE(content() == text);
+    // A tab in an attribute reads as a blank.
+    const QString title = child(0)->title();
+    ASSERT_EQ(title.size(), text.size());
+    ASSERT_TRUE(reader.readString(writer.toString()));
+    EXPECT_TRUE(value() == text);
+    EXPECT_TRUE(child(0)->title() == title);
+    EXPECT_TRUE(content() == text);
+    EXPECT_TRUE(criticals.isEmpty()) << criticals.join('\n').toStdString();
 }
 
 TEST_F(Document, AFileNodeCarriesTheContentOfTheViewItNames)

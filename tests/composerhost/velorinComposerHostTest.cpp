@@ -8,11 +8,15 @@
 #include "jnxComposerTestDocuments.h"
 
 #include <jnxComposerEvaluator.h>
+#include <jnxComposerNodeRemote.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerSceneNodeControl.h>
 #include <jnxComposerWriter.h>
 
 #include <QApplication>
+#include <QDomDocument>
+#include <QMap>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSemaphore>
@@ -102,6 +106,36 @@ TEST_F(Host, WiresTheFrameworkObjects)
     EXPECT_EQ(host.scene()->stack(), host.stack());
     EXPECT_EQ(host.scene()->machine(), host.machine());
     EXPECT_EQ(host.evaluator()->graph(), host.graph());
+}
+
+// Every remote node, in the root or in a loop's block, is named its own
+// composite before a run and builds that composite's document when asked.
+TEST_F(Host, RemotesAreGivenTheirOwnCompositesAtAnyDepth)
+{
+    const auto remote = [](unsigned id, const QString &title) {
+        return QStringLiteral("<node type=\"remote\" title=\"r%1\" id=\"%1\">").arg(id)
+            + docLeaf(id + 1, title, "string", {title}) + QStringLiteral("</node>");
+    };
+    const QString condition = docLeaf(8, "never", "integer", {"0"}) + docEdge(8, 0, 4, 0, "output", "output");
+    ASSERT_TRUE(host.read(
+        docWrap(remote(20, "outer") + docWhile(5, "loop", {}, {}, {}, condition, remote(30, "body")))));
+    host.updateRemotes(host.scene()->root());
+    // Remote title -> the title of the first node its document holds.
+    QMap<QString, QString> firsts;
+    std::function<void(const jnxComposerSceneNodeComposite *)> walk = [&](const jnxComposerSceneNodeComposite *scope) {
+        for (const jnxComposerSceneNode *node : scope->nodes()) {
+            if (auto *r = dynamic_cast<const jnxComposerNodeRemote *>(node->wrapee()))
+                firsts.insert(node->title(),
+                              r->composition().documentElement().firstChildElement("node").attribute("title"));
+            if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
+                walk(composite);
+            if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node))
+                for (const jnxComposerSceneNodeComposite *block : loop->blocks())
+                    walk(block);
+        }
+    };
+    walk(host.scene()->root());
+    EXPECT_EQ(firsts, (QMap<QString, QString>{{"r20", "outer"}, {"r30", "body"}}));
 }
 
 TEST_F(Host, EmptyArgumentsChangeNothing)

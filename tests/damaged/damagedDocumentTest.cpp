@@ -22,6 +22,7 @@
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
 
+#include <jnxComposerDocumentScanner.h>
 #include <jnxComposerReader.h>
 #include <jnxLogger.h>
 #include <jnxPluginManager.h>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -38,6 +40,8 @@
 #include <QXmlStreamReader>
 
 #include <zlib.h>
+
+#include <sys/resource.h>
 
 #include <cctype>
 #include <cstdio>
@@ -98,6 +102,9 @@ int openDocument(const QString &path)
     const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
                                 .isEmpty();
     std::printf("%s\n", !opened ? refusedTag : (failedRun ? failedTag : ranTag));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
     std::fflush(stdout);
     return 0;
 }
@@ -156,37 +163,60 @@ QByteArray encoded(const QString &text, int unitSize, bool bigEndian, bool mark)
     return bytes;
 }
 
-// A binary composition file of start, then filler repeated over fill bytes
-// (the last copy cut short), then end, compressed piece by piece (the text
-// is never held whole).
-QByteArray compressedDocument(const QByteArray &start, const QByteArray &filler, qint64 fill, const QByteArray &end)
+// Writes to out start, then filler repeated over fill bytes (the last copy
+// cut short), then end: as they are, or as a binary composition file,
+// compressed piece by piece (the text is never held whole).
+bool writeDocument(QIODevice &out, const QByteArray &start, const QByteArray &filler, qint64 fill,
+                   const QByteArray &end, bool compressed)
 {
-    const quint32 size = quint32(start.size() + fill + end.size());
+    bool written = true;
+    const auto put = [&](const char *bytes, qint64 count) {
+        written = written && out.write(bytes, count) == count;
+    };
     z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    QByteArray packed = QByteArray("\x89JNX\r\n\x1A\n", 8);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        packed += char((size >> shift) & 0xff);
-    char out[1 << 16];
-    auto deflateBytes = [&](const char *in, int count, int flush) {
+    char packed[1 << 16];
+    const auto add = [&](const char *in, int count, int flush) {
+        if (!compressed) {
+            put(in, count);
+            return;
+        }
         stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in));
         stream.avail_in = uInt(count);
         do {
-            stream.next_out = reinterpret_cast<Bytef *>(out);
-            stream.avail_out = sizeof out;
+            stream.next_out = reinterpret_cast<Bytef *>(packed);
+            stream.avail_out = sizeof packed;
             deflate(&stream, flush);
-            packed.append(out, int(sizeof out - stream.avail_out));
+            put(packed, qint64(sizeof packed - stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    deflateBytes(start.constData(), start.size(), Z_NO_FLUSH);
+    if (compressed) {
+        const quint32 size = quint32(start.size() + fill + end.size());
+        put("\x89JNX\r\n\x1A\n", 8);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            const char byte = char((size >> shift) & 0xff);
+            put(&byte, 1);
+        }
+        // Documents of a gibibyte are made in seconds.
+        deflateInit(&stream, Z_BEST_SPEED);
+    }
+    add(start.constData(), start.size(), Z_NO_FLUSH);
     for (qint64 left = fill; left > 0;) {
         const int piece = int(qMin<qint64>(left, filler.size()));
         left -= piece;
-        deflateBytes(filler.constData(), piece, Z_NO_FLUSH);
+        add(filler.constData(), piece, Z_NO_FLUSH);
     }
-    deflateBytes(end.constData(), end.size(), Z_FINISH);
-    deflateEnd(&stream);
-    return packed;
+    add(end.constData(), end.size(), Z_FINISH);
+    if (compressed)
+        deflateEnd(&stream);
+    return written;
+}
+
+QByteArray compressedDocument(const QByteArray &start, const QByteArray &filler, qint64 fill, const QByteArray &end)
+{
+    QBuffer packed;
+    packed.open(QIODevice::WriteOnly);
+    writeDocument(packed, start, filler, fill, end, true);
+    return packed.data();
 }
 
 // The binary blank bomb in UTF-16: "<jnx>" and blanks, 2^30 bytes in all.
@@ -454,6 +484,73 @@ QByteArray otherDocument(const QString &name)
     return QByteArray();
 }
 
+// Documents of values up to the bound on the characters a document keeps
+// and beyond, generated as their case runs, plain and compressed (a name
+// ending in "_compressed.vmq"). A document holds no element inside a value:
+// the text after one was appended to the value, but not counted.
+const Case large[] = {
+    // Runs of 65 535 characters, each followed by an empty value element,
+    // 2^29 characters in all.
+    {"text_after_nested_elements_2p29.vmq", refusedTag,
+     "element value inside a value, content or implementation element, which no composition holds, line 1 column "
+     "65599"},
+    {"text_after_nested_elements_2p29_compressed.vmq", refusedTag,
+     "element value inside a value, content or implementation element, which no composition holds, line 1 column "
+     "65599"},
+    // A value a few thousand characters short of the bound inside a remote
+    // composite: its document is built only when asked for, and no run asks.
+    {"remote_value_near_the_bound.vmq", ranTag, nullptr},
+    {"remote_value_near_the_bound_compressed.vmq", ranTag, nullptr},
+    // Both together.
+    {"remote_nested_2p29.vmq", refusedTag,
+     "element value inside a value, content or implementation element, which no composition holds, line 1 column "
+     "65636"},
+    {"remote_nested_2p29_compressed.vmq", refusedTag,
+     "element value inside a value, content or implementation element, which no composition holds, line 1 column "
+     "65636"},
+    // A plant's name near the bound, in its node's title: the tree hands
+    // the title out uncopied, the read-back copies the name once.
+    {"plant_name_near_the_bound_compressed.vmq", ranTag, nullptr},
+    // Isolines values fed after the open: the composition, a value near the
+    // bound among its nodes, is read again from its text.
+    {"isolines_fed_value_near_the_bound_compressed.vmq", ranTag, nullptr},
+};
+
+// Writes the large document of that name to path; false for a name of none.
+bool writeLargeDocument(const QString &name, const QString &path)
+{
+    bool known = false;
+    for (const Case &c : large)
+        known = known || name == QLatin1String(c.file);
+    if (!known)
+        return false;
+    const bool remote = name.startsWith(QLatin1String("remote_"));
+    const bool nested = name.contains(QLatin1String("nested"));
+    QByteArray start = QByteArray("<!DOCTYPE jnx><jnx>")
+        + (remote ? "<node type=\"remote\" id=\"1\" title=\"r\">" : "")
+        + "<node type=\"string\" id=\"2\" title=\"s\"><value>";
+    QByteArray end = QByteArray("</value></node>") + (remote ? "</node>" : "") + "</jnx>";
+    if (name.startsWith(QLatin1String("plant_"))) {
+        start = "<!DOCTYPE jnx><jnx><node type=\"string\" id=\"2\" title=\"powerPlantName 1 - ";
+        end = "\"><value>x</value></node></jnx>";
+    } else if (name.startsWith(QLatin1String("isolines_"))) {
+        // The set node's inputs are fed by none of the nodes the builder names.
+        start = "<!DOCTYPE jnx><jnx><node type=\"integer\" title=\"hjbIsoValuesSize\" id=\"1\"><value>1</value></node>"
+                "<node type=\"array_scalar\" title=\"hjbIsoValues\" id=\"2\"/>"
+                "<node type=\"array_scalar_set\" title=\"hjbIsoValuesSet0\" id=\"3\"/>"
+                "<node type=\"integer\" title=\"hjbIsoValuesSetIndex0\" id=\"4\"><value>0</value></node>"
+                "<node type=\"real\" title=\"hjbIsoValuesSetValue0\" id=\"5\"><value>1</value></node>"
+                "<node type=\"string\" title=\"s\" id=\"6\"><value>";
+    }
+    const QByteArray filler = nested ? QByteArray(65535, 'a') + "<value/>" : QByteArray(1 << 20, 'a');
+    const qint64 fill = nested ? qint64(1) << 29 : jnxComposerDocumentScanner::maximumKept - 4096;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)
+        || !writeDocument(out, start, filler, fill, end, name.endsWith(QLatin1String("_compressed.vmq"))))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return true;
+}
+
 // What a child said when it opened a document.
 struct Opened
 {
@@ -479,6 +576,8 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
         if (!out.open(QIODevice::WriteOnly) || out.write(docWrap(chain(g.loops, g.lastFedAnArray)).toUtf8()) < 0)
             ADD_FAILURE() << "cannot write " << path.toStdString();
     }
+    if (writeLargeDocument(path, documents.filePath(path)))
+        path = documents.filePath(path);
     const QByteArray other = otherDocument(path);
     if (!other.isEmpty()) {
         path = documents.filePath(path);
@@ -528,6 +627,32 @@ TEST_P(DamagedDocumentTest, EndsWithARefusalOrAFailedRunAndSaysWhy)
     const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
     EXPECT_FALSE(said.isEmpty()) << "nothing said";
     EXPECT_FALSE(said.filter(c.message).isEmpty()) << c.message;
+}
+
+class LargeDocumentTest : public ::testing::TestWithParam<Case>
+{
+};
+
+// Each is refused early, saying why, or read and run quietly, within a
+// generous time and well within the memory of a desktop.
+TEST_P(LargeDocumentTest, IsRefusedSayingWhyOrReadWithinBounds)
+{
+    const Case &c = GetParam();
+    const Opened opened = openInChild(c.file, 30000);
+    SCOPED_TRACE(opened.all.left(4000).toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    ASSERT_EQ(opened.code, 0);
+    EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), c.outcome);
+    const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
+    if (c.message) {
+        EXPECT_FALSE(said.filter(c.message).isEmpty()) << c.message;
+    } else {
+        EXPECT_EQ(said, QStringList());
+    }
+    const QStringList peak = opened.lines.filter(QRegExp("^PEAK MB "));
+    ASSERT_EQ(peak.size(), 1);
+    EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
 }
 
 // A sound chain of a few thousand loops opens and runs within seconds (a
@@ -788,6 +913,12 @@ TEST(EarlierProject, CurvesCountedOnBerlinTimeKeepTheirTimesAndAreRefused)
 INSTANTIATE_TEST_SUITE_P(Repro, SavedProjectTest, ::testing::ValuesIn(mustOpen),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Generated, LargeDocumentTest, ::testing::ValuesIn(large),
+                         [](const ::testing::TestParamInfo<Case> &info) {
+                             std::string name = info.param.file;
                              return name.substr(0, name.find('.'));
                          });
 

@@ -393,6 +393,9 @@ bool feedIsolinesValues(velorinComposer *composer)
     writer.setScene(composer->scene());
     QString text = writer.toString();
     text.insert(text.lastIndexOf(QLatin1String("</jnx>")), added);
+    // The text holds all the composition keeps: the composition goes before
+    // it is read again, not after.
+    composer->clear();
     return composer->read(text);
 }
 

@@ -311,17 +311,31 @@ void velorinComposerTab::updatePortfolioTab()
         const QString title = node->title();
         if (!title.contains(QLatin1String("powerPlant")))
             continue;
-        const QStringList words = title.split(QLatin1Char(' '));
-        if (words.size() < 2)
+        // "powerPlant<what> <number> - <name>", taken where it stands: a
+        // long title is not split into copies of its words.
+        const auto wordStart = [&title](int word) {
+            int at = 0;
+            for (int k = 0; k < word; ++k) {
+                const int space = title.indexOf(QLatin1Char(' '), at);
+                if (space < 0)
+                    return -1;
+                at = space + 1;
+            }
+            return at;
+        };
+        const int second = wordStart(1);
+        if (second < 0)
             continue;
+        const int third = wordStart(2);
         bool ok = false;
-        const unsigned int number = words.at(1).toUInt(&ok, 10);
+        const unsigned int number =
+            title.midRef(second, (third < 0 ? title.size() + 1 : third) - 1 - second).toUInt(&ok, 10);
         if (!ok || number == 0 || number > tab->numberOfPowerPlants())
             continue;
         const unsigned int index = number - 1;
         if (title.contains(QLatin1String("Name"))) {
             if (dynamic_cast<jnxComposerSceneNodeLeaf *>(node))
-                tab->setPowerPlantName(index, words.mid(3).join(QLatin1Char(' ')));
+                tab->setPowerPlantName(index, wordStart(3) < 0 ? QString() : title.mid(wordStart(3)));
         } else if (title.contains(QLatin1String("Capacity"))) {
             setPlantValue(tab, index, node, &T::setPowerPlantCapacity);
         } else if (title.contains(QLatin1String("Cost"))) {

@@ -39,6 +39,8 @@ public:
     // is "xml" in any case) that names an encoding other than UTF-8,
     // repeats a pseudo-attribute or holds anything else.
     bool checkDeclaration();
+    // Refuses the start tag, whose name is whole, when it stands in a value.
+    bool checkNesting();
     bool fail(const QString &what);
     QString at(qint64 line, qint64 column) const;
     QString here() const { return at(line, column); }
@@ -65,9 +67,10 @@ public:
     ushort quote = 0;
     bool slash = false;
     bool prefixed = false;
-    // The text that follows is a value's; the characters of start tags and
-    // values so far.
+    // The text that follows is a value's; the start tag stands in a value's
+    // text; the characters of start tags and values so far.
     bool inTextElement = false;
+    bool inText = false;
     qint64 keptCharacters = 0;
     // Characters of the comment, instruction, declaration or text so far.
     qint64 run = 0;
@@ -176,6 +179,17 @@ bool jnxComposerDocumentScannerPrivate::checkDeclaration()
     }
 }
 
+bool jnxComposerDocumentScannerPrivate::checkNesting()
+{
+    // The tree would append the text after it to the value's, which the
+    // kept characters would not count.
+    if (!inText)
+        return true;
+    return fail(QStringLiteral("element %1 inside a value, content or implementation element, which no composition "
+                               "holds,%2")
+                    .arg(name.trimmed(), at(tagLine, tagColumn)));
+}
+
 bool jnxComposerDocumentScannerPrivate::step(ushort unit)
 {
     const auto space = [unit] { return unit == ' ' || unit == '\t' || unit == '\n' || unit == '\r'; };
@@ -221,9 +235,12 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
             quote = 0;
             slash = false;
             prefixed = unit == ':';
+            inText = inTextElement;
             inTextElement = false;
             if (unit == '>')
                 state = Text;
+            if (!inName)
+                return checkNesting();
         }
         return true;
     case Bang: {
@@ -284,9 +301,11 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
             return true;
         }
         if (inName) {
-            if (space() || unit == '/' || unit == '>' || unit == '=')
+            if (space() || unit == '/' || unit == '>' || unit == '=') {
                 inName = false;
-            else if (name.size() < 64)
+                if (!checkNesting())
+                    return false;
+            } else if (name.size() < 64)
                 name += QChar(unit);
         }
         // Outside values, a colon stands in a name (the element's is failed

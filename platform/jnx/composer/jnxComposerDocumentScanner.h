@@ -25,6 +25,8 @@ class jnxComposerDocumentScannerPrivate;
 //   declared);
 // - an element of more than maximumAttributes attributes and a name with a
 //   namespace prefix;
+// - an element inside a value, content or implementation element (the
+//   text after it would be the value's);
 // - a comment, an instruction, a declaration or a run of text outside a
 //   value, content or implementation element of more than maximumRun
 //   characters;

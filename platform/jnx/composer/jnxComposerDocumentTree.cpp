@@ -18,9 +18,14 @@ public:
         quint8 attributeCount = 0;
         jnxComposerDocumentTree::Tag tag;
     };
+    // A longer attribute value is kept as a string of its own, handed out
+    // shared: a long title is not copied again as it is read.
+    static constexpr int longValue = 1024;
+
     struct Attribute
     {
-        // Where the value's characters lie in characters.
+        // Where the value's characters lie in characters; for a long value,
+        // its index in texts.
         qint64 offset;
         int length;
         jnxComposerDocumentTree::Attribute name;
@@ -30,9 +35,23 @@ public:
     std::vector<Attribute> attributes;
     // The characters of every attribute value, one after the other.
     std::vector<QChar> characters;
+    // The texts of values, and long attribute values.
     std::vector<QString> texts;
     int current = jnxComposerDocumentTree::none;
+    qint64 keeps = 0;
+    qint64 kept = 0;
+
+    // Counts characters about to be kept; false past the bound.
+    bool keep(int characters);
 };
+
+bool jnxComposerDocumentTreePrivate::keep(int characters)
+{
+    if (characters > keeps - kept)
+        return false;
+    kept += characters;
+    return true;
+}
 
 namespace {
 template <typename Name, int count>
@@ -67,7 +86,10 @@ bool jnxComposerDocumentTree::holdsText(Tag tag)
     return tag == Value || tag == Content || tag == Implementation;
 }
 
-jnxComposerDocumentTree::jnxComposerDocumentTree() : d(new jnxComposerDocumentTreePrivate) {}
+jnxComposerDocumentTree::jnxComposerDocumentTree(qint64 keeps) : d(new jnxComposerDocumentTreePrivate)
+{
+    d->keeps = keeps;
+}
 
 jnxComposerDocumentTree::~jnxComposerDocumentTree()
 {
@@ -93,27 +115,38 @@ void jnxComposerDocumentTree::open(Tag tag)
     d->current = index;
 }
 
-void jnxComposerDocumentTree::setAttribute(Attribute attribute, const QStringRef &value)
+bool jnxComposerDocumentTree::setAttribute(Attribute attribute, const QStringRef &value)
 {
+    if (!d->keep(value.size()))
+        return false;
     jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
-    d->attributes.push_back({qint64(d->characters.size()), value.size(), attribute});
     ++element.attributeCount;
+    if (value.size() > jnxComposerDocumentTreePrivate::longValue) {
+        d->attributes.push_back({qint64(d->texts.size()), value.size(), attribute});
+        d->texts.push_back(value.toString());
+        return true;
+    }
+    d->attributes.push_back({qint64(d->characters.size()), value.size(), attribute});
     d->characters.insert(d->characters.end(), value.constData(), value.constData() + value.size());
+    return true;
 }
 
-void jnxComposerDocumentTree::appendText(const QStringRef &text)
+bool jnxComposerDocumentTree::appendText(const QStringRef &text)
 {
     if (d->current == none)
-        return;
+        return true;
     jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
     if (!holdsText(element.tag) || text.isEmpty())
-        return;
+        return true;
+    if (!d->keep(text.size()))
+        return false;
     if (element.text == none) {
         element.text = int(d->texts.size());
         d->texts.push_back(text.toString());
     } else {
         d->texts[size_t(element.text)].append(text);
     }
+    return true;
 }
 
 void jnxComposerDocumentTree::close()
@@ -164,8 +197,11 @@ QString jnxComposerDocumentTree::attribute(int element, Attribute attribute, con
     const jnxComposerDocumentTreePrivate::Element &e = d->elements[size_t(element)];
     for (int k = e.firstAttribute; k < e.firstAttribute + e.attributeCount; ++k) {
         const jnxComposerDocumentTreePrivate::Attribute &a = d->attributes[size_t(k)];
-        if (a.name == attribute)
-            return a.length ? QString(d->characters.data() + a.offset, a.length) : QStringLiteral("");
+        if (a.name != attribute)
+            continue;
+        if (a.length > jnxComposerDocumentTreePrivate::longValue)
+            return d->texts[size_t(a.offset)];
+        return a.length ? QString(d->characters.data() + a.offset, a.length) : QStringLiteral("");
     }
     return fallback;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jnxComposerDocumentScanner.h"
+
 #include <QString>
 #include <QStringRef>
 #include <QtGlobal>
@@ -12,6 +14,10 @@ class jnxComposerDocumentTreePrivate;
 // An element costs a few dozen bytes beside its attributes' characters (a
 // tree of objects per element and attribute cost tens of times the bytes of
 // the document). Elements are named by their index, none for no element.
+// The tree counts the characters it keeps, attribute values and texts, as
+// it keeps them, and keeps no more than its bound: the scanner's bound on
+// the characters of tags and values (jnxComposerDocumentScanner) holds
+// whatever the shape of the document.
 class jnxComposerDocumentTree
 {
 public:
@@ -56,7 +62,8 @@ public:
     // implementation); the text of the others is not kept.
     static bool holdsText(Tag tag);
 
-    jnxComposerDocumentTree();
+    // keeps: the characters the tree may keep in all.
+    explicit jnxComposerDocumentTree(qint64 keeps = jnxComposerDocumentScanner::maximumKept);
     ~jnxComposerDocumentTree();
 
     jnxComposerDocumentTree(const jnxComposerDocumentTree &) = delete;
@@ -65,11 +72,13 @@ public:
     // Building, in document order: open() starts an element in the one open
     // (the first one opened is the document element), whose attributes and
     // text are given before close() ends it.
+    // setAttribute() and appendText() keep nothing and return false once
+    // what the tree would keep passes its bound.
     void open(Tag tag);
-    void setAttribute(Attribute attribute, const QStringRef &value);
+    bool setAttribute(Attribute attribute, const QStringRef &value);
     // Appends to the text of the open element when it holds text (text
     // outside every element is dropped).
-    void appendText(const QStringRef &text);
+    bool appendText(const QStringRef &text);
     void close();
 
     // The document element, none when there is none.
@@ -81,7 +90,8 @@ public:
     // The next element of the same parent (of tag, when given).
     int nextSibling(int element) const;
     int nextSibling(int element, Tag tag) const;
-    // The value of attribute, fallback when the element has none.
+    // The value of attribute, fallback when the element has none (a long
+    // one shared, not copied).
     QString attribute(int element, Attribute attribute, const QString &fallback = QString()) const;
     // The text directly inside a value, content or implementation element
     // (shared, not copied); empty for any other.

@@ -96,7 +96,23 @@ bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray
         if (!written)
             return false;
     }
-    return shown || !d->hasContent || write(d->content.toUtf8());
+    if (shown || !d->hasContent)
+        return true;
+    // In pieces: a long content costs no whole copy of itself.
+    constexpr int pieceSize = 1 << 16;
+    const QString &content = d->content;
+    if (content.isEmpty())
+        return write(QByteArray());
+    for (int at = 0; at < content.size();) {
+        int size = qMin(pieceSize, content.size() - at);
+        // A surrogate pair goes whole.
+        if (at + size < content.size() && content.at(at + size - 1).isHighSurrogate())
+            --size;
+        if (!write(content.midRef(at, size).toUtf8()))
+            return false;
+        at += size;
+    }
+    return true;
 }
 
 void jnxComposerNodeFile::setContent(const QString &content)

@@ -4,21 +4,37 @@
 
 #include <QDomDocument>
 
-// A composite meant to be evaluated elsewhere. The host hands it the XML of
-// its own composite before each run (setComposition); this framework has no
-// remote evaluator, so the evaluator runs the composite's nodes locally, in
-// place, like any composite scope.
+class jnxComposerNodeRemotePrivate;
+class jnxComposerSceneNodeComposite;
+
+// A composite meant to be evaluated elsewhere, as the document of its own
+// composite. The host names that composite before each run
+// (setComposition); the document is built only when composition() asks for
+// it, within the writer's bounds and the run's memory budget
+// (jnxComposerMemoryBudget), and kept, reserved, until the composite is
+// named anew. This framework has no remote evaluator: the evaluator runs the
+// composite's nodes locally, in place, like any composite scope, and asks
+// for no document.
 class jnxComposerNodeRemote : public jnxComposerNodeComposite
 {
 public:
+    // What the document of a composite costs, at most, for each byte of its
+    // text: the text, its characters and the document's nodes.
+    static constexpr qint64 bytesPerCharacter = 64;
+
     jnxComposerNodeRemote();
     ~jnxComposerNodeRemote() override;
 
     QString type() const override;
 
-    void setComposition(const QDomDocument &composition);
+    // The scene's composite of this node (it owns the node).
+    void setComposition(const jnxComposerSceneNodeComposite *composite);
+    // The document of the composite's contents as it stood when first asked
+    // for since setComposition(); a null document when there is no
+    // composite, or when its text would not read back or its document would
+    // pass the budget, which a level-256 message then says.
     QDomDocument composition() const;
 
 private:
-    QDomDocument m_composition;
+    jnxComposerNodeRemotePrivate *d;
 };

@@ -117,6 +117,12 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
     const auto where = [&reader] {
         return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
     };
+    const auto tooMuchKept = [&] {
+        reason = QStringLiteral("more than %1 characters in its attributes and values, more than a run may hold, %2")
+                     .arg(jnxComposerDocumentScanner::maximumKept)
+                     .arg(where());
+        return false;
+    };
     // The characters of the next piece, none once ended; false, with why,
     // when the piece cannot be had or the scanner refuses it (or, after the
     // last, the way the document ends).
@@ -182,8 +188,8 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &a : attributes) {
                 Tree::Attribute attribute;
-                if (Tree::attributeOf(a.name(), attribute))
-                    tree.setAttribute(attribute, a.value());
+                if (Tree::attributeOf(a.name(), attribute) && !tree.setAttribute(attribute, a.value()))
+                    return tooMuchKept();
             }
             break;
         }
@@ -192,7 +198,8 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
             tree.close();
             break;
         case QXmlStreamReader::Characters:
-            tree.appendText(reader.text());
+            if (!tree.appendText(reader.text()))
+                return tooMuchKept();
             break;
         default:
             break;
@@ -594,13 +601,29 @@ void jnxComposerReader::setCapturesFiles(bool captures)
 
 bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
 {
-    jnxComposerDocumentScanner scanner;
-    if (!scanner.scan(xml) || !scanner.finish()) {
-        error(QStringLiteral("Not a composition document: %1").arg(scanner.reason()));
+    jnxComposerDocumentScanner check;
+    if (!check.scan(xml) || !check.finish()) {
+        error(QStringLiteral("Not a composition document: %1").arg(check.reason()));
         return false;
     }
-    QXmlStreamReader stream(xml);
-    return d->readStream(stream, {}, scanner, append, markModified);
+    // The stream reader is given the text a piece at a time, as a file's: it
+    // makes no copy of the whole text (it would make two). No piece ends
+    // within a surrogate pair, which the check found whole.
+    constexpr int pieceSize = 1 << 16;
+    int at = 0;
+    jnxComposerDocumentScanner scanner;
+    QXmlStreamReader stream{QString()};
+    return d->readStream(
+        stream,
+        [&](QByteArray &piece, QString &) {
+            int size = qMin(pieceSize, xml.size() - at);
+            if (at + size < xml.size() && xml.at(at + size - 1).isHighSurrogate())
+                --size;
+            piece = xml.midRef(at, size).toUtf8();
+            at += size;
+            return true;
+        },
+        scanner, append, markModified);
 }
 
 bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces &pieces,
@@ -626,7 +649,7 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
         return parseDocument(stream, pieces ? stoppable : Pieces(), scanner, document, reason);
     };
     const std::atomic<bool> never{false};
-    const bool parsed = aside && pieces
+    const bool parsed = aside && !fileName.isEmpty()
         ? aside(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()), parseStream, progress)
         : parseStream(never);
     if (cancelled) {

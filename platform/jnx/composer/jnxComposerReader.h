@@ -28,7 +28,9 @@ class jnxComposerScene;
 // stream reader reads the very characters checked): UTF-8 only, an XML
 // declaration of UTF-8 given once, no internal subset in the
 // document type declaration, no namespace prefix, at most 64 attributes per
-// element. While it is parsed, an element of another name than those above
+// element, no element inside a value, content or implementation element.
+// The document tree counts the characters it keeps as it keeps them and
+// ends the read past the scanner's bound on them. While it is parsed, an element of another name than those above
 // ends the read, as do more than maximumElements elements or more than
 // maximumNodes node and block elements (each a node of the scene, whose
 // storage exceeds by far the bytes of its element). A file, plain or binary,

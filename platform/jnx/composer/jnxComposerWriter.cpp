@@ -17,10 +17,30 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 QString number(double v)
 {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// Text is escaped and written a piece at a time: a long value or title
+// costs no escaped copy of itself (up to ten characters for one).
+constexpr int pieceSize = 1 << 16;
+
+void writeEscaped(const QString &text, jnxXmlPlace place, jnxComposerWriterOutput &out)
+{
+    for (int at = 0; at < text.size();) {
+        int size = qMin(pieceSize, text.size() - at);
+        // A surrogate pair is escaped whole.
+        if (at + size < text.size() && text.at(at + size - 1).isHighSurrogate())
+            --size;
+        if (!out.markup(jnxXmlEscaped(text.mid(at, size), place, jnxXmlCharset::Ascii)))
+            return;
+        at += size;
+    }
 }
 
 QString attribute(const char *name, const QString &value)
@@ -29,10 +49,31 @@ QString attribute(const char *name, const QString &value)
                                              jnxXmlEscaped(value, jnxXmlPlace::Attribute, jnxXmlCharset::Ascii));
 }
 
-QString element(const char *name, const QString &text)
+using Attributes = std::initializer_list<std::pair<const char *, QString>>;
+
+// Writes lead (a tag's "<" and name), the attributes name="value" in their
+// order, then end.
+void writeTag(const QString &lead, Attributes attributes, const QString &end, jnxComposerWriterOutput &out)
 {
-    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name),
-                                             jnxXmlEscaped(text, jnxXmlPlace::Content, jnxXmlCharset::Ascii));
+    QString tag = lead;
+    for (const auto &a : attributes) {
+        if (a.second.size() <= pieceSize) {
+            tag += attribute(a.first, a.second);
+            continue;
+        }
+        out.markup(tag + QStringLiteral(" %1=\"").arg(QLatin1String(a.first)));
+        writeEscaped(a.second, jnxXmlPlace::Attribute, out);
+        tag = QStringLiteral("\"");
+    }
+    out.markup(tag + end);
+}
+
+// An element of text.
+void writeElement(const char *name, const QString &text, jnxComposerWriterOutput &out)
+{
+    out.markup(QStringLiteral("<%1>").arg(QLatin1String(name)));
+    writeEscaped(text, jnxXmlPlace::Content, out);
+    out.markup(QStringLiteral("</%1>").arg(QLatin1String(name)));
 }
 
 void writeScope(const jnxComposerSceneNodeComposite *scope, jnxComposerWriterOutput &out);
@@ -42,14 +83,13 @@ void writePorts(const jnxComposerNodeComposite *block, jnxComposerWriterOutput &
     auto write = [&out](const jnxComposerNodeComposite::Port &p, const char *type) {
         if (p.implicit)
             return;
-        QString tag = QStringLiteral("    <port");
+        QString lead = QStringLiteral("    <port");
         if (p.loop > 0)
-            tag += attribute("loop", QString::number(p.loop));
-        tag += attribute("kind", p.kind);
-        if (p.twin >= 0)
-            tag += attribute("twin", QString::number(p.twin));
-        out.markup(tag + attribute("type", QLatin1String(type)) + attribute("id", QString::number(p.id))
-                   + attribute("label", p.label) + QLatin1String("/>"));
+            lead += attribute("loop", QString::number(p.loop));
+        writeTag(lead, {{"kind", p.kind}}, QString(), out);
+        writeTag(p.twin >= 0 ? attribute("twin", QString::number(p.twin)) : QString(),
+                 {{"type", QLatin1String(type)}, {"id", QString::number(p.id)}, {"label", p.label}},
+                 QStringLiteral("/>"), out);
     };
     for (const auto &p : block->inputPorts())
         write(p, "input");
@@ -59,28 +99,45 @@ void writePorts(const jnxComposerNodeComposite *block, jnxComposerWriterOutput &
 
 void writeLoop(const jnxComposerSceneNodeControl *loop, jnxComposerWriterOutput &out)
 {
-    out.markup(QLatin1String("<node") + attribute("x", number(loop->position().x()))
-        + attribute("y", number(loop->position().y())) + attribute("w", number(loop->size().width()))
-        + attribute("h", number(loop->size().height())) + attribute("type", loop->wrapee()->type())
-        + attribute("title", loop->title()) + attribute("id", QString::number(loop->id())) + QLatin1String(">"));
+    writeTag(QStringLiteral("<node"),
+             {{"x", number(loop->position().x())},
+              {"y", number(loop->position().y())},
+              {"w", number(loop->size().width())},
+              {"h", number(loop->size().height())},
+              {"type", loop->wrapee()->type()},
+              {"title", loop->title()},
+              {"id", QString::number(loop->id())}},
+             QStringLiteral(">"), out);
     if (!loop->blocks().isEmpty()) {
-        out.markup(QLatin1String("  <header") + attribute("x", QStringLiteral("0")) + attribute("title", loop->title())
-            + attribute("y", QStringLiteral("0")) + attribute("type", QStringLiteral("proxy"))
-            + attribute("id", QString::number(loop->headerId())) + QLatin1String("/>"));
+        writeTag(QStringLiteral("  <header"),
+                 {{"x", QStringLiteral("0")},
+                  {"title", loop->title()},
+                  {"y", QStringLiteral("0")},
+                  {"type", QStringLiteral("proxy")},
+                  {"id", QString::number(loop->headerId())}},
+                 QStringLiteral("/>"), out);
         for (const jnxComposerSceneNodeComposite *block : loop->blocks()) {
-            out.markup(QLatin1String("  <block") + attribute("w", number(block->size().width()))
-                + attribute("x", number(block->position().x())) + attribute("title", block->title())
-                + attribute("y", number(block->position().y())) + attribute("h", number(block->size().height()))
-                + attribute("blockid", QString::number(block->blockId()))
-                + attribute("type", QStringLiteral("composite")) + attribute("id", QString::number(block->id()))
-                + QLatin1String(">"));
+            writeTag(QStringLiteral("  <block"),
+                     {{"w", number(block->size().width())},
+                      {"x", number(block->position().x())},
+                      {"title", block->title()},
+                      {"y", number(block->position().y())},
+                      {"h", number(block->size().height())},
+                      {"blockid", QString::number(block->blockId())},
+                      {"type", QStringLiteral("composite")},
+                      {"id", QString::number(block->id())}},
+                     QStringLiteral(">"), out);
             writePorts(block->composite(), out);
             writeScope(block, out);
             out.markup(QStringLiteral("  </block>"));
         }
-        out.markup(QLatin1String("  <footer") + attribute("x", QStringLiteral("0")) + attribute("title", QString())
-            + attribute("y", number(loop->footerY())) + attribute("type", QStringLiteral("proxy"))
-            + attribute("id", QString::number(loop->footerId())) + QLatin1String("/>"));
+        writeTag(QStringLiteral("  <footer"),
+                 {{"x", QStringLiteral("0")},
+                  {"title", QString()},
+                  {"y", number(loop->footerY())},
+                  {"type", QStringLiteral("proxy")},
+                  {"id", QString::number(loop->footerId())}},
+                 QStringLiteral("/>"), out);
     }
     out.markup(QStringLiteral("</node>"));
 }
@@ -92,20 +149,20 @@ void writeNode(const jnxComposerSceneNode *node, jnxComposerWriterOutput &out)
         return;
     }
     const jnxComposerNode *wrapee = node->wrapee();
-    out.markup(QLatin1String("<node") + attribute("x", number(node->position().x()))
-               + attribute("y", number(node->position().y())) + QLatin1Char(' ') + attribute("type", wrapee->type())
-               + attribute("title", node->title()) + attribute("id", QString::number(node->id()))
-               + QLatin1String(">"));
+    writeTag(QLatin1String("<node") + attribute("x", number(node->position().x()))
+                 + attribute("y", number(node->position().y())) + QLatin1Char(' '),
+             {{"type", wrapee->type()}, {"title", node->title()}, {"id", QString::number(node->id())}},
+             QStringLiteral(">"), out);
     QString implementation;
     if (auto *process = dynamic_cast<const jnxComposerNodeLeafProcess *>(wrapee))
         implementation = process->implementation();
     else if (auto *view = dynamic_cast<const jnxComposerNodeLeafView *>(wrapee))
         implementation = view->implementation();
     if (!implementation.isEmpty()) {
-        out.markup(element("implementation", implementation));
+        writeElement("implementation", implementation, out);
     } else {
         for (const QString &value : wrapee->values())
-            out.markup(element("value", value));
+            writeElement("value", value, out);
     }
     if (auto *file = dynamic_cast<const jnxComposerNodeFile *>(wrapee)) {
         // The content goes out as it is formatted: the element opens with
@@ -128,11 +185,16 @@ void writeEdge(const jnxComposerSceneEdge *edge, jnxComposerWriterOutput &out)
 {
     const auto source = edge->source();
     const auto destination = edge->destination();
-    out.markup(QLatin1String("<edge> <source") + attribute("node", QString::number(source.node->id()))
-        + attribute("type", source.type) + attribute("id", QString::number(source.port))
-        + QLatin1String("/> <destination") + attribute("node", QString::number(destination.node->id()))
-        + attribute("type", destination.type) + attribute("id", QString::number(destination.port))
-        + QLatin1String("/> </edge>"));
+    writeTag(QStringLiteral("<edge> <source"),
+             {{"node", QString::number(source.node->id())},
+              {"type", source.type},
+              {"id", QString::number(source.port)}},
+             QString(), out);
+    writeTag(QStringLiteral("/> <destination"),
+             {{"node", QString::number(destination.node->id())},
+              {"type", destination.type},
+              {"id", QString::number(destination.port)}},
+             QStringLiteral("/> </edge>"), out);
 }
 
 void writeScope(const jnxComposerSceneNodeComposite *scope, jnxComposerWriterOutput &out)
@@ -159,15 +221,12 @@ qint64 nodeElements(const jnxComposerSceneNodeComposite *scope)
     return elements;
 }
 
-// The document of a composite: its contents when contentsOnly, else its own
-// node element with them.
-bool writeDocument(const jnxComposerSceneNodeComposite *composite, bool contentsOnly, jnxComposerWriterOutput &out)
+// The document of a composite's contents.
+bool writeDocument(const jnxComposerSceneNodeComposite *composite, jnxComposerWriterOutput &out)
 {
     out.markup(QStringLiteral("<!DOCTYPE jnx><jnx>"));
-    if (composite && contentsOnly)
+    if (composite)
         writeScope(composite, out);
-    else if (composite)
-        writeNode(composite, out);
     out.markup(QStringLiteral("</jnx>"));
     return out.finish();
 }
@@ -188,14 +247,6 @@ QString refusal(const QString &fileName, const QString &systemReason)
     return systemReason;
 }
 
-QString documentText(const jnxComposerSceneNodeComposite *composite, bool contentsOnly)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    jnxComposerWriterOutput out(&buffer, jnxComposerWriterOutput::Plain);
-    writeDocument(composite, contentsOnly, out);
-    return QString::fromLatin1(buffer.data());
-}
 }
 
 jnxComposerWriter::jnxComposerWriter() = default;
@@ -226,14 +277,20 @@ QString jnxComposerWriter::toString(jnxComposerSceneNodeComposite *composite) co
 {
     if (!composite && m_scene)
         composite = m_scene->root();
-    return documentText(composite, true);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    toText(composite, &buffer, reason);
+    return QString::fromLatin1(buffer.data());
 }
 
-QDomDocument jnxComposerWriter::toXML(jnxComposerSceneNodeComposite *composite, bool contentsOnly) const
+bool jnxComposerWriter::toText(const jnxComposerSceneNodeComposite *composite, QIODevice *device, QString &reason)
 {
-    QDomDocument doc;
-    doc.setContent(composite && !contentsOnly ? documentText(composite, false) : toString(composite));
-    return doc;
+    jnxComposerWriterOutput out(device, jnxComposerWriterOutput::Plain);
+    if (writeDocument(composite, out))
+        return true;
+    reason = out.reason();
+    return false;
 }
 
 bool jnxComposerWriter::write(const QString &fileName, Type type)
@@ -252,7 +309,7 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
                                 m_stop);
     if (m_progress && m_scene && m_scene->root())
         out.setProgress(nodeElements(m_scene->root()), m_progress);
-    if (!writeDocument(m_scene ? m_scene->root() : nullptr, true, out))
+    if (!writeDocument(m_scene ? m_scene->root() : nullptr, out))
         return fail(fileName, out.reason());
     // The flush reports the error of the last buffered bytes, which a commit
     // would not see.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDomDocument>
 #include <QString>
 
 #include <atomic>
 
+class QIODevice;
 class jnxComposerScene;
 class jnxComposerSceneNodeComposite;
 
@@ -54,9 +54,10 @@ public:
     QString errorString() const;
     // The document text of a composite's contents (the root when null).
     QString toString(jnxComposerSceneNodeComposite *composite = nullptr) const;
-    // The document of a composite: its contents when contentsOnly, else its
-    // own node element with them.
-    QDomDocument toXML(jnxComposerSceneNodeComposite *composite, bool contentsOnly = true) const;
+    // Writes the document text of a composite's contents to device, open
+    // for writing, as it is made; false, with why in reason, when it would
+    // not read back (see write()) or the device refuses it.
+    static bool toText(const jnxComposerSceneNodeComposite *composite, QIODevice *device, QString &reason);
 
     static QByteArray binaryMagic();
 
