@@ -11,6 +11,13 @@
 // file_MB), file_MB and stall_ms, the longest gap between the beats of a
 // 10 ms timer on the window's thread while the work runs and for a while
 // after it returned (target: at most 50). Run under a display (xvfb-run).
+//
+// Measured on 8 hardware threads shared with other builds (load 11 to 14),
+// two saves and four opens of each form: saves stall_ms 17-31, ratio
+// 0.78-1.01; opens stall_ms 28-50, ratio 4.1-8.6 (the bound of 3 does not
+// hold under that load). The longest slices of an open come after its
+// Graphs run, each some 35-50 ms: the views refreshed at the run's end,
+// then the composition's nodes freed, with the window's events between.
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"

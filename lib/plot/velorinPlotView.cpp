@@ -927,8 +927,10 @@ void velorinPlotView::updateColors()
 {
     if (!d)
         return;
-    d->setStyleSheet(QStringLiteral("background: ") + d->background.name() + QStringLiteral("; color: ") +
-                     d->foreground.name() + QStringLiteral(";"));
+    const QString sheet = QStringLiteral("background: ") + d->background.name() + QStringLiteral("; color: ") +
+                          d->foreground.name() + QStringLiteral(";");
+    if (d->styleSheet() != sheet)
+        d->setStyleSheet(sheet);
     update();
 }
 

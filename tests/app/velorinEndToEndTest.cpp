@@ -297,7 +297,13 @@ protected:
         saveScreenshot("endToEnd-" + name);
     }
 
-    QImage pictureOf(QWidget *widget) { return widget->grab().toImage(); }
+    // The view as its page shows it: a page never shown was never laid out
+    // at its size, and a picture of it would be a sliver.
+    QImage pictureOf(QWidget *tab, QWidget *view)
+    {
+        choosePage(tab);
+        return view->grab().toImage();
+    }
 
     // Opens, in a fresh window, the example saved by another process with its
     // runs: no message, the example's week, and a control path run on the
@@ -321,7 +327,7 @@ const char *const calibrationPlots[] = {"ElectricityMarketCalibrationCDF", "Elec
 TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
 {
     setWeek();
-    const QImage emptyMarket = pictureOf(spot->spotView());
+    const QImage emptyMarket = pictureOf(spot, spot->spotView());
     EXPECT_EQ(click(spot, "Spot", "Simulate"), QStringList());
     const Plots market = plotsOf(spot->spotView());
     ASSERT_EQ(curveCount(market, spotPlot), 1);
@@ -331,7 +337,7 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
     EXPECT_DOUBLE_EQ(path.first().y(), 50.0);
     for (const QPointF &sample : path)
         EXPECT_GT(sample.y(), 0.0) << "an exponential model has positive prices";
-    EXPECT_NE(pictureOf(spot->spotView()), emptyMarket);
+    EXPECT_NE(pictureOf(spot, spot->spotView()), emptyMarket);
     screenshot(0, "spot");
 
     // The day and night models of the same week: one path again, another one.
@@ -352,7 +358,7 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
 
     addPlants();
     portfolio->setControlPathType(0);
-    const QImage emptyPortfolio = pictureOf(portfolio->portfolioView());
+    const QImage emptyPortfolio = pictureOf(portfolio, portfolio->portfolioView());
     EXPECT_EQ(click(portfolio, "Control path simulation", "Simulate"), QStringList());
     EXPECT_TRUE(QFile::exists(portfolio->spotFileName()));
     const Plots paths = plotsOf(portfolio->portfolioView());
@@ -367,11 +373,11 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
     ASSERT_EQ(charts.size(), 1);
     EXPECT_EQ(curveCount(paths, charts.first()), 1);
     EXPECT_EQ(sampleCount(paths, charts.first()), 2);
-    EXPECT_NE(pictureOf(portfolio->portfolioView()), emptyPortfolio);
+    EXPECT_NE(pictureOf(portfolio, portfolio->portfolioView()), emptyPortfolio);
     screenshot(1, "controlPath");
 
     setDistribution();
-    const QImage emptyDistributions = pictureOf(pdf->pdfView());
+    const QImage emptyDistributions = pictureOf(pdf, pdf->pdfView());
     EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
     const Plots distributions = plotsOf(pdf->pdfView());
     EXPECT_EQ(pdf->pdfView()->views().size(), 6);
@@ -392,7 +398,7 @@ TEST_F(EndToEnd, WeekSpotControlPathAndDistributionsFillTheirPlots)
             legend << label->text().text().replace('\n', ' ');
         EXPECT_EQ(legend, QStringList{title});
     }
-    EXPECT_NE(pictureOf(pdf->pdfView()), emptyDistributions);
+    EXPECT_NE(pictureOf(pdf, pdf->pdfView()), emptyDistributions);
     screenshot(2, "distribution");
 }
 
@@ -409,7 +415,7 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
     spot->setSpotScaleType(0);
     spot->setEpexSpotFileName(csv);
     spot->setVolatility(1);
-    const QImage empty = pictureOf(spot->spotView());
+    const QImage empty = pictureOf(spot, spot->spotView());
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
 
     const Plots plots = plotsOf(spot->spotView());
@@ -419,7 +425,7 @@ TEST_F(EndToEnd, CalibrationOnTheExampleYearFindsTheModelThatMadeIt)
     }
     // Observed and model log prices, one per hour of the year.
     EXPECT_EQ(sampleCount(plots, "ElectricityMarketCalibrationRentability"), 2 * 365 * 24);
-    EXPECT_NE(pictureOf(spot->spotView()), empty);
+    EXPECT_NE(pictureOf(spot, spot->spotView()), empty);
     screenshot(0, "calibration");
 
     // n = 8759 transitions of an AR(1) with phi = exp(-0.05): the standard

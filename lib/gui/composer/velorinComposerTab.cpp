@@ -304,7 +304,14 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, QFutureWat
         progress.start(100);
     }
     QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &dialog, &QProgressDialog::reset);
+    // The dialog closes on the next turn of the event loop: the views
+    // refreshed at the run's end and the composition then freed are two
+    // slices of work, not one, with the window's events between them. The
+    // run has ended: its Cancel meanwhile does nothing.
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &dialog, [&dialog] {
+        QObject::disconnect(&dialog, &QProgressDialog::canceled, nullptr, nullptr);
+        QTimer::singleShot(0, &dialog, &QProgressDialog::reset);
+    });
     QObject::connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
     QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
     const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
