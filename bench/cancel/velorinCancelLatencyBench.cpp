@@ -23,28 +23,28 @@
 // free: they leave out the wait for the slice of work the GUI thread is busy
 // with when a user's click comes. cancelLatency/<kind>/postedAtRandom posts
 // the click from another thread at a moment drawn uniformly from 0 to
-// 1000 ms after the run was seen under way, whatever the GUI thread is doing
+// 1000 ms (450 ms for the control path, whose run is shorter) after the run
+// was seen under way, whatever the GUI thread is doing
 // then: its latency counts from the post to the open menu, the wait
 // included. A second table gives, per kind, the median, the largest and the
 // count over 100 ms of these latencies, with the click's wait for the GUI
 // thread (run with --busy_loops=8, as a loaded machine).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
-// Measured twice with --cancels=10 on 8 hardware threads shared with other
-// builds (their load alone 7 to 14). Idle: posted clicks medians 35-70 ms
-// and at most 101 ms, timed clicks medians 43-57 ms and at most 113 ms.
-// With --busy_loops=8: posted clicks medians 79-189 ms and at most 362 ms
-// (3 to 7 of 10 over 100 ms), timed clicks medians 98-202 ms and at most
-// 547 ms. The bound does not hold with every core busy. The runs go below
-// the window thread's priority, but the busy loops are the window thread's
-// equals: after the click it does 30-60 ms of its own work (closing the
-// dialog, clearing the run's plots, the message that says so, the menu) on
-// a core it shares, which stretches that to twice as long or more; and it
-// waits for the run to wind down on its thread (medians 6-19 ms, at most
-// some 380 ms when a step of the run looks for the stop late). The window
-// thread's longest slice of work during a run: idle at most 78 ms, with the
-// busy loops medians 57-100 ms and at most 473 ms. The control path's
-// twenty plants end before some posted clicks (missed).
+// Measured with --cancels=10 on 8 hardware threads, the machine otherwise
+// quiet. Idle: posted clicks medians 38-54 ms and at most 62 ms, timed
+// clicks medians 37-56 ms and at most 99 ms; no cancel over 100 ms. With
+// --busy_loops=8: posted clicks medians 60-108 ms and at most 140 ms (0 to 5
+// of 10 over 100 ms), timed clicks medians 69-87 ms and at most 127 ms. The
+// bound does not hold with every core busy. The runs go below the window
+// thread's priority, but the busy loops are the window thread's equals:
+// after the click it does 30-60 ms of its own work (closing the dialog,
+// clearing the run's plots, the message that says so, the menu) on a core
+// it shares, which stretches that to twice as long or more; and it waits
+// for the run to wind down on its thread (medians 4-12 ms, at most 36 ms
+// here, more when a step of the run looks for the stop late). The window
+// thread's longest slice of work during a run: idle at most 80 ms, with the
+// busy loops medians 33-56 ms and at most 89 ms.
 
 #include "velorinCancelRuns.h"
 #include "velorinMainWindow.h"
@@ -139,8 +139,9 @@ struct PostedCancels
 };
 std::map<std::string, PostedCancels> postedByKind;
 // Milliseconds after the run was seen under way within which the click is
-// posted, drawn uniformly.
-const int postWithinMs = 1000;
+// posted, drawn uniformly, by kind: the shorter control path is still under
+// way at its later cancel point.
+const int postWithinMs[] = {1000, laterCancelMs[1], 1000, 1000};
 unsigned postSeed = 0;
 
 // CPU time of the calling thread, in milliseconds.
@@ -281,7 +282,7 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
         theCase->prepared = kind;
     }
     static std::mt19937 draw(postSeed);
-    std::uniform_int_distribution<int> moment(0, postWithinMs);
+    std::uniform_int_distribution<int> moment(0, postWithinMs[kind]);
     PostedCancels &posted = postedByKind[kindNames[kind]];
     double largest = 0.0, longestWait = 0.0;
     for (auto _ : state) {
@@ -337,9 +338,9 @@ void printPosted(int busyLoops)
 {
     if (postedByKind.empty())
         return;
-    std::printf("\nUser-seen cancel latency, clicks posted at random moments from 0 to %d ms after the run was under "
-                "way (seed %u), %d busy loop(s) on %u hardware threads\n",
-                postWithinMs, postSeed, busyLoops, std::thread::hardware_concurrency());
+    std::printf("\nUser-seen cancel latency, clicks posted at random moments from 0 to %d ms (the control path %d ms) "
+                "after the run was under way (seed %u), %d busy loop(s) on %u hardware threads\n",
+                postWithinMs[0], postWithinMs[1], postSeed, busyLoops, std::thread::hardware_concurrency());
     std::printf("%-14s %8s %10s %10s %14s %16s %8s\n", "kind", "cancels", "median ms", "max ms", "over 100 ms",
                 "wait med/max", "missed");
     for (const char *kind : kindNames) {
