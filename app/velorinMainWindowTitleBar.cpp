@@ -50,11 +50,6 @@ QString velorinMainWindowTitleBar::title() const
     return d->label->text();
 }
 
-void velorinMainWindowTitleBar::setTitle(const QString &fileName)
-{
-    d->label->setText(QFileInfo(fileName).baseName());
-}
-
 void velorinMainWindowTitleBar::setDocumentTitle(const QString &fileName, bool composition)
 {
     const QString name = fileName.isEmpty() ? tr("untitled") : QFileInfo(fileName).baseName();

@@ -14,12 +14,10 @@ public:
     ~velorinMainWindowTitleBar() override;
 
     QString title() const;
-    // Shows the file name without its directory and without everything from
-    // its first dot on.
-    void setTitle(const QString &fileName);
-    // Names the document a page's Save writes: its file as setTitle() does,
-    // "untitled" while it has none, followed by " (composition)" for the
-    // composition of the "Composer" page.
+    // Names the document a page's Save writes: its file name without its
+    // directory and without everything from its first dot on, "untitled"
+    // while it has none, followed by " (composition)" for the composition of
+    // the "Composer" page.
     void setDocumentTitle(const QString &fileName, bool composition);
 
 signals:

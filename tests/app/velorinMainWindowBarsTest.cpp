@@ -92,16 +92,19 @@ TEST(velorinMainWindowTitleBar, showsTheFileNameUpToItsFirstDot)
     const struct
     {
         const char *fileName;
+        bool composition;
         const char *title;
     } cases[] = {
-        {"a.b.vmq", "a"},
-        {"/home/user/run.2011/project.final.vmq", "project"},
-        {"relative/dir/noExtension", "noExtension"},
-        {"", ""},
+        {"a.b.vmq", false, "a"},
+        {"/home/user/run.2011/project.final.vmq", false, "project"},
+        {"relative/dir/noExtension", false, "noExtension"},
+        {"", false, "untitled"},
+        {"/home/user/run.2011/market.v2.vmq", true, "market (composition)"},
+        {"", true, "untitled (composition)"},
     };
     for (const auto &c : cases) {
-        bar.setTitle(c.fileName);
-        EXPECT_EQ(bar.title(), c.title) << c.fileName;
+        bar.setDocumentTitle(c.fileName, c.composition);
+        EXPECT_EQ(bar.title(), c.title) << c.fileName << " " << c.composition;
     }
 }
 
