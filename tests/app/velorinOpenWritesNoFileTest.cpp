@@ -77,6 +77,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Writes to the project of the file from, whose value-function file is
+// unnamed, naming value as that file.
+void writeNamingValueFunction(const QString &from, const QString &to, const QByteArray &value)
+{
+    QFile file(from);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray unnamed = "title=\"valueFunctionHJBFile\" id=\"119\"></node>";
+    ASSERT_TRUE(text.contains(unnamed));
+    text.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>" + value + "</value></node>");
+    ASSERT_TRUE(writeFile(to, text));
+}
+
 class OpenWritesNoFile : public velorinWindowTestSuite
 {
 protected:
@@ -179,15 +193,8 @@ TEST_F(OpenWritesNoFile, ExampleProjectOpensWithItsViewsAndWritesNothing)
 
     // A relative value-function file name is the project's: the HJB form
     // takes it against the project's folder and shows the whole path.
-    QFile file(example);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray text = file.readAll();
-    file.close();
-    const QByteArray unnamed = "title=\"valueFunctionHJBFile\" id=\"119\"></node>";
-    ASSERT_TRUE(text.contains(unnamed));
-    text.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>results/value.vf</value></node>");
     const QString named = directory.filePath("docs/named.vmq");
-    ASSERT_TRUE(writeFile(named, text));
+    ASSERT_NO_FATAL_FAILURE(writeNamingValueFunction(example, named, "results/value.vf"));
     const QMap<QString, QByteArray> beforeNamed = snapshot(directory.path());
     EXPECT_EQ(openProject(named), QStringList());
     EXPECT_EQ(snapshot(directory.path()), beforeNamed);
@@ -381,14 +388,7 @@ TEST_F(OpenWritesNoFile, HJBRunAsksBeforeANewFileOutsideTheProject)
 {
     const QString example = directory.filePath("docs/example.vmq");
     ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), example));
-    QFile file(example);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray text = file.readAll();
-    file.close();
-    const QByteArray unnamed = "title=\"valueFunctionHJBFile\" id=\"119\"></node>";
-    ASSERT_TRUE(text.contains(unnamed));
-    text.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>../outside.vf</value></node>");
-    ASSERT_TRUE(writeFile(example, text));
+    ASSERT_NO_FATAL_FAILURE(writeNamingValueFunction(example, example, "../outside.vf"));
     EXPECT_EQ(openProject(example), QStringList());
     hjb->setWriteValueFunctionHJBFile(0);
     auto *composer = window->findChild<velorinComposerTab *>();
