@@ -296,12 +296,14 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, QFutureWat
     if (showsProgress) {
         // In thousandths, in place of the range of the run's future, which
         // tells nothing; never the maximum, at which the dialog would reset.
+        dialog.setRange(0, 1000);
         QObject::connect(&progress, &QTimer::timeout, &dialog, [&dialog, composer] {
-            if (dialog.maximum() != 1000)
-                dialog.setRange(0, 1000);
             dialog.setValue(qMin(999, composer->evaluator()->progress()));
         });
         progress.start(100);
+    } else {
+        QObject::connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
+        QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
     }
     QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
     // The dialog closes on the next turn of the event loop: the views
@@ -312,8 +314,6 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, QFutureWat
         QObject::disconnect(&dialog, &QProgressDialog::canceled, nullptr, nullptr);
         QTimer::singleShot(0, &dialog, &QProgressDialog::reset);
     });
-    QObject::connect(&watcher, &QFutureWatcher<void>::progressRangeChanged, &dialog, &QProgressDialog::setRange);
-    QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
     const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
     watcher.setFuture(composer->run());
     dialog.exec();
