@@ -307,8 +307,7 @@ void velorinMainWindowPrivate::reportOpenFailure(const QString &name, const QStr
 
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent(Document document)
 {
-    if (refuseEmptyComposition(document))
-        return SaveOutcome::Declined;
+    // saveAs() and save() refuse an empty composition.
     const bool composition = document == Document::Composition;
     const QString &name = composition ? compositionFileName : fileName;
     if (name.isEmpty())
