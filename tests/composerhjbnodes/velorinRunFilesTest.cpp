@@ -362,6 +362,31 @@ TEST(RunFiles, AKilledRunLeavesNoFragmentOnceItsTargetIsWrittenAgain)
     EXPECT_EQ(contents(target), valueFunction(3.0));
 }
 
+// A whole file whose rename fails at commit() replaces nothing: what lies
+// under the name stays as it was, and no fragment is left beside it.
+TEST(RunFiles, AFailedReplaceKeepsWhatLiesUnderTheName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QDir here(folder);
+    const QString target = here.filePath("vf.bin");
+    ASSERT_TRUE(writeBytes(target, valueFunction(1.0)));
+
+    velorinRunFiles run(folder);
+    ASSERT_TRUE(run.grant("vf.bin"));
+    ASSERT_TRUE(writeBytes(run.workingFile("vf.bin"), valueFunction(2.0)));
+    // The name now holds a folder with the user's file in it: no file may
+    // take its place.
+    const QByteArray kept = valueFunction(1.0);
+    ASSERT_TRUE(QFile::remove(target) && here.mkdir("vf.bin") && writeBytes(here.filePath("vf.bin/kept.vf"), kept));
+    EXPECT_EQ(run.commit(), QStringList());
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(contents(here.filePath("vf.bin/kept.vf")), kept);
+    EXPECT_EQ(entries(folder), QStringList("vf.bin"));
+    EXPECT_TRUE(run.workingFile("vf.bin").isEmpty());
+}
+
 
 // Paths as the user is shown them: two different paths never show alike.
 TEST(ShownPath, LookAlikeNamesShowApart)
