@@ -192,6 +192,50 @@ TEST(CalibrationObjectives, ouVgMatchesRawMomentsOfTheIncrements)
     }
 }
 
+// The model's raw moments against a second method: conditioned on the gamma
+// time g the increment M dt + theta g + sigma sqrt(g) z is a sum of three
+// terms, whose multinomial expansion needs only the gamma law's moments
+// E[g^s] = Gamma(a + s) / (Gamma(a) k^s), a = k dt, and the normal's.
+TEST(CalibrationObjectives, ouVgModelMomentsMatchTheSumOverTheGammaTime)
+{
+    const double dt = 0.25;
+    Spot spot(Spot::OU_VG);
+    spot.set_mean_reversion(0.5);
+    spot.set_mean(0.1);
+    CalibrationEXP_OU_VG vg;
+    vg.initParametersFromSpot(&spot, Bounds(), {20.0, 21.0, 19.0, 20.0, 22.0, 21.0}, dt, 20.0);
+    const auto factorial = [](int n) { return std::tgamma(n + 1.0); };
+    const struct
+    {
+        double theta, sigma, k, M;
+    } laws[] = {{0.0, 1.0, 2.0, 0.0}, {0.3, 0.5, 1.5, -0.2}, {-0.4, 0.8, 7.0, 0.6}, {0.1, 0.2, 0.7, 0.05},
+                {-0.05, 0.08, 0.2, 0.05}, {0.2, 1e-6, 40.0, -0.1}};
+    for (const auto& law : laws) {
+        SCOPED_TRACE(std::to_string(law.theta) + " / " + std::to_string(law.sigma) + " / " + std::to_string(law.k)
+                     + " / " + std::to_string(law.M));
+        const std::vector<double> model = vg.model_moments({law.theta, law.sigma, law.k, law.M});
+        ASSERT_GE(model.size(), 5u);
+        const double a = law.k * dt;
+        for (int n = 1; n <= 4; ++n) {
+            double expected = 0.0, scale = 0.0;
+            for (int q = 0; q <= n; ++q) {
+                for (int r = 0; q + r <= n; r += 2) {
+                    const int p = n - q - r;
+                    const double s = q + 0.5 * r;
+                    const double gammaMoment = std::exp(std::lgamma(a + s) - std::lgamma(a)) / std::pow(law.k, s);
+                    const double normalMoment = factorial(r) / (std::pow(2.0, r / 2) * factorial(r / 2));
+                    const double term = factorial(n) / (factorial(p) * factorial(q) * factorial(r))
+                                        * std::pow(law.M * dt, p) * std::pow(law.theta, q) * std::pow(law.sigma, r)
+                                        * gammaMoment * normalMoment;
+                    expected += term;
+                    scale += std::fabs(term);
+                }
+            }
+            EXPECT_NEAR(model[n], expected, 1e-12 * scale) << "moment " << n;
+        }
+    }
+}
+
 TEST(CalibrationObjectives, ouVgOptimisesFourParametersAndWritesBackSix)
 {
     Spot spot(Spot::OU_VG);
