@@ -316,6 +316,23 @@ TEST(VarianceGammaLaw, cumulantsGiveBackTheirOneLaw)
     EXPECT_NEAR(p.theta / 1e-200, 0.04 / 0.006, 1e-6) << p.theta;
 }
 
+// The largest gap between the distribution function of law over dt, at 801
+// points of [-1, 1], and expected at those points less M dt.
+template <typename Law, typename Expected>
+double worstDistributionError(const Law& law, const Expected& expected)
+{
+    const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
+    const double min = -1.0, max = 1.0;
+    const int n = 801;
+    const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
+    if (values.size() != std::size_t(n))
+        return HUGE_VAL;
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        worst = std::max(worst, std::fabs(values[i] - expected(min + (max - min) * i / (n - 1) - law.M * law.dt)));
+    return worst;
+}
+
 double normalCdf(double x)
 {
     return 0.5 * std::erfc(-x / std::sqrt(2.0));
@@ -336,14 +353,7 @@ TEST(VarianceGammaLaw, distributionMatchesClosedFormsToPlotAccuracy)
                 {0.0, 0.05, 0.5, 0.0, 1.0}};
     for (const auto& law : laws) {
         SCOPED_TRACE("shape " + std::to_string(law.k * law.dt) + ", theta " + std::to_string(law.theta));
-        const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
-        const double min = -1.0, max = 1.0;
-        const int n = 801;
-        const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
-        ASSERT_EQ(values.size(), std::size_t(n));
-        double worst = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double x = min + (max - min) * i / (n - 1) - law.M * law.dt;
+        const double worst = worstDistributionError(law, [&](double x) {
             double expected;
             if (law.k * law.dt == 1.0) {
                 const double root = std::sqrt(law.theta * law.theta + 2.0 * law.k * law.sigma * law.sigma);
@@ -365,8 +375,8 @@ TEST(VarianceGammaLaw, distributionMatchesClosedFormsToPlotAccuracy)
                 // At u = 0 the normal part is a step at 0.
                 expected = (expected + 2.0 * std::sqrt(law.k / pi) * (x > 0.0 ? 1.0 : x < 0.0 ? 0.0 : 0.5)) * h / 3.0;
             }
-            worst = std::max(worst, std::fabs(values[i] - expected));
-        }
+            return expected;
+        });
         EXPECT_LT(worst, 1e-4);
     }
 }
@@ -399,18 +409,10 @@ TEST(VarianceGammaLaw, distributionNearTheGammaLawWithinTheStatedBound)
     for (const auto& law : laws) {
         SCOPED_TRACE("sigma " + std::to_string(law.sigma) + ", theta " + std::to_string(law.theta) + ", shape "
                      + std::to_string(law.k * law.dt));
-        const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
-        const double min = -1.0, max = 1.0;
-        const int n = 801;
-        const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
-        ASSERT_EQ(values.size(), std::size_t(n));
-        double worst = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double crossing = law.k * (min + (max - min) * i / (n - 1) - law.M * law.dt) / law.theta;
-            const double below = incompleteGammaRatio(law.k * law.dt, crossing);
-            const double expected = law.theta > 0.0 ? below : 1.0 - below;
-            worst = std::max(worst, std::fabs(values[i] - expected));
-        }
+        const double worst = worstDistributionError(law, [&](double x) {
+            const double below = incompleteGammaRatio(law.k * law.dt, law.k * x / law.theta);
+            return law.theta > 0.0 ? below : 1.0 - below;
+        });
         EXPECT_LT(worst, 1e-4);
     }
 }
