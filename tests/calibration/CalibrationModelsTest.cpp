@@ -250,7 +250,6 @@ TEST(CalibrationObjectives, ouVgOptimisesFourParametersAndWritesBackSix)
                            {"minVgAdditionalDriftM", -10.0},       {"maxVgAdditionalDriftM", 10.0}};
     CalibrationEXP_OU_VG vg;
     vg.initParametersFromSpot(&spot, bounds, {20.0, 21.0, 19.0, 20.0, 22.0, 21.0}, 0.25, 20.0);
-    std::srand(5);
     Optimizer_ES_CMA optimizer(0.1, 0.0, 30);
     ASSERT_TRUE(vg.compute(&optimizer)) << vg.get_error_message();
     const std::vector<double> best = vg.get_best_model_param();
