@@ -137,8 +137,7 @@ void expectOUBoundedMaximum(const std::vector<double>& y, double dt, const std::
                 up = at(i, step);
                 down = at(i, -step);
             }
-            const double h = step;
-            const double slope = (up - down) / (2.0 * h), curvature = (up - 2.0 * value + down) / (h * h);
+            const double slope = (up - down) / (2.0 * step), curvature = (up - 2.0 * value + down) / (step * step);
             ASSERT_LT(curvature, 0.0);
             EXPECT_LT(std::fabs(slope) / std::sqrt(-curvature), 1e-3) << "slope " << slope;
         }
