@@ -680,7 +680,8 @@ void Calibration::setClock(const std::vector<int>& clock)
 bool Calibration::consecutiveHours(int older, int newer)
 {
     const long long step = static_cast<long long>(newer) - older;
-    return step >= 0 && step <= 2;
+    // Two hours only from the hour of the day 1, before the hour the clock skips.
+    return step == 0 || step == 1 || (step == 2 && (older % 24 + 24) % 24 == 1);
 }
 
 bool Calibration::isTransition(std::size_t t) const

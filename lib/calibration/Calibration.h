@@ -111,8 +111,9 @@ public:
     // the next initParametersFromSpot().
     void setClock(const std::vector<int>& clock);
     // True when a price at hour newer follows one at hour older in time: one
-    // hour more, the same (an hour the clock repeats) or two more (the hour
-    // the clock skips; a missing price parts its neighbours by a day more).
+    // hour more, the same (an hour the clock repeats) or, from the hour of
+    // the day 1, two more (the hour the clock skips; a missing price parts
+    // its neighbours by a day more).
     static bool consecutiveHours(int older, int newer);
     // True when the log prices t - 1 and t (oldest first) form a transition
     // that the fit uses.

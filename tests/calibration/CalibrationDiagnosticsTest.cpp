@@ -266,3 +266,32 @@ TEST(CalibrationStatistics, binomialCoefficients)
 }
 
 } // namespace
+
+namespace {
+
+// On hours of a clock, newest first: a step of two hours is a transition
+// only from the hour of the day 1 (the hour the clock skips lies between);
+// elsewhere it leaves a price out.
+TEST(DayNightSplit, aStepOfTwoHoursIsATransitionOnlyAcrossTheSkippedHour)
+{
+    const struct
+    {
+        std::vector<int> clock;
+        std::vector<int> transitions;
+    } cases[] = {{{4, 3, 1, 0}, {1, 2, 3}},     {{7, 6, 4, 3}, {1, 3}},       {{54, 52, 51, 50}, {2, 3}},
+                 {{51, 49, 48, 47}, {1, 2, 3}}, {{27, 26, 25, 25}, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        std::vector<double> day, night;
+        std::map<int, std::string> regimes;
+        double mean = 0.0;
+        Calibration::set_spot_obs_day_night({40.0, 41.0, 42.0, 43.0}, {0, 12, 12, 0}, c.clock, day, night, regimes,
+                                            mean);
+        std::vector<int> keys;
+        for (const auto& entry : regimes)
+            keys.push_back(entry.first);
+        EXPECT_EQ(keys, c.transitions) << "clock " << c.clock[0] << " " << c.clock[1] << " " << c.clock[2] << " "
+                                       << c.clock[3];
+    }
+}
+
+} // namespace

@@ -192,6 +192,50 @@ TEST(CalibrationObjectives, ouVgMatchesRawMomentsOfTheIncrements)
     }
 }
 
+// The model's raw moments against a second method: conditioned on the gamma
+// time g the increment M dt + theta g + sigma sqrt(g) z is a sum of three
+// terms, whose multinomial expansion needs only the gamma law's moments
+// E[g^s] = Gamma(a + s) / (Gamma(a) k^s), a = k dt, and the normal's.
+TEST(CalibrationObjectives, ouVgModelMomentsMatchTheSumOverTheGammaTime)
+{
+    const double dt = 0.25;
+    Spot spot(Spot::OU_VG);
+    spot.set_mean_reversion(0.5);
+    spot.set_mean(0.1);
+    CalibrationEXP_OU_VG vg;
+    vg.initParametersFromSpot(&spot, Bounds(), {20.0, 21.0, 19.0, 20.0, 22.0, 21.0}, dt, 20.0);
+    const auto factorial = [](int n) { return std::tgamma(n + 1.0); };
+    const struct
+    {
+        double theta, sigma, k, M;
+    } laws[] = {{0.0, 1.0, 2.0, 0.0}, {0.3, 0.5, 1.5, -0.2}, {-0.4, 0.8, 7.0, 0.6}, {0.1, 0.2, 0.7, 0.05},
+                {-0.05, 0.08, 0.2, 0.05}, {0.2, 1e-6, 40.0, -0.1}};
+    for (const auto& law : laws) {
+        SCOPED_TRACE(std::to_string(law.theta) + " / " + std::to_string(law.sigma) + " / " + std::to_string(law.k)
+                     + " / " + std::to_string(law.M));
+        const std::vector<double> model = vg.model_moments({law.theta, law.sigma, law.k, law.M});
+        ASSERT_GE(model.size(), 5u);
+        const double a = law.k * dt;
+        for (int n = 1; n <= 4; ++n) {
+            double expected = 0.0, scale = 0.0;
+            for (int q = 0; q <= n; ++q) {
+                for (int r = 0; q + r <= n; r += 2) {
+                    const int p = n - q - r;
+                    const double s = q + 0.5 * r;
+                    const double gammaMoment = std::exp(std::lgamma(a + s) - std::lgamma(a)) / std::pow(law.k, s);
+                    const double normalMoment = factorial(r) / (std::pow(2.0, r / 2) * factorial(r / 2));
+                    const double term = factorial(n) / (factorial(p) * factorial(q) * factorial(r))
+                                        * std::pow(law.M * dt, p) * std::pow(law.theta, q) * std::pow(law.sigma, r)
+                                        * gammaMoment * normalMoment;
+                    expected += term;
+                    scale += std::fabs(term);
+                }
+            }
+            EXPECT_NEAR(model[n], expected, 1e-12 * scale) << "moment " << n;
+        }
+    }
+}
+
 TEST(CalibrationObjectives, ouVgOptimisesFourParametersAndWritesBackSix)
 {
     Spot spot(Spot::OU_VG);
@@ -206,7 +250,6 @@ TEST(CalibrationObjectives, ouVgOptimisesFourParametersAndWritesBackSix)
                            {"minVgAdditionalDriftM", -10.0},       {"maxVgAdditionalDriftM", 10.0}};
     CalibrationEXP_OU_VG vg;
     vg.initParametersFromSpot(&spot, bounds, {20.0, 21.0, 19.0, 20.0, 22.0, 21.0}, 0.25, 20.0);
-    std::srand(5);
     Optimizer_ES_CMA optimizer(0.1, 0.0, 30);
     ASSERT_TRUE(vg.compute(&optimizer)) << vg.get_error_message();
     const std::vector<double> best = vg.get_best_model_param();
@@ -272,6 +315,23 @@ TEST(VarianceGammaLaw, cumulantsGiveBackTheirOneLaw)
     EXPECT_NEAR(p.theta / 1e-200, 0.04 / 0.006, 1e-6) << p.theta;
 }
 
+// The largest gap between the distribution function of law over dt, at 801
+// points of [-1, 1], and expected at those points less M dt.
+template <typename Law, typename Expected>
+double worstDistributionError(const Law& law, const Expected& expected)
+{
+    const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
+    const double min = -1.0, max = 1.0;
+    const int n = 801;
+    const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
+    if (values.size() != std::size_t(n))
+        return HUGE_VAL;
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i)
+        worst = std::max(worst, std::fabs(values[i] - expected(min + (max - min) * i / (n - 1) - law.M * law.dt)));
+    return worst;
+}
+
 double normalCdf(double x)
 {
     return 0.5 * std::erfc(-x / std::sqrt(2.0));
@@ -292,14 +352,7 @@ TEST(VarianceGammaLaw, distributionMatchesClosedFormsToPlotAccuracy)
                 {0.0, 0.05, 0.5, 0.0, 1.0}};
     for (const auto& law : laws) {
         SCOPED_TRACE("shape " + std::to_string(law.k * law.dt) + ", theta " + std::to_string(law.theta));
-        const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
-        const double min = -1.0, max = 1.0;
-        const int n = 801;
-        const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
-        ASSERT_EQ(values.size(), std::size_t(n));
-        double worst = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double x = min + (max - min) * i / (n - 1) - law.M * law.dt;
+        const double worst = worstDistributionError(law, [&](double x) {
             double expected;
             if (law.k * law.dt == 1.0) {
                 const double root = std::sqrt(law.theta * law.theta + 2.0 * law.k * law.sigma * law.sigma);
@@ -321,8 +374,8 @@ TEST(VarianceGammaLaw, distributionMatchesClosedFormsToPlotAccuracy)
                 // At u = 0 the normal part is a step at 0.
                 expected = (expected + 2.0 * std::sqrt(law.k / pi) * (x > 0.0 ? 1.0 : x < 0.0 ? 0.0 : 0.5)) * h / 3.0;
             }
-            worst = std::max(worst, std::fabs(values[i] - expected));
-        }
+            return expected;
+        });
         EXPECT_LT(worst, 1e-4);
     }
 }
@@ -355,18 +408,10 @@ TEST(VarianceGammaLaw, distributionNearTheGammaLawWithinTheStatedBound)
     for (const auto& law : laws) {
         SCOPED_TRACE("sigma " + std::to_string(law.sigma) + ", theta " + std::to_string(law.theta) + ", shape "
                      + std::to_string(law.k * law.dt));
-        const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
-        const double min = -1.0, max = 1.0;
-        const int n = 801;
-        const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
-        ASSERT_EQ(values.size(), std::size_t(n));
-        double worst = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double crossing = law.k * (min + (max - min) * i / (n - 1) - law.M * law.dt) / law.theta;
-            const double below = incompleteGammaRatio(law.k * law.dt, crossing);
-            const double expected = law.theta > 0.0 ? below : 1.0 - below;
-            worst = std::max(worst, std::fabs(values[i] - expected));
-        }
+        const double worst = worstDistributionError(law, [&](double x) {
+            const double below = incompleteGammaRatio(law.k * law.dt, law.k * x / law.theta);
+            return law.theta > 0.0 ? below : 1.0 - below;
+        });
         EXPECT_LT(worst, 1e-4);
     }
 }

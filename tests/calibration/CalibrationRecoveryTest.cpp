@@ -105,7 +105,6 @@ TEST(OU_VGRecovery, recoversMomentsOfSimulatedPath)
     std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(Spot::OU_VG));
     calibration->initParametersFromSpot(&start, bounds, prices, dt, truth.get_spot_scale());
 
-    std::srand(11);
     Optimizer_ES_CMA optimizer(0.2, 0.0, 2000);
     ASSERT_TRUE(calibration->compute(&optimizer)) << calibration->get_error_message();
     const std::vector<double> best = calibration->get_best_model_param();

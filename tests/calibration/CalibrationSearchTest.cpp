@@ -137,8 +137,7 @@ void expectOUBoundedMaximum(const std::vector<double>& y, double dt, const std::
                 up = at(i, step);
                 down = at(i, -step);
             }
-            const double h = step;
-            const double slope = (up - down) / (2.0 * h), curvature = (up - 2.0 * value + down) / (h * h);
+            const double slope = (up - down) / (2.0 * step), curvature = (up - 2.0 * value + down) / (step * step);
             ASSERT_LT(curvature, 0.0);
             EXPECT_LT(std::fabs(slope) / std::sqrt(-curvature), 1e-3) << "slope " << slope;
         }
@@ -600,24 +599,39 @@ TEST(BoundNotice, saysWhetherTheSeriesOrTheBoundHoldsTheFit)
         << first.get_bound_notice();
 }
 
-// Compass search of f from x in the coordinates given (each probe moved
-// into the bounds lower .. upper), steps of at most 0.5 of each scale that
-// double after a sweep that moved (a long valley takes few sweeps) and
-// halve after one that did not, down to 1e-9 or 2000 sweeps.
+// Pattern search of f from x: each sweep probes the coordinate axes and,
+// with draws, eight drawn directions (a kink of f that stops every axis
+// gives way along some), each probe moved into the bounds lower .. upper;
+// steps of at most 0.5 of each scale double after a sweep that moved (a long
+// valley takes few sweeps) and halve after one that did not, down to floor.
+// converged: the steps got there within maxSweeps sweeps.
 template <typename Objective>
-double compassMinimum(const Objective& f, std::vector<double>& x, const std::vector<double>& scales,
-                      const std::vector<double>& lower, const std::vector<double>& upper, bool* converged = nullptr)
+double patternMinimum(const Objective& f, std::vector<double>& x, const std::vector<double>& scales,
+                      const std::vector<double>& lower, const std::vector<double>& upper, std::mt19937* draws,
+                      double floor, int maxSweeps, bool& converged)
 {
+    std::normal_distribution<double> normal(0.0, 1.0);
+    const std::size_t n = x.size();
     double value = f(x);
-    // A bounded number of sweeps: converged says whether the steps reached 1e-9.
-    int sweeps = 0;
     double h = 0.5;
-    for (; h > 1e-9 && ++sweeps <= 2000;) {
+    for (int sweeps = 0; h > floor && sweeps < maxSweeps; ++sweeps) {
+        std::vector<std::vector<double> > directions;
+        for (std::size_t i = 0; i < n; ++i) {
+            directions.emplace_back(n, 0.0);
+            directions.back()[i] = 1.0;
+        }
+        for (int k = 0; draws && k < 8; ++k) {
+            std::vector<double> direction(n);
+            for (double& component : direction)
+                component = normal(*draws);
+            directions.push_back(direction);
+        }
         bool moved = false;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            for (double direction : {1.0, -1.0}) {
+        for (const std::vector<double>& direction : directions) {
+            for (double sign : {1.0, -1.0}) {
                 std::vector<double> probe = x;
-                probe[i] = clamp(probe[i] + direction * h * scales[i], lower[i], upper[i]);
+                for (std::size_t i = 0; i < n; ++i)
+                    probe[i] = clamp(probe[i] + sign * h * scales[i] * direction[i], lower[i], upper[i]);
                 const double probeValue = f(probe);
                 if (probeValue < value) {
                     x = probe;
@@ -628,9 +642,16 @@ double compassMinimum(const Objective& f, std::vector<double>& x, const std::vec
         }
         h = moved ? std::min(2.0 * h, 0.5) : 0.5 * h;
     }
-    if (converged)
-        *converged = h <= 1e-9;
+    converged = h <= floor;
     return value;
+}
+
+// Compass search: the pattern search along the axes alone, down to 1e-9 or 2000 sweeps.
+template <typename Objective>
+double compassMinimum(const Objective& f, std::vector<double>& x, const std::vector<double>& scales,
+                      const std::vector<double>& lower, const std::vector<double>& upper, bool& converged)
+{
+    return patternMinimum(f, x, scales, lower, upper, nullptr, 1e-9, 2000, converged);
 }
 
 struct SpikeCase
@@ -687,7 +708,7 @@ TEST_P(SpikedSeries, cirAndOu2EndAtTheirMaximumLikelihood)
             u = {u[0] + spread(starts), u[1] * (1.0 + 0.5 * spread(starts)), u[2] + spread(starts)};
         bool done = false;
         const double value = compassMinimum(negative, u, {1.0, 0.5, 1.0}, {-37.0, 1e-16, -37.0},
-                                            {std::log(1e6), 1000.0, std::log(800.0)}, &done);
+                                            {std::log(1e6), 1000.0, std::log(800.0)}, done);
         if (value < ou2Best) {
             ou2Best = value;
             ou2Converged = done;
@@ -963,7 +984,7 @@ TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
                                          0.01 + 0.29 * unit(starts), 0.04 * unit(starts) - 0.02};
                 bool done = false;
                 const double value = compassMinimum(f, x, {0.02, 0.02, 0.05, 0.02}, {-500.0, 1e-16, 1e-8, -500.0},
-                                                    {500.0, 800.0, 0.3, 500.0}, &done);
+                                                    {500.0, 800.0, 0.3, 500.0}, done);
                 if (value < reference) {
                     reference = value;
                     converged = done;
@@ -1008,51 +1029,6 @@ double momentError(const std::vector<double>& observed, const std::vector<double
     return error / 4.0;
 }
 
-// Pattern search of f from x: each sweep probes the coordinate axes and
-// eight drawn directions (a kink of f that stops every axis gives way along
-// some), each probe moved into the bounds lower .. upper; steps of at most
-// 0.5 of each scale double after a sweep that moved and halve after one that
-// did not, down to 1e-10. converged: the steps got there within 5000 sweeps.
-template <typename Objective>
-double patternMinimum(const Objective& f, std::vector<double>& x, const std::vector<double>& scales,
-                      const std::vector<double>& lower, const std::vector<double>& upper, std::mt19937& draws,
-                      bool& converged)
-{
-    std::normal_distribution<double> normal(0.0, 1.0);
-    const std::size_t n = x.size();
-    double value = f(x);
-    double h = 0.5;
-    for (int sweeps = 0; h > 1e-10 && sweeps < 5000; ++sweeps) {
-        std::vector<std::vector<double> > directions;
-        for (std::size_t i = 0; i < n; ++i) {
-            directions.emplace_back(n, 0.0);
-            directions.back()[i] = 1.0;
-        }
-        for (int k = 0; k < 8; ++k) {
-            std::vector<double> direction(n);
-            for (double& component : direction)
-                component = normal(draws);
-            directions.push_back(direction);
-        }
-        bool moved = false;
-        for (const std::vector<double>& direction : directions) {
-            for (double sign : {1.0, -1.0}) {
-                std::vector<double> probe = x;
-                for (std::size_t i = 0; i < n; ++i)
-                    probe[i] = clamp(probe[i] + sign * h * scales[i] * direction[i], lower[i], upper[i]);
-                const double probeValue = f(probe);
-                if (probeValue < value) {
-                    x = probe;
-                    value = probeValue;
-                    moved = true;
-                }
-            }
-        }
-        h = moved ? std::min(2.0 * h, 0.5) : 0.5 * h;
-    }
-    converged = h <= 1e-10;
-    return value;
-}
 
 // Years whose increments match no variance-gamma law: every fit is the least
 // moment error within the tab's bounds that an independent search finds
@@ -1113,7 +1089,8 @@ TEST(VarianceGammaSearch, yearsMatchingNoLawEndAtTheBoundedMinimum)
             bool done = false;
             const double value = patternMinimum(error, u, {0.05, 4.0, 2.0, 0.05},
                                                 {-500.0, logFloor, logShapeFloor, -500.0},
-                                                {500.0, std::log(800.0), std::log(3000.0), 500.0}, draws, done);
+                                                {500.0, std::log(800.0), std::log(3000.0), 500.0}, &draws, 1e-10,
+                                                5000, done);
             if (value < reference) {
                 reference = value;
                 converged = done;
@@ -1134,7 +1111,7 @@ TEST(VarianceGammaSearch, yearsMatchingNoLawEndAtTheBoundedMinimum)
                      v[2] * (1.0 + 0.5 * (unit(draws) - 0.5))};
             bool done = false;
             const double value = patternMinimum(gammaError, v, {1e-3, 0.5, 1e-3}, {-1.0, logShapeFloor, -1.0},
-                                                {1.0, std::log(3000.0), 1.0}, draws, done);
+                                                {1.0, std::log(3000.0), 1.0}, &draws, 1e-10, 5000, done);
             if (value < reference) {
                 reference = value;
                 converged = done;

@@ -169,6 +169,27 @@ QString writeThreeDays(const QString &path)
     return written ? path : QString();
 }
 
+// A read file's prices and hours, split into day (12 to 0) and night (0 to
+// 12) on those hours.
+struct ClockSplit
+{
+    std::vector<double> obs;
+    std::vector<int> clock;
+    std::vector<double> day, night;
+    std::map<int, std::string> regimes;
+};
+
+ClockSplit splitOnTheClock(const velorinEpexSpotFile &file)
+{
+    ClockSplit split;
+    split.obs.assign(file.prices().begin(), file.prices().end());
+    split.clock.assign(file.hours().begin(), file.hours().end());
+    double mean = 0.0;
+    Calibration::set_spot_obs_day_night(split.obs, {0, 12, 12, 0}, split.clock, split.day, split.night,
+                                        split.regimes, mean);
+    return split;
+}
+
 // The reader gives each of the 70 prices the hour of the day of its column:
 // the newest is at 23:00 whatever was left out before it, every price is
 // labelled by its own hour and dated by its own day, and the transitions
@@ -187,12 +208,7 @@ TEST(ClockHoursCalibration, pricesLeftOutShiftNoLabel)
     for (int i = 0; i < 70; ++i)
         EXPECT_EQ(file.dates().at(i), QDate(2025, 3, 4 + (int(file.prices().at(i)) - 1) / 1000)) << i;
 
-    const std::vector<double> obs(file.prices().begin(), file.prices().end());
-    const std::vector<int> clock(file.hours().begin(), file.hours().end());
-    std::vector<double> day, night;
-    std::map<int, std::string> regimes;
-    double mean = 0.0;
-    Calibration::set_spot_obs_day_night(obs, {0, 12, 12, 0}, clock, day, night, regimes, mean);
+    const auto [obs, clock, day, night, regimes] = splitOnTheClock(file);
 
     // The expected map from the prices themselves: 1000 d + 10 h + 1.
     std::map<int, std::string> expected;
@@ -256,12 +272,7 @@ TEST(ClockHoursCalibration, aMissingHalfOfTheRepeatedHourBreaksTheTransitionsAcr
                             QDate(2025, 10, 27), 23),
                   velorinEpexSpotFile::Read);
         ASSERT_EQ(file.prices().size(), c.prices);
-        const std::vector<double> obs(file.prices().begin(), file.prices().end());
-        const std::vector<int> clock(file.hours().begin(), file.hours().end());
-        std::vector<double> day, night;
-        std::map<int, std::string> regimes;
-        double mean = 0.0;
-        Calibration::set_spot_obs_day_night(obs, {0, 12, 12, 0}, clock, day, night, regimes, mean);
+        const auto [obs, clock, day, night, regimes] = splitOnTheClock(file);
 
         // Each price's hour of the day and its time in hours from the
         // oldest day's first, from the price itself: 26 October has 25 hours.
@@ -326,12 +337,7 @@ TEST(ClockHoursCalibration, theSpringChangeKeepsItsTransition)
     velorinEpexSpotFile file;
     ASSERT_EQ(file.read(path, QDate(2025, 3, 29), 0, QDate(2025, 3, 31), 23), velorinEpexSpotFile::Read);
     ASSERT_EQ(file.prices().size(), 69);
-    const std::vector<double> obs(file.prices().begin(), file.prices().end());
-    const std::vector<int> clock(file.hours().begin(), file.hours().end());
-    std::vector<double> day, night;
-    std::map<int, std::string> regimes;
-    double mean = 0.0;
-    Calibration::set_spot_obs_day_night(obs, {0, 12, 12, 0}, clock, day, night, regimes, mean);
+    const auto [obs, clock, day, night, regimes] = splitOnTheClock(file);
 
     // Time in hours from the first day's midnight, from the price itself;
     // 30 March has 23 hours, the others miss their Hour 3.

@@ -31,6 +31,24 @@ std::unique_ptr<Spot> makeSpot(Spot::Model model, double k, double m, double s)
     return spot;
 }
 
+// The O-U-V-G bounds of the tests below: wide ones but for the mean
+// reversion's upper bound and the volatility's two.
+std::map<std::string, double> vgBounds(double maxMeanReversion, double minVolatility, double maxVolatility)
+{
+    return {{"minMeanReversion", 0.01},
+            {"maxMeanReversion", maxMeanReversion},
+            {"minMeanParameter", -5.0},
+            {"maxMeanParameter", 5.0},
+            {"minVolatility", minVolatility},
+            {"maxVolatility", maxVolatility},
+            {"minVgBrownianDriftCoefTheta", -50.0},
+            {"maxVgBrownianDriftCoefTheta", 50.0},
+            {"minVgGammaShapeKappa", 1e-3},
+            {"maxVgGammaShapeKappa", 1e5},
+            {"minVgAdditionalDriftM", -50.0},
+            {"maxVgAdditionalDriftM", 50.0}};
+}
+
 // An hourly exponential-OU path from its scale, newest first as the
 // calibration takes it; its newest price is at 23:00.
 class CalibrationTest : public ::testing::Test
@@ -235,15 +253,7 @@ TEST_F(CalibrationTest, VarianceGammaFirstStepNamesTheModelChosen)
 {
     const std::unique_ptr<Spot> vg = makeSpot(Spot::OU_VG, 0.5 * kappa, 1.5 * mu, 0.5 * sigma);
     process->setSpot(vg.get());
-    const std::map<std::string, double> held = {{"minMeanReversion", 0.01}, {"maxMeanReversion", 1.0},
-                                                {"minMeanParameter", -5.0}, {"maxMeanParameter", 5.0},
-                                                {"minVolatility", 1e-3},    {"maxVolatility", 10.0},
-                                                {"minVgBrownianDriftCoefTheta", -50.0},
-                                                {"maxVgBrownianDriftCoefTheta", 50.0},
-                                                {"minVgGammaShapeKappa", 1e-3},
-                                                {"maxVgGammaShapeKappa", 1e5},
-                                                {"minVgAdditionalDriftM", -50.0},
-                                                {"maxVgAdditionalDriftM", 50.0}};
+    const std::map<std::string, double> held = vgBounds(1.0, 1e-3, 10.0);
     process->setSpotParametersBoundaries(&held);
     MessageCapture capture;
     ASSERT_EQ(process->update(), 0) << capture.messages().join('\n').toStdString();
@@ -263,15 +273,7 @@ TEST_F(CalibrationTest, VarianceGammaTellsOfTheVolatilityBoundOnce)
 {
     const std::unique_ptr<Spot> vg = makeSpot(Spot::OU_VG, 0.5 * kappa, 1.5 * mu, 0.5 * sigma);
     process->setSpot(vg.get());
-    const std::map<std::string, double> held = {{"minMeanReversion", 0.01}, {"maxMeanReversion", 50.0},
-                                                {"minMeanParameter", -5.0}, {"maxMeanParameter", 5.0},
-                                                {"minVolatility", 1e-6},    {"maxVolatility", 1e-4},
-                                                {"minVgBrownianDriftCoefTheta", -50.0},
-                                                {"maxVgBrownianDriftCoefTheta", 50.0},
-                                                {"minVgGammaShapeKappa", 1e-3},
-                                                {"maxVgGammaShapeKappa", 1e5},
-                                                {"minVgAdditionalDriftM", -50.0},
-                                                {"maxVgAdditionalDriftM", 50.0}};
+    const std::map<std::string, double> held = vgBounds(50.0, 1e-6, 1e-4);
     process->setSpotParametersBoundaries(&held);
     MessageCapture capture;
     ASSERT_EQ(process->update(), 0) << capture.messages().join('\n').toStdString();
