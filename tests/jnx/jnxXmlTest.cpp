@@ -4,6 +4,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <ostream>
 
 void PrintTo(const QString &text, std::ostream *os)
@@ -108,4 +109,31 @@ TEST(jnxXmlEscaped, writesTheDocumentedForms)
     };
     for (const auto &c : cases)
         EXPECT_EQ(jnxXmlEscaped(c.written, c.place, c.charset), c.escaped) << c.written.toStdString();
+}
+
+// Pieces of every size from every start, on text of pairs, lone halves and
+// plain characters: they cover the text in order, each as long as it may be
+// or one shorter, and none splits a pair.
+TEST(jnxXmlPieceSize, coversTheTextSplittingNoSurrogatePair)
+{
+    const QString written = text({'a', 0xd83d, 0xde00, 0xd800, 0xd83d, 0xde00, 0xdc00, 'b', 0xd83d, 0xde00});
+    for (int most = 2; most <= written.size() + 1; ++most) {
+        for (int start = 0; start < written.size(); ++start) {
+            QString joined = written.left(start);
+            for (int at = start; at < written.size();) {
+                const int size = jnxXmlPieceSize(written, at, most);
+                ASSERT_GE(size, 1) << "most " << most << " at " << at;
+                ASSERT_LE(size, most);
+                const int end = at + size;
+                const bool splitsPair =
+                    end < written.size() && written.at(end - 1).isHighSurrogate() && written.at(end).isLowSurrogate();
+                EXPECT_FALSE(splitsPair) << "most " << most << " at " << at;
+                const int full = std::min(most, int(written.size()) - at);
+                EXPECT_GE(size, full - 1) << "most " << most << " at " << at;
+                joined += written.mid(at, size);
+                at = end;
+            }
+            EXPECT_EQ(joined, written) << "most " << most << " from " << start;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "jnxAbstractView.h"
 #include "jnxAbstractViewFactory.h"
 #include "jnxComposerTransmitterEmitter.h"
+#include "jnxXml.h"
 
 class jnxComposerNodeFilePrivate
 {
@@ -104,10 +105,7 @@ bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray
     if (content.isEmpty())
         return write(QByteArray());
     for (int at = 0; at < content.size();) {
-        int size = qMin(pieceSize, content.size() - at);
-        // A surrogate pair goes whole.
-        if (at + size < content.size() && content.at(at + size - 1).isHighSurrogate())
-            --size;
+        const int size = jnxXmlPieceSize(content, at, pieceSize);
         if (!write(content.midRef(at, size).toUtf8()))
             return false;
         at += size;

@@ -18,6 +18,7 @@
 #include "jnxComposerTransmitterVariant.h"
 #include "jnxComposerWriter.h"
 #include "jnxLogger.h"
+#include "jnxXml.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -616,9 +617,7 @@ bool jnxComposerReader::readString(const QString &xml, bool append, bool markMod
     return d->readStream(
         stream,
         [&](QByteArray &piece, QString &) {
-            int size = qMin(pieceSize, xml.size() - at);
-            if (at + size < xml.size() && xml.at(at + size - 1).isHighSurrogate())
-                --size;
+            const int size = jnxXmlPieceSize(xml, at, pieceSize);
             piece = xml.midRef(at, size).toUtf8();
             at += size;
             return true;

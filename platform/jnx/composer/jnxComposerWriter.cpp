@@ -33,10 +33,7 @@ constexpr int pieceSize = 1 << 16;
 void writeEscaped(const QString &text, jnxXmlPlace place, jnxComposerWriterOutput &out)
 {
     for (int at = 0; at < text.size();) {
-        int size = qMin(pieceSize, text.size() - at);
-        // A surrogate pair is escaped whole.
-        if (at + size < text.size() && text.at(at + size - 1).isHighSurrogate())
-            --size;
+        const int size = jnxXmlPieceSize(text, at, pieceSize);
         if (!out.markup(jnxXmlEscaped(text.mid(at, size), place, jnxXmlCharset::Ascii)))
             return;
         at += size;

@@ -47,3 +47,11 @@ QString jnxXmlEscaped(const QString &text, jnxXmlPlace place, jnxXmlCharset char
     }
     return out;
 }
+
+int jnxXmlPieceSize(const QString &text, int at, int most)
+{
+    int size = qMin(most, text.size() - at);
+    if (at + size < text.size() && text.at(at + size - 1).isHighSurrogate())
+        --size;
+    return size;
+}

@@ -22,3 +22,8 @@ enum class jnxXmlCharset { Unicode, Ascii };
 // - with jnxXmlCharset::Ascii every other character above 127 becomes a
 //   character reference of its code point ("&#233;", "&#128512;").
 QString jnxXmlEscaped(const QString &text, jnxXmlPlace place, jnxXmlCharset charset = jnxXmlCharset::Unicode);
+
+// The size of the piece of text from at, of at most most characters (at
+// least two), that ends within no surrogate pair: text escaped, encoded or
+// written a piece at a time keeps each pair whole.
+int jnxXmlPieceSize(const QString &text, int at, int most);
