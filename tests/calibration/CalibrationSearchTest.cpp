@@ -969,7 +969,7 @@ TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
         if (run == 0) {
             first = fit.vg.x;
             firstValue = fit.objective;
-            // The reference: compass searches of the program's objective from drawn starts.
+            // The reference: pattern searches of the program's objective from drawn starts.
             Spot vg = tabVGStart();
             vg.set_mean_reversion(fit.ou.x[0]);
             vg.set_mean(fit.ou.x[1]);
@@ -983,8 +983,10 @@ TEST(VarianceGammaSearch, boundsLeavingOutTheMatchGiveTheirOneMinimum)
                 std::vector<double> x = {-0.1 + 0.2 * unit(starts), 0.01 * std::pow(20.0, unit(starts)),
                                          0.01 + 0.29 * unit(starts), 0.04 * unit(starts) - 0.02};
                 bool done = false;
-                const double value = compassMinimum(f, x, {0.02, 0.02, 0.05, 0.02}, {-500.0, 1e-16, 1e-8, -500.0},
-                                                    {500.0, 800.0, 0.3, 500.0}, done);
+                // Drawn directions: theta and M trade along a narrow valley
+                // (their sum is the mean), which the axes alone crawl along.
+                const double value = patternMinimum(f, x, {0.02, 0.02, 0.05, 0.02}, {-500.0, 1e-16, 1e-8, -500.0},
+                                                    {500.0, 800.0, 0.3, 500.0}, &starts, 1e-9, 2000, done);
                 if (value < reference) {
                     reference = value;
                     converged = done;
