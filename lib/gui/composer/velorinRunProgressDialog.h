@@ -14,7 +14,13 @@ class velorinRunProgressDialog : public QProgressDialog
     Q_OBJECT
 
 public:
-    explicit velorinRunProgressDialog(std::function<void()> stop, QWidget *parent = nullptr);
+    // What a cancel does after stop: close the dialog, or leave it up for
+    // its owner to take down once the stopped work has ended and the end was
+    // handled (the message that says so is up).
+    enum CancelClosing { ClosesOnCancel, StaysOnCancel };
+
+    explicit velorinRunProgressDialog(std::function<void()> stop, CancelClosing closing = ClosesOnCancel,
+                                      QWidget *parent = nullptr);
 
     // Runs work on a pool thread while the window keeps answering: work a run
     // needs before it starts. Should work last more than a moment, a dialog
