@@ -32,20 +32,27 @@
 // --busy_loops=8, as a loaded machine).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
-// Measured with --cancels=10 on 8 hardware threads, the machine otherwise
-// quiet. Idle: posted clicks medians 38-54 ms and at most 62 ms, timed
-// clicks medians 37-56 ms and at most 99 ms; no cancel over 100 ms. With
-// --busy_loops=8: posted clicks medians 60-108 ms and at most 140 ms (0 to 5
-// of 10 over 100 ms), timed clicks medians 69-87 ms and at most 127 ms. The
-// bound does not hold with every core busy. The runs go below the window
-// thread's priority, but the busy loops are the window thread's equals:
-// after the click it does 30-60 ms of its own work (closing the dialog,
-// clearing the run's plots, the message that says so, the menu) on a core
-// it shares, which stretches that to twice as long or more; and it waits
-// for the run to wind down on its thread (medians 4-12 ms, at most 36 ms
-// here, more when a step of the run looks for the stop late). The window
-// thread's longest slice of work during a run: idle at most 80 ms, with the
-// busy loops medians 33-56 ms and at most 89 ms.
+// Measured with --cancels=10 on 8 hardware threads, other work on the
+// machine (load 3 to 11 besides the busy loops). Idle: shown medians 17-33 ms,
+// at most 47 ms; menu medians 37-57 ms, at most 75 ms. With --busy_loops=8,
+// three runs: shown medians 30-60 ms, at most 59-100 ms in every kind and way
+// of clicking but two (a posted HJB click of 125 ms, and one run in which a
+// distribution and a control path cancel took 306 and 313 ms: the runs'
+// threads then took 82 and 241 ms to wind down and the window thread had
+// slices of 170-217 ms during the runs, the machine overloaded); menu
+// medians 60-119 ms, at most 85-180 ms. Before the window kept to its events
+// while a cancelled run wound down, idle shown medians were 34-56 ms (at
+// most 66 ms), and with the busy loops 60-89 ms, at most 88-166 ms, 1 to 3 of
+// 10 over 100 ms in every kind. The window thread's own work after a click,
+// 22-37 ms of CPU (medians) with the busy loops, stands on a core it shares
+// with a busy loop, which stretches it about twice; what is left before the
+// message shows: the composer cleared (its "Update..." dialog), the run's
+// plots cleared, the message made and shown. A run's thread, below the window
+// thread's priority, gets a quarter of a core or less beside a busy loop:
+// its wind-down after the stop (the steps look at the stop request often;
+// medians 5-13 ms, mostly at most 50 ms) is stretched as much. The views'
+// refresh after a cancel and the window unblocked after the message add to
+// the menu figure only.
 
 #include "velorinCancelRuns.h"
 #include "velorinMainWindow.h"
