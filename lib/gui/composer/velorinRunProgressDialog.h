@@ -6,9 +6,10 @@
 #include <functional>
 
 // The progress dialog of a run. Its Cancel button, Escape and closing it all
-// call stop, and only then does the dialog close: the run need not wait for
-// the dialog to go, which takes a while on a loaded machine. canceled() is
-// emitted as for any progress dialog, stop first among its slots.
+// call stop, and only then does the dialog close, if it does (see
+// CancelClosing): the run need not wait for the dialog to go, which takes a
+// while on a loaded machine. canceled() is emitted as for any progress
+// dialog, stop first among its slots.
 class velorinRunProgressDialog : public QProgressDialog
 {
     Q_OBJECT
