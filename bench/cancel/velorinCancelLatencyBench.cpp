@@ -32,27 +32,27 @@
 // --busy_loops=8, as a loaded machine).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
-// Measured with --cancels=10 on 8 hardware threads, other work on the
-// machine (load 3 to 11 besides the busy loops). Idle: shown medians 17-33 ms,
-// at most 47 ms; menu medians 37-57 ms, at most 75 ms. With --busy_loops=8,
-// three runs: shown medians 30-60 ms, at most 59-100 ms in every kind and way
-// of clicking but two (a posted HJB click of 125 ms, and one run in which a
-// distribution and a control path cancel took 306 and 313 ms: the runs'
-// threads then took 82 and 241 ms to wind down and the window thread had
-// slices of 170-217 ms during the runs, the machine overloaded); menu
-// medians 60-119 ms, at most 85-180 ms. Before the window kept to its events
-// while a cancelled run wound down, idle shown medians were 34-56 ms (at
-// most 66 ms), and with the busy loops 60-89 ms, at most 88-166 ms, 1 to 3 of
-// 10 over 100 ms in every kind. The window thread's own work after a click,
-// 22-37 ms of CPU (medians) with the busy loops, stands on a core it shares
-// with a busy loop, which stretches it about twice; what is left before the
-// message shows: the composer cleared (its "Update..." dialog), the run's
-// plots cleared, the message made and shown. A run's thread, below the window
-// thread's priority, gets a quarter of a core or less beside a busy loop:
-// its wind-down after the stop (the steps look at the stop request often;
-// medians 5-13 ms, mostly at most 50 ms) is stretched as much. The views'
-// refresh after a cancel and the window unblocked after the message add to
-// the menu figure only.
+// Measured with --cancels=10 on 8 hardware threads, other work on the machine
+// (load 3 to 11 besides the busy loops). Idle, two runs: shown medians
+// 16-33 ms, at most 65 ms; menu medians 37-59 ms, at most 93 ms. With
+// --busy_loops=8, four runs: shown medians 23-60 ms, at most 59-100 ms in
+// every kind and way of clicking but for a posted HJB click of 125 ms and one
+// run in which a distribution and a control path cancel took 306 and 313 ms
+// (the runs' threads then took 82 and 241 ms to wind down and the window
+// thread had slices of 170-217 ms during the runs, the machine overloaded);
+// menu medians 60-119 ms, at most 85-180 ms. Before the window kept to its
+// events while a cancelled run wound down, idle shown medians were 34-56 ms
+// (at most 66 ms), and with the busy loops 60-89 ms, at most 88-166 ms, 1 to 3
+// of 10 over 100 ms in every kind; menu medians 49-71 ms idle, 79-106 ms with
+// the busy loops. The window thread's own work after a click, 22-37 ms of CPU
+// (medians) with the busy loops, stands on a core it shares with a busy loop,
+// which stretches it about twice; what is left before the message shows: the
+// composer cleared (its "Update..." dialog), the run's plots cleared, the
+// message made and shown. A run's thread, below the window thread's priority,
+// gets a quarter of a core or less beside a busy loop: its wind-down after the
+// stop (the steps look at the stop request often; medians 5-13 ms, mostly at
+// most 50 ms) is stretched as much. The views' refresh after a cancel and the
+// window unblocked after the message add to the menu figure only.
 
 #include "velorinCancelRuns.h"
 #include "velorinMainWindow.h"
