@@ -1,23 +1,24 @@
 // Cancel latency of each run kind, as a user meets it in the program's window:
 // a long run started by a click on its page's Simulate button, Cancel clicked
 // in the progress dialog a while after the run got under way (its dialog up,
-// the evaluator running), then a click on the File menu. The latency is the
-// time from the click on Cancel until the menu was open, the message that
-// says the run was cancelled answered on the way. The control path is
-// also cancelled while it draws its curves: once the first curve of the long
-// run shows in a plot of its page.
+// the evaluator running), then a click on the File menu. The latency the user
+// sees is the time from the click on Cancel until the message that says the
+// run was cancelled was painted (shown); the message answered once painted,
+// the time until the menu was open is reported too (menu). The control path
+// is also cancelled while it draws its curves: once the first curve of the
+// long run shows in a plot of its page.
 //
 // By default every core is kept busy meanwhile: one spinning thread per
 // hardware thread (--busy_loops=N sets another number, 0 none). Each
-// benchmark reports the largest latency of its cancels (max_ms) beside the
-// mean, and how late the click came after the cancel was due (late_ms: the
-// GUI thread was busy, for instance drawing, when the user would have
-// clicked). A table of each kind's largest latency ends the report, with the
-// GUI thread's CPU time from the click to the open menu (its own work after
-// Cancel, which the load on the machine stretches into the latency), and the
-// longest slice of work the GUI thread did in one go during the run (slice_ms:
-// from the click on Simulate until the menu opened; a click meanwhile waits
-// that long).
+// benchmark's time is the mean shown latency; it reports the largest shown
+// and menu latencies of its cancels (shown_max_ms, menu_max_ms), and how late
+// the click came after the cancel was due (late_ms: the GUI thread was busy,
+// for instance drawing, when the user would have clicked). A table of each
+// kind's latencies ends the report, with the GUI thread's CPU time from the
+// click to the open menu (its own work after Cancel, which the load on the
+// machine stretches into the latency), and the longest slice of work the GUI
+// thread did in one go during the run (slice_ms: from the click on Simulate
+// until the menu opened; a click meanwhile waits that long).
 //
 // The clicks above come from a timer, which runs only when the GUI thread is
 // free: they leave out the wait for the slice of work the GUI thread is busy
@@ -25,26 +26,33 @@
 // the click from another thread at a moment drawn uniformly from 0 to
 // 1000 ms (450 ms for the control path, whose run is shorter) after the run
 // was seen under way, whatever the GUI thread is doing
-// then: its latency counts from the post to the open menu, the wait
-// included. A second table gives, per kind, the median, the largest and the
-// count over 100 ms of these latencies, with the click's wait for the GUI
-// thread (run with --busy_loops=8, as a loaded machine).
+// then: its latencies count from the post, the wait included. A second
+// table gives, per kind, the median, the largest and the count over 100 ms
+// of these latencies, with the click's wait for the GUI thread (run with
+// --busy_loops=8, as a loaded machine).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
-// Measured with --cancels=10 on 8 hardware threads, the machine otherwise
-// quiet. Idle: posted clicks medians 38-54 ms and at most 62 ms, timed
-// clicks medians 37-56 ms and at most 99 ms; no cancel over 100 ms. With
-// --busy_loops=8: posted clicks medians 60-108 ms and at most 140 ms (0 to 5
-// of 10 over 100 ms), timed clicks medians 69-87 ms and at most 127 ms. The
-// bound does not hold with every core busy. The runs go below the window
-// thread's priority, but the busy loops are the window thread's equals:
-// after the click it does 30-60 ms of its own work (closing the dialog,
-// clearing the run's plots, the message that says so, the menu) on a core
-// it shares, which stretches that to twice as long or more; and it waits
-// for the run to wind down on its thread (medians 4-12 ms, at most 36 ms
-// here, more when a step of the run looks for the stop late). The window
-// thread's longest slice of work during a run: idle at most 80 ms, with the
-// busy loops medians 33-56 ms and at most 89 ms.
+// Measured with --cancels=10 on 8 hardware threads, other work on the machine
+// (load 3 to 11 besides the busy loops). Idle, two runs: shown medians
+// 16-33 ms, at most 65 ms; menu medians 37-59 ms, at most 93 ms. With
+// --busy_loops=8, four runs: shown medians 23-60 ms, at most 59-100 ms in
+// every kind and way of clicking but for a posted HJB click of 125 ms and one
+// run in which a distribution and a control path cancel took 306 and 313 ms
+// (the runs' threads then took 82 and 241 ms to wind down and the window
+// thread had slices of 170-217 ms during the runs, the machine overloaded);
+// menu medians 60-119 ms, at most 85-180 ms. Before the window kept to its
+// events while a cancelled run wound down, idle shown medians were 34-56 ms
+// (at most 66 ms), and with the busy loops 60-89 ms, at most 88-166 ms, 1 to 3
+// of 10 over 100 ms in every kind; menu medians 49-71 ms idle, 79-106 ms with
+// the busy loops. The window thread's own work after a click, 22-37 ms of CPU
+// (medians) with the busy loops, stands on a core it shares with a busy loop,
+// which stretches it about twice; what is left before the message shows: the
+// composer cleared (its "Update..." dialog), the run's plots cleared, the
+// message made and shown. A run's thread, below the window thread's priority,
+// gets a quarter of a core or less beside a busy loop: its wind-down after the
+// stop (the steps look at the stop request often; medians 5-13 ms, mostly at
+// most 50 ms) is stretched as much. The views' refresh after a cancel and the
+// window unblocked after the message add to the menu figure only.
 
 #include "velorinCancelRuns.h"
 #include "velorinMainWindow.h"
@@ -114,6 +122,8 @@ const double boundMs = 100.0;
 struct Cancels
 {
     std::vector<double> latencies;
+    // From the click until the message about the run was painted.
+    std::vector<double> shown;
     std::vector<double> lateness;
     // The GUI thread's CPU time from the click to the open menu: its own
     // work, whatever share of a core it got meanwhile.
@@ -133,6 +143,8 @@ std::map<std::string, Cancels> cancelsByKind;
 struct PostedCancels
 {
     std::vector<double> latencies;
+    // From the post until the message about the run was painted.
+    std::vector<double> shown;
     std::vector<double> waits;
     // Runs that ended before the posted click was made.
     int missed = 0;
@@ -200,7 +212,7 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
         theCase->runs.setLong(kind, controlPathPlants);
         theCase->prepared = kind;
     }
-    double largest = 0.0, latest = 0.0, longestSlice = 0.0;
+    double largest = 0.0, largestShown = 0.0, latest = 0.0, longestSlice = 0.0;
     for (auto _ : state) {
         double lateBy = 0.0, cpuAtCancel = 0.0;
         const std::function<bool()> when = cancelWhen(lateBy);
@@ -219,6 +231,10 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
             state.SkipWithError(unexpected.toStdString().c_str());
             return;
         }
+        if (outcome.latency >= 0 && outcome.shown < 0) {
+            state.SkipWithError("no message said that the run was cancelled");
+            return;
+        }
         const double ms = double(outcome.latency);
         const double cpu = threadCpuMs() - cpuAtCancel;
         Cancels &cancels = cancelsByKind[kindNames[kind]];
@@ -228,12 +244,15 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
         cancels.longestSlice.push_back(double(outcome.longestSlice));
         longestSlice = std::max(longestSlice, double(outcome.longestSlice));
         cancels.latencies.push_back(ms);
+        cancels.shown.push_back(double(outcome.shown));
         cancels.lateness.push_back(lateBy);
         largest = std::max(largest, ms);
+        largestShown = std::max(largestShown, double(outcome.shown));
         latest = std::max(latest, lateBy);
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime(double(outcome.shown) / 1000.0);
     }
-    state.counters["max_ms"] = largest;
+    state.counters["shown_max_ms"] = largestShown;
+    state.counters["menu_max_ms"] = largest;
     state.counters["late_ms"] = latest;
     state.counters["slice_ms"] = longestSlice;
 }
@@ -284,12 +303,16 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
     static std::mt19937 draw(postSeed);
     std::uniform_int_distribution<int> moment(0, postWithinMs[kind]);
     PostedCancels &posted = postedByKind[kindNames[kind]];
-    double largest = 0.0, longestWait = 0.0;
+    double largest = 0.0, largestShown = 0.0, longestWait = 0.0;
     for (auto _ : state) {
         const velorinCancelRuns::Outcome outcome = theCase->runs.runAndPostCancel(kind, moment(draw));
         const QString unexpected = unexpectedMessage(outcome.messages);
         if (!unexpected.isEmpty()) {
             state.SkipWithError(unexpected.toStdString().c_str());
+            return;
+        }
+        if (outcome.latency >= 0 && outcome.shown < 0) {
+            state.SkipWithError("no message said that the run was cancelled");
             return;
         }
         if (outcome.latency < 0) {
@@ -299,12 +322,15 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
         }
         const double ms = double(outcome.latency);
         posted.latencies.push_back(ms);
+        posted.shown.push_back(double(outcome.shown));
         posted.waits.push_back(double(outcome.clickWaited));
         largest = std::max(largest, ms);
+        largestShown = std::max(largestShown, double(outcome.shown));
         longestWait = std::max(longestWait, double(outcome.clickWaited));
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime(double(outcome.shown) / 1000.0);
     }
-    state.counters["max_ms"] = largest;
+    state.counters["shown_max_ms"] = largestShown;
+    state.counters["menu_max_ms"] = largest;
     state.counters["wait_ms"] = longestWait;
     state.counters["missed"] = posted.missed;
 }
@@ -333,33 +359,44 @@ void registerKinds(int iterations)
             ->Unit(benchmark::kMillisecond);
 }
 
+// The median and the largest of the values, as "median / largest".
+std::string medianMax(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f /%5.0f", values[values.size() / 2], values.back());
+    return text;
+}
+
+// How many of the latencies are over the bound.
+long overBound(const std::vector<double> &latencies)
+{
+    return std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > boundMs; });
+}
+
 // The user-seen latency of the posted clicks by kind.
 void printPosted(int busyLoops)
 {
     if (postedByKind.empty())
         return;
     std::printf("\nUser-seen cancel latency, clicks posted at random moments from 0 to %d ms (the control path %d ms) "
-                "after the run was under way (seed %u), %d busy loop(s) on %u hardware threads\n",
+                "after the run was under way (seed %u), %d busy loop(s) on %u hardware threads: until the message "
+                "showed, and until the menu opened after it\n",
                 postWithinMs[0], postWithinMs[1], postSeed, busyLoops, std::thread::hardware_concurrency());
-    std::printf("%-14s %8s %10s %10s %14s %16s %8s\n", "kind", "cancels", "median ms", "max ms", "over 100 ms",
-                "wait med/max", "missed");
+    std::printf("%-14s %8s %16s %12s %16s %12s %16s %8s\n", "kind", "cancels", "shown med/max", "over 100 ms",
+                "menu med/max", "over 100 ms", "wait med/max", "missed");
     for (const char *kind : kindNames) {
         const auto found = postedByKind.find(kind);
         if (found == postedByKind.end())
             continue;
-        std::vector<double> latencies = found->second.latencies;
-        std::vector<double> waits = found->second.waits;
-        if (latencies.empty()) {
-            std::printf("%-14s %8d %10s %10s %14s %16s %8d\n", kind, 0, "-", "-", "-", "-", found->second.missed);
+        const PostedCancels &posted = found->second;
+        if (posted.latencies.empty()) {
+            std::printf("%-14s %8d %16s %12s %16s %12s %16s %8d\n", kind, 0, "-", "-", "-", "-", "-", posted.missed);
             continue;
         }
-        std::sort(latencies.begin(), latencies.end());
-        std::sort(waits.begin(), waits.end());
-        const long over = std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > boundMs; });
-        char wait[32];
-        std::snprintf(wait, sizeof wait, "%.0f /%5.0f", waits[waits.size() / 2], waits.back());
-        std::printf("%-14s %8zu %10.0f %10.0f %14ld %16s %8d\n", kind, latencies.size(),
-                    latencies[latencies.size() / 2], latencies.back(), over, wait, found->second.missed);
+        std::printf("%-14s %8zu %16s %12ld %16s %12ld %16s %8d\n", kind, posted.latencies.size(),
+                    medianMax(posted.shown).c_str(), overBound(posted.shown), medianMax(posted.latencies).c_str(),
+                    overBound(posted.latencies), medianMax(posted.waits).c_str(), posted.missed);
     }
     std::fflush(stdout);
 }
@@ -368,27 +405,21 @@ void printMaxima(int busyLoops)
 {
     if (cancelsByKind.empty())
         return;
-    std::printf("\nCancel latency by kind, %d busy loop(s) on %u hardware threads (bound %.0f ms)\n", busyLoops,
-                std::thread::hardware_concurrency(), boundMs);
-    std::printf("%-14s %8s %13s %10s %16s %16s %16s %16s %16s\n", "kind", "cancels", "median/max", "over bound",
-                "click late, max", "GUI CPU med/max", "ended med/max", "returned med/max", "slice med/max");
-    // The median and the largest of the values.
-    const auto medianMax = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f /%5.0f", values[values.size() / 2], values.back());
-        return std::string(text);
-    };
+    std::printf("\nCancel latency by kind, %d busy loop(s) on %u hardware threads (bound %.0f ms): until the message "
+                "showed, and until the menu opened after it\n",
+                busyLoops, std::thread::hardware_concurrency(), boundMs);
+    std::printf("%-14s %8s %14s %6s %14s %6s %16s %16s %16s %16s %16s\n", "kind", "cancels", "shown med/max", "over",
+                "menu med/max", "over", "click late, max", "GUI CPU med/max", "ended med/max", "returned med/max",
+                "slice med/max");
     for (const char *kind : kindNames) {
         const auto found = cancelsByKind.find(kind);
         if (found == cancelsByKind.end())
             continue;
         const Cancels &cancels = found->second;
-        const long over = std::count_if(cancels.latencies.begin(), cancels.latencies.end(),
-                                        [](double ms) { return ms > boundMs; });
         const double late = *std::max_element(cancels.lateness.begin(), cancels.lateness.end());
-        std::printf("%-14s %8zu %13s %10ld %16.0f %16s %16s %16s %16s\n", kind, cancels.latencies.size(),
-                    medianMax(cancels.latencies).c_str(), over, late, medianMax(cancels.guiCpu).c_str(),
+        std::printf("%-14s %8zu %14s %6ld %14s %6ld %16.0f %16s %16s %16s %16s\n", kind, cancels.latencies.size(),
+                    medianMax(cancels.shown).c_str(), overBound(cancels.shown), medianMax(cancels.latencies).c_str(),
+                    overBound(cancels.latencies), late, medianMax(cancels.guiCpu).c_str(),
                     medianMax(cancels.evaluationEnded).c_str(), medianMax(cancels.runReturned).c_str(),
                     medianMax(cancels.longestSlice).c_str());
     }

@@ -4,6 +4,7 @@
 // what they showed before it: the earlier results where the page draws beside
 // them ("Reset graphs before" No), else nothing, whatever the run drew before
 // Cancel. How fast Cancel answers is measured in bench/cancel.
+#include "guimarketTestSupport.h"
 #include "velorinCancelRuns.h"
 #include "velorinHJBView.h"
 #include "velorinPDFView.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +144,29 @@ TEST_F(CancelEndToEnd, EscapeClosingAndCancelEachStopADistribution)
         EXPECT_EQ(outcome.messages, QStringList(clearedMessage)) << "a cancelled run did not fail";
         EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), QStringList());
     }
+}
+
+// The message about a cancelled run shows over the window, as every
+// message does, though the run's progress dialog is still up when it comes;
+// nothing modal is left once it is answered. A run started right away takes
+// the cleared composer and draws, and the window then closes.
+TEST_F(CancelEndToEnd, ARunStartedRightAfterACancelRunsToItsEnd)
+{
+    const auto kind = velorinCancelRuns::Distribution;
+    runs->setLong(kind);
+    const velorinCancelRuns::Outcome outcome = runs->runAndCancel(kind, [] { return true; });
+    ASSERT_GE(outcome.runReturned, 0) << "the run ended before it was seen under way";
+    EXPECT_EQ(outcome.messages, QStringList(clearedMessage));
+    EXPECT_EQ(outcome.messageParent, window.get());
+    EXPECT_GE(outcome.shown, 0) << "the message was never painted";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    pdf->setNumberOfMonteCarloSimulationsPreStep(20);
+    pdf->setNumberOfMonteCarloSimulations(200);
+    EXPECT_EQ(runs->run(kind), QStringList());
+    EXPECT_FALSE(viewsShowingData(viewOf(kind)->views()).isEmpty()) << "the run after the cancel drew nothing";
+    const DialogAnswerer discard({}, QMessageBox::Discard);
+    EXPECT_TRUE(window->close());
 }
 
 // The bytes of the file, or a note that it could not be read.

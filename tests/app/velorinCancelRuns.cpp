@@ -160,15 +160,20 @@ QString velorinCancelRuns::box(Kind kind) const
     return boxes[kind];
 }
 
-QStringList velorinCancelRuns::run(Kind kind)
+QStringList velorinCancelRuns::run(Kind kind, Outcome *first)
 {
     choosePage(page(kind));
     auto *button = qobject_cast<QAbstractButton *>(formField(page(kind), box(kind), "Simulate"));
     if (!button)
         return {"no Simulate button"};
     DialogAnswerer answerer;
+    answerer.answerMessagesOncePainted();
     QTest::mouseClick(button, Qt::LeftButton);
     QCoreApplication::processEvents();
+    if (first && !answerer.messageBoxes.isEmpty()) {
+        first->shown = answerer.messageBoxes.first().paintedAt;
+        first->messageParent = answerer.messageBoxes.first().parent;
+    }
     return answerer.messages();
 }
 
@@ -303,15 +308,18 @@ velorinCancelRuns::Outcome velorinCancelRuns::runCancelled(Kind kind, const Canc
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    outcome.messages = run(kind);
+    outcome.messages = run(kind, &outcome);
     QObject::disconnect(ended);
     const qint64 cancelled = cancelledAt;
     if (cancelled < 0) {
+        outcome.shown = -1;
         watching = false;
         watch.join();
         return outcome;
     }
     outcome.runReturned = nowMs() - cancelled;
+    if (outcome.shown >= 0)
+        outcome.shown -= cancelled;
     if (evaluationEnded >= 0)
         outcome.evaluationEnded = evaluationEnded - cancelled;
     auto *bar = window->findChild<QMenuBar *>();

@@ -37,6 +37,9 @@ public:
         // From the click on Cancel until the File menu opened on a click;
         // -1 when the run ended before Cancel, or was never seen under way.
         qint64 latency = -1;
+        // From the click on Cancel until the message about the run was
+        // painted, as the user first sees it; -1 without a message.
+        qint64 shown = -1;
         // From the click on Cancel until the evaluation ended on its thread,
         // and until the click on Simulate returned (the run's end handled).
         qint64 evaluationEnded = -1;
@@ -48,8 +51,10 @@ public:
         // How long a click posted from another thread waited for the GUI
         // thread before it was made (0 for a click made on the GUI thread).
         qint64 clickWaited = 0;
-        // The message boxes shown meanwhile.
+        // The message boxes shown meanwhile, and the window the first was
+        // shown over (null without a message).
         QStringList messages;
+        QWidget *messageParent = nullptr;
     };
 
     explicit velorinCancelRuns(velorinMainWindow *window);
@@ -62,8 +67,10 @@ public:
     // The page of the run and the title of the box of its Simulate button.
     QWidget *page(Kind kind) const;
     QString box(Kind kind) const;
-    // Runs to the end; the message boxes shown.
-    QStringList run(Kind kind);
+    // Runs to the end; the message boxes shown, each answered once painted.
+    // first, when given, is told when the first was painted (milliseconds of
+    // the monotonic clock) and over which window it showed.
+    QStringList run(Kind kind, Outcome *first = nullptr);
     // The dialog is cancelled that way as soon as the run is under way (its
     // progress dialog up and the evaluator running) and when() holds, looked
     // at every few milliseconds.

@@ -292,3 +292,32 @@ TEST(velorinComposerNodePlotSupport, WhatTheGuiWorkThrowsIsThrownToTheCaller)
     delete worker;
     EXPECT_TRUE(caught);
 }
+
+// Work queued to the GUI thread before its node was asked to stop never
+// runs, though the GUI thread turns to its events before the waiting node
+// looks at the request again: the GUI thread, free while a cancelled run
+// winds down, draws nothing more of it.
+TEST(velorinComposerNodePlotSupport, WorkQueuedBeforeAStopNeverRuns)
+{
+    TestApplication application;
+
+    velorinTestNode node;
+    std::atomic<bool> calling{false}, ran{false}, done{true};
+    QThread *worker = QThread::create([&node, &calling, &ran, &done] {
+        calling = true;
+        done = velorinComposerNodePlotSupport::onGuiThread(node, [&ran] { ran = true; });
+    });
+    worker->start();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!calling && deadline.elapsed() < 30000)
+        QThread::yieldCurrentThread();
+    node.requestStop();
+    while (!worker->isFinished() && deadline.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(worker->wait(30000)) << "the call never came back";
+    delete worker;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(ran);
+}

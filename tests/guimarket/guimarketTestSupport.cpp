@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,6 +32,25 @@ QStringList DialogAnswerer::messages() const
     return texts;
 }
 
+void DialogAnswerer::answerMessagesOncePainted()
+{
+    // Watches every paint from now on: a box may paint before the next poll.
+    if (!oncePainted)
+        qApp->installEventFilter(this);
+    oncePainted = true;
+}
+
+bool DialogAnswerer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && qobject_cast<QMessageBox *>(watched) && !paintedAt.contains(watched)) {
+        QElapsedTimer now;
+        now.start();
+        paintedAt.insert(watched, now.msecsSinceReference());
+        connect(watched, &QObject::destroyed, this, [this, watched] { paintedAt.remove(watched); });
+    }
+    return false;
+}
+
 void DialogAnswerer::poll()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -38,9 +59,11 @@ void DialogAnswerer::poll()
         if (auto *box = qobject_cast<QMessageBox *>(window)) {
             if (seen.contains(box))
                 continue;
+            if (oncePainted && !paintedAt.contains(box))
+                continue;
             seen << box;
             messageBoxes << MessageBox{box->windowTitle(), box->text(), box->icon(), box->textFormat(),
-                                       box->parentWidget(), box->informativeText()};
+                                       box->parentWidget(), box->informativeText(), paintedAt.value(box, -1)};
             if (QAbstractButton *button = box->button(messageAnswer))
                 button->click();
             else

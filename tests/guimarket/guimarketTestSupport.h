@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QHash>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -43,6 +44,9 @@ public:
         Qt::TextFormat format;
         QWidget *parent;
         QString informativeText;
+        // When the box was first painted, in milliseconds of the monotonic
+        // clock; -1 unless boxes are answered once painted.
+        qint64 paintedAt = -1;
     };
 
     explicit DialogAnswerer(const QStringList &fileAnswers = QStringList(),
@@ -53,6 +57,12 @@ public:
     QList<FileDialog> fileDialogs;
 
     QStringList messages() const;
+    // Message boxes are answered only once painted, as a user first sees
+    // them, and tell when that was.
+    void answerMessagesOncePainted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void poll();
@@ -62,6 +72,9 @@ private:
     QMessageBox::StandardButton messageAnswer;
     QList<QPointer<QWidget>> seen;
     QList<QPointer<QFileDialog>> selected;
+    bool oncePainted = false;
+    // When each message box was first painted.
+    QHash<QObject *, qint64> paintedAt;
 };
 
 // The field of the row of that label in the form box of that title, or null.

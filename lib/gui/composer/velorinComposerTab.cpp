@@ -44,6 +44,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -281,16 +282,21 @@ QStringList viewsNotRestored(const velorinComposer *composer)
     return titles;
 }
 
-// Runs the loaded composition under a progress dialog with that label until
-// it ends or the user stops it; with stopAtFailure it ends at the first
+// Runs the loaded composition under dialog, shown modal with that label,
+// until it ends or the user stops it; with stopAtFailure it ends at the first
 // failure too. With showsProgress the dialog's bar shows the share of the
 // composition's nodes gone through. Connections the caller made to
 // watcher's finished() hold. Gives what the run logged; the watcher tells
-// whether it was cancelled.
-QList<runMessages::message> runUnderDialog(velorinComposer *composer, QFutureWatcher<void> &watcher,
-                                           const QString &label, bool stopAtFailure, bool showsProgress = false)
+// whether it was cancelled. The window thread keeps to its events until the
+// run has ended, never blocked on it. A run that ended closes the dialog; a
+// cancelled one leaves it up for the caller to take down once the end is
+// handled, so that the window goes from the dialog to the message about the
+// run without being unblocked and blocked again on the way, each of which
+// Qt tells every widget of the window.
+QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRunProgressDialog &dialog,
+                                           QFutureWatcher<void> &watcher, const QString &label, bool stopAtFailure,
+                                           bool showsProgress = false)
 {
-    velorinRunProgressDialog dialog([composer] { composer->stop(); });
     dialog.setLabelText(label);
     QTimer progress;
     if (showsProgress) {
@@ -306,19 +312,37 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, QFutureWat
         QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
     }
     QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
-    // The dialog closes on the next turn of the event loop: the views
+    // The run's end is handled on the next turn of the event loop: the views
     // refreshed at the run's end and the composition then freed are two
     // slices of work, not one, with the window's events between them. The
     // run has ended: its Cancel meanwhile does nothing.
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &dialog, [&dialog] {
+    QEventLoop running;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &running, [&dialog, &watcher, &running] {
         QObject::disconnect(&dialog, &QProgressDialog::canceled, nullptr, nullptr);
-        QTimer::singleShot(0, &dialog, &QProgressDialog::reset);
+        QTimer::singleShot(0, &running, [&dialog, &watcher, &running] {
+            if (!watcher.isCanceled())
+                dialog.reset();
+            running.quit();
+        });
     });
     const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
     watcher.setFuture(composer->run());
-    dialog.exec();
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    running.exec();
+    // Left early (the application quitting), the loop still lets nothing
+    // touch the run's nodes and files before the run has ended.
     watcher.waitForFinished();
     return listener.all();
+}
+
+// Takes a cancelled run's dialog, left up, down on the next turn of the
+// event loop: once the message about the run shows, the window blocked from
+// the one to the other. Without a message, the dialog goes with the call
+// that made it.
+void takeDownAfterMessage(QProgressDialog &dialog)
+{
+    QTimer::singleShot(0, &dialog, &QWidget::hide);
 }
 
 // Ends the files a run was given: a completed run puts them in place. Gives
@@ -597,17 +621,30 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
         type == PDFComposition || type == PDFGraphsDataComposition || type == GraphsComposition;
     const bool hjb = type == HJBComposition || type == HJBIsolinesComposition || type == HJBGraphsDataComposition ||
                      type == GraphsComposition;
+    // What the run's end refreshes, in this order: the calibration is read
+    // back before the market views are refreshed. A run that ended does so
+    // as it ends, its composition still loaded; a cancelled one once its
+    // composition is gone (nothing is read back), its plots cleared and the
+    // message about it answered, which need not wait for the refresh.
+    QList<std::function<void()>> refreshes;
     if (type == CalibrationComposition || type == CalibrationDayNightComposition)
-        connect(&watcher, &QFutureWatcher<void>::finished, d->spotTab, &velorinSpotTab::readComposerSpotParameters);
+        refreshes << [this] { d->spotTab->readComposerSpotParameters(); };
     if (market)
-        connect(&watcher, &QFutureWatcher<void>::finished, d->spotTab->spotView(), &velorinSpotView::updateViewLayout);
+        refreshes << [this] { d->spotTab->spotView()->updateViewLayout(); };
     if (portfolio)
-        connect(&watcher, &QFutureWatcher<void>::finished, d->portfolioTab->portfolioView(),
-                &velorinPortfolioView::updateView);
+        refreshes << [this] { d->portfolioTab->portfolioView()->updateView(); };
     if (distribution)
-        connect(&watcher, &QFutureWatcher<void>::finished, d->pdfTab->pdfView(), &velorinPDFView::updateViewLayout);
+        refreshes << [this] { d->pdfTab->pdfView()->updateViewLayout(); };
     if (hjb)
-        connect(&watcher, &QFutureWatcher<void>::finished, d->hjbTab->hjbView(), &velorinHJBView::updateViewLayout);
+        refreshes << [this] { d->hjbTab->hjbView()->updateViewLayout(); };
+    const auto refresh = [&refreshes] {
+        for (const std::function<void()> &step : qAsConst(refreshes))
+            step();
+    };
+    connect(&watcher, &QFutureWatcher<void>::finished, this, [&watcher, &refresh] {
+        if (!watcher.isCanceled())
+            refresh();
+    });
 
     // Stored graphs are restored each on its own: one that fails costs no
     // other. Any other run ends at its first failure: what follows would only
@@ -616,8 +653,9 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
     const bool restores = restoresGraphs(type);
     const QList<jnxAbstractView *> shownAgain = viewsShownAgainOnStop(*d, type);
     const velorinShownViews before(shownAgain);
+    velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
     const QList<runMessages::message> messages = runUnderDialog(
-        composer, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
+        composer, dialog, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
         !restores, restores);
     const bool cancelled = watcher.isCanceled();
     const QString failure = cancelled ? QString() : firstFailure(messages);
@@ -639,6 +677,8 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
         before.restore();
     else if (unfinished)
         clearUnfinishedRunViews(*d, type);
+    if (cancelled)
+        takeDownAfterMessage(dialog);
     const QString views = before.showsResults() ? QStringLiteral("The plots show the earlier results again.")
                                                 : QStringLiteral("Its plots were cleared.");
     const QString failedViews = showAgain ? QLatin1Char('\n') + views : QString();
@@ -658,6 +698,8 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
             QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))) + keptFile);
     else if (!kept.isEmpty())
         velorinTabForm::warning(QStringLiteral("The run ended.\n%1").arg(kept));
+    if (cancelled)
+        refresh();
     return !unfinished && !failed;
 }
 
@@ -704,11 +746,15 @@ void velorinComposerTab::runComposition()
         return;
     }
     QFutureWatcher<void> watcher;
+    velorinComposer *composer = d->composer;
+    velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
     const QList<runMessages::message> messages =
-        runUnderDialog(d->composer, watcher, QStringLiteral("Run in progress..."), true);
+        runUnderDialog(composer, dialog, watcher, QStringLiteral("Run in progress..."), true);
     const bool cancelled = watcher.isCanceled();
     const QString failure = cancelled ? QString() : firstFailure(messages);
     const QString kept = endRunFiles(d->composer, !cancelled && failure.isNull());
+    if (cancelled)
+        takeDownAfterMessage(dialog);
     if (!failure.isNull())
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
                                      .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));

@@ -16,7 +16,8 @@ const int quietMs = 10;
 const int progressMs = 100;
 } // namespace
 
-velorinRunProgressDialog::velorinRunProgressDialog(std::function<void()> stop, QWidget *parent)
+velorinRunProgressDialog::velorinRunProgressDialog(std::function<void()> stop, CancelClosing closing,
+                                                   QWidget *parent)
     : QProgressDialog(parent)
 {
     // The base class closes the dialog on canceled() through a connection
@@ -25,7 +26,8 @@ velorinRunProgressDialog::velorinRunProgressDialog(std::function<void()> stop, Q
     // one brings a second Escape shortcut, and two on one key are ambiguous.
     disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     connect(this, &QProgressDialog::canceled, this, std::move(stop));
-    connect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+    if (closing == ClosesOnCancel)
+        connect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
 }
 
 void velorinRunProgressDialog::reject()

@@ -6,15 +6,22 @@
 #include <functional>
 
 // The progress dialog of a run. Its Cancel button, Escape and closing it all
-// call stop, and only then does the dialog close: the run need not wait for
-// the dialog to go, which takes a while on a loaded machine. canceled() is
-// emitted as for any progress dialog, stop first among its slots.
+// call stop, and only then does the dialog close, if it does (see
+// CancelClosing): the run need not wait for the dialog to go, which takes a
+// while on a loaded machine. canceled() is emitted as for any progress
+// dialog, stop first among its slots.
 class velorinRunProgressDialog : public QProgressDialog
 {
     Q_OBJECT
 
 public:
-    explicit velorinRunProgressDialog(std::function<void()> stop, QWidget *parent = nullptr);
+    // What a cancel does after stop: close the dialog, or leave it up for
+    // its owner to take down once the stopped work has ended and the end was
+    // handled (the message that says so is up).
+    enum CancelClosing { ClosesOnCancel, StaysOnCancel };
+
+    explicit velorinRunProgressDialog(std::function<void()> stop, CancelClosing closing = ClosesOnCancel,
+                                      QWidget *parent = nullptr);
 
     // Runs work on a pool thread while the window keeps answering: work a run
     // needs before it starts. Should work last more than a moment, a dialog

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimeEdit>
@@ -63,9 +64,11 @@ QString groupedDigits(const QString &text)
 
 // The window the user works in: the active one or, when none is active
 // (no window manager), the only window shown; null when there is no such.
+// A progress dialog is not: it goes as the message about its work comes.
 QWidget *workingWindow()
 {
-    if (QWidget *active = QApplication::activeWindow())
+    QWidget *active = QApplication::activeWindow();
+    if (active && !qobject_cast<QProgressDialog *>(active))
         return active;
     QWidget *shown = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -84,12 +84,20 @@ bool velorinComposerNodePlotSupport::onGuiThread(const jnxComposerNode &node, co
         return true;
     }
     const auto call = std::make_shared<GuiCall>();
+    const jnxComposerNode *const waiting = &node;
     QMetaObject::invokeMethod(
         application,
-        [call, work] {
+        [call, work, waiting] {
             QMutexLocker locker(&call->mutex);
-            if (call->dropped)
+            // Not dropped yet, the node still waits for the call. Once asked
+            // to stop, it takes no more work, which the GUI thread, free
+            // while the run winds down, would otherwise do first.
+            if (!call->dropped && waiting->stopRequested())
+                call->dropped = true;
+            if (call->dropped) {
+                call->done.wakeAll();
                 return;
+            }
             try {
                 work();
             } catch (...) {
