@@ -356,14 +356,17 @@ void velorinPlot3DViewPrivate::drawSurface()
     const auto *mesh = dynamic_cast<const CellData *>(actualData_p);
     const velorinPlot3DCellArrays &arrays = prepared ? prepared->cellArrays() : ownCellArrays;
     if (cellArraysStale) {
-        // The arrays of a surface not prepared are made here, once a load;
-        // the colours, the plot's, of every surface.
+        // The arrays of a surface not prepared are made here, once a load.
         ownCellArrays = velorinPlot3DCellArrays();
         if (!prepared)
             ownCellArrays.assign(nx, ny, mesh->nodes, mesh->normals);
-        arrays.cornerColours(*dataColor(), mesh->nodes, cornerColours);
-        cellArraysStale = false;
     }
+    // The colours, the plot's, once a load and again when the plot takes others.
+    if (cellArraysStale || colouredWith != dataColor()) {
+        arrays.cornerColours(*dataColor(), mesh->nodes, cornerColours);
+        colouredWith = dataColor();
+    }
+    cellArraysStale = false;
     arrays.draw(*context()->contextHandle()->versionFunctions<QOpenGLFunctions_1_4>(), cornerColours,
                 polygonOffset());
 }

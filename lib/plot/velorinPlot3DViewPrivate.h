@@ -164,10 +164,11 @@ private:
     // The values drawn instead of a surface that is flat within its precision.
     jnxContainerVector<double> plane;
     // The arrays of the loaded cells when the surface came without them,
-    // and the colours of their corners, made at the first drawing of a load
-    // and refilled in place.
+    // and the colours of their corners in the plot's colours (colouredWith),
+    // made at the first drawing of a load and refilled in place.
     velorinPlot3DCellArrays ownCellArrays;
     std::vector<float> cornerColours;
+    const Qwt3D::Color *colouredWith = nullptr;
     bool cellArraysStale = true;
     bool drawingSurface = false;
     // True while a surface is loaded or the legend set: the plot's setters
