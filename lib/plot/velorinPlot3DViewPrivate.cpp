@@ -355,12 +355,11 @@ void velorinPlot3DViewPrivate::drawSurface()
     }
     const auto *mesh = dynamic_cast<const CellData *>(actualData_p);
     const velorinPlot3DCellArrays &arrays = prepared ? prepared->cellArrays() : ownCellArrays;
-    if (cellArraysStale) {
-        // The arrays of a surface not prepared are made here, once a load.
+    // The arrays of a surface not prepared are made here, once a load.
+    if (cellArraysStale && prepared)
         ownCellArrays = velorinPlot3DCellArrays();
-        if (!prepared)
-            ownCellArrays.assign(nx, ny, mesh->nodes, mesh->normals);
-    }
+    else if (cellArraysStale)
+        ownCellArrays.assign(nx, ny, mesh->nodes, mesh->normals);
     // The colours, the plot's, once a load and again when the plot takes others.
     if (cellArraysStale || colouredWith != dataColor()) {
         arrays.cornerColours(*dataColor(), mesh->nodes, cornerColours);
