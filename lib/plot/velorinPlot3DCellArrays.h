@@ -21,7 +21,6 @@ public:
     // The corners of the cells of an nx x ny grid of the nodes and normals
     // given; none when the grid has no cell or a node lacks its normal.
     void assign(long long nx, long long ny, const Qwt3D::TripleField &nodes, const Qwt3D::TripleField &normals);
-    long long cellCount() const { return static_cast<long long>(m_counts.size()); }
 
     // The colour of each corner, the colour of its node in the plot's
     // colours (RGBA, four floats a corner). nodes are those given to assign.
