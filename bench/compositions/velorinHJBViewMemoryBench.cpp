@@ -165,12 +165,20 @@ protected:
 // its CPU time in the run with the views less that in the run without,
 // over the refreshes more (the surfaces a run handed to the value-function
 // view; a step refreshed while the view still draws passes undrawn).
-// Measured on 8 hardware threads shared with other builds (load 6 to 14),
-// five repetitions: ratio 1.03-1.13 in medians (single runs 0.93-1.33), the
-// GUI thread 60-69 ms per refresh (at most 73 ms), over the 50 ms aimed at.
-// The surfaces come prepared (copies, nodes, normals, box); some four
-// fifths of what is left is the plot drawing the 40,000 cells of each
-// surface one OpenGL call at a time on the GUI thread, whose context it is.
+// The surfaces come prepared (copies, nodes, normals, box and the vertex
+// arrays of their cells), and the GUI thread draws the 40,000 cells of each
+// from those arrays in a few OpenGL calls instead of several a node.
+// Measured on 8 hardware threads shared with other builds and runs (load 3
+// to 13), three to five repetitions, beside the build that drew a node at
+// a time, run in turn: the GUI thread 44-58 ms per refresh in medians,
+// under the 50 ms aimed at in 6 of 8 runs (at most 66 ms), against 67-80 ms
+// (at most 91 ms); ratio 1.12-1.28 in medians against 1.07-1.33, single
+// runs 0.61-1.66 in both: at this load the swings swamp the views' share,
+// and the ratio's target could not be judged.
+// Of a surface's refresh (18-25 ms on the GUI thread of a small program at
+// load 2 to 5, against 29-42 drawn a node at a time) the software OpenGL's
+// geometry work on the 80,000 triangles takes some 12 ms, 16 in the run,
+// however they are handed over; texts, box and legend take most of the rest.
 void viewCost(benchmark::State &state)
 {
     const int n = int(state.range(0));

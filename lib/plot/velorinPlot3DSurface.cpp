@@ -24,6 +24,7 @@ velorinPlot3DSurface::velorinPlot3DSurface(const jnxContainerVector<double> &x, 
     jnxContainerVector<double> plane;
     meshNodes(m_x, m_y, m_z, plane, m_nodes, m_unit);
     meshNormals(m_x.count(), m_y.count(), m_nodes, m_normals);
+    m_cellArrays.assign(m_x.count(), m_y.count(), m_nodes, m_normals);
     if (m_nodes.empty())
         return;
     Qwt3D::Triple low = m_nodes.front();

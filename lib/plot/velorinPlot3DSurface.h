@@ -1,14 +1,16 @@
 #pragma once
 
+#include "velorinPlot3DCellArrays.h"
+
 #include "jnxContainerVector.h"
 
 #include <qwt3d_types.h>
 
 // A surface z = f(x, y) and the mesh of it the 3-D view draws: copies of
-// the three vectors, the nodes in the drawing unit of z, their normals and
-// the box they fill. Made on any thread (a run's, while the GUI thread goes
-// on), then handed to a view, which loads the mesh as it is (the cells, of
-// the grid alone, it makes itself).
+// the three vectors, the nodes in the drawing unit of z, their normals, the
+// box they fill and the arrays its cells are drawn from. Made on any thread
+// (a run's, while the GUI thread goes on), then handed to a view, which
+// loads the mesh as it is (the cells, of the grid alone, it makes itself).
 class velorinPlot3DSurface
 {
 public:
@@ -26,6 +28,8 @@ public:
     const Qwt3D::ParallelEpiped &hull() const { return m_hull; }
     // The unit in which the nodes hold z.
     double unit() const { return m_unit; }
+    // The cells' corners with their normals, as the view draws them.
+    const velorinPlot3DCellArrays &cellArrays() const { return m_cellArrays; }
 
     // The nodes of x, y and z as drawn: z flat within its precision as the
     // plane it is (plane then holds that plane's values), in the unit of z.
@@ -49,4 +53,5 @@ private:
     Qwt3D::TripleField m_normals;
     Qwt3D::ParallelEpiped m_hull;
     double m_unit = 1.0;
+    velorinPlot3DCellArrays m_cellArrays;
 };

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QGLContext>
 #include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_1_4>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
@@ -85,9 +87,7 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
               drawDocumentSurface();
               return;
           }
-          drawingSurface = true;
-          SurfacePlot::createData();
-          drawingSurface = false;
+          drawSurface();
       })
 {
     installScales();
@@ -339,6 +339,37 @@ void velorinPlot3DViewPrivate::showLegend()
     tickPlanner.setLegend(shown, legendVertical, legendStart, legendStop, QFont(fontFamily, legendSize));
 }
 
+bool velorinPlot3DViewPrivate::drawsFromArrays() const
+{
+    return drawingFromArrays && dynamic_cast<const CellData *>(actualData_p) && plotStyle() == FILLED &&
+           floorStyle() == NOFLOOR && context()->contextHandle()->versionFunctions<QOpenGLFunctions_1_4>();
+}
+
+void velorinPlot3DViewPrivate::drawSurface()
+{
+    if (!drawsFromArrays()) {
+        drawingSurface = true;
+        SurfacePlot::createData();
+        drawingSurface = false;
+        return;
+    }
+    const auto *mesh = dynamic_cast<const CellData *>(actualData_p);
+    const velorinPlot3DCellArrays &arrays = prepared ? prepared->cellArrays() : ownCellArrays;
+    // The arrays of a surface not prepared are made here, once a load.
+    if (cellArraysStale && prepared)
+        ownCellArrays = velorinPlot3DCellArrays();
+    else if (cellArraysStale)
+        ownCellArrays.assign(nx, ny, mesh->nodes, mesh->normals);
+    // The colours, the plot's, once a load and again when the plot takes others.
+    if (cellArraysStale || colouredWith != dataColor()) {
+        arrays.cornerColours(*dataColor(), mesh->nodes, cornerColours);
+        colouredWith = dataColor();
+    }
+    cellArraysStale = false;
+    arrays.draw(*context()->contextHandle()->versionFunctions<QOpenGLFunctions_1_4>(), cornerColours,
+                polygonOffset());
+}
+
 void velorinPlot3DViewPrivate::createData()
 {
     if (drawingSurface)
@@ -463,6 +494,7 @@ void velorinPlot3DViewPrivate::loadSurface()
     else if (!prepared || !loadPreparedMesh())
         loadFromData(loadedNodes, cells);
     surfaceShown = !cells.empty();
+    cellArraysStale = true;
     if (!surfaceShown) {
         // Nothing to draw: the empty box of a new plot, without numbers.
         createCoordinateSystem(Triple(0, 0, 0), Triple(0, 0, 0));

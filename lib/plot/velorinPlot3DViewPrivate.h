@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velorinPlot3DCellArrays.h"
 #include "velorinPlot3DDrawCall.h"
 #include "velorinPlot3DTickPlanner.h"
 
@@ -128,6 +129,13 @@ public:
     bool legendVertical = true;
     QWidget *holder;
     velorinPlot3DTickPlanner tickPlanner;
+    // True: a filled surface is drawn from its cells' arrays; false: the
+    // plot draws it a node at a time, which gives the same picture.
+    bool drawingFromArrays = true;
+    // Whether the surface loaded is drawn from its cells' arrays: a filled
+    // mesh without floor, while drawingFromArrays, where the context offers
+    // OpenGL 1.4. Else the plot draws it.
+    bool drawsFromArrays() const;
 
 protected:
     // Places the texts, fitting the box to the view when their room or
@@ -155,6 +163,13 @@ private:
     Qwt3D::CellField cells;
     // The values drawn instead of a surface that is flat within its precision.
     jnxContainerVector<double> plane;
+    // The arrays of the loaded cells when the surface came without them,
+    // and the colours of their corners in the plot's colours (colouredWith),
+    // made at the first drawing of a load and refilled in place.
+    velorinPlot3DCellArrays ownCellArrays;
+    std::vector<float> cornerColours;
+    const Qwt3D::Color *colouredWith = nullptr;
+    bool cellArraysStale = true;
     bool drawingSurface = false;
     // True while a surface is loaded or the legend set: the plot's setters
     // paint at once but for this flag, the view paints when updated.
@@ -178,6 +193,9 @@ private:
     // differ from those of the last fit, zooms and shifts the box until it
     // and its texts fill their room.
     void placeTexts();
+    // Draws the loaded surface as the plot draws its data, from the cells'
+    // arrays where it can: far fewer OpenGL calls than a call a node.
+    void drawSurface();
     // Paints the page of a vector export.
     void paintVectorPage();
     // Draws the surface of a vector export, lit, its cells far to near,

@@ -184,3 +184,115 @@ TEST(velorinPlot3DSurface, PreparedSurfaceDrawsAsTheVectors)
             differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     EXPECT_LT(differing, a.width() * a.height() / 100) << "pixels differ";
 }
+
+namespace
+{
+// A surface of nx x ny nodes over [0, 4] x [0, 3], its values f(i, j).
+struct Sampled
+{
+    template <typename F>
+    Sampled(const char *caseName, int nx, int ny, F f) : name(caseName)
+    {
+        for (int i = 0; i < nx; ++i)
+            x << 4.0 * i / (nx - 1);
+        for (int j = 0; j < ny; ++j)
+            y << 3.0 * j / (ny - 1);
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i)
+                z << f(i, j);
+    }
+
+    const char *name;
+    jnxContainerVector<double> x, y, z;
+};
+
+// What a paint left: the picture and the current normal.
+struct Painted
+{
+    QImage picture;
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+};
+} // namespace
+
+// The cells drawn from their arrays give the plot's own picture to the last
+// pixel, for surfaces prepared and given as vectors alike: smooth, folded so
+// that their backs show, rough, huge, flat, of one cell, unlit as the view
+// shows them and lit, with a normal current that the first corner drawn
+// takes; the paint leaves the normal current that the plot leaves.
+TEST(velorinPlot3DSurface, CellArraysDrawThePlotsOwnPicture)
+{
+    unsigned seed = 12345u;
+    const auto rough = [&seed](int, int) {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) % 1000) / 100.0;
+    };
+    std::vector<Sampled> cases;
+    cases.emplace_back("bowl", 17, 12, [](int i, int j) { return 0.05 * (i - 6) * (i - 6) - 0.2 * j; });
+    cases.emplace_back("folded", 9, 7, [](int i, int j) { return 3.0 * std::sin(2.5 * i) * std::cos(1.7 * j); });
+    cases.emplace_back("one cell", 2, 2, [](int i, int j) { return i == j ? 1.0 : -2.0 * i + j; });
+    cases.emplace_back("rough", 61, 43, rough);
+    cases.emplace_back("huge", 7, 5, [](int i, int j) { return 1e14 * (1.0 + i * j) - 3e13 * j; });
+    cases.emplace_back("flat", 5, 4, [](int, int) { return 2.5; });
+    cases.emplace_back("steep corner", 3, 3, [](int i, int j) { return i + j == 4 ? 20.0 : 0.1 * i; });
+
+    ShownView view;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
+    ASSERT_TRUE(view.plot->hasValidContext());
+    std::vector<std::unique_ptr<velorinPlot3DSurface>> prepared;
+    for (const Sampled &c : cases)
+        prepared.emplace_back(new velorinPlot3DSurface(c.x, c.y, c.z));
+    // Paints the surface shown, drawn from the arrays or by the plot, with
+    // a normal current that differs from every normal of the surfaces.
+    const auto paint = [&](bool fromArrays) {
+        view.plot->drawingFromArrays = fromArrays;
+        EXPECT_EQ(view.plot->drawsFromArrays(), fromArrays);
+        view.plot->makeCurrent();
+        glNormal3f(0.6f, -0.8f, 0.0f);
+        view.view.update();
+        Painted painted;
+        painted.picture = view.plot->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+        view.plot->makeCurrent();
+        glGetFloatv(GL_CURRENT_NORMAL, painted.normal);
+        return painted;
+    };
+    // The view shows its surfaces unlit; lit by a light, the normals show.
+    for (bool lit : {false, true}) {
+        for (size_t k = 0; k < cases.size(); ++k)
+            for (bool asPrepared : {true, false}) {
+                SCOPED_TRACE(testing::Message() << cases[k].name << (asPrepared ? ", prepared" : ", vectors")
+                                                << (lit ? ", lit" : ""));
+                if (lit)
+                    view.plot->illuminate(0);
+                else
+                    view.plot->blowout(0);
+                if (asPrepared)
+                    view.view.setSurface(prepared[k].get());
+                else
+                    view.view.setData(&cases[k].x, &cases[k].y, &cases[k].z);
+                // The box is fitted to the texts of the surface until it stands
+                // still: then the plot paints the same picture again and again.
+                QImage settled;
+                for (int round = 0; round < 8; ++round) {
+                    const QImage picture = paint(false).picture;
+                    if (picture == settled)
+                        break;
+                    settled = picture;
+                }
+                const Painted fromArrays = paint(true);
+                const Painted byPlot = paint(false);
+                ASSERT_EQ(byPlot.picture, settled) << "the box did not stand still";
+                ASSERT_EQ(fromArrays.picture.size(), byPlot.picture.size());
+                int differing = 0, coloured = 0;
+                for (int y = 0; y < byPlot.picture.height(); ++y)
+                    for (int x = 0; x < byPlot.picture.width(); ++x) {
+                        const QRgb pixel = byPlot.picture.pixel(x, y);
+                        differing += fromArrays.picture.pixel(x, y) != pixel ? 1 : 0;
+                        coloured += qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel) ? 1 : 0;
+                    }
+                EXPECT_EQ(differing, 0) << "pixels differ";
+                EXPECT_GT(coloured, 50) << "no surface drawn";
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(fromArrays.normal[c], byPlot.normal[c]) << "normal " << c;
+            }
+    }
+}

@@ -107,8 +107,9 @@ TEST_F(velorinPlot3DViewRefresh, RefreshesOfAShownSurfaceKeepNoMemory)
 
 namespace
 {
-// The plot's colour of the surface, counting the surface's paints: the
-// node (x0, y0) lies in one cell only, so it is coloured once a paint.
+// The plot's colour of the surface, counting the surface's paints while the
+// plot draws it itself (not from its arrays, coloured once a load): the node
+// (x0, y0) lies in one cell only, so it is coloured once a paint.
 class PaintCountingColor : public Qwt3D::StandardColor
 {
 public:
@@ -156,6 +157,7 @@ TEST_F(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
     const std::vector<jnxContainerVector<double>> &z = waves.z;
     int paints = 0;
     surface->setDataColor(new PaintCountingColor(surface, x.at(0), y.at(0), paints));
+    surface->drawingFromArrays = false;
     auto expectTextsInside = [&](const char *after) {
         const QRectF inside(QPointF(0, 0), QSizeF(surface->size()));
         for (const QList<velorinPlot3DTickPlanner::Text> &numbers : surface->tickPlanner.numbers())
@@ -203,6 +205,7 @@ TEST_F(velorinPlot3DViewRefresh, AnExposePaintsOnceAndPlacesChangedTextsAsAnUpda
     const std::vector<jnxContainerVector<double>> &z = waves.z;
     int paints = 0;
     surface->setDataColor(new PaintCountingColor(surface, x.at(0), y.at(0), paints));
+    surface->drawingFromArrays = false;
     view.setData(&x, &y, &z[0]);
     view.update();
     const auto numbers = surface->tickPlanner.numbers();
