@@ -12,10 +12,12 @@
 #include <qwt_plot_item.h>
 
 #include <QColor>
+#include <QMutex>
 #include <QPointF>
 #include <QScopeGuard>
 #include <QVarLengthArray>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -37,6 +39,35 @@ const int samplesPerSlice = 1 << 14;
 
 // Rows of a curves file reserved at a time.
 const int rowsPerReservation = 1 << 12;
+
+// Samples of a curves text converted by one thread at a time.
+const int samplesPerChunk = 1 << 14;
+
+// The lines of a text that are not empty, one after the other, read where
+// they stand; a line is named by its number in the text.
+struct ContentLines
+{
+    explicit ContentLines(const QString &text) : text(&text) {}
+
+    // The next line that is not empty; false at the end of the text.
+    bool next()
+    {
+        while (at < text->size()) {
+            const int end = text->indexOf(QLatin1Char('\n'), at);
+            line = text->midRef(at, (end < 0 ? text->size() : end) - at);
+            at = end < 0 ? text->size() : end + 1;
+            ++number;
+            if (!line.isEmpty())
+                return true;
+        }
+        return false;
+    }
+
+    const QString *text;
+    int at = 0;
+    int number = 0;
+    QStringRef line;
+};
 
 // A title given inside double quotation marks (a blank-separated list of
 // quoted names) without them; any other title as it is.
@@ -350,29 +381,14 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 bool velorinComposerNodePlotCurves::readContent(const QString &content)
 {
     using S = velorinComposerNodePlotSupport;
-    // The lines that are not empty, one after the other, read where they
-    // stand in the content; a line is named by its number in the text.
-    int at = 0;
-    int lineNumber = 0;
-    QStringRef line;
-    const auto next = [&content, &at, &line, &lineNumber] {
-        while (at < content.size()) {
-            const int end = content.indexOf(QLatin1Char('\n'), at);
-            line = content.midRef(at, (end < 0 ? content.size() : end) - at);
-            at = end < 0 ? content.size() : end + 1;
-            ++lineNumber;
-            if (!line.isEmpty())
-                return true;
-        }
-        return false;
-    };
-    if (!next())
+    ContentLines lines(content);
+    if (!lines.next())
         return false;
     // Logs the line that could not be read and why (the value in it that could not be read).
-    auto refuse = [&line, &lineNumber](const QString &why) {
+    auto refuse = [&lines](const QString &why) {
         if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
             jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote().nospace()
-                << malformed << " Line " << lineNumber << " of the curves, \"" << line.trimmed().toString()
+                << malformed << " Line " << lines.number << " of the curves, \"" << lines.line.trimmed().toString()
                 << "\": " << why;
         return false;
     };
@@ -380,35 +396,77 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
     QVectorDoubleList xs, ys;
     do {
         bool counted = false;
-        const QString countText = line.trimmed().toString();
+        const QString countText = lines.line.trimmed().toString();
         const long long count = countText.toLongLong(&counted);
         if (!counted || count < 0)
             return refuse(quoted(countText) + QStringLiteral(" is no sample count."));
         // A point takes a line of three characters at least ("x y").
-        if (count > (content.size() - at + 1) / 4)
+        if (count > (content.size() - lines.at + 1) / 4)
             return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
         QVector<double> x(static_cast<int>(count)), y(static_cast<int>(count));
+        // The lines of the samples found here, in chunks converted side by
+        // side; each chunk starts where the lines stand before its first.
+        QVector<ContentLines> chunks;
+        int found = 0;
+        for (; found < x.size(); ++found) {
+            if (found % samplesPerChunk == 0)
+                chunks.append(lines);
+            if (!lines.next())
+                break;
+        }
         double *const xData = x.data();
         double *const yData = y.data();
-        for (int j = 0; j < x.size(); ++j) {
-            if (!next())
-                return refuse(QStringLiteral("%1 samples announced, %2 lines follow.").arg(count).arg(j));
-            int from = 0;
-            const QStringRef fieldX = S::nextField(line, from);
-            const QStringRef fieldY = S::nextField(line, from);
-            if (fieldY.isNull())
-                return refuse(QStringLiteral("no sample \"x y\"."));
-            bool numberX = false, numberY = false;
-            xData[j] = S::toDouble(fieldX, &numberX);
-            yData[j] = S::toDouble(fieldY, &numberY);
-            if (!numberX || !numberY)
-                return refuse(quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
+        // The first sample that could not be read, where it stands and why.
+        std::atomic<int> firstFailed{std::numeric_limits<int>::max()};
+        QMutex failureMutex;
+        ContentLines failedAt(content);
+        QString failure;
+        std::atomic<bool> stopped{false};
+        S::forEachInParallel(chunks.size(), [&](int c) {
+            const int from = c * samplesPerChunk;
+            const int to = std::min(from + samplesPerChunk, found);
+            if (from > firstFailed || stopped)
+                return;
+            if (stopRequested()) {
+                stopped = true;
+                return;
+            }
+            ContentLines chunk = chunks.at(c);
+            const auto fail = [&](int j, const QString &why) {
+                QMutexLocker locker(&failureMutex);
+                if (j < firstFailed) {
+                    firstFailed = j;
+                    failedAt = chunk;
+                    failure = why;
+                }
+            };
+            for (int j = from; j < to; ++j) {
+                chunk.next();
+                int at = 0;
+                const QStringRef fieldX = S::nextField(chunk.line, at);
+                const QStringRef fieldY = S::nextField(chunk.line, at);
+                if (fieldY.isNull())
+                    return fail(j, QStringLiteral("no sample \"x y\"."));
+                bool numberX = false, numberY = false;
+                xData[j] = S::toDouble(fieldX, &numberX);
+                yData[j] = S::toDouble(fieldY, &numberY);
+                if (!numberX || !numberY)
+                    return fail(j, quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
+            }
+        });
+        if (stopped)
+            return false;
+        if (firstFailed < found) {
+            lines = failedAt;
+            return refuse(failure);
         }
+        if (found < x.size())
+            return refuse(QStringLiteral("%1 samples announced, %2 lines follow.").arg(count).arg(found));
         xs.append(x);
         ys.append(y);
-    } while (next());
+    } while (lines.next());
     d->xVectors.append(xs);
     d->yVectors.append(ys);
     return true;

@@ -65,6 +65,10 @@ public:
     // [+-]digits[.digits][(e|E)[+-]digits], convert here without allocating;
     // the others through toDouble.
     static double toDouble(const QStringRef &text, bool *ok = nullptr);
+    // Calls work(0), ..., work(count - 1) on the calling thread and on
+    // computation threads that run below its priority (jnxBackgroundRun),
+    // each index once, and returns when every call has returned.
+    static void forEachInParallel(int count, const std::function<void(int)> &work);
     // Reads the next line of the file of the node called nodeName into line,
     // looking at the node's stop request every few thousand lines. False
     // when a stop is requested, and when the line is too long (refused).
