@@ -776,6 +776,143 @@ TEST_F(Document, RefusesWhatNoCompositionHoldsSayingWhere)
     }
 }
 
+// The plain start of a value's text is read apart from the stream reader,
+// the rest from its first character that needs decoding or checking by it:
+// each value reads whole and in its own element, across the pieces of a
+// file too.
+TEST_F(Document, ReadsValuesWhoseStartIsReadApartWhole)
+{
+    // Beyond a piece of the text, blanks, signs and a ">" in it.
+    const QString plain = QStringLiteral("1.5 -2e-3\n\t+4 x>y\n").repeated(4000);
+    const QString e = QString::fromUtf8("caf\xc3\xa9");
+    const struct
+    {
+        const char *name;
+        QString stored;
+        QString read;
+    } cases[] = {
+        {"plain text", plain, plain},
+        {"an entity after plain text", plain + "a &amp; b " + plain, plain + "a & b " + plain},
+        {"a character reference first", "&#49;" + plain, "1" + plain},
+        {"a CDATA section", plain + "<![CDATA[<x>&]]>" + plain, plain + "<x>&" + plain},
+        {"a comment", plain + "<!--c-->" + plain, plain + plain},
+        {"an instruction", plain + "<?p x?>" + plain, plain + plain},
+        {"a carriage return and line feed", plain + "\r\n" + plain, plain + "\n" + plain},
+        {"a lone carriage return", plain + "\r" + plain, plain + "\n" + plain},
+        {"a character beyond ASCII", plain + e + plain, plain + e + plain},
+        {"a bracket", plain + "]" + plain, plain + "]" + plain},
+        {"a short value", "7", "7"},
+        {"no text", "", ""},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = docWrap(docLeaf(1, "s", "stringList", {c.stored, "2 3", c.stored}));
+        for (const char *form : {"string", "plain", "binary"}) {
+            SCOPED_TRACE(form);
+            const QByteArray bytes = text.toUtf8();
+            ASSERT_TRUE(writeFile(file, form == QLatin1String("binary")
+                                            ? jnxComposerWriter::binaryMagic() + qCompress(bytes)
+                                            : bytes));
+            criticals.clear();
+            scene.clear();
+            ASSERT_TRUE(form == QLatin1String("string") ? reader.readString(text) : reader.read(file));
+            EXPECT_EQ(criticals, QStringList());
+            ASSERT_EQ(scene.root()->nodes().size(), 1);
+            EXPECT_TRUE(static_cast<jnxComposerNodeStringList *>(child(0)->wrapee())->value()
+                        == QStringList({c.read, "2 3", c.read}));
+        }
+    }
+}
+
+// Told to, the scanner hands on the markup and keeps apart the plain start
+// of each value's text, where it stood and the lines and columns it held.
+TEST(DocumentScanner, KeepsThePlainStartOfValuesApart)
+{
+    const QByteArray bytes = "<jnx><value>1 2\n3</value><value>&amp;x</value>\n<content>ab&amp;c</content>"
+                             "<value/><value>d</value></jnx>";
+    jnxComposerDocumentScanner scanner;
+    scanner.setTakesTexts(true);
+    QString handed;
+    // A byte at a time: a text taken goes on across pieces.
+    for (const char byte : bytes)
+        ASSERT_TRUE(scanner.scan(&byte, 1, handed));
+    ASSERT_TRUE(scanner.finish());
+    EXPECT_EQ(handed, QStringLiteral("<jnx><value></value><value>&amp;x</value>\n<content>&amp;c</content>"
+                                     "<value/><value></value></jnx>"));
+    const struct
+    {
+        qint64 at;
+        const char *text;
+        qint64 lines;
+        qint64 columns;
+    } expected[] = {
+        // "3" ends on the second line, a column past the start of the line.
+        {12, "1 2\n3", 1, 1 - 12},
+        {51, "ab", 0, 2},
+        // "d" on the line of "ab", two columns of the document before it.
+        {82, "d", 0, 3},
+    };
+    jnxComposerDocumentScanner::TakenText taken;
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.text);
+        EXPECT_FALSE(scanner.takeText(e.at, taken));
+        ASSERT_TRUE(scanner.takeText(e.at + 1, taken));
+        EXPECT_EQ(taken.at, e.at);
+        EXPECT_EQ(taken.text, QString::fromLatin1(e.text));
+        EXPECT_EQ(taken.lines, e.lines);
+        EXPECT_EQ(taken.columns, e.columns);
+    }
+    EXPECT_FALSE(scanner.takeText(handed.size(), taken));
+}
+
+// A document refused after values names the place of the fault in the
+// document, as the stream reader does when it reads every character of it.
+TEST_F(Document, NamesThePlaceOfAFaultAfterValuesAsInTheWholeDocument)
+{
+    const QString lines = QStringLiteral("1 2\n").repeated(30000);
+    const QString leaf = docLeaf(1, "s", "stringList", {"1\n22", "333"});
+    const struct
+    {
+        const char *name;
+        QString text;
+        // When not empty, the place the message names.
+        QString place;
+    } cases[] = {
+        {"an element after a value on its last line",
+         "<!DOCTYPE jnx><jnx><node type=\"string\" id=\"1\"><value>1\n22</value><a/></node></jnx>",
+         "line 2 column 14"},
+        {"an element after values on one line", docWrap(leaf.left(leaf.size() - 7) + "<a/></node>"), {}},
+        {"an element after values and a line break", docWrap(leaf + "\n  <a/>"), {}},
+        {"an element after values across pieces",
+         docWrap(docLeaf(1, "s", "stringList", {lines, lines + "4", "5"}) + "<a/>"), {}},
+        {"a mismatched end tag", docWrap(docLeaf(1, "s", "string", {lines + "4"})).replace("</node>", "</nod>"), {}},
+        {"a second root after values", docWrap(leaf) + "<jnx/>", {}},
+        {"the end within a value", docWrap(leaf).left(docWrap(leaf).indexOf("333") + 2), {}},
+        {"the end after a value", docWrap(docLeaf(1, "s", "string", {lines})).chopped(6), {}},
+        {"markup ending a CDATA section in a value", docWrap(docLeaf(1, "s", "string", {lines + "a]]>b"})), {}},
+        {"a byte-order mark first", QChar(0xfeff) + docWrap(leaf + "<a/>"), {}},
+        {"a carriage return before values", QString(docWrap(leaf + "<a/>")).replace("<node", "\r<node"), {}},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString whole;
+        ASSERT_FALSE(jnxComposerReader::isDocument(c.text, &whole));
+        if (!c.place.isEmpty())
+            EXPECT_TRUE(whole.endsWith(c.place)) << whole.toStdString();
+        ASSERT_TRUE(writeFile(file, c.text.toUtf8()));
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(fromFile ? "file" : "string");
+            criticals.clear();
+            EXPECT_FALSE(fromFile ? reader.read(file) : reader.readString(c.text));
+            EXPECT_EQ(criticals, QStringList("Not a composition document: " + whole));
+        }
+    }
+}
+
 // The tree counts what it keeps as it keeps it, attribute values and texts
 // alike, whatever elements lie between them: at its bound it keeps no more.
 TEST(DocumentTree, KeepsNoMoreCharactersThanItsBound)
