@@ -867,6 +867,35 @@ TEST(DocumentScanner, KeepsThePlainStartOfValuesApart)
     EXPECT_FALSE(scanner.takeText(handed.size(), taken));
 }
 
+// The plain start of a value ends at the first byte that is not plain,
+// wherever it lies among the bytes the scanner looks at together.
+TEST(DocumentScanner, EndsThePlainStartAtTheFirstOtherByteWhereverItLies)
+{
+    const QByteArray pattern = "12.5 -3e+7\n\t+x>y 0\n";
+    const QByteArray others[] = {"</value>", "&amp;", "]", "\x7f", "\x01", "\r", "\xc3\xa9", "\x1f"};
+    for (const QByteArray &other : others) {
+        for (int size = 0; size < 70; ++size) {
+            SCOPED_TRACE(testing::Message() << "before " << other.toHex().constData() << ": " << size << " bytes");
+            const QByteArray plain = pattern.repeated(4).left(size);
+            const QByteArray bytes = "<jnx><value>" + plain + other + "x</value></jnx>";
+            jnxComposerDocumentScanner scanner;
+            scanner.setTakesTexts(true);
+            QString handed;
+            ASSERT_TRUE(scanner.scan(bytes.constData(), bytes.size(), handed));
+            EXPECT_EQ(handed, "<jnx><value>" + QString::fromUtf8(other + "x</value></jnx>"));
+            jnxComposerDocumentScanner::TakenText taken;
+            ASSERT_EQ(scanner.takeText(handed.size(), taken), size > 0);
+            if (size == 0)
+                continue;
+            EXPECT_EQ(taken.text, QString::fromLatin1(plain));
+            EXPECT_EQ(taken.lines, plain.count('\n'));
+            // Columns of the line the plain text ends on, past the 12 of
+            // "<jnx><value>" the stream reader counts.
+            EXPECT_EQ(taken.columns, plain.size() - 1 - plain.lastIndexOf('\n') - (taken.lines ? 12 : 0));
+        }
+    }
+}
+
 // A document refused after values names the place of the fault in the
 // document, as the stream reader does when it reads every character of it.
 TEST_F(Document, NamesThePlaceOfAFaultAfterValuesAsInTheWholeDocument)

@@ -1,9 +1,14 @@
 #include "jnxComposerDocumentScanner.h"
 
 #include <QStringList>
+#include <QtAlgorithms>
 
 #include <deque>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class jnxComposerDocumentScannerPrivate
 {
@@ -500,6 +505,28 @@ qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 si
     qint64 apart = 0;
     qint64 lines = 0;
     qint64 lastFeed = -1;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they all are plain.
+    const __m128i control = _mm_set1_epi8(0x1f);
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; apart + 16 <= size; apart += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + apart));
+        const __m128i feeds = _mm_cmpeq_epi8(v, feed);
+        // Bytes from 0x80 on are negative: not above 0x1f.
+        const __m128i refused = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f)), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+        const __m128i plain = _mm_or_si128(_mm_andnot_si128(refused, _mm_cmpgt_epi8(v, control)),
+                                           _mm_or_si128(feeds, _mm_cmpeq_epi8(v, tab)));
+        if (_mm_movemask_epi8(plain) != 0xffff)
+            break;
+        if (const uint feedBits = uint(_mm_movemask_epi8(feeds))) {
+            lines += qPopulationCount(feedBits);
+            lastFeed = apart + 31 - qCountLeadingZeroBits(feedBits);
+        }
+    }
+#endif
     for (; apart < size; ++apart) {
         const uchar byte = uchar(bytes[apart]);
         if (byte == '\n') {
