@@ -16,10 +16,12 @@
 #include <QPointF>
 #include <QScopeGuard>
 #include <QVarLengthArray>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -406,16 +408,32 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
         QVector<double> x(static_cast<int>(count)), y(static_cast<int>(count));
-        // The lines of the samples found here, in chunks converted side by
-        // side; each chunk starts where the lines stand before its first.
-        QVector<ContentLines> chunks;
+        // The lines of the samples, found by the first call (the walk) and
+        // handed out in chunks to the others, converted side by side as
+        // they come; each chunk starts where the lines stand before its
+        // first. A chunk ends early where the lines do.
+        const int chunkCount = int((count + samplesPerChunk - 1) / samplesPerChunk);
+        std::vector<ContentLines> chunks(size_t(chunkCount), lines);
         int found = 0;
-        for (; found < x.size(); ++found) {
-            if (found % samplesPerChunk == 0)
-                chunks.append(lines);
-            if (!lines.next())
-                break;
-        }
+        QMutex walkMutex;
+        QWaitCondition walkedOn;
+        int handedOut = 0;
+        bool walked = false;
+        const auto walk = [&] {
+            for (; found < x.size(); ++found) {
+                if (found % samplesPerChunk == 0) {
+                    chunks[size_t(found / samplesPerChunk)] = lines;
+                    QMutexLocker locker(&walkMutex);
+                    handedOut = found / samplesPerChunk + 1;
+                    walkedOn.wakeAll();
+                }
+                if (!lines.next())
+                    break;
+            }
+            QMutexLocker locker(&walkMutex);
+            walked = true;
+            walkedOn.wakeAll();
+        };
         double *const xData = x.data();
         double *const yData = y.data();
         // The first sample that could not be read, where it stands and why.
@@ -424,16 +442,26 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         ContentLines failedAt(content);
         QString failure;
         std::atomic<bool> stopped{false};
-        S::forEachInParallel(chunks.size(), [&](int c) {
+        S::forEachInParallel(chunkCount + 1, [&](int k) {
+            if (k == 0)
+                return walk();
+            const int c = k - 1;
+            {
+                QMutexLocker locker(&walkMutex);
+                while (handedOut <= c && !walked)
+                    walkedOn.wait(&walkMutex);
+                if (handedOut <= c)
+                    return;
+            }
             const int from = c * samplesPerChunk;
-            const int to = std::min(from + samplesPerChunk, found);
+            const int to = int(std::min<long long>(from + samplesPerChunk, count));
             if (from > firstFailed || stopped)
                 return;
             if (stopRequested()) {
                 stopped = true;
                 return;
             }
-            ContentLines chunk = chunks.at(c);
+            ContentLines chunk = chunks.at(size_t(c));
             const auto fail = [&](int j, const QString &why) {
                 QMutexLocker locker(&failureMutex);
                 if (j < firstFailed) {
@@ -442,8 +470,7 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
                     failure = why;
                 }
             };
-            for (int j = from; j < to; ++j) {
-                chunk.next();
+            for (int j = from; j < to && chunk.next(); ++j) {
                 int at = 0;
                 const QStringRef fieldX = S::nextField(chunk.line, at);
                 const QStringRef fieldY = S::nextField(chunk.line, at);
