@@ -408,10 +408,10 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
         QVector<double> x(static_cast<int>(count)), y(static_cast<int>(count));
-        // The lines of the samples, found by the first call (the walk) and
-        // handed out in chunks to the others, converted side by side as
-        // they come; each chunk starts where the lines stand before its
-        // first. A chunk ends early where the lines do.
+        // The lines of the samples, found by the first call (the walk, on
+        // this thread) and handed out in chunks to the others, converted
+        // side by side as they come; each chunk starts where the lines
+        // stand before its first. A chunk ends early where the lines do.
         const int chunkCount = int((count + samplesPerChunk - 1) / samplesPerChunk);
         std::vector<ContentLines> chunks(size_t(chunkCount), lines);
         int found = 0;

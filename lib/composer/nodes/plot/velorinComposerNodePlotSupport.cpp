@@ -185,8 +185,10 @@ double velorinComposerNodePlotSupport::toDouble(const QStringRef &text, bool *ok
 
 void velorinComposerNodePlotSupport::forEachInParallel(int count, const std::function<void(int)> &work)
 {
+    if (count <= 0)
+        return;
     // Every thread takes the next index left until none is.
-    std::atomic<int> next{0};
+    std::atomic<int> next{1};
     const auto take = [&next, count, &work] {
         for (int k = next++; k < count; k = next++)
             work(k);
@@ -194,6 +196,7 @@ void velorinComposerNodePlotSupport::forEachInParallel(int count, const std::fun
     QVector<QFuture<void>> helpers;
     for (int t = 1; t < std::min(QThread::idealThreadCount(), count); ++t)
         helpers.append(jnxBackgroundRun::start(take));
+    work(0);
     take();
     for (QFuture<void> &helper : helpers)
         helper.waitForFinished();
