@@ -654,6 +654,12 @@ TEST(CurvesTextData, RefusedTextsNameTheLineAndWhy)
     cases.append({many(60000, 59000, {{33000, "3"}}), "Line 33002 of the curves, \"3\": no sample \"x y\"."});
     cases.append({many(60000, 59000, {}), "Line 59001 of the curves, \"58999 0.5\": 60000 samples announced, 59000 "
                                           "lines follow."});
+    cases.append({many(60000, 59000, {}) + "\n\n\n", "Line 59004 of the curves, \"\": 60000 samples announced, 59000 "
+                                                    "lines follow."});
+    cases.append({many(60000, 60000, {{30000, ""}, {30001, ""}, {45000, "1 y"}}),
+                  "Line 45002 of the curves, \"1 y\": \"y\" is no number."});
+    cases.append({many(60000, 60000, {{30000, ""}}), "Line 60001 of the curves, \"59999 0.5\": 60000 samples "
+                                                     "announced, 59999 lines follow."});
     for (const Case &c : cases) {
         MessageCapture capture;
         CurvesOfText read(c.text);

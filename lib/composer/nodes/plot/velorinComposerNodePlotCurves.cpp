@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QPointF>
 #include <QScopeGuard>
+#include <QtAlgorithms>
 #include <QVarLengthArray>
 #include <QWaitCondition>
 
@@ -22,6 +23,10 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -63,6 +68,48 @@ struct ContentLines
                 return true;
         }
         return false;
+    }
+
+    // Passes over up to count lines that are not empty, returning how many:
+    // as many calls of next() would, but for empty lines after the last of
+    // them, which it may pass as well (line is then the last one passed);
+    // next() reads on alike.
+    int skip(int count)
+    {
+        int passed = 0;
+#if defined(__SSE2__)
+        // Eight units at a time, as long as they end fewer lines than count.
+        const ushort *const units = reinterpret_cast<const ushort *>(text->unicode());
+        const __m128i feed = _mm_set1_epi16('\n');
+        // Whether the unit before ended a line (or at is the start of one);
+        // the last line feed passed.
+        uint after = 1;
+        int lastFeed = -1;
+        for (int i = at; i + 8 <= text->size(); i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const uint feeds =
+                uint(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v, feed), _mm_setzero_si128())));
+            // A line feed after another unit ends a line that is not empty.
+            const int ends = qPopulationCount(feeds & ~((feeds << 1) | after));
+            if (passed + ends >= count)
+                break;
+            passed += ends;
+            number += qPopulationCount(feeds);
+            if (feeds)
+                lastFeed = i + 31 - int(qCountLeadingZeroBits(feeds));
+            after = feeds >> 7;
+        }
+        if (lastFeed >= 0) {
+            int start = lastFeed;
+            while (start > at && units[start - 1] != '\n')
+                --start;
+            line = text->midRef(start, lastFeed - start);
+            at = lastFeed + 1;
+        }
+#endif
+        while (passed < count && next())
+            ++passed;
+        return passed;
     }
 
     const QString *text;
@@ -420,14 +467,17 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         int handedOut = 0;
         bool walked = false;
         const auto walk = [&] {
-            for (; found < x.size(); ++found) {
-                if (found % samplesPerChunk == 0) {
-                    chunks[size_t(found / samplesPerChunk)] = lines;
+            while (found < x.size()) {
+                chunks[size_t(found / samplesPerChunk)] = lines;
+                {
                     QMutexLocker locker(&walkMutex);
                     handedOut = found / samplesPerChunk + 1;
                     walkedOn.wakeAll();
                 }
-                if (!lines.next())
+                const int wanted = std::min(samplesPerChunk, x.size() - found);
+                const int passed = lines.skip(wanted);
+                found += passed;
+                if (passed < wanted)
                     break;
             }
             QMutexLocker locker(&walkMutex);
