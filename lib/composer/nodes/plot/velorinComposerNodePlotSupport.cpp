@@ -193,8 +193,10 @@ void velorinComposerNodePlotSupport::forEachInParallel(int count, const std::fun
         for (int k = next++; k < count; k = next++)
             work(k);
     };
+    // The calling thread is one of the threads for the indices after 0:
+    // a single one takes no thread of its own.
     QVector<QFuture<void>> helpers;
-    for (int t = 1; t < std::min(QThread::idealThreadCount(), count); ++t)
+    for (int t = 1; t < std::min(QThread::idealThreadCount(), count - 1); ++t)
         helpers.append(jnxBackgroundRun::start(take));
     work(0);
     take();
