@@ -24,7 +24,7 @@
 // itself took 0.16-0.45 s): the text form s 0.52-1.13 (ratio 2.0-6.9),
 // against 1.15-1.81 (ratio 4.5-8.7) before; the binary form s 0.62-2.14
 // (ratio 1.6-5.5), against 1.31-1.99 (ratio 3.2-6.7) before; added_MB
-// 216-257 (before 220-263); stall_ms 27-60 and once 159, before 31-99.
+// 216-257 (before 220-263); stall_ms 27-60 and once 159, before 26-99.
 // At load 2 to 4, four opens of each form: the text form s 0.59-0.61
 // (ratio 1.9-2.1; 3.5 once, its reference taking 0.17 s where the others
 // took 0.29-0.31 s), the binary form s 0.64-0.70 (ratio 1.7-2.5); stall_ms
