@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -536,6 +537,15 @@ void expectSameBits(const velorinPlotCurve *curve, const Points &expected, int k
                           << " instead of " << expected.at(i).x() << " " << expected.at(i).y();
             return;
         }
+    if (expected.isEmpty())
+        return;
+    // Its intervals are the extremes of its samples.
+    const auto byX = std::minmax_element(expected.begin(), expected.end(),
+                                         [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    const auto byY = std::minmax_element(expected.begin(), expected.end(),
+                                         [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
+    EXPECT_EQ(curve->intervalAxisX(), QwtInterval(byX.first->x(), byX.second->x())) << "curve " << k;
+    EXPECT_EQ(curve->intervalAxisY(), QwtInterval(byY.first->y(), byY.second->y())) << "curve " << k;
 }
 
 // Random curves texts, inline and as files, read by the node: its curves

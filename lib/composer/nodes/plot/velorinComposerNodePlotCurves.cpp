@@ -19,6 +19,7 @@
 #include <QVarLengthArray>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -46,6 +47,16 @@ const int samplesPerSlice = 1 << 14;
 
 // Rows of a curves file reserved at a time.
 const int rowsPerReservation = 1 << 12;
+
+// The samples of a slice kept for a curve, and their extremes.
+struct SliceExtremes
+{
+    int kept = 0;
+    double xmin = std::numeric_limits<double>::infinity();
+    double xmax = -std::numeric_limits<double>::infinity();
+    double ymin = std::numeric_limits<double>::infinity();
+    double ymax = -std::numeric_limits<double>::infinity();
+};
 
 // Samples of a curves text converted by one thread at a time.
 const int samplesPerChunk = 1 << 14;
@@ -332,21 +343,47 @@ void velorinComposerNodePlotCurves::run()
         const QVector<double> &x = d->xVectors.at(k);
         const QVector<double> &y = d->yVectors.at(k);
         CurvePlan plan;
-        QVector<QPointF> points;
-        points.reserve(x.size());
-        double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
-        for (int j = 0; j < x.size(); ++j) {
-            if (j % samplesPerSlice == 0 && stopRequested())
+        // The samples within the bounds, slices of them side by side: each
+        // slice keeps its own where it starts, then they close up in order
+        // (the extremes too, an earlier one of equal values kept, as one
+        // pass over them all keeps it).
+        const int slices = (x.size() + samplesPerSlice - 1) / samplesPerSlice;
+        QVector<QPointF> points(x.size());
+        QPointF *const kept = points.data();
+        std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
+        std::atomic<bool> stopped{false};
+        velorinComposerNodePlotSupport::forEachInParallel(slices, [&](int s) {
+            if (stopped || stopRequested()) {
+                stopped = true;
                 return;
-            const double xj = x.at(j), yj = y.at(j);
-            if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
-                continue;
-            points.append(QPointF(xj, yj));
-            kxmin = std::min(kxmin, xj);
-            kxmax = std::max(kxmax, xj);
-            kymin = std::min(kymin, yj);
-            kymax = std::max(kymax, yj);
+            }
+            SliceExtremes &slice = extremes[size_t(s)];
+            const int from = s * samplesPerSlice;
+            for (int j = from; j < std::min(from + samplesPerSlice, x.size()); ++j) {
+                const double xj = x.at(j), yj = y.at(j);
+                if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
+                    continue;
+                kept[from + slice.kept++] = QPointF(xj, yj);
+                slice.xmin = std::min(slice.xmin, xj);
+                slice.xmax = std::max(slice.xmax, xj);
+                slice.ymin = std::min(slice.ymin, yj);
+                slice.ymax = std::max(slice.ymax, yj);
+            }
+        });
+        if (stopped)
+            return;
+        int size = 0;
+        double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
+        for (int s = 0; s < slices; ++s) {
+            const SliceExtremes &slice = extremes[size_t(s)];
+            std::copy(kept + s * samplesPerSlice, kept + s * samplesPerSlice + slice.kept, kept + size);
+            size += slice.kept;
+            kxmin = std::min(kxmin, slice.xmin);
+            kxmax = std::max(kxmax, slice.xmax);
+            kymin = std::min(kymin, slice.ymin);
+            kymax = std::max(kymax, slice.ymax);
         }
+        points.resize(size);
         if (points.isEmpty()) {
             kxmin = xmin;
             kxmax = xmax;
@@ -455,10 +492,10 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
         QVector<double> x(static_cast<int>(count)), y(static_cast<int>(count));
-        // The lines of the samples, found by the first call (the walk, on
-        // this thread) and handed out in chunks to the others, converted
-        // side by side as they come; each chunk starts where the lines
-        // stand before its first. A chunk ends early where the lines do.
+        // The lines of the samples, found by the walk (on this thread) and
+        // handed out in chunks, converted side by side as they come; each
+        // chunk starts where the lines stand before its first. A chunk ends
+        // early where the lines do.
         const int chunkCount = int((count + samplesPerChunk - 1) / samplesPerChunk);
         std::vector<ContentLines> chunks(size_t(chunkCount), lines);
         int found = 0;
@@ -492,10 +529,7 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         ContentLines failedAt(content);
         QString failure;
         std::atomic<bool> stopped{false};
-        S::forEachInParallel(chunkCount + 1, [&](int k) {
-            if (k == 0)
-                return walk();
-            const int c = k - 1;
+        const auto convert = [&](int c) {
             {
                 QMutexLocker locker(&walkMutex);
                 while (handedOut <= c && !walked)
@@ -532,7 +566,8 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
                 if (!numberX || !numberY)
                     return fail(j, quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
             }
-        });
+        };
+        S::forEachInParallel(chunkCount, convert, walk);
         if (stopped)
             return false;
         if (firstFailed < found) {

@@ -183,22 +183,20 @@ double velorinComposerNodePlotSupport::toDouble(const QStringRef &text, bool *ok
     return value;
 }
 
-void velorinComposerNodePlotSupport::forEachInParallel(int count, const std::function<void(int)> &work)
+void velorinComposerNodePlotSupport::forEachInParallel(int count, const std::function<void(int)> &work,
+                                                       const std::function<void()> &first)
 {
-    if (count <= 0)
-        return;
     // Every thread takes the next index left until none is.
-    std::atomic<int> next{1};
+    std::atomic<int> next{0};
     const auto take = [&next, count, &work] {
         for (int k = next++; k < count; k = next++)
             work(k);
     };
-    // The calling thread is one of the threads for the indices after 0:
-    // a single one takes no thread of its own.
     QVector<QFuture<void>> helpers;
-    for (int t = 1; t < std::min(QThread::idealThreadCount(), count - 1); ++t)
+    for (int t = 1; t < std::min(QThread::idealThreadCount(), count); ++t)
         helpers.append(jnxBackgroundRun::start(take));
-    work(0);
+    if (first)
+        first();
     take();
     for (QFuture<void> &helper : helpers)
         helper.waitForFinished();
