@@ -25,12 +25,13 @@
 // against 1.15-1.81 (ratio 4.5-8.7) before; the binary form s 0.62-2.14
 // (ratio 1.6-5.5), against 1.31-1.99 (ratio 3.2-6.7) before; added_MB
 // 216-257 (before 220-263); stall_ms 27-60 and once 159, before 26-99.
-// At load 2 to 4, four opens of each form: the text form s 0.59-0.61
-// (ratio 1.9-2.1; 3.5 once, its reference taking 0.17 s where the others
-// took 0.29-0.31 s), the binary form s 0.64-0.70 (ratio 1.7-2.5); stall_ms
-// 36-56, from the window's two long slices: 36-45 ms making the nodes and
-// starting the run, 38-56 ms after the run (the views refreshed, the
-// composition freed).
+// At load 3 to 4, five opens of each form: the text form s 0.48-0.61 and
+// once 0.78 (ratio 2.0-3.0, and 4.6 that once; the reference took 0.17 s
+// in two of the runs, 0.21-0.25 s in the others), the binary form s
+// 0.70-0.81 and once 1.02 (ratio 1.7-2.5); stall_ms 30-59, the program
+// before 53-63 in the same minutes. The window's long slices: 36-45 ms
+// making the nodes and starting the run, 38-56 ms after the run (the views
+// refreshed, the composition freed).
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"
