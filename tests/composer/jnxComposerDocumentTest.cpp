@@ -31,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <memory>
@@ -896,6 +897,26 @@ TEST(DocumentScanner, EndsThePlainStartAtTheFirstOtherByteWhereverItLies)
     }
 }
 
+// Told to take texts no more (past the end of the document element, where
+// the stream reader reads nothing), the scanner hands on every character
+// that follows and keeps none of the texts it held apart.
+TEST(DocumentScanner, TakesNoTextsOnceToldNot)
+{
+    jnxComposerDocumentScanner scanner;
+    scanner.setTakesTexts(true);
+    QString handed;
+    const QByteArray document = "<jnx><value>1</value></jnx><value>12";
+    ASSERT_TRUE(scanner.scan(document.constData(), document.size(), handed));
+    jnxComposerDocumentScanner::TakenText taken;
+    ASSERT_TRUE(scanner.takeText(handed.indexOf("</value>") + 1, taken));
+    EXPECT_EQ(taken.text, "1");
+    scanner.setTakesTexts(false);
+    const QByteArray after = "34</value><value>5</value>";
+    ASSERT_TRUE(scanner.scan(after.constData(), after.size(), handed));
+    EXPECT_EQ(handed, "<jnx><value></value></jnx><value>34</value><value>5</value>");
+    EXPECT_FALSE(scanner.takeText(handed.size() + 1, taken));
+}
+
 // A document refused after values names the place of the fault in the
 // document, as the stream reader does when it reads every character of it.
 TEST_F(Document, NamesThePlaceOfAFaultAfterValuesAsInTheWholeDocument)
@@ -1345,4 +1366,124 @@ TEST_F(Document, ReadsRefusedEdgesAsAFailureNamingTheEdge)
     EXPECT_TRUE(criticals[1].contains("\"reader\" (id 4) input port 0")) << criticals[1].toStdString();
     // The container edge is made, and written back; the refused ones are not.
     EXPECT_EQ(scene.root()->edges().size(), 1);
+}
+
+namespace {
+// The texts of the value elements of text in document order, as a stream
+// reader reading every character of it gives them (comments and
+// instructions left out).
+QStringList valueTexts(const QString &text)
+{
+    QStringList values;
+    QXmlStreamReader stream(text);
+    while (!stream.atEnd()) {
+        if (stream.readNext() == QXmlStreamReader::StartElement && stream.name() == QLatin1String("value"))
+            values.append(stream.readElementText());
+    }
+    return values;
+}
+
+// The values of the string list nodes of the scene, in order.
+QStringList sceneValues(const jnxComposerScene &scene)
+{
+    QStringList values;
+    for (const jnxComposerSceneNode *node : scene.root()->nodes())
+        values += static_cast<jnxComposerNodeStringList *>(node->wrapee())->value();
+    return values;
+}
+}
+
+// Whatever stands in, after or around the plain start of a value, and
+// wherever a piece of the file ends, a document reads from a file as from a
+// text whose every character the stream reader reads itself: the same
+// values, or the same refusal naming the same place.
+TEST_F(Document, ReadsAroundThePlainStartOfValuesAsTheWholeDocument)
+{
+    const QString lead = QStringLiteral("<!DOCTYPE jnx><jnx><node x=\"0\" y=\"0\" type=\"stringList\" title=\"s\" id=\"1\">");
+    const QString tail = QStringLiteral("</node></jnx>");
+    const auto values = [&](const QString &inner) { return lead + inner + tail; };
+    const QString e = QString::fromUtf8("\xc3\xa9");
+    const QString pair = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QString lines = QStringLiteral("1 2\n").repeated(20000);
+    QStringList documents = {
+        values("<value>12&amp;3</value>"),
+        values("<value>12<![CDATA[<x>]]>3</value>"),
+        values("<value>1\r\n2</value><value>1\r2</value><value>1\n\r2</value><value>\r\n1</value>"),
+        values("<value>1\r\n</value><a/>"),
+        values("<value>1\r</value>\r\n<a/>"),
+        values("<value>12<!--c-->3</value><value>4<?p x?>5</value>"),
+        values("<value>" + lines + "</value><a/>"),
+        values("<value>" + lines + "</value>\n <a/>"),
+        values("<value>" + lines + "</value>\r\n<a/>"),
+        values("<value>12\n</value><a/>"),
+        values("<value>12\n</value>\n<a/>"),
+        values("<value>12&bogus;</value>"),
+        values("<value>1\n2&bogus;</value>"),
+        values("<value>1\n2</value><value>3\n4</value><value>5</value>x<a/>"),
+        values("<value>1</value><value>22</value><value>333</value><a/>"),
+        values("<value>12<a/>3</value>"),
+        values("<value>1\n2\n<a/>3</value>"),
+        values("<value a=\"1\" a=\"2\">12</value>"),
+        values("<value a=\"1\" a=\"2\">1\n2</value>"),
+        values("<value>1\n2</valu>"),
+        values("<value>12</value >"),
+        values("<value>12]]>3</value>"),
+        values("<value>1]2</value>"),
+        values("<value>\t1\t2\t</value><a/>"),
+        values("<value>12" + e + "3</value><value>1\n" + e + "</value><a/>"),
+        values("<value>12" + pair + "3</value><value>" + pair + "12</value>\n<a/>"),
+        values("<value>   </value><value></value><value/><value >x</value>"),
+        values("<value>1 > 2</value>"),
+        values("<value>1&#x0;2</value>"),
+        values("<value>1\x7f\x02</value>"),
+        QChar(0xfeff) + values("<value>1\n2</value><a/>"),
+        QChar(0xfeff) + values("<value>12</value>") + "<b/>",
+        values("<value>1\n2</value>") + "<value>3\n4</value>",
+        values("<value>12</value>") + "<!--c-->\n<?p?>x",
+        lead + "<value>1\n2",
+        lead + "<value>1\n2</val",
+        lead + "<value>1\n2</value>",
+        "<!DOCTYPE jnx><jnx><value>1\n2</value><a/></jnx>",
+        "<!DOCTYPE jnx><value>1\n2</value>",
+    };
+    // Each of these stands where a piece of the file ends, and a byte on
+    // either side of it.
+    const QString across[] = {"&amp;", "<![CDATA[x]]>", "\r\n", "\r", e, pair, "<!--c-->", "</value><value>",
+                              "&bogus;", "<a/>", "\n<a/>", ""};
+    constexpr int piece = 1 << 16;
+    for (const QString &at : across) {
+        for (int shift = -3; shift <= 3; ++shift) {
+            const QString start = lead + "<value>";
+            const QString filler = QStringLiteral("0 1\n").repeated(piece / 4 + 1).left(piece + shift - start.size());
+            const QString document = values("<value>" + filler + at + "2</value><value>3</value>");
+            documents << document << document.left(start.size() + filler.size() + at.size());
+        }
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const QString &document : qAsConst(documents)) {
+        SCOPED_TRACE(document.left(200).toStdString());
+        SCOPED_TRACE(document.size());
+        // No fault of the stream reader's lies before one of the scanner's.
+        QString why;
+        const bool isDocument = jnxComposerReader::isDocument(document, &why);
+        const QByteArray bytes = document.toUtf8();
+        ASSERT_TRUE(writeFile(file, bytes));
+        for (const char *form : {"string", "plain", "binary"}) {
+            SCOPED_TRACE(form);
+            ASSERT_TRUE(writeFile(file, form == QLatin1String("binary")
+                                            ? jnxComposerWriter::binaryMagic() + qCompress(bytes)
+                                            : bytes));
+            criticals.clear();
+            scene.clear();
+            const bool read = form == QLatin1String("string") ? reader.readString(document) : reader.read(file);
+            if (!isDocument) {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(criticals, QStringList("Not a composition document: " + why));
+                continue;
+            }
+            EXPECT_TRUE(read) << criticals.join('\n').toStdString();
+            EXPECT_EQ(sceneValues(scene), valueTexts(document));
+        }
+    }
 }

@@ -586,6 +586,10 @@ bool jnxComposerDocumentScanner::scan(const char *bytes, qint64 size, QString &t
 void jnxComposerDocumentScanner::setTakesTexts(bool takes)
 {
     d->takesTexts = takes;
+    if (takes)
+        return;
+    d->taking = false;
+    d->taken.clear();
 }
 
 bool jnxComposerDocumentScanner::takeText(qint64 before, TakenText &taken)

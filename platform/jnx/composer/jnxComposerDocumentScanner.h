@@ -79,7 +79,9 @@ public:
     // text (those of a sequence cut by the end of the bytes come with the
     // next ones).
     bool scan(const char *bytes, qint64 size, QString &text);
-    // Whether scan() of bytes takes texts apart (it does not at first).
+    // Whether scan() of bytes takes texts apart (it does not at first). Told
+    // not to, it ends the text it is taking there and drops the texts not
+    // yet taken out.
     void setTakesTexts(bool takes);
     // The first text taken apart that lies before the stream reader's
     // characterOffset() before, moved into taken; false when none is left

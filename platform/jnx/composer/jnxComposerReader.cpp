@@ -180,7 +180,9 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         }
         if (token == QXmlStreamReader::EndDocument) {
             // The stream reader stops at the end of the document element;
-            // the bytes after it are checked all the same.
+            // the bytes after it are checked all the same, their texts
+            // handed on and dropped (no text is kept for a tree done).
+            scanner.setTakesTexts(false);
             for (bool ended = !pieces; !ended;) {
                 QString characters;
                 if (!nextPiece(characters, ended))
