@@ -105,7 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString why;
         const bool document = jnxComposerReader::isDocument(text, &why);
         const Outcome refused{false, {QStringLiteral("Not a composition document: ") + why}, asString.written};
-        if (!document && !(asString == refused))
+        // Given the text in pieces, the stream reader words a document type
+        // declaration within the document element otherwise.
+        const bool worded = !why.startsWith(QLatin1String("Unexpected token type DTD"));
+        const bool refusedAsString = !asString.read && asString.messages.size() == 1
+            && asString.messages.first().startsWith(QLatin1String("Not a composition document: "));
+        if (document == refusedAsString || (!document && worded && !(asString == refused)))
             disagree("isDocument() and readString()", refused, asString);
     }
     for (const QByteArray &file : {bytes, velorinFuzzDocument::binary(bytes)}) {
