@@ -541,13 +541,16 @@ qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 si
         stopTaking();
     if (apart == 0)
         return 0;
-    if (!takingText) {
-        taken.push_back({handedBefore + text.size(), QString(), 0, 0});
+    // A text begun here is kept at its size, as the stream reader's would
+    // be; one that goes on in the next bytes grows as it comes.
+    if (takingText) {
+        taken.back().text.append(QLatin1String(bytes, int(apart)));
+    } else {
+        taken.push_back({handedBefore + text.size(), QString::fromLatin1(bytes, int(apart)), 0, 0});
         takenAtColumn = streamColumn;
         takingText = true;
     }
     jnxComposerDocumentScanner::TakenText &current = taken.back();
-    current.text.append(QLatin1String(bytes, int(apart)));
     current.lines += lines;
     readerColumn = lastFeed < 0 ? readerColumn + apart : apart - lastFeed - 1;
     current.columns = readerColumn - takenAtColumn;
