@@ -180,8 +180,8 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         }
         if (token == QXmlStreamReader::EndDocument) {
             // The stream reader stops at the end of the document element;
-            // the bytes after it are checked all the same, their texts
-            // handed on and dropped (no text is kept for a tree done).
+            // the bytes after it are checked all the same, none of their
+            // texts kept apart for a tree that takes no more.
             scanner.setTakesTexts(false);
             for (bool ended = !pieces; !ended;) {
                 QString characters;
