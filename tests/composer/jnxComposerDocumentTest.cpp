@@ -1447,16 +1447,21 @@ TEST_F(Document, ReadsAroundThePlainStartOfValuesAsTheWholeDocument)
         "<!DOCTYPE jnx><value>1\n2</value>",
     };
     // Each of these stands where a piece of the file ends, and a byte on
-    // either side of it.
+    // either side of it; after a byte-order mark, and after characters of
+    // more than a byte each, where the pieces of the text end elsewhere.
     const QString across[] = {"&amp;", "<![CDATA[x]]>", "\r\n", "\r", e, pair, "<!--c-->", "</value><value>",
                               "&bogus;", "<a/>", "\n<a/>", ""};
     constexpr int piece = 1 << 16;
-    for (const QString &at : across) {
-        for (int shift = -3; shift <= 3; ++shift) {
-            const QString start = lead + "<value>";
-            const QString filler = QStringLiteral("0 1\n").repeated(piece / 4 + 1).left(piece + shift - start.size());
-            const QString document = values("<value>" + filler + at + "2</value><value>3</value>");
-            documents << document << document.left(start.size() + filler.size() + at.size());
+    const QString starts[] = {lead + "<value>", QChar(0xfeff) + lead + "<value>",
+                              lead + "<value>" + e.repeated(300) + "</value><value>"};
+    for (const QString &start : starts) {
+        for (const QString &at : across) {
+            for (int shift = -3; shift <= 3; ++shift) {
+                const int bytes = start.toUtf8().size();
+                const QString filler = QStringLiteral("0 1\n").repeated(piece / 4 + 1).left(piece + shift - bytes);
+                const QString document = start + filler + at + "2</value><value>3</value>" + tail;
+                documents << document << document.left(start.size() + filler.size() + at.size());
+            }
         }
     }
     QTemporaryDir dir;
