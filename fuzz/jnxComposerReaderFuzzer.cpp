@@ -105,14 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString why;
         const bool document = jnxComposerReader::isDocument(text, &why);
         const Outcome refused{false, {QStringLiteral("Not a composition document: ") + why}, asString.written};
-        // Given the text in pieces, the stream reader words a document type
-        // declaration within the document element otherwise, and may place
-        // the end of a document cut short elsewhere (within a CDATA section).
-        const bool worded = !why.startsWith(QLatin1String("Unexpected token type DTD"))
-            && !why.startsWith(QLatin1String("Premature end of document"));
+        // Given the text in pieces, the stream reader lets a document type
+        // declaration within the document element pass, and may place the
+        // end of a document cut short elsewhere (within a CDATA section).
+        const bool passes = why.startsWith(QLatin1String("Unexpected token type DTD"));
+        const bool placed = why.startsWith(QLatin1String("Premature end of document"));
         const bool refusedAsString = !asString.read && asString.messages.size() == 1
             && asString.messages.first().startsWith(QLatin1String("Not a composition document: "));
-        if (document == refusedAsString || (!document && worded && !(asString == refused)))
+        if (!passes && (document == refusedAsString || (!document && !placed && !(asString == refused))))
             disagree("isDocument() and readString()", refused, asString);
     }
     for (const QByteArray &file : {bytes, velorinFuzzDocument::binary(bytes)}) {
