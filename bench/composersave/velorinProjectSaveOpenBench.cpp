@@ -14,10 +14,24 @@
 //
 // Measured on 8 hardware threads shared with other builds (load 11 to 14),
 // two saves and four opens of each form: saves stall_ms 17-31, ratio
-// 0.78-1.01; opens stall_ms 28-50, ratio 4.1-8.6 (the bound of 3 does not
-// hold under that load). The longest slices of an open come after its
-// Graphs run, each some 35-50 ms: the views refreshed at the run's end,
-// then the composition's nodes freed, with the window's events between.
+// 0.78-1.01. The longest slices of an open come after its Graphs run, each
+// some 35-50 ms: the views refreshed at the run's end, then the
+// composition's nodes freed, with the window's events between.
+//
+// Opens, with the plain start of values read past the stream reader and
+// the curves' samples converted on the computation threads, beside the
+// program without them in the same minutes (load 7 to 11; the reference
+// itself took 0.16-0.45 s): the text form s 0.52-1.13 (ratio 2.0-6.9),
+// against 1.15-1.81 (ratio 4.5-8.7) before; the binary form s 0.62-2.14
+// (ratio 1.6-5.5), against 1.31-1.99 (ratio 3.2-6.7) before; added_MB
+// 216-257 (before 220-263); stall_ms 27-60 and once 159, before 26-99.
+// At load 3 to 4, five opens of each form: the text form s 0.48-0.61 and
+// once 0.78 (ratio 2.0-3.0, and 4.6 that once; the reference took 0.17 s
+// in two of the runs, 0.21-0.25 s in the others), the binary form s
+// 0.70-0.81 and once 1.02 (ratio 1.7-2.5); stall_ms 30-59, the program
+// before 53-63 in the same minutes. The window's long slices: 36-45 ms
+// making the nodes and starting the run, 38-56 ms after the run (the views
+// refreshed, the composition freed).
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"

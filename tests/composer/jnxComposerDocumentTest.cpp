@@ -31,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <memory>
@@ -776,6 +777,192 @@ TEST_F(Document, RefusesWhatNoCompositionHoldsSayingWhere)
     }
 }
 
+// The plain start of a value's text is read apart from the stream reader,
+// the rest from its first character that needs decoding or checking by it:
+// each value reads whole and in its own element, across the pieces of a
+// file too.
+TEST_F(Document, ReadsValuesWhoseStartIsReadApartWhole)
+{
+    // Beyond a piece of the text, blanks, signs and a ">" in it.
+    const QString plain = QStringLiteral("1.5 -2e-3\n\t+4 x>y\n").repeated(4000);
+    const QString e = QString::fromUtf8("caf\xc3\xa9");
+    const struct
+    {
+        const char *name;
+        QString stored;
+        QString read;
+    } cases[] = {
+        {"plain text", plain, plain},
+        {"an entity after plain text", plain + "a &amp; b " + plain, plain + "a & b " + plain},
+        {"a character reference first", "&#49;" + plain, "1" + plain},
+        {"a CDATA section", plain + "<![CDATA[<x>&]]>" + plain, plain + "<x>&" + plain},
+        {"a comment", plain + "<!--c-->" + plain, plain + plain},
+        {"an instruction", plain + "<?p x?>" + plain, plain + plain},
+        {"a carriage return and line feed", plain + "\r\n" + plain, plain + "\n" + plain},
+        {"a lone carriage return", plain + "\r" + plain, plain + "\n" + plain},
+        {"a character beyond ASCII", plain + e + plain, plain + e + plain},
+        {"a bracket", plain + "]" + plain, plain + "]" + plain},
+        {"a short value", "7", "7"},
+        {"no text", "", ""},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = docWrap(docLeaf(1, "s", "stringList", {c.stored, "2 3", c.stored}));
+        for (const char *form : {"string", "plain", "binary"}) {
+            SCOPED_TRACE(form);
+            const QByteArray bytes = text.toUtf8();
+            ASSERT_TRUE(writeFile(file, form == QLatin1String("binary")
+                                            ? jnxComposerWriter::binaryMagic() + qCompress(bytes)
+                                            : bytes));
+            criticals.clear();
+            scene.clear();
+            ASSERT_TRUE(form == QLatin1String("string") ? reader.readString(text) : reader.read(file));
+            EXPECT_EQ(criticals, QStringList());
+            ASSERT_EQ(scene.root()->nodes().size(), 1);
+            EXPECT_TRUE(static_cast<jnxComposerNodeStringList *>(child(0)->wrapee())->value()
+                        == QStringList({c.read, "2 3", c.read}));
+        }
+    }
+}
+
+// Told to, the scanner hands on the markup and keeps apart the plain start
+// of each value's text, where it stood and the lines and columns it held.
+TEST(DocumentScanner, KeepsThePlainStartOfValuesApart)
+{
+    const QByteArray bytes = "<jnx><value>1 2\n3</value><value>&amp;x</value>\n<content>ab&amp;c</content>"
+                             "<value/><value>d</value></jnx>";
+    jnxComposerDocumentScanner scanner;
+    scanner.setTakesTexts(true);
+    QString handed;
+    // A byte at a time: a text taken goes on across pieces.
+    for (const char byte : bytes)
+        ASSERT_TRUE(scanner.scan(&byte, 1, handed));
+    ASSERT_TRUE(scanner.finish());
+    EXPECT_EQ(handed, QStringLiteral("<jnx><value></value><value>&amp;x</value>\n<content>&amp;c</content>"
+                                     "<value/><value></value></jnx>"));
+    const struct
+    {
+        qint64 at;
+        const char *text;
+        qint64 lines;
+        qint64 columns;
+    } expected[] = {
+        // "3" ends on the second line, a column past the start of the line.
+        {12, "1 2\n3", 1, 1 - 12},
+        {51, "ab", 0, 2},
+        // "d" on the line of "ab", two columns of the document before it.
+        {82, "d", 0, 3},
+    };
+    jnxComposerDocumentScanner::TakenText taken;
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.text);
+        EXPECT_FALSE(scanner.takeText(e.at, taken));
+        ASSERT_TRUE(scanner.takeText(e.at + 1, taken));
+        EXPECT_EQ(taken.at, e.at);
+        EXPECT_EQ(taken.text, QString::fromLatin1(e.text));
+        EXPECT_EQ(taken.lines, e.lines);
+        EXPECT_EQ(taken.columns, e.columns);
+    }
+    EXPECT_FALSE(scanner.takeText(handed.size(), taken));
+}
+
+// The plain start of a value ends at the first byte that is not plain,
+// wherever it lies among the bytes the scanner looks at together.
+TEST(DocumentScanner, EndsThePlainStartAtTheFirstOtherByteWhereverItLies)
+{
+    const QByteArray pattern = "12.5 -3e+7\n\t+x>y 0\n";
+    const QByteArray others[] = {"</value>", "&amp;", "]", "\x7f", "\x01", "\r", "\xc3\xa9", "\x1f"};
+    for (const QByteArray &other : others) {
+        for (int size = 0; size < 70; ++size) {
+            SCOPED_TRACE(testing::Message() << "before " << other.toHex().constData() << ": " << size << " bytes");
+            const QByteArray plain = pattern.repeated(4).left(size);
+            const QByteArray bytes = "<jnx><value>" + plain + other + "x</value></jnx>";
+            jnxComposerDocumentScanner scanner;
+            scanner.setTakesTexts(true);
+            QString handed;
+            ASSERT_TRUE(scanner.scan(bytes.constData(), bytes.size(), handed));
+            EXPECT_EQ(handed, "<jnx><value>" + QString::fromUtf8(other + "x</value></jnx>"));
+            jnxComposerDocumentScanner::TakenText taken;
+            ASSERT_EQ(scanner.takeText(handed.size(), taken), size > 0);
+            if (size == 0)
+                continue;
+            EXPECT_EQ(taken.text, QString::fromLatin1(plain));
+            EXPECT_EQ(taken.lines, plain.count('\n'));
+            // Columns of the line the plain text ends on, past the 12 of
+            // "<jnx><value>" the stream reader counts.
+            EXPECT_EQ(taken.columns, plain.size() - 1 - plain.lastIndexOf('\n') - (taken.lines ? 12 : 0));
+        }
+    }
+}
+
+// Told to take texts no more (past the end of the document element, where
+// the stream reader reads nothing), the scanner hands on every character
+// that follows and keeps none of the texts it held apart.
+TEST(DocumentScanner, TakesNoTextsOnceToldNot)
+{
+    jnxComposerDocumentScanner scanner;
+    scanner.setTakesTexts(true);
+    QString handed;
+    const QByteArray document = "<jnx><value>1</value></jnx><value>12";
+    ASSERT_TRUE(scanner.scan(document.constData(), document.size(), handed));
+    jnxComposerDocumentScanner::TakenText taken;
+    ASSERT_TRUE(scanner.takeText(handed.indexOf("</value>") + 1, taken));
+    EXPECT_EQ(taken.text, "1");
+    scanner.setTakesTexts(false);
+    const QByteArray after = "34</value><value>5</value>";
+    ASSERT_TRUE(scanner.scan(after.constData(), after.size(), handed));
+    EXPECT_EQ(handed, "<jnx><value></value></jnx><value>34</value><value>5</value>");
+    EXPECT_FALSE(scanner.takeText(handed.size() + 1, taken));
+}
+
+// A document refused after values names the place of the fault in the
+// document, as the stream reader does when it reads every character of it.
+TEST_F(Document, NamesThePlaceOfAFaultAfterValuesAsInTheWholeDocument)
+{
+    const QString lines = QStringLiteral("1 2\n").repeated(30000);
+    const QString leaf = docLeaf(1, "s", "stringList", {"1\n22", "333"});
+    const struct
+    {
+        const char *name;
+        QString text;
+        // When not empty, the place the message names.
+        QString place;
+    } cases[] = {
+        {"an element after a value on its last line",
+         "<!DOCTYPE jnx><jnx><node type=\"string\" id=\"1\"><value>1\n22</value><a/></node></jnx>",
+         "line 2 column 14"},
+        {"an element after values on one line", docWrap(leaf.left(leaf.size() - 7) + "<a/></node>"), {}},
+        {"an element after values and a line break", docWrap(leaf + "\n  <a/>"), {}},
+        {"an element after values across pieces",
+         docWrap(docLeaf(1, "s", "stringList", {lines, lines + "4", "5"}) + "<a/>"), {}},
+        {"a mismatched end tag", docWrap(docLeaf(1, "s", "string", {lines + "4"})).replace("</node>", "</nod>"), {}},
+        {"a second root after values", docWrap(leaf) + "<jnx/>", {}},
+        {"the end within a value", docWrap(leaf).left(docWrap(leaf).indexOf("333") + 2), {}},
+        {"the end after a value", docWrap(docLeaf(1, "s", "string", {lines})).chopped(6), {}},
+        {"markup ending a CDATA section in a value", docWrap(docLeaf(1, "s", "string", {lines + "a]]>b"})), {}},
+        {"a byte-order mark first", QChar(0xfeff) + docWrap(leaf + "<a/>"), {}},
+        {"a carriage return before values", QString(docWrap(leaf + "<a/>")).replace("<node", "\r<node"), {}},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString whole;
+        ASSERT_FALSE(jnxComposerReader::isDocument(c.text, &whole));
+        if (!c.place.isEmpty())
+            EXPECT_TRUE(whole.endsWith(c.place)) << whole.toStdString();
+        ASSERT_TRUE(writeFile(file, c.text.toUtf8()));
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(fromFile ? "file" : "string");
+            criticals.clear();
+            EXPECT_FALSE(fromFile ? reader.read(file) : reader.readString(c.text));
+            EXPECT_EQ(criticals, QStringList("Not a composition document: " + whole));
+        }
+    }
+}
+
 // The tree counts what it keeps as it keeps it, attribute values and texts
 // alike, whatever elements lie between them: at its bound it keeps no more.
 TEST(DocumentTree, KeepsNoMoreCharactersThanItsBound)
@@ -1179,4 +1366,129 @@ TEST_F(Document, ReadsRefusedEdgesAsAFailureNamingTheEdge)
     EXPECT_TRUE(criticals[1].contains("\"reader\" (id 4) input port 0")) << criticals[1].toStdString();
     // The container edge is made, and written back; the refused ones are not.
     EXPECT_EQ(scene.root()->edges().size(), 1);
+}
+
+namespace {
+// The texts of the value elements of text in document order, as a stream
+// reader reading every character of it gives them (comments and
+// instructions left out).
+QStringList valueTexts(const QString &text)
+{
+    QStringList values;
+    QXmlStreamReader stream(text);
+    while (!stream.atEnd()) {
+        if (stream.readNext() == QXmlStreamReader::StartElement && stream.name() == QLatin1String("value"))
+            values.append(stream.readElementText());
+    }
+    return values;
+}
+
+// The values of the string list nodes of the scene, in order.
+QStringList sceneValues(const jnxComposerScene &scene)
+{
+    QStringList values;
+    for (const jnxComposerSceneNode *node : scene.root()->nodes())
+        values += static_cast<jnxComposerNodeStringList *>(node->wrapee())->value();
+    return values;
+}
+}
+
+// Whatever stands in, after or around the plain start of a value, and
+// wherever a piece of the file ends, a document reads from a file as from a
+// text whose every character the stream reader reads itself: the same
+// values, or the same refusal naming the same place.
+TEST_F(Document, ReadsAroundThePlainStartOfValuesAsTheWholeDocument)
+{
+    const QString lead = QStringLiteral("<!DOCTYPE jnx><jnx><node x=\"0\" y=\"0\" type=\"stringList\" title=\"s\" id=\"1\">");
+    const QString tail = QStringLiteral("</node></jnx>");
+    const auto values = [&](const QString &inner) { return lead + inner + tail; };
+    const QString e = QString::fromUtf8("\xc3\xa9");
+    const QString pair = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QString lines = QStringLiteral("1 2\n").repeated(20000);
+    QStringList documents = {
+        values("<value>12&amp;3</value>"),
+        values("<value>12<![CDATA[<x>]]>3</value>"),
+        values("<value>1\r\n2</value><value>1\r2</value><value>1\n\r2</value><value>\r\n1</value>"),
+        values("<value>1\r\n</value><a/>"),
+        values("<value>1\r</value>\r\n<a/>"),
+        values("<value>12<!--c-->3</value><value>4<?p x?>5</value>"),
+        values("<value>" + lines + "</value><a/>"),
+        values("<value>" + lines + "</value>\n <a/>"),
+        values("<value>" + lines + "</value>\r\n<a/>"),
+        values("<value>12\n</value><a/>"),
+        values("<value>12\n</value>\n<a/>"),
+        values("<value>12&bogus;</value>"),
+        values("<value>1\n2&bogus;</value>"),
+        values("<value>1\n2</value><value>3\n4</value><value>5</value>x<a/>"),
+        values("<value>1</value><value>22</value><value>333</value><a/>"),
+        values("<value>12<a/>3</value>"),
+        values("<value>1\n2\n<a/>3</value>"),
+        values("<value a=\"1\" a=\"2\">12</value>"),
+        values("<value a=\"1\" a=\"2\">1\n2</value>"),
+        values("<value>1\n2</valu>"),
+        values("<value>12</value >"),
+        values("<value>12]]>3</value>"),
+        values("<value>1]2</value>"),
+        values("<value>\t1\t2\t</value><a/>"),
+        values("<value>12" + e + "3</value><value>1\n" + e + "</value><a/>"),
+        values("<value>12" + pair + "3</value><value>" + pair + "12</value>\n<a/>"),
+        values("<value>   </value><value></value><value/><value >x</value>"),
+        values("<value>1 > 2</value>"),
+        values("<value>1&#x0;2</value>"),
+        values("<value>1\x7f\x02</value>"),
+        QChar(0xfeff) + values("<value>1\n2</value><a/>"),
+        QChar(0xfeff) + values("<value>12</value>") + "<b/>",
+        values("<value>1\n2</value>") + "<value>3\n4</value>",
+        values("<value>12</value>") + "<!--c-->\n<?p?>x",
+        lead + "<value>1\n2",
+        lead + "<value>1\n2</val",
+        lead + "<value>1\n2</value>",
+        "<!DOCTYPE jnx><jnx><value>1\n2</value><a/></jnx>",
+        "<!DOCTYPE jnx><value>1\n2</value>",
+    };
+    // Each of these stands where a piece of the file ends, and a byte on
+    // either side of it; after a byte-order mark, and after characters of
+    // more than a byte each, where the pieces of the text end elsewhere.
+    const QString across[] = {"&amp;", "<![CDATA[x]]>", "\r\n", "\r", e, pair, "<!--c-->", "</value><value>",
+                              "&bogus;", "<a/>", "\n<a/>", ""};
+    constexpr int piece = 1 << 16;
+    const QString starts[] = {lead + "<value>", QChar(0xfeff) + lead + "<value>",
+                              lead + "<value>" + e.repeated(300) + "</value><value>"};
+    for (const QString &start : starts) {
+        for (const QString &at : across) {
+            for (int shift = -3; shift <= 3; ++shift) {
+                const int bytes = start.toUtf8().size();
+                const QString filler = QStringLiteral("0 1\n").repeated(piece / 4 + 1).left(piece + shift - bytes);
+                const QString document = start + filler + at + "2</value><value>3</value>" + tail;
+                documents << document << document.left(start.size() + filler.size() + at.size());
+            }
+        }
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("d.vmq");
+    for (const QString &document : qAsConst(documents)) {
+        SCOPED_TRACE(document.left(200).toStdString());
+        SCOPED_TRACE(document.size());
+        // No fault of the stream reader's lies before one of the scanner's.
+        QString why;
+        const bool isDocument = jnxComposerReader::isDocument(document, &why);
+        const QByteArray bytes = document.toUtf8();
+        ASSERT_TRUE(writeFile(file, bytes));
+        for (const char *form : {"string", "plain", "binary"}) {
+            SCOPED_TRACE(form);
+            ASSERT_TRUE(writeFile(file, form == QLatin1String("binary")
+                                            ? jnxComposerWriter::binaryMagic() + qCompress(bytes)
+                                            : bytes));
+            criticals.clear();
+            scene.clear();
+            const bool read = form == QLatin1String("string") ? reader.readString(document) : reader.read(file);
+            if (!isDocument) {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(criticals, QStringList("Not a composition document: " + why));
+                continue;
+            }
+            EXPECT_TRUE(read) << criticals.join('\n').toStdString();
+            EXPECT_EQ(sceneValues(scene), valueTexts(document));
+        }
+    }
 }

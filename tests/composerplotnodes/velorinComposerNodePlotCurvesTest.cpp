@@ -8,10 +8,12 @@
 #include <velorinPlotCurveSamples.h>
 
 #include <QFile>
+#include <QMap>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -535,6 +537,15 @@ void expectSameBits(const velorinPlotCurve *curve, const Points &expected, int k
                           << " instead of " << expected.at(i).x() << " " << expected.at(i).y();
             return;
         }
+    if (expected.isEmpty())
+        return;
+    // Its intervals are the extremes of its samples.
+    const auto byX = std::minmax_element(expected.begin(), expected.end(),
+                                         [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    const auto byY = std::minmax_element(expected.begin(), expected.end(),
+                                         [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
+    EXPECT_EQ(curve->intervalAxisX(), QwtInterval(byX.first->x(), byX.second->x())) << "curve " << k;
+    EXPECT_EQ(curve->intervalAxisY(), QwtInterval(byY.first->y(), byY.second->y())) << "curve " << k;
 }
 
 // Random curves texts, inline and as files, read by the node: its curves
@@ -549,23 +560,30 @@ TEST(CurvesTextData, SamplesEqualThoseOfSplitAndToDouble)
     QTemporaryDir dir;
     for (int draw = 0; draw < 10; ++draw) {
         // Inline: a count line, then as many sample lines, empty lines between
-        // them now and then.
+        // them now and then; in the first draw, a curve of samples enough to
+        // be converted in pieces side by side.
         QString content;
         QList<Points> expected;
         for (int k = random.bounded(1, 4); k > 0; --k) {
-            const int count = random.bounded(2000);
+            const int count = random.bounded(2000) + (draw == 0 && k == 1 ? 50000 : 0);
             content += QString::number(count) + QLatin1Char('\n');
             QVector<double> x, y;
             for (int j = 0; j < count; ++j) {
-                const QString line = sampleLine(random, 2, true);
+                // A line of a number whose few digits round it past the
+                // largest double (no sample) is drawn again.
+                QString line;
+                double xj = 0, yj = 0;
+                for (bool okX = false, okY = false; !okX || !okY;) {
+                    line = sampleLine(random, 2, true);
+                    const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    xj = parts.at(0).toDouble(&okX);
+                    yj = parts.at(1).toDouble(&okY);
+                }
                 content += line + QLatin1Char('\n');
                 if (random.bounded(50) == 0)
                     content += QLatin1Char('\n');
-                const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                bool okX = false, okY = false;
-                x.append(parts.at(0).toDouble(&okX));
-                y.append(parts.at(1).toDouble(&okY));
-                ASSERT_TRUE(okX && okY) << line.toStdString();
+                x.append(xj);
+                y.append(yj);
             }
             expected.append(finitePoints(x, y));
         }
@@ -616,7 +634,7 @@ TEST(CurvesTextData, RefusedTextsNameTheLineAndWhy)
         QString text;
         QString message;
     };
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {"2\n1 2\n3 x\n", "Line 3 of the curves, \"3 x\": \"x\" is no number."},
         {"1\nx 2\n", "Line 2 of the curves, \"x 2\": \"x\" is no number."},
         {"1\n1  y 3\n", "Line 2 of the curves, \"1  y 3\": \"y\" is no number."},
@@ -632,12 +650,32 @@ TEST(CurvesTextData, RefusedTextsNameTheLineAndWhy)
         {"3\n1 2\n", "Line 1 of the curves, \"3\": 3 samples announced, more than the lines that follow hold."},
         {"2\n1 2\n\n\n\n", "Line 5 of the curves, \"\": 2 samples announced, 1 lines follow."},
     };
+    // Curves of samples enough to be converted in pieces side by side: the
+    // first line that cannot be read is named, wherever the others lie.
+    const auto many = [](int count, int lines, QMap<int, QString> odd) {
+        QString text = QString::number(count) + QLatin1Char('\n');
+        for (int j = 0; j < lines; ++j)
+            text += odd.value(j, QStringLiteral("%1 0.5").arg(j)) + QLatin1Char('\n');
+        return text;
+    };
+    cases.append({many(60000, 60000, {{50000, "x 1"}, {20000, "1 y"}, {45000, "2"}}),
+                  "Line 20002 of the curves, \"1 y\": \"y\" is no number."});
+    cases.append({many(60000, 60000, {{59999, "1 y"}}), "Line 60001 of the curves, \"1 y\": \"y\" is no number."});
+    cases.append({many(60000, 59000, {{33000, "3"}}), "Line 33002 of the curves, \"3\": no sample \"x y\"."});
+    cases.append({many(60000, 59000, {}), "Line 59001 of the curves, \"58999 0.5\": 60000 samples announced, 59000 "
+                                          "lines follow."});
+    cases.append({many(60000, 59000, {}) + "\n\n\n", "Line 59004 of the curves, \"\": 60000 samples announced, 59000 "
+                                                    "lines follow."});
+    cases.append({many(60000, 60000, {{30000, ""}, {30001, ""}, {45000, "1 y"}}),
+                  "Line 45002 of the curves, \"1 y\": \"y\" is no number."});
+    cases.append({many(60000, 60000, {{30000, ""}}), "Line 60001 of the curves, \"59999 0.5\": 60000 samples "
+                                                     "announced, 59999 lines follow."});
     for (const Case &c : cases) {
         MessageCapture capture;
         CurvesOfText read(c.text);
-        EXPECT_EQ(read.curves(), nullptr) << c.text.toStdString();
+        EXPECT_EQ(read.curves(), nullptr) << c.text.left(200).toStdString();
         EXPECT_TRUE(capture.messages().contains(start + c.message))
-            << c.text.toStdString() << ": " << capture.messages().join('|').toStdString();
+            << c.text.left(200).toStdString() << ": " << capture.messages().join('|').toStdString();
     }
 }
 

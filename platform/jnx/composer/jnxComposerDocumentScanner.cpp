@@ -1,8 +1,14 @@
 #include "jnxComposerDocumentScanner.h"
 
 #include <QStringList>
+#include <QtAlgorithms>
 
+#include <deque>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class jnxComposerDocumentScannerPrivate
 {
@@ -35,6 +41,21 @@ public:
     // byte that breaks one is left to decode()). Appends them to text and
     // returns how many it took.
     qint64 plainText(const char *bytes, qint64 size, QString &text);
+    // Takes the plain bytes of a value's text apart (see
+    // jnxComposerDocumentScanner::TakenText), as far as they go within the
+    // bound on kept characters; ends the taking at the first other byte.
+    // Returns how many it took.
+    qint64 takePlain(const char *bytes, qint64 size, const QString &text);
+    // A character is handed on: the text of the element is taken no more.
+    void handOn(ushort unit)
+    {
+        taking = false;
+        const bool lineBreak = unit == '\n' || unit == '\r';
+        streamColumn = lineBreak ? 0 : streamColumn + 1;
+        readerColumn = lineBreak ? 0 : readerColumn + 1;
+    }
+    // The element's text is taken apart no more.
+    void stopTaking() { taking = false; }
     // Refuses an XML declaration (the instruction in lead, when its target
     // is "xml" in any case) that names an encoding other than UTF-8,
     // repeats a pseudo-attribute or holds anything else.
@@ -79,6 +100,22 @@ public:
     // section, "?" for an instruction).
     QString lead;
     int closing = 0;
+
+    // Texts taken apart: whether the scanner takes them; whether the plain
+    // text at the start of the element's still is, and whether the last
+    // text taken is the element's; the texts not yet taken out. The
+    // characters handed on before the text of the scan() going on (less a
+    // byte-order mark). Columns as the stream reader counts them (a line
+    // feed or a carriage return starts a line): in the characters handed
+    // on, in the document; the first where the last text was taken.
+    bool takesTexts = false;
+    bool taking = false;
+    bool takingText = false;
+    std::deque<jnxComposerDocumentScanner::TakenText> taken;
+    qint64 handedBefore = 0;
+    qint64 streamColumn = 0;
+    qint64 readerColumn = 0;
+    qint64 takenAtColumn = 0;
 
     // The first four bytes of the document (as far as scanned or given).
     QByteArray head;
@@ -326,6 +363,8 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
             inTextElement = !slash
                 && (name == QLatin1String("value") || name == QLatin1String("content")
                     || name == QLatin1String("implementation"));
+            taking = inTextElement && takesTexts;
+            takingText = false;
         }
         if (!space())
             slash = unit == '/';
@@ -344,8 +383,11 @@ bool jnxComposerDocumentScannerPrivate::advance(ushort unit)
 {
     const bool first = !begun;
     begun = true;
-    if (first && unit == 0xfeff)
+    if (first && unit == 0xfeff) {
+        --handedBefore;
         return true;
+    }
+    handOn(unit);
     ++column;
     const bool low = QChar::isLowSurrogate(unit);
     if (highSurrogate != low)
@@ -426,9 +468,15 @@ qint64 jnxComposerDocumentScannerPrivate::plainText(const char *bytes, qint64 si
     const bool kept = attributeValue || inTextElement;
     const qint64 room = kept ? jnxComposerDocumentScanner::maximumKept - keptCharacters
                              : jnxComposerDocumentScanner::maximumRun - run;
+    if (taking && !attributeValue) {
+        const qint64 apart = takePlain(bytes, qMin(size, room), text);
+        if (apart > 0 || taking)
+            return apart;
+    }
     const uchar end = attributeValue ? uchar(quote) : uchar('<');
     const qint64 most = qMin(size, room);
     qint64 taken = 0;
+    qint64 lastBreak = -1;
     for (; taken < most; ++taken) {
         const uchar byte = uchar(bytes[taken]);
         if (byte == 0 || byte >= 0x80 || byte == end)
@@ -436,13 +484,80 @@ qint64 jnxComposerDocumentScannerPrivate::plainText(const char *bytes, qint64 si
         if (byte == '\n') {
             ++line;
             column = 0;
+            lastBreak = taken;
         } else {
             ++column;
+            if (byte == '\r')
+                lastBreak = taken;
         }
     }
     (kept ? keptCharacters : run) += taken;
     text.append(QLatin1String(bytes, int(taken)));
+    if (taken > 0)
+        stopTaking();
+    streamColumn = lastBreak < 0 ? streamColumn + taken : taken - lastBreak - 1;
+    readerColumn = lastBreak < 0 ? readerColumn + taken : taken - lastBreak - 1;
     return taken;
+}
+
+qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 size, const QString &text)
+{
+    qint64 apart = 0;
+    qint64 lines = 0;
+    qint64 lastFeed = -1;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they all are plain.
+    const __m128i control = _mm_set1_epi8(0x1f);
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; apart + 16 <= size; apart += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + apart));
+        const __m128i feeds = _mm_cmpeq_epi8(v, feed);
+        // Bytes from 0x80 on are negative: not above 0x1f.
+        const __m128i refused = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f)), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+        const __m128i plain = _mm_or_si128(_mm_andnot_si128(refused, _mm_cmpgt_epi8(v, control)),
+                                           _mm_or_si128(feeds, _mm_cmpeq_epi8(v, tab)));
+        if (_mm_movemask_epi8(plain) != 0xffff)
+            break;
+        if (const uint feedBits = uint(_mm_movemask_epi8(feeds))) {
+            lines += qPopulationCount(feedBits);
+            lastFeed = apart + 31 - qCountLeadingZeroBits(feedBits);
+        }
+    }
+#endif
+    for (; apart < size; ++apart) {
+        const uchar byte = uchar(bytes[apart]);
+        if (byte == '\n') {
+            ++lines;
+            lastFeed = apart;
+        } else if (byte < 0x20 || byte >= 0x7f || byte == '<' || byte == '&' || byte == ']') {
+            if (byte != '\t')
+                break;
+        }
+    }
+    if (apart < size)
+        stopTaking();
+    if (apart == 0)
+        return 0;
+    // A text begun here is kept at its size, as the stream reader's would
+    // be; one that goes on in the next bytes grows as it comes.
+    if (takingText) {
+        taken.back().text.append(QLatin1String(bytes, int(apart)));
+    } else {
+        taken.push_back({handedBefore + text.size(), QString::fromLatin1(bytes, int(apart)), 0, 0});
+        takenAtColumn = streamColumn;
+        takingText = true;
+    }
+    jnxComposerDocumentScanner::TakenText &current = taken.back();
+    current.lines += lines;
+    readerColumn = lastFeed < 0 ? readerColumn + apart : apart - lastFeed - 1;
+    current.columns = readerColumn - takenAtColumn;
+    line += lines;
+    column = lastFeed < 0 ? column + apart : apart - lastFeed - 1;
+    keptCharacters += apart;
+    return apart;
 }
 
 jnxComposerDocumentScanner::jnxComposerDocumentScanner() : d(new jnxComposerDocumentScannerPrivate) {}
@@ -457,7 +572,9 @@ bool jnxComposerDocumentScanner::scan(const char *bytes, qint64 size, QString &t
     // The first bytes tell the encoding the stream reader would take.
     if (d->head.size() < 4)
         d->head += QByteArray(bytes, int(qMin<qint64>(size, 4 - d->head.size())));
-    text.reserve(text.size() + int(qMin<qint64>(size, std::numeric_limits<int>::max() - text.size())));
+    if (!d->takesTexts)
+        text.reserve(text.size() + int(qMin<qint64>(size, std::numeric_limits<int>::max() - text.size())));
+    d->handedBefore -= text.size();
     for (qint64 i = 0; i < size && !d->failed;) {
         const qint64 plain = d->plainText(bytes + i, size - i, text);
         d->bytes += plain;
@@ -465,7 +582,28 @@ bool jnxComposerDocumentScanner::scan(const char *bytes, qint64 size, QString &t
         if (i < size)
             d->decode(uchar(bytes[i++]), d->bytes++, text);
     }
+    d->handedBefore += text.size();
     return !d->failed;
+}
+
+void jnxComposerDocumentScanner::setTakesTexts(bool takes)
+{
+    d->takesTexts = takes;
+    if (takes)
+        return;
+    d->taking = false;
+    d->taken.clear();
+}
+
+bool jnxComposerDocumentScanner::takeText(qint64 before, TakenText &taken)
+{
+    // The text still taken lies at the end of what was handed on, where the
+    // stream reader cannot have passed it.
+    if (d->taken.empty() || d->taken.front().at >= before)
+        return false;
+    taken = std::move(d->taken.front());
+    d->taken.pop_front();
+    return true;
 }
 
 bool jnxComposerDocumentScanner::scan(const QString &text)

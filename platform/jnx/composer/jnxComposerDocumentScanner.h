@@ -38,9 +38,32 @@ class jnxComposerDocumentScannerPrivate;
 // The scanner decodes a file's bytes itself: the stream reader must be given
 // these characters (a QString, which locks its decoder), never the bytes,
 // whose encoding it would take from the byte-order mark or the declaration.
+//
+// Told to take texts, the scanner keeps the text of each value, content or
+// implementation element out of the characters it hands on, from its start
+// up to its first character that the stream reader would have to decode or
+// check (a character outside printable ASCII, tab and line feed, or "&",
+// "]", "<"): the stream reader sees that text from there on (as a whole
+// when its first character is such), the plain text before it comes apart
+// (see takeText()). A document of many megabytes of numbers in its values is
+// parsed without the stream reader passing over them.
 class jnxComposerDocumentScanner
 {
 public:
+    // The plain text at the start of an element's text, kept out of the
+    // characters handed on: it belongs where the stream reader has read
+    // at characters of them (not counting a byte-order mark, which it
+    // drops), and holds lines line feeds. On the stream reader's line at
+    // that point, a column of the document lies columns past the stream
+    // reader's.
+    struct TakenText
+    {
+        qint64 at;
+        QString text;
+        qint64 lines;
+        qint64 columns;
+    };
+
     static constexpr int maximumAttributes = 64;
     static constexpr qint64 maximumRun = qint64(1) << 16;
     static constexpr qint64 maximumKept = jnxComposerMemoryBudget::maximumBytes / 4;
@@ -56,6 +79,14 @@ public:
     // text (those of a sequence cut by the end of the bytes come with the
     // next ones).
     bool scan(const char *bytes, qint64 size, QString &text);
+    // Whether scan() of bytes takes texts apart (it does not at first). Told
+    // not to, it ends the text it is taking there and drops the texts not
+    // yet taken out.
+    void setTakesTexts(bool takes);
+    // The first text taken apart that lies before the stream reader's
+    // characterOffset() before, moved into taken; false when none is left
+    // before it.
+    bool takeText(qint64 before, TakenText &taken);
     // The next characters of a decoded document.
     bool scan(const QString &text);
     // The document ends: false when it ends within a UTF-8 sequence or a

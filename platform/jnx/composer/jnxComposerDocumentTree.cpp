@@ -149,6 +149,18 @@ bool jnxComposerDocumentTree::appendText(const QStringRef &text)
     return true;
 }
 
+bool jnxComposerDocumentTree::appendText(const QString &text)
+{
+    if (d->current == none || !holdsText(d->elements[size_t(d->current)].tag) || text.isEmpty()
+        || d->elements[size_t(d->current)].text != none)
+        return appendText(QStringRef(&text));
+    if (!d->keep(text.size()))
+        return false;
+    d->elements[size_t(d->current)].text = int(d->texts.size());
+    d->texts.push_back(text);
+    return true;
+}
+
 void jnxComposerDocumentTree::close()
 {
     jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];

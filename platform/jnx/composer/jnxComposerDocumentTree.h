@@ -79,6 +79,9 @@ public:
     // Appends to the text of the open element when it holds text (text
     // outside every element is dropped).
     bool appendText(const QStringRef &text);
+    // The same for a whole string, kept shared when the element holds no
+    // text yet.
+    bool appendText(const QString &text);
     void close();
 
     // The document element, none when there is none.

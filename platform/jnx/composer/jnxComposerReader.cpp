@@ -28,6 +28,7 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <limits>
 
 class jnxComposerReaderPrivate
 {
@@ -115,8 +116,34 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
     int depth = 0;
     qint64 elements = 0;
     qint64 nodes = 0;
-    const auto where = [&reader] {
-        return QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
+    // The place in the document: the texts the scanner took apart before
+    // the stream reader's place add their lines, and the last one, when on
+    // the stream reader's line, its columns (see
+    // jnxComposerDocumentScanner::TakenText).
+    if (pieces)
+        scanner.setTakesTexts(true);
+    qint64 linesApart = 0;
+    qint64 lastApartAt = -1;
+    qint64 lastApartColumns = 0;
+    // Passes the texts taken apart that lie before the stream reader's
+    // characterOffset() before, each appended to the element open when
+    // kept; false when the tree keeps no more.
+    const auto passTaken = [&](qint64 before, bool keep) {
+        for (jnxComposerDocumentScanner::TakenText taken; scanner.takeText(before, taken);) {
+            linesApart += taken.lines;
+            lastApartAt = taken.at;
+            lastApartColumns = taken.columns;
+            if (keep && !tree.appendText(taken.text))
+                return false;
+        }
+        return true;
+    };
+    const auto where = [&] {
+        const qint64 column = reader.columnNumber();
+        const bool apartOnLine = lastApartAt > reader.characterOffset() - column;
+        return QStringLiteral("line %1 column %2")
+            .arg(reader.lineNumber() + linesApart)
+            .arg(column + (apartOnLine ? lastApartColumns : 0));
     };
     const auto tooMuchKept = [&] {
         reason = QStringLiteral("more than %1 characters in its attributes and values, more than a run may hold, %2")
@@ -153,7 +180,9 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         }
         if (token == QXmlStreamReader::EndDocument) {
             // The stream reader stops at the end of the document element;
-            // the bytes after it are checked all the same.
+            // the bytes after it are checked all the same, none of their
+            // texts kept apart for a tree that takes no more.
+            scanner.setTakesTexts(false);
             for (bool ended = !pieces; !ended;) {
                 QString characters;
                 if (!nextPiece(characters, ended))
@@ -161,6 +190,10 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
             }
             break;
         }
+        // The text of a value the stream reader has passed is the value's
+        // first: the element is the one open.
+        if (!passTaken(reader.characterOffset(), true))
+            return tooMuchKept();
         switch (token) {
         case QXmlStreamReader::StartElement: {
             Tree::Tag tag;
@@ -207,6 +240,11 @@ bool parse(QXmlStreamReader &reader, const jnxComposerReaderPrivate::Pieces &pie
         }
     }
     if (reader.hasError()) {
+        // A document cut short ends after the text of its last value.
+        passTaken(reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                      ? std::numeric_limits<qint64>::max()
+                      : reader.characterOffset(),
+                  false);
         reason = QStringLiteral("%1 %2").arg(reader.errorString(), where());
         return false;
     }

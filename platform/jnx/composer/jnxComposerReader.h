@@ -25,7 +25,8 @@ class jnxComposerScene;
 //
 // A document, text or file, is bounded before the stream reader sees it (see
 // jnxComposerDocumentScanner, which also decodes a file for it, so that the
-// stream reader reads the very characters checked): UTF-8 only, an XML
+// stream reader reads the very characters checked, and hands the plain text
+// of values to the document past it): UTF-8 only, an XML
 // declaration of UTF-8 given once, no internal subset in the
 // document type declaration, no namespace prefix, at most 64 attributes per
 // element, no element inside a value, content or implementation element.

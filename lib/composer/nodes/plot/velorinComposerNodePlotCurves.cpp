@@ -12,12 +12,22 @@
 #include <qwt_plot_item.h>
 
 #include <QColor>
+#include <QMutex>
 #include <QPointF>
 #include <QScopeGuard>
+#include <QtAlgorithms>
 #include <QVarLengthArray>
+#include <QWaitCondition>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -37,6 +47,87 @@ const int samplesPerSlice = 1 << 14;
 
 // Rows of a curves file reserved at a time.
 const int rowsPerReservation = 1 << 12;
+
+// The samples of a slice kept for a curve, and their extremes.
+struct SliceExtremes
+{
+    int kept = 0;
+    double xmin = std::numeric_limits<double>::infinity();
+    double xmax = -std::numeric_limits<double>::infinity();
+    double ymin = std::numeric_limits<double>::infinity();
+    double ymax = -std::numeric_limits<double>::infinity();
+};
+
+// Samples of a curves text converted by one thread at a time.
+const int samplesPerChunk = 1 << 14;
+
+// The lines of a text that are not empty, one after the other, read where
+// they stand; a line is named by its number in the text.
+struct ContentLines
+{
+    explicit ContentLines(const QString &text) : text(&text) {}
+
+    // The next line that is not empty; false at the end of the text.
+    bool next()
+    {
+        while (at < text->size()) {
+            const int end = text->indexOf(QLatin1Char('\n'), at);
+            line = text->midRef(at, (end < 0 ? text->size() : end) - at);
+            at = end < 0 ? text->size() : end + 1;
+            ++number;
+            if (!line.isEmpty())
+                return true;
+        }
+        return false;
+    }
+
+    // Passes over up to count lines that are not empty, returning how many:
+    // as many calls of next() would, but for empty lines after the last of
+    // them, which it may pass as well (line is then the last one passed);
+    // next() reads on alike.
+    int skip(int count)
+    {
+        int passed = 0;
+#if defined(__SSE2__)
+        // Eight units at a time, as long as they end fewer lines than count.
+        const ushort *const units = reinterpret_cast<const ushort *>(text->unicode());
+        const __m128i feed = _mm_set1_epi16('\n');
+        // Whether the unit before ended a line (or at is the start of one);
+        // the last line feed passed.
+        uint after = 1;
+        int lastFeed = -1;
+        for (int i = at; i + 8 <= text->size(); i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const uint feeds =
+                uint(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v, feed), _mm_setzero_si128())));
+            // A line feed after another unit ends a line that is not empty.
+            const int ends = qPopulationCount(feeds & ~((feeds << 1) | after));
+            if (passed + ends >= count)
+                break;
+            passed += ends;
+            number += qPopulationCount(feeds);
+            if (feeds)
+                lastFeed = i + 31 - int(qCountLeadingZeroBits(feeds));
+            after = feeds >> 7;
+        }
+        if (lastFeed >= 0) {
+            int start = lastFeed;
+            while (start > at && units[start - 1] != '\n')
+                --start;
+            line = text->midRef(start, lastFeed - start);
+            at = lastFeed + 1;
+        }
+#endif
+        while (passed < count && next())
+            ++passed;
+        return passed;
+    }
+
+    const QString *text;
+    int at = 0;
+    int number = 0;
+    QStringRef line;
+};
 
 // A title given inside double quotation marks (a blank-separated list of
 // quoted names) without them; any other title as it is.
@@ -252,21 +343,47 @@ void velorinComposerNodePlotCurves::run()
         const QVector<double> &x = d->xVectors.at(k);
         const QVector<double> &y = d->yVectors.at(k);
         CurvePlan plan;
-        QVector<QPointF> points;
-        points.reserve(x.size());
-        double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
-        for (int j = 0; j < x.size(); ++j) {
-            if (j % samplesPerSlice == 0 && stopRequested())
+        // The samples within the bounds, slices of them side by side: each
+        // slice keeps its own where it starts, then they close up in order
+        // (the extremes too, an earlier one of equal values kept, as one
+        // pass over them all keeps it).
+        const int slices = (x.size() + samplesPerSlice - 1) / samplesPerSlice;
+        QVector<QPointF> points(x.size());
+        QPointF *const kept = points.data();
+        std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
+        std::atomic<bool> stopped{false};
+        velorinComposerNodePlotSupport::forEachInParallel(slices, [&](int s) {
+            if (stopped || stopRequested()) {
+                stopped = true;
                 return;
-            const double xj = x.at(j), yj = y.at(j);
-            if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
-                continue;
-            points.append(QPointF(xj, yj));
-            kxmin = std::min(kxmin, xj);
-            kxmax = std::max(kxmax, xj);
-            kymin = std::min(kymin, yj);
-            kymax = std::max(kymax, yj);
+            }
+            SliceExtremes &slice = extremes[size_t(s)];
+            const int from = s * samplesPerSlice;
+            for (int j = from; j < std::min(from + samplesPerSlice, x.size()); ++j) {
+                const double xj = x.at(j), yj = y.at(j);
+                if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
+                    continue;
+                kept[from + slice.kept++] = QPointF(xj, yj);
+                slice.xmin = std::min(slice.xmin, xj);
+                slice.xmax = std::max(slice.xmax, xj);
+                slice.ymin = std::min(slice.ymin, yj);
+                slice.ymax = std::max(slice.ymax, yj);
+            }
+        });
+        if (stopped)
+            return;
+        int size = 0;
+        double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
+        for (int s = 0; s < slices; ++s) {
+            const SliceExtremes &slice = extremes[size_t(s)];
+            std::copy(kept + s * samplesPerSlice, kept + s * samplesPerSlice + slice.kept, kept + size);
+            size += slice.kept;
+            kxmin = std::min(kxmin, slice.xmin);
+            kxmax = std::max(kxmax, slice.xmax);
+            kymin = std::min(kymin, slice.ymin);
+            kymax = std::max(kymax, slice.ymax);
         }
+        points.resize(size);
         if (points.isEmpty()) {
             kxmin = xmin;
             kxmax = xmax;
@@ -350,29 +467,14 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 bool velorinComposerNodePlotCurves::readContent(const QString &content)
 {
     using S = velorinComposerNodePlotSupport;
-    // The lines that are not empty, one after the other, read where they
-    // stand in the content; a line is named by its number in the text.
-    int at = 0;
-    int lineNumber = 0;
-    QStringRef line;
-    const auto next = [&content, &at, &line, &lineNumber] {
-        while (at < content.size()) {
-            const int end = content.indexOf(QLatin1Char('\n'), at);
-            line = content.midRef(at, (end < 0 ? content.size() : end) - at);
-            at = end < 0 ? content.size() : end + 1;
-            ++lineNumber;
-            if (!line.isEmpty())
-                return true;
-        }
-        return false;
-    };
-    if (!next())
+    ContentLines lines(content);
+    if (!lines.next())
         return false;
     // Logs the line that could not be read and why (the value in it that could not be read).
-    auto refuse = [&line, &lineNumber](const QString &why) {
+    auto refuse = [&lines](const QString &why) {
         if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
             jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote().nospace()
-                << malformed << " Line " << lineNumber << " of the curves, \"" << line.trimmed().toString()
+                << malformed << " Line " << lines.number << " of the curves, \"" << lines.line.trimmed().toString()
                 << "\": " << why;
         return false;
     };
@@ -380,35 +482,103 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
     QVectorDoubleList xs, ys;
     do {
         bool counted = false;
-        const QString countText = line.trimmed().toString();
+        const QString countText = lines.line.trimmed().toString();
         const long long count = countText.toLongLong(&counted);
         if (!counted || count < 0)
             return refuse(quoted(countText) + QStringLiteral(" is no sample count."));
         // A point takes a line of three characters at least ("x y").
-        if (count > (content.size() - at + 1) / 4)
+        if (count > (content.size() - lines.at + 1) / 4)
             return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
         QVector<double> x(static_cast<int>(count)), y(static_cast<int>(count));
+        // The lines of the samples, found by the walk (on this thread) and
+        // handed out in chunks, converted side by side as they come; each
+        // chunk starts where the lines stand before its first. A chunk ends
+        // early where the lines do.
+        const int chunkCount = int((count + samplesPerChunk - 1) / samplesPerChunk);
+        std::vector<ContentLines> chunks(size_t(chunkCount), lines);
+        int found = 0;
+        QMutex walkMutex;
+        QWaitCondition walkedOn;
+        int handedOut = 0;
+        bool walked = false;
+        const auto walk = [&] {
+            while (found < x.size()) {
+                chunks[size_t(found / samplesPerChunk)] = lines;
+                {
+                    QMutexLocker locker(&walkMutex);
+                    handedOut = found / samplesPerChunk + 1;
+                    walkedOn.wakeAll();
+                }
+                const int wanted = std::min(samplesPerChunk, x.size() - found);
+                const int passed = lines.skip(wanted);
+                found += passed;
+                if (passed < wanted)
+                    break;
+            }
+            QMutexLocker locker(&walkMutex);
+            walked = true;
+            walkedOn.wakeAll();
+        };
         double *const xData = x.data();
         double *const yData = y.data();
-        for (int j = 0; j < x.size(); ++j) {
-            if (!next())
-                return refuse(QStringLiteral("%1 samples announced, %2 lines follow.").arg(count).arg(j));
-            int from = 0;
-            const QStringRef fieldX = S::nextField(line, from);
-            const QStringRef fieldY = S::nextField(line, from);
-            if (fieldY.isNull())
-                return refuse(QStringLiteral("no sample \"x y\"."));
-            bool numberX = false, numberY = false;
-            xData[j] = S::toDouble(fieldX, &numberX);
-            yData[j] = S::toDouble(fieldY, &numberY);
-            if (!numberX || !numberY)
-                return refuse(quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
+        // The first sample that could not be read, where it stands and why.
+        std::atomic<int> firstFailed{std::numeric_limits<int>::max()};
+        QMutex failureMutex;
+        ContentLines failedAt(content);
+        QString failure;
+        std::atomic<bool> stopped{false};
+        const auto convert = [&](int c) {
+            {
+                QMutexLocker locker(&walkMutex);
+                while (handedOut <= c && !walked)
+                    walkedOn.wait(&walkMutex);
+                if (handedOut <= c)
+                    return;
+            }
+            const int from = c * samplesPerChunk;
+            const int to = int(std::min<long long>(from + samplesPerChunk, count));
+            if (from > firstFailed || stopped)
+                return;
+            if (stopRequested()) {
+                stopped = true;
+                return;
+            }
+            ContentLines chunk = chunks.at(size_t(c));
+            const auto fail = [&](int j, const QString &why) {
+                QMutexLocker locker(&failureMutex);
+                if (j < firstFailed) {
+                    firstFailed = j;
+                    failedAt = chunk;
+                    failure = why;
+                }
+            };
+            for (int j = from; j < to && chunk.next(); ++j) {
+                int at = 0;
+                const QStringRef fieldX = S::nextField(chunk.line, at);
+                const QStringRef fieldY = S::nextField(chunk.line, at);
+                if (fieldY.isNull())
+                    return fail(j, QStringLiteral("no sample \"x y\"."));
+                bool numberX = false, numberY = false;
+                xData[j] = S::toDouble(fieldX, &numberX);
+                yData[j] = S::toDouble(fieldY, &numberY);
+                if (!numberX || !numberY)
+                    return fail(j, quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
+            }
+        };
+        S::forEachInParallel(chunkCount, convert, walk);
+        if (stopped)
+            return false;
+        if (firstFailed < found) {
+            lines = failedAt;
+            return refuse(failure);
         }
+        if (found < x.size())
+            return refuse(QStringLiteral("%1 samples announced, %2 lines follow.").arg(count).arg(found));
         xs.append(x);
         ys.append(y);
-    } while (next());
+    } while (lines.next());
     d->xVectors.append(xs);
     d->yVectors.append(ys);
     return true;
