@@ -32,6 +32,10 @@
 // before 53-63 in the same minutes. The window's long slices: 36-45 ms
 // making the nodes and starting the run, 38-56 ms after the run (the views
 // refreshed, the composition freed).
+// At load 1 to 2.5, the machine otherwise quiet, four runs: the text form
+// s 0.48-0.59 (ratio 2.0-3.4: the reference itself took 0.17-0.30 s), the
+// binary form s 0.60-0.83 (ratio 1.8-2.6); saves ratio 1.04-1.21, stall_ms
+// 19-22; opens stall_ms 28-49 and once 52-64.
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"

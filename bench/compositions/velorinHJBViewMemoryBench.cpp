@@ -174,7 +174,9 @@ protected:
 // under the 50 ms aimed at in 6 of 8 runs (at most 66 ms), against 67-80 ms
 // (at most 91 ms); ratio 1.12-1.28 in medians against 1.07-1.33, single
 // runs 0.61-1.66 in both: at this load the swings swamp the views' share,
-// and the ratio's target could not be judged.
+// and the ratio's target could not be judged. At load 0.6 to 1, five
+// repetitions: the GUI thread 52.7 ms per refresh (at most 54.3), ratio
+// 1.155 (1.01-1.46).
 // Of a surface's refresh (18-25 ms on the GUI thread of a small program at
 // load 2 to 5, against 29-42 drawn a node at a time) the software OpenGL's
 // geometry work on the 80,000 triangles takes some 12 ms, 16 in the run,
