@@ -75,7 +75,9 @@ std::vector<double> BoundedSimplexPrivate::inside(std::vector<double> u) const
 double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<bool>& free) const
 {
     // The simplex: u and a step of a tenth of each free coordinate (of the
-    // largest coordinate's size for one at 0), turned back at a bound.
+    // largest coordinate's size for one at 0), turned back where a bound
+    // leaves more room behind: a step cut short by a bound near u would make
+    // a simplex flat along that axis, which would never leave the bound.
     std::vector<std::size_t> axes;
     double size = 0.0;
     for (std::size_t i = 0; i < u.size(); ++i) {
@@ -90,12 +92,12 @@ double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<b
     for (std::size_t a = 0; a < n; ++a) {
         const std::size_t i = axes[a];
         const double step = u[i] != 0.0 ? 0.1 * std::fabs(u[i]) : 0.1 * std::max(size, 1e-8);
-        simplex[a + 1][i] += step;
-        simplex[a + 1] = inside(simplex[a + 1]);
-        if (simplex[a + 1][i] == u[i]) {
-            simplex[a + 1][i] -= step;
-            simplex[a + 1] = inside(simplex[a + 1]);
-        }
+        std::vector<double> ahead = u, behind = u;
+        ahead[i] += step;
+        behind[i] -= step;
+        ahead = inside(ahead);
+        behind = inside(behind);
+        simplex[a + 1] = ahead[i] - u[i] >= u[i] - behind[i] ? ahead : behind;
     }
     std::vector<double> values(n + 1);
     for (std::size_t p = 0; p <= n; ++p)
