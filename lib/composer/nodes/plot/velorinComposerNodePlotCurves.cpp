@@ -114,6 +114,9 @@ struct ContentLines
         uint after = 1;
         int lastFeed = -1;
         for (int i = at; i + 32 <= text->size(); i += 32) {
+            // The text 2 KB on asked for ahead: the walk waits on memory
+            // otherwise (a hint, harmless past the end).
+            _mm_prefetch(reinterpret_cast<const char *>(units + i) + 2048, _MM_HINT_T0);
             // Bit k: unit i + k is a line feed.
             const uint feeds = feedBytes(units + i) | feedBytes(units + i + 16) << 16;
             if (!feeds) {
