@@ -6,6 +6,7 @@
 #include <jnxComposerMemoryBudget.h>
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
+#include <jnxMath.h>
 #include <velorinColorMap.h>
 #include <velorinPlotCurve.h>
 #include <velorinPlotCurveSamples.h>
@@ -63,16 +64,6 @@ struct SliceExtremes
 // Samples of a curves text converted by one thread at a time.
 const int samplesPerChunk = 1 << 14;
 
-// The bits set in value, counted inline (a call to a library routine where
-// the processor's own instruction is not assumed).
-inline int bitCount(uint value)
-{
-    value -= (value >> 1) & 0x55555555u;
-    value = (value & 0x33333333u) + ((value >> 2) & 0x33333333u);
-    value = (value + (value >> 4)) & 0x0f0f0f0fu;
-    return int((value * 0x01010101u) >> 24);
-}
-
 // The lines of a text that are not empty, one after the other, read where
 // they stand; a line is named by its number in the text.
 struct ContentLines
@@ -124,11 +115,11 @@ struct ContentLines
                 continue;
             }
             // A line feed after another unit ends a line that is not empty.
-            const int ends = bitCount(feeds & ~((feeds << 1) | after));
+            const int ends = jnxBitCount(feeds & ~((feeds << 1) | after));
             if (passed + ends >= count)
                 break;
             passed += ends;
-            number += bitCount(feeds);
+            number += jnxBitCount(feeds);
             lastFeed = i + 31 - int(qCountLeadingZeroBits(feeds));
             after = feeds >> 31;
         }
