@@ -1,7 +1,8 @@
 #include "velorinPlotCurveSamples.h"
 
+#include <jnxBackgroundRun.h>
+
 #include <qwt_scale_map.h>
-#include <qwt_series_data.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,18 +18,51 @@ class velorinPlotCurveSamplesPrivate
 public:
     explicit velorinPlotCurveSamplesPrivate(const QVector<QPointF> &points) : samples(points)
     {
-        bounds = qwtBoundingRect(QwtPointSeriesData(samples));
-        ordered = true;
-        for (int i = 0; i < samples.size() && ordered; ++i) {
-            const QPointF &p = samples.at(i);
-            ordered = std::isfinite(p.x()) && std::isfinite(p.y()) && (i == 0 || samples.at(i - 1).x() <= p.x());
-        }
-        if (ordered)
-            buildPyramid();
+        // Slices of samples side by side, each whether its samples are in
+        // order and finite, and the first level of the pyramid for its
+        // blocks; meanwhile this thread the bounds, one sample after the
+        // other as qwtBoundingRect() makes them (to its rounding).
+        const QPointF *const p = samples.constData();
+        const int size = samples.size();
+        const int blocks = size >> blockShift;
+        const int slices = (size + samplesPerSlice - 1) / samplesPerSlice;
+        std::vector<char> sliceOrdered(static_cast<size_t>(slices));
+        std::vector<int> lowest(blocks), highest(blocks);
+        // The turns of each block, summed up once every slice is done.
+        turnsBefore.assign(blocks + 1, 0);
+        jnxBackgroundRun::forEach(
+            slices,
+            [&](int s) {
+                const int from = s * samplesPerSlice, to = std::min(size, from + samplesPerSlice);
+                bool inOrder = from == 0 || p[from - 1].x() <= p[from].x();
+                for (int i = from; i < to && inOrder; ++i)
+                    inOrder = std::isfinite(p[i].x()) && std::isfinite(p[i].y()) && (i == from || p[i - 1].x() <= p[i].x());
+                sliceOrdered[size_t(s)] = inOrder;
+                if (inOrder)
+                    for (int b = from >> blockShift; b < std::min(to >> blockShift, blocks); ++b)
+                        blockExtremes(b, lowest[b], highest[b], turnsBefore[b + 1]);
+            },
+            [&] {
+                if (size > 0)
+                    bounds = QRectF(p[0].x(), p[0].y(), 0.0, 0.0);
+                for (int i = 1; i < size; ++i) {
+                    bounds.setLeft(qMin(bounds.left(), p[i].x()));
+                    bounds.setRight(qMax(bounds.right(), p[i].x()));
+                    bounds.setTop(qMin(bounds.top(), p[i].y()));
+                    bounds.setBottom(qMax(bounds.bottom(), p[i].y()));
+                }
+            });
+        ordered = std::all_of(sliceOrdered.begin(), sliceOrdered.end(), [](char inOrder) { return inOrder; });
+        if (ordered && blocks > 0)
+            buildPyramid(std::move(lowest), std::move(highest));
+        else
+            turnsBefore.clear();
     }
 
     static const int blockShift = 4;
     static const int blockSize = 1 << blockShift;
+    // Samples looked at by one thread at a time: whole blocks.
+    static const int samplesPerSlice = 1 << 14;
 
     // Moves lowest and highest to the extremes of samples first..last.
     void extremes(int first, int last, int &lowest, int &highest) const
@@ -75,7 +109,8 @@ public:
     }
 
     QVector<QPointF> samples;
-    QRectF bounds;
+    // Invalid while there is no sample, as qwtBoundingRect() gives it.
+    QRectF bounds{1.0, 1.0, -2.0, -2.0};
     bool ordered = false;
     std::vector<std::vector<int> > lowestOfBlock;
     std::vector<std::vector<int> > highestOfBlock;
@@ -100,28 +135,31 @@ private:
             highest = index;
     }
 
-    void buildPyramid()
+    // The lowest and the highest sample of block b and how many of its samples turn back.
+    void blockExtremes(int b, int &low, int &high, int &turning) const
     {
-        const int blocks = samples.size() >> blockShift;
-        if (blocks == 0)
-            return;
-        std::vector<int> lowest(blocks), highest(blocks);
-        for (int b = 0; b < blocks; ++b) {
-            int low = b << blockShift, high = low;
-            for (int i = low + 1; i < (b + 1) << blockShift; ++i)
-                consider(i, low, high);
-            lowest[b] = low;
-            highest[b] = high;
+        const QPointF *const p = samples.constData();
+        const int first = b << blockShift, last = samples.size() - 1;
+        low = high = first;
+        turning = 0;
+        for (int i = first; i < first + blockSize; ++i) {
+            const double y = p[i].y();
+            if (y < p[low].y())
+                low = i;
+            if (y > p[high].y())
+                high = i;
+            if (i > 0 && i < last)
+                turning += (y - p[i - 1].y()) * (p[i + 1].y() - y) < 0.0;
         }
+    }
+
+    // The pyramid on the first level given, the turns of each block summed.
+    void buildPyramid(std::vector<int> lowest, std::vector<int> highest)
+    {
+        for (size_t b = 1; b < turnsBefore.size(); ++b)
+            turnsBefore[b] += turnsBefore[b - 1];
         lowestOfBlock.push_back(std::move(lowest));
         highestOfBlock.push_back(std::move(highest));
-        turnsBefore.assign(blocks + 1, 0);
-        for (int b = 0; b < blocks; ++b) {
-            int count = 0;
-            for (int k = b << blockShift; k < (b + 1) << blockShift; ++k)
-                count += turnsAt(k);
-            turnsBefore[b + 1] = turnsBefore[b] + count;
-        }
         while (lowestOfBlock.back().size() > 1) {
             const std::vector<int> &belowLow = lowestOfBlock.back();
             const std::vector<int> &belowHigh = highestOfBlock.back();

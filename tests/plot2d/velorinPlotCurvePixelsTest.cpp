@@ -11,6 +11,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_map.h>
+#include <qwt_series_data.h>
 
 #include <QImage>
 #include <QPainter>
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -200,11 +203,24 @@ TEST(PlotCurvePixels, SamplesOutOfOrderOrNotFiniteAreLeftToEverySample)
     const QwtScaleMap xMap = map(0, 10, 0, 100);
     const QwtScaleMap yMap = map(0, 10, 100, 0);
     const QRectF canvas(0, 0, 100, 100);
+    // Long curves in order but for one sample, wherever it lies (where the
+    // samples are looked at in pieces: on either side of a piece's start).
+    const auto longBut = [](int at, const QPointF &odd) {
+        QVector<QPointF> samples;
+        for (int i = 0; i < 100000; ++i)
+            samples.append(QPointF(0.0001 * i, i % 7));
+        samples[at] = odd;
+        return samples;
+    };
     const QVector<QPointF> cases[] = {
         {QPointF(0, 1), QPointF(2, 2), QPointF(1, 3)},
         {QPointF(0, 1), QPointF(1, NAN), QPointF(2, 3)},
         {QPointF(0, 1), QPointF(INFINITY, 2)},
         {},
+        longBut(16384, QPointF(1.0, 0)),
+        longBut(16383, QPointF(2.0, 0)),
+        longBut(65536, QPointF(6.5536, NAN)),
+        longBut(99999, QPointF(-INFINITY, 0)),
     };
     for (const QVector<QPointF> &samples : cases)
         EXPECT_TRUE(velorinPlotCurveSamples(samples).pixelPolyline(xMap, yMap, canvas, 3, 0, samples.size() - 1).isEmpty());
@@ -220,6 +236,39 @@ TEST(PlotCurvePixels, BoundingRectangleIsQwts)
     velorinPlotCurve curve("c");
     curve.setData(samples);
     EXPECT_EQ(static_cast<const QwtPlotCurve *>(curve.plotItem())->boundingRect(), QRectF(QPointF(-2, -1), QPointF(5, 7)));
+
+    // To the bit, rounding included: values of mixed magnitudes and signs,
+    // zeros of both signs, infinities and not-a-number, in any order.
+    const auto bitsOf = [](const QRectF &r) {
+        std::vector<std::uint64_t> bits;
+        for (double value : {r.x(), r.y(), r.width(), r.height()}) {
+            std::uint64_t b = 0;
+            std::memcpy(&b, &value, sizeof b);
+            bits.push_back(b);
+        }
+        return bits;
+    };
+    const unsigned int seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    const double odd[] = {0.0, -0.0, INFINITY, -INFINITY, NAN, 1e308, -1e-308, 0.1, 3.0};
+    for (int draw = 0; draw < 400; ++draw) {
+        QVector<QPointF> drawn;
+        const int count = std::uniform_int_distribution<int>(0, 40)(random);
+        const auto value = [&random, &odd, draw] {
+            if (draw % 2 == 0 && std::uniform_int_distribution<int>(0, 9)(random) == 0)
+                return odd[std::uniform_int_distribution<int>(0, 8)(random)];
+            return std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(random),
+                              std::uniform_int_distribution<int>(-60, 60)(random));
+        };
+        for (int i = 0; i < count; ++i) {
+            const double x = draw % 4 == 1 ? double(i) + value() * 1e-3 : value();
+            drawn.append(QPointF(x, value()));
+        }
+        ASSERT_EQ(bitsOf(velorinPlotCurveSamples(drawn).boundingRect()),
+                  bitsOf(qwtBoundingRect(QwtPointSeriesData(drawn))))
+            << "draw " << draw;
+    }
 }
 
 namespace {

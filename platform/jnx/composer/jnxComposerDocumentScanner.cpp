@@ -1,5 +1,7 @@
 #include "jnxComposerDocumentScanner.h"
 
+#include <jnxMath.h>
+
 #include <QStringList>
 #include <QtAlgorithms>
 
@@ -522,7 +524,7 @@ qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 si
         if (_mm_movemask_epi8(plain) != 0xffff)
             break;
         if (const uint feedBits = uint(_mm_movemask_epi8(feeds))) {
-            lines += qPopulationCount(feedBits);
+            lines += jnxBitCount(feedBits);
             lastFeed = apart + 31 - qCountLeadingZeroBits(feedBits);
         }
     }

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 #if defined(Q_OS_LINUX)
 #include <sys/resource.h>
@@ -24,6 +25,24 @@ Q_GLOBAL_STATIC(ComputationThreads, computationThreads)
 QThreadPool *jnxBackgroundRun::pool()
 {
     return computationThreads();
+}
+
+void jnxBackgroundRun::forEach(int count, const std::function<void(int)> &work, const std::function<void()> &first)
+{
+    // Every thread takes the next index left until none is.
+    std::atomic<int> next{0};
+    const auto take = [&next, count, &work] {
+        for (int k = next++; k < count; k = next++)
+            work(k);
+    };
+    QVector<QFuture<void>> helpers;
+    for (int t = 1; t < std::min(QThread::idealThreadCount(), count); ++t)
+        helpers.append(start(take));
+    if (first)
+        first();
+    take();
+    for (QFuture<void> &helper : helpers)
+        helper.waitForFinished();
 }
 
 void jnxBackgroundRun::lowerPriority()

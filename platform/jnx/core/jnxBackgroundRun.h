@@ -5,6 +5,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <functional>
+
 // Long computations off the window thread, each on a thread of its own
 // that runs below the priority of the thread that started it: on a busy
 // machine the window thread comes first and answers at once, while on an
@@ -29,6 +31,13 @@ public:
             return function();
         });
     }
+
+    // Calls work(0), ..., work(count - 1) side by side on computation
+    // threads started as start() starts them and on the calling thread,
+    // each index once, and returns when every call has returned. first,
+    // when given, runs on the calling thread before it takes an index, while
+    // the others start: they may wait for what it finds.
+    static void forEach(int count, const std::function<void(int)> &work, const std::function<void()> &first = {});
 
     // How much nicer than the thread that started it a computation runs
     // where a thread has a niceness of its own (Linux); elsewhere it takes

@@ -2,9 +2,11 @@
 #include "velorinComposerNodeCommon.h"
 #include "velorinComposerNodePlotSupport.h"
 
+#include <jnxBackgroundRun.h>
 #include <jnxComposerMemoryBudget.h>
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
+#include <jnxMath.h>
 #include <velorinColorMap.h>
 #include <velorinPlotCurve.h>
 #include <velorinPlotCurveSamples.h>
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -89,26 +92,36 @@ struct ContentLines
     {
         int passed = 0;
 #if defined(__SSE2__)
-        // Eight units at a time, as long as they end fewer lines than count.
+        // Thirty-two units at a time, as long as they end fewer lines than count.
         const ushort *const units = reinterpret_cast<const ushort *>(text->unicode());
         const __m128i feed = _mm_set1_epi16('\n');
+        const auto feedBytes = [&](const ushort *from) {
+            const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), feed);
+            const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 8)), feed);
+            return uint(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+        };
         // Whether the unit before ended a line (or at is the start of one);
         // the last line feed passed.
         uint after = 1;
         int lastFeed = -1;
-        for (int i = at; i + 8 <= text->size(); i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-            const uint feeds =
-                uint(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v, feed), _mm_setzero_si128())));
+        for (int i = at; i + 32 <= text->size(); i += 32) {
+            // The text 2 KB on asked for ahead: the walk waits on memory
+            // otherwise (a hint, harmless past the end).
+            _mm_prefetch(reinterpret_cast<const char *>(units + i) + 2048, _MM_HINT_T0);
+            // Bit k: unit i + k is a line feed.
+            const uint feeds = feedBytes(units + i) | feedBytes(units + i + 16) << 16;
+            if (!feeds) {
+                after = 0;
+                continue;
+            }
             // A line feed after another unit ends a line that is not empty.
-            const int ends = qPopulationCount(feeds & ~((feeds << 1) | after));
+            const int ends = jnxBitCount(feeds & ~((feeds << 1) | after));
             if (passed + ends >= count)
                 break;
             passed += ends;
-            number += qPopulationCount(feeds);
-            if (feeds)
-                lastFeed = i + 31 - int(qCountLeadingZeroBits(feeds));
-            after = feeds >> 7;
+            number += jnxBitCount(feeds);
+            lastFeed = i + 31 - int(qCountLeadingZeroBits(feeds));
+            after = feeds >> 31;
         }
         if (lastFeed >= 0) {
             int start = lastFeed;
@@ -138,14 +151,27 @@ QString unquoted(const QString &title)
     return title;
 }
 
-// Lowers low and raises high to the values of v; not-a-number values take no part.
+// Lowers low and raises high to the values of v; not-a-number values take
+// no part. Slices of v side by side, joined in order: of equal values the
+// earlier is kept, as one pass over them all keeps it.
 void widen(const QVector<double> &v, double &low, double &high)
 {
-    for (double value : v) {
-        if (std::isnan(value))
-            continue;
-        low = std::min(low, value);
-        high = std::max(high, value);
+    const int slices = (v.size() + samplesPerSlice - 1) / samplesPerSlice;
+    const double infinity = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, double> > extremes(static_cast<size_t>(slices), {infinity, -infinity});
+    jnxBackgroundRun::forEach(slices, [&v, &extremes](int s) {
+        double sliceLow = extremes[size_t(s)].first, sliceHigh = extremes[size_t(s)].second;
+        const double *const values = v.constData();
+        for (int j = s * samplesPerSlice; j < std::min((s + 1) * samplesPerSlice, v.size()); ++j) {
+            // Comparisons with not-a-number are false: it is passed over.
+            sliceLow = std::min(sliceLow, values[j]);
+            sliceHigh = std::max(sliceHigh, values[j]);
+        }
+        extremes[size_t(s)] = {sliceLow, sliceHigh};
+    });
+    for (const std::pair<double, double> &slice : extremes) {
+        low = std::min(low, slice.first);
+        high = std::max(high, slice.second);
     }
 }
 }
@@ -352,12 +378,13 @@ void velorinComposerNodePlotCurves::run()
         QPointF *const kept = points.data();
         std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
         std::atomic<bool> stopped{false};
-        velorinComposerNodePlotSupport::forEachInParallel(slices, [&](int s) {
+        jnxBackgroundRun::forEach(slices, [&](int s) {
             if (stopped || stopRequested()) {
                 stopped = true;
                 return;
             }
-            SliceExtremes &slice = extremes[size_t(s)];
+            // Made here, stored once: the slices' entries share cache lines.
+            SliceExtremes slice;
             const int from = s * samplesPerSlice;
             for (int j = from; j < std::min(from + samplesPerSlice, x.size()); ++j) {
                 const double xj = x.at(j), yj = y.at(j);
@@ -369,6 +396,7 @@ void velorinComposerNodePlotCurves::run()
                 slice.ymin = std::min(slice.ymin, yj);
                 slice.ymax = std::max(slice.ymax, yj);
             }
+            extremes[size_t(s)] = slice;
         });
         if (stopped)
             return;
@@ -376,7 +404,8 @@ void velorinComposerNodePlotCurves::run()
         double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
         for (int s = 0; s < slices; ++s) {
             const SliceExtremes &slice = extremes[size_t(s)];
-            std::copy(kept + s * samplesPerSlice, kept + s * samplesPerSlice + slice.kept, kept + size);
+            if (size != s * samplesPerSlice)
+                std::copy(kept + s * samplesPerSlice, kept + s * samplesPerSlice + slice.kept, kept + size);
             size += slice.kept;
             kxmin = std::min(kxmin, slice.xmin);
             kxmax = std::max(kxmax, slice.xmax);
@@ -567,7 +596,7 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
                     return fail(j, quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
             }
         };
-        S::forEachInParallel(chunkCount, convert, walk);
+        jnxBackgroundRun::forEach(chunkCount, convert, walk);
         if (stopped)
             return false;
         if (firstFailed < found) {

@@ -1,7 +1,6 @@
 #include "velorinComposerNodePlotSupport.h"
 #include "velorinComposerNodeCommon.h"
 
-#include <jnxBackgroundRun.h>
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
 
@@ -12,7 +11,6 @@
 #include <QWaitCondition>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -189,25 +187,6 @@ double velorinComposerNodePlotSupport::toDouble(const QStringRef &text, bool *ok
     if (ok)
         *ok = true;
     return value;
-}
-
-void velorinComposerNodePlotSupport::forEachInParallel(int count, const std::function<void(int)> &work,
-                                                       const std::function<void()> &first)
-{
-    // Every thread takes the next index left until none is.
-    std::atomic<int> next{0};
-    const auto take = [&next, count, &work] {
-        for (int k = next++; k < count; k = next++)
-            work(k);
-    };
-    QVector<QFuture<void>> helpers;
-    for (int t = 1; t < std::min(QThread::idealThreadCount(), count); ++t)
-        helpers.append(jnxBackgroundRun::start(take));
-    if (first)
-        first();
-    take();
-    for (QFuture<void> &helper : helpers)
-        helper.waitForFinished();
 }
 
 bool velorinComposerNodePlotSupport::readLine(jnxLineReader &in, QString &line, const jnxComposerNode &node,

@@ -65,14 +65,6 @@ public:
     // [+-]digits[.digits][(e|E)[+-]digits], convert here without allocating;
     // the others through toDouble.
     static double toDouble(const QStringRef &text, bool *ok = nullptr);
-    // Calls work(0), ..., work(count - 1) side by side on computation
-    // threads that run below the calling thread's priority (jnxBackgroundRun)
-    // and on the calling thread, each index once, and returns when every
-    // call has returned. first, when given, runs on the calling thread
-    // before it takes an index, while the others start: they may wait for
-    // what it finds.
-    static void forEachInParallel(int count, const std::function<void(int)> &work,
-                                  const std::function<void()> &first = {});
     // Reads the next line of the file of the node called nodeName into line,
     // looking at the node's stop request every few thousand lines. False
     // when a stop is requested, and when the line is too long (refused).
