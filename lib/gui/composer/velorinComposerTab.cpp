@@ -285,9 +285,10 @@ QStringList viewsNotRestored(const velorinComposer *composer)
 // Runs the loaded composition under dialog, shown modal with that label,
 // until it ends or the user stops it; with stopAtFailure it ends at the first
 // failure too. With showsProgress the dialog's bar shows the share of the
-// composition's nodes gone through. Connections the caller made to
-// watcher's finished() hold. Gives what the run logged; the watcher tells
-// whether it was cancelled. The window thread keeps to its events until the
+// composition's nodes gone through. A run that was not cancelled is followed
+// by the steps of atEnd, each on a turn of the event loop of its own, the
+// dialog still up. Gives what the run logged; the watcher tells whether it
+// was cancelled. The window thread keeps to its events until the
 // run has ended, never blocked on it. A run that ended closes the dialog; a
 // cancelled one leaves it up for the caller to take down once the end is
 // handled, so that the window goes from the dialog to the message about the
@@ -295,7 +296,8 @@ QStringList viewsNotRestored(const velorinComposer *composer)
 // Qt tells every widget of the window.
 QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRunProgressDialog &dialog,
                                            QFutureWatcher<void> &watcher, const QString &label, bool stopAtFailure,
-                                           bool showsProgress = false)
+                                           bool showsProgress = false,
+                                           const QList<std::function<void()>> &atEnd = {})
 {
     dialog.setLabelText(label);
     QTimer progress;
@@ -312,18 +314,25 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
         QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
     }
     QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
-    // The run's end is handled on the next turn of the event loop: the views
-    // refreshed at the run's end and the composition then freed are two
-    // slices of work, not one, with the window's events between them. The
-    // run has ended: its Cancel meanwhile does nothing.
+    // The run's end is handled over the next turns of the event loop: each
+    // view refreshed at the run's end and the composition then freed are
+    // slices of work of their own, with the window's events between them.
+    // The run has ended: its Cancel meanwhile does nothing.
     QEventLoop running;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &running, [&dialog, &watcher, &running] {
+    int done = 0;
+    std::function<void()> nextAtEnd = [&] {
+        if (!watcher.isCanceled() && done < atEnd.size()) {
+            atEnd.at(done++)();
+            QTimer::singleShot(0, &running, nextAtEnd);
+            return;
+        }
+        if (!watcher.isCanceled())
+            dialog.reset();
+        running.quit();
+    };
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &running, [&dialog, &running, &nextAtEnd] {
         QObject::disconnect(&dialog, &QProgressDialog::canceled, nullptr, nullptr);
-        QTimer::singleShot(0, &running, [&dialog, &watcher, &running] {
-            if (!watcher.isCanceled())
-                dialog.reset();
-            running.quit();
-        });
+        QTimer::singleShot(0, &running, nextAtEnd);
     });
     const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
     watcher.setFuture(composer->run());
@@ -641,10 +650,6 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
         for (const std::function<void()> &step : qAsConst(refreshes))
             step();
     };
-    connect(&watcher, &QFutureWatcher<void>::finished, this, [&watcher, &refresh] {
-        if (!watcher.isCanceled())
-            refresh();
-    });
 
     // Stored graphs are restored each on its own: one that fails costs no
     // other. Any other run ends at its first failure: what follows would only
@@ -656,7 +661,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
     const QList<runMessages::message> messages = runUnderDialog(
         composer, dialog, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
-        !restores, restores);
+        !restores, restores, refreshes);
     const bool cancelled = watcher.isCanceled();
     const QString failure = cancelled ? QString() : firstFailure(messages);
     const bool failed = !failure.isNull();
