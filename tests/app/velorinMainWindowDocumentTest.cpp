@@ -64,6 +64,33 @@ private:
     QString label;
 };
 
+// Clicks Cancel in the progress dialog with that label as it shows, before
+// the window turns to any other event.
+class CancelAsShown : public QObject
+{
+public:
+    explicit CancelAsShown(const QString &label) : label(label) { QCoreApplication::instance()->installEventFilter(this); }
+    ~CancelAsShown() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool cancelled = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QProgressDialog *>(watched);
+        if (cancelled || event->type() != QEvent::Show || !dialog || dialog->labelText() != label)
+            return false;
+        if (auto *button = dialog->findChild<QPushButton *>()) {
+            cancelled = true;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        return false;
+    }
+
+private:
+    QString label;
+};
+
 class MainWindowDocument : public velorinWindowTestSuite
 {
 protected:
@@ -233,6 +260,35 @@ TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
     // The tabs hold what no file holds: leaving them asks first.
     shown = press(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel);
     EXPECT_EQ(shown->messages(), QStringList("Save changes to untitled?"));
+}
+
+// An open cancelled as its Graphs dialog shows, before the run starts: the
+// tabs hold the opened project, without graphs, and the composition is gone;
+// the window keeps no project file, as for a cancel during the run.
+TEST_F(MainWindowDocument, AnOpenCancelledBeforeItsGraphsRunLeavesTheTabsTheProjectWithoutGraphs)
+{
+    QByteArray march = contentOf(example());
+    ASSERT_TRUE(march.contains("<value>Wed Jan 1 2025</value>"));
+    march.replace("<value>Wed Jan 1 2025</value>", "<value>Sat Mar 15 2025</value>");
+    const QString marchProject = directory.filePath("march.vmq");
+    ASSERT_TRUE(writeBytes(marchProject, march));
+    ASSERT_EQ(openProject(marchProject), QStringList());
+    const QString marchStart = spot->startDate();
+    ASSERT_EQ(openProject(copyOfExample("january.vmq")), QStringList());
+    ASSERT_NE(spot->startDate(), marchStart);
+
+    {
+        CancelAsShown canceller("Graphs simulation in progress...");
+        EXPECT_EQ(openProject(marchProject), QStringList("The run was cancelled. Its plots were cleared."));
+        EXPECT_TRUE(canceller.cancelled);
+    }
+    EXPECT_EQ(spot->startDate(), marchStart) << "the tabs were not restored";
+    EXPECT_FALSE(composer->holdsComposition());
+    EXPECT_EQ(title(), "untitled");
+    DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(shown->messages(), QStringList());
+    EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";
+    EXPECT_TRUE(contentOf(marchProject) == march);
 }
 
 // A refused calibration marks the earlier fit as a failed one does; opening

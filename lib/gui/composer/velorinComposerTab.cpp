@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMutex>
@@ -285,18 +286,23 @@ QStringList viewsNotRestored(const velorinComposer *composer)
 // Runs the loaded composition under dialog, shown modal with that label,
 // until it ends or the user stops it; with stopAtFailure it ends at the first
 // failure too. With showsProgress the dialog's bar shows the share of the
-// composition's nodes gone through. A run that was not cancelled is followed
-// by the steps of atEnd, each on a turn of the event loop of its own, the
-// dialog still up. Gives what the run logged; the watcher tells whether it
-// was cancelled. The window thread keeps to its events until the
-// run has ended, never blocked on it. A run that ended closes the dialog; a
-// cancelled one leaves it up for the caller to take down once the end is
-// handled, so that the window goes from the dialog to the message about the
-// run without being unblocked and blocked again on the way, each of which
-// Qt tells every widget of the window.
+// composition's nodes gone through. The run starts on the turn of the event
+// loop after the dialog showed, once beforeRun, when given, did what must
+// precede it: the window is blocked by then. When beforeRun fails, no run
+// starts and the dialog is left up for the caller to take down; a Cancel
+// before the start starts none either, as a run cancelled at once. A run
+// that was not cancelled is followed by the steps of atEnd, each on a turn
+// of the event loop of its own, the dialog still up. Gives what the run
+// logged; the watcher tells whether it was cancelled. The window thread
+// keeps to its events until the run has ended, never blocked on it. A run
+// that ended closes the dialog; a cancelled one leaves it up for the caller
+// to take down once the end is handled, so that the window goes from the
+// dialog to the message about the run without being unblocked and blocked
+// again on the way, each of which Qt tells every widget of the window.
 QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRunProgressDialog &dialog,
                                            QFutureWatcher<void> &watcher, const QString &label, bool stopAtFailure,
                                            bool showsProgress = false,
+                                           const std::function<bool()> &beforeRun = nullptr,
                                            const QList<std::function<void()>> &atEnd = {})
 {
     dialog.setLabelText(label);
@@ -314,6 +320,8 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
         QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
     }
     QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
+    bool cancelledEarly = false;
+    QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, [&cancelledEarly] { cancelledEarly = true; });
     // The run's end is handled over the next turns of the event loop: each
     // view refreshed at the run's end and the composition then freed are
     // slices of work of their own, with the window's events between them.
@@ -335,7 +343,21 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
         QTimer::singleShot(0, &running, nextAtEnd);
     });
     const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
-    watcher.setFuture(composer->run());
+    QTimer::singleShot(0, &running, [&] {
+        if (beforeRun && !beforeRun()) {
+            running.quit();
+            return;
+        }
+        if (!cancelledEarly) {
+            watcher.setFuture(composer->run());
+            return;
+        }
+        QFutureInterface<void> stopped;
+        stopped.reportStarted();
+        stopped.reportCanceled();
+        stopped.reportFinished();
+        watcher.setFuture(stopped.future());
+    });
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     running.exec();
@@ -604,7 +626,8 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
     d->hjbTab = tab;
 }
 
-bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
+bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
+                                    const std::function<bool()> &beforeRun)
 {
     // Only an HJB run writes a file: the one its form names.
     if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
@@ -659,9 +682,17 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
     const QList<jnxAbstractView *> shownAgain = viewsShownAgainOnStop(*d, type);
     const velorinShownViews before(shownAgain);
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
+    bool prepared = true;
     const QList<runMessages::message> messages = runUnderDialog(
         composer, dialog, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
-        !restores, restores, refreshes);
+        !restores, restores,
+        [&beforeRun, &prepared] {
+            prepared = !beforeRun || beforeRun();
+            return prepared;
+        },
+        refreshes);
+    if (!prepared)
+        return false;
     const bool cancelled = watcher.isCanceled();
     const QString failure = cancelled ? QString() : firstFailure(messages);
     const bool failed = !failure.isNull();
@@ -802,24 +833,29 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     emit compositionReplaced();
     // The tabs lose nothing unless the file reads. A file node stored without
     // content took, when read, the content of the view it names, which must
-    // not be the old plot: it takes it again once the views are empty.
+    // not be the old plot: it takes it again once the views are empty. The
+    // tabs are restored once the run's dialog is up, the window blocked: its
+    // showing and their restoring are slices of work of their own.
     if (!open(path))
         return false;
-    d->spotTab->clean();
-    d->portfolioTab->clean();
-    d->pdfTab->clean();
-    d->hjbTab->clean();
-    d->composer->scene()->recaptureFiles();
-    if (!feedIsolinesValues(d->composer)) {
-        d->fileOutcome = FileIncomplete;
-        return false;
-    }
-    updateSpotTab();
-    updatePortfolioTab();
-    updatePDFTab();
-    updateHJBTab();
-    d->fileOutcome = runProcess(GraphsComposition, QStringLiteral("Graphs")) ? FileDone : FileIncomplete;
-    return true;
+    bool restored = false;
+    const bool ran = runProcess(GraphsComposition, QStringLiteral("Graphs"), [this, &restored] {
+        d->spotTab->clean();
+        d->portfolioTab->clean();
+        d->pdfTab->clean();
+        d->hjbTab->clean();
+        d->composer->scene()->recaptureFiles();
+        if (!feedIsolinesValues(d->composer))
+            return false;
+        updateSpotTab();
+        updatePortfolioTab();
+        updatePDFTab();
+        updateHJBTab();
+        restored = true;
+        return true;
+    });
+    d->fileOutcome = ran ? FileDone : FileIncomplete;
+    return restored;
 }
 
 velorinComposerTab::FileOutcome velorinComposerTab::lastFileOutcome() const

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class jnxAbstractView;
 class jnxComposerSceneNode;
 class velorinComposerTabPrivate;
@@ -68,8 +70,11 @@ public:
     // graphs (project, graphs-data file) keeps the graphs it restored and its
     // message names those it could not. A run whose nodes only warned keeps
     // its result, and its end message names the warnings. True when the run
-    // went to its end with no node failed.
-    bool runProcess(CompositionType type, const QString &name);
+    // went to its end with no node failed. beforeRun, when given, does what
+    // must precede the run once its dialog is up, the window blocked; when it
+    // fails, nothing runs and the composition stays as it is.
+    bool runProcess(CompositionType type, const QString &name,
+                    const std::function<bool()> &beforeRun = nullptr);
 
     // Builds the composition of that kind from the tabs and writes it, under
     // a progress dialog whose Cancel stops the write while the window keeps
