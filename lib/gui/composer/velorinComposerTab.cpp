@@ -283,26 +283,36 @@ QStringList viewsNotRestored(const velorinComposer *composer)
     return titles;
 }
 
+// Runs work on a later turn of the event loop, unless context is gone by
+// then: once the events pending now have been handled and the timers fallen
+// due have run. A zero timer alone may run ahead of a timer that fell due
+// before it; one started from another lets it pass.
+void onNextTurn(QObject *context, const std::function<void()> &work)
+{
+    QTimer::singleShot(0, context, [context, work] { QTimer::singleShot(0, context, work); });
+}
+
 // Runs the loaded composition under dialog, shown modal with that label,
 // until it ends or the user stops it; with stopAtFailure it ends at the first
 // failure too. With showsProgress the dialog's bar shows the share of the
-// composition's nodes gone through. The run starts on the turn of the event
-// loop after the dialog showed, once beforeRun, when given, did what must
-// precede it: the window is blocked by then. When beforeRun fails, no run
-// starts and the dialog is left up for the caller to take down; a Cancel
-// before the start starts none either, as a run cancelled at once. A run
-// that was not cancelled is followed by the steps of atEnd, each on a turn
-// of the event loop of its own, the dialog still up. Gives what the run
-// logged; the watcher tells whether it was cancelled. The window thread
-// keeps to its events until the run has ended, never blocked on it. A run
-// that ended closes the dialog; a cancelled one leaves it up for the caller
-// to take down once the end is handled, so that the window goes from the
-// dialog to the message about the run without being unblocked and blocked
-// again on the way, each of which Qt tells every widget of the window.
+// composition's nodes gone through. Once the dialog showed, the window
+// blocked, the steps of beforeRun do what must precede the run, each on a
+// turn of the event loop of its own, and the run starts on the next. When a
+// step fails, no run starts and the dialog is left up for the caller to take
+// down; a Cancel before the start starts none either, as a run cancelled at
+// once. A run that was not cancelled is followed by the steps of atEnd, each
+// on a turn of the event loop of its own, the dialog still up. Gives what
+// the run logged; the watcher tells whether it was cancelled. The window
+// thread keeps to its events until the run has ended, never blocked on it.
+// A run that ended closes the dialog; a cancelled one leaves it up for the
+// caller to take down once the end is handled, so that the window goes from
+// the dialog to the message about the run without being unblocked and
+// blocked again on the way, each of which Qt tells every widget of the
+// window.
 QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRunProgressDialog &dialog,
                                            QFutureWatcher<void> &watcher, const QString &label, bool stopAtFailure,
                                            bool showsProgress = false,
-                                           const std::function<bool()> &beforeRun = nullptr,
+                                           const QList<std::function<bool()>> &beforeRun = {},
                                            const QList<std::function<void()>> &atEnd = {})
 {
     dialog.setLabelText(label);
@@ -331,7 +341,7 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
     std::function<void()> nextAtEnd = [&] {
         if (!watcher.isCanceled() && done < atEnd.size()) {
             atEnd.at(done++)();
-            QTimer::singleShot(0, &running, nextAtEnd);
+            onNextTurn(&running, nextAtEnd);
             return;
         }
         if (!watcher.isCanceled())
@@ -340,12 +350,17 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
     };
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &running, [&dialog, &running, &nextAtEnd] {
         QObject::disconnect(&dialog, &QProgressDialog::canceled, nullptr, nullptr);
-        QTimer::singleShot(0, &running, nextAtEnd);
+        onNextTurn(&running, nextAtEnd);
     });
     const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
-    QTimer::singleShot(0, &running, [&] {
-        if (beforeRun && !beforeRun()) {
-            running.quit();
+    int prepared = 0;
+    std::function<void()> nextBeforeRun = [&] {
+        if (prepared < beforeRun.size()) {
+            if (!beforeRun.at(prepared++)()) {
+                running.quit();
+                return;
+            }
+            onNextTurn(&running, nextBeforeRun);
             return;
         }
         if (!cancelledEarly) {
@@ -357,9 +372,10 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
         stopped.reportCanceled();
         stopped.reportFinished();
         watcher.setFuture(stopped.future());
-    });
+    };
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
+    onNextTurn(&running, nextBeforeRun);
     running.exec();
     // Left early (the application quitting), the loop still lets nothing
     // touch the run's nodes and files before the run has ended.
@@ -627,7 +643,7 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 }
 
 bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
-                                    const std::function<bool()> &beforeRun)
+                                    const QList<std::function<bool()>> &beforeRun)
 {
     // Only an HJB run writes a file: the one its form names.
     if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
@@ -683,14 +699,15 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     const velorinShownViews before(shownAgain);
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
     bool prepared = true;
+    QList<std::function<bool()>> preparing;
+    for (const std::function<bool()> &step : beforeRun)
+        preparing << [step, &prepared] {
+            prepared = step();
+            return prepared;
+        };
     const QList<runMessages::message> messages = runUnderDialog(
         composer, dialog, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
-        !restores, restores,
-        [&beforeRun, &prepared] {
-            prepared = !beforeRun || beforeRun();
-            return prepared;
-        },
-        refreshes);
+        !restores, restores, preparing, refreshes);
     if (!prepared)
         return false;
     const bool cancelled = watcher.isCanceled();
@@ -839,21 +856,33 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     if (!open(path))
         return false;
     bool restored = false;
-    const bool ran = runProcess(GraphsComposition, QStringLiteral("Graphs"), [this, &restored] {
-        d->spotTab->clean();
-        d->portfolioTab->clean();
-        d->pdfTab->clean();
-        d->hjbTab->clean();
-        d->composer->scene()->recaptureFiles();
-        if (!feedIsolinesValues(d->composer))
-            return false;
-        updateSpotTab();
-        updatePortfolioTab();
-        updatePDFTab();
-        updateHJBTab();
-        restored = true;
-        return true;
-    });
+    const QList<std::function<bool()>> restoring{
+        [this] {
+            d->spotTab->clean();
+            return true;
+        },
+        [this] {
+            d->portfolioTab->clean();
+            return true;
+        },
+        [this] {
+            d->pdfTab->clean();
+            d->hjbTab->clean();
+            d->composer->scene()->recaptureFiles();
+            return feedIsolinesValues(d->composer);
+        },
+        [this] {
+            updateSpotTab();
+            updatePortfolioTab();
+            return true;
+        },
+        [this, &restored] {
+            updatePDFTab();
+            updateHJBTab();
+            restored = true;
+            return true;
+        }};
+    const bool ran = runProcess(GraphsComposition, QStringLiteral("Graphs"), restoring);
     d->fileOutcome = ran ? FileDone : FileIncomplete;
     return restored;
 }
