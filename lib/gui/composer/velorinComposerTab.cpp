@@ -304,9 +304,9 @@ void onNextTurn(QObject *context, const std::function<void()> &work)
 // on a turn of the event loop of its own, the dialog still up. Gives what
 // the run logged; the watcher tells whether it was cancelled. The window
 // thread keeps to its events until the run has ended, never blocked on it.
-// A run that ended closes the dialog; a cancelled one leaves it up for the
-// caller to take down once the end is handled, so that the window goes from
-// the dialog to the message about the run without being unblocked and
+// The dialog is left up for the caller to take down once the end is
+// handled: a cancelled run's once the message about it shows, so that the
+// window goes from the dialog to the message without being unblocked and
 // blocked again on the way, each of which Qt tells every widget of the
 // window.
 QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRunProgressDialog &dialog,
@@ -344,8 +344,6 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
             onNextTurn(&running, nextAtEnd);
             return;
         }
-        if (!watcher.isCanceled())
-            dialog.reset();
         running.quit();
     };
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &running, [&dialog, &running, &nextAtEnd] {
@@ -718,6 +716,14 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     const QStringList warnings = cancelled || failed ? QStringList() : warningsWorthShowing(messages);
     const QString kept = endRunFiles(d->composer, !cancelled && !failed);
     d->composer->clear();
+    if (!cancelled) {
+        // Freeing the composition is a slice of work of its own, the window
+        // still blocked; the dialog then goes before any message.
+        QEventLoop turn;
+        onNextTurn(&turn, [&turn] { turn.quit(); });
+        turn.exec();
+        dialog.reset();
+    }
     emit compositionReplaced();
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
@@ -808,6 +814,8 @@ void velorinComposerTab::runComposition()
     const QString kept = endRunFiles(d->composer, !cancelled && failure.isNull());
     if (cancelled)
         takeDownAfterMessage(dialog);
+    else
+        dialog.reset();
     if (!failure.isNull())
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
                                      .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
