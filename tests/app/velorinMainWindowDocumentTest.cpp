@@ -64,12 +64,17 @@ private:
     QString label;
 };
 
-// Clicks Cancel in the progress dialog with that label as it shows, before
-// the window turns to any other event.
+// Clicks Cancel in the progress dialog labelled cancelled as the progress
+// dialog labelled shown shows (the same one by default), before the window
+// turns to any other event.
 class CancelAsShown : public QObject
 {
 public:
-    explicit CancelAsShown(const QString &label) : label(label) { QCoreApplication::instance()->installEventFilter(this); }
+    explicit CancelAsShown(const QString &shown, const QString &cancelled = QString())
+        : shown(shown), cancelledLabel(cancelled.isEmpty() ? shown : cancelled)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~CancelAsShown() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     bool cancelled = false;
@@ -78,17 +83,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *dialog = qobject_cast<QProgressDialog *>(watched);
-        if (cancelled || event->type() != QEvent::Show || !dialog || dialog->labelText() != label)
+        if (cancelled || event->type() != QEvent::Show || !dialog || dialog->labelText() != shown)
             return false;
-        if (auto *button = dialog->findChild<QPushButton *>()) {
-            cancelled = true;
-            QTest::mouseClick(button, Qt::LeftButton);
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *target = qobject_cast<QProgressDialog *>(widget);
+            auto *button = target && target->isVisible() && target->labelText() == cancelledLabel
+                ? target->findChild<QPushButton *>()
+                : nullptr;
+            if (button) {
+                cancelled = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
         }
         return false;
     }
 
 private:
-    QString label;
+    QString shown;
+    QString cancelledLabel;
 };
 
 class MainWindowDocument : public velorinWindowTestSuite
@@ -289,6 +302,21 @@ TEST_F(MainWindowDocument, AnOpenCancelledBeforeItsGraphsRunLeavesTheTabsTheProj
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";
     EXPECT_TRUE(contentOf(marchProject) == march);
+}
+
+// The composition of an open's Graphs run is freed with the run's dialog
+// still up, the window blocked; a Cancel then finds nothing left to stop:
+// the open keeps its graphs and the window its project file.
+TEST_F(MainWindowDocument, ACancelAfterTheGraphsRunEndedLeavesTheOpenWhole)
+{
+    const QString project = copyOfExample("whole.vmq");
+    {
+        CancelAsShown canceller("Update...", "Graphs simulation in progress...");
+        EXPECT_EQ(openProject(project), QStringList());
+        EXPECT_TRUE(canceller.cancelled);
+    }
+    EXPECT_EQ(composer->lastFileOutcome(), velorinComposerTab::FileDone);
+    EXPECT_EQ(title(), "whole");
 }
 
 // A refused calibration marks the earlier fit as a failed one does; opening
