@@ -2,6 +2,8 @@
 
 #include "velorinPlotCurveSeries.h"
 
+#include <jnxReleaseAside.h>
+
 #include <qwt_clipper.h>
 #include <qwt_curve_fitter.h>
 #include <qwt_painter.h>
@@ -10,7 +12,6 @@
 #include <qwt_symbol.h>
 
 #include <QPainter>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +33,11 @@ public:
         return series ? series->curveSamples() : velorinPlotCurveSamples();
     }
 
-    // Lets go of samples, long ones on a pool thread (none once the
-    // application's pool is gone).
-    static void release(velorinPlotCurveSamples &&samples)
+    // Lets go of samples, long ones on a pool thread.
+    static void release(velorinPlotCurveSamples &samples)
     {
-        QThreadPool *pool = samples.size() >= freedAside ? QThreadPool::globalInstance() : nullptr;
-        if (pool)
-            pool->start([held = std::move(samples)]() mutable { held = velorinPlotCurveSamples(); });
+        if (samples.size() >= freedAside)
+            jnxReleaseAside::release(samples);
     }
 
     // Forgets the polyline drawn last, with the samples it holds.
@@ -170,7 +169,7 @@ velorinPlotCurve::~velorinPlotCurve()
 {
     velorinPlotCurveSamples shown = d->shownSamples();
     delete d;
-    velorinPlotCurvePrivate::release(std::move(shown));
+    velorinPlotCurvePrivate::release(shown);
 }
 
 void velorinPlotCurve::setData(const QVector<QPointF> &samples)
@@ -183,7 +182,7 @@ void velorinPlotCurve::setData(const velorinPlotCurveSamples &samples)
     velorinPlotCurveSamples shown = d->shownSamples();
     d->forgetPolyline();
     d->setData(new velorinPlotCurveSeries(samples));
-    velorinPlotCurvePrivate::release(std::move(shown));
+    velorinPlotCurvePrivate::release(shown);
 }
 
 int velorinPlotCurve::dataSize() const

@@ -64,6 +64,46 @@ private:
     QString label;
 };
 
+// Clicks Cancel in the progress dialog labelled cancelled as the progress
+// dialog labelled shown shows (the same one by default), before the window
+// turns to any other event.
+class CancelAsShown : public QObject
+{
+public:
+    explicit CancelAsShown(const QString &shown, const QString &cancelled = QString())
+        : shown(shown), cancelledLabel(cancelled.isEmpty() ? shown : cancelled)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CancelAsShown() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool cancelled = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QProgressDialog *>(watched);
+        if (cancelled || event->type() != QEvent::Show || !dialog || dialog->labelText() != shown)
+            return false;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *target = qobject_cast<QProgressDialog *>(widget);
+            auto *button = target && target->isVisible() && target->labelText() == cancelledLabel
+                ? target->findChild<QPushButton *>()
+                : nullptr;
+            if (button) {
+                cancelled = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QString shown;
+    QString cancelledLabel;
+};
+
 class MainWindowDocument : public velorinWindowTestSuite
 {
 protected:
@@ -233,6 +273,50 @@ TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
     // The tabs hold what no file holds: leaving them asks first.
     shown = press(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel);
     EXPECT_EQ(shown->messages(), QStringList("Save changes to untitled?"));
+}
+
+// An open cancelled as its Graphs dialog shows, before the run starts: the
+// tabs hold the opened project, without graphs, and the composition is gone;
+// the window keeps no project file, as for a cancel during the run.
+TEST_F(MainWindowDocument, AnOpenCancelledBeforeItsGraphsRunLeavesTheTabsTheProjectWithoutGraphs)
+{
+    QByteArray march = contentOf(example());
+    ASSERT_TRUE(march.contains("<value>Wed Jan 1 2025</value>"));
+    march.replace("<value>Wed Jan 1 2025</value>", "<value>Sat Mar 15 2025</value>");
+    const QString marchProject = directory.filePath("march.vmq");
+    ASSERT_TRUE(writeBytes(marchProject, march));
+    ASSERT_EQ(openProject(marchProject), QStringList());
+    const QString marchStart = spot->startDate();
+    ASSERT_EQ(openProject(copyOfExample("january.vmq")), QStringList());
+    ASSERT_NE(spot->startDate(), marchStart);
+
+    {
+        CancelAsShown canceller("Graphs simulation in progress...");
+        EXPECT_EQ(openProject(marchProject), QStringList("The run was cancelled. Its plots were cleared."));
+        EXPECT_TRUE(canceller.cancelled);
+    }
+    EXPECT_EQ(spot->startDate(), marchStart) << "the tabs were not restored";
+    EXPECT_FALSE(composer->holdsComposition());
+    EXPECT_EQ(title(), "untitled");
+    DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(shown->messages(), QStringList());
+    EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";
+    EXPECT_TRUE(contentOf(marchProject) == march);
+}
+
+// The composition of an open's Graphs run is freed with the run's dialog
+// still up, the window blocked; a Cancel then finds nothing left to stop:
+// the open keeps its graphs and the window its project file.
+TEST_F(MainWindowDocument, ACancelAfterTheGraphsRunEndedLeavesTheOpenWhole)
+{
+    const QString project = copyOfExample("whole.vmq");
+    {
+        CancelAsShown canceller("Update...", "Graphs simulation in progress...");
+        EXPECT_EQ(openProject(project), QStringList());
+        EXPECT_TRUE(canceller.cancelled);
+    }
+    EXPECT_EQ(composer->lastFileOutcome(), velorinComposerTab::FileDone);
+    EXPECT_EQ(title(), "whole");
 }
 
 // A refused calibration marks the earlier fit as a failed one does; opening

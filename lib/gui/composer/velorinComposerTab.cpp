@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMutex>
@@ -282,20 +283,37 @@ QStringList viewsNotRestored(const velorinComposer *composer)
     return titles;
 }
 
+// Runs work on a later turn of the event loop, unless context is gone by
+// then: once the events pending now have been handled and the timers fallen
+// due have run. A zero timer alone may run ahead of a timer that fell due
+// before it; one started from another lets it pass.
+void onNextTurn(QObject *context, const std::function<void()> &work)
+{
+    QTimer::singleShot(0, context, [context, work] { QTimer::singleShot(0, context, work); });
+}
+
 // Runs the loaded composition under dialog, shown modal with that label,
 // until it ends or the user stops it; with stopAtFailure it ends at the first
 // failure too. With showsProgress the dialog's bar shows the share of the
-// composition's nodes gone through. Connections the caller made to
-// watcher's finished() hold. Gives what the run logged; the watcher tells
-// whether it was cancelled. The window thread keeps to its events until the
-// run has ended, never blocked on it. A run that ended closes the dialog; a
-// cancelled one leaves it up for the caller to take down once the end is
-// handled, so that the window goes from the dialog to the message about the
-// run without being unblocked and blocked again on the way, each of which
-// Qt tells every widget of the window.
+// composition's nodes gone through. Once the dialog showed, the window
+// blocked, the steps of beforeRun do what must precede the run, each on a
+// turn of the event loop of its own, and the run starts on the next. When a
+// step fails, no run starts and the dialog is left up for the caller to take
+// down; a Cancel before the start starts none either, as a run cancelled at
+// once. A run that was not cancelled is followed by the steps of atEnd, each
+// on a turn of the event loop of its own, the dialog still up. Gives what
+// the run logged; the watcher tells whether it was cancelled. The window
+// thread keeps to its events until the run has ended, never blocked on it.
+// The dialog is left up for the caller to take down once the end is
+// handled: a cancelled run's once the message about it shows, so that the
+// window goes from the dialog to the message without being unblocked and
+// blocked again on the way, each of which Qt tells every widget of the
+// window.
 QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRunProgressDialog &dialog,
                                            QFutureWatcher<void> &watcher, const QString &label, bool stopAtFailure,
-                                           bool showsProgress = false)
+                                           bool showsProgress = false,
+                                           const QList<std::function<bool()>> &beforeRun = {},
+                                           const QList<std::function<void()>> &atEnd = {})
 {
     dialog.setLabelText(label);
     QTimer progress;
@@ -312,23 +330,50 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
         QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &dialog, &QProgressDialog::setValue);
     }
     QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
-    // The run's end is handled on the next turn of the event loop: the views
-    // refreshed at the run's end and the composition then freed are two
-    // slices of work, not one, with the window's events between them. The
-    // run has ended: its Cancel meanwhile does nothing.
+    bool cancelledEarly = false;
+    QObject::connect(&dialog, &QProgressDialog::canceled, &watcher, [&cancelledEarly] { cancelledEarly = true; });
+    // The run's end is handled over the next turns of the event loop: each
+    // view refreshed at the run's end and the composition then freed are
+    // slices of work of their own, with the window's events between them.
+    // The run has ended: its Cancel meanwhile does nothing.
     QEventLoop running;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &running, [&dialog, &watcher, &running] {
+    int done = 0;
+    std::function<void()> nextAtEnd = [&] {
+        if (!watcher.isCanceled() && done < atEnd.size()) {
+            atEnd.at(done++)();
+            onNextTurn(&running, nextAtEnd);
+            return;
+        }
+        running.quit();
+    };
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &running, [&dialog, &running, &nextAtEnd] {
         QObject::disconnect(&dialog, &QProgressDialog::canceled, nullptr, nullptr);
-        QTimer::singleShot(0, &running, [&dialog, &watcher, &running] {
-            if (!watcher.isCanceled())
-                dialog.reset();
-            running.quit();
-        });
+        onNextTurn(&running, nextAtEnd);
     });
     const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
-    watcher.setFuture(composer->run());
+    int prepared = 0;
+    std::function<void()> nextBeforeRun = [&] {
+        if (prepared < beforeRun.size()) {
+            if (!beforeRun.at(prepared++)()) {
+                running.quit();
+                return;
+            }
+            onNextTurn(&running, nextBeforeRun);
+            return;
+        }
+        if (!cancelledEarly) {
+            watcher.setFuture(composer->run());
+            return;
+        }
+        QFutureInterface<void> stopped;
+        stopped.reportStarted();
+        stopped.reportCanceled();
+        stopped.reportFinished();
+        watcher.setFuture(stopped.future());
+    };
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
+    onNextTurn(&running, nextBeforeRun);
     running.exec();
     // Left early (the application quitting), the loop still lets nothing
     // touch the run's nodes and files before the run has ended.
@@ -595,7 +640,8 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
     d->hjbTab = tab;
 }
 
-bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
+bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
+                                    const QList<std::function<bool()>> &beforeRun)
 {
     // Only an HJB run writes a file: the one its form names.
     if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
@@ -641,10 +687,6 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
         for (const std::function<void()> &step : qAsConst(refreshes))
             step();
     };
-    connect(&watcher, &QFutureWatcher<void>::finished, this, [&watcher, &refresh] {
-        if (!watcher.isCanceled())
-            refresh();
-    });
 
     // Stored graphs are restored each on its own: one that fails costs no
     // other. Any other run ends at its first failure: what follows would only
@@ -654,9 +696,18 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
     const QList<jnxAbstractView *> shownAgain = viewsShownAgainOnStop(*d, type);
     const velorinShownViews before(shownAgain);
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
+    bool prepared = true;
+    QList<std::function<bool()>> preparing;
+    for (const std::function<bool()> &step : beforeRun)
+        preparing << [step, &prepared] {
+            prepared = step();
+            return prepared;
+        };
     const QList<runMessages::message> messages = runUnderDialog(
         composer, dialog, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
-        !restores, restores);
+        !restores, restores, preparing, refreshes);
+    if (!prepared)
+        return false;
     const bool cancelled = watcher.isCanceled();
     const QString failure = cancelled ? QString() : firstFailure(messages);
     const bool failed = !failure.isNull();
@@ -665,6 +716,14 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name)
     const QStringList warnings = cancelled || failed ? QStringList() : warningsWorthShowing(messages);
     const QString kept = endRunFiles(d->composer, !cancelled && !failed);
     d->composer->clear();
+    if (!cancelled) {
+        // Freeing the composition is a slice of work of its own, the window
+        // still blocked; the dialog then goes before any message.
+        QEventLoop turn;
+        onNextTurn(&turn, [&turn] { turn.quit(); });
+        turn.exec();
+        dialog.reset();
+    }
     emit compositionReplaced();
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
@@ -755,6 +814,8 @@ void velorinComposerTab::runComposition()
     const QString kept = endRunFiles(d->composer, !cancelled && failure.isNull());
     if (cancelled)
         takeDownAfterMessage(dialog);
+    else
+        dialog.reset();
     if (!failure.isNull())
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
                                      .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
@@ -797,24 +858,41 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     emit compositionReplaced();
     // The tabs lose nothing unless the file reads. A file node stored without
     // content took, when read, the content of the view it names, which must
-    // not be the old plot: it takes it again once the views are empty.
+    // not be the old plot: it takes it again once the views are empty. The
+    // tabs are restored once the run's dialog is up, the window blocked: its
+    // showing and their restoring are slices of work of their own.
     if (!open(path))
         return false;
-    d->spotTab->clean();
-    d->portfolioTab->clean();
-    d->pdfTab->clean();
-    d->hjbTab->clean();
-    d->composer->scene()->recaptureFiles();
-    if (!feedIsolinesValues(d->composer)) {
-        d->fileOutcome = FileIncomplete;
-        return false;
-    }
-    updateSpotTab();
-    updatePortfolioTab();
-    updatePDFTab();
-    updateHJBTab();
-    d->fileOutcome = runProcess(GraphsComposition, QStringLiteral("Graphs")) ? FileDone : FileIncomplete;
-    return true;
+    bool restored = false;
+    const QList<std::function<bool()>> restoring{
+        [this] {
+            d->spotTab->clean();
+            return true;
+        },
+        [this] {
+            d->portfolioTab->clean();
+            return true;
+        },
+        [this] {
+            d->pdfTab->clean();
+            d->hjbTab->clean();
+            d->composer->scene()->recaptureFiles();
+            return feedIsolinesValues(d->composer);
+        },
+        [this] {
+            updateSpotTab();
+            updatePortfolioTab();
+            return true;
+        },
+        [this, &restored] {
+            updatePDFTab();
+            updateHJBTab();
+            restored = true;
+            return true;
+        }};
+    const bool ran = runProcess(GraphsComposition, QStringLiteral("Graphs"), restoring);
+    d->fileOutcome = ran ? FileDone : FileIncomplete;
+    return restored;
 }
 
 velorinComposerTab::FileOutcome velorinComposerTab::lastFileOutcome() const

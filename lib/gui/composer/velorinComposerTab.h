@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class jnxAbstractView;
 class jnxComposerSceneNode;
 class velorinComposerTabPrivate;
@@ -68,8 +70,12 @@ public:
     // graphs (project, graphs-data file) keeps the graphs it restored and its
     // message names those it could not. A run whose nodes only warned keeps
     // its result, and its end message names the warnings. True when the run
-    // went to its end with no node failed.
-    bool runProcess(CompositionType type, const QString &name);
+    // went to its end with no node failed. The steps of beforeRun do what
+    // must precede the run once its dialog is up, the window blocked, each on
+    // a turn of the event loop of its own; when one fails, nothing runs and
+    // the composition stays as it is.
+    bool runProcess(CompositionType type, const QString &name,
+                    const QList<std::function<bool()>> &beforeRun = {});
 
     // Builds the composition of that kind from the tabs and writes it, under
     // a progress dialog whose Cancel stops the write while the window keeps

@@ -3,6 +3,7 @@
 #include "jnxAbstractView.h"
 #include "jnxAbstractViewFactory.h"
 #include "jnxComposerTransmitterEmitter.h"
+#include "jnxReleaseAside.h"
 #include "jnxXml.h"
 
 class jnxComposerNodeFilePrivate
@@ -23,6 +24,13 @@ jnxComposerNodeFile::jnxComposerNodeFile() : d(new jnxComposerNodeFilePrivate)
 
 jnxComposerNodeFile::~jnxComposerNodeFile()
 {
+    // A view's content runs to hundreds of megabytes: the composition is
+    // freed on the window thread, the content on a pool thread.
+    const int freedAside = 1 << 16;
+    if (d->content.size() >= freedAside) {
+        d->value = QString();
+        jnxReleaseAside::release(d->content);
+    }
     delete d;
 }
 
