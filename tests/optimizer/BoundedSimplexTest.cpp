@@ -1,7 +1,8 @@
 // The bounded simplex search against minima known in closed form: inside the
 // box, on a face, on an edge where a coordinate searched on its logarithm
 // reaches a lower bound of 1e-16, and at the kink of a sum of absolute values;
-// from near and far starts, the same point whatever the start.
+// from near and drawn starts and from every corner of the box, the same point
+// whatever the start, a coordinate on a bound exactly on it.
 #include "BoundedSimplex.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,14 @@ TEST(BoundedSimplex, reachesTheBoundedMinimumFromNearAndFarStarts)
         const BoundedSimplex simplex(c.objective, c.lower, c.upper);
         std::vector<std::vector<double> > starts;
         starts.push_back(c.minimum);
+        // At a corner every axis step leads out of the box or, across the
+        // kink, uphill.
+        for (std::size_t corner = 0; corner < (std::size_t(1) << c.lower.size()); ++corner) {
+            std::vector<double> start(c.lower.size());
+            for (std::size_t i = 0; i < start.size(); ++i)
+                start[i] = (corner >> i) & 1 ? c.upper[i] : c.lower[i];
+            starts.push_back(start);
+        }
         for (int k = 0; k < 5; ++k) {
             std::vector<double> start(c.lower.size());
             for (std::size_t i = 0; i < start.size(); ++i)
@@ -47,12 +56,17 @@ TEST(BoundedSimplex, reachesTheBoundedMinimumFromNearAndFarStarts)
             starts.push_back(start);
         }
         for (const std::vector<double>& start : starts) {
+            SCOPED_TRACE(::testing::PrintToString(start));
             std::vector<double> x;
             const double value = simplex.minimiseOverFaces({start}, x);
             ASSERT_EQ(x.size(), c.minimum.size());
             EXPECT_LE(value, c.objective(c.minimum) + 1e-12);
-            for (std::size_t i = 0; i < x.size(); ++i)
+            for (std::size_t i = 0; i < x.size(); ++i) {
                 EXPECT_NEAR(x[i], c.minimum[i], 1e-6 * (1.0 + std::fabs(c.minimum[i]))) << "coordinate " << i;
+                if (c.minimum[i] == c.lower[i] || c.minimum[i] == c.upper[i]) {
+                    EXPECT_EQ(x[i], c.minimum[i]) << "coordinate " << i << " on its bound";
+                }
+            }
         }
     }
 }
