@@ -294,8 +294,11 @@ double BoundedSimplex::minimiseOverFaces(const std::vector<std::vector<double> >
         }
         if (!exists)
             continue;
+        // A face that comes within rounding of the best point is kept: off
+        // a face along which the value is flat, a point a hair from it may
+        // score lower by rounding alone.
         const double value = d->descend(v, free);
-        if (value <= least) {
+        if (value <= least + 1e-13 * std::fabs(least)) {
             least = value;
             best = d->fromSearch(v);
         }
