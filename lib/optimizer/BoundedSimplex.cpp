@@ -25,13 +25,13 @@ public:
     // One Nelder-Mead search from u over the coordinates that free marks,
     // until the simplex's values agree or 2000 steps; u becomes its best
     // point, whose value it returns. The first simplex steps from u along
-    // each axis, or, turned, along a staircase: each vertex one axis step
-    // further from u than the last, the last one step along every axis.
-    double search(std::vector<double>& u, const std::vector<bool>& free, bool turned = false) const;
+    // each axis, or along a staircase: each vertex one axis step further
+    // from u than the last, the last one step along every axis.
+    double search(std::vector<double>& u, const std::vector<bool>& free, bool staircase = false) const;
     // Searches from u, each restarted from the best point of the last (a
     // simplex that collapsed away from the minimum starts afresh), until a
-    // restart of each kind, plain and turned, lowers the value by no more
-    // than rounding.
+    // restart of each kind, along the axes and along a staircase, lowers the
+    // value by no more than rounding.
     double descend(std::vector<double>& u, const std::vector<bool>& free) const;
     // u with every coordinate of axes within rounding (as collapsed() reads
     // it) of a bound put on it.
@@ -78,7 +78,7 @@ std::vector<double> BoundedSimplexPrivate::inside(std::vector<double> u) const
     return u;
 }
 
-double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<bool>& free, bool turned) const
+double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<bool>& free, bool staircase) const
 {
     // The simplex: u and a step of a tenth of each free coordinate (of the
     // largest coordinate's size for one at 0), turned back where a bound
@@ -103,7 +103,7 @@ double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<b
         behind[i] -= step;
         ahead = inside(ahead);
         behind = inside(behind);
-        if (turned && a > 0)
+        if (staircase && a > 0)
             simplex[a + 1] = simplex[a];
         simplex[a + 1][i] = ahead[i] - u[i] >= u[i] - behind[i] ? ahead[i] : behind[i];
     }
@@ -169,8 +169,8 @@ double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<b
 
 std::vector<double> BoundedSimplexPrivate::onBounds(std::vector<double> u, const std::vector<std::size_t>& axes) const
 {
-    const auto near = [](double a, double b) {
-        return std::fabs(a - b) <= 1e-13 * std::max(std::fabs(a), std::fabs(b));
+    const auto near = [](double a, double bound) {
+        return std::isfinite(bound) && std::fabs(a - bound) <= 1e-13 * std::max(std::fabs(a), std::fabs(bound));
     };
     for (std::size_t i : axes) {
         if (near(u[i], low[i]))
@@ -198,15 +198,16 @@ bool BoundedSimplexPrivate::collapsed(const std::vector<std::vector<double> >& s
 
 double BoundedSimplexPrivate::descend(std::vector<double>& u, const std::vector<bool>& free) const
 {
-    // The restarts turn the simplex by turns: where a kink runs across the
-    // axes (at a corner of the box, say), every axis step may lead uphill
-    // while a step along the staircase leads down. u is kept once restarts
-    // of both kinds from it lower the value by no more than rounding.
+    // The restarts alternate a staircase simplex with one along the axes:
+    // where a kink runs across the axes (at a corner of the box, say), every
+    // axis step may lead uphill while the staircase's last step leads down.
+    // u is kept once restarts of both kinds from it lower the value by no
+    // more than rounding.
     double least = search(u, free);
-    bool turned = true, settled = false;
-    for (int restart = 0; restart < 20 && !stopped(); ++restart, turned = !turned) {
+    bool staircase = true, settled = false;
+    for (int restart = 0; restart < 20 && !stopped(); ++restart, staircase = !staircase) {
         std::vector<double> v = u;
-        const double next = search(v, free, turned);
+        const double next = search(v, free, staircase);
         const bool lower = next < least - 1e-13 * std::fabs(least);
         if (!lower && settled)
             break;

@@ -28,9 +28,9 @@ public:
     void setStopCondition(const std::function<bool()>& stop);
 
     // From x, within the bounds: simplex searches, each restarted from the
-    // best point of the last, until restarts with the simplex along the axes
-    // and turned off them both lower the value by no more than rounding. x
-    // becomes the best point; returns its value.
+    // best point of the last, until restarts with a simplex along the axes
+    // and with one along a staircase both lower the value by no more than
+    // rounding. x becomes the best point; returns its value.
     double minimise(std::vector<double>& x) const;
 
     // The least value over the box: a search from every start, restarted
