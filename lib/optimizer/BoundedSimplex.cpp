@@ -24,12 +24,18 @@ public:
 
     // One Nelder-Mead search from u over the coordinates that free marks,
     // until the simplex's values agree or 2000 steps; u becomes its best
-    // point, whose value it returns.
-    double search(std::vector<double>& u, const std::vector<bool>& free) const;
+    // point, whose value it returns. The first simplex steps from u along
+    // each axis, or along a staircase: each vertex one axis step further
+    // from u than the last, the last one step along every axis.
+    double search(std::vector<double>& u, const std::vector<bool>& free, bool staircase = false) const;
     // Searches from u, each restarted from the best point of the last (a
-    // simplex that collapsed away from the minimum starts afresh), until one
-    // lowers the value by no more than rounding.
+    // simplex that collapsed away from the minimum starts afresh), until a
+    // restart of each kind, along the axes and along a staircase, lowers the
+    // value by no more than rounding.
     double descend(std::vector<double>& u, const std::vector<bool>& free) const;
+    // u with every coordinate of axes within rounding (as collapsed() reads
+    // it) of a bound put on it.
+    std::vector<double> onBounds(std::vector<double> u, const std::vector<std::size_t>& axes) const;
     // True when the simplex spans no more than rounding along every free axis.
     static bool collapsed(const std::vector<std::vector<double> >& simplex, const std::vector<std::size_t>& axes);
     bool stopped() const { return stop && stop(); }
@@ -72,7 +78,7 @@ std::vector<double> BoundedSimplexPrivate::inside(std::vector<double> u) const
     return u;
 }
 
-double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<bool>& free) const
+double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<bool>& free, bool staircase) const
 {
     // The simplex: u and a step of a tenth of each free coordinate (of the
     // largest coordinate's size for one at 0), turned back where a bound
@@ -97,7 +103,9 @@ double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<b
         behind[i] -= step;
         ahead = inside(ahead);
         behind = inside(behind);
-        simplex[a + 1] = ahead[i] - u[i] >= u[i] - behind[i] ? ahead : behind;
+        if (staircase && a > 0)
+            simplex[a + 1] = simplex[a];
+        simplex[a + 1][i] = ahead[i] - u[i] >= u[i] - behind[i] ? ahead[i] : behind[i];
     }
     std::vector<double> values(n + 1);
     for (std::size_t p = 0; p <= n; ++p)
@@ -151,9 +159,26 @@ double BoundedSimplexPrivate::search(std::vector<double>& u, const std::vector<b
             }
         }
     }
+    // A coordinate that ends nearer a bound than the simplex resolves is
+    // put on it: else rounding in the values could keep a point a hair
+    // inside over the same point on the face.
     const std::size_t best = std::min_element(values.begin(), values.end()) - values.begin();
-    u = simplex[best];
-    return values[best];
+    u = onBounds(simplex[best], axes);
+    return u == simplex[best] ? values[best] : value(u);
+}
+
+std::vector<double> BoundedSimplexPrivate::onBounds(std::vector<double> u, const std::vector<std::size_t>& axes) const
+{
+    const auto near = [](double a, double bound) {
+        return std::isfinite(bound) && std::fabs(a - bound) <= 1e-13 * std::max(std::fabs(a), std::fabs(bound));
+    };
+    for (std::size_t i : axes) {
+        if (near(u[i], low[i]))
+            u[i] = low[i];
+        else if (near(u[i], high[i]))
+            u[i] = high[i];
+    }
+    return u;
 }
 
 bool BoundedSimplexPrivate::collapsed(const std::vector<std::vector<double> >& simplex,
@@ -173,14 +198,24 @@ bool BoundedSimplexPrivate::collapsed(const std::vector<std::vector<double> >& s
 
 double BoundedSimplexPrivate::descend(std::vector<double>& u, const std::vector<bool>& free) const
 {
+    // The restarts alternate a staircase simplex with one along the axes:
+    // where a kink runs across the axes (at a corner of the box, say), every
+    // axis step may lead uphill while the staircase's last step leads down.
+    // u is kept once restarts of both kinds from it lower the value by no
+    // more than rounding.
     double least = search(u, free);
-    for (int restart = 0; restart < 20 && !stopped(); ++restart) {
+    bool staircase = true, settled = false;
+    for (int restart = 0; restart < 20 && !stopped(); ++restart, staircase = !staircase) {
         std::vector<double> v = u;
-        const double next = search(v, free);
-        if (!(next < least - 1e-13 * std::fabs(least)))
+        const double next = search(v, free, staircase);
+        const bool lower = next < least - 1e-13 * std::fabs(least);
+        if (!lower && settled)
             break;
-        u = v;
-        least = next;
+        settled = !lower;
+        if (lower) {
+            u = v;
+            least = next;
+        }
     }
     return least;
 }
@@ -260,8 +295,11 @@ double BoundedSimplex::minimiseOverFaces(const std::vector<std::vector<double> >
         }
         if (!exists)
             continue;
+        // A face that comes within rounding of the best point is kept: off
+        // a face along which the value is flat, a point a hair from it may
+        // score lower by rounding alone.
         const double value = d->descend(v, free);
-        if (value <= least) {
+        if (value <= least + 1e-13 * std::fabs(least)) {
             least = value;
             best = d->fromSearch(v);
         }

@@ -28,15 +28,17 @@ public:
     void setStopCondition(const std::function<bool()>& stop);
 
     // From x, within the bounds: simplex searches, each restarted from the
-    // best point of the last, until a search lowers the value by no more
-    // than rounding. x becomes the best point; returns its value.
+    // best point of the last, until restarts with a simplex along the axes
+    // and with one along a staircase both lower the value by no more than
+    // rounding. x becomes the best point; returns its value.
     double minimise(std::vector<double>& x) const;
 
     // The least value over the box: a search from every start, restarted
     // from the three best ends, then, from the best point, a search on every
     // face of the box (each choice of coordinates held on a finite bound, the
-    // others searched). x becomes the best point; returns its value
-    // (infinite without starts).
+    // others searched). x becomes the best point, one on a face where that
+    // comes within rounding of the best; returns its value (infinite without
+    // starts).
     double minimiseOverFaces(const std::vector<std::vector<double> >& starts, std::vector<double>& x) const;
 
 private:

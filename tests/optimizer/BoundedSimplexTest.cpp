@@ -1,11 +1,14 @@
 // The bounded simplex search against minima known in closed form: inside the
-// box, on a face, on an edge where a coordinate searched on its logarithm
-// reaches a lower bound of 1e-16, and at the kink of a sum of absolute values;
-// from near and far starts, the same point whatever the start.
+// box, on a face (also of a box without some bounds), on an edge where a
+// coordinate searched on its logarithm reaches a lower bound of 1e-16, and at
+// the kink of a sum of absolute values;
+// from near and drawn starts and from every corner of the box, the same point
+// whatever the start, a coordinate on a bound exactly on it.
 #include "BoundedSimplex.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -29,6 +32,9 @@ TEST(BoundedSimplex, reachesTheBoundedMinimumFromNearAndFarStarts)
         // The second coordinate, searched on its logarithm, falls to its floor.
         {"floor", [](const std::vector<double>& x) { return std::pow(x[0] - 1.0, 2) + x[1] + std::fabs(x[2] + 0.25); },
          {-4.0, 1e-16, -1.0}, {4.0, 800.0, 1.0}, {1.0, 1e-16, -0.25}},
+        // A bound on one side of each axis, none on the other.
+        {"half-bounded", [](const std::vector<double>& x) { return std::pow(x[0] - 2.0, 2) + 4.0 * std::pow(x[1] + 2.0, 2); },
+         {-HUGE_VAL, -5.0}, {1.0, HUGE_VAL}, {1.0, -2.0}},
         // Kinks along both axes through the minimum.
         {"kink", [](const std::vector<double>& x) { return std::fabs(x[0] - 0.7) + 2.0 * std::fabs(x[1] - x[0]); },
          {-3.0, -3.0}, {3.0, 3.0}, {0.7, 0.7}}};
@@ -38,21 +44,40 @@ TEST(BoundedSimplex, reachesTheBoundedMinimumFromNearAndFarStarts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BoundedSimplex simplex(c.objective, c.lower, c.upper);
+        // Starts within the box, 10 standing in for an infinite bound.
+        std::vector<double> lower = c.lower, upper = c.upper;
+        for (std::size_t i = 0; i < lower.size(); ++i) {
+            lower[i] = std::max(lower[i], -10.0);
+            upper[i] = std::min(upper[i], 10.0);
+        }
         std::vector<std::vector<double> > starts;
         starts.push_back(c.minimum);
-        for (int k = 0; k < 5; ++k) {
-            std::vector<double> start(c.lower.size());
+        // At a corner every axis step leads out of the box or, across the
+        // kink, uphill.
+        for (std::size_t corner = 0; corner < (std::size_t(1) << lower.size()); ++corner) {
+            std::vector<double> start(lower.size());
             for (std::size_t i = 0; i < start.size(); ++i)
-                start[i] = std::uniform_real_distribution<double>(c.lower[i], c.upper[i])(draws);
+                start[i] = (corner >> i) & 1 ? upper[i] : lower[i];
+            starts.push_back(start);
+        }
+        for (int k = 0; k < 5; ++k) {
+            std::vector<double> start(lower.size());
+            for (std::size_t i = 0; i < start.size(); ++i)
+                start[i] = std::uniform_real_distribution<double>(lower[i], upper[i])(draws);
             starts.push_back(start);
         }
         for (const std::vector<double>& start : starts) {
+            SCOPED_TRACE(::testing::PrintToString(start));
             std::vector<double> x;
             const double value = simplex.minimiseOverFaces({start}, x);
             ASSERT_EQ(x.size(), c.minimum.size());
             EXPECT_LE(value, c.objective(c.minimum) + 1e-12);
-            for (std::size_t i = 0; i < x.size(); ++i)
+            for (std::size_t i = 0; i < x.size(); ++i) {
                 EXPECT_NEAR(x[i], c.minimum[i], 1e-6 * (1.0 + std::fabs(c.minimum[i]))) << "coordinate " << i;
+                if (c.minimum[i] == c.lower[i] || c.minimum[i] == c.upper[i]) {
+                    EXPECT_EQ(x[i], c.minimum[i]) << "coordinate " << i << " on its bound";
+                }
+            }
         }
     }
 }
