@@ -488,11 +488,18 @@ void velorinPlot3DViewPrivate::loadSurface()
     else
         velorinPlot3DSurface::meshNodes(*xValues, *yValues, *zValues, plane, nodes, unit);
     const TripleField &loadedNodes = prepared ? prepared->nodes() : nodes;
-    meshCells(loadedNodes.empty() ? 0 : nx, ny, cells);
-    if (!hasValidContext())
+    // The cells depend on the grid alone: a refresh of the same grid keeps them.
+    const std::pair<long long, long long> grid(loadedNodes.empty() ? 0 : nx, ny);
+    if (grid != cellsGrid) {
+        meshCells(grid.first, grid.second, cells);
+        cellsGrid = grid;
+    }
+    if (!hasValidContext()) {
         fitCoordinateSystem(loadedNodes);
-    else if (!prepared || !loadPreparedMesh())
+    } else if (!prepared || !loadPreparedMesh()) {
         loadFromData(loadedNodes, cells);
+        meshCellsGrid = grid;
+    }
     surfaceShown = !cells.empty();
     cellArraysStale = true;
     if (!surfaceShown) {
@@ -522,7 +529,10 @@ bool velorinPlot3DViewPrivate::loadPreparedMesh()
     // What loading the nodes and cells does, with the normals and the box
     // as the surface brings them: copies into fields that keep their storage.
     mesh->nodes = prepared->nodes();
-    mesh->cells = cells;
+    if (meshCellsGrid != cellsGrid || mesh->cells.size() != cells.size()) {
+        mesh->cells = cells;
+        meshCellsGrid = cellsGrid;
+    }
     mesh->normals = prepared->normals();
     mesh->setHull(prepared->hull());
     updateData();

@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -161,6 +162,11 @@ private:
     // that refreshes of a surface of the same size allocate no mesh anew.
     Qwt3D::TripleField nodes;
     Qwt3D::CellField cells;
+    // The grids (nodes along x and y) whose cells the field above and the
+    // plot's mesh hold, so that a load of the same grid writes no cell.
+    // Only a load writes the mesh's cells (a vector export puts them back).
+    std::pair<long long, long long> cellsGrid{-1, -1};
+    std::pair<long long, long long> meshCellsGrid{-1, -1};
     // The values drawn instead of a surface that is flat within its precision.
     jnxContainerVector<double> plane;
     // The arrays of the loaded cells when the surface came without them,
