@@ -88,7 +88,8 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
               return;
           }
           drawSurface();
-      })
+      }),
+      axesUnnumbering([this] { unnumberAxes(); }), axesRenumbering([this] { renumberAxes(); })
 {
     installScales();
     // Once the views are built and the program idles: not at a run's first refresh.
@@ -127,6 +128,8 @@ bool velorinPlot3DViewPrivate::eventFilter(QObject *watched, QEvent *event)
 
 velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
 {
+    coordinates()->detach(&axesUnnumbering);
+    coordinates()->detach(&axesRenumbering);
     coordinates()->detach(&surfaceDrawing);
     coordinates()->detach(&tickPlanner);
 }
@@ -158,10 +161,38 @@ void velorinPlot3DViewPrivate::attachDrawings()
 {
     // A new coordinate system forgets what was attached to it: the surface
     // and the planner go last again, after the axes.
+    coordinates()->detach(&axesUnnumbering);
+    coordinates()->detach(&axesRenumbering);
     coordinates()->detach(&surfaceDrawing);
     coordinates()->detach(&tickPlanner);
+    // A box draws all its axes, attached in their order; the plot attaches
+    // a frame's as it draws them. A vector export takes what the plot draws.
+    if (!drawingAxisNumbers && !exporting && coordinates()->style() == BOX) {
+        coordinates()->attach(&axesUnnumbering);
+        for (Axis &axis : coordinates()->axes) {
+            coordinates()->detach(&axis);
+            coordinates()->attach(&axis);
+        }
+        coordinates()->attach(&axesRenumbering);
+    }
     coordinates()->attach(&surfaceDrawing);
     coordinates()->attach(&tickPlanner);
+}
+
+void velorinPlot3DViewPrivate::unnumberAxes()
+{
+    numberedAxes.clear();
+    for (Axis &axis : coordinates()->axes) {
+        numberedAxes.push_back(axis.numbers());
+        axis.setNumbers(false);
+    }
+}
+
+void velorinPlot3DViewPrivate::renumberAxes()
+{
+    for (size_t a = 0; a < numberedAxes.size() && a < coordinates()->axes.size(); ++a)
+        coordinates()->axes[a].setNumbers(numberedAxes[a]);
+    numberedAxes.clear();
 }
 
 void velorinPlot3DViewPrivate::paintEvent(QPaintEvent *event)

@@ -133,6 +133,10 @@ public:
     // True: a filled surface is drawn from its cells' arrays; false: the
     // plot draws it a node at a time, which gives the same picture.
     bool drawingFromArrays = true;
+    // False: the axes' own numbers, all empty (the tick planner writes the
+    // numbers), are not drawn in a box; true: the plot draws them, which
+    // gives the same picture.
+    bool drawingAxisNumbers = false;
     // Whether the surface loaded is drawn from its cells' arrays: a filled
     // mesh without floor, while drawingFromArrays, where the context offers
     // OpenGL 1.4. Else the plot draws it.
@@ -157,6 +161,15 @@ protected:
 
 private:
     velorinPlot3DDrawCall surfaceDrawing;
+    // Around the axes' drawing: the plot renders each empty number of an
+    // axis at every paint, in the axes it chose to number as it draws. The
+    // numbers are off while the axes draw and on again for the tick
+    // planner, which numbers the same axes.
+    velorinPlot3DDrawCall axesUnnumbering;
+    velorinPlot3DDrawCall axesRenumbering;
+    std::vector<bool> numberedAxes;
+    void unnumberAxes();
+    void renumberAxes();
     // The mesh last made here, refilled in place at each load: the plot copies
     // it into fields of its own, which then keep their storage as well, so
     // that refreshes of a surface of the same size allocate no mesh anew.

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -295,4 +296,56 @@ TEST(velorinPlot3DSurface, CellArraysDrawThePlotsOwnPicture)
                     EXPECT_EQ(fromArrays.normal[c], byPlot.normal[c]) << "normal " << c;
             }
     }
+}
+
+// The axes' own numbers, all empty, left out of a box give the picture the
+// plot draws with them, in a box and in a frame, on a light and on a dark
+// background; the same axes are numbered and stay numbered after the paint.
+TEST(velorinPlot3DSurface, AxesWithoutTheirEmptyNumbersDrawThePlotsOwnPicture)
+{
+    ShownView view;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
+    ASSERT_TRUE(view.plot->hasValidContext());
+    const Sampled folded("folded", 9, 7, [](int i, int j) { return 3.0 * std::sin(2.5 * i) * std::cos(1.7 * j); });
+    view.view.setData(&folded.x, &folded.y, &folded.z);
+    view.view.setTitle(QStringLiteral("Folded"));
+    view.view.setAxisTitleX(QStringLiteral("x"));
+    view.view.setAxisTitleZ(QStringLiteral("value"));
+    struct Drawn
+    {
+        QImage picture;
+        QList<QList<velorinPlot3DTickPlanner::Text>> numbers;
+        std::vector<bool> numbered;
+    };
+    const auto paint = [&](bool withNumbers) {
+        view.plot->drawingAxisNumbers = withNumbers;
+        view.view.update();
+        Drawn drawn;
+        drawn.picture = view.plot->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+        drawn.numbers = view.plot->tickPlanner.numbers();
+        for (const Qwt3D::Axis &axis : view.plot->coordinates()->axes)
+            drawn.numbered.push_back(axis.numbers());
+        return drawn;
+    };
+    for (bool box : {true, false})
+        for (const QColor &background : {QColor(Qt::white), QColor(20, 30, 90)}) {
+            SCOPED_TRACE(testing::Message() << (box ? "box" : "frame") << ", background " << qPrintable(background.name()));
+            view.view.setBoxVisible(box);
+            view.view.setBackgroundColor(background);
+            QImage settled;
+            for (int round = 0; round < 8; ++round) {
+                const QImage picture = paint(true).picture;
+                if (picture == settled)
+                    break;
+                settled = picture;
+            }
+            const Drawn without = paint(false);
+            const Drawn with = paint(true);
+            ASSERT_EQ(with.picture, settled) << "the box did not stand still";
+            EXPECT_TRUE(without.picture == with.picture) << "pixels differ";
+            EXPECT_EQ(without.numbers, with.numbers);
+            EXPECT_FALSE(without.numbers.isEmpty());
+            EXPECT_EQ(without.numbered, with.numbered);
+            EXPECT_NE(std::count(with.numbered.begin(), with.numbered.end(), true), 0);
+        }
 }
