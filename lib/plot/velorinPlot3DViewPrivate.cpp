@@ -2,6 +2,7 @@
 
 #include "jnxContainerVector.h"
 #include "velorinPlot3DSurface.h"
+#include "velorinPlot3DTableColour.h"
 #include "velorinPlot3DUnitScale.h"
 
 #include <qwt3d_io_gl2ps.h>
@@ -391,14 +392,20 @@ void velorinPlot3DViewPrivate::drawSurface()
         ownCellArrays = velorinPlot3DCellArrays();
     else if (cellArraysStale)
         ownCellArrays.assign(nx, ny, mesh->nodes, mesh->normals);
-    // The colours, the plot's, once a load and again when the plot takes others.
-    if (cellArraysStale || colouredWith != dataColor()) {
+    // The colours a prepared surface brings when they are the plot's; else
+    // the plot's, made once a load and again when the plot takes others.
+    const std::vector<float> *colours = &cornerColours;
+    if (prepared && !prepared->colourTable().empty() && hull().minVertex.z == prepared->hull().minVertex.z &&
+        hull().maxVertex.z == prepared->hull().maxVertex.z &&
+        velorinPlot3DTableColour::sameTable(prepared->colourTable(), velorinPlot3DTableColour::tableOf(*dataColor()))) {
+        colours = &prepared->cornerColours();
+        colouredWith = nullptr;
+    } else if (cellArraysStale || colouredWith != dataColor()) {
         arrays.cornerColours(*dataColor(), mesh->nodes, cornerColours);
         colouredWith = dataColor();
     }
     cellArraysStale = false;
-    arrays.draw(*context()->contextHandle()->versionFunctions<QOpenGLFunctions_1_4>(), cornerColours,
-                polygonOffset());
+    arrays.draw(*context()->contextHandle()->versionFunctions<QOpenGLFunctions_1_4>(), *colours, polygonOffset());
 }
 
 void velorinPlot3DViewPrivate::createData()

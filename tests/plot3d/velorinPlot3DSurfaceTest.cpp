@@ -2,6 +2,7 @@
 // Xvfb; the application object is the GL test program's).
 #include "jnxContainerVector.h"
 #include "velorinPlot3DSurface.h"
+#include "velorinPlot3DTableColour.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
 #include "velorinWaitUntil.h"
@@ -216,7 +217,7 @@ struct Painted
 } // namespace
 
 // The cells drawn from their arrays give the plot's own picture to the last
-// pixel, for surfaces prepared and given as vectors alike: smooth, folded so
+// pixel, for surfaces prepared with their colours and given as vectors alike: smooth, folded so
 // that their backs show, rough, huge, flat, of one cell, unlit as the view
 // shows them and lit, with a normal current that the first corner drawn
 // takes; the paint leaves the normal current that the plot leaves.
@@ -239,9 +240,11 @@ TEST(velorinPlot3DSurface, CellArraysDrawThePlotsOwnPicture)
     ShownView view;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
     ASSERT_TRUE(view.plot->hasValidContext());
+    // Prepared with their colours in the view's colour table.
+    ASSERT_FALSE(view.view.colourTable().empty());
     std::vector<std::unique_ptr<velorinPlot3DSurface>> prepared;
     for (const Sampled &c : cases)
-        prepared.emplace_back(new velorinPlot3DSurface(c.x, c.y, c.z));
+        prepared.emplace_back(new velorinPlot3DSurface(c.x, c.y, c.z, view.view.colourTable()));
     // Paints the surface shown, drawn from the arrays or by the plot, with
     // a normal current that differs from every normal of the surfaces.
     const auto paint = [&](bool fromArrays) {
@@ -348,4 +351,45 @@ TEST(velorinPlot3DSurface, AxesWithoutTheirEmptyNumbersDrawThePlotsOwnPicture)
             EXPECT_EQ(without.numbered, with.numbered);
             EXPECT_NE(std::count(with.numbered.begin(), with.numbered.end(), true), 0);
         }
+}
+
+// A table's colours spread over a z range are the plot's standard colours
+// over the z range of its data, at and between the table's steps, beyond
+// the range and over a range of no length.
+TEST(velorinPlot3DSurface, TableColourIsThePlotsStandardColour)
+{
+    ShownView view;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
+    const Sampled bowl("bowl", 17, 12, [](int i, int j) { return 0.05 * (i - 6) * (i - 6) - 0.2 * j; });
+    const Sampled flat("flat", 5, 4, [](int, int) { return 2.5; });
+    const Sampled offset("offset", 6, 5, [](int i, int j) { return 1e3 + 0.37 * i * j; });
+    for (const Sampled *c : {&bowl, &flat, &offset}) {
+        SCOPED_TRACE(c->name);
+        view.view.setData(&c->x, &c->y, &c->z);
+        const Qwt3D::Color &standard = *view.plot->dataColor();
+        const Qwt3D::ColorVector table = velorinPlot3DTableColour::tableOf(standard);
+        ASSERT_EQ(table.size(), 100u);
+        const double low = view.plot->hull().minVertex.z;
+        const double high = view.plot->hull().maxVertex.z;
+        const velorinPlot3DTableColour colour(table, low, high);
+        const double span = high > low ? high - low : 1.0;
+        std::vector<double> zs;
+        for (int k = -300; k <= 1300; ++k)
+            zs.push_back(low + span * k / 1000.0);
+        // Each step of the table, and a hair on either side of it.
+        for (int step = 0; step < 100; ++step) {
+            const double at = low + (high - low) * step / 99.0;
+            zs.insert(zs.end(), {at, std::nextafter(at, -1e300), std::nextafter(at, 1e300)});
+        }
+        for (double z : zs) {
+            const Qwt3D::RGBA expected = standard(0.0, 0.0, z);
+            const Qwt3D::RGBA actual = colour(0.0, 0.0, z);
+            ASSERT_TRUE(expected.r == actual.r && expected.g == actual.g && expected.b == actual.b &&
+                        expected.a == actual.a)
+                << "z " << z;
+        }
+    }
+    // Only the plot's own standard colours have a table to take.
+    ASSERT_FALSE(velorinPlot3DTableColour::tableOf(*view.plot->dataColor()).empty());
+    EXPECT_TRUE(velorinPlot3DTableColour::tableOf(velorinPlot3DTableColour({Qwt3D::RGBA()}, 0.0, 1.0)).empty());
 }
