@@ -393,3 +393,40 @@ TEST(velorinPlot3DSurface, TableColourIsThePlotsStandardColour)
     ASSERT_FALSE(velorinPlot3DTableColour::tableOf(*view.plot->dataColor()).empty());
     EXPECT_TRUE(velorinPlot3DTableColour::tableOf(velorinPlot3DTableColour({Qwt3D::RGBA()}, 0.0, 1.0)).empty());
 }
+
+// Colours the plot takes after a surface prepared with its colours was
+// shown are drawn, as the plot draws them, and no longer the surface's.
+TEST(velorinPlot3DSurface, ColoursTakenAfterAPreparedSurfaceAreDrawn)
+{
+    ShownView view;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
+    const Sampled bowl("bowl", 17, 12, [](int i, int j) { return 0.05 * (i - 6) * (i - 6) - 0.2 * j; });
+    const velorinPlot3DSurface surface(bowl.x, bowl.y, bowl.z, view.view.colourTable());
+    ASSERT_FALSE(surface.cornerColours().empty());
+    view.view.setSurface(&surface);
+    const auto paint = [&](bool fromArrays) {
+        view.plot->drawingFromArrays = fromArrays;
+        view.view.update();
+        return view.plot->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+    };
+    QImage before;
+    for (int round = 0; round < 8; ++round) {
+        const QImage picture = paint(true);
+        if (picture == before)
+            break;
+        before = picture;
+    }
+    Qwt3D::ColorVector reversed = surface.colourTable();
+    std::reverse(reversed.begin(), reversed.end());
+    // A standard colour of another table, then one of the surface's table again.
+    auto *other = new Qwt3D::StandardColor(view.plot);
+    other->setColorVector(reversed);
+    view.plot->setDataColor(other);
+    const QImage fromArrays = paint(true);
+    EXPECT_TRUE(fromArrays == paint(false)) << "pixels differ from the plot's";
+    EXPECT_FALSE(fromArrays == before) << "the surface's own colours drawn";
+    auto *again = new Qwt3D::StandardColor(view.plot);
+    again->setColorVector(surface.colourTable());
+    view.plot->setDataColor(again);
+    EXPECT_TRUE(paint(true) == before) << "the surface's colours not drawn again";
+}
