@@ -10,7 +10,8 @@
 
 // A surface z = f(x, y) and the mesh of it the 3-D view draws: copies of
 // the three vectors, the nodes in the drawing unit of z, their normals, the
-// box they fill and the arrays its cells are drawn from. Made on any thread
+// box they fill and the arrays its cells are drawn from, with their colours
+// when a colour table is given. Made on any thread
 // (a run's, while the GUI thread goes on), then handed to a view, which
 // loads the mesh as it is (the cells, of the grid alone, it makes itself).
 class velorinPlot3DSurface

@@ -156,7 +156,7 @@ void velorinPlot3DView::setSurface(const velorinPlot3DSurface *surface)
 
 Qwt3D::ColorVector velorinPlot3DView::colourTable() const
 {
-    return d ? velorinPlot3DTableColour::tableOf(*d->dataColor()) : Qwt3D::ColorVector();
+    return d && d->dataColor() ? velorinPlot3DTableColour::tableOf(*d->dataColor()) : Qwt3D::ColorVector();
 }
 
 const jnxContainerVector<double> *velorinPlot3DView::dataX() const

@@ -120,8 +120,9 @@ public:
     std::mutex colourTableLock;
     Qwt3D::ColorVector colourTable;
 
-    // The surface to draw of the three vectors: their copies and mesh; null
-    // when z does not hold a value for each node or holds one not finite.
+    // The surface to draw of the three vectors: their copies and mesh, and
+    // their colours in the colour table last shown; null when z does not
+    // hold a value for each node or holds one not finite.
     velorinPlot3DSurface *prepare(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
                                   const jnxContainerVector<double> &z)
     {
