@@ -168,7 +168,7 @@ void velorinPlot3DViewPrivate::attachDrawings()
     coordinates()->detach(&tickPlanner);
     // A box draws all its axes, attached in their order; the plot attaches
     // a frame's as it draws them. A vector export takes what the plot draws.
-    if (!drawingAxisNumbers && !exporting && coordinates()->style() == BOX) {
+    if (!drawingAxisTexts && !exporting && coordinates()->style() == BOX) {
         coordinates()->attach(&axesUnnumbering);
         for (Axis &axis : coordinates()->axes) {
             coordinates()->detach(&axis);
@@ -186,6 +186,7 @@ void velorinPlot3DViewPrivate::unnumberAxes()
     for (Axis &axis : coordinates()->axes) {
         numberedAxes.push_back(axis.numbers());
         axis.setNumbers(false);
+        axis.setLabel(false);
     }
 }
 

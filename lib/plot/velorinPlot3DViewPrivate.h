@@ -133,10 +133,10 @@ public:
     // True: a filled surface is drawn from its cells' arrays; false: the
     // plot draws it a node at a time, which gives the same picture.
     bool drawingFromArrays = true;
-    // False: the axes' own numbers, all empty (the tick planner writes the
-    // numbers), are not drawn in a box; true: the plot draws them, which
-    // gives the same picture.
-    bool drawingAxisNumbers = false;
+    // False: the axes' own numbers and titles, all empty (the tick planner
+    // writes them), are not drawn in a box; true: the plot draws them,
+    // which gives the same picture.
+    bool drawingAxisTexts = false;
     // Whether the surface loaded is drawn from its cells' arrays: a filled
     // mesh without floor, while drawingFromArrays, where the context offers
     // OpenGL 1.4. Else the plot draws it.
@@ -161,10 +161,11 @@ protected:
 
 private:
     velorinPlot3DDrawCall surfaceDrawing;
-    // Around the axes' drawing: the plot renders each empty number of an
-    // axis at every paint, in the axes it chose to number as it draws. The
-    // numbers are off while the axes draw and on again for the tick
-    // planner, which numbers the same axes.
+    // Around the axes' drawing: the plot renders each empty number and
+    // title of an axis at every paint, in the axes it chose to number as it
+    // draws. The numbers are off while the axes draw and on again for the
+    // tick planner, which numbers the same axes; the titles are off, which
+    // the plot turns on again as it chooses the axes at the next paint.
     velorinPlot3DDrawCall axesUnnumbering;
     velorinPlot3DDrawCall axesRenumbering;
     std::vector<bool> numberedAxes;

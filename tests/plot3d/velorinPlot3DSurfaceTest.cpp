@@ -301,10 +301,10 @@ TEST(velorinPlot3DSurface, CellArraysDrawThePlotsOwnPicture)
     }
 }
 
-// The axes' own numbers, all empty, left out of a box give the picture the
-// plot draws with them, in a box and in a frame, on a light and on a dark
+// The axes' own numbers and titles, all empty, left out of a box give the
+// picture the plot draws with them, in a box and in a frame, on a light and on a dark
 // background; the same axes are numbered and stay numbered after the paint.
-TEST(velorinPlot3DSurface, AxesWithoutTheirEmptyNumbersDrawThePlotsOwnPicture)
+TEST(velorinPlot3DSurface, AxesWithoutTheirEmptyTextsDrawThePlotsOwnPicture)
 {
     ShownView view;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
@@ -321,7 +321,7 @@ TEST(velorinPlot3DSurface, AxesWithoutTheirEmptyNumbersDrawThePlotsOwnPicture)
         std::vector<bool> numbered;
     };
     const auto paint = [&](bool withNumbers) {
-        view.plot->drawingAxisNumbers = withNumbers;
+        view.plot->drawingAxisTexts = withNumbers;
         view.view.update();
         Drawn drawn;
         drawn.picture = view.plot->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
