@@ -177,6 +177,18 @@ protected:
 // and the ratio's target could not be judged. At load 0.6 to 1, five
 // repetitions: the GUI thread 52.7 ms per refresh (at most 54.3), ratio
 // 1.155 (1.01-1.46).
+// The GUI thread then stopped colouring the surfaces (the run's thread
+// colours each with its mesh, in the colour table its view last showed:
+// all but a run's first refresh), writing the cells of a grid it already
+// held, and drawing the axes' own numbers and titles, all empty, which the
+// plot rendered as images at every paint of a box. Run in turn with the
+// build before, five repetitions each, on 8 hardware threads shared with
+// other builds and runs (load 0.3 to 9), in three pairs: the GUI thread
+// 46.3, 56.1 and 55.3 ms per refresh in medians (at most 57.6) against
+// 52.5, 64.2 and 59.7 (at most 70.6); ratio 1.13-1.20 against 1.11-1.17,
+// single runs 0.99-1.63 against 0.71-1.45. The build before, which gave
+// 39-53 ms at load below 1 in other sessions, gave 52-64 ms in these
+// minutes: the figures of this day run high.
 // Of a surface's refresh (18-25 ms on the GUI thread of a small program at
 // load 2 to 5, against 29-42 drawn a node at a time) the software OpenGL's
 // geometry work on the 80,000 triangles takes some 12 ms, 16 in the run,

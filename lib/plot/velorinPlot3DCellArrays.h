@@ -13,8 +13,9 @@ class QOpenGLFunctions_1_4;
 // least node, each corner in the colour of its node. The plot gives a node
 // its normal after the node, so that a corner is lit with the normal of the
 // corner drawn before it, the very first with the normal current as the
-// drawing starts: these arrays hold the normals so. Made on any thread; the
-// colours and the drawing belong to the thread of the plot's context.
+// drawing starts: these arrays hold the normals so. Made on any thread, and
+// coloured there in a colour usable there (the plot's own colours belong to
+// its thread); the drawing belongs to the thread of the plot's context.
 class velorinPlot3DCellArrays
 {
 public:

@@ -1,5 +1,6 @@
 #include "velorinPlot3DSurface.h"
 
+#include "velorinPlot3DTableColour.h"
 #include "velorinPlot3DViewPrivate.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ void copy(jnxContainerVector<double> &target, const jnxContainerVector<double> &
 } // namespace
 
 velorinPlot3DSurface::velorinPlot3DSurface(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
-                                           const jnxContainerVector<double> &z)
+                                           const jnxContainerVector<double> &z,
+                                           const Qwt3D::ColorVector &colourTable)
 {
     copy(m_x, x);
     copy(m_y, y);
@@ -34,6 +36,11 @@ velorinPlot3DSurface::velorinPlot3DSurface(const jnxContainerVector<double> &x, 
         high = Qwt3D::Triple(std::max(high.x, node.x), std::max(high.y, node.y), std::max(high.z, node.z));
     }
     m_hull = Qwt3D::ParallelEpiped(low, high);
+    // The plot's standard colours spread their table over the z range of its data, the hull's.
+    if (colourTable.empty() || m_normals.empty())
+        return;
+    m_colourTable = colourTable;
+    m_cellArrays.cornerColours(velorinPlot3DTableColour(m_colourTable, low.z, high.z), m_nodes, m_cornerColours);
 }
 
 void velorinPlot3DSurface::meshNormals(long long nx, long long ny, const Qwt3D::TripleField &nodes,

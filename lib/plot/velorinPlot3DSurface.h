@@ -6,16 +6,23 @@
 
 #include <qwt3d_types.h>
 
+#include <vector>
+
 // A surface z = f(x, y) and the mesh of it the 3-D view draws: copies of
 // the three vectors, the nodes in the drawing unit of z, their normals, the
-// box they fill and the arrays its cells are drawn from. Made on any thread
+// box they fill and the arrays its cells are drawn from, with their colours
+// when a colour table is given. Made on any thread
 // (a run's, while the GUI thread goes on), then handed to a view, which
 // loads the mesh as it is (the cells, of the grid alone, it makes itself).
 class velorinPlot3DSurface
 {
 public:
+    // With a colour table, the corners' colours are made too, as the view
+    // colours them when its colours are the plot's standard ones with that
+    // table.
     velorinPlot3DSurface(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
-                         const jnxContainerVector<double> &z);
+                         const jnxContainerVector<double> &z,
+                         const Qwt3D::ColorVector &colourTable = Qwt3D::ColorVector());
 
     const jnxContainerVector<double> &x() const { return m_x; }
     const jnxContainerVector<double> &y() const { return m_y; }
@@ -30,6 +37,10 @@ public:
     double unit() const { return m_unit; }
     // The cells' corners with their normals, as the view draws them.
     const velorinPlot3DCellArrays &cellArrays() const { return m_cellArrays; }
+    // The table the corners' colours were made with, empty when none were,
+    // and those colours (cellArrays' cornerColours).
+    const Qwt3D::ColorVector &colourTable() const { return m_colourTable; }
+    const std::vector<float> &cornerColours() const { return m_cornerColours; }
 
     // The nodes of x, y and z as drawn: z flat within its precision as the
     // plane it is (plane then holds that plane's values), in the unit of z.
@@ -54,4 +65,6 @@ private:
     Qwt3D::ParallelEpiped m_hull;
     double m_unit = 1.0;
     velorinPlot3DCellArrays m_cellArrays;
+    Qwt3D::ColorVector m_colourTable;
+    std::vector<float> m_cornerColours;
 };

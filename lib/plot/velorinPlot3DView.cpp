@@ -4,6 +4,7 @@
 #include "jnxContainerVector.h"
 #include "velorinPlot3DLevelLines.h"
 #include "velorinPlot3DSurface.h"
+#include "velorinPlot3DTableColour.h"
 #include "velorinPlot3DUnitScale.h"
 #include "velorinPlot3DViewPrivate.h"
 
@@ -151,6 +152,11 @@ void velorinPlot3DView::setSurface(const velorinPlot3DSurface *surface)
 {
     if (d && surface)
         d->showSurface(&surface->x(), &surface->y(), &surface->z(), surface);
+}
+
+Qwt3D::ColorVector velorinPlot3DView::colourTable() const
+{
+    return d && d->dataColor() ? velorinPlot3DTableColour::tableOf(*d->dataColor()) : Qwt3D::ColorVector();
 }
 
 const jnxContainerVector<double> *velorinPlot3DView::dataX() const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <qwt3d_types.h>
+
 template <typename T>
 class jnxContainerVector;
 class velorinPlot3DSurface;
@@ -47,6 +49,9 @@ public:
     // view keeps a pointer to the surface, which its owner keeps alive and
     // unchanged while the view may read it.
     void setSurface(const velorinPlot3DSurface *surface);
+    // The table of the surface's colours when they are the plot's standard
+    // ones, for a surface prepared with its colours; else empty.
+    Qwt3D::ColorVector colourTable() const;
     const jnxContainerVector<double> *dataX() const;
     const jnxContainerVector<double> *dataY() const;
     const jnxContainerVector<double> *dataZ() const;

@@ -2,6 +2,7 @@
 
 #include "jnxContainerVector.h"
 #include "velorinPlot3DSurface.h"
+#include "velorinPlot3DTableColour.h"
 #include "velorinPlot3DUnitScale.h"
 
 #include <qwt3d_io_gl2ps.h>
@@ -88,7 +89,8 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
               return;
           }
           drawSurface();
-      })
+      }),
+      axesUnnumbering([this] { unnumberAxes(); }), axesRenumbering([this] { renumberAxes(); })
 {
     installScales();
     // Once the views are built and the program idles: not at a run's first refresh.
@@ -127,6 +129,8 @@ bool velorinPlot3DViewPrivate::eventFilter(QObject *watched, QEvent *event)
 
 velorinPlot3DViewPrivate::~velorinPlot3DViewPrivate()
 {
+    coordinates()->detach(&axesUnnumbering);
+    coordinates()->detach(&axesRenumbering);
     coordinates()->detach(&surfaceDrawing);
     coordinates()->detach(&tickPlanner);
 }
@@ -158,10 +162,39 @@ void velorinPlot3DViewPrivate::attachDrawings()
 {
     // A new coordinate system forgets what was attached to it: the surface
     // and the planner go last again, after the axes.
+    coordinates()->detach(&axesUnnumbering);
+    coordinates()->detach(&axesRenumbering);
     coordinates()->detach(&surfaceDrawing);
     coordinates()->detach(&tickPlanner);
+    // A box draws all its axes, attached in their order; the plot attaches
+    // a frame's as it draws them. A vector export takes what the plot draws.
+    if (!drawingAxisTexts && !exporting && coordinates()->style() == BOX) {
+        coordinates()->attach(&axesUnnumbering);
+        for (Axis &axis : coordinates()->axes) {
+            coordinates()->detach(&axis);
+            coordinates()->attach(&axis);
+        }
+        coordinates()->attach(&axesRenumbering);
+    }
     coordinates()->attach(&surfaceDrawing);
     coordinates()->attach(&tickPlanner);
+}
+
+void velorinPlot3DViewPrivate::unnumberAxes()
+{
+    numberedAxes.clear();
+    for (Axis &axis : coordinates()->axes) {
+        numberedAxes.push_back(axis.numbers());
+        axis.setNumbers(false);
+        axis.setLabel(false);
+    }
+}
+
+void velorinPlot3DViewPrivate::renumberAxes()
+{
+    for (size_t a = 0; a < numberedAxes.size() && a < coordinates()->axes.size(); ++a)
+        coordinates()->axes[a].setNumbers(numberedAxes[a]);
+    numberedAxes.clear();
 }
 
 void velorinPlot3DViewPrivate::paintEvent(QPaintEvent *event)
@@ -360,14 +393,20 @@ void velorinPlot3DViewPrivate::drawSurface()
         ownCellArrays = velorinPlot3DCellArrays();
     else if (cellArraysStale)
         ownCellArrays.assign(nx, ny, mesh->nodes, mesh->normals);
-    // The colours, the plot's, once a load and again when the plot takes others.
-    if (cellArraysStale || colouredWith != dataColor()) {
+    // The colours a prepared surface brings when they are the plot's; else
+    // the plot's, made once a load and again when the plot takes others.
+    const std::vector<float> *colours = &cornerColours;
+    if (prepared && !prepared->colourTable().empty() && hull().minVertex.z == prepared->hull().minVertex.z &&
+        hull().maxVertex.z == prepared->hull().maxVertex.z &&
+        velorinPlot3DTableColour::sameTable(prepared->colourTable(), velorinPlot3DTableColour::tableOf(*dataColor()))) {
+        colours = &prepared->cornerColours();
+        colouredWith = nullptr;
+    } else if (cellArraysStale || colouredWith != dataColor()) {
         arrays.cornerColours(*dataColor(), mesh->nodes, cornerColours);
         colouredWith = dataColor();
     }
     cellArraysStale = false;
-    arrays.draw(*context()->contextHandle()->versionFunctions<QOpenGLFunctions_1_4>(), cornerColours,
-                polygonOffset());
+    arrays.draw(*context()->contextHandle()->versionFunctions<QOpenGLFunctions_1_4>(), *colours, polygonOffset());
 }
 
 void velorinPlot3DViewPrivate::createData()
@@ -488,11 +527,18 @@ void velorinPlot3DViewPrivate::loadSurface()
     else
         velorinPlot3DSurface::meshNodes(*xValues, *yValues, *zValues, plane, nodes, unit);
     const TripleField &loadedNodes = prepared ? prepared->nodes() : nodes;
-    meshCells(loadedNodes.empty() ? 0 : nx, ny, cells);
-    if (!hasValidContext())
+    // The cells depend on the grid alone: a refresh of the same grid keeps them.
+    const std::pair<long long, long long> grid(loadedNodes.empty() ? 0 : nx, ny);
+    if (grid != cellsGrid) {
+        meshCells(grid.first, grid.second, cells);
+        cellsGrid = grid;
+    }
+    if (!hasValidContext()) {
         fitCoordinateSystem(loadedNodes);
-    else if (!prepared || !loadPreparedMesh())
+    } else if (!prepared || !loadPreparedMesh()) {
         loadFromData(loadedNodes, cells);
+        meshCellsGrid = grid;
+    }
     surfaceShown = !cells.empty();
     cellArraysStale = true;
     if (!surfaceShown) {
@@ -522,7 +568,10 @@ bool velorinPlot3DViewPrivate::loadPreparedMesh()
     // What loading the nodes and cells does, with the normals and the box
     // as the surface brings them: copies into fields that keep their storage.
     mesh->nodes = prepared->nodes();
-    mesh->cells = cells;
+    if (meshCellsGrid != cellsGrid || mesh->cells.size() != cells.size()) {
+        mesh->cells = cells;
+        meshCellsGrid = cellsGrid;
+    }
     mesh->normals = prepared->normals();
     mesh->setHull(prepared->hull());
     updateData();

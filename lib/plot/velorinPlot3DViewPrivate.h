@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -132,6 +133,10 @@ public:
     // True: a filled surface is drawn from its cells' arrays; false: the
     // plot draws it a node at a time, which gives the same picture.
     bool drawingFromArrays = true;
+    // False: the axes' own numbers and titles, all empty (the tick planner
+    // writes them), are not drawn in a box; true: the plot draws them,
+    // which gives the same picture.
+    bool drawingAxisTexts = false;
     // Whether the surface loaded is drawn from its cells' arrays: a filled
     // mesh without floor, while drawingFromArrays, where the context offers
     // OpenGL 1.4. Else the plot draws it.
@@ -156,11 +161,26 @@ protected:
 
 private:
     velorinPlot3DDrawCall surfaceDrawing;
+    // Around the axes' drawing: the plot renders each empty number and
+    // title of an axis at every paint, in the axes it chose to number as it
+    // draws. The numbers are off while the axes draw and on again for the
+    // tick planner, which numbers the same axes; the titles are off, which
+    // the plot turns on again as it chooses the axes at the next paint.
+    velorinPlot3DDrawCall axesUnnumbering;
+    velorinPlot3DDrawCall axesRenumbering;
+    std::vector<bool> numberedAxes;
+    void unnumberAxes();
+    void renumberAxes();
     // The mesh last made here, refilled in place at each load: the plot copies
     // it into fields of its own, which then keep their storage as well, so
     // that refreshes of a surface of the same size allocate no mesh anew.
     Qwt3D::TripleField nodes;
     Qwt3D::CellField cells;
+    // The grids (nodes along x and y) whose cells the field above and the
+    // plot's mesh hold, so that a load of the same grid writes no cell.
+    // Only a load writes the mesh's cells (a vector export puts them back).
+    std::pair<long long, long long> cellsGrid{-1, -1};
+    std::pair<long long, long long> meshCellsGrid{-1, -1};
     // The values drawn instead of a surface that is flat within its precision.
     jnxContainerVector<double> plane;
     // The arrays of the loaded cells when the surface came without them,

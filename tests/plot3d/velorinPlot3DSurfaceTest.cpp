@@ -2,6 +2,7 @@
 // Xvfb; the application object is the GL test program's).
 #include "jnxContainerVector.h"
 #include "velorinPlot3DSurface.h"
+#include "velorinPlot3DTableColour.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
 #include "velorinWaitUntil.h"
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -215,7 +217,7 @@ struct Painted
 } // namespace
 
 // The cells drawn from their arrays give the plot's own picture to the last
-// pixel, for surfaces prepared and given as vectors alike: smooth, folded so
+// pixel, for surfaces prepared with their colours and given as vectors alike: smooth, folded so
 // that their backs show, rough, huge, flat, of one cell, unlit as the view
 // shows them and lit, with a normal current that the first corner drawn
 // takes; the paint leaves the normal current that the plot leaves.
@@ -238,9 +240,11 @@ TEST(velorinPlot3DSurface, CellArraysDrawThePlotsOwnPicture)
     ShownView view;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
     ASSERT_TRUE(view.plot->hasValidContext());
+    // Prepared with their colours in the view's colour table.
+    ASSERT_FALSE(view.view.colourTable().empty());
     std::vector<std::unique_ptr<velorinPlot3DSurface>> prepared;
     for (const Sampled &c : cases)
-        prepared.emplace_back(new velorinPlot3DSurface(c.x, c.y, c.z));
+        prepared.emplace_back(new velorinPlot3DSurface(c.x, c.y, c.z, view.view.colourTable()));
     // Paints the surface shown, drawn from the arrays or by the plot, with
     // a normal current that differs from every normal of the surfaces.
     const auto paint = [&](bool fromArrays) {
@@ -295,4 +299,134 @@ TEST(velorinPlot3DSurface, CellArraysDrawThePlotsOwnPicture)
                     EXPECT_EQ(fromArrays.normal[c], byPlot.normal[c]) << "normal " << c;
             }
     }
+}
+
+// The axes' own numbers and titles, all empty, left out of a box give the
+// picture the plot draws with them, in a box and in a frame, on a light and on a dark
+// background; the same axes are numbered and stay numbered after the paint.
+TEST(velorinPlot3DSurface, AxesWithoutTheirEmptyTextsDrawThePlotsOwnPicture)
+{
+    ShownView view;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
+    ASSERT_TRUE(view.plot->hasValidContext());
+    const Sampled folded("folded", 9, 7, [](int i, int j) { return 3.0 * std::sin(2.5 * i) * std::cos(1.7 * j); });
+    view.view.setData(&folded.x, &folded.y, &folded.z);
+    view.view.setTitle(QStringLiteral("Folded"));
+    view.view.setAxisTitleX(QStringLiteral("x"));
+    view.view.setAxisTitleZ(QStringLiteral("value"));
+    struct Drawn
+    {
+        QImage picture;
+        QList<QList<velorinPlot3DTickPlanner::Text>> numbers;
+        std::vector<bool> numbered;
+    };
+    const auto paint = [&](bool withNumbers) {
+        view.plot->drawingAxisTexts = withNumbers;
+        view.view.update();
+        Drawn drawn;
+        drawn.picture = view.plot->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+        drawn.numbers = view.plot->tickPlanner.numbers();
+        for (const Qwt3D::Axis &axis : view.plot->coordinates()->axes)
+            drawn.numbered.push_back(axis.numbers());
+        return drawn;
+    };
+    for (bool box : {true, false})
+        for (const QColor &background : {QColor(Qt::white), QColor(20, 30, 90)}) {
+            SCOPED_TRACE(testing::Message() << (box ? "box" : "frame") << ", background " << qPrintable(background.name()));
+            view.view.setBoxVisible(box);
+            view.view.setBackgroundColor(background);
+            QImage settled;
+            for (int round = 0; round < 8; ++round) {
+                const QImage picture = paint(true).picture;
+                if (picture == settled)
+                    break;
+                settled = picture;
+            }
+            const Drawn without = paint(false);
+            const Drawn with = paint(true);
+            ASSERT_EQ(with.picture, settled) << "the box did not stand still";
+            EXPECT_TRUE(without.picture == with.picture) << "pixels differ";
+            EXPECT_EQ(without.numbers, with.numbers);
+            EXPECT_FALSE(without.numbers.isEmpty());
+            EXPECT_EQ(without.numbered, with.numbered);
+            EXPECT_NE(std::count(with.numbered.begin(), with.numbered.end(), true), 0);
+        }
+}
+
+// A table's colours spread over a z range are the plot's standard colours
+// over the z range of its data, at and between the table's steps, beyond
+// the range and over a range of no length.
+TEST(velorinPlot3DSurface, TableColourIsThePlotsStandardColour)
+{
+    ShownView view;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
+    const Sampled bowl("bowl", 17, 12, [](int i, int j) { return 0.05 * (i - 6) * (i - 6) - 0.2 * j; });
+    const Sampled flat("flat", 5, 4, [](int, int) { return 2.5; });
+    const Sampled offset("offset", 6, 5, [](int i, int j) { return 1e3 + 0.37 * i * j; });
+    for (const Sampled *c : {&bowl, &flat, &offset}) {
+        SCOPED_TRACE(c->name);
+        view.view.setData(&c->x, &c->y, &c->z);
+        const Qwt3D::Color &standard = *view.plot->dataColor();
+        const Qwt3D::ColorVector table = velorinPlot3DTableColour::tableOf(standard);
+        ASSERT_EQ(table.size(), 100u);
+        const double low = view.plot->hull().minVertex.z;
+        const double high = view.plot->hull().maxVertex.z;
+        const velorinPlot3DTableColour colour(table, low, high);
+        const double span = high > low ? high - low : 1.0;
+        std::vector<double> zs;
+        for (int k = -300; k <= 1300; ++k)
+            zs.push_back(low + span * k / 1000.0);
+        // Each step of the table, and a hair on either side of it.
+        for (int step = 0; step < 100; ++step) {
+            const double at = low + (high - low) * step / 99.0;
+            zs.insert(zs.end(), {at, std::nextafter(at, -1e300), std::nextafter(at, 1e300)});
+        }
+        for (double z : zs) {
+            const Qwt3D::RGBA expected = standard(0.0, 0.0, z);
+            const Qwt3D::RGBA actual = colour(0.0, 0.0, z);
+            ASSERT_TRUE(expected.r == actual.r && expected.g == actual.g && expected.b == actual.b &&
+                        expected.a == actual.a)
+                << "z " << z;
+        }
+    }
+    // Only the plot's own standard colours have a table to take.
+    ASSERT_FALSE(velorinPlot3DTableColour::tableOf(*view.plot->dataColor()).empty());
+    EXPECT_TRUE(velorinPlot3DTableColour::tableOf(velorinPlot3DTableColour({Qwt3D::RGBA()}, 0.0, 1.0)).empty());
+}
+
+// Colours the plot takes after a surface prepared with its colours was
+// shown are drawn, as the plot draws them, and no longer the surface's.
+TEST(velorinPlot3DSurface, ColoursTakenAfterAPreparedSurfaceAreDrawn)
+{
+    ShownView view;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.window, velorinWaitDeadlineMs));
+    const Sampled bowl("bowl", 17, 12, [](int i, int j) { return 0.05 * (i - 6) * (i - 6) - 0.2 * j; });
+    const velorinPlot3DSurface surface(bowl.x, bowl.y, bowl.z, view.view.colourTable());
+    ASSERT_FALSE(surface.cornerColours().empty());
+    view.view.setSurface(&surface);
+    const auto paint = [&](bool fromArrays) {
+        view.plot->drawingFromArrays = fromArrays;
+        view.view.update();
+        return view.plot->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+    };
+    QImage before;
+    for (int round = 0; round < 8; ++round) {
+        const QImage picture = paint(true);
+        if (picture == before)
+            break;
+        before = picture;
+    }
+    Qwt3D::ColorVector reversed = surface.colourTable();
+    std::reverse(reversed.begin(), reversed.end());
+    // A standard colour of another table, then one of the surface's table again.
+    auto *other = new Qwt3D::StandardColor(view.plot);
+    other->setColorVector(reversed);
+    view.plot->setDataColor(other);
+    const QImage fromArrays = paint(true);
+    EXPECT_TRUE(fromArrays == paint(false)) << "pixels differ from the plot's";
+    EXPECT_FALSE(fromArrays == before) << "the surface's own colours drawn";
+    auto *again = new Qwt3D::StandardColor(view.plot);
+    again->setColorVector(surface.colourTable());
+    view.plot->setDataColor(again);
+    EXPECT_TRUE(paint(true) == before) << "the surface's colours not drawn again";
 }

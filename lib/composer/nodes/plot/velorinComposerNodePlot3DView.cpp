@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -113,15 +114,26 @@ public:
     std::unique_ptr<velorinPlot3DSurface> prepared;
     // The view last shown in, while it lives.
     QPointer<velorinPlot3DView> shownIn;
+    // The colour table of that view as last shown, for the next surfaces
+    // to bring their colours: set on the GUI thread, read on the
+    // evaluation thread.
+    std::mutex colourTableLock;
+    Qwt3D::ColorVector colourTable;
 
-    // The surface to draw of the three vectors: their copies and mesh; null
-    // when z does not hold a value for each node or holds one not finite.
-    static velorinPlot3DSurface *prepare(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
-                                         const jnxContainerVector<double> &z)
+    // The surface to draw of the three vectors: their copies and mesh, and
+    // their colours in the colour table last shown; null when z does not
+    // hold a value for each node or holds one not finite.
+    velorinPlot3DSurface *prepare(const jnxContainerVector<double> &x, const jnxContainerVector<double> &y,
+                                  const jnxContainerVector<double> &z)
     {
         if (x.count() * y.count() != z.count() || !finite(z))
             return nullptr;
-        return new velorinPlot3DSurface(x, y, z);
+        Qwt3D::ColorVector table;
+        {
+            const std::lock_guard<std::mutex> locked(colourTableLock);
+            table = colourTable;
+        }
+        return new velorinPlot3DSurface(x, y, z, table);
     }
 
     // Hands the surface to the view, which keeps a pointer to what it shows:
@@ -140,6 +152,10 @@ public:
         target->setSurface(shown);
         qDeleteAll(replaced);
         shownIn = target;
+        {
+            const std::lock_guard<std::mutex> locked(colourTableLock);
+            colourTable = target->colourTable();
+        }
         const std::shared_ptr<std::atomic<bool>> pending = drawing;
         pending->store(true);
         QMetaObject::invokeMethod(
@@ -305,7 +321,7 @@ void velorinComposerNodePlot3DView::run()
     if (d->skipped) {
         const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
         if (d->file.isEmpty() && !surfaceInputs(x, y, z))
-            if (velorinPlot3DSurface *surface = velorinComposerNodePlot3DViewPrivate::prepare(*x, *y, *z))
+            if (velorinPlot3DSurface *surface = d->prepare(*x, *y, *z))
                 d->kept.reset(surface);
         return;
     }
@@ -321,12 +337,12 @@ void velorinComposerNodePlot3DView::run()
         }
         d->fileRead = open(velorinComposerNodePlotSupport::text(d->file));
         if (d->fileRead)
-            d->prepared.reset(velorinComposerNodePlot3DViewPrivate::prepare(*d->x, *d->y, *d->z));
+            d->prepared.reset(d->prepare(*d->x, *d->y, *d->z));
     } else if (queuesRun()) {
         // The copies and the mesh are made here: the GUI thread only loads them.
         const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
         if (!surfaceInputs(x, y, z))
-            d->prepared.reset(velorinComposerNodePlot3DViewPrivate::prepare(*x, *y, *z));
+            d->prepared.reset(d->prepare(*x, *y, *z));
     }
     velorinComposerNodeView::run();
 }
