@@ -152,11 +152,19 @@ struct CountedLines
     explicit CountedLines(const ContentLines &start) : start(start) {}
 
     // Counts pieces, a wave of them at a time, until they hold wanted lines
-    // or reach the text's end; false when stopped first.
+    // or reach the text's end; false when stopped first. Fewer lines than a
+    // few chunks hold are counted by one walk: a wave runs past the lines
+    // wanted by up to its length, which should stay short of theirs (a line
+    // takes two units at least).
     bool count(long long wanted, const std::function<bool()> &stopped)
     {
+        if (wanted < 2 * samplesPerChunk) {
+            ContentLines walk = start;
+            counted = walk.skip(int(wanted));
+            return true;
+        }
         const QString &text = *start.text;
-        const int wave = 4 * std::max(1, QThread::idealThreadCount());
+        const int wave = int(std::min<long long>(wanted / (unitsPerPiece / 2), 4 * std::max(1, QThread::idealThreadCount())));
         while (counted < wanted && (pieces.empty() || pieces.back().end < text.size())) {
             if (stopped())
                 return false;
