@@ -579,14 +579,22 @@ TEST(CurvesTextData, SamplesEqualThoseOfSplitAndToDouble)
                     xj = parts.at(0).toDouble(&okX);
                     yj = parts.at(1).toDouble(&okY);
                 }
+                // In the first draw, now and then a line longer than the
+                // pieces the lines are counted in, and runs of empty lines.
+                if (draw == 0 && random.bounded(5000) == 0)
+                    line += QString(random.bounded(60000, 200000), QLatin1Char(' '));
                 content += line + QLatin1Char('\n');
                 if (random.bounded(50) == 0)
-                    content += QLatin1Char('\n');
+                    content += QString(draw == 0 ? random.bounded(1, 40) : 1, QLatin1Char('\n'));
                 x.append(xj);
                 y.append(yj);
             }
             expected.append(finitePoints(x, y));
         }
+        // The last line's line feed is left out now and then.
+        if (random.bounded(2) == 0)
+            while (content.endsWith(QLatin1Char('\n')))
+                content.chop(1);
         {
             CurvesOfText read(content);
             velorinPlotCurves *list = read.curves();
