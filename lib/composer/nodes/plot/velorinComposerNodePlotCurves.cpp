@@ -19,12 +19,11 @@
 #include <QScopeGuard>
 #include <QtAlgorithms>
 #include <QVarLengthArray>
-#include <QThread>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -141,128 +140,6 @@ struct ContentLines
     int at = 0;
     int number = 0;
     QStringRef line;
-};
-
-// The lines that are not empty of a text from a line's start on, counted in
-// pieces side by side until enough are, each piece from the first line start
-// at or after where it is cut: the lines after any count of them are then
-// found by walking one piece.
-struct CountedLines
-{
-    explicit CountedLines(const ContentLines &start) : start(start) {}
-
-    // Counts pieces, a wave of them at a time, until they hold wanted lines
-    // or reach the text's end; false when stopped first. Fewer lines than a
-    // few chunks hold are counted by one walk: a wave runs past the lines
-    // wanted by up to its length, which should stay short of theirs (a line
-    // takes two units at least).
-    bool count(long long wanted, const std::function<bool()> &stopped)
-    {
-        if (wanted < 2 * samplesPerChunk) {
-            ContentLines walk = start;
-            counted = walk.skip(int(wanted));
-            return true;
-        }
-        const QString &text = *start.text;
-        const int wave = int(std::min<long long>(wanted / (unitsPerPiece / 2), 4 * std::max(1, QThread::idealThreadCount())));
-        while (counted < wanted && (pieces.empty() || pieces.back().end < text.size())) {
-            if (stopped())
-                return false;
-            const size_t first = pieces.size();
-            pieces.resize(first + size_t(wave));
-            jnxBackgroundRun::forEach(wave, [this, first, &text](int k) {
-                Piece &piece = pieces[first + size_t(k)];
-                piece.begin = lineStart(qint64(first + size_t(k)) * unitsPerPiece);
-                piece.end = lineStart(qint64(first + size_t(k) + 1) * unitsPerPiece);
-                countPiece(text, piece);
-            });
-            for (size_t k = first; k < pieces.size(); ++k) {
-                pieces[k].linesBefore = counted;
-                pieces[k].feedsBefore = k == 0 ? 0 : pieces[k - 1].feedsBefore + pieces[k - 1].feeds;
-                counted += pieces[k].lines;
-            }
-        }
-        return true;
-    }
-
-    // The lines counted: wanted at least, when the text holds as many.
-    long long counted = 0;
-
-    // The lines as they stand after passed lines that are not empty, walked
-    // on by up to walk more (the lines there, or the text's end).
-    ContentLines after(long long passed, int walk) const
-    {
-        // The last piece that is not empty with at most passed lines before it.
-        size_t k = 0;
-        for (size_t j = 1; j < pieces.size(); ++j)
-            if (pieces[j].begin < pieces[j].end && pieces[j].linesBefore <= passed)
-                k = j;
-        ContentLines lines = start;
-        if (!pieces.empty()) {
-            lines.at = pieces[k].begin;
-            lines.number = start.number + pieces[k].feedsBefore;
-            passed -= pieces[k].linesBefore;
-        }
-        lines.skip(int(passed) + walk);
-        return lines;
-    }
-
-private:
-    struct Piece
-    {
-        int begin = 0, end = 0;
-        // The lines that are not empty ending in it, and its line feeds.
-        int lines = 0, feeds = 0;
-        long long linesBefore = 0, feedsBefore = 0;
-    };
-    static const int unitsPerPiece = 1 << 16;
-
-    // The first line start at or after the unit offset units past start.
-    int lineStart(qint64 offset) const
-    {
-        const QString &text = *start.text;
-        if (offset == 0)
-            return start.at;
-        if (offset >= text.size() - start.at)
-            return text.size();
-        const int feed = text.indexOf(QLatin1Char('\n'), start.at + int(offset) - 1);
-        return feed < 0 ? text.size() : feed + 1;
-    }
-
-    // Counts the lines of piece: a line feed after another unit (the piece
-    // begins a line) ends one that is not empty; so does the text's end
-    // after a unit that is no line feed.
-    static void countPiece(const QString &text, Piece &piece)
-    {
-        const ushort *const units = reinterpret_cast<const ushort *>(text.unicode());
-        int i = piece.begin;
-        uint after = 1;
-#if defined(__SSE2__)
-        const __m128i feed = _mm_set1_epi16('\n');
-        const auto feedBytes = [&](const ushort *from) {
-            const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), feed);
-            const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 8)), feed);
-            return uint(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
-        };
-        for (; i + 32 <= piece.end; i += 32) {
-            const uint feeds = feedBytes(units + i) | feedBytes(units + i + 16) << 16;
-            piece.lines += jnxBitCount(feeds & ~((feeds << 1) | after));
-            piece.feeds += jnxBitCount(feeds);
-            after = feeds >> 31;
-        }
-#endif
-        for (; i < piece.end; ++i) {
-            const uint isFeed = units[i] == '\n';
-            piece.lines += int(isFeed & ~after);
-            piece.feeds += int(isFeed);
-            after = isFeed;
-        }
-        if (piece.end == text.size() && piece.begin < piece.end && !after)
-            ++piece.lines;
-    }
-
-    ContentLines start;
-    std::vector<Piece> pieces;
 };
 
 // A title given inside double quotation marks (a blank-separated list of
@@ -644,14 +521,35 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
         QVector<double> x(static_cast<int>(count)), y(static_cast<int>(count));
-        // The lines of the samples, counted in pieces side by side; then
-        // converted in chunks side by side, each chunk walking from the piece
-        // where its first line ends. A chunk ends early where the lines do.
+        // The lines of the samples, found by the walk (on this thread) and
+        // handed out in chunks, converted side by side as they come; each
+        // chunk starts where the lines stand before its first. A chunk ends
+        // early where the lines do.
         const int chunkCount = int((count + samplesPerChunk - 1) / samplesPerChunk);
-        CountedLines sampleLines(lines);
-        if (!sampleLines.count(count, [this] { return stopRequested(); }))
-            return false;
-        const int found = int(std::min(count, sampleLines.counted));
+        std::vector<ContentLines> chunks(size_t(chunkCount), lines);
+        int found = 0;
+        QMutex walkMutex;
+        QWaitCondition walkedOn;
+        int handedOut = 0;
+        bool walked = false;
+        const auto walk = [&] {
+            while (found < x.size()) {
+                chunks[size_t(found / samplesPerChunk)] = lines;
+                {
+                    QMutexLocker locker(&walkMutex);
+                    handedOut = found / samplesPerChunk + 1;
+                    walkedOn.wakeAll();
+                }
+                const int wanted = std::min(samplesPerChunk, x.size() - found);
+                const int passed = lines.skip(wanted);
+                found += passed;
+                if (passed < wanted)
+                    break;
+            }
+            QMutexLocker locker(&walkMutex);
+            walked = true;
+            walkedOn.wakeAll();
+        };
         double *const xData = x.data();
         double *const yData = y.data();
         // The first sample that could not be read, where it stands and why.
@@ -661,15 +559,22 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         QString failure;
         std::atomic<bool> stopped{false};
         const auto convert = [&](int c) {
+            {
+                QMutexLocker locker(&walkMutex);
+                while (handedOut <= c && !walked)
+                    walkedOn.wait(&walkMutex);
+                if (handedOut <= c)
+                    return;
+            }
             const int from = c * samplesPerChunk;
             const int to = int(std::min<long long>(from + samplesPerChunk, count));
-            if (from >= found || from > firstFailed || stopped)
+            if (from > firstFailed || stopped)
                 return;
             if (stopRequested()) {
                 stopped = true;
                 return;
             }
-            ContentLines chunk = sampleLines.after(from, 0);
+            ContentLines chunk = chunks.at(size_t(c));
             const auto fail = [&](int j, const QString &why) {
                 QMutexLocker locker(&failureMutex);
                 if (j < firstFailed) {
@@ -691,11 +596,9 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
                     return fail(j, quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
             }
         };
-        jnxBackgroundRun::forEach(chunkCount, convert);
+        jnxBackgroundRun::forEach(chunkCount, convert, walk);
         if (stopped)
             return false;
-        // On after the samples' lines, or to the text's end without enough.
-        lines = sampleLines.after(found, int(count) - found);
         if (firstFailed < found) {
             lines = failedAt;
             return refuse(failure);
