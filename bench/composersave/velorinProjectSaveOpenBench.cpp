@@ -48,6 +48,17 @@
 // 1.2-1.9); added_MB of the binary form 261-264, against 245-247 before (the
 // earlier curves are freed while the new ones are made); saves stall_ms
 // 20-27, as before (20-33).
+// With the curves' lines walked 32 units at a time and the text asked for
+// ahead, and the extremes, order, pyramid and turns of their samples worked
+// out in slices side by side, beside the build before this and the changes
+// above, run in turn at load 1 to 1.3: the text form s 0.40 and 0.45 (ratio
+// 1.56 and 2.35, the reference 0.26 and 0.19 s), stall_ms 19 and 22, against
+// s 0.54 and 0.55 (ratio 2.05 and 2.03), stall_ms 39 and 50. Counting the
+// lines in pieces side by side, in waves each starting threads of its own,
+// opened slower (text s 0.56-0.62): it was left out. Two whole runs of this
+// build at load 0.2 to 0.3: the text form s 0.45-0.59 (ratio 1.62-1.76),
+// the binary form s 0.64-0.71 (ratio 2.0-2.3), opens stall_ms 17-26, saves
+// stall_ms 22-24.
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"
