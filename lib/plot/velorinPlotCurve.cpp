@@ -33,7 +33,7 @@ public:
         return series ? series->curveSamples() : velorinPlotCurveSamples();
     }
 
-    // Lets go of samples, long ones on a pool thread.
+    // Lets go of samples, long ones on the thread that frees values aside.
     static void release(velorinPlotCurveSamples &samples)
     {
         if (samples.size() >= freedAside)

@@ -139,6 +139,18 @@ protected:
         return file;
     }
 
+    // The example project starting on 15 March 2025 instead of 1 January,
+    // as march.vmq in the test's folder; its bytes in march.
+    QString marchProject(QByteArray &march)
+    {
+        march = contentOf(example());
+        EXPECT_TRUE(march.contains("<value>Wed Jan 1 2025</value>"));
+        march.replace("<value>Wed Jan 1 2025</value>", "<value>Sat Mar 15 2025</value>");
+        const QString file = directory.filePath("march.vmq");
+        EXPECT_TRUE(writeBytes(file, march));
+        return file;
+    }
+
     velorinComposerTab *composer = nullptr;
     std::unique_ptr<DialogAnswerer> answerer;
 };
@@ -192,11 +204,9 @@ TEST_F(MainWindowDocument, TheComposerPageNeverSavesAnEmptyCompositionOverThePro
 TEST_F(MainWindowDocument, ACompositionOpenedOnTheComposerPageIsNamedAsSuchAndTakesNoProjectsPlace)
 {
     const QString project = copyOfExample("january.vmq");
-    QByteArray march = contentOf(example());
-    ASSERT_TRUE(march.contains("<value>Wed Jan 1 2025</value>"));
-    march.replace("<value>Wed Jan 1 2025</value>", "<value>Sat Mar 15 2025</value>");
-    const QString composition = directory.filePath("march.vmq");
-    ASSERT_TRUE(writeBytes(composition, march));
+    QByteArray march;
+    const QString composition = marchProject(march);
+    ASSERT_FALSE(HasFailure());
 
     ASSERT_EQ(openProject(project), QStringList());
     const QString start = spot->startDate();
@@ -280,19 +290,17 @@ TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
 // the window keeps no project file, as for a cancel during the run.
 TEST_F(MainWindowDocument, AnOpenCancelledBeforeItsGraphsRunLeavesTheTabsTheProjectWithoutGraphs)
 {
-    QByteArray march = contentOf(example());
-    ASSERT_TRUE(march.contains("<value>Wed Jan 1 2025</value>"));
-    march.replace("<value>Wed Jan 1 2025</value>", "<value>Sat Mar 15 2025</value>");
-    const QString marchProject = directory.filePath("march.vmq");
-    ASSERT_TRUE(writeBytes(marchProject, march));
-    ASSERT_EQ(openProject(marchProject), QStringList());
+    QByteArray march;
+    const QString marchFile = marchProject(march);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(openProject(marchFile), QStringList());
     const QString marchStart = spot->startDate();
     ASSERT_EQ(openProject(copyOfExample("january.vmq")), QStringList());
     ASSERT_NE(spot->startDate(), marchStart);
 
     {
         CancelAsShown canceller("Graphs simulation in progress...");
-        EXPECT_EQ(openProject(marchProject), QStringList("The run was cancelled. Its plots were cleared."));
+        EXPECT_EQ(openProject(marchFile), QStringList("The run was cancelled. Its plots were cleared."));
         EXPECT_TRUE(canceller.cancelled);
     }
     EXPECT_EQ(spot->startDate(), marchStart) << "the tabs were not restored";
@@ -301,7 +309,7 @@ TEST_F(MainWindowDocument, AnOpenCancelledBeforeItsGraphsRunLeavesTheTabsTheProj
     DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";
-    EXPECT_TRUE(contentOf(marchProject) == march);
+    EXPECT_TRUE(contentOf(marchFile) == march);
 }
 
 // The composition of an open's Graphs run is freed with the run's dialog
