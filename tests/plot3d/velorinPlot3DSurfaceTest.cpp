@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace
@@ -223,11 +224,11 @@ struct Painted
 // takes; the paint leaves the normal current that the plot leaves.
 TEST(velorinPlot3DSurface, CellArraysDrawThePlotsOwnPicture)
 {
-    unsigned seed = 12345u;
-    const auto rough = [&seed](int, int) {
-        seed = seed * 1103515245u + 12345u;
-        return double((seed >> 8) % 1000) / 100.0;
-    };
+    // The rough surface's heights are drawn: any surface draws the same.
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 draws(seed);
+    const auto rough = [&draws](int, int) { return std::uniform_real_distribution<double>(0.0, 10.0)(draws); };
     std::vector<Sampled> cases;
     cases.emplace_back("bowl", 17, 12, [](int i, int j) { return 0.05 * (i - 6) * (i - 6) - 0.2 * j; });
     cases.emplace_back("folded", 9, 7, [](int i, int j) { return 3.0 * std::sin(2.5 * i) * std::cos(1.7 * j); });
