@@ -18,7 +18,9 @@
 // click to the open menu (its own work after Cancel, which the load on the
 // machine stretches into the latency), and the longest slice of work the GUI
 // thread did in one go during the run (slice_ms: from the click on Simulate
-// until the menu opened; a click meanwhile waits that long).
+// until the menu opened; a click meanwhile waits that long). A run that
+// ended before its cancel was due, or before a posted click was made, has
+// nothing to cancel: it counts as missed (missed).
 //
 // The clicks above come from a timer, which runs only when the GUI thread is
 // free: they leave out the wait for the slice of work the GUI thread is busy
@@ -104,9 +106,9 @@ struct CancelCase
 
 std::unique_ptr<CancelCase> theCase;
 
-// The long control path's plants: its run outlasts the latest cancel point
-// on an idle machine too, while the curves of its plants (16 bytes a sample,
-// eighty years hourly each) stay within what a node may build.
+// The long control path's plants: as many as keep the curves of its plants
+// (16 bytes a sample, eighty years hourly each) within what a node may
+// build. On an idle machine its run may end before the later cancel point.
 const unsigned int controlPathPlants = 20;
 // A curve of the long control path: eighty years hourly.
 const int longCurve = 80 * 365 * 24;
@@ -135,6 +137,8 @@ struct Cancels
     // The longest slice of work the GUI thread did without turning to its
     // events, from the click on Simulate until the menu opened.
     std::vector<double> longestSlice;
+    // Runs that ended before their cancel was due.
+    int missed = 0;
 };
 std::map<std::string, Cancels> cancelsByKind;
 
@@ -213,6 +217,7 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
         theCase->prepared = kind;
     }
     double largest = 0.0, largestShown = 0.0, latest = 0.0, longestSlice = 0.0;
+    int missed = 0;
     for (auto _ : state) {
         double lateBy = 0.0, cpuAtCancel = 0.0;
         const std::function<bool()> when = cancelWhen(lateBy);
@@ -222,22 +227,24 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
             cpuAtCancel = threadCpuMs();
             return true;
         });
+        Cancels &cancels = cancelsByKind[kindNames[kind]];
         if (outcome.latency < 0) {
-            state.SkipWithError("the run ended before Cancel");
-            return;
+            ++cancels.missed;
+            ++missed;
+            state.SetIterationTime(0.0);
+            continue;
         }
         const QString unexpected = unexpectedMessage(outcome.messages);
         if (!unexpected.isEmpty()) {
             state.SkipWithError(unexpected.toStdString().c_str());
             return;
         }
-        if (outcome.latency >= 0 && outcome.shown < 0) {
+        if (outcome.shown < 0) {
             state.SkipWithError("no message said that the run was cancelled");
             return;
         }
         const double ms = double(outcome.latency);
         const double cpu = threadCpuMs() - cpuAtCancel;
-        Cancels &cancels = cancelsByKind[kindNames[kind]];
         cancels.guiCpu.push_back(cpu);
         cancels.evaluationEnded.push_back(double(outcome.evaluationEnded));
         cancels.runReturned.push_back(double(outcome.runReturned));
@@ -255,6 +262,7 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
     state.counters["menu_max_ms"] = largest;
     state.counters["late_ms"] = latest;
     state.counters["slice_ms"] = longestSlice;
+    state.counters["missed"] = missed;
 }
 
 void cancelLatency(benchmark::State &state)
@@ -408,20 +416,25 @@ void printMaxima(int busyLoops)
     std::printf("\nCancel latency by kind, %d busy loop(s) on %u hardware threads (bound %.0f ms): until the message "
                 "showed, and until the menu opened after it\n",
                 busyLoops, std::thread::hardware_concurrency(), boundMs);
-    std::printf("%-14s %8s %14s %6s %14s %6s %16s %16s %16s %16s %16s\n", "kind", "cancels", "shown med/max", "over",
-                "menu med/max", "over", "click late, max", "GUI CPU med/max", "ended med/max", "returned med/max",
-                "slice med/max");
+    std::printf("%-14s %8s %14s %6s %14s %6s %16s %16s %16s %16s %16s %8s\n", "kind", "cancels", "shown med/max",
+                "over", "menu med/max", "over", "click late, max", "GUI CPU med/max", "ended med/max",
+                "returned med/max", "slice med/max", "missed");
     for (const char *kind : kindNames) {
         const auto found = cancelsByKind.find(kind);
         if (found == cancelsByKind.end())
             continue;
         const Cancels &cancels = found->second;
+        if (cancels.latencies.empty()) {
+            std::printf("%-14s %8d %14s %6s %14s %6s %16s %16s %16s %16s %16s %8d\n", kind, 0, "-", "-", "-", "-", "-",
+                        "-", "-", "-", "-", cancels.missed);
+            continue;
+        }
         const double late = *std::max_element(cancels.lateness.begin(), cancels.lateness.end());
-        std::printf("%-14s %8zu %14s %6ld %14s %6ld %16.0f %16s %16s %16s %16s\n", kind, cancels.latencies.size(),
+        std::printf("%-14s %8zu %14s %6ld %14s %6ld %16.0f %16s %16s %16s %16s %8d\n", kind, cancels.latencies.size(),
                     medianMax(cancels.shown).c_str(), overBound(cancels.shown), medianMax(cancels.latencies).c_str(),
                     overBound(cancels.latencies), late, medianMax(cancels.guiCpu).c_str(),
                     medianMax(cancels.evaluationEnded).c_str(), medianMax(cancels.runReturned).c_str(),
-                    medianMax(cancels.longestSlice).c_str());
+                    medianMax(cancels.longestSlice).c_str(), cancels.missed);
     }
     std::fflush(stdout);
 }

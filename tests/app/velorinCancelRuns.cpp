@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
@@ -226,9 +227,11 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndPostCancel(Kind kind, int po
 {
     const auto click = std::make_shared<PostedClick>();
     std::thread poster;
-    Outcome outcome = runCancelled(kind, [&poster, click, postAfterMs](QProgressDialog *, std::atomic<qint64> &cancelledAt) {
+    const QPointer<const jnxComposerEvaluator> evaluator = window->findChild<velorinComposer *>()->evaluator();
+    Outcome outcome = runCancelled(kind, [&poster, click, postAfterMs, evaluator](QProgressDialog *,
+                                                                                  std::atomic<qint64> &cancelledAt) {
         std::atomic<qint64> *at = &cancelledAt;
-        poster = std::thread([click, postAfterMs, at] {
+        poster = std::thread([click, postAfterMs, at, evaluator] {
             const qint64 due = nowMs() + postAfterMs;
             while (nowMs() < due && !click->abandoned)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -239,9 +242,12 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndPostCancel(Kind kind, int po
             // Made whenever the GUI thread turns to its events next.
             QMetaObject::invokeMethod(
                 qApp,
-                [click, posted, at] {
+                [click, posted, at, evaluator] {
+                    // Once the evaluation has ended there is no run left to
+                    // stop: the click came after the run, as when it finds no
+                    // dialog.
                     QProgressDialog *dialog = click->abandoned ? nullptr : progressDialog();
-                    if (!dialog)
+                    if (!dialog || !evaluator || !evaluator->isRunning())
                         return;
                     click->waited = nowMs() - posted;
                     *at = posted;

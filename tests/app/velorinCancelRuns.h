@@ -78,7 +78,9 @@ public:
     // Another thread posts the GUI thread a click on the Cancel button
     // postAfterMs after the run was seen under way, whatever the GUI thread
     // is doing then, as a user's click comes: the latency counts from the
-    // post, the wait for the slice of work under way included.
+    // post, the wait for the slice of work under way included. A click that
+    // comes once the evaluation has ended is not made: the run ended before
+    // it.
     Outcome runAndPostCancel(Kind kind, int postAfterMs);
     // The curves the plots of the page of the run show.
     QList<velorinPlotCurve *> curves(Kind kind) const;
