@@ -193,6 +193,18 @@ protected:
 // load 2 to 5, against 29-42 drawn a node at a time) the software OpenGL's
 // geometry work on the 80,000 triangles takes some 12 ms, 16 in the run,
 // however they are handed over; texts, box and legend take most of the rest.
+// Looked at again on a quiet machine (load 1): a 201 x 201 surface alone in
+// a 600 x 450 view costs the GUI thread 15-25 ms a paint in a small program,
+// 2-3 ms of it with its cells left out, and much the same in a view four
+// times as large and with the cells handed over as indexed triangles (on
+// their own corners or on shared nodes), as a strip a row or as quads: the
+// software OpenGL sets up each triangle on the drawing thread, and that,
+// not the vertices or the pixels, is the cost. The polygon offset of the
+// filled cells adds a fifth to it. Here, with the cells left out, a refresh
+// of the two surfaces costs the GUI thread 8.4-8.7 ms: the texts 40 %,
+// placing them 20 %, loading the mesh 20 %. Three runs of five repetitions
+// one after the other: 50.9, 46.8 and 43.5 ms per refresh (at most 57.9),
+// ratio 1.028, 1.125 and 1.098.
 void viewCost(benchmark::State &state)
 {
     const int n = int(state.range(0));
