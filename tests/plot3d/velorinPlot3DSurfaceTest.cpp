@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -215,6 +216,21 @@ struct Painted
     QImage picture;
     float normal[3] = {0.0f, 0.0f, 0.0f};
 };
+
+// The picture paint gives once the box, fitted to the texts of the surface,
+// stands still: then the plot paints the same picture again and again (at
+// most eight paints).
+QImage settledPicture(const std::function<QImage()> &paint)
+{
+    QImage settled;
+    for (int round = 0; round < 8; ++round) {
+        const QImage picture = paint();
+        if (picture == settled)
+            break;
+        settled = picture;
+    }
+    return settled;
+}
 } // namespace
 
 // The cells drawn from their arrays give the plot's own picture to the last
@@ -274,15 +290,7 @@ TEST(velorinPlot3DSurface, CellArraysDrawThePlotsOwnPicture)
                     view.view.setSurface(prepared[k].get());
                 else
                     view.view.setData(&cases[k].x, &cases[k].y, &cases[k].z);
-                // The box is fitted to the texts of the surface until it stands
-                // still: then the plot paints the same picture again and again.
-                QImage settled;
-                for (int round = 0; round < 8; ++round) {
-                    const QImage picture = paint(false).picture;
-                    if (picture == settled)
-                        break;
-                    settled = picture;
-                }
+                const QImage settled = settledPicture([&] { return paint(false).picture; });
                 const Painted fromArrays = paint(true);
                 const Painted byPlot = paint(false);
                 ASSERT_EQ(byPlot.picture, settled) << "the box did not stand still";
@@ -336,13 +344,7 @@ TEST(velorinPlot3DSurface, AxesWithoutTheirEmptyTextsDrawThePlotsOwnPicture)
             SCOPED_TRACE(testing::Message() << (box ? "box" : "frame") << ", background " << qPrintable(background.name()));
             view.view.setBoxVisible(box);
             view.view.setBackgroundColor(background);
-            QImage settled;
-            for (int round = 0; round < 8; ++round) {
-                const QImage picture = paint(true).picture;
-                if (picture == settled)
-                    break;
-                settled = picture;
-            }
+            const QImage settled = settledPicture([&] { return paint(true).picture; });
             const Drawn without = paint(false);
             const Drawn with = paint(true);
             ASSERT_EQ(with.picture, settled) << "the box did not stand still";
@@ -410,13 +412,7 @@ TEST(velorinPlot3DSurface, ColoursTakenAfterAPreparedSurfaceAreDrawn)
         view.view.update();
         return view.plot->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
     };
-    QImage before;
-    for (int round = 0; round < 8; ++round) {
-        const QImage picture = paint(true);
-        if (picture == before)
-            break;
-        before = picture;
-    }
+    const QImage before = settledPicture([&] { return paint(true); });
     Qwt3D::ColorVector reversed = surface.colourTable();
     std::reverse(reversed.begin(), reversed.end());
     // A standard colour of another table, then one of the surface's table again.
