@@ -25,7 +25,8 @@ jnxComposerNodeFile::jnxComposerNodeFile() : d(new jnxComposerNodeFilePrivate)
 jnxComposerNodeFile::~jnxComposerNodeFile()
 {
     // A view's content runs to hundreds of megabytes: the composition is
-    // freed on the window thread, the content on a pool thread.
+    // freed on the window thread, the content on the thread that frees
+    // values aside.
     const int freedAside = 1 << 16;
     if (d->content.size() >= freedAside) {
         d->value = QString();
