@@ -3,6 +3,7 @@
 #include <jnxBackgroundRun.h>
 
 #include <qwt_scale_map.h>
+#include <qwt_series_data.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,7 @@ public:
     {
         // Slices of samples side by side, each whether its samples are in
         // order and finite, and the first level of the pyramid for its
-        // blocks; meanwhile this thread the bounds, one sample after the
-        // other as qwtBoundingRect() makes them (to its rounding).
+        // blocks; meanwhile this thread Qwt's bounds of them.
         const QPointF *const p = samples.constData();
         const int size = samples.size();
         const int blocks = size >> blockShift;
@@ -42,16 +42,7 @@ public:
                     for (int b = from >> blockShift; b < std::min(to >> blockShift, blocks); ++b)
                         blockExtremes(b, lowest[b], highest[b], turnsBefore[b + 1]);
             },
-            [&] {
-                if (size > 0)
-                    bounds = QRectF(p[0].x(), p[0].y(), 0.0, 0.0);
-                for (int i = 1; i < size; ++i) {
-                    bounds.setLeft(qMin(bounds.left(), p[i].x()));
-                    bounds.setRight(qMax(bounds.right(), p[i].x()));
-                    bounds.setTop(qMin(bounds.top(), p[i].y()));
-                    bounds.setBottom(qMax(bounds.bottom(), p[i].y()));
-                }
-            });
+            [&] { bounds = qwtBoundingRect(QwtPointSeriesData(samples)); });
         ordered = std::all_of(sliceOrdered.begin(), sliceOrdered.end(), [](char inOrder) { return inOrder; });
         if (ordered && blocks > 0)
             buildPyramid(std::move(lowest), std::move(highest));
@@ -109,8 +100,7 @@ public:
     }
 
     QVector<QPointF> samples;
-    // Invalid while there is no sample, as qwtBoundingRect() gives it.
-    QRectF bounds{1.0, 1.0, -2.0, -2.0};
+    QRectF bounds;
     bool ordered = false;
     std::vector<std::vector<int> > lowestOfBlock;
     std::vector<std::vector<int> > highestOfBlock;
