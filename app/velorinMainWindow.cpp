@@ -259,7 +259,7 @@ void velorinMainWindowPrivate::open(const QString &name)
         return;
     }
     if (outcome == velorinComposerTab::FileDone)
-        becomeCurrent(document, name, jnxIsBinary(name) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
+        becomeCurrent(document, name, composerTab->lastFileType());
 }
 
 void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type)

@@ -1,11 +1,12 @@
 #include "velorinCompositionValues.h"
 #include "velorinCompositionRecord.h"
 
+#include <jnxNumberText.h>
 #include <velorinColorMap.h>
 
 QString velorinCompositionValues::real(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::fromLatin1(jnxNumberText::text(value));
 }
 
 QString velorinCompositionValues::integer(int value)

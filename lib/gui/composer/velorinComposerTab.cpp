@@ -900,6 +900,11 @@ velorinComposerTab::FileOutcome velorinComposerTab::lastFileOutcome() const
     return d->fileOutcome;
 }
 
+jnxComposerWriter::Type velorinComposerTab::lastFileType() const
+{
+    return d->composer->fileType();
+}
+
 bool velorinComposerTab::holdsComposition() const
 {
     const jnxComposerSceneNodeComposite *root = d->composer->scene()->root();

@@ -93,6 +93,8 @@ public:
     // unless lastFileOutcome() is FileIncomplete (their plots were cleared).
     bool compositionOpen(const QString &path);
     FileOutcome lastFileOutcome() const;
+    // The form of the file the last successful open read.
+    jnxComposerWriter::Type lastFileType() const;
     // The page holds a composition of at least one node.
     bool holdsComposition() const;
     // Loads a graphs-data file and runs it into the views of that kind.

@@ -77,6 +77,7 @@ public:
     jnxComposerGraph *graph = nullptr;
     jnxComposerReader::Aside aside;
     bool capturesFiles = true;
+    jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;
 
     // The document being read.
     const Tree *tree = nullptr;
@@ -738,6 +739,11 @@ bool jnxComposerReader::isDocument(const QString &xml, QString *reason)
     return document;
 }
 
+jnxComposerWriter::Type jnxComposerReader::fileType() const
+{
+    return d->fileType;
+}
+
 bool jnxComposerReader::read(const QString &fileName, bool append)
 {
     auto refuse = [&fileName](const QString &why) {
@@ -768,7 +774,8 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     // Given text from the start, the stream reader decodes nothing itself.
     QXmlStreamReader stream{QString()};
     const QByteArray magic = jnxComposerWriter::binaryMagic();
-    if (file.peek(magic.size()) == magic) {
+    d->fileType = file.peek(magic.size()) == magic ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii;
+    if (d->fileType == jnxComposerWriter::Binary) {
         file.seek(magic.size());
         jnxComposerInflater inflater(&file);
         auto damaged = [&fileName](const QString &why) {
