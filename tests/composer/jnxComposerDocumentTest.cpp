@@ -285,11 +285,24 @@ TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
     ASSERT_TRUE(writer.write(binary, jnxComposerWriter::Binary));
     EXPECT_FALSE(jnxIsBinary(ascii));
     EXPECT_TRUE(jnxIsBinary(binary));
-    for (const QString &file : {ascii, binary}) {
+    EXPECT_EQ(reader.fileType(), jnxComposerWriter::Ascii);
+    for (const QString &file : {binary, ascii}) {
         scene.clear();
         ASSERT_TRUE(reader.read(file));
         EXPECT_EQ(writer.toString(), text);
+        // The reader tells the form it read, for a save in the same form.
+        EXPECT_EQ(reader.fileType(), file == binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
     }
+    // A text file whose values hold UTF-8 beyond ASCII, as another editor
+    // may write it, is read as text and told so.
+    const QString utf8 = dir.filePath("utf8.vmq");
+    QFile edited(utf8);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write(docWrap(docLeaf(40, "caf\u00e9", "string", {"\u20ac"})).toUtf8());
+    edited.close();
+    ASSERT_TRUE(reader.read(binary));
+    ASSERT_TRUE(reader.read(utf8));
+    EXPECT_EQ(reader.fileType(), jnxComposerWriter::Ascii);
     EXPECT_FALSE(writer.write(dir.filePath("missing/x.vmq")));
     // The binary form is the ascii file as qUncompress() gives it back.
     QFile a(ascii), b(binary);

@@ -311,7 +311,6 @@ bool velorinComposerNodePlot3DView::readContent(const QString &content)
             if (count > qulonglong(size - at + 1) / 2)
                 return fail();
             v.clear();
-            v.reserve(static_cast<long long>(count));
             for (qulonglong i = 0; i < count; ++i) {
                 if (!next())
                     return fail();
