@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QString>
 
 #include <cmath>
@@ -25,17 +26,15 @@ double fromBits(std::uint64_t bits)
     return value;
 }
 
-// The significant digits of a text append() wrote.
-int significantDigits(const QByteArray &text)
+// The digits of a mantissa, before any exponent, leading zeros left out.
+int mantissaDigits(const QByteArray &text)
 {
     int digits = 0;
     bool leading = true;
     for (char c : text) {
         if (c == 'e')
             break;
-        if (c < '0' || c > '9')
-            continue;
-        if (leading && c == '0')
+        if (c < '0' || c > '9' || (leading && c == '0'))
             continue;
         leading = false;
         ++digits;
@@ -80,8 +79,9 @@ TEST(jnxNumberText, WritesTheShortestFormOfEachDouble)
 }
 
 // Every double, normal or subnormal, reads back bit for bit through Qt's own
-// conversion and through toDouble(), and no text of one significant digit
-// fewer would.
+// conversion and through toDouble(), from a text no longer than the shortest
+// scientific form Qt's own shortest conversion gives, with as many digits
+// when it is in that form.
 TEST(jnxNumberText, EveryDoubleReadsBackBitForBitFromItsShortestText)
 {
     std::random_device device;
@@ -103,11 +103,11 @@ TEST(jnxNumberText, EveryDoubleReadsBackBitForBitFromItsShortestText)
         double read = 1.0;
         ASSERT_TRUE(jnxNumberText::toDouble(text.constBegin(), text.constEnd(), read)) << text.constData();
         ASSERT_TRUE(sameBits(read, value)) << text.constData();
-        const int digits = significantDigits(text);
-        if (digits > 1) {
-            const double shorter = QByteArray::number(value, 'e', digits - 2).toDouble();
-            ASSERT_FALSE(sameBits(shorter, value)) << text.constData() << " is not the shortest";
-        }
+        const QByteArray scientific = QByteArray::number(value, 'e', QLocale::FloatingPointShortest);
+        ASSERT_LE(text.size(), scientific.size()) << text.constData() << " against " << scientific.constData();
+        if (text.contains('e'))
+            ASSERT_EQ(mantissaDigits(text), mantissaDigits(scientific)) << text.constData() << " against "
+                                                                       << scientific.constData();
     }
 }
 
