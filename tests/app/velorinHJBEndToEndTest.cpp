@@ -277,18 +277,21 @@ QVector<quint64> bitsOf(const jnxContainerVector<double> *values)
 
 } // namespace
 
-// Two days of a coal plant's margins at a strong elasticity: a value function
-// below 1e-70 everywhere. Apply (the indifference price drawn again from the
+// Four days of a sale over the counter and a coal plant's margins at a
+// strong elasticity: a value function below 1e-70 everywhere. Apply (the indifference price drawn again from the
 // value function shown) and the isolines on "Value function" see the surface
 // the run drew, right after the run and after the project was saved and
 // opened again in either form, which brings back the very doubles drawn.
 TEST_F(HJBEndToEnd, ValueFunctionsBelow1eMinus70ComeBackFromTheProjectForApplyAndIsolines)
 {
     setMarket(0.05);
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 5)));
     setPortfolio();
     portfolio->setUtility(0.003);
+    portfolio->setOtcElectricityProduction(40);
+    portfolio->setOtcPrice(150);
     setGrid(11);
-    hjb->setEmissionMaxValue(2000);
+    hjb->setEmissionMaxValue(100);
     const QStringList ran = click(hjb, "Solver", "Simulate");
     ASSERT_TRUE(ran.isEmpty()) << ran.join('\n').toStdString();
     const QVector<quint64> drawn = bitsOf(surface("HJBValueFunctionSurface")->dataZ());
@@ -301,7 +304,7 @@ TEST_F(HJBEndToEnd, ValueFunctionsBelow1eMinus70ComeBackFromTheProjectForApplyAn
         high = std::max(high, (*shown)[k]);
     }
     ASSERT_GT(low, 0.0);
-    ASSERT_LT(high, 1e-70);
+    ASSERT_LT(high, 1e-70) << "lowest " << low;
     ASSERT_LT(low, high);
 
     const auto applyAndDrawIsolines = [&](const std::string &when) {
