@@ -1,12 +1,11 @@
 #include "velorinCompositionValues.h"
 #include "velorinCompositionRecord.h"
 
-#include <jnxNumberText.h>
 #include <velorinColorMap.h>
 
 QString velorinCompositionValues::real(double value)
 {
-    return QString::fromLatin1(jnxNumberText::text(value));
+    return QString::number(value, 'g', 6);
 }
 
 QString velorinCompositionValues::integer(int value)

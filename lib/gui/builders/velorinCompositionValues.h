@@ -21,7 +21,7 @@ public:
         bool leftColumn = false;
     };
 
-    // A real in the shortest form that reads back to it (jnxNumberText).
+    // A real as printf's %g: six significant digits.
     static QString real(double value);
     static QString integer(int value);
     // Each name inside double quotation marks and followed by one blank; a
