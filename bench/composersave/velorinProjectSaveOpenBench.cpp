@@ -1,9 +1,8 @@
 // The 75-year project of the round-trip test (hourly spot path 2025-2100,
 // three plants and their control path) saved and opened through the window
 // in both forms, each beside its plain reference measured in the same run:
-// - a save against formatting every curve sample once with std::to_chars
-//   (as the project stores it) and writing that text, or compressing it for
-//   the binary form;
+// - a save against formatting every curve sample once (as the project
+//   stores it) and writing that text, or compressing it for the binary form;
 // - an open against a plain conversion loop over the same numbers' text:
 //   the file the save's reference wrote read back and every number of it
 //   converted by std::from_chars (the binary form's inflated as it goes).
@@ -222,25 +221,21 @@ Project &project()
     return *made;
 }
 
-// Every curve sample of the plots formatted once by std::to_chars, in the
-// shortest form the project stores, in pieces of a mebibyte handed to write.
+// Every curve sample of the plots formatted once, as the project stores it,
+// in pieces of a mebibyte handed to write.
 void formatSamples(const Project &p, const std::function<void(const QByteArray &)> &write)
 {
     QByteArray text;
     text.reserve((1 << 20) + 64);
-    char number[32];
-    const auto append = [&](auto value) {
-        text.append(number, int(std::to_chars(number, number + sizeof number, value).ptr - number));
-    };
     for (const velorinPlotView *plot : p.plots())
         for (const velorinPlotCurve *curve : plot->plotCurveList()) {
             const int size = curve->dataSize();
-            append(size);
+            text += QByteArray::number(size);
             text += '\n';
             for (int i = 0; i < size; ++i) {
-                append(curve->sampleX(i));
+                text += QByteArray::number(curve->sampleX(i), 'f', 12);
                 text += ' ';
-                append(curve->sampleY(i));
+                text += QByteArray::number(curve->sampleY(i), 'g', 6);
                 text += '\n';
                 if (text.size() >= 1 << 20) {
                     write(text);
