@@ -8,6 +8,7 @@
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
 
+#include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
 #include "velorinPDFTab.h"
@@ -24,6 +25,9 @@
 
 #include <jnxComposerDocumentScanner.h>
 #include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerView.h>
 #include <jnxLogger.h>
 #include <jnxPluginManager.h>
 
@@ -32,9 +36,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -46,6 +55,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -53,6 +63,8 @@ namespace {
 const char *const refusedTag = "OUTCOME refused";
 const char *const failedTag = "OUTCOME failed";
 const char *const ranTag = "OUTCOME ran";
+// Opened on the Composer page.
+const char *const shownTag = "OUTCOME shown";
 
 // Opens path into the four tabs and prints the outcome and what was said.
 int openDocument(const QString &path)
@@ -102,6 +114,63 @@ int openDocument(const QString &path)
     const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
                                 .isEmpty();
     std::printf("%s\n", !opened ? refusedTag : (failedRun ? failedTag : ranTag));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Opens path on the Composer page, shown, as a user would: the first node
+// of the composition selected by a click on its box and hovered until its
+// tooltip shows. Prints what was said, whether a node was selected and the
+// node editor's note.
+int openOnComposerPage(const QString &path)
+{
+    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+    jnxPluginManager::instance()->initialize();
+
+    QMutex mutex;
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
+        QMutexLocker locker(&mutex);
+        logged << message;
+    });
+
+    velorinTab tabs;
+    tabs.resize(1200, 750);
+    tabs.show();
+    QTest::qWaitForWindowExposed(&tabs);
+    tabs.findChild<QTabWidget *>()->setCurrentWidget(tabs.findChild<velorinComposerTab *>());
+    DialogAnswerer answerer;
+    const bool opened = tabs.compositionOpen(path);
+    QCoreApplication::processEvents();
+
+    auto *view = tabs.findChild<jnxComposerView *>();
+    const QList<jnxComposerSceneNode *> nodes =
+        view && view->composerScene() ? view->composerScene()->root()->nodes() : QList<jnxComposerSceneNode *>();
+    QGraphicsItem *item = nodes.isEmpty() ? nullptr : view->nodeItem(nodes.first());
+    if (item) {
+        view->centerOn(item);
+        QCoreApplication::processEvents();
+        const QPoint at = view->mapFromScene(item->sceneBoundingRect().center());
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &hover);
+        QCoreApplication::processEvents();
+    }
+    jnxLogger::instance()->unsubscribe(key);
+
+    QMutexLocker locker(&mutex);
+    for (const QString &message : logged)
+        std::printf("LOG %s\n", qPrintable(message));
+    for (const QString &message : answerer.messages())
+        std::printf("BOX %s\n", qPrintable(message.simplified()));
+    std::printf("SELECTED %s\n", view && view->selectedNode() && view->selectedNode() == nodes.value(0) ? "yes" : "no");
+    const auto *note = tabs.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
+    std::printf("EDITOR NOTE %s\n", note ? qPrintable(note->text()) : "");
+    std::printf("%s\n", opened ? shownTag : refusedTag);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
@@ -551,6 +620,94 @@ bool writeLargeDocument(const QString &name, const QString &path)
     return true;
 }
 
+// Documents that cost the window, not the reader, generated as their case
+// runs, plain and compressed (a name ending in "_compressed.vmq"): messages
+// that would repeat a long title, plants beyond what the portfolio holds,
+// a string list's long line in the node editor.
+struct WindowCase
+{
+    const char *file;
+    // The outcome from an analysis page and on the Composer page, and a
+    // part of what a refusal says (a document shown or run says nothing).
+    const char *analysisOutcome;
+    const char *composerOutcome;
+    const char *message;
+    // The start of the node editor's note once the node is selected.
+    const char *editorNote;
+};
+
+const WindowCase windowCases[] = {
+    // A node of a 100 000-character title and 5000 edges to a port it lacks.
+    {"long_title_many_refused_edges.vmq", refusedTag, refusedTag,
+     "\u2026 and 4997 more edges refused: no such destination port", nullptr},
+    {"long_title_many_refused_edges_compressed.vmq", refusedTag, refusedTag,
+     "\u2026 and 4997 more edges refused: no such destination port", nullptr},
+    // A node of an unknown type with a title of 10^7 characters.
+    {"unknown_type_long_title.vmq", refusedTag, refusedTag,
+     "Unknown node type \"nosuchtype\" of node \"ttttttttt", nullptr},
+    {"unknown_type_long_title_compressed.vmq", refusedTag, refusedTag, "(10000000 characters)", nullptr},
+    // Plants beyond what the portfolio holds, and at its bound.
+    {"twenty_thousand_plants.vmq", refusedTag, shownTag,
+     "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr},
+    {"twenty_thousand_plants_compressed.vmq", refusedTag, shownTag,
+     "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr},
+    {"plants_at_the_bound.vmq", ranTag, shownTag, nullptr, nullptr},
+    {"plants_at_the_bound_compressed.vmq", ranTag, shownTag, nullptr, nullptr},
+    // A string list of one line of 300 000 and of 10^6 characters.
+    {"long_string_list_line.vmq", ranTag, shownTag, nullptr, "The value holds 300000 characters"},
+    {"long_string_list_line_compressed.vmq", ranTag, shownTag, nullptr, "The value holds 300000 characters"},
+    {"long_string_list_line_1M_compressed.vmq", ranTag, shownTag, nullptr, "The value holds 1000000 characters"},
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
+
+// Writes the window's document of that name to path; false for a name of none.
+bool writeWindowDocument(const QString &name, const QString &path)
+{
+    bool known = false;
+    for (const WindowCase &c : windowCases)
+        known = known || name == QLatin1String(c.file);
+    if (!known)
+        return false;
+    const auto node = [](int id, const QByteArray &type, const QByteArray &title, const QByteArray &value) {
+        return "<node type=\"" + type + "\" id=\"" + QByteArray::number(id) + "\" title=\"" + title + "\"><value>" + value
+            + "</value></node>";
+    };
+    QByteArray start = "<!DOCTYPE jnx><jnx>";
+    QByteArray filler = "t";
+    qint64 fill = 0;
+    QByteArray end;
+    if (name.startsWith(QLatin1String("long_title_"))) {
+        start += "<node type=\"integer\" id=\"1\" title=\"";
+        fill = 100000;
+        end = "\"><value>1</value></node>" + node(2, "integer", "n", "2");
+        for (int port = 0; port < 5000; ++port)
+            end += "<edge><source node=\"2\" id=\"0\"/><destination node=\"1\" id=\"" + QByteArray::number(port)
+                + "\"/></edge>";
+    } else if (name.startsWith(QLatin1String("unknown_type_"))) {
+        start += "<node type=\"nosuchtype\" id=\"1\" title=\"";
+        fill = 10000000;
+        end = "\"/>";
+    } else if (name.contains(QLatin1String("plants"))) {
+        const int plants = name.startsWith(QLatin1String("twenty_")) ? 20000 : 1000;
+        for (int k = 1; k <= plants; ++k)
+            start += node(k, "integer", "powerPlantName " + QByteArray::number(k) + " - p" + QByteArray::number(k), "1");
+    } else {
+        start += "<node type=\"stringList\" id=\"1\" title=\"items\"><value>";
+        filler = "x";
+        fill = name.contains(QLatin1String("_1M")) ? 1000000 : 300000;
+        end = "</value></node>";
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)
+        || !writeDocument(out, start, filler, fill, end + "</jnx>", name.endsWith(QLatin1String("_compressed.vmq"))))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return true;
+}
+
 // What a child said when it opened a document.
 struct Opened
 {
@@ -563,7 +720,7 @@ struct Opened
 
 // Opens file (relative to the documents' folder, or a generated document
 // written first into a folder of its own) in a child process.
-Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr)
+Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false)
 {
     QTemporaryDir config;
     QTemporaryDir documents;
@@ -577,6 +734,8 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
             ADD_FAILURE() << "cannot write " << path.toStdString();
     }
     if (writeLargeDocument(path, documents.filePath(path)))
+        path = documents.filePath(path);
+    if (writeWindowDocument(path, documents.filePath(path)))
         path = documents.filePath(path);
     const QByteArray other = otherDocument(path);
     if (!other.isEmpty()) {
@@ -593,7 +752,8 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
     child.setProcessEnvironment(environment);
     // The surface file is named relatively to the documents' folder.
     child.setWorkingDirectory(VELORIN_REPRO_DIR);
-    child.start(QCoreApplication::applicationFilePath(), {"--open", path});
+    child.start(QCoreApplication::applicationFilePath(),
+                {onComposerPage ? "--open-on-composer-page" : "--open", path});
     Opened opened;
     if (!child.waitForStarted())
         return opened;
@@ -654,6 +814,63 @@ TEST_P(LargeDocumentTest, IsRefusedSayingWhyOrReadWithinBounds)
     ASSERT_EQ(peak.size(), 1);
     EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
 }
+
+class WindowDocumentTest : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+// Opened from an analysis page and on the Composer page (its first node
+// selected and hovered), each ends within 30 s and 1.5 GB, refused saying
+// why or shown; what it says is a few lines, whatever the document repeats.
+TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
+{
+    const WindowCase &c = GetParam();
+    for (const bool onComposerPage : {false, true}) {
+        SCOPED_TRACE(onComposerPage ? "on the Composer page" : "from an analysis page");
+        const Opened opened = openInChild(c.file, 30000, nullptr, onComposerPage);
+        SCOPED_TRACE(opened.all.left(4000).toStdString());
+        ASSERT_TRUE(opened.finished) << "no end within 30 s";
+        ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+        ASSERT_EQ(opened.code, 0);
+        const std::string outcome = onComposerPage ? c.composerOutcome : c.analysisOutcome;
+        EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), outcome);
+        const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
+        if (outcome == refusedTag) {
+            EXPECT_FALSE(said.filter(QString::fromUtf8(c.message)).isEmpty()) << c.message;
+        } else {
+            EXPECT_EQ(said, QStringList());
+        }
+        EXPECT_LT(opened.all.size(), 20000) << "said too much";
+        if (onComposerPage && QLatin1String(c.composerOutcome) == QLatin1String(shownTag)) {
+            EXPECT_EQ(opened.lines.filter(QRegExp("^SELECTED ")), QStringList("SELECTED yes"));
+            const QStringList note = opened.lines.filter(QRegExp("^EDITOR NOTE"));
+            ASSERT_EQ(note.size(), 1);
+            EXPECT_TRUE(note.first().startsWith(QStringLiteral("EDITOR NOTE ") + (c.editorNote ? c.editorNote : "")))
+                << note.first().toStdString();
+        }
+        const QStringList peak = opened.lines.filter(QRegExp("^PEAK MB "));
+        ASSERT_EQ(peak.size(), 1);
+        EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
+    }
+}
+
+// A project of plants at the bound restores each one, in order.
+TEST(DamagedDocument, PlantsAtTheBoundAreEachRestored)
+{
+    const Opened opened = openInChild("plants_at_the_bound_compressed.vmq", 30000);
+    SCOPED_TRACE(opened.all.left(4000).toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    const QStringList plants = opened.lines.filter(QRegExp("^PLANT "));
+    ASSERT_EQ(plants.size(), 1000);
+    EXPECT_EQ(plants.first(), "PLANT p1");
+    EXPECT_EQ(plants.last(), "PLANT p1000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, WindowDocumentTest, ::testing::ValuesIn(windowCases),
+                         [](const ::testing::TestParamInfo<WindowCase> &info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // A sound chain of a few thousand loops opens and runs within seconds (a
 // read that walked the chain again for every loop took minutes).
@@ -940,6 +1157,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0)
         return openDocument(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--open-on-composer-page") == 0)
+        return openOnComposerPage(QString::fromLocal8Bit(argv[2]));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
