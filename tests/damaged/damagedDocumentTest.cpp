@@ -140,7 +140,8 @@ int openOnComposerPage(const QString &path)
     velorinTab tabs;
     tabs.resize(1200, 750);
     tabs.show();
-    QTest::qWaitForWindowExposed(&tabs);
+    if (!QTest::qWaitForWindowExposed(&tabs))
+        std::printf("NOT EXPOSED\n");
     tabs.findChild<QTabWidget *>()->setCurrentWidget(tabs.findChild<velorinComposerTab *>());
     DialogAnswerer answerer;
     const bool opened = tabs.compositionOpen(path);
@@ -841,6 +842,7 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
             EXPECT_EQ(said, QStringList());
         }
         EXPECT_LT(opened.all.size(), 20000) << "said too much";
+        EXPECT_EQ(opened.lines.filter("NOT EXPOSED"), QStringList());
         if (onComposerPage && QLatin1String(c.composerOutcome) == QLatin1String(shownTag)) {
             EXPECT_EQ(opened.lines.filter(QRegExp("^SELECTED ")), QStringList("SELECTED yes"));
             const QStringList note = opened.lines.filter(QRegExp("^EDITOR NOTE"));
