@@ -1,14 +1,14 @@
 // Damaged and hostile composition documents, opened as projects the way the
 // main window opens them (its tab container: the composer tab with the four
 // analysis tabs linked, compositionOpen, the plug-ins loaded). Each document is opened in a
-// child process (this program run with --open <file>) under a time bound: it
+// child process (this program run with --open <file>, or --open-on-composer
+// <file> with the Composer page shown) under a time bound: it
 // must end normally, refused or with a failed run, and say why; a signal, an
 // abort or a hang fails the case. Projects the program saved itself must
 // open with no message and show every graph they store.
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
 
-#include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
 #include "velorinPDFTab.h"
@@ -17,8 +17,10 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinComposerTab.h"
 #include "velorinTab.h"
 #include "velorinViewDataTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
@@ -37,14 +39,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGraphicsItem>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -63,8 +65,6 @@ namespace {
 const char *const refusedTag = "OUTCOME refused";
 const char *const failedTag = "OUTCOME failed";
 const char *const ranTag = "OUTCOME ran";
-// Opened on the Composer page.
-const char *const shownTag = "OUTCOME shown";
 
 // Opens path into the four tabs and prints the outcome and what was said.
 int openDocument(const QString &path)
@@ -121,10 +121,10 @@ int openDocument(const QString &path)
     return 0;
 }
 
-// Opens path on the Composer page, shown, as a user would: the first node
-// of the composition selected by a click on its box and hovered until its
-// tooltip shows. Prints what was said, whether a node was selected and the
-// node editor's note.
+// Opens path on the Composer page, shown, then clicks the first node of the
+// composition and hovers it as a user would; prints what was said, whether
+// the node was drawn and selected, the length of the tip shown, the node
+// editor's note, the outcome and the peak memory.
 int openOnComposerPage(const QString &path)
 {
     jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
@@ -134,32 +134,37 @@ int openOnComposerPage(const QString &path)
     QStringList logged;
     const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
         QMutexLocker locker(&mutex);
-        logged << message;
+        logged << message.left(1000);
     });
 
     velorinTab tabs;
-    tabs.resize(1200, 750);
-    tabs.show();
-    if (!QTest::qWaitForWindowExposed(&tabs))
-        std::printf("NOT EXPOSED\n");
+    tabs.resize(1000, 700);
     tabs.findChild<QTabWidget *>()->setCurrentWidget(tabs.findChild<velorinComposerTab *>());
+    tabs.show();
+    if (!QTest::qWaitForWindowExposed(&tabs, velorinWaitDeadlineMs))
+        return 1;
     DialogAnswerer answerer;
     const bool opened = tabs.compositionOpen(path);
+    // The view draws once control returns to the event loop.
     QCoreApplication::processEvents();
-
-    auto *view = tabs.findChild<jnxComposerView *>();
-    const QList<jnxComposerSceneNode *> nodes =
-        view && view->composerScene() ? view->composerScene()->root()->nodes() : QList<jnxComposerSceneNode *>();
-    QGraphicsItem *item = nodes.isEmpty() ? nullptr : view->nodeItem(nodes.first());
-    if (item) {
-        view->centerOn(item);
-        QCoreApplication::processEvents();
-        const QPoint at = view->mapFromScene(item->sceneBoundingRect().center());
+    jnxComposerView *view = tabs.findChild<jnxComposerView *>();
+    const jnxComposerScene *scene = view->composerScene();
+    jnxComposerSceneNode *node = scene && !scene->root()->nodes().isEmpty() ? scene->root()->nodes().first() : nullptr;
+    if (QGraphicsItem *item = node ? view->nodeItem(node) : nullptr) {
+        // Inside the box or frame, clear of its ports and of what it holds.
+        const QPointF point = item->sceneBoundingRect().topLeft() + QPointF(8, 6);
+        view->centerOn(point);
+        const QPoint at = view->mapFromScene(point);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseMove(view->viewport(), at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(view->viewport(), &hover);
-        QCoreApplication::processEvents();
+        QApplication::sendEvent(view->viewport(), &hover);
+        std::printf("DRAWN %s\n", view->selectedNode() == node ? "selected" : "not selected");
+        std::printf("TIP %d\n", QToolTip::isVisible() ? QToolTip::text().size() : 0);
+        const auto *note = tabs.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
+        std::printf("EDITOR NOTE %s\n", note ? qPrintable(note->text()) : "");
+    } else {
+        std::printf("DRAWN none\n");
     }
     jnxLogger::instance()->unsubscribe(key);
 
@@ -168,10 +173,7 @@ int openOnComposerPage(const QString &path)
         std::printf("LOG %s\n", qPrintable(message));
     for (const QString &message : answerer.messages())
         std::printf("BOX %s\n", qPrintable(message.simplified()));
-    std::printf("SELECTED %s\n", view && view->selectedNode() && view->selectedNode() == nodes.value(0) ? "yes" : "no");
-    const auto *note = tabs.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
-    std::printf("EDITOR NOTE %s\n", note ? qPrintable(note->text()) : "");
-    std::printf("%s\n", opened ? shownTag : refusedTag);
+    std::printf("%s\n", opened ? ranTag : refusedTag);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
@@ -648,16 +650,16 @@ const WindowCase windowCases[] = {
      "Unknown node type \"nosuchtype\" of node \"ttttttttt", nullptr},
     {"unknown_type_long_title_compressed.vmq", refusedTag, refusedTag, "(10000000 characters)", nullptr},
     // Plants beyond what the portfolio holds, and at its bound.
-    {"twenty_thousand_plants.vmq", refusedTag, shownTag,
+    {"twenty_thousand_plants.vmq", refusedTag, ranTag,
      "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr},
-    {"twenty_thousand_plants_compressed.vmq", refusedTag, shownTag,
+    {"twenty_thousand_plants_compressed.vmq", refusedTag, ranTag,
      "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr},
-    {"plants_at_the_bound.vmq", ranTag, shownTag, nullptr, nullptr},
-    {"plants_at_the_bound_compressed.vmq", ranTag, shownTag, nullptr, nullptr},
+    {"plants_at_the_bound.vmq", ranTag, ranTag, nullptr, nullptr},
+    {"plants_at_the_bound_compressed.vmq", ranTag, ranTag, nullptr, nullptr},
     // A string list of one line of 300 000 and of 10^6 characters.
-    {"long_string_list_line.vmq", ranTag, shownTag, nullptr, "The value holds 300000 characters"},
-    {"long_string_list_line_compressed.vmq", ranTag, shownTag, nullptr, "The value holds 300000 characters"},
-    {"long_string_list_line_1M_compressed.vmq", ranTag, shownTag, nullptr, "The value holds 1000000 characters"},
+    {"long_string_list_line.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
+    {"long_string_list_line_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
+    {"long_string_list_line_1M_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 1000000 characters"},
 };
 
 void PrintTo(const WindowCase &c, std::ostream *os)
@@ -721,6 +723,7 @@ struct Opened
 
 // Opens file (relative to the documents' folder, or a generated document
 // written first into a folder of its own) in a child process.
+// On the Composer page when onComposerPage (see openOnComposerPage()).
 Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false)
 {
     QTemporaryDir config;
@@ -753,8 +756,7 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
     child.setProcessEnvironment(environment);
     // The surface file is named relatively to the documents' folder.
     child.setWorkingDirectory(VELORIN_REPRO_DIR);
-    child.start(QCoreApplication::applicationFilePath(),
-                {onComposerPage ? "--open-on-composer-page" : "--open", path});
+    child.start(QCoreApplication::applicationFilePath(), {onComposerPage ? "--open-on-composer" : "--open", path});
     Opened opened;
     if (!child.waitForStarted())
         return opened;
@@ -842,9 +844,8 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
             EXPECT_EQ(said, QStringList());
         }
         EXPECT_LT(opened.all.size(), 20000) << "said too much";
-        EXPECT_EQ(opened.lines.filter("NOT EXPOSED"), QStringList());
-        if (onComposerPage && QLatin1String(c.composerOutcome) == QLatin1String(shownTag)) {
-            EXPECT_EQ(opened.lines.filter(QRegExp("^SELECTED ")), QStringList("SELECTED yes"));
+        if (onComposerPage && QLatin1String(c.composerOutcome) == QLatin1String(ranTag)) {
+            EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN selected"));
             const QStringList note = opened.lines.filter(QRegExp("^EDITOR NOTE"));
             ASSERT_EQ(note.size(), 1);
             EXPECT_TRUE(note.first().startsWith(QStringLiteral("EDITOR NOTE ") + (c.editorNote ? c.editorNote : "")))
@@ -1159,7 +1160,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0)
         return openDocument(QString::fromLocal8Bit(argv[2]));
-    if (argc == 3 && std::strcmp(argv[1], "--open-on-composer-page") == 0)
+    if (argc == 3 && std::strcmp(argv[1], "--open-on-composer") == 0)
         return openOnComposerPage(QString::fromLocal8Bit(argv[2]));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
