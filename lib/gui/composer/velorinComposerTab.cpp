@@ -881,8 +881,7 @@ bool velorinComposerTab::compositionOpen(const QString &path)
         },
         [this] {
             updateSpotTab();
-            updatePortfolioTab();
-            return true;
+            return updatePortfolioTab();
         },
         [this, &restored] {
             updatePDFTab();

@@ -116,8 +116,10 @@ public:
     const velorinCompositionRecord &record() const;
 
     // Write the values of the loaded composition's data nodes into the tabs.
+    // updatePortfolioTab() is false, with why in the log, for a project of
+    // more plants than the portfolio tab holds: it sets nothing then.
     void updateSpotTab();
-    void updatePortfolioTab();
+    bool updatePortfolioTab();
     void updatePDFTab();
     void updateHJBTab();
 
