@@ -267,7 +267,7 @@ TEST_F(CalibrationTest, VarianceGammaFirstStepNamesTheModelChosen)
 }
 
 // Both fits of O-U-V-G read the volatility's bounds: a volatility held by
-// its upper bound is told at most once, by the variance-gamma fit that keeps
+// its upper bound is told exactly once, by the variance-gamma fit that keeps
 // it, never by the O-U first step, whose volatility is not kept.
 TEST_F(CalibrationTest, VarianceGammaTellsOfTheVolatilityBoundOnce)
 {
@@ -281,7 +281,9 @@ TEST_F(CalibrationTest, VarianceGammaTellsOfTheVolatilityBoundOnce)
     const QStringList first = capture.messages().filter("Mean reversion on its");
     ASSERT_EQ(first.size(), 1) << capture.messages().join('\n').toStdString();
     EXPECT_FALSE(first.first().contains("Volatility")) << first.first().toStdString();
-    EXPECT_LE(capture.messages().filter("Volatility on its upper bound").size(), 1);
+    const QStringList told = capture.messages().filter("Volatility on its upper bound");
+    ASSERT_EQ(told.size(), 1) << capture.messages().join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains("The Exponential O-U V-G fit")) << told.first().toStdString();
 }
 
 TEST_F(CalibrationTest, FailureLeavesTheEarlierResults)
