@@ -286,6 +286,26 @@ TEST_F(CalibrationTest, VarianceGammaTellsOfTheVolatilityBoundOnce)
     EXPECT_TRUE(told.first().contains("The Exponential O-U V-G fit")) << told.first().toStdString();
 }
 
+// Five runs of the O-U² fit on one series and the same fields, other draws
+// of the process-wide sequence between them, give the same bits.
+TEST_F(CalibrationTest, OUSquaredRunsGiveTheSameFitEveryTime)
+{
+    std::vector<double> first;
+    for (int run = 0; run < 5; ++run) {
+        for (int draw = 0; draw < 3 * run + 1; ++draw)
+            std::rand();
+        const std::unique_ptr<Spot> ou2 = makeSpot(Spot::OU2, kappa, mu, sigma);
+        process->setSpot(ou2.get());
+        ASSERT_EQ(process->update(), 0) << "run " << run;
+        const std::vector<double> fit = {process->spot()->get_mean_reversion(), process->spot()->get_mean(),
+                                         process->spot()->get_volatility()};
+        if (run == 0)
+            first = fit;
+        else
+            EXPECT_EQ(fit, first) << "run " << run;
+    }
+}
+
 TEST_F(CalibrationTest, FailureLeavesTheEarlierResults)
 {
     ASSERT_EQ(process->update(), 0);
