@@ -258,27 +258,37 @@ TEST(CalibrationBoundedFit, boundsHoldingTheStartMakeItTheFit)
     }
 }
 
-// The O-U² fit searches with the evolution strategy: five fits of one year
-// in one program, other draws of the process-wide sequence between them,
-// give the same bits.
+// The O-U² fit searches with an evolution strategy: five fits of one path
+// in one program, with either strategy and other draws of the process-wide
+// sequence between them, give the same bits.
 TEST(CalibrationRepeat, ouSquaredFitsOneSeriesTheSameEveryTime)
 {
-    const std::vector<double> prices = exampleYear();
-    ASSERT_EQ(prices.size(), 8760u) << "examples/spot2025.csv not read";
-    std::vector<double> first;
-    for (int run = 0; run < 5; ++run) {
-        for (int draw = 0; draw < run * 7 + 1; ++draw)
-            std::rand();
-        Spot start = tabStart(Spot::OU2);
-        std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(Spot::OU2));
-        calibration->initParametersFromSpot(&start, tabBounds, prices, 1.0 / 168.0, prices.back());
-        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES, 1e-6, 300, 10.0, 30));
-        ASSERT_TRUE(calibration->compute(optimizer.get())) << "run " << run << ": "
-                                                           << calibration->get_error_message();
-        if (run == 0)
-            first = calibration->get_best_model_param();
-        else
-            EXPECT_EQ(calibration->get_best_model_param(), first) << "run " << run;
+    Spot truth(Spot::OU);
+    truth.set_mean_reversion(2.0);
+    truth.set_mean(0.1);
+    truth.set_volatility(0.5);
+    truth.set_spot_scale(40.0);
+    const double dt = 1.0 / 24.0;
+    const std::vector<double> prices = simulatedPrices(truth, 20000, dt, 3);
+    for (Optimizer::Type type : {Optimizer::ES, Optimizer::ES_CMA}) {
+        std::vector<double> first;
+        for (int run = 0; run < 5; ++run) {
+            for (int draw = 0; draw < run * 7 + 1; ++draw)
+                std::rand();
+            Spot start(Spot::OU2);
+            start.set_mean_reversion(2.0);
+            start.set_mean(0.1);
+            start.set_volatility(0.5);
+            std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(Spot::OU2));
+            calibration->initParametersFromSpot(&start, tabBounds, prices, dt, 40.0);
+            std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(type, 0.0, 120, 0.5, 0));
+            ASSERT_TRUE(calibration->compute(optimizer.get())) << "run " << run << ": "
+                                                               << calibration->get_error_message();
+            if (run == 0)
+                first = calibration->get_best_model_param();
+            else
+                EXPECT_EQ(calibration->get_best_model_param(), first) << "strategy " << type << ", run " << run;
+        }
     }
 }
 
