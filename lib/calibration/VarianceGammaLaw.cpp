@@ -66,7 +66,7 @@ double VarianceGammaLaw::lowerGammaRatio(double a, double x)
     if (x < a + 1.0) {
         // Series: e^-x x^a / Gamma(a + 1) sum x^n / ((a + 1) ... (a + n)).
         double term = 1.0 / a, sum = term;
-        for (int n = 1; n < 10000 && std::fabs(term) > 1e-17 * sum; ++n) {
+        for (int n = 1; n < 10000000 && std::fabs(term) > 1e-17 * sum; ++n) {
             term *= x / (a + n);
             sum += term;
         }
@@ -142,6 +142,22 @@ std::vector<double> VarianceGammaLaw::distribution(const Parameters& p, double d
                 const double below = lowerGammaRatio(shape, p.k * y / p.theta);
                 values[i] = p.theta > 0.0 ? below : 1.0 - below;
             }
+        }
+        return values;
+    }
+
+    // A law normal to within 1e-6 (the Edgeworth terms of its skewness and
+    // excess kurtosis, from its cumulants): the normal distribution.
+    const double s2 = p.sigma * p.sigma, theta2 = p.theta * p.theta;
+    const double c2 = (s2 + theta2 / p.k) * dt;
+    const double c3 = (3.0 * s2 * p.theta / p.k + 2.0 * theta2 * p.theta / (p.k * p.k)) * dt;
+    const double c4 = (3.0 * s2 * s2 / p.k + 12.0 * s2 * theta2 / (p.k * p.k) + 6.0 * theta2 * theta2 / (p.k * p.k * p.k)) * dt;
+    const double skewness = c3 / std::pow(c2, 1.5), kurtosis = c4 / (c2 * c2);
+    if (0.07 * std::fabs(skewness) + 0.05 * kurtosis + 0.03 * skewness * skewness < 1e-6) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (stop && stop())
+                break;
+            values[i] = normal(points[i] - atom - p.theta * dt, std::sqrt(c2));
         }
         return values;
     }

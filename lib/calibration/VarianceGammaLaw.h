@@ -38,8 +38,9 @@ public:
     // the range of theta g over a cell (sigma small beside |theta|, down to
     // 0), the cell is cut where the gamma law's own distribution places x,
     // or split into parts that the normal part smooths. The error stays
-    // below 1e-4. stop is polled before each point: once it holds, the
-    // points left are not a number.
+    // below 1e-4; a law normal to within 1e-6 (a large shape) is taken as
+    // the normal one of its mean and variance. stop is polled before each
+    // point: once it holds, the points left are not a number.
     static std::vector<double> distribution(const Parameters& parameters, double dt, const std::vector<double>& points,
                                             const std::function<bool()>& stop = std::function<bool()>());
 };

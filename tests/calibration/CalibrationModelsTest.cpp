@@ -436,7 +436,7 @@ TEST(VarianceGammaLaw, distributionHoldsItsBoundNearTheMassAndInTheBody)
                 {2.0, 5.0, 1.0, -0.1, hour},      {0.0, 5.0, 0.5, 0.0, 1.0},      {-3.0, 0.05, 5.0, 0.1, hour},
                 {1.0, 1e-6, 100.0, 0.2, hour},    {-20.0, 0.001, 1e6, 0.1, 1.0},  {1.0, 0.05, 3000.0, 0.2, 1.0},
                 {0.3, 2.0, 1e4, 0.1, 1.0},        {20.0, 1e-16, 0.01, 0.0, hour}, {-5.0, 1e-8, 1e-3, 0.0, hour},
-                {0.2, 5.0, 1e5, 0.0, hour},       {-0.3, 0.0, 0.5, 0.0, 1.0}};
+                {0.2, 5.0, 1e5, 0.0, hour},       {-0.3, 0.0, 0.5, 0.0, 1.0},     {0.3, 2.0, 1e8, 0.1, 1.0}};
     for (const auto& law : laws) {
         const double shape = law.k * law.dt, atom = law.M * law.dt;
         SCOPED_TRACE("theta " + std::to_string(law.theta) + ", sigma " + std::to_string(law.sigma) + ", shape "
