@@ -16,14 +16,19 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinComposerTab.h"
 #include "velorinTab.h"
 #include "velorinViewDataTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
 
 #include <jnxComposerDocumentScanner.h>
 #include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerView.h>
 #include <jnxLogger.h>
 #include <jnxPluginManager.h>
 
@@ -32,10 +37,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QGraphicsItem>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -43,9 +52,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -102,6 +114,64 @@ int openDocument(const QString &path)
     const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
                                 .isEmpty();
     std::printf("%s\n", !opened ? refusedTag : (failedRun ? failedTag : ranTag));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Opens path on the Composer page, shown, then clicks the first node of the
+// composition and hovers it as a user would; prints what was said, whether
+// the node was drawn and selected, the length of the tip shown, the outcome
+// and the peak memory.
+int openOnComposerPage(const QString &path)
+{
+    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+    jnxPluginManager::instance()->initialize();
+
+    QMutex mutex;
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
+        QMutexLocker locker(&mutex);
+        logged << message.left(1000);
+    });
+
+    velorinTab tabs;
+    tabs.resize(1000, 700);
+    tabs.findChild<QTabWidget *>()->setCurrentWidget(tabs.findChild<velorinComposerTab *>());
+    tabs.show();
+    if (!QTest::qWaitForWindowExposed(&tabs, velorinWaitDeadlineMs))
+        return 1;
+    DialogAnswerer answerer;
+    const bool opened = tabs.compositionOpen(path);
+    // The view draws once control returns to the event loop.
+    QCoreApplication::processEvents();
+    jnxComposerView *view = tabs.findChild<jnxComposerView *>();
+    const jnxComposerScene *scene = view->composerScene();
+    jnxComposerSceneNode *node = scene && !scene->root()->nodes().isEmpty() ? scene->root()->nodes().first() : nullptr;
+    if (QGraphicsItem *item = node ? view->nodeItem(node) : nullptr) {
+        // Inside the box or frame, clear of its ports and of what it holds.
+        const QPointF point = item->sceneBoundingRect().topLeft() + QPointF(8, 6);
+        view->centerOn(point);
+        const QPoint at = view->mapFromScene(point);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(view->viewport(), at);
+        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &hover);
+        std::printf("DRAWN %s\n", view->selectedNode() == node ? "selected" : "not selected");
+        std::printf("TIP %d\n", QToolTip::isVisible() ? QToolTip::text().size() : 0);
+    } else {
+        std::printf("DRAWN none\n");
+    }
+    jnxLogger::instance()->unsubscribe(key);
+
+    QMutexLocker locker(&mutex);
+    for (const QString &message : logged)
+        std::printf("LOG %s\n", qPrintable(message));
+    for (const QString &message : answerer.messages())
+        std::printf("BOX %s\n", qPrintable(message.simplified()));
+    std::printf("%s\n", opened ? ranTag : refusedTag);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
@@ -551,6 +621,112 @@ bool writeLargeDocument(const QString &name, const QString &path)
     return true;
 }
 
+// Documents that the Composer page's view drew at a cost set by their
+// coordinates or by what each node shows, generated as their case runs,
+// plain and compressed (a name ending in "_compressed.vmq"): composites
+// whose nodes lie far apart (a layout of a map per 16-pixel column); the
+// node bound as plain nodes, as a chain and as loops side by side; a value
+// and a loop's port label near the bound on the characters a document keeps
+// (a tip of the type and the whole value, a label measured whole).
+const char *const viewDocuments[] = {
+    "view_far_apart_nodes.vmq",
+    "view_far_apart_nodes_compressed.vmq",
+    "view_wide_composites.vmq",
+    "view_wide_composites_compressed.vmq",
+    "view_plain_nodes_at_the_bound.vmq",
+    "view_plain_nodes_at_the_bound_compressed.vmq",
+    "view_chain_at_the_bound.vmq",
+    "view_chain_at_the_bound_compressed.vmq",
+    "view_loops_side_by_side.vmq",
+    "view_loops_side_by_side_compressed.vmq",
+    "view_value_near_the_bound.vmq",
+    "view_value_near_the_bound_compressed.vmq",
+    "view_port_label_near_the_bound.vmq",
+    "view_port_label_near_the_bound_compressed.vmq",
+};
+
+QByteArray viewInteger(qint64 id, const QByteArray &x, const QByteArray &y = "0")
+{
+    return "<node x=\"" + x + "\" y=\"" + y + "\" type=\"integer\" title=\"n" + QByteArray::number(id) + "\" id=\""
+        + QByteArray::number(id) + "\"><value>1</value></node>";
+}
+
+QByteArray viewEdge(qint64 source, qint64 destination)
+{
+    return "<edge><source node=\"" + QByteArray::number(source) + "\" type=\"output\" id=\"0\"/><destination node=\""
+        + QByteArray::number(destination) + "\" type=\"input\" id=\"0\"/></edge>";
+}
+
+// A while loop of id (blocks id + 1 and id + 2) at x whose one variable,
+// labelled by label's bytes, passes through; fed by the first output of
+// entry (a node, or the body of the loop before, the exit of its loop).
+QByteArray viewLoop(qint64 id, qint64 entry, const QByteArray &x, const QByteArray &label)
+{
+    const QByteArray body = QByteArray::number(id + 2);
+    return "<node x=\"" + x + "\" y=\"0\" type=\"while\" title=\"l" + QByteArray::number(id) + "\" id=\""
+        + QByteArray::number(id) + "\"><block blockid=\"0\" type=\"composite\" id=\"" + QByteArray::number(id + 1)
+        + "\"/><block blockid=\"1\" type=\"composite\" id=\"" + body + "\"><port loop=\"1\" kind=\"variant\" "
+        "type=\"input\" id=\"0\" label=\"" + label + "\"/><port loop=\"1\" kind=\"variant\" twin=\"0\" type=\"output\" "
+        "id=\"0\"/><edge><source node=\"" + body + "\" type=\"input\" id=\"0\"/><destination node=\"" + body
+        + "\" type=\"output\" id=\"0\"/></edge></block></node>" + viewEdge(entry, id + 2);
+}
+
+// Writes the view document of that name to path; false for a name of none.
+bool writeViewDocument(const QString &name, const QString &path)
+{
+    if (!std::any_of(std::begin(viewDocuments), std::end(viewDocuments),
+                     [&name](const char *file) { return name == QLatin1String(file); }))
+        return false;
+    const qint64 nodes = jnxComposerReader::maximumNodes;
+    QByteArray start = "<!DOCTYPE jnx><jnx>", filler, end = "</jnx>";
+    qint64 fill = 0;
+    if (name.startsWith(QLatin1String("view_far_apart_nodes"))) {
+        // Beyond what a drawing scrolls to, and not finite.
+        start += "<node x=\"0\" y=\"0\" type=\"remote\" title=\"wide\" id=\"1\">";
+        qint64 id = 2;
+        for (const char *x : {"-1e9", "1e9", "-1e300", "1e300", "inf", "-inf", "nan"})
+            start += viewInteger(id++, x, x);
+        start += "</node>" + viewInteger(id, "0", "300");
+    } else if (name.startsWith(QLatin1String("view_wide_composites"))) {
+        // Each composite's frame two hundred million units wide.
+        for (qint64 k = 0; k < nodes / 3; ++k)
+            start += "<node x=\"" + QByteArray::number(k * 50) + "\" y=\"0\" type=\"remote\" title=\"w\" id=\""
+                + QByteArray::number(3 * k) + "\">" + viewInteger(3 * k + 1, "-1e8") + viewInteger(3 * k + 2, "1e8")
+                + "</node>";
+    } else if (name.startsWith(QLatin1String("view_plain_nodes"))) {
+        for (qint64 k = 0; k < nodes; ++k)
+            start += viewInteger(k, QByteArray::number(k % 512 * 3), QByteArray::number(k / 512 * 3));
+    } else if (name.startsWith(QLatin1String("view_chain"))) {
+        start += viewInteger(0, "0");
+        for (qint64 k = 1; k < nodes; ++k)
+            start += "<node x=\"" + QByteArray::number(k) + "\" y=\"0\" type=\"incr\" title=\"i" + QByteArray::number(k)
+                + "\" id=\"" + QByteArray::number(k) + "\"/>" + viewEdge(k - 1, k);
+    } else if (name.startsWith(QLatin1String("view_loops"))) {
+        // The first node is a loop: its frame is clicked and hovered.
+        start += viewLoop(1, 0, "0", "v") + viewInteger(0, "-200");
+        for (qint64 id = 4; id + 2 < nodes; id += 3)
+            start += viewLoop(id, id - 1, QByteArray::number(id * 40), "v");
+    } else if (name.startsWith(QLatin1String("view_value"))) {
+        start += "<node x=\"0\" y=\"0\" type=\"string\" title=\"s\" id=\"1\"><value>";
+        filler = QByteArray(1 << 20, 'v');
+        fill = jnxComposerDocumentScanner::maximumKept - 4096;
+        end = "</value></node></jnx>";
+    } else {
+        start += "<node x=\"0\" y=\"0\" type=\"integer\" title=\"n0\" id=\"0\"><value>1</value></node>";
+        const QByteArray loop = viewLoop(1, 0, "300", "@");
+        const int at = loop.indexOf('@');
+        start += loop.left(at);
+        filler = QByteArray(1 << 20, 'p');
+        fill = jnxComposerDocumentScanner::maximumKept - 4096;
+        end = loop.mid(at + 1) + end;
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)
+        || !writeDocument(out, start, filler, fill, end, name.endsWith(QLatin1String("_compressed.vmq"))))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return true;
+}
+
 // What a child said when it opened a document.
 struct Opened
 {
@@ -563,7 +739,8 @@ struct Opened
 
 // Opens file (relative to the documents' folder, or a generated document
 // written first into a folder of its own) in a child process.
-Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr)
+// On the Composer page when onComposerPage (see openOnComposerPage()).
+Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false)
 {
     QTemporaryDir config;
     QTemporaryDir documents;
@@ -577,6 +754,8 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
             ADD_FAILURE() << "cannot write " << path.toStdString();
     }
     if (writeLargeDocument(path, documents.filePath(path)))
+        path = documents.filePath(path);
+    if (writeViewDocument(path, documents.filePath(path)))
         path = documents.filePath(path);
     const QByteArray other = otherDocument(path);
     if (!other.isEmpty()) {
@@ -593,7 +772,7 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
     child.setProcessEnvironment(environment);
     // The surface file is named relatively to the documents' folder.
     child.setWorkingDirectory(VELORIN_REPRO_DIR);
-    child.start(QCoreApplication::applicationFilePath(), {"--open", path});
+    child.start(QCoreApplication::applicationFilePath(), {onComposerPage ? "--open-on-composer" : "--open", path});
     Opened opened;
     if (!child.waitForStarted())
         return opened;
@@ -654,6 +833,50 @@ TEST_P(LargeDocumentTest, IsRefusedSayingWhyOrReadWithinBounds)
     ASSERT_EQ(peak.size(), 1);
     EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
 }
+
+class ComposerPageDocumentTest : public ::testing::TestWithParam<std::tuple<const char *, bool>>
+{
+};
+
+// Each opens on the Composer page (drawn, its first node clicked and
+// hovered) and from an analysis page, or is refused saying why, within a
+// generous time and well within the memory of a desktop; a tip shows a
+// bounded part of a value.
+TEST_P(ComposerPageDocumentTest, IsShownOrRefusedWithinBounds)
+{
+    const char *file = std::get<0>(GetParam());
+    const bool onComposerPage = std::get<1>(GetParam());
+    const Opened opened = openInChild(file, 30000, nullptr, onComposerPage);
+    SCOPED_TRACE(opened.all.left(4000).toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    ASSERT_EQ(opened.code, 0);
+    const QStringList outcome = opened.lines.filter(QRegExp("^OUTCOME "));
+    ASSERT_EQ(outcome.size(), 1);
+    if (outcome.first() == refusedTag) {
+        EXPECT_FALSE(opened.lines.filter(QRegExp("^(LOG|BOX) ")).isEmpty()) << "refused without a word";
+    } else {
+        EXPECT_EQ(outcome.first().toStdString(), ranTag);
+        EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
+    }
+    if (onComposerPage && outcome.first() == ranTag) {
+        EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN selected"));
+        const QStringList tip = opened.lines.filter(QRegExp("^TIP "));
+        ASSERT_EQ(tip.size(), 1);
+        EXPECT_LE(tip.first().mid(4).toInt(), 1000);
+    }
+    const QStringList peak = opened.lines.filter(QRegExp("^PEAK MB "));
+    ASSERT_EQ(peak.size(), 1);
+    EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, ComposerPageDocumentTest,
+                         ::testing::Combine(::testing::ValuesIn(viewDocuments), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<const char *, bool>> &info) {
+                             const std::string name = std::get<0>(info.param);
+                             return name.substr(0, name.find('.'))
+                                 + (std::get<1>(info.param) ? "_ComposerPage" : "_AnalysisPage");
+                         });
 
 // A sound chain of a few thousand loops opens and runs within seconds (a
 // read that walked the chain again for every loop took minutes).
@@ -940,6 +1163,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0)
         return openDocument(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--open-on-composer") == 0)
+        return openOnComposerPage(QString::fromLocal8Bit(argv[2]));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

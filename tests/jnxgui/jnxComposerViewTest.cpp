@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 // "start" and "max" share a place; the loop counts from start to max and
 // "product" multiplies its result by max. Edges: four at root, three in the
@@ -77,10 +79,14 @@ protected:
         for (jnxComposerSceneNode *node : (scope ? scope : scene.root())->nodes()) {
             if (node->title() == title)
                 return node;
-            if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node))
+            if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node)) {
                 for (jnxComposerSceneNodeComposite *block : loop->blocks())
                     if (jnxComposerSceneNode *found = block->title() == title ? block : find(title, block))
                         return found;
+            } else if (auto *composite = dynamic_cast<jnxComposerSceneNodeComposite *>(node)) {
+                if (jnxComposerSceneNode *found = find(title, composite))
+                    return found;
+            }
         }
         return nullptr;
     }
@@ -304,4 +310,83 @@ TEST(ComposerCompass, ShowsTheVisiblePartAndRecentresTheViewOnAClick)
     // A compass outliving its view shows nothing and does not crash.
     compass.setView(nullptr);
     EXPECT_TRUE(compass.visibleRect().isNull());
+}
+
+// Tips and labels show a bounded part of what the document holds: a value of
+// megabytes, a list of many values, a port label of megabytes.
+TEST_F(ComposerView, TipsAndLabelsShowABoundedPrefix)
+{
+    const QString value(4000000, QLatin1Char('v'));
+    const QString label(4000000, QLatin1Char('p'));
+    QStringList items;
+    for (int k = 0; k < 100000; ++k)
+        items << QString::number(k);
+    ASSERT_TRUE(reader.readString(docWrap(
+        docLeaf(1, "text", "string", {value}) + docLeaf(2, "list", "stringList", items, "300")
+        + docLeaf(3, "short", "integer", {"7"}, "600")
+        + docWhile(7, "loop", {"c"}, {label}, {"o"}, QString(), docEdge(5, 0, 5, 0, "input", "output"), 800, 500, "0",
+                   "400"))));
+    QCoreApplication::processEvents();
+
+    const QString text = view.nodeItem(find("text"))->toolTip();
+    EXPECT_TRUE(text.startsWith("string: vvvv")) << text.left(40).toStdString();
+    EXPECT_LE(text.size(), 1000);
+    EXPECT_TRUE(text.endsWith(QChar(0x2026)));
+    const QString list = view.nodeItem(find("list"))->toolTip();
+    EXPECT_TRUE(list.startsWith("stringList: 0 1 2 3")) << list.left(40).toStdString();
+    EXPECT_LE(list.size(), 1000);
+    EXPECT_TRUE(list.endsWith(QChar(0x2026)));
+    // A short value is shown whole.
+    EXPECT_EQ(view.nodeItem(find("short"))->toolTip(), "integer: 7");
+
+    QGraphicsItem *body = view.nodeItem(find("Body"));
+    ASSERT_TRUE(body);
+    EXPECT_LT(body->boundingRect().width(), 2000);
+    const QStringList labels = texts(body).filter(QRegExp("^p"));
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_LT(labels.first().size(), 1000);
+    EXPECT_TRUE(labels.first().endsWith(QChar(0x2026)));
+    QStringList stubTips;
+    for (QGraphicsItem *child : body->childItems())
+        if (jnxComposerView::itemKind(child) == jnxComposerView::PortItem)
+            stubTips << child->toolTip();
+    ASSERT_EQ(stubTips.filter(QRegExp("^pppp")).size(), 1);
+    EXPECT_LE(stubTips.filter(QRegExp("^pppp")).first().size(), 1000);
+}
+
+// Where nodes lie costs the layout nothing: nodes a billion units apart in a
+// composite are drawn at the bounds of the drawing, nodes at positions that
+// are not finite at the document's origin.
+TEST_F(ComposerView, NodesFarApartOrNowhereAreDrawnWithinBounds)
+{
+    QString inside;
+    unsigned id = 2;
+    for (const char *x : {"-1e9", "1e9", "1e300", "inf", "-inf", "nan"})
+        inside += docLeaf(id++, QStringLiteral("at %1").arg(x), "integer", {"1"}, x, x);
+    ASSERT_TRUE(reader.readString(docWrap(QStringLiteral("<node x=\"0\" y=\"0\" type=\"remote\" title=\"wide\" id=\"1\">")
+                                          + inside + QStringLiteral("</node>")
+                                          + docLeaf(id, "below", "integer", {"1"}, "0", "300"))));
+    QCoreApplication::processEvents();
+    const QRectF wide = box("wide");
+    ASSERT_FALSE(wide.isEmpty());
+    EXPECT_TRUE(std::isfinite(wide.width()) && std::isfinite(wide.height()));
+    // Spread by 1.5, a million units either way.
+    EXPECT_GT(wide.width(), 2.9e6);
+    EXPECT_LT(wide.width(), 3.1e6);
+    for (const char *x : {"-1e9", "1e9", "1e300", "inf", "-inf", "nan"}) {
+        const QRectF node = box(QStringLiteral("at %1").arg(x));
+        EXPECT_TRUE(wide.contains(node)) << x;
+    }
+    EXPECT_NEAR(box("at -1e9").left(), wide.left(), 100);
+    EXPECT_NEAR(box("at 1e9").right(), wide.right(), 100);
+    for (const char *x : {"inf", "-inf", "nan"})
+        EXPECT_NEAR(box(QStringLiteral("at %1").arg(x)).left() - wide.left(), 1.5e6, 100) << x;
+    // Boxes of a scope meet no other.
+    const QStringList titles{"at -1e9", "at 1e9", "at 1e300", "at inf", "at -inf", "at nan"};
+    for (const QString &a : titles)
+        for (const QString &b : titles)
+            if (a < b) {
+                EXPECT_FALSE(box(a).intersects(box(b))) << a.toStdString() << " " << b.toStdString();
+            }
+    EXPECT_FALSE(view.scene()->sceneRect().isEmpty());
 }

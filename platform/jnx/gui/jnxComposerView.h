@@ -11,8 +11,11 @@ class jnxComposerViewPrivate;
 // right, labelled), a curve per edge from the port it leaves to the port it
 // feeds, and loops as frames holding their blocks, each block a frame with
 // its ports on its sides and its own nodes inside. Nodes keep the places the
-// document gives them; boxes that would overlap within a scope are moved
-// down, and frames grow to hold what they contain; long titles are elided.
+// document gives them (within a million units either way); within a scope,
+// taken top to bottom, a box goes below the boxes placed before it that it
+// would meet, and frames grow to hold what they contain: a layout whose cost
+// depends on the number of nodes, not on where they lie. Titles, port labels
+// and tips are shown by a bounded prefix, long ones elided.
 // The drawing follows the scene's changes: rebuilt once control returns to
 // the event loop while the view is shown, else when it is next shown or
 // asked for a node's item or selection; it is dropped at once when the scene
