@@ -624,25 +624,36 @@ bool writeLargeDocument(const QString &name, const QString &path)
 // Documents that the Composer page's view drew at a cost set by their
 // coordinates or by what each node shows, generated as their case runs,
 // plain and compressed (a name ending in "_compressed.vmq"): composites
-// whose nodes lie far apart (a layout of a map per 16-pixel column); the
-// node bound as plain nodes, as a chain and as loops side by side; a value
-// and a loop's port label near the bound on the characters a document keeps
-// (a tip of the type and the whole value, a label measured whole).
-const char *const viewDocuments[] = {
-    "view_far_apart_nodes.vmq",
-    "view_far_apart_nodes_compressed.vmq",
-    "view_wide_composites.vmq",
-    "view_wide_composites_compressed.vmq",
-    "view_plain_nodes_at_the_bound.vmq",
-    "view_plain_nodes_at_the_bound_compressed.vmq",
-    "view_chain_at_the_bound.vmq",
-    "view_chain_at_the_bound_compressed.vmq",
-    "view_loops_side_by_side.vmq",
-    "view_loops_side_by_side_compressed.vmq",
-    "view_value_near_the_bound.vmq",
-    "view_value_near_the_bound_compressed.vmq",
-    "view_port_label_near_the_bound.vmq",
-    "view_port_label_near_the_bound_compressed.vmq",
+// whose nodes lie far apart (a layout of a map per 16-pixel column), alone
+// and as many as the view draws; the node bound as plain nodes, as a chain
+// and as loops side by side, and as many plain and chained nodes as the
+// view draws; a value and a loop's port label near the bound on the
+// characters a document keeps (a tip of the type and the whole value, a
+// label measured whole).
+const struct ViewDocument
+{
+    const char *file;
+    // Drawn, or too large to draw.
+    bool drawn;
+} viewDocuments[] = {
+    {"view_plain_nodes_at_the_drawing_bound.vmq", true},
+    {"view_plain_nodes_at_the_drawing_bound_compressed.vmq", true},
+    {"view_chain_at_the_drawing_bound.vmq", true},
+    {"view_chain_at_the_drawing_bound_compressed.vmq", true},
+    {"view_far_apart_nodes.vmq", true},
+    {"view_far_apart_nodes_compressed.vmq", true},
+    {"view_wide_composites.vmq", true},
+    {"view_wide_composites_compressed.vmq", true},
+    {"view_plain_nodes_at_the_bound.vmq", false},
+    {"view_plain_nodes_at_the_bound_compressed.vmq", false},
+    {"view_chain_at_the_bound.vmq", false},
+    {"view_chain_at_the_bound_compressed.vmq", false},
+    {"view_loops_side_by_side.vmq", false},
+    {"view_loops_side_by_side_compressed.vmq", false},
+    {"view_value_near_the_bound.vmq", true},
+    {"view_value_near_the_bound_compressed.vmq", true},
+    {"view_port_label_near_the_bound.vmq", true},
+    {"view_port_label_near_the_bound_compressed.vmq", true},
 };
 
 QByteArray viewInteger(qint64 id, const QByteArray &x, const QByteArray &y = "0")
@@ -675,9 +686,14 @@ QByteArray viewLoop(qint64 id, qint64 entry, const QByteArray &x, const QByteArr
 bool writeViewDocument(const QString &name, const QString &path)
 {
     if (!std::any_of(std::begin(viewDocuments), std::end(viewDocuments),
-                     [&name](const char *file) { return name == QLatin1String(file); }))
+                     [&name](const ViewDocument &d) { return name == QLatin1String(d.file); }))
         return false;
-    const qint64 nodes = jnxComposerReader::maximumNodes;
+    // An integer node is drawn as five items (box, title, rule, port stub and
+    // label), an increment fed by an edge as eight.
+    const qint64 drawn = jnxComposerView::maximumDrawingBytes / jnxComposerView::bytesPerItem;
+    const qint64 nodes = name.contains(QLatin1String("drawing_bound"))
+        ? drawn / (name.startsWith(QLatin1String("view_chain")) ? 8 : 5)
+        : jnxComposerReader::maximumNodes;
     QByteArray start = "<!DOCTYPE jnx><jnx>", filler, end = "</jnx>";
     qint64 fill = 0;
     if (name.startsWith(QLatin1String("view_far_apart_nodes"))) {
@@ -688,8 +704,9 @@ bool writeViewDocument(const QString &name, const QString &path)
             start += viewInteger(id++, x, x);
         start += "</node>" + viewInteger(id, "0", "300");
     } else if (name.startsWith(QLatin1String("view_wide_composites"))) {
-        // Each composite's frame two hundred million units wide.
-        for (qint64 k = 0; k < nodes / 3; ++k)
+        // Each composite's frame two hundred million units wide, as many as
+        // the view draws (a frame and its title, two integer nodes).
+        for (qint64 k = 0; k < drawn / 12; ++k)
             start += "<node x=\"" + QByteArray::number(k * 50) + "\" y=\"0\" type=\"remote\" title=\"w\" id=\""
                 + QByteArray::number(3 * k) + "\">" + viewInteger(3 * k + 1, "-1e8") + viewInteger(3 * k + 2, "1e8")
                 + "</node>";
@@ -834,7 +851,7 @@ TEST_P(LargeDocumentTest, IsRefusedSayingWhyOrReadWithinBounds)
     EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
 }
 
-class ComposerPageDocumentTest : public ::testing::TestWithParam<std::tuple<const char *, bool>>
+class ComposerPageDocumentTest : public ::testing::TestWithParam<std::tuple<ViewDocument, bool>>
 {
 };
 
@@ -844,7 +861,8 @@ class ComposerPageDocumentTest : public ::testing::TestWithParam<std::tuple<cons
 // bounded part of a value.
 TEST_P(ComposerPageDocumentTest, IsShownOrRefusedWithinBounds)
 {
-    const char *file = std::get<0>(GetParam());
+    const ViewDocument document = std::get<0>(GetParam());
+    const char *file = document.file;
     const bool onComposerPage = std::get<1>(GetParam());
     const Opened opened = openInChild(file, 30000, nullptr, onComposerPage);
     SCOPED_TRACE(opened.all.left(4000).toStdString());
@@ -859,11 +877,17 @@ TEST_P(ComposerPageDocumentTest, IsShownOrRefusedWithinBounds)
         EXPECT_EQ(outcome.first().toStdString(), ranTag);
         EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
     }
-    if (onComposerPage && outcome.first() == ranTag) {
+    // Drawn, the first node clicked and its tip bounded; or not drawn, saying why.
+    const QStringList notDrawn = opened.lines.filter(QRegExp("^LOG The composition is not drawn: "));
+    if (onComposerPage && outcome.first() == ranTag && document.drawn) {
         EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN selected"));
+        EXPECT_EQ(notDrawn, QStringList());
         const QStringList tip = opened.lines.filter(QRegExp("^TIP "));
         ASSERT_EQ(tip.size(), 1);
         EXPECT_LE(tip.first().mid(4).toInt(), 1000);
+    } else if (onComposerPage && outcome.first() == ranTag) {
+        EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN none"));
+        EXPECT_EQ(notDrawn.size(), 1);
     }
     const QStringList peak = opened.lines.filter(QRegExp("^PEAK MB "));
     ASSERT_EQ(peak.size(), 1);
@@ -872,8 +896,8 @@ TEST_P(ComposerPageDocumentTest, IsShownOrRefusedWithinBounds)
 
 INSTANTIATE_TEST_SUITE_P(Generated, ComposerPageDocumentTest,
                          ::testing::Combine(::testing::ValuesIn(viewDocuments), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<const char *, bool>> &info) {
-                             const std::string name = std::get<0>(info.param);
+                         [](const ::testing::TestParamInfo<std::tuple<ViewDocument, bool>> &info) {
+                             const std::string name = std::get<0>(info.param).file;
                              return name.substr(0, name.find('.'))
                                  + (std::get<1>(info.param) ? "_ComposerPage" : "_AnalysisPage");
                          });

@@ -10,6 +10,7 @@
 #include <jnxComposerSceneEdge.h>
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNodeControl.h>
+#include <jnxLogger.h>
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -94,6 +95,32 @@ QString tip(const jnxComposerNode *node)
     return bounded(text);
 }
 
+// Adds the items the drawing of scope makes (see layoutScope()) and its nodes.
+void countItems(const jnxComposerSceneNodeComposite *scope, qint64 &items, qint64 &nodes)
+{
+    const auto ports = [](const jnxComposerSceneNodeComposite *composite) {
+        return 2 * qint64(composite->composite()->inputPorts().size() + composite->composite()->outputPorts().size());
+    };
+    items += scope->edges().size();
+    for (const jnxComposerSceneNode *node : scope->nodes()) {
+        ++nodes;
+        if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node)) {
+            items += 2;
+            for (const jnxComposerSceneNodeComposite *block : loop->blocks()) {
+                items += 2 + ports(block);
+                countItems(block, items, nodes);
+            }
+        } else if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node)) {
+            items += 2 + ports(composite);
+            countItems(composite, items, nodes);
+        } else if (const jnxComposerNode *wrapee = node->wrapee()) {
+            items += 3 + 2 * qint64(wrapee->receivers().size() + wrapee->emitters().size());
+        } else {
+            items += 3;
+        }
+    }
+}
+
 // A document coordinate in the drawing.
 qreal spread(qreal coordinate, qreal factor)
 {
@@ -169,6 +196,7 @@ jnxComposerViewPrivate::jnxComposerViewPrivate(jnxComposerView *view)
     titleFont.setBold(true);
     portFont = view->font();
     portFont.setPointSizeF(portFont.pointSizeF() * 0.8);
+    drawing->setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 void jnxComposerViewPrivate::drop()
@@ -211,6 +239,20 @@ void jnxComposerViewPrivate::build()
     stale = false;
     if (!scene)
         return;
+    qint64 items = 0, nodes = 0;
+    countItems(scene->root(), items, nodes);
+    if (items * jnxComposerView::bytesPerItem > jnxComposerView::maximumDrawingBytes) {
+        const QString note = QStringLiteral("The composition is not drawn: its %1 nodes would make %2 items, about %3 "
+                                            "MB, more than the %4 MB a drawing may take. It can be run and saved "
+                                            "as it is.")
+                                 .arg(nodes)
+                                 .arg(items)
+                                 .arg(items * jnxComposerView::bytesPerItem >> 20)
+                                 .arg(jnxComposerView::maximumDrawingBytes >> 20);
+        drawing->addSimpleText(note, titleFont);
+        jnxLogWarning(17, note);
+        return;
+    }
     layoutScope(scene->root(), nullptr);
     addEdges(scene->root(), nullptr);
     if (!boxes.isEmpty())
@@ -222,8 +264,10 @@ void jnxComposerViewPrivate::build()
 
 QGraphicsSimpleTextItem *jnxComposerViewPrivate::text(const QString &text, const QFont &font, QGraphicsItem *parent) const
 {
-    auto *item = new QGraphicsSimpleTextItem(text, parent);
+    // The text is laid out once, in its font.
+    auto *item = new QGraphicsSimpleTextItem(parent);
     item->setFont(font);
+    item->setText(text);
     return item;
 }
 

@@ -21,6 +21,15 @@ class jnxComposerViewPrivate;
 // asked for a node's item or selection; it is dropped at once when the scene
 // is cleared or goes.
 //
+// What the drawing takes is counted before any of it is made: each item
+// (box, frame, title, rule, port stub, port label, edge curve) at
+// bytesPerItem, about what one takes with its text laid out and its share of
+// the scene's lists (1.2 kB measured; a hundred take some 10 ms to make,
+// draw and free). A composition whose drawing would take more than
+// maximumDrawingBytes is not drawn: the view shows a note saying so, also
+// logged as a warning. Within it, the Composer page of a composition at the
+// reader's bounds stays within seconds and a few hundred megabytes.
+//
 // A click on a node's box, or on a loop's title bar, selects that node; a
 // click elsewhere clears the selection. Dragging the background scrolls.
 class jnxComposerView : public QGraphicsView
@@ -30,6 +39,9 @@ class jnxComposerView : public QGraphicsView
 public:
     // What a drawn item stands for (itemKind()).
     enum ItemKind { NoItem = 0, NodeItem, LoopItem, BlockItem, PortItem, EdgeItem };
+
+    static constexpr qint64 bytesPerItem = 1536;
+    static constexpr qint64 maximumDrawingBytes = qint64(128) << 20;
 
     explicit jnxComposerView(QWidget *parent = nullptr);
     ~jnxComposerView() override;
