@@ -8,6 +8,8 @@
 
 #include "jnxComposerTestDocuments.h"
 
+#include <jnxLogger.h>
+
 #include <jnxComposerFactory.h>
 #include <jnxComposerGraph.h>
 #include <jnxComposerReader.h>
@@ -389,4 +391,49 @@ TEST_F(ComposerView, NodesFarApartOrNowhereAreDrawnWithinBounds)
                 EXPECT_FALSE(box(a).intersects(box(b))) << a.toStdString() << " " << b.toStdString();
             }
     EXPECT_FALSE(view.scene()->sceneRect().isEmpty());
+}
+
+// The drawing's items are counted before any is made: a composition is drawn
+// up to what a drawing may take, and beyond is not drawn at all, a note
+// saying why (also logged).
+TEST_F(ComposerView, DrawsUpToWhatADrawingMayTakeAndSaysWhyNotBeyond)
+{
+    const qint64 maximumItems = jnxComposerView::maximumDrawingBytes / jnxComposerView::bytesPerItem;
+    // The loop, its blocks and ports, the boxes and the edges, as drawn; six
+    // nodes, blocks left out.
+    const int counting = view.scene()->items().size();
+    // Each integer node adds five: box, title, rule, port stub and label.
+    const int integers = int(maximumItems - counting) / 5;
+    const auto withIntegers = [](int count) {
+        QString nodes;
+        for (int k = 0; k < count; ++k)
+            nodes += docLeaf(100 + k, QStringLiteral("i%1").arg(k), "integer", {"1"}, "2000", QString::number(k));
+        return countingDocument().replace("</jnx>", nodes + "</jnx>");
+    };
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe([&logged](int, const QString &message) { logged << message; });
+
+    ASSERT_TRUE(reader.readString(withIntegers(integers)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scene()->items().size(), counting + 5 * integers);
+    EXPECT_TRUE(view.nodeItem(find("count")));
+    EXPECT_TRUE(view.nodeItem(find(QStringLiteral("i%1").arg(integers - 1))));
+    EXPECT_EQ(logged, QStringList());
+
+    ASSERT_TRUE(reader.readString(withIntegers(integers + 1)));
+    QCoreApplication::processEvents();
+    jnxLogger::instance()->unsubscribe(key);
+    EXPECT_FALSE(view.nodeItem(find("count")));
+    const QList<QGraphicsItem *> shown = view.scene()->items();
+    ASSERT_EQ(shown.size(), 1);
+    auto *note = dynamic_cast<QGraphicsSimpleTextItem *>(shown.first());
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("The composition is not drawn: its %1 nodes would make %2 items")
+                                            .arg(integers + 1 + 6)
+                                            .arg(counting + 5 * (integers + 1))))
+        << note->text().toStdString();
+    EXPECT_EQ(logged, QStringList(note->text()));
+    // A click on the note selects nothing.
+    click(note->sceneBoundingRect().center());
+    EXPECT_EQ(view.selectedNode(), nullptr);
 }
