@@ -4,6 +4,7 @@
 // compass recentres the view.
 #include "jnxComposerCompass.h"
 #include "jnxComposerView.h"
+#include "jnxComposerViewOccupancy.h"
 #include "velorinWaitUntil.h"
 
 #include "jnxComposerTestDocuments.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 // "start" and "max" share a place; the loop counts from start to max and
@@ -436,4 +439,45 @@ TEST_F(ComposerView, DrawsUpToWhatADrawingMayTakeAndSaysWhyNotBeyond)
     // A click on the note selects nothing.
     click(note->sceneBoundingRect().center());
     EXPECT_EQ(view.selectedNode(), nullptr);
+}
+
+// The tree of maxima against a plain list of the spans added: a box goes
+// below the lowest bottom of the spans it meets in x (half-open: spans that
+// only touch it do not count), at its wanted top when it meets none.
+TEST(ComposerViewOccupancy, PlacesAsAListOfTheSpansAddedDoes)
+{
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> position(-60, 60), width(1, 30), height(1, 20);
+    for (int round = 0; round < 50; ++round) {
+        struct Box
+        {
+            qreal left, right, top, height;
+        };
+        std::vector<Box> boxes;
+        std::vector<qreal> edges;
+        for (int k = 0; k < 40; ++k) {
+            const qreal left = position(random), right = left + width(random);
+            boxes.push_back({left, right, qreal(position(random)), qreal(height(random))});
+            // Added with a margin of 2, asked about without.
+            edges.insert(edges.end(), {left - 2, left, right, right + 2});
+        }
+        jnxComposerViewOccupancy occupancy(edges);
+        struct Span
+        {
+            qreal left, right, bottom;
+        };
+        std::vector<Span> added;
+        for (const Box &box : boxes) {
+            qreal expected = box.top;
+            for (const Span &span : added)
+                if (span.left < box.right && box.left < span.right)
+                    expected = std::max(expected, span.bottom);
+            const qreal top = occupancy.freeTop(box.left, box.right, box.top);
+            ASSERT_EQ(top, expected) << "round " << round;
+            occupancy.add(box.left - 2, box.right + 2, top + box.height + 2);
+            added.push_back({box.left - 2, box.right + 2, top + box.height + 2});
+        }
+    }
 }
