@@ -151,6 +151,9 @@ public:
     explicit jnxComposerViewPrivate(jnxComposerView *view);
 
     void build();
+    // True when the drawing of the scene takes no more than a drawing may;
+    // otherwise shows a note saying why, and logs it.
+    bool fits();
     void drop();
     // The scene changed: rebuilds once control returns to the event loop
     // while the view is shown, else when it is next shown or asked.
@@ -233,29 +236,35 @@ QString jnxComposerViewPrivate::shownTitle(const QString &title) const
     return elided(title, QFontMetricsF(titleFont), MaximumTitleWidth);
 }
 
+bool jnxComposerViewPrivate::fits()
+{
+    qint64 items = 0, nodes = 0;
+    countItems(scene->root(), items, nodes);
+    if (items * jnxComposerView::bytesPerItem <= jnxComposerView::maximumDrawingBytes)
+        return true;
+    const QString note = QStringLiteral("The composition is not drawn: its %1 nodes would make %2 items, about %3 MB, "
+                                        "more than the %4 MB a drawing may take. It can be run and saved as it is.")
+                             .arg(nodes)
+                             .arg(items)
+                             .arg(items * jnxComposerView::bytesPerItem >> 20)
+                             .arg(jnxComposerView::maximumDrawingBytes >> 20);
+    drawing->addSimpleText(note, titleFont);
+    jnxLogWarning(17, note);
+    return false;
+}
+
 void jnxComposerViewPrivate::build()
 {
     drop();
     stale = false;
     if (!scene)
         return;
-    qint64 items = 0, nodes = 0;
-    countItems(scene->root(), items, nodes);
-    if (items * jnxComposerView::bytesPerItem > jnxComposerView::maximumDrawingBytes) {
-        const QString note = QStringLiteral("The composition is not drawn: its %1 nodes would make %2 items, about %3 "
-                                            "MB, more than the %4 MB a drawing may take. It can be run and saved "
-                                            "as it is.")
-                                 .arg(nodes)
-                                 .arg(items)
-                                 .arg(items * jnxComposerView::bytesPerItem >> 20)
-                                 .arg(jnxComposerView::maximumDrawingBytes >> 20);
-        drawing->addSimpleText(note, titleFont);
-        jnxLogWarning(17, note);
-        return;
+    const bool drawn = fits();
+    if (drawn) {
+        layoutScope(scene->root(), nullptr);
+        addEdges(scene->root(), nullptr);
     }
-    layoutScope(scene->root(), nullptr);
-    addEdges(scene->root(), nullptr);
-    if (!boxes.isEmpty())
+    if (!drawn || !boxes.isEmpty())
         drawing->setSceneRect(drawing->itemsBoundingRect().adjusted(-Padding * 3, -Padding * 3, Padding * 3, Padding * 3));
     // New items wait in a list for their polish until control returns to
     // the event loop; each one deleted before that is looked up in it.

@@ -11,24 +11,25 @@ class jnxComposerViewPrivate;
 // right, labelled), a curve per edge from the port it leaves to the port it
 // feeds, and loops as frames holding their blocks, each block a frame with
 // its ports on its sides and its own nodes inside. Nodes keep the places the
-// document gives them (within a million units either way); within a scope,
-// taken top to bottom, a box goes below the boxes placed before it that it
-// would meet, and frames grow to hold what they contain: a layout whose cost
-// depends on the number of nodes, not on where they lie. Titles, port labels
-// and tips are shown by a bounded prefix, long ones elided.
-// The drawing follows the scene's changes: rebuilt once control returns to
+// document gives them, within a million units either way (a place that is
+// not finite is taken as 0); within a scope, taken top to bottom, a box goes
+// below the boxes placed before it that it meets in x and that reach below
+// its place, and frames grow to hold what they contain: the layout's cost
+// depends on the number of nodes, not on where they lie. Titles, port
+// labels and tips are made from a bounded prefix of their text, long ones
+// elided. The drawing follows the scene's changes: rebuilt once control returns to
 // the event loop while the view is shown, else when it is next shown or
 // asked for a node's item or selection; it is dropped at once when the scene
 // is cleared or goes.
 //
 // What the drawing takes is counted before any of it is made: each item
 // (box, frame, title, rule, port stub, port label, edge curve) at
-// bytesPerItem, about what one takes with its text laid out and its share of
-// the scene's lists (1.2 kB measured; a hundred take some 10 ms to make,
-// draw and free). A composition whose drawing would take more than
-// maximumDrawingBytes is not drawn: the view shows a note saying so, also
-// logged as a warning. Within it, the Composer page of a composition at the
-// reader's bounds stays within seconds and a few hundred megabytes.
+// bytesPerItem, about what one takes with its text laid out (1.2 kB
+// measured, and some 60 microseconds to make, draw and free on a loaded
+// machine). A composition whose drawing would take more than
+// maximumDrawingBytes (some 87 000 items: 17 000 plain nodes) is not drawn:
+// the view shows a note saying why, also logged as a warning. The drawing
+// adds no more than that to what a document costs on the Composer page.
 //
 // A click on a node's box, or on a loop's title bar, selects that node; a
 // click elsewhere clears the selection. Dragging the background scrolls.
