@@ -54,10 +54,13 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <ostream>
+#include <tuple>
 
 namespace {
 
@@ -711,6 +714,129 @@ bool writeWindowDocument(const QString &name, const QString &path)
     return true;
 }
 
+// Documents that the Composer page's view drew at a cost set by their
+// coordinates or by what each node shows, generated as their case runs,
+// plain and compressed (a name ending in "_compressed.vmq"): composites
+// whose nodes lie far apart (a layout of a map per 16-pixel column), alone
+// and as many as the view draws; the node bound as plain nodes, as a chain
+// and as loops side by side, and as many plain and chained nodes as the
+// view draws; a value and a loop's port label near the bound on the
+// characters a document keeps (a tip of the type and the whole value, a
+// label measured whole).
+const struct ViewDocument
+{
+    const char *file;
+    // Drawn, or too large to draw.
+    bool drawn;
+} viewDocuments[] = {
+    {"view_plain_nodes_at_the_drawing_bound.vmq", true},
+    {"view_plain_nodes_at_the_drawing_bound_compressed.vmq", true},
+    {"view_chain_at_the_drawing_bound.vmq", true},
+    {"view_chain_at_the_drawing_bound_compressed.vmq", true},
+    {"view_far_apart_nodes.vmq", true},
+    {"view_far_apart_nodes_compressed.vmq", true},
+    {"view_wide_composites.vmq", true},
+    {"view_wide_composites_compressed.vmq", true},
+    {"view_plain_nodes_at_the_bound.vmq", false},
+    {"view_plain_nodes_at_the_bound_compressed.vmq", false},
+    {"view_chain_at_the_bound.vmq", false},
+    {"view_chain_at_the_bound_compressed.vmq", false},
+    {"view_loops_side_by_side.vmq", false},
+    {"view_loops_side_by_side_compressed.vmq", false},
+    {"view_value_near_the_bound.vmq", true},
+    {"view_value_near_the_bound_compressed.vmq", true},
+    {"view_port_label_near_the_bound.vmq", true},
+    {"view_port_label_near_the_bound_compressed.vmq", true},
+};
+
+QByteArray viewInteger(qint64 id, const QByteArray &x, const QByteArray &y = "0")
+{
+    return "<node x=\"" + x + "\" y=\"" + y + "\" type=\"integer\" title=\"n" + QByteArray::number(id) + "\" id=\""
+        + QByteArray::number(id) + "\"><value>1</value></node>";
+}
+
+QByteArray viewEdge(qint64 source, qint64 destination)
+{
+    return "<edge><source node=\"" + QByteArray::number(source) + "\" type=\"output\" id=\"0\"/><destination node=\""
+        + QByteArray::number(destination) + "\" type=\"input\" id=\"0\"/></edge>";
+}
+
+// A while loop of id (blocks id + 1 and id + 2) at x whose one variable,
+// labelled by label's bytes, passes through; fed by the first output of
+// entry (a node, or the body of the loop before, the exit of its loop).
+QByteArray viewLoop(qint64 id, qint64 entry, const QByteArray &x, const QByteArray &label)
+{
+    const QByteArray body = QByteArray::number(id + 2);
+    return "<node x=\"" + x + "\" y=\"0\" type=\"while\" title=\"l" + QByteArray::number(id) + "\" id=\""
+        + QByteArray::number(id) + "\"><block blockid=\"0\" type=\"composite\" id=\"" + QByteArray::number(id + 1)
+        + "\"/><block blockid=\"1\" type=\"composite\" id=\"" + body + "\"><port loop=\"1\" kind=\"variant\" "
+        "type=\"input\" id=\"0\" label=\"" + label + "\"/><port loop=\"1\" kind=\"variant\" twin=\"0\" type=\"output\" "
+        "id=\"0\"/><edge><source node=\"" + body + "\" type=\"input\" id=\"0\"/><destination node=\"" + body
+        + "\" type=\"output\" id=\"0\"/></edge></block></node>" + viewEdge(entry, id + 2);
+}
+
+// Writes the view document of that name to path; false for a name of none.
+bool writeViewDocument(const QString &name, const QString &path)
+{
+    if (!std::any_of(std::begin(viewDocuments), std::end(viewDocuments),
+                     [&name](const ViewDocument &d) { return name == QLatin1String(d.file); }))
+        return false;
+    // An integer node is drawn as five items (box, title, rule, port stub and
+    // label), an increment fed by an edge as eight.
+    const qint64 drawn = jnxComposerView::maximumDrawingBytes / jnxComposerView::bytesPerItem;
+    const qint64 nodes = name.contains(QLatin1String("drawing_bound"))
+        ? drawn / (name.startsWith(QLatin1String("view_chain")) ? 8 : 5)
+        : jnxComposerReader::maximumNodes;
+    QByteArray start = "<!DOCTYPE jnx><jnx>", filler, end = "</jnx>";
+    qint64 fill = 0;
+    if (name.startsWith(QLatin1String("view_far_apart_nodes"))) {
+        // Beyond what a drawing scrolls to, and not finite.
+        start += "<node x=\"0\" y=\"0\" type=\"remote\" title=\"wide\" id=\"1\">";
+        qint64 id = 2;
+        for (const char *x : {"-1e9", "1e9", "-1e300", "1e300", "inf", "-inf", "nan"})
+            start += viewInteger(id++, x, x);
+        start += "</node>" + viewInteger(id, "0", "300");
+    } else if (name.startsWith(QLatin1String("view_wide_composites"))) {
+        // Each composite's frame two hundred million units wide, as many as
+        // the view draws (a frame and its title, two integer nodes).
+        for (qint64 k = 0; k < drawn / 12; ++k)
+            start += "<node x=\"" + QByteArray::number(k * 50) + "\" y=\"0\" type=\"remote\" title=\"w\" id=\""
+                + QByteArray::number(3 * k) + "\">" + viewInteger(3 * k + 1, "-1e8") + viewInteger(3 * k + 2, "1e8")
+                + "</node>";
+    } else if (name.startsWith(QLatin1String("view_plain_nodes"))) {
+        for (qint64 k = 0; k < nodes; ++k)
+            start += viewInteger(k, QByteArray::number(k % 512 * 3), QByteArray::number(k / 512 * 3));
+    } else if (name.startsWith(QLatin1String("view_chain"))) {
+        start += viewInteger(0, "0");
+        for (qint64 k = 1; k < nodes; ++k)
+            start += "<node x=\"" + QByteArray::number(k) + "\" y=\"0\" type=\"incr\" title=\"i" + QByteArray::number(k)
+                + "\" id=\"" + QByteArray::number(k) + "\"/>" + viewEdge(k - 1, k);
+    } else if (name.startsWith(QLatin1String("view_loops"))) {
+        // The first node is a loop: its frame is clicked and hovered.
+        start += viewLoop(1, 0, "0", "v") + viewInteger(0, "-200");
+        for (qint64 id = 4; id + 2 < nodes; id += 3)
+            start += viewLoop(id, id - 1, QByteArray::number(id * 40), "v");
+    } else if (name.startsWith(QLatin1String("view_value"))) {
+        start += "<node x=\"0\" y=\"0\" type=\"string\" title=\"s\" id=\"1\"><value>";
+        filler = QByteArray(1 << 20, 'v');
+        fill = jnxComposerDocumentScanner::maximumKept - 4096;
+        end = "</value></node></jnx>";
+    } else {
+        start += "<node x=\"0\" y=\"0\" type=\"integer\" title=\"n0\" id=\"0\"><value>1</value></node>";
+        const QByteArray loop = viewLoop(1, 0, "300", "@");
+        const int at = loop.indexOf('@');
+        start += loop.left(at);
+        filler = QByteArray(1 << 20, 'p');
+        fill = jnxComposerDocumentScanner::maximumKept - 4096;
+        end = loop.mid(at + 1) + end;
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)
+        || !writeDocument(out, start, filler, fill, end, name.endsWith(QLatin1String("_compressed.vmq"))))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return true;
+}
+
 // What a child said when it opened a document.
 struct Opened
 {
@@ -739,7 +865,7 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
     }
     if (writeLargeDocument(path, documents.filePath(path)))
         path = documents.filePath(path);
-    if (writeWindowDocument(path, documents.filePath(path)))
+    if (writeWindowDocument(path, documents.filePath(path)) || writeViewDocument(path, documents.filePath(path)))
         path = documents.filePath(path);
     const QByteArray other = otherDocument(path);
     if (!other.isEmpty()) {
@@ -873,6 +999,57 @@ INSTANTIATE_TEST_SUITE_P(Generated, WindowDocumentTest, ::testing::ValuesIn(wind
                          [](const ::testing::TestParamInfo<WindowCase> &info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));
+                         });
+
+class ComposerPageDocumentTest : public ::testing::TestWithParam<std::tuple<ViewDocument, bool>>
+{
+};
+
+// Each opens on the Composer page (drawn, its first node clicked and
+// hovered) and from an analysis page, or is refused saying why, within a
+// generous time and well within the memory of a desktop; a tip shows a
+// bounded part of a value.
+TEST_P(ComposerPageDocumentTest, IsShownOrRefusedWithinBounds)
+{
+    const ViewDocument document = std::get<0>(GetParam());
+    const char *file = document.file;
+    const bool onComposerPage = std::get<1>(GetParam());
+    const Opened opened = openInChild(file, 30000, nullptr, onComposerPage);
+    SCOPED_TRACE(opened.all.left(4000).toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+    ASSERT_EQ(opened.code, 0);
+    const QStringList outcome = opened.lines.filter(QRegExp("^OUTCOME "));
+    ASSERT_EQ(outcome.size(), 1);
+    if (outcome.first() == refusedTag) {
+        EXPECT_FALSE(opened.lines.filter(QRegExp("^(LOG|BOX) ")).isEmpty()) << "refused without a word";
+    } else {
+        EXPECT_EQ(outcome.first().toStdString(), ranTag);
+        EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
+    }
+    // Drawn, the first node clicked and its tip bounded; or not drawn, saying why.
+    const QStringList notDrawn = opened.lines.filter(QRegExp("^LOG The composition is not drawn: "));
+    if (onComposerPage && outcome.first() == ranTag && document.drawn) {
+        EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN selected"));
+        EXPECT_EQ(notDrawn, QStringList());
+        const QStringList tip = opened.lines.filter(QRegExp("^TIP "));
+        ASSERT_EQ(tip.size(), 1);
+        EXPECT_LE(tip.first().mid(4).toInt(), 1000);
+    } else if (onComposerPage && outcome.first() == ranTag) {
+        EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN none"));
+        EXPECT_EQ(notDrawn.size(), 1);
+    }
+    const QStringList peak = opened.lines.filter(QRegExp("^PEAK MB "));
+    ASSERT_EQ(peak.size(), 1);
+    EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, ComposerPageDocumentTest,
+                         ::testing::Combine(::testing::ValuesIn(viewDocuments), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<ViewDocument, bool>> &info) {
+                             const std::string name = std::get<0>(info.param).file;
+                             return name.substr(0, name.find('.'))
+                                 + (std::get<1>(info.param) ? "_ComposerPage" : "_AnalysisPage");
                          });
 
 // A sound chain of a few thousand loops opens and runs within seconds (a

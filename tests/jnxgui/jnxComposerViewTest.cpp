@@ -4,9 +4,12 @@
 // compass recentres the view.
 #include "jnxComposerCompass.h"
 #include "jnxComposerView.h"
+#include "jnxComposerViewOccupancy.h"
 #include "velorinWaitUntil.h"
 
 #include "jnxComposerTestDocuments.h"
+
+#include <jnxLogger.h>
 
 #include <jnxComposerFactory.h>
 #include <jnxComposerGraph.h>
@@ -24,6 +27,10 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 // "start" and "max" share a place; the loop counts from start to max and
@@ -77,10 +84,14 @@ protected:
         for (jnxComposerSceneNode *node : (scope ? scope : scene.root())->nodes()) {
             if (node->title() == title)
                 return node;
-            if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node))
+            if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node)) {
                 for (jnxComposerSceneNodeComposite *block : loop->blocks())
                     if (jnxComposerSceneNode *found = block->title() == title ? block : find(title, block))
                         return found;
+            } else if (auto *composite = dynamic_cast<jnxComposerSceneNodeComposite *>(node)) {
+                if (jnxComposerSceneNode *found = find(title, composite))
+                    return found;
+            }
         }
         return nullptr;
     }
@@ -304,4 +315,169 @@ TEST(ComposerCompass, ShowsTheVisiblePartAndRecentresTheViewOnAClick)
     // A compass outliving its view shows nothing and does not crash.
     compass.setView(nullptr);
     EXPECT_TRUE(compass.visibleRect().isNull());
+}
+
+// Tips and labels show a bounded part of what the document holds: a value of
+// megabytes, a list of many values, a port label of megabytes.
+TEST_F(ComposerView, TipsAndLabelsShowABoundedPrefix)
+{
+    const QString value(4000000, QLatin1Char('v'));
+    const QString label(4000000, QLatin1Char('p'));
+    QStringList items;
+    for (int k = 0; k < 100000; ++k)
+        items << QString::number(k);
+    ASSERT_TRUE(reader.readString(docWrap(
+        docLeaf(1, "text", "string", {value}) + docLeaf(2, "list", "stringList", items, "300")
+        + docLeaf(3, "short", "integer", {"7"}, "600")
+        + docWhile(7, "loop", {"c"}, {label}, {"o"}, QString(), docEdge(5, 0, 5, 0, "input", "output"), 800, 500, "0",
+                   "400"))));
+    QCoreApplication::processEvents();
+
+    const QString text = view.nodeItem(find("text"))->toolTip();
+    EXPECT_TRUE(text.startsWith("string: vvvv")) << text.left(40).toStdString();
+    EXPECT_LE(text.size(), 1000);
+    EXPECT_TRUE(text.endsWith(QChar(0x2026)));
+    const QString list = view.nodeItem(find("list"))->toolTip();
+    EXPECT_TRUE(list.startsWith("stringList: 0 1 2 3")) << list.left(40).toStdString();
+    EXPECT_LE(list.size(), 1000);
+    EXPECT_TRUE(list.endsWith(QChar(0x2026)));
+    // A short value is shown whole.
+    EXPECT_EQ(view.nodeItem(find("short"))->toolTip(), "integer: 7");
+
+    QGraphicsItem *body = view.nodeItem(find("Body"));
+    ASSERT_TRUE(body);
+    EXPECT_LT(body->boundingRect().width(), 2000);
+    const QStringList labels = texts(body).filter(QRegExp("^p"));
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_LT(labels.first().size(), 1000);
+    EXPECT_TRUE(labels.first().endsWith(QChar(0x2026)));
+    QStringList stubTips;
+    for (QGraphicsItem *child : body->childItems())
+        if (jnxComposerView::itemKind(child) == jnxComposerView::PortItem)
+            stubTips << child->toolTip();
+    ASSERT_EQ(stubTips.filter(QRegExp("^pppp")).size(), 1);
+    EXPECT_LE(stubTips.filter(QRegExp("^pppp")).first().size(), 1000);
+}
+
+// Where nodes lie costs the layout nothing: nodes a billion units apart in a
+// composite are drawn at the bounds of the drawing, nodes at positions that
+// are not finite at the document's origin.
+TEST_F(ComposerView, NodesFarApartOrNowhereAreDrawnWithinBounds)
+{
+    QString inside;
+    unsigned id = 2;
+    for (const char *x : {"-1e9", "1e9", "1e300", "inf", "-inf", "nan"})
+        inside += docLeaf(id++, QStringLiteral("at %1").arg(x), "integer", {"1"}, x, x);
+    ASSERT_TRUE(reader.readString(docWrap(QStringLiteral("<node x=\"0\" y=\"0\" type=\"remote\" title=\"wide\" id=\"1\">")
+                                          + inside + QStringLiteral("</node>")
+                                          + docLeaf(id, "below", "integer", {"1"}, "0", "300"))));
+    QCoreApplication::processEvents();
+    const QRectF wide = box("wide");
+    ASSERT_FALSE(wide.isEmpty());
+    EXPECT_TRUE(std::isfinite(wide.width()) && std::isfinite(wide.height()));
+    // Spread by 1.5, a million units either way.
+    EXPECT_GT(wide.width(), 2.9e6);
+    EXPECT_LT(wide.width(), 3.1e6);
+    for (const char *x : {"-1e9", "1e9", "1e300", "inf", "-inf", "nan"}) {
+        const QRectF node = box(QStringLiteral("at %1").arg(x));
+        EXPECT_TRUE(wide.contains(node)) << x;
+    }
+    EXPECT_NEAR(box("at -1e9").left(), wide.left(), 100);
+    EXPECT_NEAR(box("at 1e9").right(), wide.right(), 100);
+    for (const char *x : {"inf", "-inf", "nan"})
+        EXPECT_NEAR(box(QStringLiteral("at %1").arg(x)).left() - wide.left(), 1.5e6, 100) << x;
+    // Boxes of a scope meet no other.
+    const QStringList titles{"at -1e9", "at 1e9", "at 1e300", "at inf", "at -inf", "at nan"};
+    for (const QString &a : titles)
+        for (const QString &b : titles)
+            if (a < b) {
+                EXPECT_FALSE(box(a).intersects(box(b))) << a.toStdString() << " " << b.toStdString();
+            }
+    EXPECT_FALSE(view.scene()->sceneRect().isEmpty());
+}
+
+// The drawing's items are counted before any is made: a composition is drawn
+// up to what a drawing may take, and beyond is not drawn at all, a note
+// saying why (also logged).
+TEST_F(ComposerView, DrawsUpToWhatADrawingMayTakeAndSaysWhyNotBeyond)
+{
+    const qint64 maximumItems = jnxComposerView::maximumDrawingBytes / jnxComposerView::bytesPerItem;
+    // The loop, its blocks and ports, the boxes and the edges, as drawn; six
+    // nodes, blocks left out.
+    const int counting = view.scene()->items().size();
+    // Each integer node adds five: box, title, rule, port stub and label.
+    const int integers = int(maximumItems - counting) / 5;
+    const auto withIntegers = [](int count) {
+        QString nodes;
+        for (int k = 0; k < count; ++k)
+            nodes += docLeaf(100 + k, QStringLiteral("i%1").arg(k), "integer", {"1"}, "2000", QString::number(k));
+        return countingDocument().replace("</jnx>", nodes + "</jnx>");
+    };
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe([&logged](int, const QString &message) { logged << message; });
+
+    ASSERT_TRUE(reader.readString(withIntegers(integers)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.scene()->items().size(), counting + 5 * integers);
+    EXPECT_TRUE(view.nodeItem(find("count")));
+    EXPECT_TRUE(view.nodeItem(find(QStringLiteral("i%1").arg(integers - 1))));
+    EXPECT_EQ(logged, QStringList());
+
+    ASSERT_TRUE(reader.readString(withIntegers(integers + 1)));
+    QCoreApplication::processEvents();
+    jnxLogger::instance()->unsubscribe(key);
+    EXPECT_FALSE(view.nodeItem(find("count")));
+    const QList<QGraphicsItem *> shown = view.scene()->items();
+    ASSERT_EQ(shown.size(), 1);
+    auto *note = dynamic_cast<QGraphicsSimpleTextItem *>(shown.first());
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("The composition is not drawn: its %1 nodes would make %2 items")
+                                            .arg(integers + 1 + 6)
+                                            .arg(counting + 5 * (integers + 1))))
+        << note->text().toStdString();
+    EXPECT_EQ(logged, QStringList(note->text()));
+    // A click on the note selects nothing.
+    click(note->sceneBoundingRect().center());
+    EXPECT_EQ(view.selectedNode(), nullptr);
+}
+
+// The tree of maxima against a plain list of the spans added: a box goes
+// below the lowest bottom of the spans it meets in x (half-open: spans that
+// only touch it do not count), at its wanted top when it meets none.
+TEST(ComposerViewOccupancy, PlacesAsAListOfTheSpansAddedDoes)
+{
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> position(-60, 60), width(1, 30), height(1, 20);
+    for (int round = 0; round < 50; ++round) {
+        struct Box
+        {
+            qreal left, right, top, height;
+        };
+        std::vector<Box> boxes;
+        std::vector<qreal> edges;
+        for (int k = 0; k < 40; ++k) {
+            const qreal left = position(random), right = left + width(random);
+            boxes.push_back({left, right, qreal(position(random)), qreal(height(random))});
+            // Added with a margin of 2, asked about without.
+            edges.insert(edges.end(), {left - 2, left, right, right + 2});
+        }
+        jnxComposerViewOccupancy occupancy(edges);
+        struct Span
+        {
+            qreal left, right, bottom;
+        };
+        std::vector<Span> added;
+        for (const Box &box : boxes) {
+            qreal expected = box.top;
+            for (const Span &span : added)
+                if (span.left < box.right && box.left < span.right)
+                    expected = std::max(expected, span.bottom);
+            const qreal top = occupancy.freeTop(box.left, box.right, box.top);
+            ASSERT_EQ(top, expected) << "round " << round;
+            occupancy.add(box.left - 2, box.right + 2, top + box.height + 2);
+            added.push_back({box.left - 2, box.right + 2, top + box.height + 2});
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "jnxComposerView.h"
+#include "jnxComposerViewOccupancy.h"
 
 #include <jnxComposerNode.h>
 #include <jnxComposerNodeComposite.h>
@@ -9,6 +10,7 @@
 #include <jnxComposerSceneEdge.h>
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNodeControl.h>
+#include <jnxLogger.h>
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -22,9 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-#include <map>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 // Item data keys.
@@ -42,7 +42,12 @@ constexpr qreal Padding = 12;
 constexpr qreal Gap = 14;
 constexpr qreal LabelWidth = 140;
 constexpr qreal MaximumTitleWidth = 400;
-constexpr int MaximumTitleLength = 200;
+// Titles, labels and tips are measured and shown by a prefix of this many
+// characters: a document's text may be hundreds of megabytes long.
+constexpr int MaximumTextLength = 200;
+// Document positions are taken within these bounds, and as 0 when they are
+// not finite: beyond, a drawing could not be scrolled to.
+constexpr qreal MaximumPosition = 1e6;
 
 enum Side { In = 0, Out = 1 };
 
@@ -65,65 +70,62 @@ QList<Port> blockPorts(const QList<jnxComposerNodeComposite::Port> &ports)
     return list;
 }
 
-// The space the boxes of a scope take, in columns of ColumnWidth: per column
-// the vertical spans taken, overlapping ones merged. A box is placed by
-// moving it down past the spans it meets, so a stack of boxes that share a
-// place is passed in one step whatever its height.
-class Occupancy
+// text, cut to MaximumTextLength characters and an ellipsis when longer.
+QString bounded(const QString &text)
 {
-public:
-    // The top nearest below rect.top() at which rect meets no span.
-    qreal freeTop(const QRectF &rect) const
-    {
-        qreal top = rect.top();
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (int column = first(rect); column <= last(rect); ++column) {
-                const auto spans = columns.find(column);
-                if (spans == columns.end())
-                    continue;
-                // The span starting last above the box's bottom is the only
-                // one that can meet it: spans do not overlap.
-                auto span = spans->second.lower_bound(top + rect.height());
-                if (span == spans->second.begin())
-                    continue;
-                --span;
-                if (span->second > top) {
-                    top = span->second;
-                    moved = true;
-                }
+    return text.size() <= MaximumTextLength ? text : text.left(MaximumTextLength) + QChar(0x2026);
+}
+
+// text as it fits in width, measured on its bounded prefix.
+QString elided(const QString &text, const QFontMetricsF &metrics, qreal width)
+{
+    return metrics.elidedText(bounded(text), Qt::ElideRight, width);
+}
+
+// A box's tip: the node's type and its values, joined up to a bounded length
+// (the values are never joined whole).
+QString tip(const jnxComposerNode *node)
+{
+    const QStringList values = node->values();
+    QString text = bounded(node->type());
+    if (!values.isEmpty())
+        text += QLatin1String(": ");
+    for (int i = 0; i < values.size() && text.size() <= MaximumTextLength; ++i)
+        text += (i ? QLatin1String(" ") : QLatin1String("")) + values[i].left(MaximumTextLength + 1);
+    return bounded(text);
+}
+
+// Adds the items the drawing of scope makes (see layoutScope()) and its nodes.
+void countItems(const jnxComposerSceneNodeComposite *scope, qint64 &items, qint64 &nodes)
+{
+    const auto ports = [](const jnxComposerSceneNodeComposite *composite) {
+        return 2 * qint64(composite->composite()->inputPorts().size() + composite->composite()->outputPorts().size());
+    };
+    items += scope->edges().size();
+    for (const jnxComposerSceneNode *node : scope->nodes()) {
+        ++nodes;
+        if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node)) {
+            items += 2;
+            for (const jnxComposerSceneNodeComposite *block : loop->blocks()) {
+                items += 2 + ports(block);
+                countItems(block, items, nodes);
             }
-        }
-        return top;
-    }
-
-    void add(const QRectF &rect)
-    {
-        for (int column = first(rect); column <= last(rect); ++column) {
-            std::map<qreal, qreal> &spans = columns[column];
-            qreal top = rect.top(), bottom = rect.bottom();
-            auto span = spans.upper_bound(top);
-            if (span != spans.begin() && std::prev(span)->second >= top)
-                --span;
-            while (span != spans.end() && span->first <= bottom) {
-                top = qMin(top, span->first);
-                bottom = qMax(bottom, span->second);
-                span = spans.erase(span);
-            }
-            spans.emplace(top, bottom);
+        } else if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node)) {
+            items += 2 + ports(composite);
+            countItems(composite, items, nodes);
+        } else if (const jnxComposerNode *wrapee = node->wrapee()) {
+            items += 3 + 2 * qint64(wrapee->receivers().size() + wrapee->emitters().size());
+        } else {
+            items += 3;
         }
     }
+}
 
-private:
-    static constexpr qreal ColumnWidth = 16;
-
-    static int first(const QRectF &rect) { return int(std::floor(rect.left() / ColumnWidth)); }
-    // Boxes that only touch share no column.
-    static int last(const QRectF &rect) { return int(std::ceil(rect.right() / ColumnWidth)) - 1; }
-
-    // Column -> top -> bottom of each span.
-    std::unordered_map<int, std::map<qreal, qreal>> columns;
-};
+// A document coordinate in the drawing.
+qreal spread(qreal coordinate, qreal factor)
+{
+    return (std::isfinite(coordinate) ? qBound(-MaximumPosition, coordinate, MaximumPosition) : 0) * factor;
+}
 
 const QColor EdgeColor(90, 90, 90);
 const QColor SelectionColor(214, 60, 20);
@@ -149,6 +151,9 @@ public:
     explicit jnxComposerViewPrivate(jnxComposerView *view);
 
     void build();
+    // True when the drawing of the scene takes no more than a drawing may;
+    // otherwise shows a note saying why, and logs it.
+    bool fits();
     void drop();
     // The scene changed: rebuilds once control returns to the event loop
     // while the view is shown, else when it is next shown or asked.
@@ -194,6 +199,7 @@ jnxComposerViewPrivate::jnxComposerViewPrivate(jnxComposerView *view)
     titleFont.setBold(true);
     portFont = view->font();
     portFont.setPointSizeF(portFont.pointSizeF() * 0.8);
+    drawing->setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 void jnxComposerViewPrivate::drop()
@@ -227,8 +233,24 @@ void jnxComposerViewPrivate::update()
 
 QString jnxComposerViewPrivate::shownTitle(const QString &title) const
 {
-    // Measured on a bounded prefix: a title may be megabytes long.
-    return QFontMetricsF(titleFont).elidedText(title.left(MaximumTitleLength), Qt::ElideRight, MaximumTitleWidth);
+    return elided(title, QFontMetricsF(titleFont), MaximumTitleWidth);
+}
+
+bool jnxComposerViewPrivate::fits()
+{
+    qint64 items = 0, nodes = 0;
+    countItems(scene->root(), items, nodes);
+    if (items * jnxComposerView::bytesPerItem <= jnxComposerView::maximumDrawingBytes)
+        return true;
+    const QString note = QStringLiteral("The composition is not drawn: its %1 nodes would make %2 items, about %3 MB, "
+                                        "more than the %4 MB a drawing may take. It can be run and saved as it is.")
+                             .arg(nodes)
+                             .arg(items)
+                             .arg(items * jnxComposerView::bytesPerItem >> 20)
+                             .arg(jnxComposerView::maximumDrawingBytes >> 20);
+    drawing->addSimpleText(note, titleFont);
+    jnxLogWarning(17, note);
+    return false;
 }
 
 void jnxComposerViewPrivate::build()
@@ -237,9 +259,12 @@ void jnxComposerViewPrivate::build()
     stale = false;
     if (!scene)
         return;
-    layoutScope(scene->root(), nullptr);
-    addEdges(scene->root(), nullptr);
-    if (!boxes.isEmpty())
+    const bool drawn = fits();
+    if (drawn) {
+        layoutScope(scene->root(), nullptr);
+        addEdges(scene->root(), nullptr);
+    }
+    if (!drawn || !boxes.isEmpty())
         drawing->setSceneRect(drawing->itemsBoundingRect().adjusted(-Padding * 3, -Padding * 3, Padding * 3, Padding * 3));
     // New items wait in a list for their polish until control returns to
     // the event loop; each one deleted before that is looked up in it.
@@ -248,8 +273,10 @@ void jnxComposerViewPrivate::build()
 
 QGraphicsSimpleTextItem *jnxComposerViewPrivate::text(const QString &text, const QFont &font, QGraphicsItem *parent) const
 {
-    auto *item = new QGraphicsSimpleTextItem(text, parent);
+    // The text is laid out once, in its font.
+    auto *item = new QGraphicsSimpleTextItem(parent);
     item->setFont(font);
+    item->setText(text);
     return item;
 }
 
@@ -258,7 +285,7 @@ qreal jnxComposerViewPrivate::labelWidth(const QList<Port> &list) const
     const QFontMetricsF metrics(portFont);
     qreal width = 0;
     for (const Port &port : list)
-        width = qMax(width, qMin(LabelWidth, metrics.horizontalAdvance(port.label)));
+        width = qMax(width, metrics.horizontalAdvance(elided(port.label, metrics, LabelWidth)));
     return width;
 }
 
@@ -282,20 +309,28 @@ QRectF jnxComposerViewPrivate::layoutScope(jnxComposerSceneNodeComposite *scope,
         }
         if (!parent)
             drawing->addItem(item);
-        items.append({item, QPointF(node->position().x() * SpreadX, node->position().y() * SpreadY)});
+        items.append({item, QPointF(spread(node->position().x(), SpreadX), spread(node->position().y(), SpreadY))});
     }
-    // Top to bottom, left to right: a box that meets one already placed goes
-    // below it, until it meets none.
+    // Top to bottom, left to right: a box goes below every box already placed
+    // that it meets in x and that reaches below its wanted top.
     std::stable_sort(items.begin(), items.end(), [](const Placed &a, const Placed &b) {
         return a.wanted.y() < b.wanted.y() || (a.wanted.y() == b.wanted.y() && a.wanted.x() < b.wanted.x());
     });
-    Occupancy placed;
+    // A box spans [x, x + width) and keeps Gap free around it.
+    std::vector<qreal> edges;
+    edges.reserve(size_t(items.size()) * 4);
+    for (const Placed &p : qAsConst(items)) {
+        const qreal left = p.wanted.x(), right = left + p.item->rect().width();
+        edges.insert(edges.end(), {left - Gap, left, right, right + Gap});
+    }
+    jnxComposerViewOccupancy occupancy(std::move(edges));
     QRectF bounds;
     for (const Placed &p : qAsConst(items)) {
         QRectF rect(p.wanted, p.item->rect().size());
-        rect.moveTop(placed.freeTop(rect));
+        const qreal left = p.wanted.x(), right = left + p.item->rect().width();
+        rect.moveTop(occupancy.freeTop(left, right, rect.top()));
         p.item->setPos(rect.topLeft());
-        placed.add(rect.adjusted(-Gap, -Gap, Gap, Gap));
+        occupancy.add(left - Gap, right + Gap, rect.bottom() + Gap);
         bounds = bounds.isNull() ? rect : bounds.united(rect);
     }
     return bounds;
@@ -323,7 +358,7 @@ QGraphicsRectItem *jnxComposerViewPrivate::leafBox(jnxComposerSceneNode *node, Q
     box->setBrush(fill(wrapee));
     box->setPen(QPen(Qt::black, 1));
     if (wrapee)
-        box->setToolTip(wrapee->type() + (wrapee->values().isEmpty() ? QString() : ": " + wrapee->values().join(' ')));
+        box->setToolTip(tip(wrapee));
     QGraphicsSimpleTextItem *caption = text(title, titleFont, box);
     caption->setPos((width - titleWidth) / 2, (TitleHeight - caption->boundingRect().height()) / 2);
     auto *rule = new QGraphicsLineItem(0, TitleHeight - 2, width, TitleHeight - 2, box);
@@ -349,9 +384,9 @@ void jnxComposerViewPrivate::addPorts(QGraphicsRectItem *box, const jnxComposerS
             stub->setPen(QPen(Qt::black, 0.5));
             stub->setData(KindKey, jnxComposerView::PortItem);
             stub->setData(NodeKey, QVariant::fromValue(quintptr(node)));
-            stub->setToolTip(list[row].label);
+            stub->setToolTip(bounded(list[row].label));
             anchors.insert(portKey(side, list[row].number), stub);
-            const QString label = metrics.elidedText(list[row].label, Qt::ElideRight, LabelWidth);
+            const QString label = elided(list[row].label, metrics, LabelWidth);
             QGraphicsSimpleTextItem *caption = text(label, portFont, box);
             const qreal labelHeight = caption->boundingRect().height();
             const qreal x = side == In ? Stub / 2 + 3 : width - Stub / 2 - 3 - caption->boundingRect().width();
@@ -406,7 +441,7 @@ QGraphicsRectItem *jnxComposerViewPrivate::loopFrame(jnxComposerSceneNodeControl
     frame->setBrush(QColor(226, 232, 240, 200));
     frame->setPen(QPen(QColor(60, 70, 90), 1.5));
     if (loop->wrapee())
-        frame->setToolTip(loop->wrapee()->type());
+        frame->setToolTip(bounded(loop->wrapee()->type()));
     boxes.insert(loop, frame);
     QGraphicsSimpleTextItem *caption = text(shownTitle(loop->title()), titleFont, frame);
     caption->setPos(Padding, (TitleHeight - caption->boundingRect().height()) / 2);
