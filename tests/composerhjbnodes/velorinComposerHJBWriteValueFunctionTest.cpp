@@ -420,6 +420,9 @@ TEST_F(velorinComposerHJBWriteValueFunction, AFailedSliceKeepsTheEarlierFile)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
     }
+    // Granted as it now is.
+    files->discard();
+    ASSERT_TRUE(grant());
     linkRequired();
     inputs.link(node, 4, 4LL);
     long long *time = inputs.link(node, 3, 0LL);
