@@ -1,8 +1,10 @@
 // The files a run writes, as a user who is not root meets them (the tests
 // run as root in CI: each case runs in a forked child that becomes nobody):
 // what the user protected stays protected, a new file takes the umask, a
-// link is written through, and a run killed mid-way leaves no fragment
-// once its target is written again.
+// link is written through, a run killed mid-way leaves no fragment once its
+// target is written again, a name that comes to stand for something else
+// after it was resolved is refused, and a second user who swaps the run's
+// temporary file gets nothing written outside it.
 #include "velorinComposerNodeHJBWriteValueFunction.h"
 #include "velorinRunFile.h"
 #include "velorinRunFiles.h"

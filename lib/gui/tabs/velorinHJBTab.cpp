@@ -83,8 +83,9 @@ double hoursSinceEpoch(const QDate &date, const QTime &time)
     return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
 }
 
-// Whether a run may replace the file with its value function: a missing or
-// empty one, one of a run, or another one the user agrees to replace.
+// Whether a run may replace the file with its value function: a missing
+// one, one of a run, or another one (an empty one too: a file of the
+// user's) the user agrees to replace.
 bool replaceableValueFunctionFile(const velorinRunTarget &file)
 {
     if (!file.exists() || velorinValueFunctionFile::isValueFunctionFile(file.landing()))
