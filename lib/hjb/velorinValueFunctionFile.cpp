@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -193,11 +195,20 @@ bool velorinValueFunctionFile::appendSlice(QFile &file, const jnxContainerVector
 
 bool velorinValueFunctionFile::isValueFunctionFile(const QString &fileName)
 {
-    if (!FileStatus(fileName).regular)
+    // The file looked at is the one opened: a pipe put under the name never
+    // holds the caller up.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    QFile file;
+    if (fd < 0)
         return false;
-    QFile file(fileName);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     qint32 nx = 0, ny = 0, slices = 0;
-    if (!file.open(QIODevice::ReadOnly) || !readDimensions(file, nx, ny) || !file.seek(headerSize(nx, ny) - 4)
+    if (!readDimensions(file, nx, ny) || !file.seek(headerSize(nx, ny) - 4)
         || !readValue(file, slices) || slices < 0)
         return false;
     // Compared without overflow: whole slices of nx * ny values.
