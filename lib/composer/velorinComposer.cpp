@@ -5,6 +5,7 @@
 #include "velorinCompositionVisitor.h"
 #include "velorinFileWriterNode.h"
 #include "velorinRunFiles.h"
+#include "velorinRunTarget.h"
 #include "velorinShownPath.h"
 
 #include <jnxComposerCompass.h>
@@ -288,28 +289,26 @@ QString velorinComposer::documentFolder() const
     return d->fileName.isEmpty() ? QDir::currentPath() : QFileInfo(d->fileName).absolutePath();
 }
 
-QStringList velorinComposer::filesToWrite() const
+QList<velorinRunTarget> velorinComposer::filesToWrite() const
 {
     writtenNames written;
     if (d->scene->root())
         written.walk(d->scene->root());
-    QStringList files;
-    for (const QString &name : qAsConst(written.names)) {
-        const QString file = velorinRunFiles::landing(documentFolder(), name);
-        if (!files.contains(file))
-            files << file;
-    }
+    written.names.removeDuplicates();
+    QList<velorinRunTarget> files;
+    for (const QString &name : qAsConst(written.names))
+        files << velorinRunTarget::resolve(documentFolder(), name);
     return files;
 }
 
-bool velorinComposer::allowWrites(const QStringList &files, QString *error)
+bool velorinComposer::allowWrites(const QList<velorinRunTarget> &files, QString *error)
 {
     auto runFiles = std::make_shared<velorinRunFiles>(documentFolder());
-    for (const QString &file : files) {
+    for (const velorinRunTarget &file : files) {
         QString reason;
         if (!runFiles->grant(file, &reason)) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(velorinShownPath::quoted(file), reason);
+                *error = QStringLiteral("%1: %2").arg(velorinShownPath::quoted(file.landing()), reason);
             return false;
         }
     }
@@ -317,12 +316,13 @@ bool velorinComposer::allowWrites(const QStringList &files, QString *error)
     return true;
 }
 
-void velorinComposer::endWrites(bool completed, QStringList *given, QStringList *replaced)
+void velorinComposer::endWrites(bool completed, QStringList *given, QStringList *replaced,
+                                QMap<QString, QString> *refused)
 {
     const std::shared_ptr<velorinRunFiles> runFiles = std::move(d->runFiles);
     d->handRunFiles(nullptr);
     const QStringList targets = runFiles ? runFiles->targets() : QStringList();
-    const QStringList done = runFiles && completed ? runFiles->commit() : QStringList();
+    const QStringList done = runFiles && completed ? runFiles->commit(refused) : QStringList();
     if (runFiles)
         runFiles->discard();
     if (given)

@@ -4,6 +4,8 @@
 #include <jnxComposerWriter.h>
 
 #include <QFuture>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -19,6 +21,7 @@ class jnxComposerStack;
 class jnxComposerView;
 class velorinComposerFactory;
 class velorinComposerPrivate;
+class velorinRunTarget;
 
 // The composer host: creates and wires the framework's composer objects with
 // the program's node factory, reads, opens, inserts and saves compositions,
@@ -70,18 +73,21 @@ public:
     // The folder relative file names of the composition are taken against:
     // the opened document's, else the working folder.
     QString documentFolder() const;
-    // Where the files the file-writing nodes of the composition name through
-    // a data node land (velorinRunFiles::landing); a name a run would
+    // The files the file-writing nodes of the composition name through a
+    // data node, each name resolved now (velorinRunTarget): the question
+    // about them and the grant go by this one resolution. A name a run would
     // compute is not known here, and no file of that name is written.
-    QStringList filesToWrite() const;
+    QList<velorinRunTarget> filesToWrite() const;
     // Gives the next run() these files to write, each into a temporary file
     // beside it; false, with the file and the reason in error, when one is
     // refused (see velorinRunFiles::grant; then nothing is given).
-    bool allowWrites(const QStringList &files, QString *error = nullptr);
+    bool allowWrites(const QList<velorinRunTarget> &files, QString *error = nullptr);
     // Ends what allowWrites() gave: a completed run's files are put in place
     // whole, otherwise every earlier file stays as it was. Gives where the
-    // files given land and those put in place.
-    void endWrites(bool completed, QStringList *given = nullptr, QStringList *replaced = nullptr);
+    // files given land, those put in place, and the reason for each whole
+    // file refused at the end (velorinRunFiles::commit).
+    void endWrites(bool completed, QStringList *given = nullptr, QStringList *replaced = nullptr,
+                   QMap<QString, QString> *refused = nullptr);
 
 signals:
     void modified(bool modified);

@@ -1,21 +1,28 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class velorinRunFile;
 class velorinRunFilesPrivate;
+class velorinRunTarget;
 
 // The files one run may write, and nothing else. Each granted file is
-// written into a temporary file beside the file it lands on (same folder,
-// hidden name ".<name>.run-XXXXXX"), which commit() puts in place whole by a
-// rename; discard(), or the destructor, removes the temporary files and
-// leaves every earlier file as it was. A temporary file is held by its
-// process while it lasts: one left by a process that ended mid-run is
-// removed when its target is next granted.
+// written into a temporary file beside the file it lands on, held open from
+// its creation to the commit (velorinRunFile); commit() puts in place whole
+// the files their writers finished, discard(), or the destructor, removes
+// the temporary files and leaves every earlier file as it was. A temporary
+// file is held by its process while it lasts: one left by a process that
+// ended mid-run is removed when its target is next granted.
 //
-// Relative names are taken against the folder given at construction; a
-// file is written where it lands (landing()): through folder links, and
-// through a link to a file onto the file it names.
+// A file is granted as it was resolved (velorinRunTarget), where the user
+// was asked about it: through folder links, and through a link to a file
+// onto the file it names. The grant and the commit refuse a name that no
+// longer stands for what was resolved; the run's writers find their files
+// by name alone.
 //
 // A new file takes the user's umask. The file that replaces an earlier one
 // takes its permissions, its group (where the user may give it), its
@@ -38,22 +45,23 @@ public:
     // its folders resolved and a link to a file followed.
     static QString landing(const QString &folder, const QString &name);
 
-    // Creates the temporary file for name; false, with the reason in error,
-    // when the name holds control characters, the file it lands on is no
-    // plain file or one the user may not write, or its folder takes none.
-    bool grant(const QString &name, QString *error = nullptr);
-    // The temporary file a run writes in place of name; empty when name was
-    // not granted.
-    QString workingFile(const QString &name) const;
+    // Creates the temporary file for target; false, with the reason in
+    // error, when its name holds control characters or the file is refused
+    // (velorinRunFile::create). Targets that land on one file share it.
+    bool grant(const velorinRunTarget &target, QString *error = nullptr);
+    // The file a run writes in place of name, a relative name taken against
+    // the folder; null when name was not granted. Nothing on the disk is
+    // looked at.
+    std::shared_ptr<velorinRunFile> workingFile(const QString &name) const;
     // Where the names granted land.
     QStringList targets() const;
 
-    // Puts each temporary file that holds a whole value-function file in
-    // place of its target, its data on the disk before it takes the name, and
-    // removes the others (their targets stay as they were). Gives the targets
-    // replaced; a rename that fails is logged at level 256 and its target
-    // stays.
-    QStringList commit();
+    // Puts each file its writer said whole in place of its target and
+    // removes the others (their targets stay as they were). Gives the
+    // targets replaced; a whole file refused (its target's name now stands
+    // for something else, a rename that fails) is logged at level 256, its
+    // target stays, and refused, when given, maps the target to the reason.
+    QStringList commit(QMap<QString, QString> *refused = nullptr);
     void discard();
 
 private:

@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,18 +76,6 @@ QString velorinHeldFile::fileName() const
 int velorinHeldFile::handle() const
 {
     return d->fd;
-}
-
-bool velorinHeldFile::rename(const QString &newName, QString *error)
-{
-    if (d->fd < 0
-        || std::rename(QFile::encodeName(d->fileName).constData(), QFile::encodeName(newName).constData()) != 0) {
-        if (error)
-            *error = d->fd < 0 ? QStringLiteral("no file is held") : reason();
-        return false;
-    }
-    d->fileName = newName;
-    return true;
 }
 
 void velorinHeldFile::release()

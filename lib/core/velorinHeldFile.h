@@ -24,8 +24,6 @@ public:
     QString fileName() const;
     // The open descriptor of the held file; -1 when none is held.
     int handle() const;
-    // Gives the file's name to the new name (a rename) and keeps holding it.
-    bool rename(const QString &newName, QString *error = nullptr);
     // Lets the file go; it stays on disk.
     void release();
 

@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +72,17 @@ bool finiteDoubles(QFile &file, qint64 offset, qint64 count)
     return true;
 }
 
+// Whether a header of that grid and slice count may be written.
+bool acceptHeader(const velorinStructuredGrid &grid, qint32 numberOfSlices, const QString &fileName)
+{
+    if (grid.numberOfDimensions() < 2 || grid.coordinates(0).isEmpty() || grid.coordinates(1).isEmpty())
+        return fail("Value function file needs a grid of two dimensions with coordinates, nothing is written:",
+                    fileName);
+    if (numberOfSlices < 0)
+        return fail("Negative number of slices for value function file, nothing is written:", fileName);
+    return true;
+}
+
 // A file's kind, size and modification time (in nanoseconds), from one
 // status call.
 struct FileStatus
@@ -127,22 +140,12 @@ qint64 velorinValueFunctionFile::expectedFileSize(qint64 nx, qint64 ny, qint64 n
 bool velorinValueFunctionFile::writeHeader(const QString &fileName, const velorinStructuredGrid &grid,
                                            qint32 numberOfSlices)
 {
-    if (grid.numberOfDimensions() < 2 || grid.coordinates(0).isEmpty() || grid.coordinates(1).isEmpty())
-        return fail("Value function file needs a grid of two dimensions with coordinates, nothing is written:",
-                    fileName);
-    if (numberOfSlices < 0)
-        return fail("Negative number of slices for value function file, nothing is written:", fileName);
+    if (!acceptHeader(grid, numberOfSlices, fileName))
+        return false;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail("Unable to write file", fileName);
-    long long nx = 0, ny = 0;
-    const double *x = grid.coordinates(0).toArray(nx);
-    const double *y = grid.coordinates(1).toArray(ny);
-    const qint32 header[2] = {qint32(nx), qint32(ny)};
-    if (!writeValues(file, &header[0], 1) || !writeValues(file, x, nx) || !writeValues(file, &header[1], 1)
-        || !writeValues(file, y, ny) || !writeValues(file, &numberOfSlices, 1))
-        return fail("Unable to write file", fileName);
-    return true;
+    return writeHeader(file, grid, numberOfSlices);
 }
 
 bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxContainerVector<double> &values)
@@ -151,6 +154,29 @@ bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxCon
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return fail("Unable to write file, nothing is written:", fileName);
+    return appendSlice(file, values);
+}
+
+bool velorinValueFunctionFile::writeHeader(QFile &file, const velorinStructuredGrid &grid, qint32 numberOfSlices)
+{
+    const QString fileName = file.fileName();
+    if (!acceptHeader(grid, numberOfSlices, fileName))
+        return false;
+    if (!file.resize(0) || !file.seek(0))
+        return fail("Unable to write file", fileName);
+    long long nx = 0, ny = 0;
+    const double *x = grid.coordinates(0).toArray(nx);
+    const double *y = grid.coordinates(1).toArray(ny);
+    const qint32 header[2] = {qint32(nx), qint32(ny)};
+    if (!writeValues(file, &header[0], 1) || !writeValues(file, x, nx) || !writeValues(file, &header[1], 1)
+        || !writeValues(file, y, ny) || !writeValues(file, &numberOfSlices, 1) || !file.flush())
+        return fail("Unable to write file", fileName);
+    return true;
+}
+
+bool velorinValueFunctionFile::appendSlice(QFile &file, const jnxContainerVector<double> &values)
+{
+    const QString fileName = file.fileName();
     qint32 nx = 0, ny = 0;
     if (!readDimensions(file, nx, ny))
         return fail("Invalid value function file, nothing is written:", fileName);
@@ -162,18 +188,27 @@ bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxCon
         return false;
     }
     long long n = 0;
-    if (!file.seek(file.size()) || !writeValues(file, values.toArray(n), count))
+    if (!file.seek(file.size()) || !writeValues(file, values.toArray(n), count) || !file.flush())
         return fail("Unable to write file", fileName);
     return true;
 }
 
 bool velorinValueFunctionFile::isValueFunctionFile(const QString &fileName)
 {
-    if (!FileStatus(fileName).regular)
+    // The file looked at is the one opened: a pipe put under the name never
+    // holds the caller up.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    QFile file;
+    if (fd < 0)
         return false;
-    QFile file(fileName);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     qint32 nx = 0, ny = 0, slices = 0;
-    if (!file.open(QIODevice::ReadOnly) || !readDimensions(file, nx, ny) || !file.seek(headerSize(nx, ny) - 4)
+    if (!readDimensions(file, nx, ny) || !file.seek(headerSize(nx, ny) - 4)
         || !readValue(file, slices) || slices < 0)
         return false;
     // Compared without overflow: whole slices of nx * ny values.

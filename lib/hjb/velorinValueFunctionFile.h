@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+class QFile;
 class velorinStructuredGrid;
 
 // The value-function file of an HJB run: binary, host byte order, no padding.
@@ -35,6 +36,10 @@ public:
     static bool writeHeader(const QString &fileName, const velorinStructuredGrid &grid, qint32 numberOfSlices);
     // Appends the first nx * ny values (nx and ny from the file's header).
     static bool appendSlice(const QString &fileName, const jnxContainerVector<double> &values);
+    // The same on a file open for reading and writing (one opened on a
+    // descriptor among them); file is truncated for the header.
+    static bool writeHeader(QFile &file, const velorinStructuredGrid &grid, qint32 numberOfSlices);
+    static bool appendSlice(QFile &file, const jnxContainerVector<double> &values);
 
     // Whether the file is one an HJB run writes: a header that reads (nx, ny
     // >= 1, finite coordinates, nT >= 0) followed by whole slices, no more

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QTimer>
 #include <QToolBar>
 #include <QVector>
 
@@ -233,19 +234,24 @@ TEST_F(OpenWritesNoFile, ComposerRunAsksNamingEachFileByItsAbsolutePath)
 
 TEST_F(OpenWritesNoFile, ComposerRunNamesAnotherFileItWouldReplace)
 {
-    const QString target = QDir(canonical()).filePath("notes.txt");
-    ASSERT_TRUE(writeFile(target, "my notes\n"));
     auto *composer = window->findChild<velorinComposerTab *>();
     ASSERT_TRUE(composer);
+    // A file of notes, and an empty file (an empty authorized_keys, say).
+    for (const QByteArray &bytes : {QByteArray("my notes\n"), QByteArray()}) {
+        const QString target = QDir(canonical()).filePath(bytes.isEmpty() ? "authorized_keys" : "notes.txt");
+        ASSERT_TRUE(writeFile(target, bytes));
+        ASSERT_TRUE(composer->open(document(target)));
+        const QStringList declined = runComposition(QMessageBox::No);
+        ASSERT_EQ(declined.size(), 1);
+        EXPECT_TRUE(declined.first().contains('"' + QDir::toNativeSeparators(target) + '"'
+                                              + " (not a value function file written by a run: it would be replaced)"))
+            << declined.first().toStdString();
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+    }
+    const QString target = QDir(canonical()).filePath("notes.txt");
     ASSERT_TRUE(composer->open(document(target)));
-    const QStringList declined = runComposition(QMessageBox::No);
-    ASSERT_EQ(declined.size(), 1);
-    EXPECT_TRUE(declined.first().contains('"' + QDir::toNativeSeparators(target) + '"'
-                                          + " (not a value function file written by a run: it would be replaced)"))
-        << declined.first().toStdString();
-    QFile notes(target);
-    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
-    EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
 
     // A file of two names: the question says the other keeps the earlier file.
     ASSERT_TRUE(::link(QFile::encodeName(target).constData(),
@@ -382,26 +388,91 @@ TEST_F(OpenWritesNoFile, HJBFormShowsTheFileNameOfALongPath)
     EXPECT_EQ(button->toolTip(), '"' + path + '"');
 }
 
-// A project that names a new value-function file outside its own folder:
-// the HJB run asks first, and a "No" writes nothing.
-TEST_F(OpenWritesNoFile, HJBRunAsksBeforeANewFileOutsideTheProject)
+// A project that names a new value-function file: the HJB run asks first,
+// wherever the file would lie (outside the project's folder, in it, in a
+// hidden folder under it), and a "No" writes nothing.
+TEST_F(OpenWritesNoFile, HJBRunAsksBeforeANewFileTheProjectNames)
+{
+    ASSERT_TRUE(QDir(directory.path()).mkpath("docs/.config/autostart"));
+    const QString docs = QDir(canonical()).filePath("docs");
+    const struct
+    {
+        QString name;
+        QString file;
+    } cases[] = {
+        {"../outside.vf", QDir(canonical()).filePath("outside.vf")},
+        {"results.vf", docs + "/results.vf"},
+        {".config/autostart/velorin.desktop", docs + "/.config/autostart/velorin.desktop"},
+    };
+    const QString example = directory.filePath("docs/example.vmq");
+    ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), example));
+    auto *composer = window->findChild<velorinComposerTab *>();
+    ASSERT_TRUE(composer);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString project = directory.filePath("docs/named.vmq");
+        ASSERT_NO_FATAL_FAILURE(writeNamingValueFunction(example, project, c.name.toUtf8()));
+        EXPECT_EQ(openProject(project), QStringList());
+        hjb->setWriteValueFunctionHJBFile(0);
+        const QMap<QString, QByteArray> before = snapshot(directory.path());
+        QStringList asked;
+        {
+            DialogAnswerer answerer({}, QMessageBox::No);
+            composer->runProcess(velorinComposerTab::HJBComposition, "HJB");
+            asked = answerer.messages();
+        }
+        EXPECT_EQ(asked, QStringList("The project names the value function file \"" + c.file
+                                     + "\", which does not exist: the run would create it. Create it?"));
+        EXPECT_EQ(snapshot(directory.path()), before);
+    }
+}
+
+// A link put in place of the project's value-function file while the run's
+// question is on screen: after "Yes" the run is refused with the reason,
+// and the file the link names stays as it was.
+TEST_F(OpenWritesNoFile, HJBRunRefusesALinkPutInPlaceWhileItAsks)
 {
     const QString example = directory.filePath("docs/example.vmq");
     ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), example));
-    ASSERT_NO_FATAL_FAILURE(writeNamingValueFunction(example, example, "../outside.vf"));
+    ASSERT_NO_FATAL_FAILURE(writeNamingValueFunction(example, example, "results.vf"));
     EXPECT_EQ(openProject(example), QStringList());
     hjb->setWriteValueFunctionHJBFile(0);
+    const QString file = QDir(canonical()).filePath("docs/results.vf");
+    const QString victim = QDir(canonical()).filePath("bashrc");
+    ASSERT_TRUE(writeFile(victim, "export PATH\n"));
     auto *composer = window->findChild<velorinComposerTab *>();
     ASSERT_TRUE(composer);
-    const QMap<QString, QByteArray> before = snapshot(directory.path());
-    QStringList asked;
-    {
-        DialogAnswerer answerer({}, QMessageBox::No);
-        composer->runProcess(velorinComposerTab::HJBComposition, "HJB");
-        asked = answerer.messages();
-    }
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.first().contains('"' + QDir(canonical()).filePath("outside.vf") + '"'))
-        << asked.first().toStdString();
-    EXPECT_EQ(snapshot(directory.path()), before);
+
+    // Each box as it shows: its text kept; on the question, the link is
+    // put in place, then "Yes" pressed; any other box closed.
+    QStringList shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (!box || !box->isVisible() || (!shown.isEmpty() && shown.last() == box->text()))
+                continue;
+            shown << box->text();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                EXPECT_TRUE(QFile::link(victim, file));
+                yes->click();
+            } else {
+                box->accept();
+            }
+            return;
+        }
+    });
+    answer.start(10);
+    EXPECT_FALSE(composer->runProcess(velorinComposerTab::HJBComposition, "HJB"));
+    answer.stop();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.first().startsWith("The project names the value function file \"" + file + "\""))
+        << shown.first().toStdString();
+    EXPECT_EQ(shown.last(), "Unable to write the value function file \"" + file + "\": a link was put in its place");
+    EXPECT_EQ(QFileInfo(file).symLinkTarget(), victim);
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("export PATH\n"));
+    EXPECT_EQ(QDir(QDir(canonical()).filePath("docs")).entryList(QDir::Hidden | QDir::Files).filter(".run-"),
+              QStringList());
 }

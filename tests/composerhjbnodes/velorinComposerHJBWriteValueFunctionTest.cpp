@@ -3,7 +3,9 @@
 // and the refusals. The node writes only a file its run was given, into the
 // run's temporary file beside it (velorinRunFiles, tested here too).
 #include "velorinComposerNodeHJBWriteValueFunction.h"
+#include "velorinRunFile.h"
 #include "velorinRunFiles.h"
+#include "velorinRunTarget.h"
 
 #include "HJBNodeTestSupport.h"
 #include "MessageCapture.h"
@@ -76,10 +78,17 @@ protected:
     {
         makeGrid(grid, {{0, 0.5, 1}, {10, 20}});
         path = dir.filePath("value.bin");
-        ASSERT_TRUE(files->grant(path));
-        working = files->workingFile(path);
-        ASSERT_FALSE(working.isEmpty());
+        ASSERT_TRUE(grant());
         node.setRunFiles(files);
+    }
+
+    // Grants path to the run, its temporary file then in working.
+    bool grant()
+    {
+        if (!files->grant(velorinRunTarget::resolve(dir.path(), path)))
+            return false;
+        working = files->workingFile(path)->fileName();
+        return !working.isEmpty();
     }
 
     // Links file name, grid and value function.
@@ -388,13 +397,14 @@ TEST_F(velorinComposerHJBWriteValueFunction, RunFilesReplaceTargetsOnlyWhole)
     files->discard();
     EXPECT_EQ(contents(path), earlier);
     EXPECT_EQ(folder.entryList(all), QStringList("value.bin"));
-    EXPECT_TRUE(files->workingFile(path).isEmpty());
+    EXPECT_FALSE(files->workingFile(path));
 
-    // Written in part only: no header, so no value-function file.
-    ASSERT_TRUE(files->grant(path));
+    // Written in part only, and not said whole by its writer.
+    ASSERT_TRUE(grant());
     {
-        QFile part(files->workingFile(path));
-        ASSERT_TRUE(part.open(QIODevice::WriteOnly) && part.write("\x03\0\0\0", 4) == 4);
+        QFile part;
+        ASSERT_TRUE(files->workingFile(path)->open(part));
+        ASSERT_TRUE(part.write("\x03\0\0\0", 4) == 4);
     }
     EXPECT_EQ(files->commit(), QStringList());
     EXPECT_EQ(contents(path), earlier);
@@ -405,8 +415,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, RunFilesReplaceTargetsOnlyWhole)
     const QFile::Permissions earlierPermissions =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(path, earlierPermissions));
-    ASSERT_TRUE(files->grant(path));
-    working = files->workingFile(path);
+    ASSERT_TRUE(grant());
     node.run();
     const QByteArray whole = contents(working);
     ASSERT_EQ(whole.size(), 100);
@@ -418,8 +427,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, RunFilesReplaceTargetsOnlyWhole)
     // A new file takes the umask (027: 0640, not the temporary file's 0600).
     ASSERT_TRUE(QFile::remove(path));
     const mode_t umask = ::umask(027);
-    ASSERT_TRUE(files->grant(path));
-    working = files->workingFile(path);
+    ASSERT_TRUE(grant());
     node.run();
     EXPECT_EQ(files->commit(), QStringList(path));
     ::umask(umask);
@@ -428,7 +436,7 @@ TEST_F(velorinComposerHJBWriteValueFunction, RunFilesReplaceTargetsOnlyWhole)
     // Gone before commit(): the targets stay.
     {
         velorinRunFiles scoped(dir.path());
-        ASSERT_TRUE(scoped.grant("value.bin"));
+        ASSERT_TRUE(scoped.grant(velorinRunTarget::resolve(dir.path(), "value.bin")));
         EXPECT_EQ(scoped.targets(), QStringList(path));
         EXPECT_EQ(folder.entryList(all).size(), 2);
     }
@@ -437,7 +445,58 @@ TEST_F(velorinComposerHJBWriteValueFunction, RunFilesReplaceTargetsOnlyWhole)
 
     // A folder that takes no file grants nothing.
     QString error;
-    EXPECT_FALSE(files->grant(dir.filePath("missing/value.bin"), &error));
+    EXPECT_FALSE(files->grant(velorinRunTarget::resolve(dir.path(), "missing/value.bin"), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(files->workingFile(dir.filePath("missing/value.bin")).isEmpty());
+    EXPECT_FALSE(files->workingFile(dir.filePath("missing/value.bin")));
+}
+
+// A slice that fails after whole ones leaves the file unfinished, even with
+// slices written whole after it: the run's end keeps the earlier file. Time
+// 0 starts the file anew and whole.
+TEST_F(velorinComposerHJBWriteValueFunction, AFailedSliceKeepsTheEarlierFile)
+{
+    const QByteArray earlier("the earlier file\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+    }
+    // Granted as it now is.
+    files->discard();
+    ASSERT_TRUE(grant());
+    linkRequired();
+    inputs.link(node, 4, 4LL);
+    long long *time = inputs.link(node, 3, 0LL);
+    assign(valueFunction, slice(0));
+    node.run();
+    const std::shared_ptr<velorinRunFile> file = files->workingFile(path);
+    EXPECT_TRUE(file->isWhole());
+
+    // A grid of 3 points against the file's 6: the slice is refused.
+    *time = 1;
+    makeGrid(grid, {{0, 0.5, 1}, {10}});
+    assign(valueFunction, {1, 2, 3});
+    {
+        MessageCapture capture(1);
+        node.run();
+        EXPECT_EQ(capture.messages().filter("HJB Write Value Function"),
+                  QStringList("Unable to write the value function file " + path
+                              + " in HJB Write Value Function node."));
+    }
+    EXPECT_FALSE(file->isWhole());
+    *time = 2;
+    makeGrid(grid, {{0, 0.5, 1}, {10, 20}});
+    assign(valueFunction, slice(2));
+    node.run();
+    EXPECT_FALSE(file->isWhole());
+    EXPECT_EQ(contents(working).size(), 100 + 48);
+    EXPECT_EQ(files->commit(), QStringList());
+    EXPECT_EQ(contents(path), earlier);
+
+    // Started anew, the file is whole again and put in place.
+    ASSERT_TRUE(grant());
+    *time = 0;
+    node.run();
+    EXPECT_TRUE(files->workingFile(path)->isWhole());
+    EXPECT_EQ(files->commit(), QStringList(path));
+    EXPECT_EQ(contents(path).size(), 100);
 }

@@ -1,12 +1,19 @@
 // The files a run writes, as a user who is not root meets them (the tests
 // run as root in CI: each case runs in a forked child that becomes nobody):
 // what the user protected stays protected, a new file takes the umask, a
-// link is written through, and a run killed mid-way leaves no fragment
-// once its target is written again.
+// link is written through, a run killed mid-way leaves no fragment once its
+// target is written again, a name that comes to stand for something else
+// after it was resolved is refused, and a second user who swaps the run's
+// temporary file gets nothing written outside it.
+#include "velorinComposerNodeHJBWriteValueFunction.h"
+#include "velorinRunFile.h"
 #include "velorinRunFiles.h"
+#include "velorinRunTarget.h"
 #include "velorinShownPath.h"
 
 #include <velorinValueFunctionFile.h>
+
+#include "HJBNodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +104,29 @@ QByteArray readAll(int fd)
     }
 }
 
+// Grants name, resolved now, to run.
+bool grant(velorinRunFiles &run, const QString &folder, const QString &name, QString *error = nullptr)
+{
+    return run.grant(velorinRunTarget::resolve(folder, name), error);
+}
+
+// Writes bytes whole into the run's file for name, as a writer does.
+bool writeWhole(const velorinRunFiles &run, const QString &name, const QByteArray &bytes)
+{
+    const std::shared_ptr<velorinRunFile> working = run.workingFile(name);
+    QFile file;
+    if (!working || !working->open(file) || !file.resize(0) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    working->setWhole(true);
+    return true;
+}
+
 // A run of granted files, each given its content: commit()'s replaced list.
 QStringList writeRun(const QString &folder, const QList<QPair<QString, QByteArray>> &files, QString *error)
 {
     velorinRunFiles run(folder);
     for (const auto &file : files) {
-        if (!run.grant(file.first, error) || !writeBytes(run.workingFile(file.first), file.second))
+        if (!grant(run, folder, file.first, error) || !writeWhole(run, file.first, file.second))
             return {};
     }
     return run.commit();
@@ -240,7 +264,8 @@ TEST_F(RunFilesAsUser, WhatTheUserProtectedStaysProtected)
 
         // A name with a control character is refused.
         error.clear();
-        found.expect(!velorinRunFiles(folder).grant(QStringLiteral("a\nb.vf"), &error) && !error.isEmpty(),
+        velorinRunFiles newline(folder);
+        found.expect(!grant(newline, folder, QStringLiteral("a\nb.vf"), &error) && !error.isEmpty(),
                      "a name with a newline was granted");
         found.expect(entries(folder).filter(QStringLiteral(".vf.")).isEmpty(), "a temporary file was left");
         return found.lines;
@@ -326,11 +351,10 @@ TEST(RunFiles, AKilledRunLeavesNoFragmentOnceItsTargetIsWrittenAgain)
         velorinRunFiles run(folder);
         QByteArray name;
         QFile part;
-        if (run.grant("vf.bin")) {
-            part.setFileName(run.workingFile("vf.bin"));
+        if (grant(run, folder, "vf.bin")) {
             // Part of a file: a header and a slice cut short.
-            if (part.open(QIODevice::WriteOnly) && part.write(valueFunction(2.0).left(30)) == 30 && part.flush())
-                name = QFile::encodeName(part.fileName());
+            if (run.workingFile("vf.bin")->open(part) && part.write(valueFunction(2.0).left(30)) == 30 && part.flush())
+                name = QFile::encodeName(run.workingFile("vf.bin")->fileName());
         }
         if (::write(out[1], name.constData(), size_t(name.size())) != name.size())
             ::_exit(1);
@@ -348,13 +372,13 @@ TEST(RunFiles, AKilledRunLeavesNoFragmentOnceItsTargetIsWrittenAgain)
 
     // A live run's fragment stays while another run of that target starts.
     velorinRunFiles live(folder);
-    ASSERT_TRUE(live.grant("vf.bin"));
+    ASSERT_TRUE(grant(live, folder, "vf.bin"));
     EXPECT_FALSE(QFileInfo::exists(fragment)) << "the killed run's fragment is left";
     {
         velorinRunFiles next(folder);
-        ASSERT_TRUE(next.grant("vf.bin"));
-        EXPECT_TRUE(QFileInfo::exists(live.workingFile("vf.bin"))) << "a live run's fragment was removed";
-        ASSERT_TRUE(writeBytes(next.workingFile("vf.bin"), valueFunction(3.0)));
+        ASSERT_TRUE(grant(next, folder, "vf.bin"));
+        EXPECT_TRUE(QFileInfo::exists(live.workingFile("vf.bin")->fileName())) << "a live run's fragment was removed";
+        ASSERT_TRUE(writeWhole(next, "vf.bin", valueFunction(3.0)));
         EXPECT_EQ(next.commit(), QStringList(target));
     }
     live.discard();
@@ -374,19 +398,234 @@ TEST(RunFiles, AFailedReplaceKeepsWhatLiesUnderTheName)
     ASSERT_TRUE(writeBytes(target, valueFunction(1.0)));
 
     velorinRunFiles run(folder);
-    ASSERT_TRUE(run.grant("vf.bin"));
-    ASSERT_TRUE(writeBytes(run.workingFile("vf.bin"), valueFunction(2.0)));
+    ASSERT_TRUE(grant(run, folder, "vf.bin"));
+    ASSERT_TRUE(writeWhole(run, "vf.bin", valueFunction(2.0)));
     // The name now holds a folder with the user's file in it: no file may
     // take its place.
     const QByteArray kept = valueFunction(1.0);
     ASSERT_TRUE(QFile::remove(target) && here.mkdir("vf.bin") && writeBytes(here.filePath("vf.bin/kept.vf"), kept));
-    EXPECT_EQ(run.commit(), QStringList());
+    QMap<QString, QString> refused;
+    EXPECT_EQ(run.commit(&refused), QStringList());
+    EXPECT_EQ(refused.value(target), "a folder was put in its place during the run");
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(contents(here.filePath("vf.bin/kept.vf")), kept);
     EXPECT_EQ(entries(folder), QStringList("vf.bin"));
-    EXPECT_TRUE(run.workingFile("vf.bin").isEmpty());
+    EXPECT_FALSE(run.workingFile("vf.bin"));
 }
 
+
+// What can stand in for a run file's name between its question and its
+// grant, or during the run: a link to a file of the user's put in its place,
+// another file, the file gone, its folder moved and a link to another put in
+// its place. The grant, or the commit, refuses with the reason; whatever the
+// name now stands for stays as it was, nothing is written there and no
+// temporary file is left.
+TEST(RunFiles, ANameThatNowStandsForSomethingElseIsRefused)
+{
+    const QByteArray earlier = valueFunction(1.0);
+    const QByteArray victimBytes("alias ls='ls -l'\n");
+    const struct
+    {
+        const char *what;
+        bool existed;
+        std::function<bool(const QDir &here, const QString &victim)> swap;
+        QString reason;
+    } cases[] = {
+        {"a link put in place of the file", true,
+         [](const QDir &here, const QString &victim) {
+             return QFile::remove(here.filePath("sub/vf.bin")) && QFile::link(victim, here.filePath("sub/vf.bin"));
+         },
+         "a link was put in its place"},
+        {"a link put where no file was", false,
+         [](const QDir &here, const QString &victim) { return QFile::link(victim, here.filePath("sub/vf.bin")); },
+         "a link was put in its place"},
+        {"another file renamed onto the name", true,
+         [](const QDir &here, const QString &) {
+             return writeBytes(here.filePath("sub/other"), valueFunction(5.0))
+                    && ::rename(QFile::encodeName(here.filePath("sub/other")).constData(),
+                                QFile::encodeName(here.filePath("sub/vf.bin")).constData())
+                           == 0;
+         },
+         "another file took its name"},
+        {"a file made where none was", false,
+         [](const QDir &here, const QString &) { return writeBytes(here.filePath("sub/vf.bin"), "made"); },
+         "another file took its name"},
+        {"the file removed", true,
+         [](const QDir &here, const QString &) { return QFile::remove(here.filePath("sub/vf.bin")); },
+         "the file was removed"},
+        {"the folder moved and a link to another put in its place", true,
+         [](const QDir &here, const QString &) {
+             return QDir(here).rename("sub", "sub.moved") && QFile::link(here.filePath("other"), here.filePath("sub"));
+         },
+         "its folder was moved or replaced"},
+    };
+    for (const bool duringRun : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (duringRun ? ", during the run" : ", before the grant"));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+            const QDir here(folder);
+            ASSERT_TRUE(here.mkdir("sub") && here.mkdir("other") && here.mkdir("home"));
+            const QString victim = here.filePath("home/.bashrc");
+            ASSERT_TRUE(writeBytes(victim, victimBytes));
+            ASSERT_TRUE(writeBytes(here.filePath("other/vf.bin"), victimBytes));
+            const QString target = here.filePath("sub/vf.bin");
+            if (c.existed)
+                ASSERT_TRUE(writeBytes(target, earlier));
+
+            velorinRunFiles run(folder);
+            const velorinRunTarget resolved = velorinRunTarget::resolve(folder, "sub/vf.bin");
+            ASSERT_EQ(resolved.landing(), target);
+            QString error;
+            if (duringRun) {
+                ASSERT_TRUE(run.grant(resolved, &error)) << error.toStdString();
+                ASSERT_TRUE(c.swap(here, victim));
+                // Written after the swap: through the file held open.
+                ASSERT_TRUE(writeWhole(run, "sub/vf.bin", valueFunction(2.0)));
+                QMap<QString, QString> refused;
+                EXPECT_EQ(run.commit(&refused), QStringList());
+                EXPECT_EQ(refused.value(target), c.reason + " during the run");
+            } else {
+                ASSERT_TRUE(c.swap(here, victim));
+                EXPECT_FALSE(run.grant(resolved, &error));
+                EXPECT_EQ(error, c.reason);
+                EXPECT_FALSE(run.workingFile("sub/vf.bin"));
+            }
+            EXPECT_EQ(contents(victim), victimBytes);
+            EXPECT_EQ(contents(here.filePath("other/vf.bin")), victimBytes);
+            for (const QString &sub : {"sub", "sub.moved", "other"})
+                EXPECT_TRUE(entries(here.filePath(sub)).filter(".run-").isEmpty()) << sub.toStdString();
+            if (c.reason == "a link was put in its place")
+                EXPECT_EQ(QFileInfo(target).symLinkTarget(), victim);
+            if (c.existed && QFileInfo::exists(here.filePath("sub.moved/vf.bin")))
+                EXPECT_EQ(contents(here.filePath("sub.moved/vf.bin")), earlier);
+        }
+    }
+}
+
+// A shared folder that others may write, not sticky: a second user swaps
+// the run's temporary file for a link to the run's user's ~/.bashrc, before
+// its first slice, after it or once it is written whole. The run's writer goes on
+// writing the file it holds open, and the commit refuses to put the link in
+// place: nothing is written outside the run's own file, the target and the
+// ~/.bashrc stay as they were.
+TEST_F(RunFilesAsUser, ATemporaryFileSwappedByAnotherUserWritesNothingOutsideTheTarget)
+{
+    // The second user: another uid when the test runs as root, else the
+    // same user (who may swap the file just the same).
+    const uid_t other = ::getuid() == 0 ? uid - 1 : ::getuid();
+    const QDir here(folder);
+    ASSERT_TRUE(here.mkdir("shared") && here.mkdir("home"));
+    const QString shared = here.filePath("shared");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString bashrc = here.filePath("home/.bashrc");
+    const QByteArray profile("export PATH=$HOME/bin:$PATH\n");
+    ASSERT_TRUE(writeBytes(bashrc, profile));
+    const QString target = QDir(shared).filePath("vf.bin");
+    const QByteArray earlier = valueFunction(1.0);
+    ASSERT_TRUE(writeBytes(target, earlier));
+    if (::getuid() == 0) {
+        for (const QString &path : {shared, here.filePath("home"), bashrc, target})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
+    }
+
+    // The slices written before the swap: none, the first, all four.
+    for (const long long before : {-1LL, 0LL, 3LL}) {
+        SCOPED_TRACE(before);
+        int report[2], go[2];
+        ASSERT_EQ(::pipe(report), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        // The run, as the user: a header and slice, the swap, the other
+        // slices, the commit.
+        const pid_t run = ::fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            ::close(report[0]);
+            ::close(go[1]);
+            QString failure;
+            if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+                failure = "could not become nobody";
+            const auto files = std::make_shared<velorinRunFiles>(shared);
+            velorinComposerNodeHJBWriteValueFunction writer;
+            writer.setRunFiles(files);
+            HJBNodeInputs inputs;
+            velorinStructuredGrid grid;
+            makeGrid(grid, {{0, 1}, {0, 1}});
+            jnxContainerVector<double> values;
+            values << 1.0 << 2.0 << 3.0 << 4.0;
+            inputs.link(writer, 0, QStringLiteral("vf.bin"));
+            inputs.link(writer, 1, &grid);
+            inputs.link(writer, 2, &values);
+            long long *time = inputs.link(writer, 3, 0LL);
+            inputs.link(writer, 4, 3LL);
+            QString error;
+            if (failure.isEmpty() && !grant(*files, shared, "vf.bin", &error))
+                failure = "not granted: " + error;
+            const auto slices = [&](long long from, long long to) {
+                for (*time = from; *time <= to; ++*time)
+                    writer.run();
+            };
+            if (failure.isEmpty())
+                slices(0, before);
+            const QByteArray temporary =
+                failure.isEmpty() ? QFile::encodeName(files->workingFile("vf.bin")->fileName()) : QByteArray();
+            char answer = 0;
+            const QByteArray line = temporary + '\n';
+            if (::write(report[1], line.constData(), size_t(line.size())) != line.size()
+                || ::read(go[0], &answer, 1) != 1)
+                ::_exit(1);
+            if (failure.isEmpty())
+                slices(before + 1, 3);
+            QMap<QString, QString> refused;
+            if (failure.isEmpty() && files->commit(&refused) != QStringList())
+                failure = "the swapped file was put in place";
+            const QString reason = "the run's temporary file " + QFile::decodeName(temporary)
+                                   + " was replaced during the run";
+            if (failure.isEmpty() && refused.value(target) != reason)
+                failure = "reason: " + refused.value(target);
+            const QByteArray bytes = failure.toUtf8();
+            ::_exit(::write(report[1], bytes.constData(), size_t(bytes.size())) == bytes.size() ? 0 : 1);
+        }
+        ::close(report[1]);
+        ::close(go[0]);
+        QByteArray temporary;
+        for (char c = 0; ::read(report[0], &c, 1) == 1 && c != '\n';)
+            temporary += c;
+        ASSERT_TRUE(QFile::decodeName(temporary).startsWith(QDir(shared).filePath(".vf.bin.run-")))
+            << temporary.constData();
+
+        // The second user swaps the temporary file for a link.
+        const pid_t swapper = ::fork();
+        ASSERT_GE(swapper, 0);
+        if (swapper == 0) {
+            const bool become = ::getuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0
+                                                    && ::setuid(other) == 0);
+            const bool swapped = become && ::unlink(temporary.constData()) == 0
+                                 && ::symlink(QFile::encodeName(bashrc).constData(), temporary.constData()) == 0;
+            ::_exit(swapped ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second user could not swap the file";
+
+        ASSERT_EQ(::write(go[1], "g", 1), 1);
+        const QByteArray failure = readAll(report[0]);
+        ::close(report[0]);
+        ::close(go[1]);
+        ::kill(run, SIGKILL);
+        ::waitpid(run, nullptr, 0);
+        EXPECT_EQ(QString::fromUtf8(failure), QString());
+        EXPECT_EQ(contents(bashrc), profile);
+        EXPECT_EQ(contents(target), earlier);
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        // The second user's link stays theirs; the run left nothing else.
+        EXPECT_TRUE(QFileInfo(QFile::decodeName(temporary)).isSymLink());
+        ASSERT_TRUE(QFile::remove(QFile::decodeName(temporary)));
+        EXPECT_EQ(entries(shared), QStringList("vf.bin"));
+    }
+}
 
 // Paths as the user is shown them: two different paths never show alike.
 TEST(ShownPath, LookAlikeNamesShowApart)

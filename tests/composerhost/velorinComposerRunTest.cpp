@@ -1,6 +1,7 @@
 // Whole runs through the composer host with the real plug-ins: documents read
 // with read(), evaluated by run() on the thread pool.
 #include "velorinComposer.h"
+#include "velorinRunTarget.h"
 
 #include "ComposerRunDocuments.h"
 #include "MessageCapture.h"
@@ -145,8 +146,10 @@ TEST_F(Run, HJBWritesASlicePerTimeStepWithThePolicyPassesTheToleranceAsks)
         ASSERT_TRUE(passes && criterion);
         // Both writers, before the time loop and in it, name the one file:
         // the run is given it, and puts it in place once it completes.
-        ASSERT_EQ(host.filesToWrite(), QStringList(settings.valueFunctionFile));
-        ASSERT_TRUE(host.allowWrites(host.filesToWrite()));
+        const QList<velorinRunTarget> files = host.filesToWrite();
+        ASSERT_EQ(files.size(), 1);
+        ASSERT_EQ(files.first().landing(), settings.valueFunctionFile);
+        ASSERT_TRUE(host.allowWrites(files));
         run();
         EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
         QStringList given, replaced;

@@ -474,7 +474,8 @@ TEST_F(HJBTabTest, aFileNotOfARunIsOverwrittenOnlyWhenTheUserAgrees)
     validGrid();
     tab->setWriteValueFunctionHJBFile(0);
     tab->setValueFunctionHJBFileName(path);
-    const QString question = "The value function file " + QDir::toNativeSeparators(path)
+    const QString question = "The value function file "
+                             + QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())
                              + " is not a value function file written by a run: the run would overwrite it. "
                                "Overwrite it?";
     QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
@@ -513,6 +514,29 @@ TEST_F(HJBTabTest, aFileNotOfARunIsOverwrittenOnlyWhenTheUserAgrees)
     EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::Yes), QStringList(question));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(fileBytes(path), notes);
+}
+
+// An empty file is a file of the user's (an empty authorized_keys, say): it
+// is asked about like any other that no run wrote, and "No" leaves it.
+TEST_F(HJBTabTest, anEmptyFileIsAskedAboutLikeAnyOther)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("authorized_keys");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    validGrid();
+    tab->setWriteValueFunctionHJBFile(0);
+    tab->setValueFunctionHJBFileName(path);
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No),
+              QStringList("The value function file " + QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())
+                          + " is not a value function file written by a run: the run would overwrite it. "
+                            "Overwrite it?"));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 
 TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)

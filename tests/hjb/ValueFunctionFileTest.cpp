@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 jnxContainerVector<double> vector(std::initializer_list<double> values)
@@ -267,4 +269,8 @@ TEST(ValueFunctionFile, RecognisesTheFilesOfARun)
     EXPECT_TRUE(velorinValueFunctionFile::isValueFunctionFile(name));
     EXPECT_FALSE(velorinValueFunctionFile::isValueFunctionFile(dir.path()));
     EXPECT_FALSE(velorinValueFunctionFile::isValueFunctionFile(dir.filePath("missing.bin")));
+    // A pipe no one writes is refused at once.
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_FALSE(velorinValueFunctionFile::isValueFunctionFile(dir.filePath("pipe")));
 }

@@ -8,7 +8,7 @@
 #include "velorinPDFView.h"
 #include "velorinPortfolioTab.h"
 #include "velorinPortfolioView.h"
-#include "velorinRunFiles.h"
+#include "velorinRunTarget.h"
 #include "velorinRunProgressDialog.h"
 #include "velorinShownPath.h"
 #include "velorinShownViews.h"
@@ -49,6 +49,7 @@
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QMap>
 #include <QMutex>
 #include <QMultiHash>
 #include <QMutexLocker>
@@ -395,15 +396,17 @@ void takeDownAfterMessage(QProgressDialog &dialog)
 QString endRunFiles(velorinComposer *composer, bool completed)
 {
     QStringList given, replaced;
-    composer->endWrites(completed, &given, &replaced);
+    QMap<QString, QString> refused;
+    composer->endWrites(completed, &given, &replaced, &refused);
     QStringList kept;
     for (const QString &file : qAsConst(given)) {
         if (replaced.contains(file))
             continue;
         const QString shown = velorinShownPath::quoted(file);
+        const QString reason = refused.contains(file) ? QStringLiteral(": ") + refused.value(file) : QString();
         kept << (QFileInfo::exists(file) || QFileInfo(file).isSymLink()
-                     ? QStringLiteral("The earlier file %1 was kept.").arg(shown)
-                     : QStringLiteral("No file %1 was written.").arg(shown));
+                     ? QStringLiteral("The earlier file %1 was kept%2.").arg(shown, reason)
+                     : QStringLiteral("No file %1 was written%2.").arg(shown, reason));
     }
     return kept.join(QLatin1Char('\n'));
 }
@@ -415,18 +418,15 @@ qint64 linkCount(const QString &file)
     return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? qint64(status.st_nlink) : 0;
 }
 
-// Whether the run may write file, a value-function file a project named:
-// a new file outside the project's folder only when the user agrees.
-bool acceptProjectFile(const QString &file, const QString &projectFolder)
+// Whether the run may write file, a value-function file an opened project
+// named: a new file, wherever it lies, only when the user agrees (the HJB
+// page asks about an existing one that is no value-function file).
+bool acceptProjectFile(const velorinRunTarget &file)
 {
-    const QString landing = velorinRunFiles::landing(projectFolder, file);
-    const QString folder = QFileInfo(projectFolder).canonicalFilePath();
-    const QFileInfo target(landing);
-    if (target.exists() || target.isSymLink() || folder.isEmpty() || landing.startsWith(folder + QLatin1Char('/')))
-        return true;
-    return velorinTabForm::ask(QStringLiteral("The project names a new value function file outside its folder %1:\n%2\n"
-                                              "Write it there?")
-                                   .arg(velorinShownPath::quoted(folder), velorinShownPath::quoted(landing)));
+    return file.exists()
+           || velorinTabForm::ask(QStringLiteral("The project names the value function file %1, which does not "
+                                                 "exist: the run would create it. Create it?")
+                                      .arg(velorinShownPath::quoted(file.landing())));
 }
 
 // Projects written by earlier versions hold the set nodes of the HJB
@@ -645,8 +645,8 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
 {
     // Only an HJB run writes a file: the one its form names.
     if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
-        const QString file = d->hjbTab->valueFunctionHJBFileName();
-        if (file == d->projectValueFunctionFile && !acceptProjectFile(file, d->projectFolder))
+        const velorinRunTarget file = d->hjbTab->valueFunctionHJBTarget();
+        if (file.name() == d->projectValueFunctionFile && !acceptProjectFile(file))
             return false;
         QString error;
         if (!d->composer->allowWrites({file}, &error)) {
@@ -764,7 +764,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
 
 void velorinComposerTab::runComposition()
 {
-    const QStringList files = d->composer->filesToWrite();
+    const QList<velorinRunTarget> files = d->composer->filesToWrite();
     if (files.isEmpty()) {
         d->composer->run();
         return;
@@ -772,9 +772,10 @@ void velorinComposerTab::runComposition()
     // A name that holds control characters is refused: it cannot be shown
     // as the file it names.
     QStringList refused;
-    for (const QString &file : files)
-        if (velorinShownPath::hasControlCharacters(file))
-            refused << velorinShownPath::quoted(file);
+    for (const velorinRunTarget &file : files)
+        if (velorinShownPath::hasControlCharacters(file.landing()))
+            refused << velorinShownPath::quoted(file.landing());
+    refused.removeDuplicates();
     if (!refused.isEmpty()) {
         velorinTabForm::critical(QStringLiteral("These file names hold control characters; the composition is not "
                                                 "run:\n%1")
@@ -785,16 +786,16 @@ void velorinComposerTab::runComposition()
     // of them hold something else than a value function, before any is
     // touched.
     QStringList lines;
-    for (const QString &file : files) {
-        const QFileInfo info(file);
-        const bool other = (info.exists() || info.isSymLink()) && !(info.isFile() && info.size() == 0)
-                           && !velorinValueFunctionFile::isValueFunctionFile(file);
-        lines << velorinShownPath::quoted(file)
+    for (const velorinRunTarget &file : files) {
+        const QString landing = file.landing();
+        const bool other = file.exists() && !velorinValueFunctionFile::isValueFunctionFile(landing);
+        lines << velorinShownPath::quoted(landing)
                      + (other ? QStringLiteral(" (not a value function file written by a run: it would be replaced)")
                               : QString())
-                     + (linkCount(file) > 1 ? QStringLiteral(" (its other names, hard links, keep the earlier file)")
-                                            : QString());
+                     + (linkCount(landing) > 1 ? QStringLiteral(" (its other names, hard links, keep the earlier file)")
+                                               : QString());
     }
+    lines.removeDuplicates();
     if (!velorinTabForm::ask(QStringLiteral("This composition writes these files when it runs:\n%1\nRun it and write "
                                             "them?")
                                  .arg(lines.join(QLatin1Char('\n')))))

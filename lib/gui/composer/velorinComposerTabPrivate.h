@@ -40,10 +40,8 @@ public:
     bool asideCancelled = false;
     QPushButton *compositionButton = nullptr;
     QPushButton *distributionButton = nullptr;
-    // The value-function file an opened project named, and the folder it
-    // was taken against; empty when the user chose none since.
+    // The value-function file an opened project named.
     QString projectValueFunctionFile;
-    QString projectFolder;
 };
 
 // An edge between two top-level nodes named by title.

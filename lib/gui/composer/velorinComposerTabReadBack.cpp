@@ -392,7 +392,6 @@ void velorinComposerTab::updateHJBTab()
     valueFunction.text = [this, tab, folder](const QString &path) {
         tab->setValueFunctionHJBFileName(path.isEmpty() ? path : velorinRunFiles::absolute(folder, path));
         d->projectValueFunctionFile = tab->valueFunctionHJBFileName();
-        d->projectFolder = folder;
     };
 
     scan(d->composer->scene()->root()->nodes(),

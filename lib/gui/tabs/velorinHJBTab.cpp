@@ -14,6 +14,7 @@
 #include "velorinPathButton.h"
 #include "velorinPushButton.h"
 #include "velorinRunFiles.h"
+#include "velorinRunTarget.h"
 #include "velorinScrollArea.h"
 #include "velorinSpotTab.h"
 #include "velorinTabGraphsData.h"
@@ -82,16 +83,16 @@ double hoursSinceEpoch(const QDate &date, const QTime &time)
     return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
 }
 
-// Whether a run may replace the file with its value function: a missing or
-// empty one, one of a run, or another one the user agrees to replace.
-bool replaceableValueFunctionFile(const QString &path)
+// Whether a run may replace the file with its value function: a missing
+// one, one of a run, or another one (an empty one too: a file of the
+// user's) the user agrees to replace.
+bool replaceableValueFunctionFile(const velorinRunTarget &file)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || (info.isFile() && info.size() == 0) || velorinValueFunctionFile::isValueFunctionFile(path))
+    if (!file.exists() || velorinValueFunctionFile::isValueFunctionFile(file.landing()))
         return true;
     return ask(QStringLiteral("The value function file %1 is not a value function file written by a run: the run "
                               "would overwrite it. Overwrite it?")
-                   .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+                   .arg(QDir::toNativeSeparators(file.landing())));
 }
 
 } // namespace
@@ -141,6 +142,8 @@ public:
     velorinCheckBoxGroup *saveValueFunction = nullptr;
     velorinPathButton *valueFunctionButton = nullptr;
     QString valueFunctionPath;
+    // The file as the Run question resolved it, while hjbClicked() is emitted.
+    velorinRunTarget askedValueFunctionFile;
     velorinLineEdit *allowedSize = nullptr;
     velorinGroupBox *isolinesBox = nullptr;
     velorinComboBox *isolinesSurface = nullptr;
@@ -534,6 +537,12 @@ QString velorinHJBTab::valueFunctionHJBFileName() const
     return d->valueFunctionPath;
 }
 
+velorinRunTarget velorinHJBTab::valueFunctionHJBTarget() const
+{
+    return d->askedValueFunctionFile.isNull() ? velorinRunTarget::resolve(QString(), d->valueFunctionPath)
+                                              : d->askedValueFunctionFile;
+}
+
 void velorinHJBTab::setValueFunctionHJBFileName(const QString &path)
 {
     // The whole path, as the run writes it; shown where the file lands.
@@ -692,10 +701,16 @@ void velorinHJBTab::onHJBRunClicked()
                                    "symmetric, so its solves may fail. Press OK to run with CG all the same, or "
                                    "Cancel to choose another solver.")))
         return;
-    if (writeValueFunctionHJBFile() == 0 && !replaceableValueFunctionFile(d->valueFunctionPath))
+    // The file is resolved once, for the question and the run it starts.
+    const velorinRunTarget file = writeValueFunctionHJBFile() == 0
+                                      ? velorinRunTarget::resolve(QString(), d->valueFunctionPath)
+                                      : velorinRunTarget();
+    if (!file.isNull() && !replaceableValueFunctionFile(file))
         return;
     d->view->clear();
+    d->askedValueFunctionFile = file;
     emit hjbClicked();
+    d->askedValueFunctionFile = velorinRunTarget();
 }
 
 void velorinHJBTab::onHJBIndifferencePriceRunClicked()

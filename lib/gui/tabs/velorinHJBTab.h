@@ -6,6 +6,7 @@
 class QShowEvent;
 class velorinComposerTab;
 class velorinHJBTabPrivate;
+class velorinRunTarget;
 class velorinHJBView;
 class velorinPortfolioTab;
 class velorinSpotTab;
@@ -76,6 +77,9 @@ public:
     void setWriteValueFunctionHJBFile(const int &id);
     // The full path; the "File name" button shows its base name.
     QString valueFunctionHJBFileName() const;
+    // The file resolved (velorinRunTarget): as the Run question resolved it
+    // while the run it starts is handed on (hjbClicked()), else now.
+    velorinRunTarget valueFunctionHJBTarget() const;
     void setValueFunctionHJBFileName(const QString &path);
     double allowedSize() const;
     void setAllowedSize(const double &value);

@@ -1,12 +1,14 @@
 #include "velorinComposerNodeHJBWriteValueFunction.h"
 
 #include "velorinComposerNodeCommon.h"
+#include "velorinRunFile.h"
 #include "velorinRunFiles.h"
 
 #include <jnxLogger.h>
 #include <velorinValueFunctionFile.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <cmath>
 #include <limits>
@@ -108,9 +110,9 @@ void velorinComposerNodeHJBWriteValueFunction::run()
     const qint32 slices = maximumTime ? qint32(*maximumTime + 1) : 0;
 
     // A document may name any file: only one its run was given is written,
-    // into the run's temporary file beside it.
-    const QString working = d->runFiles ? d->runFiles->workingFile(*fileName) : QString();
-    if (working.isEmpty()) {
+    // through the run's file that stands for it.
+    const std::shared_ptr<velorinRunFile> working = d->runFiles ? d->runFiles->workingFile(*fileName) : nullptr;
+    if (!working) {
         jnxLogWarning(velorinComposerNodeCommon::Warning,
                       QStringLiteral("The value function file %1 is not written: a run writes only the files it "
                                      "was given (HJB Write Value Function node).")
@@ -118,9 +120,13 @@ void velorinComposerNodeHJBWriteValueFunction::run()
         return;
     }
 
-    // Time 0 starts the file anew; every other time appends its slice.
-    const bool written = (time != 0 || velorinValueFunctionFile::writeHeader(working, *grid, slices))
-                         && velorinValueFunctionFile::appendSlice(working, *values);
+    // Time 0 starts the file anew; every other time appends its slice to a
+    // file whole so far.
+    QFile file;
+    const bool written = working->open(file)
+                         && (time != 0 || velorinValueFunctionFile::writeHeader(file, *grid, slices))
+                         && velorinValueFunctionFile::appendSlice(file, *values);
+    working->setWhole(written && (time == 0 || working->isWhole()));
     if (!written)
         jnxLog(velorinComposerNodeCommon::Notice,
                QStringLiteral("Unable to write the value function file %1 in HJB Write Value Function node.")

@@ -11,7 +11,8 @@ class velorinComposerNodeHJBWriteValueFunctionPrivate;
 // run appends a slice. The header's slice count, Maximum time + 1, is a
 // 32-bit number: a larger one writes nothing, with a message. Only a file
 // its run was given (setRunFiles) is written, into the run's temporary file
-// beside it; any other name writes nothing, with a warning.
+// beside it; any other name writes nothing, with a warning. The file is
+// whole after each header and slice written in full, from a header on.
 class velorinComposerNodeHJBWriteValueFunction : public jnxComposerNodeLeaf, public velorinFileWriterNode
 {
 public:
