@@ -289,7 +289,7 @@ bool jnxWholeFile::commit()
 
 QString jnxWholeFile::discard(const QString &why)
 {
-    const QString told = why + d->whatItHolds(QStringLiteral("the file was left as it was"));
+    const QString told = (d->failed ? errorString() : why) + d->whatItHolds(QStringLiteral("the file was left as it was"));
     d->done = true;
     QIODevice::close();
     d->beside.reset();

@@ -39,8 +39,9 @@ public:
     // errorString(), when a write failed or it cannot be put there. Call it
     // once; the device is closed afterwards.
     bool commit();
-    // Drops what was written and returns why, with what the target holds
-    // when it is written in place.
+    // Drops what was written and returns why: the reason a write was
+    // refused, if one was, else why; with what the target holds when it is
+    // written in place.
     QString discard(const QString &why);
     // Only marks the device closed: what was written stays for commit().
     void close() override;
