@@ -59,6 +59,28 @@ bool writeAt(int fd, const char *bytes, qint64 size, qint64 offset)
     return true;
 }
 
+// Whether folder refuses a new file, as it refuses one made there now.
+bool refusesNewFiles(const QString &folder)
+{
+    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.jnxWholeFile.XXXXXX"));
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return false;
+}
+
+// Whether the file opens for writing; it is not changed.
+bool mayBeWritten(const QString &fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 } // namespace
 
 // A file of its own in the first staging folder that takes one, readable
@@ -245,11 +267,10 @@ bool jnxWholeFile::open(OpenMode mode)
         return QIODevice::open(mode | Unbuffered);
     }
     // A folder that takes no new file, round a file that may be written.
-    const QFileInfo file(d->fileName);
-    const QString resolved = file.canonicalFilePath();
+    const QString resolved = QFileInfo(d->fileName).canonicalFilePath();
     const QFileInfo target(resolved);
-    if (resolved.isEmpty() || !target.isFile() || !target.isWritable()
-        || QFileInfo(target.absolutePath()).isWritable()) {
+    if (resolved.isEmpty() || !target.isFile() || !refusesNewFiles(target.absolutePath())
+        || !mayBeWritten(resolved)) {
         setErrorString(refusal(d->fileName, beside->errorString()));
         return false;
     }
