@@ -22,6 +22,8 @@
 
 #include <atomic>
 
+#include <cerrno>
+
 #include <ostream>
 
 #include <sys/stat.h>
@@ -140,6 +142,8 @@ TEST_F(WriterInPlace, AFailedSaveLeavesTheFileByteForByteAndSaysSo)
     const std::atomic<bool> stop{true};
     const QByteArray small(45, 'e');
     const QByteArray large(64 << 10, 'e');
+    // The system's words for EFBIG, in the test's language.
+    const QString tooLarge = qt_error_string(EFBIG);
     const struct
     {
         const char *name;
@@ -148,15 +152,15 @@ TEST_F(WriterInPlace, AFailedSaveLeavesTheFileByteForByteAndSaysSo)
         qint64 limit;
         bool stopped;
         bool pastBounds;
-        const char *reason;
+        QString reason;
     } cases[] = {
         {"cancelled", small, -1, true, false, "the save was cancelled"},
         // The new document does not fit: its copy fails as it is made.
-        {"a full disk for the new document", small, 4096, false, false, "File too large"},
+        {"a full disk for the new document", small, 4096, false, false, tooLarge},
         // The new document fits, the copy of the earlier content does not:
         // the file is still untouched when that is found.
         {"a full disk for the earlier content", large, 16 << 10, false, false,
-         "no copy of its earlier content could be kept: File too large"},
+         "no copy of its earlier content could be kept: " + tooLarge},
         {"past the bounds", small, -1, false, true,
          "the composition would not read back: it holds more than 1048576 elements, more than a composition "
          "document may hold"},
@@ -176,7 +180,7 @@ TEST_F(WriterInPlace, AFailedSaveLeavesTheFileByteForByteAndSaysSo)
                 found.expect(closedFolderHolding(c.earlier), "set-up of the closed folder");
                 found.expect(c.limit < 0 || velorinAsUser::limitFileSize(c.limit), "no limit on the size of files");
                 found.expect(!writer.write(project()), "written");
-                found.expect(writer.errorString() == QLatin1String(c.reason) + untouched,
+                found.expect(writer.errorString() == c.reason + untouched,
                              "told: " + writer.errorString());
                 found.expect(contents(project()) == c.earlier, "the file changed");
                 found.expect(QDir(user.filePath("closed")).entryList(QDir::Files | QDir::Hidden)

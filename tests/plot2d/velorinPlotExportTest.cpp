@@ -366,7 +366,7 @@ TEST_F(PlotExportTest, AnExportInPlaceIsWholeOrLeavesTheFileAsItWas)
                 found.expect(inodeOf(path) == inode, "the file was replaced, not written in place");
             } else {
                 found.expect(!written, "written");
-                found.expect(reason == "File too large; the file was left as it was", "told: " + reason);
+                found.expect(reason == qt_error_string(EFBIG) + "; the file was left as it was", "told: " + reason);
                 found.expect(head(path, 4096) == earlier, "the file changed");
             }
             found.expect(QDir(closed).entryList(QDir::Files | QDir::Hidden) == QStringList(c.file),

@@ -81,8 +81,6 @@ bool mayBeWritten(const QString &fileName)
     return true;
 }
 
-} // namespace
-
 // A file of its own in the first staging folder that takes one, readable
 // by its owner only, removed when it goes unless kept.
 class jnxStagedFile
@@ -122,6 +120,8 @@ public:
     QString path;
     bool kept = false;
 };
+
+} // namespace
 
 class jnxWholeFilePrivate
 {
