@@ -2,7 +2,7 @@
 
 #include "jnxComposerWriter.h"
 #include "jnxFile.h"
-#include "jnxLogger.h"
+#include "jnxFirstError.h"
 #include "jnxQuote.h"
 #include "jnxRecentFilesMenu.h"
 #include "velorinComposerTab.h"
@@ -26,12 +26,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QMutex>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 const char *const projectFilter = "velorin project (*.vmq)";
@@ -44,48 +41,8 @@ const QSize defaultSize(1200, 750);
 // A dragged window's top never goes above this ordinate.
 const int dragTopLimit = 22;
 
-// The level at which the composition reader and writer tell why they cannot
-// read or write a file.
-const int documentErrorLevel = 256;
 // The most of a reason a message box shows: a reason may quote a document.
 const int shownReasonLength = 2000;
-
-// The first error logged while it lives: why a project did not open or could
-// not be saved. Notices and warnings that come before it say nothing about
-// the failure.
-class failureListener
-{
-public:
-    failureListener() : record(std::make_shared<Record>())
-    {
-        std::shared_ptr<Record> shared = record;
-        key = jnxLogger::instance()->subscribe([shared](int level, const QString &message) {
-            if (level < documentErrorLevel)
-                return;
-            QMutexLocker locker(&shared->mutex);
-            if (shared->message.isNull())
-                shared->message = message;
-        });
-    }
-    ~failureListener() { jnxLogger::instance()->unsubscribe(key); }
-    failureListener(const failureListener &) = delete;
-    failureListener &operator=(const failureListener &) = delete;
-
-    QString message() const
-    {
-        QMutexLocker locker(&record->mutex);
-        return record->message;
-    }
-
-private:
-    struct Record
-    {
-        QMutex mutex;
-        QString message;
-    };
-    std::shared_ptr<Record> record;
-    int key;
-};
 
 // Why the project could not be saved to name, as a sentence without the
 // name, which the message names already.
@@ -239,7 +196,7 @@ void velorinMainWindowPrivate::open(const QString &name)
     bool opened = false;
     QString reason;
     {
-        const failureListener listener;
+        const jnxFirstError listener;
         opened = tab->compositionOpen(name);
         reason = listener.message();
     }
@@ -346,7 +303,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document do
     bool saved = false;
     QString reason;
     {
-        const failureListener listener;
+        const jnxFirstError listener;
         saved = document == Document::Composition ? composerTab->save(name, type) : tab->projectSave(name, type);
         reason = listener.message();
     }

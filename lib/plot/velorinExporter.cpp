@@ -1,42 +1,75 @@
 #include "velorinExporter.h"
 
+#include <jnxWholeFile.h>
+
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageWriter>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPixmap>
-#include <QPrinter>
 #include <QSvgGenerator>
 #include <QWidget>
 
-void velorinExporter::exportWidgetAsImage(const QString &path, QWidget *widget, const char *format)
+namespace {
+
+bool failed(QString *reason, const QString &why)
+{
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+} // namespace
+
+bool velorinExporter::exportWidgetAsImage(const QString &path, QWidget *widget, const char *format,
+                                          QString *reason)
 {
     if (!widget)
-        return;
+        return failed(reason, QStringLiteral("there is nothing to export"));
     const QByteArray kind(format);
+    const bool document = kind == "PDF" || kind == "SVG";
+    if (!document && !QImageWriter::supportedImageFormats().contains(kind.toLower()))
+        return failed(reason, QStringLiteral("no picture of the format %1 can be written").arg(QLatin1String(kind)));
+    const QPixmap pixmap = kind == "PDF" ? QPixmap() : widget->grab();
+    if (kind != "PDF" && pixmap.isNull()) {
+        qDebug().noquote() << "Failed to capture the widget for saving";
+        return failed(reason, QStringLiteral("the widget could not be captured"));
+    }
+
+    jnxWholeFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(reason, file.errorString());
+    bool painted = true;
     if (kind == "PDF") {
-        QPrinter printer(QPrinter::ScreenResolution);
-        printer.setOutputFileName(path);
-        printer.setOutputFormat(QPrinter::PdfFormat);
+        QPdfWriter printer(&file);
+        printer.setResolution(widget->logicalDpiX());
         printer.setPageOrientation(QPageLayout::Landscape);
         printer.setCreator(QStringLiteral("Velorin"));
-        QPainter painter(&printer);
-        widget->render(&painter);
+        QPainter painter;
+        painted = painter.begin(&printer);
+        if (painted)
+            widget->render(&painter);
+        painted = painted && painter.end();
     } else if (kind == "SVG") {
-        const QPixmap pixmap = widget->grab();
         QSvgGenerator generator;
-        generator.setFileName(path);
+        generator.setOutputDevice(&file);
         generator.setSize(QSize(800, 600));
-        QPainter painter(&generator);
-        painter.drawPixmap(0, 0, pixmap);
+        QPainter painter;
+        painted = painter.begin(&generator);
+        if (painted)
+            painter.drawPixmap(0, 0, pixmap);
+        painted = painted && painter.end();
     } else {
-        const QPixmap pixmap = widget->grab();
-        if (pixmap.isNull()) {
-            qDebug().noquote() << "Failed to capture the widget for saving";
-            return;
-        }
-        pixmap.save(path, format);
+        QImageWriter writer(&file, kind);
+        if (!writer.write(pixmap.toImage()))
+            return failed(reason, file.discard(writer.errorString()));
     }
+    if (!painted)
+        return failed(reason, file.discard(QStringLiteral("the picture could not be drawn")));
+    return file.commit() || failed(reason, file.errorString());
 }
 
 void velorinExporter::exportWidgetAsImagWithDialog(QWidget *widget)
@@ -65,8 +98,22 @@ void velorinExporter::exportWidgetAsImagWithDialog(QWidget *widget)
     }
     for (int i = 0; i < 5; ++i) {
         if (filter.contains(QLatin1String(suffixes[i]))) {
-            exportWidgetAsImage(directory + name + QLatin1String(suffixes[i]), widget, formats[i]);
+            const QString path = directory + name + QLatin1String(suffixes[i]);
+            QString reason;
+            if (!exportWidgetAsImage(path, widget, formats[i], &reason))
+                showFailure(widget, QStringLiteral("Unable to export the picture to ") + path, reason);
             return;
         }
     }
+}
+
+void velorinExporter::showFailure(QWidget *parent, const QString &text, const QString &reason)
+{
+    QString sentence = reason.isEmpty() ? QStringLiteral("the file could not be written") : reason;
+    sentence[0] = sentence.at(0).toUpper();
+    if (!sentence.endsWith(QLatin1Char('.')))
+        sentence += QLatin1Char('.');
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), text, QMessageBox::Ok, parent);
+    box.setInformativeText(sentence);
+    box.exec();
 }

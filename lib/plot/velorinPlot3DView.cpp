@@ -3,6 +3,7 @@
 #include "jnxAbstractViewFactory.h"
 #include "jnxContainerVector.h"
 #include "jnxNumberText.h"
+#include "velorinExporter.h"
 #include "velorinPlot3DLevelLines.h"
 #include "velorinPlot3DSurface.h"
 #include "velorinPlot3DTableColour.h"
@@ -15,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
 #include <QThread>
@@ -497,16 +497,14 @@ void velorinPlot3DView::onExport()
         QThread::msleep(10);
     } while (progress && painting.elapsed() < notePaintMs);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const bool written = d && d->writePicture(fileName);
+    QString reason;
+    const bool written = d && d->writePicture(fileName, &reason);
     if (progress)
         progress->close();
     delete progress;
     QApplication::restoreOverrideCursor();
-    if (!written && d) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"),
-                        QStringLiteral("Unable to export the view to ") + fileName, QMessageBox::Ok, d);
-        box.exec();
-    }
+    if (!written && d)
+        velorinExporter::showFailure(d, QStringLiteral("Unable to export the view to ") + fileName, reason);
 }
 
 jnxAbstractView *createPlot3DView()

@@ -1,6 +1,7 @@
 #include "velorinPlot3DViewPrivate.h"
 
 #include "jnxContainerVector.h"
+#include "jnxWholeFile.h"
 #include "velorinPlot3DSurface.h"
 #include "velorinPlot3DTableColour.h"
 #include "velorinPlot3DUnitScale.h"
@@ -9,14 +10,17 @@
 
 #include <GL/glu.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGLContext>
 #include <QImage>
+#include <QImageWriter>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_4>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -732,37 +736,61 @@ QString velorinPlot3DViewPrivate::exportFileName(const QString &name, const QStr
     return name + QLatin1Char('.') + match.captured(1);
 }
 
-bool velorinPlot3DViewPrivate::writePicture(const QString &fileName)
+bool velorinPlot3DViewPrivate::writePicture(const QString &fileName, QString *reason)
 {
-    if (!hasValidContext())
+    const auto failed = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (!hasValidContext())
+        return failed(QStringLiteral("the view has no OpenGL context to draw with"));
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ps")) {
         const QString format = suffix.toUpper();
         // The page as the view stands: never turned sideways for a wide view.
         if (auto *writer = dynamic_cast<VectorWriter *>(IO::outputHandler(format)))
             writer->setLandscape(VectorWriter::OFF);
-        // The document takes the primitives in the order drawn, which
+        // The document is drawn into a file of its own, then written whole.
+        // It takes the primitives in the order drawn, which
         // drawDocumentSurface makes back to front: no sort, no splitting.
+        const QTemporaryDir drawing;
+        const QString drawn = drawing.filePath(QStringLiteral("picture.") + suffix);
         exporting = true;
-        const bool written = saveVector(fileName, format, VectorWriter::NATIVE, VectorWriter::NOSORT);
+        const bool saved = drawing.isValid() && saveVector(drawn, format, VectorWriter::NATIVE, VectorWriter::NOSORT);
         exporting = false;
-        return written;
+        QFile document(drawn);
+        if (!saved || !document.open(QIODevice::ReadOnly))
+            return failed(QStringLiteral("the document could not be drawn"));
+        QString why;
+        return jnxWholeFile::save(fileName, document.readAll(), &why) || failed(why);
     }
+    const bool svg = suffix == QLatin1String("svg");
+    if (!svg && !QImageWriter::supportedImageFormats().contains(suffix.toLatin1()))
+        return failed(QStringLiteral("no picture of the suffix \"%1\" can be written").arg(suffix));
     const QImage image = grabFrameBuffer(false);
     if (image.isNull())
-        return false;
-    if (suffix != QLatin1String("svg"))
-        return image.save(fileName);
-    // An SVG document holding the picture of the view.
-    QSvgGenerator generator;
-    generator.setFileName(fileName);
-    generator.setSize(image.size());
-    generator.setViewBox(image.rect());
-    generator.setTitle(title);
-    QPainter painter;
-    if (!painter.begin(&generator))
-        return false;
-    painter.drawImage(0, 0, image);
-    return painter.end();
+        return failed(QStringLiteral("the view's picture could not be taken"));
+    jnxWholeFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    if (!svg) {
+        QImageWriter writer(&file, suffix.toLatin1());
+        if (!writer.write(image))
+            return failed(file.discard(writer.errorString()));
+    } else {
+        // An SVG document holding the picture of the view.
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setSize(image.size());
+        generator.setViewBox(image.rect());
+        generator.setTitle(title);
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return failed(file.discard(QStringLiteral("the picture could not be drawn")));
+        painter.drawImage(0, 0, image);
+        painter.end();
+    }
+    // A device that refused bytes kept why, which the commit tells.
+    return file.commit() || failed(file.errorString());
 }

@@ -59,8 +59,9 @@ public:
     void showLegend();
     // Writes the frame buffer as an image (format by suffix; an svg document
     // holds the picture), or an upright vector document for the suffixes pdf
-    // and ps. False when nothing was written.
-    bool writePicture(const QString &fileName);
+    // and ps, whole or not at all (see jnxWholeFile). False, with why in
+    // reason when given, when nothing was written.
+    bool writePicture(const QString &fileName, QString *reason = nullptr);
 
     // The mesh of a grid surface: nodes x fastest, z in units of zUnit, and
     // one quad per grid cell. No nodes when z holds fewer than nx * ny

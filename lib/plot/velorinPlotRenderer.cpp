@@ -2,13 +2,17 @@
 
 #include "velorinPlotView.h"
 
+#include <jnxWholeFile.h>
+
 #include <qwt_plot.h>
 #include <qwt_plot_renderer.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -59,19 +63,85 @@ class velorinPlotRendererPrivate : public QwtPlotRenderer
 public:
     velorinPlotRendererPrivate() : QwtPlotRenderer(nullptr), view(nullptr), size(-1, -1) {}
 
+    // The page at the renderer's resolution.
+    QRectF documentRect() const;
     // A one-page PostScript document of the page size holding the plot
     // rendered at the renderer's resolution (Qwt writes no PostScript).
-    void renderPostScript(QwtPlot *plot) const;
+    QByteArray postScript(QwtPlot *plot) const;
+    // The plot as a document or image of the format, as Qwt's
+    // renderDocument() draws it, written to file; false, with why in error,
+    // when it cannot be drawn.
+    bool renderOn(QwtPlot *plot, const QString &format, jnxWholeFile &file);
+    bool fail(const QString &why);
 
     velorinPlotView *view;
     QString path;
     QSize size;
+    QString error;
 };
 
-void velorinPlotRendererPrivate::renderPostScript(QwtPlot *plot) const
+QRectF velorinPlotRendererPrivate::documentRect() const
 {
-    if (size.isEmpty())
-        return;
+    return QRectF(QPointF(0, 0), QSizeF(size) * (resolution / millimetresPerInch));
+}
+
+bool velorinPlotRendererPrivate::fail(const QString &why)
+{
+    error = why;
+    return false;
+}
+
+bool velorinPlotRendererPrivate::renderOn(QwtPlot *plot, const QString &format, jnxWholeFile &file)
+{
+    QString title = plot->title().text();
+    if (title.isEmpty())
+        title = QStringLiteral("Plot Document");
+    QPainter painter;
+    // A file that refuses bytes keeps why, which its commit tells.
+    if (format == QLatin1String("ps")) {
+        file.write(postScript(plot));
+        return true;
+    }
+    if (format == QLatin1String("pdf")) {
+        QPdfWriter writer(&file);
+        writer.setTitle(title);
+        writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(resolution);
+        if (!painter.begin(&writer))
+            return false;
+        render(plot, &painter, documentRect());
+        painter.end();
+        return true;
+    }
+    if (format == QLatin1String("svg")) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setTitle(title);
+        generator.setResolution(resolution);
+        generator.setViewBox(documentRect());
+        if (!painter.begin(&generator))
+            return false;
+        render(plot, &painter, documentRect());
+        painter.end();
+        return true;
+    }
+    const QRect imageRect = documentRect().toRect();
+    const int dotsPerMetre = qRound(resolution * 1000.0 / millimetresPerInch);
+    QImage image(imageRect.size(), QImage::Format_ARGB32);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(QColor(Qt::white).rgb());
+    if (!painter.begin(&image))
+        return false;
+    render(plot, &painter, imageRect);
+    painter.end();
+    QImageWriter writer(&file, format.toLatin1());
+    return writer.write(image) || fail(writer.errorString());
+}
+
+QByteArray velorinPlotRendererPrivate::postScript(QwtPlot *plot) const
+{
     const QSizeF pixels = QSizeF(size) * (resolution / millimetresPerInch);
     const QRect imageRect = QRectF(QPointF(0, 0), pixels).toRect();
     QImage image(imageRect.size(), QImage::Format_RGB32);
@@ -119,10 +189,7 @@ void velorinPlotRendererPrivate::renderPostScript(QwtPlot *plot) const
     ps += "   /DataSource currentfile /ASCII85Decode filter /FlateDecode filter >> image\n";
     ps += ascii85(flate);
     ps += "grestore\nshowpage\n%%Trailer\n%%EOF\n";
-
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(ps);
+    return ps;
 }
 
 velorinPlotRenderer::velorinPlotRenderer() : d(new velorinPlotRendererPrivate) {}
@@ -147,15 +214,28 @@ void velorinPlotRenderer::setSize(const QSize &size)
     d->size = size;
 }
 
-void velorinPlotRenderer::render()
+bool velorinPlotRenderer::render()
 {
+    d->error.clear();
     QwtPlot *plot = d->view ? static_cast<QwtPlot *>(d->view->widget()) : nullptr;
     if (!plot)
-        return;
-    // Qwt matches raster formats case-sensitively: hand it the lower-cased suffix.
+        return d->fail(QStringLiteral("there is no plot to render"));
+    if (d->size.isEmpty())
+        return d->fail(QStringLiteral("the page has no size"));
+    // Image formats are matched as the image writer names them: lower-cased.
     const QString format = QFileInfo(d->path).suffix().toLower();
-    if (format == QLatin1String("ps"))
-        d->renderPostScript(plot);
-    else
-        d->renderDocument(plot, d->path, format, QSizeF(d->size), resolution);
+    if (format != QLatin1String("pdf") && format != QLatin1String("ps") && format != QLatin1String("svg")
+        && !QImageWriter::supportedImageFormats().contains(format.toLatin1()))
+        return d->fail(QStringLiteral("no document or picture of the suffix \"%1\" can be written").arg(format));
+    jnxWholeFile file(d->path);
+    if (!file.open(QIODevice::WriteOnly))
+        return d->fail(file.errorString());
+    if (!d->renderOn(plot, format, file))
+        return d->fail(file.discard(d->error.isEmpty() ? QStringLiteral("the plot could not be drawn") : d->error));
+    return file.commit() || d->fail(file.errorString());
+}
+
+QString velorinPlotRenderer::errorString() const
+{
+    return d->error;
 }

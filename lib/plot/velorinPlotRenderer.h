@@ -7,7 +7,8 @@ class velorinPlotRendererPrivate;
 class velorinPlotView;
 
 // Writes a 2-D plot view into a PDF, PostScript, SVG or image file chosen by
-// the suffix of the path, on a page of the given size in millimetres at 85 dpi.
+// the suffix of the path, on a page of the given size in millimetres at 85
+// dpi, whole or not at all (see jnxWholeFile).
 class velorinPlotRenderer
 {
 public:
@@ -19,8 +20,11 @@ public:
     // Page size in millimetres.
     void setSize(const QSize &size);
 
-    // Nothing without a view, with an empty size or with an unknown suffix.
-    void render();
+    // False, with why in errorString() and nothing written, without a view,
+    // with an empty size or an unknown suffix, or when the file cannot be
+    // written.
+    bool render();
+    QString errorString() const;
 
 private:
     velorinPlotRenderer(const velorinPlotRenderer &) = delete;

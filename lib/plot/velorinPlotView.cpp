@@ -3,6 +3,7 @@
 #include "velorinColorMap.h"
 #include "velorinPlotHistogram.h"
 #include "velorinPlotLegend.h"
+#include "velorinExporter.h"
 #include "velorinPlotRenderer.h"
 #include "velorinPlotScaleDraw.h"
 #include "velorinTimeScaleDraw.h"
@@ -993,16 +994,21 @@ void velorinPlotView::onExport()
         if (match.hasMatch())
             name += QLatin1Char('.') + match.captured(1);
     }
-    onRenderer(name);
+    QString reason;
+    if (!onRenderer(name, &reason))
+        velorinExporter::showFailure(d, QStringLiteral("Unable to export the view to ") + name, reason);
 }
 
-void velorinPlotView::onRenderer(const QString &path)
+bool velorinPlotView::onRenderer(const QString &path, QString *reason)
 {
-    if (!plotExists())
-        return;
     velorinPlotRenderer renderer;
-    renderer.setView(this);
+    if (plotExists())
+        renderer.setView(this);
     renderer.setPath(path);
     renderer.setSize(QSize(300, 200));
-    renderer.render();
+    if (renderer.render())
+        return true;
+    if (reason)
+        *reason = renderer.errorString();
+    return false;
 }

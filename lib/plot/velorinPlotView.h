@@ -130,15 +130,17 @@ public:
     void updateColors();
     void setStyleSheet(const QString &styleSheet);
 
-    // Writes the plot to path (format by suffix) on a 300 x 200 mm page.
-    void onRenderer(const QString &path);
+    // Writes the plot to path (format by suffix) on a 300 x 200 mm page;
+    // false, with why in reason when given, when nothing was written.
+    bool onRenderer(const QString &path, QString *reason = nullptr);
 
 signals:
     void detach();
 
 public slots:
     void update() override;
-    // Asks for a file and writes the plot to it.
+    // Asks for a file and writes the plot to it; a file that cannot be
+    // written is told, with why.
     void onExport();
 
 protected slots:

@@ -384,6 +384,24 @@ TEST_F(Document, AStoppedWriteLeavesThePreviousFileAsItWas)
     }
 }
 
+// A composition whose text would not read back gives no text, never part of
+// it, and says why.
+TEST_F(Document, TextThatWouldNotReadBackIsNone)
+{
+    ASSERT_TRUE(reader.readString(docWrap(docLeaf(1, "value", "string", {"x"}))));
+    QString reason;
+    EXPECT_FALSE(writer.toString(nullptr, &reason).isNull());
+    EXPECT_TRUE(reason.isEmpty());
+    QStringList values;
+    values.reserve(int(jnxComposerReader::maximumElements));
+    while (values.size() < jnxComposerReader::maximumElements)
+        values << QStringLiteral("a");
+    child(0)->wrapee()->setValues(values);
+    EXPECT_TRUE(writer.toString(nullptr, &reason).isNull());
+    EXPECT_EQ(reason, "the composition would not read back: it holds more than 1048576 elements, more than a "
+                      "composition document may hold");
+}
+
 // Documents that cost the stream reader minutes or gigabytes are refused
 // before it sees them, from a string or a file alike, saying where.
 // A document that does not fit on the disk leaves the file it was to replace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -1158,6 +1160,27 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
     }
     EXPECT_TRUE(MessageCapture::messages().filter("vmqEMGD").isEmpty()) << MessageCapture::messages().join('\n').toStdString();
     EXPECT_EQ(QDir(cwd.filePath(".")).entryList(QDir::Files), QStringList("results.vmqEMGD"));
+}
+
+// Graphs data that cannot be saved: a message names the file and why, and
+// nothing is left.
+TEST_F(SpotTabTest, graphsDataThatCannotBeSavedIsToldWithItsReason)
+{
+    WorkingDirectory cwd;
+    velorinComposerTab composer;
+    tab->setComposerTab(&composer);
+    const QString path = cwd.filePath("missing/results.vmqEMGD");
+    {
+        DialogAnswerer answerer({path});
+        QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
+        ASSERT_EQ(answerer.fileDialogs.size(), 1);
+        ASSERT_EQ(answerer.messageBoxes.size(), 1) << answerer.messages().join('\n').toStdString();
+        EXPECT_EQ(answerer.messageBoxes.first().text, "Unable to save the graphs data to " + path);
+        EXPECT_EQ(answerer.messageBoxes.first().informativeText, qt_error_string(ENOENT) + '.');
+        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Warning);
+    }
+    EXPECT_EQ(QDir(cwd.filePath(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(SpotTabTest, readBackWithoutCalibrationChangesNothing)

@@ -12,7 +12,11 @@
 #include "velorinSpotTab.h"
 #include "velorinTab.h"
 
+#include <jnxComposerNode.h>
+#include <jnxComposerReader.h>
+#include <jnxComposerSceneNode.h>
 #include <jnxFile.h>
+#include <jnxLogger.h>
 #include <jnxViewLayout.h>
 #include <jnxViewList.h>
 #include <velorinWallClock.h>
@@ -353,6 +357,40 @@ TEST_F(ProjectFiles, UnreadableFileIsReportedAndChangesNoTab)
             EXPECT_EQ(portfolio->numberOfPowerPlants(), plants) << page << file.toStdString();
         }
     }
+}
+
+// A project whose isolines values are stored without the edges that feed
+// them, its elements at the bound of a composition: with the edges added it
+// no longer reads. The open fails, saying why, and the composer holds the
+// composition as it was read.
+TEST_F(ProjectFiles, IsolinesValuesThatCannotBeFedLeaveTheCompositionAsItWasRead)
+{
+    const QString nodes = "<node type=\"integer\" title=\"hjbIsoValuesSize\" id=\"1\"><value>1</value></node>"
+                          "<node type=\"array_scalar\" title=\"hjbIsoValues\" id=\"2\"/>"
+                          "<node type=\"array_scalar_set\" title=\"hjbIsoValuesSet0\" id=\"3\"/>"
+                          "<node type=\"integer\" title=\"hjbIsoValuesSetIndex0\" id=\"4\"><value>0</value></node>"
+                          "<node type=\"real\" title=\"hjbIsoValuesSetValue0\" id=\"5\"><value>1</value></node>"
+                          "<node type=\"stringList\" title=\"long list\" id=\"6\">";
+    // The document's element, the nodes', and values up to the bound.
+    const int values = int(jnxComposerReader::maximumElements) - (1 + 9);
+    const QString project = path("isolines.vmq");
+    ASSERT_TRUE(write(project, "<!DOCTYPE jnx><jnx>" + nodes + QStringLiteral("<value>a</value>").repeated(values)
+                                   + "</node></jnx>"));
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe([&logged](int level, const QString &message) {
+        if (level >= 256)
+            logged << message;
+    });
+    choosePage(2);
+    const bool opened = container.compositionOpen(project);
+    jnxLogger::instance()->unsubscribe(key);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(logged.filter("more than 1048576 elements").size(), 1) << logged.join('\n').toStdString();
+    auto *composer = tab<velorinComposerTab>();
+    EXPECT_TRUE(composer->getSceneNode("hjbIsoValuesSet0"));
+    const jnxComposerSceneNode *list = composer->getSceneNode("long list");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->wrapee()->values().size(), values);
 }
 
 // Records every mouse press, release and move that reaches it.

@@ -100,6 +100,7 @@ MessageBoxRecorder::MessageBoxRecorder()
     QObject::connect(&m_timer, &QTimer::timeout, [this]() {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             texts << box->text();
+            informativeTexts << box->informativeText();
             box->done(QMessageBox::Ok);
         }
     });

@@ -46,13 +46,15 @@ private:
     int m_seen = 0;
 };
 
-// Closes every message box that becomes the active modal widget and records its text.
+// Closes every message box that becomes the active modal widget and records
+// its text and informative text.
 class MessageBoxRecorder
 {
 public:
     MessageBoxRecorder();
 
     QStringList texts;
+    QStringList informativeTexts;
 
 private:
     QTimer m_timer;

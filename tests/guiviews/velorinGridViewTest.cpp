@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -219,14 +221,19 @@ TEST_F(ShownGrid, ExportNamesFormatsAndFailures)
         const char *filter;
         const char *written; // null: nothing written
         const char *format;
-        bool reported;
+        // Why it is not written, as the log says it; null when it is.
+        QString reported;
     };
     const Case cases[] = {
-        {"graphs", "PNG (*.png)", "graphs.png", "png", false},
-        {"picture.jpg", "PNG (*.png)", "picture.jpg", "jpeg", false},
-        {"vector", "SVG Documents (*.svg)", "vector.svg", "svg", false},
-        {"run.1", "PNG (*.png)", nullptr, nullptr, true},
-        {"", "", nullptr, nullptr, false}, // cancelled
+        {"graphs", "PNG (*.png)", "graphs.png", "png", QString()},
+        {"picture.jpg", "PNG (*.png)", "picture.jpg", "jpeg", QString()},
+        {"vector", "SVG Documents (*.svg)", "vector.svg", "svg", QString()},
+        {"run.1", "PNG (*.png)", nullptr, nullptr, "no picture can be written for the suffix \"1\""},
+        {"", "", nullptr, nullptr, QString()}, // cancelled
+    };
+    // The path written: a name without a suffix takes the filter's.
+    const auto exported = [this](const QString &name) {
+        return directory.filePath(name) + (QFileInfo(name).suffix().isEmpty() ? ".png" : "");
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,9 +245,9 @@ TEST_F(ShownGrid, ExportNamesFormatsAndFailures)
             MessageCapture log(256);
             grid->exportView();
             EXPECT_EQ(answer.seen(), 1);
-            if (c.reported) {
-                EXPECT_TRUE(MessageCapture::messages().contains("Unable to export the graphs to " +
-                                                                directory.filePath(c.name)))
+            if (!c.reported.isNull()) {
+                EXPECT_TRUE(MessageCapture::messages().contains("Unable to export the graphs to " + exported(c.name)
+                                                                + ": " + c.reported))
                     << MessageCapture::messages().join('\n').toStdString();
             }
         }
@@ -254,9 +261,12 @@ TEST_F(ShownGrid, ExportNamesFormatsAndFailures)
             EXPECT_FALSE(reader.read().isNull());
         }
         EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files), expected);
-        if (c.reported)
-            EXPECT_EQ(boxes.texts, QStringList{"Unable to export the graphs to " + directory.filePath(c.name)});
-        else
+        if (!c.reported.isNull()) {
+            EXPECT_EQ(boxes.texts, QStringList{"Unable to export the graphs to " + exported(c.name)});
+            QString sentence = c.reported + '.';
+            sentence[0] = sentence.at(0).toUpper();
+            EXPECT_EQ(boxes.informativeTexts, QStringList{sentence});
+        } else
             EXPECT_TRUE(boxes.texts.isEmpty());
         EXPECT_TRUE(settingsVisible());
     }
@@ -271,7 +281,8 @@ TEST_F(ShownGrid, PathExportToAnUnwritableFolderIsReported)
         MessageCapture log(256);
         EXPECT_FALSE(grid->exportView(path));
         EXPECT_FALSE(QFile::exists(path));
-        EXPECT_TRUE(MessageCapture::messages().contains("Unable to export the graphs to " + path))
+        EXPECT_TRUE(MessageCapture::messages().contains("Unable to export the graphs to " + path + ": "
+                                                        + qt_error_string(ENOENT)))
             << MessageCapture::messages().join('\n').toStdString();
     }
 }

@@ -3,6 +3,7 @@
 #include "velorinPlotCurve.h"
 #include "velorinPlotRenderer.h"
 #include "velorinPlotView.h"
+#include "velorinAsUser.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -19,6 +22,10 @@
 
 #include <cmath>
 #include <functional>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +103,34 @@ private:
     bool dialogSeen = false;
     bool selected = false;
 };
+
+// Records the text and informative text of each message box shown while it
+// lives, and closes it.
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this]() {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text() + " | " + box->informativeText();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer.start(10);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
 
 // A shown plot of one hourly curve over a year (8760 samples).
 class PlotExportTest : public ::testing::Test
@@ -277,4 +312,108 @@ TEST_F(PlotExportTest, ExporterReportsAWidgetThatCannotBeGrabbed)
             EXPECT_FALSE(QFile::exists(path)) << format;
         }
     }
+}
+
+// In a folder that takes no new file, as a user who is not root: an export
+// over a file is written in place, whole, or leaves the file byte for byte
+// and says so when the disk is full (a limit on the size of files).
+TEST_F(PlotExportTest, AnExportInPlaceIsWholeOrLeavesTheFileAsItWas)
+{
+    velorinAsUser user;
+    if (!user.isValid())
+        GTEST_SKIP() << user.failure().toStdString();
+    const QByteArray earlier(45, 'e');
+    using Export = std::function<bool(const QString &path, QString *reason)>;
+    const Export render = [this](const QString &path, QString *reason) { return view.onRenderer(path, reason); };
+    const Export widget = [this](const QString &path, QString *reason) {
+        return velorinExporter::exportWidgetAsImage(path, view.widget(), "PDF", reason);
+    };
+    const struct
+    {
+        const char *file;
+        Export write;
+        // The limit on the size of files; negative for none.
+        qint64 limit;
+        // The signature of what is written; null when nothing is.
+        const char *signature;
+    } cases[] = {
+        {"plot.png", render, -1, "\x89PNG"},
+        {"plot.pdf", widget, -1, "%PDF-"},
+        {"plot.ps", render, 4096, nullptr},
+        {"plot.svg", render, 4096, nullptr},
+        {"plot.png", render, 4096, nullptr},
+        {"widget.pdf", widget, 4096, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.limit < 0 ? "" : " on a full disk"));
+        const QString closed = user.filePath("closed");
+        const QString path = closed + '/' + c.file;
+        const QString failures = user.run([&] {
+            velorinFindings found;
+            QFile earlierFile(path);
+            found.expect(QDir(user.path()).mkpath("closed") && earlierFile.open(QIODevice::WriteOnly)
+                             && earlierFile.write(earlier) == earlier.size() && earlierFile.flush()
+                             && ::chmod(QFile::encodeName(closed).constData(), 0555) == 0,
+                         "set-up of the closed folder");
+            earlierFile.close();
+            const ino_t inode = inodeOf(path);
+            found.expect(c.limit < 0 || velorinAsUser::limitFileSize(c.limit), "no limit on the size of files");
+            QString reason;
+            const bool written = c.write(path, &reason);
+            if (c.signature) {
+                found.expect(written, "not written: " + reason);
+                found.expect(head(path, 8).startsWith(c.signature), "not the picture");
+                found.expect(inodeOf(path) == inode, "the file was replaced, not written in place");
+            } else {
+                found.expect(!written, "written");
+                found.expect(reason == qt_error_string(EFBIG) + "; the file was left as it was", "told: " + reason);
+                found.expect(head(path, 4096) == earlier, "the file changed");
+            }
+            found.expect(QDir(closed).entryList(QDir::Files | QDir::Hidden) == QStringList(c.file),
+                         "files beside the picture");
+            return found.lines;
+        });
+        EXPECT_EQ(failures.toStdString(), "");
+        EXPECT_EQ(user.leftAside(), QStringList());
+        ::chmod(QFile::encodeName(closed).constData(), 0755);
+        ASSERT_TRUE(QDir(closed).removeRecursively());
+    }
+}
+
+// An export the user asked for that cannot be written says which file and
+// why, and leaves nothing. The dialog gives a name in a missing folder
+// under its own form of the path.
+TEST_F(PlotExportTest, AnExportThatCannotBeWrittenIsToldWithItsReason)
+{
+    const QString missing = file("missing");
+    const QString reason = qt_error_string(ENOENT) + '.';
+    const struct
+    {
+        const char *typed;
+        const char *filter;
+        const char *written;
+        std::function<void()> exportIt;
+    } cases[] = {
+        {"plot", "PNG (*.png)", "Unable to export the view to /(.+)/missing/plot\\.png", [this] { view.onExport(); }},
+        {"graph", "Portable Document Format (*.pdf)", "Unable to export the picture to /(.+)/missing/graph\\.pdf",
+         [this] { velorinExporter::exportWidgetAsImagWithDialog(view.widget()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const FileDialogAcceptor acceptor(missing + '/' + c.typed, c.filter);
+        const MessageBoxRecorder boxes;
+        c.exportIt();
+        EXPECT_TRUE(acceptor.seen());
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1 \\| %2$").arg(c.written, QRegularExpression::escape(reason)))
+                        .match(boxes.texts.first())
+                        .hasMatch())
+            << boxes.texts.first().toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // Nothing is drawn for a suffix that names no format, and that is said.
+    QString why;
+    EXPECT_FALSE(view.onRenderer(file("plot.txt"), &why));
+    EXPECT_EQ(why, "no document or picture of the suffix \"txt\" can be written");
 }

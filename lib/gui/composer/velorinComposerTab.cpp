@@ -467,12 +467,25 @@ bool feedIsolinesValues(velorinComposer *composer)
         return true;
     jnxComposerWriter writer;
     writer.setScene(composer->scene());
-    QString text = writer.toString();
-    text.insert(text.lastIndexOf(QLatin1String("</jnx>")), added);
+    QString reason;
+    QString text = writer.toString(nullptr, &reason);
+    if (text.isNull()) {
+        jnxLog(256, QStringLiteral("Unable to feed the isolines values: %1").arg(reason));
+        return false;
+    }
+    const int end = text.lastIndexOf(QLatin1String("</jnx>"));
+    text.insert(end, added);
     // The text holds all the composition keeps: the composition goes before
-    // it is read again, not after.
+    // it is read again, not after, and comes back from it when the edges
+    // make it unreadable.
     composer->clear();
-    return composer->read(text);
+    if (composer->read(text))
+        return true;
+    text.remove(end, added.size());
+    composer->clear();
+    if (!composer->read(text))
+        jnxLog(256, QStringLiteral("The composition could not be read again as it was"));
+    return false;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "velorinTabGraphsData.h"
 
+#include <jnxFirstError.h>
 #include <jnxLogger.h>
+#include <velorinExporter.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +83,20 @@ bool velorinTabGraphsData::save(velorinComposerTab *composer, const QString &pat
         jnxLog(17, QStringLiteral("No composer tab: unable to write file %1").arg(path));
         return false;
     }
-    return composer->compositionSave(path, jnxComposerWriter::Ascii, kind);
+    QString logged;
+    bool saved = false;
+    {
+        const jnxFirstError error;
+        saved = composer->compositionSave(path, jnxComposerWriter::Ascii, kind);
+        logged = error.message();
+    }
+    if (saved || composer->lastFileOutcome() == velorinComposerTab::FileCancelled)
+        return saved;
+    // The reason without the lead that names the file again.
+    const QString lead = QStringLiteral("Unable to write file %1: ").arg(path);
+    velorinExporter::showFailure(nullptr, QStringLiteral("Unable to save the graphs data to ") + path,
+                                 logged.startsWith(lead) ? logged.mid(lead.size()) : logged);
+    return false;
 }
 
 void velorinTabGraphsData::add(velorinComposerTab *composer, const QString &path,

@@ -19,7 +19,10 @@ public:
     // QString&, given by SLOT()) is called with the path.
     static void openFileName(QWidget *tab, velorinComposerTab::CompositionType kind, const char *member);
 
-    // Writes the graphs-data composition of the kind to path; false without a composer tab.
+    // Writes the graphs-data composition of the kind to path (see
+    // jnxComposerWriter::write); false without a composer tab or when it
+    // was not written, which a warning tells, with why, unless the user
+    // cancelled the write.
     static bool save(velorinComposerTab *composer, const QString &path, velorinComposerTab::CompositionType kind);
     // Opens path as a graphs-data composition of the kind and runs it into the views.
     static void add(velorinComposerTab *composer, const QString &path, velorinComposerTab::CompositionType kind);

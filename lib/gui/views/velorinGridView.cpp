@@ -1,17 +1,17 @@
 #include "velorinGridView.h"
 
 #include "velorinGrid.h"
+#include "velorinExporter.h"
 #include "velorinViewLayout.h"
 
 #include "jnxLogger.h"
+#include "jnxWholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGLWidget>
 #include <QImageWriter>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
@@ -43,11 +43,16 @@ public:
     // The size of the cells in points at the screen's resolution.
     QSizeF pointSize() const;
 
-    // A page of the cells' size holding them as vectors.
-    bool writePdf(const QString &path) const;
-    bool writeSvg(const QString &path) const;
+    // A page of the cells' size holding them as vectors, written to file;
+    // false when it cannot be drawn.
+    bool writePdf(QIODevice *file) const;
+    bool writeSvg(QIODevice *file) const;
     // The same page as a PostScript document.
-    bool writePostScript(const QString &path) const;
+    QByteArray postScript() const;
+    // Writes the picture of the cells to path whole, its kind by the suffix;
+    // false, with why in reason and a logged message, when nothing was
+    // written.
+    bool write(const QString &path, QString &reason) const;
 
     velorinGrid *grid = nullptr;
     QList<velorinViewLayout *> layouts;
@@ -123,9 +128,9 @@ QSizeF velorinGridViewPrivate::pointSize() const
     return QSizeF(cells->size()) * (72.0 / cells->logicalDpiX());
 }
 
-bool velorinGridViewPrivate::writePdf(const QString &path) const
+bool velorinGridViewPrivate::writePdf(QIODevice *file) const
 {
-    QPdfWriter writer(path);
+    QPdfWriter writer(file);
     writer.setCreator(QStringLiteral("Velorin"));
     writer.setResolution(grid->viewport()->logicalDpiX());
     writer.setPageSize(QPageSize(pointSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -137,11 +142,11 @@ bool velorinGridViewPrivate::writePdf(const QString &path) const
     return painter.end();
 }
 
-bool velorinGridViewPrivate::writeSvg(const QString &path) const
+bool velorinGridViewPrivate::writeSvg(QIODevice *file) const
 {
     QWidget *cells = grid->viewport();
     QSvgGenerator generator;
-    generator.setFileName(path);
+    generator.setOutputDevice(file);
     generator.setSize(cells->size());
     generator.setViewBox(cells->rect());
     generator.setResolution(cells->logicalDpiX());
@@ -152,7 +157,7 @@ bool velorinGridViewPrivate::writeSvg(const QString &path) const
     return painter.end();
 }
 
-bool velorinGridViewPrivate::writePostScript(const QString &path) const
+QByteArray velorinGridViewPrivate::postScript() const
 {
     const QImage image = cellsPicture().toImage().convertToFormat(QImage::Format_RGB888);
     QByteArray rgb;
@@ -182,9 +187,46 @@ bool velorinGridViewPrivate::writePostScript(const QString &path) const
     for (int i = 0; i < hex.size(); i += 78)
         ps += hex.mid(i, 78) + "\n";
     ps += ">\ngrestore\nshowpage\n%%Trailer\n%%EOF\n";
+    return ps;
+}
 
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(ps) == ps.size() && file.flush();
+bool velorinGridViewPrivate::write(const QString &path, QString &reason) const
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool document =
+        suffix == QLatin1String("pdf") || suffix == QLatin1String("svg") || suffix == QLatin1String("ps");
+    bool written = false;
+    if (grid->viewport()->size().isEmpty()) {
+        reason = QStringLiteral("the graphs take no room to draw");
+    } else if (!document && !QImageWriter::supportedImageFormats().contains(suffix.toLatin1())) {
+        reason = QStringLiteral("no picture can be written for the suffix \"%1\"").arg(suffix);
+    } else {
+        jnxWholeFile file(path);
+        const bool opened = file.open(QIODevice::WriteOnly);
+        bool drawn = opened;
+        if (!opened) {
+            reason = file.errorString();
+        } else if (suffix == QLatin1String("pdf")) {
+            drawn = writePdf(&file);
+        } else if (suffix == QLatin1String("svg")) {
+            drawn = writeSvg(&file);
+        } else if (suffix == QLatin1String("ps")) {
+            // A device that refuses bytes keeps why, which its commit tells.
+            file.write(postScript());
+        } else {
+            QImageWriter writer(&file, suffix.toLatin1());
+            drawn = writer.write(cellsPicture().toImage());
+            if (!drawn)
+                reason = writer.errorString();
+        }
+        if (opened && !drawn)
+            reason = file.discard(reason.isEmpty() ? QStringLiteral("the graphs could not be drawn") : reason);
+        else if (drawn && !(written = file.commit()))
+            reason = file.errorString();
+    }
+    if (!written)
+        jnxLog(256, QStringLiteral("Unable to export the graphs to %1: %2").arg(path, reason));
+    return written;
 }
 
 velorinGridView::velorinGridView(QWidget *parent) : QFrame(parent), d(new velorinGridViewPrivate)
@@ -266,11 +308,9 @@ void velorinGridView::exportView()
         const QString filter = dialog.selectedNameFilter();
         if (QFileInfo(path).suffix().isEmpty() && !filter.isEmpty() && suffixPattern.indexIn(filter) >= 0)
             path += "." + suffixPattern.cap(1);
-        if (!exportView(path)) {
-            QMessageBox box(QMessageBox::Warning, "Velorin", "Unable to export the graphs to " + path,
-                            QMessageBox::Ok);
-            box.exec();
-        }
+        QString reason;
+        if (!d->write(path, reason))
+            velorinExporter::showFailure(nullptr, "Unable to export the graphs to " + path, reason);
     }
 
     for (velorinViewLayout *layout : qAsConst(d->layouts))
@@ -282,19 +322,6 @@ void velorinGridView::exportView()
 
 bool velorinGridView::exportView(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    bool written = false;
-    if (d->grid->viewport()->size().isEmpty())
-        written = false;
-    else if (suffix == QLatin1String("pdf"))
-        written = d->writePdf(path);
-    else if (suffix == QLatin1String("svg"))
-        written = d->writeSvg(path);
-    else if (suffix == QLatin1String("ps"))
-        written = d->writePostScript(path);
-    else
-        written = d->cellsPicture().save(path);
-    if (!written)
-        jnxLogEngine(256).stream() << "Unable to export the graphs to" << path;
-    return written;
+    QString reason;
+    return d->write(path, reason);
 }

@@ -26,9 +26,10 @@ public:
     void setOneWindowVisible(bool on);
     void setNumberOfColumns(const int &columns);
 
-    // Writes the picture of the grid's cells to path, its kind chosen by the
-    // suffix: pdf, svg, ps or a raster image format. False, with a logged
-    // message, when the file could not be written.
+    // Writes the picture of the grid's cells to path, whole or not at all
+    // (see jnxWholeFile), its kind chosen by the suffix: pdf, svg, ps or a
+    // raster image format. False, with a logged message naming the file and
+    // why, when it could not be written.
     bool exportView(const QString &path);
 
 signals:
@@ -37,7 +38,8 @@ signals:
 public slots:
     void switchFullScreenView(velorinViewLayout *layout, bool full);
     // Asks for a file under "Export Graphs" and writes the picture of the grid
-    // laid out without settings panes; a file that cannot be written is reported.
+    // laid out without settings panes; a file that cannot be written is
+    // reported, with why.
     void exportView();
 
 private:

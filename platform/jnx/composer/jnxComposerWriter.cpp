@@ -10,12 +10,11 @@
 #include "jnxComposerSceneNodeControl.h"
 #include "jnxComposerWriterOutput.h"
 #include "jnxLogger.h"
+#include "jnxWholeFile.h"
 #include "jnxXml.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <initializer_list>
 #include <utility>
@@ -228,22 +227,6 @@ bool writeDocument(const jnxComposerSceneNodeComposite *composite, jnxComposerWr
     return out.finish();
 }
 
-// Why fileName could not be written: what refuses it, the file (read-only),
-// its folder (no new file in it) or both, else the system's reason.
-QString refusal(const QString &fileName, const QString &systemReason)
-{
-    const QFileInfo file(fileName);
-    const bool fileRefuses = file.exists() && !file.isWritable();
-    const bool folderRefuses = !QFileInfo(file.absolutePath()).isWritable();
-    if (fileRefuses && folderRefuses)
-        return QStringLiteral("neither the file nor its folder may be written");
-    if (fileRefuses)
-        return QStringLiteral("the file may not be written");
-    if (folderRefuses && !file.exists())
-        return QStringLiteral("its folder takes no new file");
-    return systemReason;
-}
-
 }
 
 jnxComposerWriter::jnxComposerWriter() = default;
@@ -270,14 +253,18 @@ void jnxComposerWriter::setProgress(std::atomic<int> *permille)
     m_progress = permille;
 }
 
-QString jnxComposerWriter::toString(jnxComposerSceneNodeComposite *composite) const
+QString jnxComposerWriter::toString(jnxComposerSceneNodeComposite *composite, QString *reason) const
 {
     if (!composite && m_scene)
         composite = m_scene->root();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QString reason;
-    toText(composite, &buffer, reason);
+    QString why;
+    if (!toText(composite, &buffer, why)) {
+        if (reason)
+            *reason = why;
+        return QString();
+    }
     return QString::fromLatin1(buffer.data());
 }
 
@@ -293,25 +280,19 @@ bool jnxComposerWriter::toText(const jnxComposerSceneNodeComposite *composite, Q
 bool jnxComposerWriter::write(const QString &fileName, Type type)
 {
     m_errorString.clear();
-    // A failed write discards the temporary file when the QSaveFile goes. In
-    // a folder that takes no new file, a file that may be written is written
-    // in place.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
+    jnxWholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(fileName, refusal(fileName, file.errorString()));
+        return fail(fileName, file.errorString());
     if (type == Binary && file.write(binaryMagic()) != binaryMagic().size())
-        return fail(fileName, refusal(fileName, file.errorString()));
+        return fail(fileName, file.discard(file.errorString()));
     jnxComposerWriterOutput out(&file, type == Binary ? jnxComposerWriterOutput::Compressed : jnxComposerWriterOutput::Plain,
                                 m_stop);
     if (m_progress && m_scene && m_scene->root())
         out.setProgress(nodeElements(m_scene->root()), m_progress);
     if (!writeDocument(m_scene ? m_scene->root() : nullptr, out))
-        return fail(fileName, out.reason());
-    // The flush reports the error of the last buffered bytes, which a commit
-    // would not see.
-    if (!file.flush() || !file.commit())
-        return fail(fileName, refusal(fileName, file.errorString()));
+        return fail(fileName, file.discard(out.reason()));
+    if (!file.commit())
+        return fail(fileName, file.errorString());
     return true;
 }
 

@@ -32,16 +32,20 @@ public:
 
     void setScene(jnxComposerScene *scene);
 
-    // Writes the document to a temporary file beside fileName, which takes
-    // its place only once the whole document is written and flushed; in a
-    // folder that takes no new file, to fileName itself. False,
-    // fileName left as it was, when the document would not read back (more
+    // Writes the document whole to fileName through jnxWholeFile: to a
+    // temporary file beside it, which takes its place once the whole
+    // document is written and flushed; in a folder that takes no new file,
+    // staged elsewhere, then written in place with its earlier content kept
+    // aside until the new one is whole. False, fileName left as it was (or
+    // put back), when the document would not read back (more
     // bytes of text than jnxComposerReader::maximumDocumentSize, a binary
     // file's too, more elements or nodes than it takes, or nested deeper),
     // cannot be written, or the stop flag was set; errorString() then tells
-    // why, and a level-256 message says so. It reads the scene and the views
-    // of file nodes only, and may run on any thread while nothing changes
-    // them.
+    // why (for a file written in place, also whether it was touched and
+    // where its earlier content is), and a level-256 message says so. The
+    // stop flag is not looked at once the file itself is written. It reads
+    // the scene and the views of file nodes only, and may run on any thread
+    // while nothing changes them.
     bool write(const QString &fileName, Type type = Ascii);
     // A flag that write() looks at as it goes: once set, it stops as it
     // failed. Not owned; null for none.
@@ -52,8 +56,10 @@ public:
     // Why the last write() failed (which of the file and its folder refuses
     // it, else the system's reason); empty after a write that succeeded.
     QString errorString() const;
-    // The document text of a composite's contents (the root when null).
-    QString toString(jnxComposerSceneNodeComposite *composite = nullptr) const;
+    // The document text of a composite's contents (the root when null); a
+    // null text, with why in reason, when it would not read back (see
+    // write()), never part of it.
+    QString toString(jnxComposerSceneNodeComposite *composite = nullptr, QString *reason = nullptr) const;
     // Writes the document text of a composite's contents to device, open
     // for writing, as it is made; false, with why in reason, when it would
     // not read back (see write()) or the device refuses it.

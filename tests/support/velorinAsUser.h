@@ -1,0 +1,164 @@
+#pragma once
+
+// Runs checks as a user who is not root meets files (the tests run as root
+// in CI): each check runs in a forked child that becomes nobody, in a folder
+// given to that user. A check returns the lines it found wrong, empty when
+// all held; the child's XDG_DATA_HOME and TMPDIR are folders of its own, so
+// that what a check leaves in them can be seen.
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <ctime>
+
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class velorinAsUser
+{
+public:
+    velorinAsUser()
+    {
+        if (!dir.isValid()) {
+            reason = QStringLiteral("no temporary folder");
+            return;
+        }
+        folder = QDir(dir.path()).canonicalPath();
+        const QDir here(folder);
+        if (!here.mkpath(QStringLiteral("data")) || !here.mkpath(QStringLiteral("tmp"))) {
+            reason = QStringLiteral("no data and temporary folders");
+            return;
+        }
+        if (::getuid() == 0) {
+            const passwd *nobody = ::getpwnam("nobody");
+            if (!nobody) {
+                reason = QStringLiteral("running as root, and there is no user nobody to become");
+                return;
+            }
+            uid = nobody->pw_uid;
+            gid = nobody->pw_gid;
+            for (const QString &path : {folder, here.filePath("data"), here.filePath("tmp")}) {
+                if (::chown(QFile::encodeName(path).constData(), uid, gid) != 0) {
+                    reason = QStringLiteral("the folders cannot be given to nobody");
+                    return;
+                }
+            }
+        }
+        valid = true;
+    }
+
+    bool isValid() const { return valid; }
+    // Why the checks cannot run.
+    QString failure() const { return reason; }
+    // The user's folder.
+    QString path() const { return folder; }
+    QString filePath(const QString &name) const { return QDir(folder).filePath(name); }
+    // What the child's data and temporary folders hold.
+    QStringList leftAside() const
+    {
+        QStringList left;
+        for (const QString &name : {QStringLiteral("data"), QStringLiteral("tmp")}) {
+            const QString root = QDir(folder).filePath(name);
+            QDir::Filters filter = QDir::Files | QDir::Hidden | QDir::System;
+            for (const QFileInfo &entry : QDir(root).entryInfoList(filter | QDir::Dirs | QDir::NoDotAndDotDot)) {
+                if (!entry.isDir()) {
+                    left << entry.filePath();
+                    continue;
+                }
+                // The data folder holds the program's folders.
+                const QStringList inner = QDir(entry.filePath()).entryList(filter, QDir::Name);
+                for (const QString &file : inner)
+                    left << entry.filePath() + QLatin1Char('/') + file;
+            }
+        }
+        return left;
+    }
+
+    // In a check: no file may grow past bytes from now on; a write past it
+    // fails with EFBIG, as on a full disk (SIGXFSZ is ignored). False when
+    // the limit cannot be set.
+    static bool limitFileSize(qint64 bytes)
+    {
+        const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+        return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+
+    // Runs check in a forked child that is not root; gives the lines it
+    // found wrong.
+    QString run(const std::function<QString()> &check) const
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return QStringLiteral("no pipe");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(out[0]);
+            QString failure;
+            if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+                failure = QStringLiteral("could not become nobody");
+            ::setenv("XDG_DATA_HOME", QFile::encodeName(filePath("data")).constData(), 1);
+            ::setenv("TMPDIR", QFile::encodeName(filePath("tmp")).constData(), 1);
+            if (failure.isEmpty())
+                failure = check();
+            const QByteArray bytes = failure.toUtf8();
+            const ssize_t written = ::write(out[1], bytes.constData(), size_t(bytes.size()));
+            ::_exit(written == bytes.size() ? 0 : 1);
+        }
+        ::close(out[1]);
+        const QByteArray answer = pid < 0 ? QByteArray("no child") : readAll(out[0]);
+        ::close(out[0]);
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        return QString::fromUtf8(answer);
+    }
+
+private:
+    // Everything a pipe gives until its writer closes it, waiting at most
+    // two minutes; "(no answer)" after that.
+    static QByteArray readAll(int fd)
+    {
+        QByteArray out;
+        const std::time_t deadline = std::time(nullptr) + 120;
+        for (;;) {
+            pollfd wait{fd, POLLIN, 0};
+            const int left = int(deadline - std::time(nullptr));
+            if (left <= 0 || ::poll(&wait, 1, left * 1000) <= 0)
+                return out + "(no answer)";
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return out;
+            out.append(buffer, int(n));
+        }
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    QString reason;
+    bool valid = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Collects, in a check, what does not hold.
+struct velorinFindings
+{
+    QString lines;
+    void expect(bool holds, const QString &what)
+    {
+        if (!holds)
+            lines += what + QLatin1Char('\n');
+    }
+};
