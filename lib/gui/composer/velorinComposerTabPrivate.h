@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QPushButton;
 class QSplitter;
 class jnxComposerFactoryView;
@@ -44,6 +46,9 @@ public:
     // was taken against; empty when the user chose none since.
     QString projectValueFunctionFile;
     QString projectFolder;
+    // The page's composition as the window names it.
+    QString documentName;
+    std::function<bool()> mayReplace;
 };
 
 // An edge between two top-level nodes named by title.
