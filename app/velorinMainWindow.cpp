@@ -315,7 +315,7 @@ void velorinMainWindowPrivate::open(const QString &name)
     QString reason;
     {
         const failureListener listener;
-        opened = tab->compositionOpen(name);
+        opened = document == Document::Project ? tab->projectOpen(name) : composerTab->open(name);
         reason = listener.message();
     }
     const velorinComposerTab::FileOutcome outcome = composerTab->lastFileOutcome();

@@ -863,9 +863,8 @@ bool velorinComposerTab::open(const QString &path)
     return opened;
 }
 
-bool velorinComposerTab::compositionOpen(const QString &path)
+bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)
 {
-    emit compositionReplaced();
     // The tabs lose nothing unless the file reads. A file node stored without
     // content took, when read, the content of the view it names, which must
     // not be the old plot: it takes it again once the views are empty. The
@@ -873,20 +872,18 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     // showing and their restoring are slices of work of their own.
     if (!open(path))
         return false;
-    // Read back, a composition without the project's reference period would
-    // leave the tabs the earlier project's values beside none of its own,
-    // and a save would write them over the file.
+    emit compositionReplaced();
     QStringList missing;
-    for (const QString &title : {QStringLiteral("startDate"), QStringLiteral("startHour"), QStringLiteral("endDate"),
-                                 QStringLiteral("endHour")})
-        if (!getSceneNode(title))
-            missing << title;
+    if (check == ProjectsOnly)
+        for (const QString &title : {QStringLiteral("startDate"), QStringLiteral("startHour"),
+                                     QStringLiteral("endDate"), QStringLiteral("endHour")})
+            if (!getSceneNode(title))
+                missing << title;
     if (!missing.isEmpty()) {
         jnxLog(256, QStringLiteral("The file holds no project of the analysis pages: it has no node %1 of the "
                                    "reference period. Open it from the Composer page as a composition.")
                         .arg(missing.join(QStringLiteral(", "))));
         d->composer->clear();
-        emit compositionReplaced();
         d->fileOutcome = FileFailed;
         return false;
     }
@@ -938,10 +935,10 @@ void velorinComposerTab::compositionAddGraphs(const QString &path, CompositionTy
     if (refuseWhileComposing(QStringLiteral("the graphs data were not added"))
         || (d->mayReplace && !d->mayReplace()))
         return;
-    emit compositionReplaced();
     d->graphTitles = false;
     if (!open(path))
         return;
+    emit compositionReplaced();
     d->graphTitles = true;
     runProcess(kind, QString());
 }

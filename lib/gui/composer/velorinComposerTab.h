@@ -92,14 +92,21 @@ public:
     // page keeps its composition, unless it holds part of the file instead
     // (compositionReplaced() tells).
     bool open(const QString &path);
+    // What compositionOpen() takes for a project.
+    enum ProjectCheck {
+        AnyComposition = 0,
+        // A composition with the nodes of the reference period, which every
+        // project holds: any other would leave the tabs the earlier
+        // project's values beside none of its own.
+        ProjectsOnly = 1
+    };
     // Loads a project, restores the tabs from it and redraws their plots.
     // True once the tabs are restored, even when their graphs are not all.
-    // False when the file does not read, or holds no project of the tabs
-    // (no reference period: a composition of the Composer page), which is
+    // False when the file does not read, or is no project (check), which is
     // logged with the reason and leaves the page empty: the tabs are left as
     // they were, unless lastFileOutcome() is FileIncomplete (their plots
     // were cleared).
-    bool compositionOpen(const QString &path);
+    bool compositionOpen(const QString &path, ProjectCheck check = AnyComposition);
     FileOutcome lastFileOutcome() const;
     // The page holds a composition of at least one node.
     bool holdsComposition() const;
@@ -192,7 +199,7 @@ signals:
     void runStarted();
     // The host's composition was replaced by one the page did not open or
     // save itself: built from the tabs, a project's or graphs-data file's,
-    // or emptied after a run of the tabs.
+    // part of a file that did not open, or emptied after a run of the tabs.
     void compositionReplaced();
 
 public slots:
