@@ -562,7 +562,8 @@ TEST_F(CompositionGuard, ACompositionOpenedFromAnAnalysisPageIsRefusedAsAProject
 }
 
 // A failed open on the Composer page leaves its composition, its name and
-// its file; the box names a composition.
+// its file; the box names a composition. A failed open of a project leaves
+// them too.
 TEST_F(CompositionGuard, AFailedOpenOnTheComposerPageKeepsTheCompositionsName)
 {
     const QString rate = fileOf("rate.vmq", twoNodes());
@@ -582,6 +583,18 @@ TEST_F(CompositionGuard, AFailedOpenOnTheComposerPageKeepsTheCompositionsName)
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_TRUE(shown->fileDialogs.isEmpty()) << "Save asked for a name";
     EXPECT_TRUE(contentOf(rate).contains("<value>0.7</value>"));
+
+    // A failed project open from an analysis page leaves it too.
+    choosePage(pdf);
+    answerer.reset(new DialogAnswerer);
+    window->openProject(damaged);
+    // The box does not block: it is waited for.
+    ASSERT_TRUE(velorinWaitUntil(
+        [&] { return !answerer->messageBoxes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(answerer->messages(), QStringList("Unable to open the project " + damaged + "."));
+    choosePage(composer);
+    EXPECT_EQ(title(), "rate (composition)");
+    EXPECT_EQ(valueOf("rate"), "0.7");
 }
 
 } // namespace
