@@ -3,6 +3,7 @@
 #include "jnxComposerWriter.h"
 #include "jnxFile.h"
 #include "jnxLogger.h"
+#include "jnxQuote.h"
 #include "jnxRecentFilesMenu.h"
 #include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
@@ -46,6 +47,8 @@ const int dragTopLimit = 22;
 // The level at which the composition reader and writer tell why they cannot
 // read or write a file.
 const int documentErrorLevel = 256;
+// The most of a reason a message box shows: a reason may quote a document.
+const int shownReasonLength = 2000;
 
 // The first error logged while it lives: why a project did not open or could
 // not be saved. Notices and warnings that come before it say nothing about
@@ -333,7 +336,7 @@ void velorinMainWindowPrivate::open(const QString &name)
         return;
     }
     if (outcome == velorinComposerTab::FileDone)
-        becomeCurrent(document, name, jnxIsBinary(name) ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
+        becomeCurrent(document, name, composerTab->lastFileType());
 }
 
 void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type)
@@ -381,7 +384,8 @@ void velorinMainWindowPrivate::reportOpenFailure(Document document, const QStrin
     const QString text = document == Document::Composition ? velorinMainWindow::tr("Unable to open the composition %1.")
                                                            : velorinMainWindow::tr("Unable to open the project %1.");
     auto *box = new QMessageBox(QMessageBox::Warning, "Velorin", text.arg(name), QMessageBox::Ok, q);
-    box->setInformativeText(reason.isEmpty() ? velorinMainWindow::tr("The file could not be read.") : reason);
+    box->setInformativeText(reason.isEmpty() ? velorinMainWindow::tr("The file could not be read.")
+                                              : jnxPrefix(reason, shownReasonLength));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -52,6 +54,21 @@ double spread(const std::vector<std::vector<double> >& fitness)
         high = std::max(high, value[0]);
     }
     return high - low;
+}
+
+// A seed from the bits of the values (FNV-1a): the same inputs, the same seed.
+std::uint64_t seedOf(const std::vector<double>& values)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (double value : values) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= (bits >> (8 * byte)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
 }
 
 // Minimises the objective with the optimizer through ask and tell from x0
@@ -415,6 +432,12 @@ std::vector<double> Calibration::search(Optimizer* optimizer, std::size_t nbPara
         const std::vector<double> start = best;
         const std::vector<double> scales = curvatureScales(objective, start, bestValue);
         const Objective scaled = [&](const std::vector<double>& u) { return f(scaledPoint(start, scales, u)); };
+        // The search draws from its own stream, seeded from what the series
+        // and the fields make of its start: one answer for them, every time.
+        std::vector<double> inputs = start;
+        inputs.insert(inputs.end(), scales.begin(), scales.end());
+        inputs.push_back(bestValue);
+        optimizer->setSeed(seedOf(inputs));
         const std::vector<double> u =
             minimise(scaled, std::vector<double>(n, 0.0), optimizer, stop, optimizer->getTolerance());
         const std::vector<double> found = scaledPoint(start, scales, u);
@@ -627,7 +650,7 @@ std::string Calibration::boundNotice(const std::vector<double>& x) const
 {
     const std::vector<std::string> labels = parameterLabels();
     std::ostringstream notice;
-    int held = 0;
+    int held = 0, pinned = 0;
     const std::size_t named = d_ptr->noticedParameters == 0 ? x.size() : std::min(x.size(), d_ptr->noticedParameters);
     for (std::size_t i = 0; i < named && i < labels.size(); ++i) {
         const double low = lowerBound(i);
@@ -636,19 +659,57 @@ std::string Calibration::boundNotice(const std::vector<double>& x) const
         const bool onHigh = !onLow && std::isfinite(high) && x[i] >= high - 1e-9 * std::fabs(high);
         if (!onLow && !onHigh)
             continue;
+        notice << (notice.tellp() == 0 ? "The " + title() + " fit lies on a bound: " : "; ") << labels[i];
+        if (low == high) {
+            // Both bounds: the side where the objective falls tells where the series' maximum lies.
+            ++pinned;
+            const int side = pinnedSide(x, i);
+            notice << " on its lower and upper bound " << low
+                   << (side > 0   ? ", the series' own maximum lying above it"
+                       : side < 0 ? ", the series' own maximum lying below it"
+                                  : "");
+            continue;
+        }
         const std::string reason = boundReason(i, onHigh);
         held += reason.empty() ? 1 : 0;
-        notice << (notice.tellp() == 0 ? "The " + title() + " fit lies on a bound: " : "; ") << labels[i]
-               << " on its " << (onLow ? "lower" : "upper") << " bound " << (onLow ? low : high)
+        notice << " on its " << (onLow ? "lower" : "upper") << " bound " << (onLow ? low : high)
                << (reason.empty() ? "" : " (" + reason + ")");
     }
-    if (held == 1)
+    if (held == 1 && pinned == 0)
         notice << ". That bound holds the fit, the series' own maximum lying beyond it: widen it to reach that "
                   "maximum, or choose another model";
-    else if (held > 1)
+    else if (held > 1 || (held == 1 && pinned > 0))
         notice << ". Those bounds hold the fit, the series' own maximum lying beyond them: widen them to reach that "
                   "maximum, or choose another model";
+    else if (pinned == 1)
+        notice << ". That bound holds the fit: widen it to reach that maximum, or choose another model";
+    else if (pinned > 1)
+        notice << ". Those bounds hold the fit: widen them to reach that maximum, or choose another model";
     return notice.str();
+}
+
+int Calibration::pinnedSide(const std::vector<double>& x, std::size_t i) const
+{
+    // The objective with parameter i's bounds lifted for the two steps.
+    std::vector<double>& lower = d_ptr->lowerBoundModelParam;
+    std::vector<double>& upper = d_ptr->upperBoundModelParam;
+    if (i >= lower.size() || i >= upper.size() || i >= x.size())
+        return 0;
+    const double low = lower[i], high = upper[i];
+    lower[i] = -std::numeric_limits<double>::infinity();
+    upper[i] = std::numeric_limits<double>::infinity();
+    const double h = 1e-6 * std::max(std::fabs(x[i]), 1e-6);
+    std::vector<double> up = x, down = x;
+    up[i] += h;
+    down[i] -= h;
+    const double here = f(x)[0], above = f(up)[0], below = f(down)[0];
+    lower[i] = low;
+    upper[i] = high;
+    if (above < here && !(below < above))
+        return 1;
+    if (below < here && !(above < below))
+        return -1;
+    return 0;
 }
 
 std::string Calibration::get_bound_notice() const

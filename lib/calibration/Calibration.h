@@ -187,7 +187,8 @@ public:
     // Columns: time, observed and model log prices, observed and model prices.
     std::vector<std::vector<double> > trajectory_data(std::vector<double> day, std::vector<double> night,
                                                       std::map<int, std::string> regimes, double scale) const;
-    // Writes <prefix><model>_path.txt and <prefix><model>_cdf.txt.
+    // Writes <prefix><model>_path.txt and <prefix><model>_cdf.txt; the prefix
+    // names their folder (a relative one is taken against the current folder).
     void create_data(std::string prefix, std::vector<double> day, std::vector<double> night,
                      std::map<int, std::string> regimes, double scale) const;
 
@@ -228,8 +229,13 @@ protected:
     // True when a result must pass the local check; otherwise one that
     // improves on the start is kept as well.
     virtual bool needsLocalMaximum() const;
-    // The notice of get_bound_notice() for the fitted parameters x.
+    // The notice of get_bound_notice() for the fitted parameters x. A
+    // parameter whose two bounds are equal is said to lie on both, and on
+    // which side of it the series' own maximum lies.
     std::string boundNotice(const std::vector<double>& x) const;
+    // For parameter i of x held by equal bounds: 1 when the objective falls
+    // above x[i], -1 when it falls below, 0 when neither.
+    int pinnedSide(const std::vector<double>& x, std::size_t i) const;
     // True when a run may start; otherwise reports why.
     bool readyToCompute(const Optimizer* optimizer);
     // The maximum of the likelihood over the first nbParam parameters (all
@@ -238,7 +244,9 @@ protected:
     // estimate, in coordinates scaled by the objective's curvature there,
     // until it stops or one generation's objective values lie within its
     // tolerance of each other; then the final local check, whose outcome
-    // acceptBestModelParam() reads.
+    // acceptBestModelParam() reads. The optimizer draws from its own stream,
+    // seeded from the start, the scales and the objective there: the same
+    // series and fields give the same fit, whatever else the program draws.
     std::vector<double> search(Optimizer* optimizer, std::size_t nbParam = 0);
     // Keeps best as the result when its objective is finite, inside the
     // bounds and it passed the local check of the last search() over the

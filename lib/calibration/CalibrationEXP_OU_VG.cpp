@@ -371,7 +371,7 @@ std::vector<double> CalibrationEXP_OU_VG::cdf_model(const double& min, const dou
         law.k = p[2];
         law.drift = p[3];
     }
-    return VarianceGammaLaw::distribution(law, d_func()->dt, min, max, n, [this] { return stopRequested(); });
+    return VarianceGammaLaw::distribution(law, d_func()->dt, grid(min, max, n), [this] { return stopRequested(); });
 }
 
 std::vector<double> CalibrationEXP_OU_VG::cdf_model_day_night(const double& min, const double& max, const int& n,

@@ -28,19 +28,20 @@ public:
     // Regularised lower incomplete gamma function P(a, x), a > 0, x >= 0.
     static double lowerGammaRatio(double a, double x);
 
-    // Distribution function of X on the grid min .. max of n points (as
-    // Calibration::grid lays it), by quadrature of the gamma law: the gamma
-    // time is cut into cells of a common ratio whose exact masses weigh the
-    // normal distribution function at each cell's geometric centre; below
-    // the first cell the normal part is narrower than a thousandth of the
-    // grid's step. Where the normal part is narrow beside the range of
-    // theta g over a cell (sigma small beside |theta|, down to 0), the cell
-    // is cut where the gamma law's own distribution places x, or split into
-    // parts that the normal part smooths. The error stays below 1e-4 (the
-    // tests measure it against closed forms and the incomplete gamma
-    // function). stop is polled before each point: once it holds, the
-    // points left are not a number.
-    static std::vector<double> distribution(const Parameters& parameters, double dt, double min, double max, int n,
+    // Distribution function of X at the points, by quadrature of the gamma
+    // law: the gamma time is cut into cells of a common ratio, narrow beside
+    // the law's spread, whose exact masses weigh the normal distribution
+    // function at each cell's mean. Where the gamma shape k dt is small,
+    // most of the mass lies at gamma times so short that theta g is
+    // negligible: that part is integrated exactly, so the value holds at
+    // points however close to M dt. Where the normal part is narrow beside
+    // the range of theta g over a cell (sigma small beside |theta|, down to
+    // 0), the cell is cut where the gamma law's own distribution places x,
+    // or split into parts that the normal part smooths. The error stays
+    // below 1e-4; a law normal to within 1e-6 (a large shape) is taken as
+    // the normal one of its mean and variance. stop is polled before each
+    // point: once it holds, the points left are not a number.
+    static std::vector<double> distribution(const Parameters& parameters, double dt, const std::vector<double>& points,
                                             const std::function<bool()>& stop = std::function<bool()>());
 };
 

@@ -251,7 +251,13 @@ bool velorinComposer::open(const QString &file)
     if (!reader.read(file, false))
         return false;
     d->fileName = file;
+    d->fileType = reader.fileType();
     return true;
+}
+
+jnxComposerWriter::Type velorinComposer::fileType() const
+{
+    return d->fileType;
 }
 
 bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)

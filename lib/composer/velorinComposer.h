@@ -90,6 +90,8 @@ public slots:
     // Each returns the reader's or writer's result; an empty name changes
     // nothing and succeeds (save falls back to the current file name).
     bool open(const QString &file);
+    // The form of the file the last successful open() read.
+    jnxComposerWriter::Type fileType() const;
     bool save(const QString &file = QString(), jnxComposerWriter::Type type = jnxComposerWriter::Ascii);
     // Writes the composition of the document text to the file as save()
     // does, without loading it: the host's composition and file name stay as

@@ -65,6 +65,7 @@ public:
     jnxComposerView *view = nullptr;
     velorinComposerFactory *factory = nullptr;
     QString fileName;
+    jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;
     // Where long reads and writes of files run, when set.
     jnxComposerReader::Aside aside;
     // Curves nodes taken over from cleared compositions while their curves are drawn.

@@ -99,6 +99,12 @@ const std::vector<double>& Optimizer::getBestVect() const
     return d_ptr->bestVect;
 }
 
+void Optimizer::setSeed(std::uint64_t seed)
+{
+    d_ptr->seeded = true;
+    d_ptr->stream.seed(seed);
+}
+
 void Optimizer::setOutputFiles(bool outputFiles)
 {
     d_ptr->outputFiles = outputFiles;

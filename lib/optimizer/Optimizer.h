@@ -1,6 +1,7 @@
 #ifndef VELORIN_OPTIMIZER_H
 #define VELORIN_OPTIMIZER_H
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,12 @@ public:
     int getEvalNumber() const;
     double getTolerance() const;
     const std::vector<double>& getBestVect() const;
+
+    // Draws from now on come from the optimizer's own stream started at
+    // seed, whatever else draws in the program: the same seed, start and
+    // objective give the same search. Without it the process-wide rand()
+    // is drawn from.
+    void setSeed(std::uint64_t seed);
 
     void setOutputFiles(bool outputFiles);
     void setOutputScreen(bool outputScreen);

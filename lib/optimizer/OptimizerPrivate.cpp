@@ -1,5 +1,7 @@
 #include "OptimizerPrivate.h"
+#include "normalrand.h"
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <utility>
@@ -13,6 +15,17 @@ void OptimizerPrivate::init()
     bestFit.assign(nbObj, 1e15);
     outputFiles = false;
     outputScreen = false;
+}
+
+double OptimizerPrivate::normal() const
+{
+    if (!seeded)
+        return normalrand();
+    // Uniforms in (0, 1] and [0, 1) from the top 53 bits of a draw.
+    const double scale = 1.0 / 9007199254740992.0;
+    const double u1 = ((stream() >> 11) + 1.0) * scale;
+    const double u2 = (stream() >> 11) * scale;
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
 }
 
 void OptimizerPrivate::writeTraceRow(const std::string& fileName, const std::string& problemName, bool append,

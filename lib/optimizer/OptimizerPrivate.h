@@ -1,6 +1,8 @@
 #ifndef VELORIN_OPTIMIZERPRIVATE_H
 #define VELORIN_OPTIMIZERPRIVATE_H
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,11 @@ public:
     bool acceptTables(const std::vector<std::vector<double> >& population,
                       const std::vector<std::vector<double> >& fitness, int count);
 
+    // One standard normal draw (Box-Muller): from the optimizer's own
+    // stream once seeded (Optimizer::setSeed), else from the process-wide
+    // rand() (normalrand).
+    double normal() const;
+
     int n = 0;
     int nbObj = 0;
     int evalNumber = 0;
@@ -49,6 +56,8 @@ public:
     std::vector<double> bestVect;
     std::vector<double> bestFit;
     int totalEvaluations = 0;
+    bool seeded = false;
+    mutable std::mt19937_64 stream;
 };
 
 #endif // VELORIN_OPTIMIZERPRIVATE_H

@@ -1,6 +1,5 @@
 #include "Optimizer_ES.h"
 #include "Optimizer_ESPrivate.h"
-#include "normalrand.h"
 
 #include <cmath>
 #include <iostream>
@@ -77,11 +76,11 @@ std::vector<std::vector<double> > Optimizer_ES::ask()
     for (int i = 0; i < d->lambda; ++i) {
         if (d->outputScreen)
             std::cout << "individual " << i << std::endl;
-        d->sigmas[i] = d->sigma * std::exp(d->tau * normalrand());
+        d->sigmas[i] = d->sigma * std::exp(d->tau * d->normal());
         if (d->outputScreen)
             std::cout << " mutation " << d->sigmas[i] << std::endl;
         for (int j = 0; j < d->n; ++j) {
-            population[i][j] = d->xmean[j] + d->sigmas[i] * normalrand();
+            population[i][j] = d->xmean[j] + d->sigmas[i] * d->normal();
             if (d->outputScreen)
                 std::cout << population[i][j] << std::endl;
         }

@@ -1,6 +1,5 @@
 #include "Optimizer_ES_CMA.h"
 #include "Optimizer_ES_CMAPrivate.h"
-#include "normalrand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,9 +163,10 @@ void Optimizer_ES_CMA::setStartPoint(const std::vector<double>& x0)
 
 std::vector<double> Optimizer_ES_CMA::normalrandVect() const
 {
-    std::vector<double> z(d_func()->n);
+    const Optimizer_ES_CMAPrivate* d = d_func();
+    std::vector<double> z(d->n);
     for (double& value : z)
-        value = normalrand();
+        value = d->normal();
     return z;
 }
 

@@ -5,6 +5,7 @@
 #include "velorinExporter.h"
 
 #include "jnxAbstractViewFactory.h"
+#include "jnxNumberText.h"
 
 #include <cmath>
 
@@ -62,7 +63,7 @@ QStringList velorinChartView::dataStringList() const
 {
     QStringList result;
     for (double value : qAsConst(d->values))
-        result << QString::number(value, 'g', 6);
+        result << QString::fromLatin1(jnxNumberText::text(value));
     return result;
 }
 

@@ -35,7 +35,7 @@ public:
     // Each string is read as a number; one that is not a number gives 0.
     void setData(const QStringList &values);
     QVector<double> data() const;
-    // The values written with 6 significant digits, as setData(QStringList) reads them.
+    // The values in the shortest form that reads back to each, as setData(QStringList) reads them.
     QStringList dataStringList() const;
 
     // Names and colour names as set; update() fills in what is missing.

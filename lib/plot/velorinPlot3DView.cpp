@@ -2,6 +2,7 @@
 
 #include "jnxAbstractViewFactory.h"
 #include "jnxContainerVector.h"
+#include "jnxNumberText.h"
 #include "velorinPlot3DLevelLines.h"
 #include "velorinPlot3DSurface.h"
 #include "velorinPlot3DTableColour.h"
@@ -72,12 +73,25 @@ void setAxisScaleType(Axis &axis, velorinPlot3DView::Scale scale)
         axis.setScale(new velorinPlot3DUnitScale);
 }
 
-void appendVector(QString &text, const jnxContainerVector<double> *values)
+// Appends the count of values, then each value, one a line, handing the
+// text to write each time it holds a piece; false once write refuses.
+bool appendVector(QByteArray &text, const jnxContainerVector<double> *values,
+                  const std::function<bool(const QByteArray &)> &write)
 {
+    constexpr int pieceSize = 1 << 16;
     const long long count = values->count();
-    text += QString::number(count) + QLatin1Char('\n');
-    for (long long i = 0; i < count; ++i)
-        text += QString::number(values->at(i), 'f', 12) + QLatin1Char('\n');
+    jnxNumberText::append(text, count);
+    text += '\n';
+    for (long long i = 0; i < count; ++i) {
+        jnxNumberText::append(text, values->at(i));
+        text += '\n';
+        if (text.size() >= pieceSize) {
+            if (!write(text))
+                return false;
+            text.resize(0);
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -121,13 +135,21 @@ QString velorinPlot3DView::identifier() const
 
 QString velorinPlot3DView::content() const
 {
+    QByteArray text;
+    writeContent([&text](const QByteArray &piece) {
+        text += piece;
+        return true;
+    });
+    return QString::fromLatin1(text);
+}
+
+bool velorinPlot3DView::writeContent(const std::function<bool(const QByteArray &)> &write) const
+{
     if (!d || !d->xValues || d->xValues->count() == 0)
-        return QString();
-    QString text = QStringLiteral("1\n");
-    appendVector(text, d->xValues);
-    appendVector(text, d->yValues);
-    appendVector(text, d->zValues);
-    return text;
+        return true;
+    QByteArray text("1\n");
+    return appendVector(text, d->xValues, write) && appendVector(text, d->yValues, write)
+        && appendVector(text, d->zValues, write) && (text.isEmpty() || write(text));
 }
 
 void velorinPlot3DView::clear()

@@ -35,8 +35,10 @@ public:
     static bool registered();
 
     QString identifier() const override;
-    // The surface text data: "1", then the count and values of x, y and z, one a line.
+    // The surface text data: "1", then the count and values of x, y and z,
+    // one a line, each value in the shortest form that reads back to it.
     QString content() const override;
+    bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const override;
     // Repaints; data and settings stay.
     void clear() override;
     QWidget *widget() override;

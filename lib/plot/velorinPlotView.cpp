@@ -10,6 +10,7 @@
 
 #include <jnxAbstractViewFactory.h>
 #include <jnxLogger.h>
+#include <jnxNumberText.h>
 
 #include <qwt_color_map.h>
 #include <qwt_legend.h>
@@ -324,23 +325,24 @@ QString velorinPlotView::content() const
     return QString::fromLatin1(text);
 }
 
-// Per curve: the sample count, then "x y" per sample with x as %.12f and y as
-// %.6g, in the C locale; every line ends with a line feed.
+// Per curve: the sample count, then "x y" per sample, each number in the
+// shortest form that reads back to it (jnxNumberText); every line ends with
+// a line feed.
 bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)> &write) const
 {
     if (!plotExists())
         return true;
     constexpr int pieceSize = 1 << 16;
     QByteArray text;
-    text.reserve(pieceSize + 64);
+    text.reserve(pieceSize + 2 * jnxNumberText::maximumLength + 2);
     for (const velorinPlotCurve *curve : d->curves) {
         const int size = curve->dataSize();
-        text += QByteArray::number(size);
+        jnxNumberText::append(text, static_cast<long long>(size));
         text += '\n';
         for (int i = 0; i < size; ++i) {
-            text += QByteArray::number(curve->sampleX(i), 'f', 12);
+            jnxNumberText::append(text, curve->sampleX(i));
             text += ' ';
-            text += QByteArray::number(curve->sampleY(i), 'g', 6);
+            jnxNumberText::append(text, curve->sampleY(i));
             text += '\n';
             if (text.size() >= pieceSize) {
                 if (!write(text))

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -257,6 +258,87 @@ TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
     EXPECT_TRUE(isolines->plotCurveList().isEmpty());
     EXPECT_EQ((QStringList{isolines->title(), isolines->axisTitleX(), isolines->axisTitleY()}), startUp);
     screenshot("isolinesEmptied");
+}
+
+namespace {
+
+// The bits of the values of a surface, compared exactly.
+QVector<quint64> bitsOf(const jnxContainerVector<double> *values)
+{
+    QVector<quint64> bits;
+    for (long long k = 0; values && k < values->count(); ++k) {
+        const double value = (*values)[k];
+        quint64 b;
+        std::memcpy(&b, &value, sizeof b);
+        bits.append(b);
+    }
+    return bits;
+}
+
+} // namespace
+
+// Four days of a sale over the counter and a coal plant's margins at a
+// strong elasticity: a value function below 1e-70 everywhere. Apply (the indifference price drawn again from the
+// value function shown) and the isolines on "Value function" see the surface
+// the run drew, right after the run and after the project was saved and
+// opened again in either form, which brings back the very doubles drawn.
+TEST_F(HJBEndToEnd, ValueFunctionsBelow1eMinus70ComeBackFromTheProjectForApplyAndIsolines)
+{
+    setMarket(0.05);
+    spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 5)));
+    setPortfolio();
+    portfolio->setUtility(0.003);
+    portfolio->setOtcElectricityProduction(40);
+    portfolio->setOtcPrice(150);
+    setGrid(11);
+    hjb->setEmissionMaxValue(100);
+    const QStringList ran = click(hjb, "Solver", "Simulate");
+    ASSERT_TRUE(ran.isEmpty()) << ran.join('\n').toStdString();
+    const QVector<quint64> drawn = bitsOf(surface("HJBValueFunctionSurface")->dataZ());
+    const QVector<quint64> initial = bitsOf(surface("HJBInitialValueFunctionSurface")->dataZ());
+    ASSERT_EQ(drawn.size(), 11 * 11);
+    const jnxContainerVector<double> *shown = surface("HJBValueFunctionSurface")->dataZ();
+    double low = (*shown)[0], high = (*shown)[0];
+    for (long long k = 0; k < shown->count(); ++k) {
+        low = std::min(low, (*shown)[k]);
+        high = std::max(high, (*shown)[k]);
+    }
+    ASSERT_GT(low, 0.0);
+    ASSERT_LT(high, 1e-70) << "lowest " << low;
+    ASSERT_LT(low, high);
+
+    const auto applyAndDrawIsolines = [&](const std::string &when) {
+        SCOPED_TRACE(when);
+        choosePage(hjb);
+        hjb->setAllowedSize(10);
+        const QStringList applied = click(hjb, "Indifference price", "Update");
+        EXPECT_TRUE(applied.isEmpty()) << applied.join('\n').toStdString();
+        EXPECT_GT(surface("HJBIndifferencePriceSurface")->numberOfPointsX(), 0);
+        EXPECT_TRUE(allFinite(surface("HJBIndifferencePriceSurface")->dataZ()));
+        EXPECT_EQ(bitsOf(surface("HJBValueFunctionSurface")->dataZ()), drawn);
+
+        hjb->setIsolinesGraph("Value function");
+        hjb->setIsolinesXaxis(0);
+        hjb->setIsolinesYaxis(1);
+        hjb->setIsolinesZvalues(QString::number(0.5 * (low + high), 'g', 17));
+        const QStringList isolinesRan = click(hjb, "Isolines", "Simulate");
+        EXPECT_TRUE(isolinesRan.isEmpty()) << isolinesRan.join('\n').toStdString();
+        auto *isolines = qobject_cast<velorinPlotView *>(hjb->hjbView()->views().value("HJBIsolines"));
+        ASSERT_TRUE(isolines);
+        EXPECT_FALSE(isolines->plotCurveList().isEmpty());
+        for (const velorinPlotCurve *curve : isolines->plotCurveList())
+            EXPECT_GT(curve->dataSize(), 1);
+    };
+    applyAndDrawIsolines("after the run");
+
+    for (const QString &file : saveInBothForms("tinyValueFunction")) {
+        openWindow();
+        const QStringList opened = openProject(file);
+        EXPECT_TRUE(opened.isEmpty()) << opened.join('\n').toStdString();
+        EXPECT_EQ(bitsOf(surface("HJBValueFunctionSurface")->dataZ()), drawn) << file.toStdString();
+        EXPECT_EQ(bitsOf(surface("HJBInitialValueFunctionSurface")->dataZ()), initial) << file.toStdString();
+        applyAndDrawIsolines("opened from " + file.toStdString());
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "velorinMainWindowTitleBar.h"
 #include "velorinWindowTestSuite.h"
 
+#include <jnxComposerWriter.h>
 #include <jnxRecentFilesMenu.h>
 
 #include <gtest/gtest.h>
@@ -323,6 +324,32 @@ TEST_F(MainWindowDocument, ACancelAfterTheGraphsRunEndedLeavesTheOpenWhole)
 
 // A refused calibration marks the earlier fit as a failed one does; opening
 // a project takes the mark away; while it shows, the form keeps its width.
+// Save writes a project in the form it was opened in, as its read found
+// it: a text project that another editor left with UTF-8 beyond ASCII stays
+// text, a binary one stays binary.
+TEST_F(MainWindowDocument, SaveKeepsTheFormTheProjectWasOpenedIn)
+{
+    QByteArray edited = contentOf(example());
+    ASSERT_TRUE(edited.startsWith("<!DOCTYPE jnx><jnx>"));
+    edited.replace("<jnx>", "<jnx><!-- caf\xc3\xa9 -->");
+    const QString text = directory.filePath("edited.vmq");
+    ASSERT_TRUE(writeBytes(text, edited));
+    const QString binary = directory.filePath("binary.vmq");
+    ASSERT_EQ(openProject(copyOfExample("source.vmq")), QStringList());
+    ASSERT_TRUE(saveProjectAs(binary, "Binary project (*.vmq)"));
+
+    for (const QString &file : {text, binary}) {
+        SCOPED_TRACE(file.toStdString());
+        openWindow();
+        ASSERT_EQ(openProject(file), QStringList());
+        DialogAnswerer saved;
+        ASSERT_TRUE(window->saveProject());
+        EXPECT_EQ(saved.messages(), QStringList());
+        EXPECT_EQ(contentOf(file).startsWith(jnxComposerWriter::binaryMagic()), file == binary);
+    }
+    EXPECT_TRUE(contentOf(text).startsWith("<!DOCTYPE jnx>"));
+}
+
 TEST_F(MainWindowDocument, TheEarlierCalibrationMarkGoesOnOpenAndLeavesTheFormItsWidth)
 {
     window->resize(1200, 750);

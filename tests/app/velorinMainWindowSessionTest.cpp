@@ -313,6 +313,14 @@ TEST_F(MainWindowSession, TheFailedOpenBoxSaysWhy)
     packed.write(jnxComposerWriter::binaryMagic() + QByteArray("damaged"));
     noise.close();
     packed.close();
+    // A node of an unknown type whose title, 10^7 characters, the box would
+    // lay out for minutes.
+    const QString unknown = directory.filePath("unknown.vmq");
+    QFile unknownFile(unknown);
+    ASSERT_TRUE(unknownFile.open(QIODevice::WriteOnly));
+    unknownFile.write("<!DOCTYPE jnx><jnx><node type=\"nosuchtype\" id=\"1\" title=\"" + QByteArray(10000000, 't')
+                      + "\"/></jnx>");
+    unknownFile.close();
 
     const struct
     {
@@ -322,6 +330,8 @@ TEST_F(MainWindowSession, TheFailedOpenBoxSaysWhy)
         {directory.filePath("missing.vmq"), "The file does not exist."},
         {garbage, "Not a composition document: "},
         {binary, "Damaged binary composition file " + binary},
+        {unknown, "Unknown node type \"nosuchtype\" of node \"" + QString(79, 't') + QChar(0x2026)
+                      + "\" (10000000 characters)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -58,8 +58,9 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// A value as the project stores it: six significant digits, or twelve
-// decimals for the abscissae of curves and the coordinates of surfaces.
+// A value as earlier versions stored it, which the example project keeps:
+// six significant digits, or twelve decimals for the abscissae of curves
+// and the coordinates of surfaces.
 QString digits(double value)
 {
     return QString::number(value, 'g', 6);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -244,11 +245,86 @@ TEST(CalibrationBoundedFit, boundsHoldingTheStartMakeItTheFit)
         std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 50, 10.0, 30));
         ASSERT_TRUE(calibration->compute(optimizer.get())) << calibration->get_error_message();
         EXPECT_EQ(calibration->get_best_model_param(), std::vector<double>({0.05, 0.01, 0.05}));
-        EXPECT_EQ(calibration->get_bound_notice(),
-                  "The " + calibration->modelTitle()
-                      + " fit lies on a bound: Mean reversion on its lower bound 0.05; Mean parameter on its lower "
-                        "bound 0.01; Volatility on its lower bound 0.05. Those bounds hold the fit, the series' own "
-                        "maximum lying beyond them: widen them to reach that maximum, or choose another model");
+        const std::string notice = calibration->get_bound_notice();
+        EXPECT_EQ(notice.rfind("The " + calibration->modelTitle()
+                                   + " fit lies on a bound: Mean reversion on its lower and upper bound 0.05",
+                               0),
+                  0u)
+            << notice;
+        EXPECT_NE(notice.find("; Mean parameter on its lower and upper bound 0.01"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("; Volatility on its lower and upper bound 0.05"), std::string::npos) << notice;
+        const std::string ending = ". Those bounds hold the fit: widen them to reach that maximum, or choose another model";
+        EXPECT_EQ(notice.substr(notice.size() - std::min(notice.size(), ending.size())), ending) << notice;
+    }
+}
+
+// The O-U² fit searches with an evolution strategy: five fits of one path
+// in one program, with either strategy and other draws of the process-wide
+// sequence between them, give the same bits.
+TEST(CalibrationRepeat, ouSquaredFitsOneSeriesTheSameEveryTime)
+{
+    Spot truth(Spot::OU);
+    truth.set_mean_reversion(2.0);
+    truth.set_mean(0.1);
+    truth.set_volatility(0.5);
+    truth.set_spot_scale(40.0);
+    const double dt = 1.0 / 24.0;
+    const std::vector<double> prices = simulatedPrices(truth, 20000, dt, 3);
+    for (Optimizer::Type type : {Optimizer::ES, Optimizer::ES_CMA}) {
+        std::vector<double> first;
+        for (int run = 0; run < 5; ++run) {
+            for (int draw = 0; draw < run * 7 + 1; ++draw)
+                std::rand();
+            Spot start(Spot::OU2);
+            start.set_mean_reversion(2.0);
+            start.set_mean(0.1);
+            start.set_volatility(0.5);
+            std::unique_ptr<Calibration> calibration(CalibrationFactory::createCalibration(Spot::OU2));
+            calibration->initParametersFromSpot(&start, tabBounds, prices, dt, 40.0);
+            std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(type, 0.0, 120, 0.5, 0));
+            ASSERT_TRUE(calibration->compute(optimizer.get())) << "run " << run << ": "
+                                                               << calibration->get_error_message();
+            if (run == 0)
+                first = calibration->get_best_model_param();
+            else
+                EXPECT_EQ(calibration->get_best_model_param(), first) << "strategy " << type << ", run " << run;
+        }
+    }
+}
+
+// A volatility held by equal bounds says on which side the series' own
+// maximum lies: above a bound far below the path's volatility, below one far
+// above it, while the other parameters are free.
+TEST(CalibrationBoundedFit, equalBoundsSayOnWhichSideTheMaximumLies)
+{
+    Spot truth(Spot::OU);
+    truth.set_mean_reversion(2.0);
+    truth.set_mean(0.1);
+    truth.set_volatility(0.5);
+    truth.set_spot_scale(40.0);
+    const double dt = 1.0 / 24.0;
+    const std::vector<double> prices = simulatedPrices(truth, 2000, dt, 7);
+    const struct
+    {
+        double volatility;
+        const char* side;
+    } cases[] = {{0.05, "above"}, {5.0, "below"}};
+    for (const auto& c : cases) {
+        std::map<std::string, double> bounds = tabBounds;
+        bounds["minVolatility"] = c.volatility;
+        bounds["maxVolatility"] = c.volatility;
+        CalibrationEXP_OU calibration;
+        Spot start(Spot::OU);
+        start.set_mean_reversion(1.0);
+        start.set_mean(0.0);
+        start.set_volatility(c.volatility);
+        calibration.initParametersFromSpot(&start, bounds, prices, dt, 40.0);
+        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(Optimizer::ES_CMA, 1e-6, 200, 10.0, 30));
+        ASSERT_TRUE(calibration.compute(optimizer.get())) << calibration.get_error_message();
+        EXPECT_EQ(calibration.get_bound_notice(),
+                  "The Exponential O-U fit lies on a bound: Volatility on its lower and upper bound "
+                      + std::string(c.volatility == 5.0 ? "5" : "0.05") + ", the series' own maximum lying " + c.side
+                      + " it. That bound holds the fit: widen it to reach that maximum, or choose another model");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Optimizer_ES_CMA.h"
 #include "Spot.h"
 #include "VarianceGammaLaw.h"
+#include "VarianceGammaReference.h"
 #include "VarianceGammaMoments.h"
 
 #include <gtest/gtest.h>
@@ -323,12 +324,15 @@ double worstDistributionError(const Law& law, const Expected& expected)
     const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
     const double min = -1.0, max = 1.0;
     const int n = 801;
-    const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, min, max, n);
+    std::vector<double> points;
+    for (int i = 0; i < n; ++i)
+        points.push_back(min + (max - min) * i / (n - 1));
+    const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, points);
     if (values.size() != std::size_t(n))
         return HUGE_VAL;
     double worst = 0.0;
     for (int i = 0; i < n; ++i)
-        worst = std::max(worst, std::fabs(values[i] - expected(min + (max - min) * i / (n - 1) - law.M * law.dt)));
+        worst = std::max(worst, std::fabs(values[i] - expected(points[i] - law.M * law.dt)));
     return worst;
 }
 
@@ -416,13 +420,84 @@ TEST(VarianceGammaLaw, distributionNearTheGammaLawWithinTheStatedBound)
     }
 }
 
+// The distribution against the mixture integrated from its definition
+// (VarianceGammaReference.h) at points 1e-6 to 1e-2 grid steps (of the
+// tab's -6..6 grid of 1000 points) on either side of M dt, where small
+// shapes put almost all of the mass, and across the body of the law: small
+// shapes to large, hours and days, sigma from 0 to 5.
+TEST(VarianceGammaLaw, distributionHoldsItsBoundNearTheMassAndInTheBody)
+{
+    const double hour = 1.0 / 8760.0, step = 12.0 / 999.0;
+    const struct
+    {
+        double theta, sigma, k, M, dt;
+    } laws[] = {{0.0, 0.5, 1.0, 0.3, hour},      {1.0, 0.05, 3000.0, 0.2, hour}, {-1.0, 0.05, 3000.0, 0.2, hour},
+                {-20.0, 0.001, 1e6, 0.1, hour},   {0.5, 0.0, 2.0, 0.1, hour},     {-0.5, 1e-3, 20.0, 0.1, 1.0 / 365},
+                {2.0, 5.0, 1.0, -0.1, hour},      {0.0, 5.0, 0.5, 0.0, 1.0},      {-3.0, 0.05, 5.0, 0.1, hour},
+                {1.0, 1e-6, 100.0, 0.2, hour},    {-20.0, 0.001, 1e6, 0.1, 1.0},  {1.0, 0.05, 3000.0, 0.2, 1.0},
+                {0.3, 2.0, 1e4, 0.1, 1.0},        {20.0, 1e-16, 0.01, 0.0, hour}, {-5.0, 1e-8, 1e-3, 0.0, hour},
+                {0.2, 5.0, 1e5, 0.0, hour},       {-0.3, 0.0, 0.5, 0.0, 1.0},     {0.3, 2.0, 1e8, 0.1, 1.0}};
+    for (const auto& law : laws) {
+        const double shape = law.k * law.dt, atom = law.M * law.dt;
+        SCOPED_TRACE("theta " + std::to_string(law.theta) + ", sigma " + std::to_string(law.sigma) + ", shape "
+                     + std::to_string(shape));
+        std::vector<double> points;
+        for (double offset : {1e-6, 1e-4, 1e-3, 1e-2})
+            for (double side : {-1.0, 1.0})
+                points.push_back(atom + side * offset * step);
+        const double mean = law.theta * law.dt, spread = std::sqrt((law.sigma * law.sigma + law.theta * law.theta / law.k) * law.dt);
+        for (int i = -30; i <= 30; ++i)
+            points.push_back(atom + mean + (i + 0.25) * 0.2 * spread);
+        const VarianceGammaLaw::Parameters p{law.theta, law.sigma, law.k, law.M};
+        const std::vector<double> values = VarianceGammaLaw::distribution(p, law.dt, points);
+        ASSERT_EQ(values.size(), points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double y = points[i] - atom;
+            EXPECT_NEAR(values[i], varianceGammaReference::distribution(y, law.theta, law.sigma, law.k, shape), 1e-4)
+                << "at M dt + " << y / step << " steps";
+        }
+    }
+}
+
+// The model curve of the tab's table is evaluated at the points of its first
+// column: with M dt on one of them and theta 0 the curve is 1/2 there,
+// though a point a rounding away would read nearly 0 or 1 (a shape of
+// 1/8192 puts almost all the mass within 1e-15 of M dt; a step of a power
+// of two keeps M dt on the point).
+TEST(VarianceGammaLaw, curveIsEvaluatedAtTheTablesOwnPoints)
+{
+    const double dt = 1.0 / 8192.0;
+    Spot spot(Spot::OU_VG);
+    spot.set_mean_reversion(0.5);
+    spot.set_mean(0.1);
+    CalibrationEXP_OU_VG vg;
+    vg.initParametersFromSpot(&spot, Bounds(), {20.0, 21.0, 19.0, 20.0, 22.0, 21.0}, dt, 20.0);
+    std::vector<double> column;
+    double x = -6.0;
+    for (int i = 0; i < 1000; ++i, x += 12.0 / 999.0)
+        column.push_back(x);
+    int checked = 0;
+    for (int i = 0; i < 1000; i += 7) {
+        if (column[i] == -6.0 + i * (12.0 / 999.0))
+            continue;
+        ++checked;
+        const std::vector<double> curve = vg.cdf_model(-6.0, 6.0, 1000, {0.0, 0.5, 1.0, column[i] / dt});
+        ASSERT_EQ(curve.size(), 1000u);
+        EXPECT_NEAR(curve[i], 0.5, 1e-4) << "at point " << i << ", " << column[i];
+    }
+    EXPECT_GT(checked, 10);
+}
+
 // A stop asked for ends the curve: the points left are not a number.
 TEST(VarianceGammaLaw, stopEndsTheCurve)
 {
     const VarianceGammaLaw::Parameters p{-0.02, 0.05, 0.5, 0.02};
     int polls = 0;
+    std::vector<double> points;
+    for (int i = 0; i < 1000; ++i)
+        points.push_back(-6.0 + 12.0 * i / 999);
     const std::vector<double> values =
-        VarianceGammaLaw::distribution(p, 1.0, -6.0, 6.0, 1000, [&polls] { return ++polls > 10; });
+        VarianceGammaLaw::distribution(p, 1.0, points, [&polls] { return ++polls > 10; });
     ASSERT_EQ(values.size(), 1000u);
     EXPECT_FALSE(std::isnan(values[9]));
     EXPECT_TRUE(std::isnan(values[10]));

@@ -96,7 +96,10 @@ TEST(ChartView, DataAsStrings)
     EXPECT_EQ(view.data(), (QVector<double>{1.5, 0}));
 
     view.setData(QVector<double>{1.0 / 3, 1234567.0, 0.00001});
-    EXPECT_EQ(view.dataStringList(), (QStringList{"0.333333", "1.23457e+06", "1e-05"}));
+    EXPECT_EQ(view.dataStringList(), (QStringList{"0.3333333333333333", "1234567", "1e-05"}));
+    // Each string reads back to its value.
+    view.setData(view.dataStringList());
+    EXPECT_EQ(view.data(), (QVector<double>{1.0 / 3, 1234567.0, 0.00001}));
 }
 
 TEST(ChartView, ValueTexts)

@@ -22,6 +22,8 @@
 #include "jnxComposerNodeRemote.h"
 #include "jnxLogger.h"
 #include "jnxFile.h"
+#include "jnxQuote.h"
+#include "jnxRepeatedMessages.h"
 #include "velorinSmallFileSystem.h"
 
 #include <QDir>
@@ -285,11 +287,24 @@ TEST_F(Document, WritesAsciiAndBinaryFilesThatReadBack)
     ASSERT_TRUE(writer.write(binary, jnxComposerWriter::Binary));
     EXPECT_FALSE(jnxIsBinary(ascii));
     EXPECT_TRUE(jnxIsBinary(binary));
-    for (const QString &file : {ascii, binary}) {
+    EXPECT_EQ(reader.fileType(), jnxComposerWriter::Ascii);
+    for (const QString &file : {binary, ascii}) {
         scene.clear();
         ASSERT_TRUE(reader.read(file));
         EXPECT_EQ(writer.toString(), text);
+        // The reader tells the form it read, for a save in the same form.
+        EXPECT_EQ(reader.fileType(), file == binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
     }
+    // A text file whose values hold UTF-8 beyond ASCII, as another editor
+    // may write it, is read as text and told so.
+    const QString utf8 = dir.filePath("utf8.vmq");
+    QFile edited(utf8);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write(docWrap(docLeaf(40, "caf\u00e9", "string", {"\u20ac"})).toUtf8());
+    edited.close();
+    ASSERT_TRUE(reader.read(binary));
+    ASSERT_TRUE(reader.read(utf8));
+    EXPECT_EQ(reader.fileType(), jnxComposerWriter::Ascii);
     EXPECT_FALSE(writer.write(dir.filePath("missing/x.vmq")));
     // The binary form is the ascii file as qUncompress() gives it back.
     QFile a(ascii), b(binary);
@@ -1366,6 +1381,47 @@ TEST_F(Document, ReadsRefusedEdgesAsAFailureNamingTheEdge)
     EXPECT_TRUE(criticals[1].contains("\"reader\" (id 4) input port 0")) << criticals[1].toStdString();
     // The container edge is made, and written back; the refused ones are not.
     EXPECT_EQ(scene.root()->edges().size(), 1);
+}
+
+// A node of a long title and thousands of edges to a port it lacks: the
+// messages quote the title by a prefix, and the refusals past the first
+// few are counted in one closing line.
+TEST_F(Document, RefusedEdgesOfALongTitleAreSaidBrieflyAndCounted)
+{
+    const QString title(100000, QLatin1Char('t'));
+    QString content = docLeaf(1, title, "integer", {"1"}) + docLeaf(2, "n", "integer", {"2"});
+    const int edges = 5000;
+    for (int k = 0; k < edges; ++k)
+        content += docEdge(2, 0, 1, k);
+    EXPECT_FALSE(reader.readString(docWrap(content)));
+    const int shown = jnxRepeatedMessages::shownPerKind;
+    ASSERT_EQ(criticals.size(), shown + 1);
+    for (int k = 0; k < shown; ++k) {
+        EXPECT_TRUE(criticals[k].startsWith(QStringLiteral("Edge from node \"n\" (id 2) output port 0 to node \"%1"
+                                                           "\u2026\" (100000 characters) (id 1) input port %2")
+                                                .arg(QString(jnxQuotedLength - 1, QLatin1Char('t')))
+                                                .arg(k)))
+            << criticals[k].left(300).toStdString();
+        EXPECT_TRUE(criticals[k].endsWith("refused: no such destination port")) << criticals[k].left(300).toStdString();
+        EXPECT_LT(criticals[k].size(), 400);
+    }
+    EXPECT_EQ(criticals.last(),
+              QStringLiteral("\u2026 and %1 more edges refused: no such destination port").arg(edges - shown));
+}
+
+// A node of an unknown type says so by a prefix of its title and type,
+// however long they are; every such node fails the read.
+TEST_F(Document, UnknownTypesAreQuotedByAPrefix)
+{
+    const QString title(1 << 20, QLatin1Char('u'));
+    const QString type(1000, QLatin1Char('k'));
+    EXPECT_FALSE(reader.readString(docWrap(docLeaf(1, title, type) + docLeaf(2, "b", "nosuchtype"))));
+    ASSERT_EQ(criticals.size(), 2);
+    EXPECT_EQ(criticals[0], QStringLiteral("Unknown node type \"%1\u2026\" (1000 characters) of node \"%2\u2026\" "
+                                           "(1048576 characters)")
+                                .arg(QString(jnxQuotedLength - 1, QLatin1Char('k')),
+                                     QString(jnxQuotedLength - 1, QLatin1Char('u'))));
+    EXPECT_EQ(criticals[1], "Unknown node type \"nosuchtype\" of node \"b\"");
 }
 
 namespace {

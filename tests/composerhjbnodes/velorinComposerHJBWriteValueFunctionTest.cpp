@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -309,6 +310,45 @@ TEST_F(velorinComposerHJBWriteValueFunction, ANameTheRunWasNotGivenIsNotWritten)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.bin")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere")));
     EXPECT_EQ(contents(working), QByteArray());
+}
+
+// A slice whose values leave the range of a double (below the smallest
+// normal one, or infinite) is told once a run, naming its time step; a new
+// run (time 0) tells again. Tiny normal values and zeros are no cause.
+TEST_F(velorinComposerHJBWriteValueFunction, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
+{
+    linkRequired();
+    inputs.link(node, 4, 9LL);
+    long long *time = inputs.link(node, 3, 0LL);
+    const double smallest = std::numeric_limits<double>::min();
+    const struct
+    {
+        long long time;
+        std::vector<double> values;
+        QString told;
+    } steps[] = {
+        {0, {-1.0, -1e-300, 0.0, smallest, -smallest, 1e-307}, QString()},
+        {1, {-1.0, -1e-300, 0.0, smallest, -smallest, 4.3e-319}, "at time step 1 of 9: 1 of its 6 values"},
+        {2, {-1e-320, -1e-320, 0.0, 1e-310, 1.0, 1.0}, QString()},
+        {0, {-1e-320, -1e-320, 0.0, 1e-310, 1.0, 1.0}, "at time step 0 of 9: 3 of its 6 values"},
+        {0, {-1.0, std::numeric_limits<double>::infinity(), 0.0, 1.0, 1.0, 1.0}, "at time step 0 of 9: 0 of its 6 values"},
+    };
+    for (const auto &step : steps) {
+        *time = step.time;
+        assign(valueFunction, step.values);
+        MessageCapture capture(1);
+        node.run();
+        if (step.told.isEmpty()) {
+            EXPECT_EQ(capture.messages(), QStringList()) << step.time;
+            continue;
+        }
+        ASSERT_EQ(capture.messages().size(), 1) << step.time;
+        EXPECT_TRUE(capture.messages().first().startsWith("The value function leaves the range of a double " + step.told))
+            << capture.messages().first().toStdString();
+        EXPECT_TRUE(capture.messages().first().endsWith(
+            "so the slices from there on are not right. Shorten the horizon, or lower the utility's elasticity (HJB "
+            "Write Value Function node)."));
+    }
 }
 
 // Given a relative name, the run takes it against its folder.

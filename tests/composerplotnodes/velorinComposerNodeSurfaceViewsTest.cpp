@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -128,6 +130,57 @@ TEST_F(SurfaceNodeTest, InlineTextRoundTripAndTimeGate)
     file.value = "1\n3\n0\n1\n";
     fromText.run();
     EXPECT_EQ(capture.messages(), QStringList{"malformed surface text in SurfacePlot node!"});
+}
+
+// A surface of values far below the fixed decimals of earlier versions (a
+// value function near 1e-75, subnormal and negative zero ones) comes back
+// from its text bit for bit; the text of an earlier version reads as it did.
+TEST_F(SurfaceNodeTest, TinyValuesComeBackFromTheTextBitForBit)
+{
+    const QVector<QVector<double>> surfaces{
+        {1e-75, 2.5e-75, -3.75e-76, 1e-300, std::numeric_limits<double>::denorm_min(), -0.0},
+        {1.0 / 3.0, -2.0 / 3.0, 1e300, 123456789.123456789, 0.1, 5e-310},
+    };
+    const auto bits = [](const QVector<double> &values) {
+        QVector<quint64> result;
+        for (double value : values) {
+            quint64 b;
+            std::memcpy(&b, &value, sizeof b);
+            result.append(b);
+        }
+        return result;
+    };
+    link(node, 2, x);
+    link(node, 3, y);
+    link(node, 4, z);
+    for (const QVector<double> &surface : surfaces) {
+        fill(z.value, surface);
+        node.run();
+        const QString text = view->content();
+        fill(z.value, {7, 7, 7, 7, 7, 7});
+        node.run();
+
+        velorinComposerNodePlot3DView fromText;
+        Source<QString> file(text), other("surfaceNodeTest");
+        link(fromText, 0, file);
+        link(fromText, 11, other);
+        MessageCapture capture;
+        fromText.run();
+        EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+        EXPECT_EQ(bits(values(view->dataZ())), bits(surface)) << text.toStdString();
+        EXPECT_EQ(values(view->dataX()), (QVector<double>{0, 1, 2}));
+    }
+
+    velorinComposerNodePlot3DView earlier;
+    Source<QString> file(QStringLiteral("1\n3\n0.000000000000\n1.000000000000\n2.000000000000\n\n2\n"
+                                        "0.000000000000\n10.000000000000\r\n6\n0.333333333333\n-2.5\n1.23457e+06\n"
+                                        " 4\n+5\n0.000000000000\n")),
+        other("surfaceNodeTest");
+    link(earlier, 0, file);
+    link(earlier, 11, other);
+    earlier.run();
+    EXPECT_EQ(values(view->dataY()), (QVector<double>{0, 10}));
+    EXPECT_EQ(values(view->dataZ()), (QVector<double>{0.333333333333, -2.5, 1.23457e+06, 4, 5, 0}));
 }
 
 // Evaluated on another thread, as the host evaluates, a time step refreshed

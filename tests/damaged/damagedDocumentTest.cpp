@@ -1,7 +1,8 @@
 // Damaged and hostile composition documents, opened as projects the way the
 // main window opens them (its tab container: the composer tab with the four
 // analysis tabs linked, compositionOpen, the plug-ins loaded). Each document is opened in a
-// child process (this program run with --open <file>) under a time bound: it
+// child process (this program run with --open <file>, or --open-on-composer
+// <file> with the Composer page shown) under a time bound: it
 // must end normally, refused or with a failed run, and say why; a signal, an
 // abort or a hang fails the case. Projects the program saved itself must
 // open with no message and show every graph they store.
@@ -16,14 +17,19 @@
 #include "velorinPortfolioView.h"
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
+#include "velorinComposerTab.h"
 #include "velorinTab.h"
 #include "velorinViewDataTestSupport.h"
+#include "velorinWaitUntil.h"
 
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
 
 #include <jnxComposerDocumentScanner.h>
 #include <jnxComposerReader.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
+#include <jnxComposerView.h>
 #include <jnxLogger.h>
 #include <jnxPluginManager.h>
 
@@ -32,10 +38,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QLabel>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -46,6 +57,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -102,6 +114,66 @@ int openDocument(const QString &path)
     const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
                                 .isEmpty();
     std::printf("%s\n", !opened ? refusedTag : (failedRun ? failedTag : ranTag));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Opens path on the Composer page, shown, then clicks the first node of the
+// composition and hovers it as a user would; prints what was said, whether
+// the node was drawn and selected, the length of the tip shown, the node
+// editor's note, the outcome and the peak memory.
+int openOnComposerPage(const QString &path)
+{
+    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+    jnxPluginManager::instance()->initialize();
+
+    QMutex mutex;
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
+        QMutexLocker locker(&mutex);
+        logged << message.left(1000);
+    });
+
+    velorinTab tabs;
+    tabs.resize(1000, 700);
+    tabs.findChild<QTabWidget *>()->setCurrentWidget(tabs.findChild<velorinComposerTab *>());
+    tabs.show();
+    if (!QTest::qWaitForWindowExposed(&tabs, velorinWaitDeadlineMs))
+        return 1;
+    DialogAnswerer answerer;
+    const bool opened = tabs.compositionOpen(path);
+    // The view draws once control returns to the event loop.
+    QCoreApplication::processEvents();
+    jnxComposerView *view = tabs.findChild<jnxComposerView *>();
+    const jnxComposerScene *scene = view->composerScene();
+    jnxComposerSceneNode *node = scene && !scene->root()->nodes().isEmpty() ? scene->root()->nodes().first() : nullptr;
+    if (QGraphicsItem *item = node ? view->nodeItem(node) : nullptr) {
+        // Inside the box or frame, clear of its ports and of what it holds.
+        const QPointF point = item->sceneBoundingRect().topLeft() + QPointF(8, 6);
+        view->centerOn(point);
+        const QPoint at = view->mapFromScene(point);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(view->viewport(), at);
+        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &hover);
+        std::printf("DRAWN %s\n", view->selectedNode() == node ? "selected" : "not selected");
+        std::printf("TIP %d\n", QToolTip::isVisible() ? QToolTip::text().size() : 0);
+        const auto *note = tabs.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
+        std::printf("EDITOR NOTE %s\n", note ? qPrintable(note->text()) : "");
+    } else {
+        std::printf("DRAWN none\n");
+    }
+    jnxLogger::instance()->unsubscribe(key);
+
+    QMutexLocker locker(&mutex);
+    for (const QString &message : logged)
+        std::printf("LOG %s\n", qPrintable(message));
+    for (const QString &message : answerer.messages())
+        std::printf("BOX %s\n", qPrintable(message.simplified()));
+    std::printf("%s\n", opened ? ranTag : refusedTag);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
@@ -551,6 +623,94 @@ bool writeLargeDocument(const QString &name, const QString &path)
     return true;
 }
 
+// Documents that cost the window, not the reader, generated as their case
+// runs, plain and compressed (a name ending in "_compressed.vmq"): messages
+// that would repeat a long title, plants beyond what the portfolio holds,
+// a string list's long line in the node editor.
+struct WindowCase
+{
+    const char *file;
+    // The outcome from an analysis page and on the Composer page, and a
+    // part of what a refusal says (a document shown or run says nothing).
+    const char *analysisOutcome;
+    const char *composerOutcome;
+    const char *message;
+    // The start of the node editor's note once the node is selected.
+    const char *editorNote;
+};
+
+const WindowCase windowCases[] = {
+    // A node of a 100 000-character title and 5000 edges to a port it lacks.
+    {"long_title_many_refused_edges.vmq", refusedTag, refusedTag,
+     "\u2026 and 4997 more edges refused: no such destination port", nullptr},
+    {"long_title_many_refused_edges_compressed.vmq", refusedTag, refusedTag,
+     "\u2026 and 4997 more edges refused: no such destination port", nullptr},
+    // A node of an unknown type with a title of 10^7 characters.
+    {"unknown_type_long_title.vmq", refusedTag, refusedTag,
+     "Unknown node type \"nosuchtype\" of node \"ttttttttt", nullptr},
+    {"unknown_type_long_title_compressed.vmq", refusedTag, refusedTag, "(10000000 characters)", nullptr},
+    // Plants beyond what the portfolio holds, and at its bound.
+    {"twenty_thousand_plants.vmq", refusedTag, ranTag,
+     "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr},
+    {"twenty_thousand_plants_compressed.vmq", refusedTag, ranTag,
+     "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr},
+    {"plants_at_the_bound.vmq", ranTag, ranTag, nullptr, nullptr},
+    {"plants_at_the_bound_compressed.vmq", ranTag, ranTag, nullptr, nullptr},
+    // A string list of one line of 300 000 and of 10^6 characters.
+    {"long_string_list_line.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
+    {"long_string_list_line_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
+    {"long_string_list_line_1M_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 1000000 characters"},
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
+
+// Writes the window's document of that name to path; false for a name of none.
+bool writeWindowDocument(const QString &name, const QString &path)
+{
+    bool known = false;
+    for (const WindowCase &c : windowCases)
+        known = known || name == QLatin1String(c.file);
+    if (!known)
+        return false;
+    const auto node = [](int id, const QByteArray &type, const QByteArray &title, const QByteArray &value) {
+        return "<node type=\"" + type + "\" id=\"" + QByteArray::number(id) + "\" title=\"" + title + "\"><value>" + value
+            + "</value></node>";
+    };
+    QByteArray start = "<!DOCTYPE jnx><jnx>";
+    QByteArray filler = "t";
+    qint64 fill = 0;
+    QByteArray end;
+    if (name.startsWith(QLatin1String("long_title_"))) {
+        start += "<node type=\"integer\" id=\"1\" title=\"";
+        fill = 100000;
+        end = "\"><value>1</value></node>" + node(2, "integer", "n", "2");
+        for (int port = 0; port < 5000; ++port)
+            end += "<edge><source node=\"2\" id=\"0\"/><destination node=\"1\" id=\"" + QByteArray::number(port)
+                + "\"/></edge>";
+    } else if (name.startsWith(QLatin1String("unknown_type_"))) {
+        start += "<node type=\"nosuchtype\" id=\"1\" title=\"";
+        fill = 10000000;
+        end = "\"/>";
+    } else if (name.contains(QLatin1String("plants"))) {
+        const int plants = name.startsWith(QLatin1String("twenty_")) ? 20000 : 1000;
+        for (int k = 1; k <= plants; ++k)
+            start += node(k, "integer", "powerPlantName " + QByteArray::number(k) + " - p" + QByteArray::number(k), "1");
+    } else {
+        start += "<node type=\"stringList\" id=\"1\" title=\"items\"><value>";
+        filler = "x";
+        fill = name.contains(QLatin1String("_1M")) ? 1000000 : 300000;
+        end = "</value></node>";
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)
+        || !writeDocument(out, start, filler, fill, end + "</jnx>", name.endsWith(QLatin1String("_compressed.vmq"))))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return true;
+}
+
 // What a child said when it opened a document.
 struct Opened
 {
@@ -563,7 +723,8 @@ struct Opened
 
 // Opens file (relative to the documents' folder, or a generated document
 // written first into a folder of its own) in a child process.
-Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr)
+// On the Composer page when onComposerPage (see openOnComposerPage()).
+Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false)
 {
     QTemporaryDir config;
     QTemporaryDir documents;
@@ -577,6 +738,8 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
             ADD_FAILURE() << "cannot write " << path.toStdString();
     }
     if (writeLargeDocument(path, documents.filePath(path)))
+        path = documents.filePath(path);
+    if (writeWindowDocument(path, documents.filePath(path)))
         path = documents.filePath(path);
     const QByteArray other = otherDocument(path);
     if (!other.isEmpty()) {
@@ -593,7 +756,7 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
     child.setProcessEnvironment(environment);
     // The surface file is named relatively to the documents' folder.
     child.setWorkingDirectory(VELORIN_REPRO_DIR);
-    child.start(QCoreApplication::applicationFilePath(), {"--open", path});
+    child.start(QCoreApplication::applicationFilePath(), {onComposerPage ? "--open-on-composer" : "--open", path});
     Opened opened;
     if (!child.waitForStarted())
         return opened;
@@ -654,6 +817,63 @@ TEST_P(LargeDocumentTest, IsRefusedSayingWhyOrReadWithinBounds)
     ASSERT_EQ(peak.size(), 1);
     EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
 }
+
+class WindowDocumentTest : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+// Opened from an analysis page and on the Composer page (its first node
+// selected and hovered), each ends within 30 s and 1.5 GB, refused saying
+// why or shown; what it says is a few lines, whatever the document repeats.
+TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
+{
+    const WindowCase &c = GetParam();
+    for (const bool onComposerPage : {false, true}) {
+        SCOPED_TRACE(onComposerPage ? "on the Composer page" : "from an analysis page");
+        const Opened opened = openInChild(c.file, 30000, nullptr, onComposerPage);
+        SCOPED_TRACE(opened.all.left(4000).toStdString());
+        ASSERT_TRUE(opened.finished) << "no end within 30 s";
+        ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
+        ASSERT_EQ(opened.code, 0);
+        const std::string outcome = onComposerPage ? c.composerOutcome : c.analysisOutcome;
+        EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), outcome);
+        const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
+        if (outcome == refusedTag) {
+            EXPECT_FALSE(said.filter(QString::fromUtf8(c.message)).isEmpty()) << c.message;
+        } else {
+            EXPECT_EQ(said, QStringList());
+        }
+        EXPECT_LT(opened.all.size(), 20000) << "said too much";
+        if (onComposerPage && QLatin1String(c.composerOutcome) == QLatin1String(ranTag)) {
+            EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN selected"));
+            const QStringList note = opened.lines.filter(QRegExp("^EDITOR NOTE"));
+            ASSERT_EQ(note.size(), 1);
+            EXPECT_TRUE(note.first().startsWith(QStringLiteral("EDITOR NOTE ") + (c.editorNote ? c.editorNote : "")))
+                << note.first().toStdString();
+        }
+        const QStringList peak = opened.lines.filter(QRegExp("^PEAK MB "));
+        ASSERT_EQ(peak.size(), 1);
+        EXPECT_LE(peak.first().mid(8).toLongLong(), 1536);
+    }
+}
+
+// A project of plants at the bound restores each one, in order.
+TEST(DamagedDocument, PlantsAtTheBoundAreEachRestored)
+{
+    const Opened opened = openInChild("plants_at_the_bound_compressed.vmq", 30000);
+    SCOPED_TRACE(opened.all.left(4000).toStdString());
+    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    const QStringList plants = opened.lines.filter(QRegExp("^PLANT "));
+    ASSERT_EQ(plants.size(), 1000);
+    EXPECT_EQ(plants.first(), "PLANT p1");
+    EXPECT_EQ(plants.last(), "PLANT p1000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, WindowDocumentTest, ::testing::ValuesIn(windowCases),
+                         [](const ::testing::TestParamInfo<WindowCase> &info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // A sound chain of a few thousand loops opens and runs within seconds (a
 // read that walked the chain again for every loop took minutes).
@@ -940,6 +1160,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0)
         return openDocument(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--open-on-composer") == 0)
+        return openOnComposerPage(QString::fromLocal8Bit(argv[2]));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

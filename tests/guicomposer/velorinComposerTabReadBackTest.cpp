@@ -421,6 +421,9 @@ TEST_F(ReadBackTest, ValuesOutOfRangeOrOfAnotherKindAreRefused)
         {"taxRate", "integer", "5", [p] { return real(p->taxRate()); }, {}},
         {"numberOfBins", "real", "12", [t] { return QString::number(t->numberOfBins()); }, {}},
         {"startDate", "integer", "3", [s] { return s->startDate(); }, {}},
+        // A date of 100 000 words: each split into a day name and a month
+        // would be tried, each joining the words anew.
+        {"endDate", "string", "Wed " + QString("Jan ").repeated(100000) + "1 2025", [s] { return s->endDate(); }, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE((row.title + " " + row.kind + " " + row.value).toStdString());

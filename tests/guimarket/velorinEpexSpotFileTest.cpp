@@ -62,6 +62,8 @@ const QString outside = QStringLiteral(
 // week.csv: 07/01/2013, 06/01/2013, 05/01/2013 with Hour h of day d at d * 100 + h.
 // daylightsaving.csv: 28/10/2012 with Hour 3A 2831 and Hour 3B 2832, else 2800 + h;
 // 27/10/2012 with Hour 3A 2703 and Hour 3B empty, else 2700 + h.
+// quoted.csv: week.csv with the price cells quoted ("701.108"); zeros.csv:
+// its days with every price cell empty or 0.
 const ReadCase readCases[] = {
     {"oneDayEightToSeventeen", "week.csv", QDate(2013, 1, 6), 8, QDate(2013, 1, 6), 17, velorinEpexSpotFile::Read,
      hours(600, 9, 18), QString()},
@@ -107,6 +109,15 @@ const ReadCase readCases[] = {
      velorinEpexSpotFile::OutsidePeriod, {}, outside.arg("05/01/2013", "07/01/2013")},
     {"dateTextsAreNotSubstitutedTwice", "percent.csv", QDate(2014, 1, 1), 0, QDate(2014, 1, 1), 23,
      velorinEpexSpotFile::OutsidePeriod, {}, outside.arg("%2 end of data", "31/12/2010")},
+    {"quotedCellsSayThatNoneReadsAsANumber", "quoted.csv", QDate(2013, 1, 1), 0, QDate(2013, 12, 31), 23,
+     velorinEpexSpotFile::OutsidePeriod, {},
+     QStringLiteral("No price cell of the reference period (01/01/2013 to 31/12/2013) in the Epex spot file reads as "
+                    "a number: 72 cell(s) hold text that is not a number, the first on 05/01/2013 at Hour 1 "
+                    "(\"501.108\"). Prices must be plain numbers, such as 49.108.")},
+    {"periodOfEmptyAndZeroCellsSaysSo", "zeros.csv", QDate(2013, 1, 6), 0, QDate(2013, 1, 6), 23,
+     velorinEpexSpotFile::OutsidePeriod, {},
+     QStringLiteral("The Epex spot file holds no price of the reference period (06/01/2013 to 06/01/2013): its cells "
+                    "there are empty or 0.")},
     {"missingFile", "missing.csv", QDate(2013, 1, 5), 0, QDate(2013, 1, 5), 23, velorinEpexSpotFile::NotOpened, {},
      QString()},
 };

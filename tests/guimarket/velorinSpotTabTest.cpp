@@ -1001,7 +1001,7 @@ TEST_F(SpotTabTest, aLongExchangeFileIsReadAsideAndItsCancelChangesNothing)
     EXPECT_EQ(readAll(cwd.filePath("long.txt")), QString(earlier)) << "the user's own file was replaced";
 }
 
-TEST_F(SpotTabTest, conversionNeverWritesOverItsInputNorReportsAFailedWrite)
+TEST_F(SpotTabTest, conversionNeverWritesOverItsInputAndTellsOfAFailedWrite)
 {
     WorkingDirectory cwd;
     QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
@@ -1022,14 +1022,17 @@ TEST_F(SpotTabTest, conversionNeverWritesOverItsInputNorReportsAFailedWrite)
     }
     EXPECT_EQ(readAll(prices), exchange);
 
-    // A spot price file that cannot be written.
+    // A spot price file that cannot be written: the user is told which and why.
     ASSERT_TRUE(QDir().mkpath(velorinWorkFiles::path("week.txt")));
     tab->setEpexSpotFileName(fixture("week.csv"));
     {
         MessageCapture capture;
         DialogAnswerer answerer;
         QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
-        EXPECT_TRUE(answerer.messageBoxes.isEmpty());
+        EXPECT_EQ(answerer.messages(),
+                  QStringList("The calibration could not be done: the spot price file "
+                              + QFileInfo(velorinWorkFiles::path("week.txt")).absoluteFilePath()
+                              + " could not be written (a folder has its name)."));
         EXPECT_TRUE(MessageCapture::messages().contains("Unable to write file " + velorinWorkFiles::path("week.txt")));
     }
     EXPECT_EQ(simple.count(), 0);

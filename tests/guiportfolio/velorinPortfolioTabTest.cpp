@@ -375,6 +375,39 @@ TEST_F(PortfolioTabTest, removingTheMiddlePlantByItsButtonKeepsTheOthers)
     EXPECT_EQ(tab->powerPlantName(0), "");
 }
 
+// The tab holds up to its bound of plants: "Add" is disabled there and
+// enabled again once one goes; every box added gets the form's field width.
+TEST_F(PortfolioTabTest, plantsAreAddedUpToTheBoundAndNoFurther)
+{
+    QPushButton *add = button("Power plants", "New");
+    ASSERT_TRUE(add);
+    const unsigned int bound = velorinPortfolioTab::maximumPowerPlants;
+    while (tab->numberOfPowerPlants() < bound - 1)
+        tab->powerAdded();
+    EXPECT_TRUE(add->isEnabled());
+    click(add);
+    ASSERT_EQ(tab->numberOfPowerPlants(), bound);
+    EXPECT_FALSE(add->isEnabled());
+    tab->powerAdded();
+    click(add);
+    EXPECT_EQ(tab->numberOfPowerPlants(), bound);
+    const QList<velorinGroupBox *> boxes = plantBoxes();
+    ASSERT_EQ(boxes.size(), int(bound));
+    for (velorinGroupBox *box : {boxes.first(), boxes.at(int(bound) / 2), boxes.last()})
+        for (const char *tag : {"name", "emission", "cost", "capacity"})
+            EXPECT_EQ(box->fieldFromTag(tag)->width(), 100) << tag;
+
+    QPushButton *apply = nullptr;
+    for (QPushButton *b : boxes.last()->findChildren<QPushButton *>())
+        if (b->text() == "Apply")
+            apply = b;
+    click(apply);
+    EXPECT_EQ(tab->numberOfPowerPlants(), bound - 1);
+    EXPECT_TRUE(add->isEnabled());
+    tab->clean();
+    EXPECT_TRUE(add->isEnabled());
+}
+
 TEST_F(PortfolioTabTest, theReferencePeriodFollowsTheMarketTab)
 {
     spotTab->setEndDate(velorinWallClock::dateText(QDate(2011, 6, 30)));

@@ -301,3 +301,82 @@ TEST_F(ShownNodeEditor, NodesOutsideTheSceneAreNeverEdited)
     EXPECT_EQ(editor.node(), nullptr);
     typeAndEnter(value, "2");
 }
+
+// A title or value longer than the editor edits is shown by its prefix,
+// read-only, with a note; whatever the user does there, the node keeps it
+// whole. One at the bound stays editable.
+TEST_F(ShownNodeEditor, LongTitlesAndValuesAreShownByAPrefixReadOnlyAndKeptWhole)
+{
+    const int bound = jnxComposerSceneNodeEditor::maximumEdited;
+    const QChar ellipsis(0x2026);
+    auto *note = editor.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
+    auto *apply = editor.findChild<QPushButton *>();
+    ASSERT_TRUE(note && apply);
+    jnxComposerSceneNode *items = node("items");
+    jnxComposerSceneNode *name = node("name");
+    QStringList shortItems;
+    for (int k = 0; k < 40000; ++k)
+        shortItems << "ab";
+    struct Case
+    {
+        const char *what;
+        jnxComposerSceneNode *node;
+        QString title;
+        QStringList values;
+        bool titleCut;
+        bool valueCut;
+        QString note;
+    };
+    const Case cases[] = {
+        {"one line of 300000", items, "items", {QString(300000, 'x')}, false, true,
+         QStringLiteral("The value holds 300000 characters, more than are edited here: its first %1 are shown, "
+                        "read-only.").arg(bound - 1)},
+        {"many short items", items, "items", shortItems, false, true, "The value holds 119999 "},
+        {"items at the bound", items, "items", {QString(bound - 2, 'y'), "z"}, false, false, QString()},
+        {"a long string", name, "name", {QString(40000, 's')}, false, true, "The value holds 40000 "},
+        {"a long title", name, QString(100000, 't'), {"abc"}, true, false, "The title holds 100000 "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.node->setTitle(c.title);
+        c.node->wrapee()->setValues(c.values);
+        scene.setModified(false);
+        editor.setNode(c.node);
+        const bool isList = c.node == items;
+        const QString shownValue = isList ? list->toPlainText() : value->text();
+        const QString whole = c.values.join(isList ? "\n" : ", ");
+        EXPECT_EQ(shownValue, c.valueCut ? whole.left(bound - 1) + ellipsis : whole);
+        EXPECT_EQ(title->text(), c.titleCut ? c.title.left(bound - 1) + ellipsis : c.title);
+        EXPECT_EQ(title->isReadOnly(), c.titleCut);
+        EXPECT_EQ(isList ? list->isReadOnly() : value->isReadOnly(), c.valueCut);
+        if (isList) {
+            EXPECT_EQ(apply->isEnabled(), !c.valueCut);
+        }
+        EXPECT_EQ(note->isVisible(), !c.note.isEmpty());
+        EXPECT_TRUE(note->text().startsWith(c.note)) << note->text().toStdString();
+
+        // Typed into, entered, applied and left: nothing is written.
+        if (c.titleCut || c.valueCut) {
+            typeAndEnter(title, "typed");
+            if (isList) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton);
+                QTest::keyClicks(list, "typed");
+                QTest::mouseClick(apply, Qt::LeftButton);
+            } else {
+                typeAndEnter(value, "typed");
+            }
+            title->setFocus();
+            value->setFocus();
+            title->setFocus();
+            EXPECT_EQ(c.node->title(), c.titleCut ? c.title : QString("typed"));
+            EXPECT_EQ(c.node->wrapee()->values(), c.valueCut ? c.values : QStringList("typed"));
+        }
+    }
+    // An editable value is written as before.
+    editor.setNode(items);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton);
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(list, "!");
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(items->wrapee()->values(), QStringList({QString(bound - 2, 'y'), "z!"}));
+}

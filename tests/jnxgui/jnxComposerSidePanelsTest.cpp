@@ -107,6 +107,26 @@ TEST_F(LoggerAtWarnings, LogViewKeepsTheLastLinesOnly)
     EXPECT_EQ(shown.first(), QString::number(extra));
 }
 
+// A message is kept by a prefix: the view holds no more than its bound on
+// lines times its bound on a message, whatever is logged.
+TEST_F(LoggerAtWarnings, LogViewKeepsAPrefixOfEachLongMessage)
+{
+    jnxLogView view;
+    const int bound = jnxLogView::maximumMessageLength;
+    const QString title(1 << 20, 't');
+    jnxLog(256, "Unknown node type of node " + title);
+    jnxLog(256, QString("line\n").repeated(100000) + "last");
+    jnxLog(17, "after them");
+    ASSERT_TRUE(velorinWaitUntil([&] { return view.text().endsWith("after them"); }));
+    const QStringList shown = lines(view);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), ("Unknown node type of node " + title).left(bound - 1) + QChar(0x2026));
+    // The many lines of the second message, cut within its bound.
+    EXPECT_EQ(shown.filter(QRegExp("^line$")).size(), (bound - 1) / 5);
+    EXPECT_FALSE(shown.contains("last"));
+    EXPECT_LE(view.text().size(), 2 * bound + 20);
+}
+
 TEST_F(LoggerAtWarnings, LogViewDestroyedWhileWorkersLogIsSafe)
 {
     for (int round = 0; round < 20; ++round) {

@@ -267,7 +267,7 @@ TEST_F(CalibrationTest, VarianceGammaFirstStepNamesTheModelChosen)
 }
 
 // Both fits of O-U-V-G read the volatility's bounds: a volatility held by
-// its upper bound is told at most once, by the variance-gamma fit that keeps
+// its upper bound is told exactly once, by the variance-gamma fit that keeps
 // it, never by the O-U first step, whose volatility is not kept.
 TEST_F(CalibrationTest, VarianceGammaTellsOfTheVolatilityBoundOnce)
 {
@@ -281,7 +281,29 @@ TEST_F(CalibrationTest, VarianceGammaTellsOfTheVolatilityBoundOnce)
     const QStringList first = capture.messages().filter("Mean reversion on its");
     ASSERT_EQ(first.size(), 1) << capture.messages().join('\n').toStdString();
     EXPECT_FALSE(first.first().contains("Volatility")) << first.first().toStdString();
-    EXPECT_LE(capture.messages().filter("Volatility on its upper bound").size(), 1);
+    const QStringList told = capture.messages().filter("Volatility on its upper bound");
+    ASSERT_EQ(told.size(), 1) << capture.messages().join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains("The Exponential O-U V-G fit")) << told.first().toStdString();
+}
+
+// Five runs of the O-U² fit on one series and the same fields, other draws
+// of the process-wide sequence between them, give the same bits.
+TEST_F(CalibrationTest, OUSquaredRunsGiveTheSameFitEveryTime)
+{
+    std::vector<double> first;
+    for (int run = 0; run < 5; ++run) {
+        for (int draw = 0; draw < 3 * run + 1; ++draw)
+            std::rand();
+        const std::unique_ptr<Spot> ou2 = makeSpot(Spot::OU2, kappa, mu, sigma);
+        process->setSpot(ou2.get());
+        ASSERT_EQ(process->update(), 0) << "run " << run;
+        const std::vector<double> fit = {process->spot()->get_mean_reversion(), process->spot()->get_mean(),
+                                         process->spot()->get_volatility()};
+        if (run == 0)
+            first = fit;
+        else
+            EXPECT_EQ(fit, first) << "run " << run;
+    }
 }
 
 TEST_F(CalibrationTest, FailureLeavesTheEarlierResults)

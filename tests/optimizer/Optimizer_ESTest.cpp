@@ -1,3 +1,4 @@
+#include "OptimizerFactory.h"
 #include "OptimizerTestFunctions.h"
 #include "Optimizer_ES.h"
 #include "Optimizer_ESPrivate.h"
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -52,6 +55,28 @@ TEST(Optimizer_ES, FirstPopulationDrawsStepThenCoordinates)
         EXPECT_DOUBLE_EQ(population[i][1], -2.0 + step * normalrand());
     }
     EXPECT_EQ(es.getEvalNumber(), 3);
+}
+
+// Seeded, both strategies draw from their own stream: the same seed gives
+// the same population whatever the process-wide sequence did in between,
+// another seed another one.
+TEST(Optimizer_ES, SeededStrategiesDrawFromTheirOwnStream)
+{
+    const auto population = [](Optimizer::Type type, std::uint64_t seed, unsigned int processSeed) {
+        std::unique_ptr<Optimizer> optimizer(OptimizerFactory::optimizerCreate(type, 0.0, 10, 1.0, 6));
+        optimizer->setSeed(seed);
+        optimizer->init();
+        optimizer->setStartPoint({1.0, -2.0, 0.5});
+        std::srand(processSeed);
+        return optimizer->ask();
+    };
+    for (Optimizer::Type type : {Optimizer::ES, Optimizer::ES_CMA}) {
+        SCOPED_TRACE(type);
+        const Matrix first = population(type, 7, 1);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(population(type, 7, 2), first);
+        EXPECT_NE(population(type, 8, 1), first);
+    }
 }
 
 TEST(Optimizer_ES, TellSortsAndRecombinesTheBest)

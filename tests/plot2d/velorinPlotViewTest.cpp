@@ -34,9 +34,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <clocale>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <ctime>
 #include <iterator>
@@ -134,21 +133,16 @@ TEST_F(PlotViewTest, CurvesGetTheFirstFreePanelColour)
     EXPECT_EQ(view.plotCurveList().first(), curves.front().get());
 }
 
-TEST_F(PlotViewTest, ContentWritesCurvesInTheCLocale)
+// Every sample reads back to the same doubles, bit for bit, whatever the
+// locale: tiny, large, subnormal and negative zero ones too.
+TEST_F(PlotViewTest, ContentWritesCurvesThatReadBackExactlyInTheCLocale)
 {
-    std::setlocale(LC_NUMERIC, "C");
-    const double xs[] = {0.0, 1.0 / 3.0, -2.5e10, 123456.789, 1e-13};
-    const double ys[] = {1.0, 0.5, 1e-7, 123456789.0, -2.0 / 3.0, 1e21, 100000.0, 0.0001234565};
+    const double xs[] = {0.0, -0.0, 1.0 / 3.0, -2.5e10, 123456.789, 1e-13, std::numeric_limits<double>::denorm_min()};
+    const double ys[] = {1.0, 0.5, 1e-7, 123456789.0, -2.0 / 3.0, 1e21, 100000.0, 0.0001234565, 1e-75, -1e300};
     QVector<QPointF> samples;
-    QString expected = QString::number(std::size(xs) * std::size(ys)) + "\n";
-    char buffer[128];
-    for (double x : xs) {
-        for (double y : ys) {
+    for (double x : xs)
+        for (double y : ys)
             samples << QPointF(x, y);
-            std::snprintf(buffer, sizeof buffer, "%.12f %.6g\n", x, y);
-            expected += QString::fromLatin1(buffer);
-        }
-    }
     velorinPlotCurve *first = addCurve("first");
     first->setData(samples);
     addCurve("empty");
@@ -157,11 +151,23 @@ TEST_F(PlotViewTest, ContentWritesCurvesInTheCLocale)
     view << &histogram;
 
     QLocale::setDefault(QLocale(QLocale::French));
-    EXPECT_EQ(view.content(), expected + "0\n");
+    const QStringList lines = view.content().split('\n');
     QLocale::setDefault(QLocale::c());
+    ASSERT_EQ(lines.size(), samples.size() + 3);
+    EXPECT_EQ(lines.first(), QString::number(samples.size()));
+    const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int i = 0; i < samples.size(); ++i) {
+        const QStringList fields = lines.at(i + 1).split(' ');
+        ASSERT_EQ(fields.size(), 2) << lines.at(i + 1).toStdString();
+        bool okX = false, okY = false;
+        EXPECT_TRUE(sameBits(fields.at(0).toDouble(&okX), samples.at(i).x()) && okX) << lines.at(i + 1).toStdString();
+        EXPECT_TRUE(sameBits(fields.at(1).toDouble(&okY), samples.at(i).y()) && okY) << lines.at(i + 1).toStdString();
+    }
+    EXPECT_EQ(lines.at(samples.size() + 1), "0");
+    EXPECT_EQ(lines.last(), "");
 
-    first->setData({QPointF(0, 1), QPointF(2.5, 0.5)});
-    EXPECT_EQ(view.content(), "2\n0.000000000000 1\n2.500000000000 0.5\n0\n");
+    first->setData({QPointF(0, 1), QPointF(2.5, 1e-75)});
+    EXPECT_EQ(view.content(), "2\n0 1\n2.5 1e-75\n0\n");
     view.clear();
 }
 
@@ -555,7 +561,7 @@ TEST(PlotViewLifetime, ItemsDeletedElsewhereLeaveTheView)
     delete histogram;
     EXPECT_EQ(view->plotCurveList(), QList<velorinPlotCurve *>{&kept});
     EXPECT_EQ(view->plotCurve(""), &kept);
-    EXPECT_EQ(view->content(), "1\n0.000000000000 1\n");
+    EXPECT_EQ(view->content(), "1\n0 1\n");
     view->updateAxes();
     EXPECT_EQ(axis(*view, QwtPlot::xBottom), QwtInterval(0, 2));
     EXPECT_EQ(axis(*view, QwtPlot::yLeft), QwtInterval(0, 3));

@@ -178,15 +178,15 @@ TEST(velorinPlot3DViewData, ContentWritesTheSurfaceText)
     const auto y = vector({5.0});
     const auto z = vector({2.5, -3.0});
     view.setData(&x, &y, &z);
-    EXPECT_EQ(view.content(), QStringLiteral("1\n2\n0.000000000000\n1.000000000000\n1\n5.000000000000\n"
-                                             "2\n2.500000000000\n-3.000000000000\n"));
+    EXPECT_EQ(view.content(), QStringLiteral("1\n2\n0\n1\n1\n5\n2\n2.5\n-3\n"));
 
-    // z beyond nx * ny is written in full; tiny and large values stay in fixed notation.
+    // z beyond nx * ny is written in full; every value in the shortest form
+    // that reads back to it, tiny, large and subnormal ones too.
     const auto x3 = vector({1e-13, 123456789.0});
-    const auto z3 = vector({1.0, 2.0, 1.0 / 3.0});
+    const auto z3 = vector({1e-75, -0.0, 1.0 / 3.0, std::numeric_limits<double>::denorm_min()});
     view.setData(&x3, &y, &z3);
-    EXPECT_EQ(view.content(), QStringLiteral("1\n2\n0.000000000000\n123456789.000000000000\n1\n5.000000000000\n"
-                                             "3\n1.000000000000\n2.000000000000\n0.333333333333\n"));
+    EXPECT_EQ(view.content(), QStringLiteral("1\n2\n1e-13\n123456789\n1\n5\n"
+                                             "4\n1e-75\n-0\n0.3333333333333333\n5e-324\n"));
 
     const jnxContainerVector<double> empty;
     view.setData(&empty, &y, &z);

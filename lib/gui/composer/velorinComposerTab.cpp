@@ -905,8 +905,7 @@ bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check
         },
         [this] {
             updateSpotTab();
-            updatePortfolioTab();
-            return true;
+            return updatePortfolioTab();
         },
         [this, &restored] {
             updatePDFTab();
@@ -922,6 +921,11 @@ bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check
 velorinComposerTab::FileOutcome velorinComposerTab::lastFileOutcome() const
 {
     return d->fileOutcome;
+}
+
+jnxComposerWriter::Type velorinComposerTab::lastFileType() const
+{
+    return d->composer->fileType();
 }
 
 bool velorinComposerTab::holdsComposition() const

@@ -108,6 +108,8 @@ public:
     // were cleared).
     bool compositionOpen(const QString &path, ProjectCheck check = AnyComposition);
     FileOutcome lastFileOutcome() const;
+    // The form of the file the last successful open read.
+    jnxComposerWriter::Type lastFileType() const;
     // The page holds a composition of at least one node.
     bool holdsComposition() const;
     // Loads a graphs-data file and runs it into the views of that kind.
@@ -142,8 +144,10 @@ public:
     const velorinCompositionRecord &record() const;
 
     // Write the values of the loaded composition's data nodes into the tabs.
+    // updatePortfolioTab() is false, with why in the log, for a project of
+    // more plants than the portfolio tab holds: it sets nothing then.
     void updateSpotTab();
-    void updatePortfolioTab();
+    bool updatePortfolioTab();
     void updatePDFTab();
     void updateHJBTab();
 

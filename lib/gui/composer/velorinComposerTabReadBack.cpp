@@ -17,8 +17,10 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNodeLeaf.h>
 #include <jnxLogger.h>
+#include <jnxQuote.h>
 #include <velorinWallClock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -105,25 +107,30 @@ readBackKey text(const QString &title, readBackKey::Kind kind, Tab *tab, void (T
 
 // A date in the program's text form or an earlier one (see
 // velorinWallClock::date()). A text that reads as no date is refused: the tab
-// keeps its date and the log names the field and the part not read.
+// keeps its date and the log names the field and the part not read. A text
+// longer than any date is refused unread: its words would be tried as names
+// split at every blank in turn.
 template <typename Tab>
 readBackKey date(const QString &title, Tab *tab, void (Tab::*setter)(const QString &))
 {
+    constexpr int longestDate = 256;
     readBackKey key = text(title, readBackKey::String, tab, setter);
     key.text = [title, tab, setter](const QString &value) {
-        QString unread;
-        if (velorinWallClock::date(value, &unread).isValid())
+        QString unread = QStringLiteral("it is longer than any date");
+        if (value.size() <= longestDate && velorinWallClock::date(value, &unread).isValid())
             (tab->*setter)(value);
         else
-            jnxLog(17, QStringLiteral("Value \"%1\" of %2 could not be read as a date (%3): not restored")
-                           .arg(value, title, unread));
+            jnxLog(17, QStringLiteral("Value %1 of %2 could not be read as a date (%3): not restored")
+                           .arg(jnxQuoted(value), title, jnxPrefix(unread, 2 * jnxQuotedLength)));
     };
     return key;
 }
 
+// title is that of the node, value its text.
 void refuse(const QString &title, const QString &value)
 {
-    jnxLog(17, QStringLiteral("Value %1 of %2 is out of range: not restored").arg(value, title));
+    jnxLog(17, QStringLiteral("Value %1 of %2 is out of range: not restored")
+                   .arg(value, jnxPrefix(title, jnxQuotedLength)));
 }
 
 // Hands the node's value to the key's setter when the node is a leaf of the
@@ -276,16 +283,28 @@ void velorinComposerTab::updateSpotTab()
     scan(nodes, keys);
 }
 
-void velorinComposerTab::updatePortfolioTab()
+bool velorinComposerTab::updatePortfolioTab()
 {
     velorinPortfolioTab *tab = d->portfolioTab;
     const QList<jnxComposerSceneNode *> nodes = d->composer->scene()->root()->nodes();
     typedef velorinPortfolioTab T;
 
     // A plant node is titled "powerPlantName <k> - <name>": one box per
-    // plant, so that plant k lands in box k - 1 below.
-    const readBackKey plant{
-        "powerPlantName ", readBackKey::Any, readBackKey::Start, 0, 0, {}, {}, {}, [tab] { tab->powerAdded(); }};
+    // plant, so that plant k lands in box k - 1 below. A project of more
+    // plants than the tab holds is refused before any is added.
+    const QString plantTitle = QStringLiteral("powerPlantName ");
+    const auto plants = std::count_if(nodes.begin(), nodes.end(), [&plantTitle](const jnxComposerSceneNode *node) {
+        return node->title().startsWith(plantTitle);
+    });
+    if (plants > qint64(T::maximumPowerPlants)) {
+        jnxLog(256, QStringLiteral("The project holds %1 power plants, more than the %2 the portfolio may hold")
+                        .arg(plants)
+                        .arg(T::maximumPowerPlants));
+        return false;
+    }
+    const readBackKey plant{plantTitle, readBackKey::Any, readBackKey::Start, 0, 0, {}, {}, {}, [tab] {
+                                tab->powerAdded();
+                            }};
     readBackKey valueFunction = text("valueFunctionFile", readBackKey::String, tab, &T::setValueFunctionHJBFileName);
     valueFunction.text = [tab](const QString &path) {
         if (!path.isEmpty())
@@ -344,6 +363,7 @@ void velorinComposerTab::updatePortfolioTab()
             setPlantValue(tab, index, node, &T::setPowerPlantEmission);
         }
     }
+    return true;
 }
 
 void velorinComposerTab::updatePDFTab()

@@ -53,8 +53,8 @@ public:
     // refused with the message).
     velorinEpexSpotFile::Status leave();
 
-    // The count, then one value a line.
-    static bool writeValues(const QString &fileName, const QStringList &values);
+    // The count, then one value a line; the reason in error when it fails.
+    static bool writeValues(const QString &fileName, const QStringList &values, QString *error);
 
     const std::atomic<bool> *cancelled = nullptr;
     bool stopped = false;
@@ -69,6 +69,7 @@ public:
     int unreadable = 0;
     QString unreadableDate;
     QString unreadableColumn;
+    QString unreadableText;
 };
 
 QList<velorinEpexSpotFilePrivate::Column> velorinEpexSpotFilePrivate::columns(const QStringList &header)
@@ -122,6 +123,7 @@ void velorinEpexSpotFilePrivate::take(const QStringList &fields, const QList<Col
             ++unreadable;
             unreadableDate = fields.first();
             unreadableColumn = column.name;
+            unreadableText = text;
         } else if (!text.isEmpty() && price != 0.0) {
             prices.append(price);
             hours.append(dayHour + column.hour - 24 * gaps);
@@ -177,7 +179,7 @@ velorinEpexSpotFile::Status velorinEpexSpotFilePrivate::leave()
     return velorinEpexSpotFile::Cancelled;
 }
 
-bool velorinEpexSpotFilePrivate::writeValues(const QString &fileName, const QStringList &values)
+bool velorinEpexSpotFilePrivate::writeValues(const QString &fileName, const QStringList &values, QString *error)
 {
     // Written whole beside the file, then put in its place: a reader never
     // meets a part of it.
@@ -191,6 +193,11 @@ bool velorinEpexSpotFilePrivate::writeValues(const QString &fileName, const QStr
         if (out.status() == QTextStream::Ok && file.commit())
             return true;
     }
+    // A name held by a folder opens as a file of no name's kind: say so.
+    const QFileInfo info(fileName);
+    const QString reason = info.isDir() ? QStringLiteral("a folder has its name") : file.errorString();
+    if (error)
+        *error = reason;
     qDebug().noquote() << "Unable to write file" << fileName;
     return false;
 }
@@ -240,10 +247,13 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
     const QString firstDateText = line.section(',', 0, 0);
     QString lastLine;
     bool stop = false;
+    bool periodMet = false;
     while (!line.isNull()) {
         lastLine = line;
         const QStringList fields = line.split(',');
         const QDate date = velorinEpexSpotFilePrivate::date(fields.first());
+        if (date.isValid() && date >= startDate && date <= endDate)
+            periodMet = true;
         if (date.isValid()) {
             const int dayHour = int(startDate.daysTo(date) * 24);
             if (date > startDate && date < endDate) {
@@ -264,6 +274,21 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
             return d->leave();
     }
 
+    if (d->prices.isEmpty() && periodMet) {
+        // The period is in the file, but none of its cells gives a price.
+        const QString form = QStringLiteral("dd/MM/yyyy");
+        d->message = d->unreadable > 0
+                         ? QStringLiteral("No price cell of the reference period (%1 to %2) in the Epex spot file "
+                                          "reads as a number: %3 cell(s) hold text that is not a number, the first "
+                                          "on %4 at %5 (%6). Prices must be plain numbers, such as 49.108.")
+                               .arg(startDate.toString(form), endDate.toString(form))
+                               .arg(d->unreadable)
+                               .arg(d->unreadableDate, d->unreadableColumn, d->unreadableText)
+                         : QStringLiteral("The Epex spot file holds no price of the reference period (%1 to %2): "
+                                          "its cells there are empty or 0.")
+                               .arg(startDate.toString(form), endDate.toString(form));
+        return OutsidePeriod;
+    }
     if (d->prices.isEmpty()) {
         do {
             if (!d->nextLine(in, line))
@@ -321,7 +346,7 @@ QString velorinEpexSpotFile::message() const
 }
 
 bool velorinEpexSpotFile::writePrices(const QString &fileName, const QList<double> &prices,
-                                      const std::atomic<bool> *cancelled)
+                                      const std::atomic<bool> *cancelled, QString *error)
 {
     QStringList values;
     values.reserve(prices.size());
@@ -330,14 +355,14 @@ bool velorinEpexSpotFile::writePrices(const QString &fileName, const QList<doubl
             return false;
         values << QString::number(price, 'g', 6);
     }
-    return velorinEpexSpotFilePrivate::writeValues(fileName, values);
+    return velorinEpexSpotFilePrivate::writeValues(fileName, values, error);
 }
 
-bool velorinEpexSpotFile::writeHours(const QString &fileName, const QList<int> &hours)
+bool velorinEpexSpotFile::writeHours(const QString &fileName, const QList<int> &hours, QString *error)
 {
     QStringList values;
     values.reserve(hours.size());
     for (int hour : hours)
         values << QString::number(hour);
-    return velorinEpexSpotFilePrivate::writeValues(fileName, values);
+    return velorinEpexSpotFilePrivate::writeValues(fileName, values, error);
 }

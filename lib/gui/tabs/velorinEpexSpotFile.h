@@ -71,12 +71,13 @@ public:
     // covers only a part of the period.
     QString message() const;
 
-    // False (with a debug line) when the file cannot be written.
-    // False, the file untouched, once cancelled is set while the prices are
-    // formatted; it may be set from another thread.
+    // False (with a debug line, and the reason in error when given) when
+    // the file cannot be written. False, the file untouched and error left
+    // as it was, once cancelled is set while the prices are formatted; it
+    // may be set from another thread.
     static bool writePrices(const QString &fileName, const QList<double> &prices,
-                            const std::atomic<bool> *cancelled = nullptr);
-    static bool writeHours(const QString &fileName, const QList<int> &hours);
+                            const std::atomic<bool> *cancelled = nullptr, QString *error = nullptr);
+    static bool writeHours(const QString &fileName, const QList<int> &hours, QString *error = nullptr);
 
 private:
     velorinEpexSpotFilePrivate *d;

@@ -94,6 +94,9 @@ public:
     QString valueFunctionFileName;
     velorinCheckBoxGroup *resetGraphs = nullptr;
     QSignalMapper *plantMapper = nullptr;
+    // The "Add" button of the plants, disabled while the tab holds
+    // maximumPowerPlants.
+    velorinPushButton *addPlant = nullptr;
     // Written where only the program writes, never over a user's file.
     static QString spotFileName() { return velorinWorkFiles::path(QStringLiteral("spotFile.txt")); }
 };
@@ -166,6 +169,7 @@ velorinPortfolioTab::velorinPortfolioTab(QWidget *parent) : QFrame(parent), d(ne
 
     velorinGroupBox *plantsBox = groupBox(QStringLiteral("Power plants"), plantsHelpPage);
     auto *addPlant = new velorinPushButton(QStringLiteral("Add"), nullptr);
+    d->addPlant = addPlant;
     addRow(plantsBox, QStringLiteral("New"), addPlant);
 
     d->boxes = {referencePeriodBox, financialBox, d->taxBox, contractBox, controlPathBox, graphsBox, plantsBox};
@@ -508,6 +512,8 @@ bool velorinPortfolioTab::exportGraphsData(const QString &path)
 
 void velorinPortfolioTab::powerAdded()
 {
+    if (d->plants.size() >= int(maximumPowerPlants))
+        return;
     auto *plant = new velorinGroupBox(QStringLiteral("Power plant"), 2, nullptr);
     plant->setObjectName(QStringLiteral("powerPlant"));
     plant->setProperty(velorinScrollArea::partProperty, QStringLiteral("Power plants"));
@@ -523,7 +529,10 @@ void velorinPortfolioTab::powerAdded()
 
     d->formLayout->addWidget(plant);
     d->plants << plant;
-    velorinGroupBox::resizeGroupBoxes(d->boxes + d->plants, 0, 100);
+    // The boxes there hold these widths already: sizing them all again made
+    // adding plants one by one quadratic.
+    velorinGroupBox::resizeGroupBoxes({plant}, 0, 100);
+    d->addPlant->setEnabled(d->plants.size() < int(maximumPowerPlants));
 
     connect(remove, &QPushButton::clicked, d->plantMapper, QOverload<>::of(&QSignalMapper::map));
     d->plantMapper->setMapping(remove, plant);
@@ -577,6 +586,7 @@ void velorinPortfolioTab::powerRemoved(QWidget *plant)
     auto *box = qobject_cast<velorinGroupBox *>(plant);
     if (!box || !d->plants.removeOne(box))
         return;
+    d->addPlant->setEnabled(true);
     // The box may be removed from inside its own button's click: it leaves the
     // form at once and is deleted once that click has returned.
     d->formLayout->removeWidget(box);

@@ -21,6 +21,13 @@ class velorinPortfolioTab : public QFrame
     Q_OBJECT
 
 public:
+    // The most plants the tab holds, and so a project: far more than a
+    // producer's portfolio, few enough for their boxes (a dozen widgets
+    // each) to be made in a second or so and for a control-path composition
+    // (four data nodes and a series per step for each plant) to stay well
+    // within what a composition document holds.
+    static constexpr unsigned int maximumPowerPlants = 1000;
+
     explicit velorinPortfolioTab(QWidget *parent = nullptr);
     ~velorinPortfolioTab() override;
 
@@ -91,6 +98,8 @@ signals:
     void controlPathClicked();
 
 public slots:
+    // Appends a plant box; none while the tab holds maximumPowerPlants (its
+    // "Add" button is disabled then).
     void powerAdded();
 
 protected slots:

@@ -1009,8 +1009,19 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile(bool *userCancelled)
             return false;
         }
     }
-    if (!writePrices(spotFile, file.prices()) || !velorinEpexSpotFile::writeHours(hourFile, file.hours()))
+    // A work file that cannot be written refuses the run, saying which and why.
+    QString reason;
+    const char *failed = nullptr;
+    if (!velorinEpexSpotFile::writePrices(spotFile, file.prices(), nullptr, &reason))
+        failed = written[0].kind;
+    else if (!velorinEpexSpotFile::writeHours(hourFile, file.hours(), &reason))
+        failed = written[1].kind;
+    if (failed) {
+        critical(QStringLiteral("The calibration could not be done: the %1 file %2 could not be written (%3).")
+                     .arg(QLatin1String(failed),
+                          QFileInfo(failed == written[0].kind ? spotFile : hourFile).absoluteFilePath(), reason));
         return false;
+    }
 
     setInitialSpotPrice(file.prices().last());
     setInitialSpotPriceNight(file.prices().last());

@@ -9,6 +9,7 @@
 #include "jnxComposerTransmitter.h"
 #include "jnxComposerValueCopier.h"
 #include "jnxLogger.h"
+#include "jnxQuote.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -119,7 +120,8 @@ jnxComposerSceneNodeComposite *jnxComposerEvaluatorPrivate::conditionBlock(jnxCo
 
 void jnxComposerEvaluatorPrivate::failNode(jnxComposerSceneNode *node, const QString &what)
 {
-    jnxLog(1, QStringLiteral("Node %1 (%2) failed: %3").arg(node->title(), node->wrapee()->type(), what));
+    jnxLog(1, QStringLiteral("Node %1 (%2) failed: %3")
+                  .arg(jnxPrefix(node->title(), jnxQuotedLength), node->wrapee()->type(), what));
     stack.clear();
 }
 
@@ -131,8 +133,9 @@ void jnxComposerEvaluatorPrivate::endLoops(jnxComposerSceneNode *node)
     if (outermost == stack.size())
         return;
     jnxComposerSceneNodeControl *loop = stack.at(outermost).loop;
-    jnxLog(1, QStringLiteral("%1 loop \"%2\" ends: node \"%3\" (%4) failed in it")
-                  .arg(loop->control()->type(), loop->title(), node->title(), node->wrapee()->type()));
+    jnxLog(1, QStringLiteral("%1 loop %2 ends: node %3 (%4) failed in it")
+                  .arg(loop->control()->type(), jnxQuoted(loop->title()), jnxQuoted(node->title()),
+                       node->wrapee()->type()));
     stack.resize(outermost);
 }
 
@@ -235,8 +238,9 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
             // A condition that could not be computed whole ends the loop.
             if (jnxComposerSceneNodeComposite *condition = conditionBlock(loop))
                 if (jnxComposerSceneNode *node = nodeWithoutValue(condition)) {
-                    jnxLog(1, QStringLiteral("%1 loop \"%2\" ends: node \"%3\" (%4) of its condition computed no value")
-                                  .arg(control->type(), loop->title(), node->title(), node->wrapee()->type()));
+                    jnxLog(1, QStringLiteral("%1 loop %2 ends: node %3 (%4) of its condition computed no value")
+                                  .arg(control->type(), jnxQuoted(loop->title()), jnxQuoted(node->title()),
+                                       node->wrapee()->type()));
                     stack.removeLast();
                     ran = true;
                     return;
@@ -290,7 +294,7 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         return;
     }
     if (logRuns && jnxLogger::instance()->level() <= 1)
-        jnxLogEngine(1).stream() << "run" << node->wrapee()->type() << "node" << node->title();
+        jnxLogEngine(1).stream() << "run" << node->wrapee()->type() << "node" << jnxQuoted(node->title());
     jnxComposerNode *wrapee = node->wrapee();
     ran = true;
     const auto setRunning = [this](jnxComposerNode *runningNode) {
@@ -462,8 +466,8 @@ void jnxComposerEvaluator::logStack() const
     for (int i = d->stack.size() - 1; i >= 0; --i) {
         const Frame &frame = d->stack.at(i);
         if (frame.loop)
-            jnxLogEngine(1).stream() << "loop" << frame.loop->title() << "phase" << int(frame.phase);
+            jnxLogEngine(1).stream() << "loop" << jnxQuoted(frame.loop->title()) << "phase" << int(frame.phase);
         else
-            jnxLogEngine(1).stream() << "scope" << frame.scope->title() << "next node" << frame.index;
+            jnxLogEngine(1).stream() << "scope" << jnxQuoted(frame.scope->title()) << "next node" << frame.index;
     }
 }

@@ -5,6 +5,7 @@
 #include "jnxComposerSceneNodeComposite.h"
 #include "jnxComposerSceneNodeControl.h"
 #include "jnxLogger.h"
+#include "jnxQuote.h"
 
 #include <QHash>
 #include <QSet>
@@ -98,7 +99,7 @@ bool jnxComposerGraphPrivate::orderScope(jnxComposerSceneNodeComposite *scope)
             jnxComposerSceneNode *to = owner.value(edge->destination().node);
             if (from && to && from != to && cyclic.contains(from) && cyclic.contains(to)) {
                 if (jnxLogger::instance()->level() <= 256)
-                    jnxLogEngine(256).stream() << "Cycle in scope" << scope->title() << "through the edge from node"
+                    jnxLogEngine(256).stream() << "Cycle in scope" << jnxQuoted(scope->title()) << "through the edge from node"
                                                << edge->source().node->id() << "port" << edge->source().port
                                                << "to node" << edge->destination().node->id() << "port"
                                                << edge->destination().port;

@@ -18,6 +18,8 @@
 #include "jnxComposerTransmitterVariant.h"
 #include "jnxComposerWriter.h"
 #include "jnxLogger.h"
+#include "jnxQuote.h"
+#include "jnxRepeatedMessages.h"
 #include "jnxXml.h"
 
 #include <QFile>
@@ -77,6 +79,7 @@ public:
     jnxComposerGraph *graph = nullptr;
     jnxComposerReader::Aside aside;
     bool capturesFiles = true;
+    jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;
 
     // The document being read.
     const Tree *tree = nullptr;
@@ -89,6 +92,9 @@ public:
     QHash<jnxComposerTransmitter *, jnxComposerTransmitter *> exits;
     // linkedType() of the ports worked out so far.
     QHash<jnxComposerTransmitter *, int> linkedTypes;
+    // What the read refuses, element by element: a few of each kind in
+    // full, the rest counted when the read ends.
+    jnxRepeatedMessages messages{256};
 };
 
 namespace {
@@ -302,8 +308,11 @@ double jnxComposerReaderPrivate::real(int e, Tree::Attribute name) const
 void jnxComposerReaderPrivate::remember(jnxComposerSceneNode *node)
 {
     if (nodes.contains(node->id())) {
-        if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Duplicate node id" << node->id() << "in composition, node" << node->title();
+        messages.write(QStringLiteral("duplicate node ids"), [node] {
+            return QStringLiteral("Duplicate node id %1 in composition, node %2")
+                .arg(node->id())
+                .arg(jnxQuoted(node->title()));
+        });
         return;
     }
     nodes.insert(node->id(), node);
@@ -326,8 +335,10 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(int e)
     const QString type = tree->attribute(e, Tree::Type);
     jnxComposerNode *node = factory ? factory->create(type) : nullptr;
     if (!node) {
-        if (jnxLogger::instance()->level() <= 256)
-            jnxLogEngine(256).stream() << "Unknown node type" << type << "of node" << tree->attribute(e, Tree::Title);
+        messages.write(QStringLiteral("nodes of an unknown type"), [&] {
+            return QStringLiteral("Unknown node type %1 of node %2")
+                .arg(jnxQuoted(type), jnxQuoted(tree->attribute(e, Tree::Title)));
+        });
         ok = false;
         return nullptr;
     }
@@ -457,24 +468,28 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
     destination.node = nodes.value(destinationId);
     // Every edge that cannot be linked fails the read: dropping it would lose
     // it from the next save.
-    auto refuse = [&](const QString &reason) {
+    // The ends' titles and types, as the document gave them, are quoted by
+    // a prefix; refusals of one reason are counted past the first few.
+    auto refuse = [&](const QString &reason, const QString &detail = QString()) {
         ok = false;
-        if (jnxLogger::instance()->level() > 256)
-            return;
         auto end = [](const jnxComposerSceneEdge::End &e, unsigned int nodeId) {
-            const QString title = e.node ? QLatin1Char('"') + e.node->title() + QLatin1String("\" ") : QString();
+            const QString title = e.node ? jnxQuoted(e.node->title()) + QLatin1Char(' ') : QString();
             return QStringLiteral("node %1(id %2) %3 port %4")
-                .arg(title, QString::number(nodeId), e.type, QString::number(e.port));
+                .arg(title, QString::number(nodeId), jnxPrefix(e.type, jnxQuotedLength), QString::number(e.port));
         };
-        jnxLogEngine(256).stream() << "Edge from" << end(source, sourceId) << "to" << end(destination, destinationId)
-                                   << "in scope" << pending.scope->title() << "refused:" << reason;
+        messages.write(QStringLiteral("edges refused: ") + reason, [&] {
+            return QStringLiteral("Edge from %1 to %2 in scope %3 refused: %4")
+                .arg(end(source, sourceId), end(destination, destinationId), jnxQuoted(pending.scope->title()),
+                     detail.isEmpty() ? reason : detail);
+        });
     };
     if (s == Tree::none || t == Tree::none) {
         refuse(QStringLiteral("the edge lacks its source or destination element"));
         return;
     }
     if (!source.node || !destination.node) {
-        refuse(QStringLiteral("unknown node id %1").arg(source.node ? destinationId : sourceId));
+        refuse(QStringLiteral("unknown node id"),
+               QStringLiteral("unknown node id %1").arg(source.node ? destinationId : sourceId));
         return;
     }
     source.transmitter = sourcePort(source.node, source.type, source.port);
@@ -487,7 +502,8 @@ void jnxComposerReaderPrivate::readEdge(const PendingEdge &pending)
         if (loops.contains(block) && source.type != QLatin1String("input"))
             exits.insert(source.transmitter, block->composite()->outputPort(source.port));
     if (!destination.transmitter->connect(source.transmitter)) {
-        refuse(QStringLiteral("%1 port (%2) cannot receive from %3 port (%4)")
+        refuse(QStringLiteral("a port that cannot receive from the other"),
+               QStringLiteral("%1 port (%2) cannot receive from %3 port (%4)")
                    .arg(destination.transmitter->kindLabel(), typeName(destination.transmitter),
                         source.transmitter->kindLabel(), typeName(source.transmitter)));
         return;
@@ -554,6 +570,7 @@ int jnxComposerReaderPrivate::linkedType(jnxComposerTransmitter *port)
 
 void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeControl *loop)
 {
+    const QString loopsRefused = QStringLiteral("refusals of loop variables");
     jnxComposerNodeComposite *body = loop->control()->bodyBlock();
     if (!body)
         return;
@@ -565,11 +582,14 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
             // value: a condition on it never changes.
             if (output.loop > 0 && output.kind != QLatin1String("proxy")) {
                 ok = false;
-                error(QStringLiteral("Loop \"%1\" refused: body output %2 \"%3\" of loop variable %4 names as its "
-                                     "twin %5, which is no loop variable input of the body: the variable would "
-                                     "never be fed")
-                          .arg(loop->title(), QString::number(output.id), output.label, QString::number(output.loop),
-                               output.twin < 0 ? QStringLiteral("no port") : QStringLiteral("input %1").arg(output.twin)));
+                messages.write(loopsRefused, [&] {
+                    return QStringLiteral("Loop %1 refused: body output %2 %3 of loop variable %4 names as its twin "
+                                          "%5, which is no loop variable input of the body: the variable would "
+                                          "never be fed")
+                        .arg(jnxQuoted(loop->title()), QString::number(output.id), jnxQuoted(output.label),
+                             QString::number(output.loop),
+                             output.twin < 0 ? QStringLiteral("no port") : QStringLiteral("input %1").arg(output.twin));
+                });
             }
             continue;
         }
@@ -581,11 +601,13 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
         if (!entry || !fed || entry == fed)
             continue;
         ok = false;
-        error(QStringLiteral("Loop \"%1\" refused: body output %2 \"%3\" (twin %4) would feed loop variable \"%5\" "
-                             "of type %6 with values of type %7")
-                  .arg(loop->title(), QString::number(output.id), output.label, QString::number(output.twin),
-                       input.label, QString::fromLatin1(QMetaType::typeName(entry)),
-                       QString::fromLatin1(QMetaType::typeName(fed))));
+        messages.write(loopsRefused, [&] {
+            return QStringLiteral("Loop %1 refused: body output %2 %3 (twin %4) would feed loop variable %5 of type "
+                                  "%6 with values of type %7")
+                .arg(jnxQuoted(loop->title()), QString::number(output.id), jnxQuoted(output.label),
+                     QString::number(output.twin), jnxQuoted(input.label),
+                     QString::fromLatin1(QMetaType::typeName(entry)), QString::fromLatin1(QMetaType::typeName(fed)));
+        });
     }
     // A loop variable takes the value of exactly one body output on every
     // pass: unfed, it would keep its entry value (a condition on it would
@@ -597,12 +619,16 @@ void jnxComposerReaderPrivate::checkLoopVariables(const jnxComposerSceneNodeCont
         if (outputs.size() == 1)
             continue;
         ok = false;
-        const QString fed = outputs.isEmpty()
-            ? QStringLiteral("by no body output (none names it as its twin): it would keep its entry value on every "
-                             "pass")
-            : QStringLiteral("by body outputs %1: one body output must feed it").arg(outputs.join(QStringLiteral(", ")));
-        error(QStringLiteral("Loop \"%1\" refused: loop variable %2 \"%3\" (body input %4) is fed %5")
-                  .arg(loop->title(), QString::number(input.loop), input.label, QString::number(input.id), fed));
+        messages.write(loopsRefused, [&] {
+            const QString fed = outputs.isEmpty()
+                ? QStringLiteral("by no body output (none names it as its twin): it would keep its entry value on "
+                                 "every pass")
+                : QStringLiteral("by body outputs %1: one body output must feed it")
+                      .arg(jnxPrefix(outputs.join(QStringLiteral(", ")), jnxQuotedLength));
+            return QStringLiteral("Loop %1 refused: loop variable %2 %3 (body input %4) is fed %5")
+                .arg(jnxQuoted(loop->title()), QString::number(input.loop), jnxQuoted(input.label),
+                     QString::number(input.id), fed);
+        });
     }
 }
 
@@ -717,6 +743,7 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
     edges.clear();
     exits.clear();
     linkedTypes.clear();
+    messages.finish();
     if (graph && !graph->build(root))
         ok = false;
     scene->setModified(markModified);
@@ -736,6 +763,11 @@ bool jnxComposerReader::isDocument(const QString &xml, QString *reason)
     if (reason)
         *reason = why;
     return document;
+}
+
+jnxComposerWriter::Type jnxComposerReader::fileType() const
+{
+    return d->fileType;
 }
 
 bool jnxComposerReader::read(const QString &fileName, bool append)
@@ -768,7 +800,8 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     // Given text from the start, the stream reader decodes nothing itself.
     QXmlStreamReader stream{QString()};
     const QByteArray magic = jnxComposerWriter::binaryMagic();
-    if (file.peek(magic.size()) == magic) {
+    d->fileType = file.peek(magic.size()) == magic ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii;
+    if (d->fileType == jnxComposerWriter::Binary) {
         file.seek(magic.size());
         jnxComposerInflater inflater(&file);
         auto damaged = [&fileName](const QString &why) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jnxComposerWriter.h"
+
 #include <QString>
 
 #include <atomic>
@@ -88,6 +90,10 @@ public:
     static bool isDocument(const QString &xml, QString *reason = nullptr);
     // Reads an ascii or binary composition file (see jnxComposerWriter).
     bool read(const QString &fileName, bool append = false);
+    // The form of the file the last read() opened, known from its first
+    // bytes (Ascii until a file is opened): what a save in the same form
+    // writes.
+    jnxComposerWriter::Type fileType() const;
 
 private:
     jnxComposerReaderPrivate *d;

@@ -9,6 +9,7 @@
 #include "jnxComposerNodeStringList.h"
 #include "jnxComposerScene.h"
 #include "jnxComposerSceneNode.h"
+#include "jnxQuote.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -66,6 +67,39 @@ QStringList shownValues(const jnxComposerNode *node)
     return node->values();
 }
 
+// The items joined by separator, by a prefix of maximumEdited characters
+// (jnxPrefix()) when longer; length is the length of the whole, which is
+// never built.
+QString joined(const QStringList &items, const QString &separator, qint64 &length)
+{
+    constexpr int maximum = jnxComposerSceneNodeEditor::maximumEdited;
+    length = 0;
+    for (int i = 0; i < items.size(); ++i)
+        length += (i > 0 ? separator.size() : 0) + items.at(i).size();
+    if (length <= maximum)
+        return items.join(separator);
+    QString prefix;
+    for (int i = 0; i < items.size() && prefix.size() <= maximum; ++i) {
+        if (i > 0)
+            prefix += separator;
+        prefix += items.at(i).leftRef(qMax(0, maximum + 1 - prefix.size()));
+    }
+    return jnxPrefix(prefix, maximum);
+}
+
+// The note on a text of length characters shown by a prefix, empty when
+// shown whole.
+QString cutNote(const QString &what, qint64 length)
+{
+    if (length <= jnxComposerSceneNodeEditor::maximumEdited)
+        return QString();
+    return QStringLiteral("The %1 holds %2 characters, more than are edited here: its first %3 are shown, "
+                          "read-only.")
+        .arg(what)
+        .arg(length)
+        .arg(jnxComposerSceneNodeEditor::maximumEdited - 1);
+}
+
 void setRefused(QWidget *field, const QString &reason)
 {
     field->setProperty("refused", !reason.isEmpty());
@@ -87,6 +121,8 @@ public:
     QLineEdit *value = nullptr;
     QPlainTextEdit *list = nullptr;
     QPushButton *apply = nullptr;
+    // Why a field is read-only, when a long title or value is shown by a prefix.
+    QLabel *note = nullptr;
 };
 
 jnxComposerSceneNodeEditor::jnxComposerSceneNodeEditor(QWidget *parent)
@@ -103,6 +139,10 @@ jnxComposerSceneNodeEditor::jnxComposerSceneNodeEditor(QWidget *parent)
     d->list = new QPlainTextEdit;
     d->list->setObjectName(QStringLiteral("jnxComposerSceneNodeEditorList"));
     d->apply = new QPushButton(QStringLiteral("Apply"));
+    d->note = new QLabel;
+    d->note->setObjectName(QStringLiteral("jnxComposerSceneNodeEditorNote"));
+    d->note->setWordWrap(true);
+    d->note->hide();
 
     auto *linePage = new QWidget;
     auto *lineLayout = new QVBoxLayout(linePage);
@@ -123,6 +163,7 @@ jnxComposerSceneNodeEditor::jnxComposerSceneNodeEditor(QWidget *parent)
     layout->addRow(QStringLiteral("Title"), d->title);
     layout->addRow(QStringLiteral("Kind"), d->type);
     layout->addRow(QStringLiteral("Value"), d->pages);
+    layout->addRow(d->note);
 
     connect(d->title, &QLineEdit::editingFinished, this, &jnxComposerSceneNodeEditor::writeTitle);
     connect(d->title, &QLineEdit::textEdited, this, &jnxComposerSceneNodeEditor::validate);
@@ -177,17 +218,30 @@ void jnxComposerSceneNodeEditor::showNode()
 {
     const jnxComposerNode *wrapee = d->node ? d->node->wrapee() : nullptr;
     d->kind = wrapee ? valueKind(wrapee) : ValueKind::None;
-    const QStringList values = wrapee ? shownValues(wrapee) : QStringList();
-
-    d->title->setText(d->node ? d->node->title() : QString());
-    d->title->setEnabled(d->node != nullptr);
-    d->type->setText(wrapee ? wrapee->type() : QString());
     const bool list = d->kind == ValueKind::List;
+    qint64 titleLength = 0;
+    qint64 valueLength = 0;
+    const QString title = joined(d->node ? QStringList(d->node->title()) : QStringList(), QString(), titleLength);
+    const QString value = joined(wrapee ? shownValues(wrapee) : QStringList(),
+                                 list ? QStringLiteral("\n") : QStringLiteral(", "), valueLength);
+    const bool valueWhole = valueLength <= maximumEdited;
+
+    d->title->setText(title);
+    d->title->setEnabled(d->node != nullptr);
+    d->title->setReadOnly(titleLength > maximumEdited);
+    d->type->setText(wrapee ? wrapee->type() : QString());
     d->pages->setCurrentIndex(list ? 1 : 0);
-    d->value->setText(list ? QString() : values.join(QStringLiteral(", ")));
+    d->value->setText(list ? QString() : value);
     d->value->setEnabled(wrapee != nullptr);
-    d->value->setReadOnly(d->kind == ValueKind::None);
-    d->list->setPlainText(list ? values.join(QLatin1Char('\n')) : QString());
+    d->value->setReadOnly(d->kind == ValueKind::None || !valueWhole);
+    d->list->setPlainText(list ? value : QString());
+    d->list->setReadOnly(!valueWhole);
+    d->apply->setEnabled(valueWhole);
+    const QString notes = (cutNote(QStringLiteral("title"), titleLength) + QLatin1Char(' ')
+                           + cutNote(QStringLiteral("value"), valueLength))
+                              .trimmed();
+    d->note->setText(notes);
+    d->note->setVisible(!notes.isEmpty());
     setRefused(d->title, QString());
     setRefused(d->value, QString());
 }
@@ -202,7 +256,7 @@ void jnxComposerSceneNodeEditor::validate()
 void jnxComposerSceneNodeEditor::writeTitle()
 {
     checkNode();
-    if (!d->node)
+    if (!d->node || d->title->isReadOnly())
         return;
     validate();
     const QString title = d->title->text().trimmed();
@@ -216,7 +270,7 @@ void jnxComposerSceneNodeEditor::writeTitle()
 void jnxComposerSceneNodeEditor::writeValue()
 {
     checkNode();
-    if (!d->node || d->kind == ValueKind::None || d->kind == ValueKind::List)
+    if (!d->node || d->kind == ValueKind::None || d->kind == ValueKind::List || d->value->isReadOnly())
         return;
     validate();
     QString text = d->value->text();
@@ -239,7 +293,7 @@ void jnxComposerSceneNodeEditor::writeValue()
 void jnxComposerSceneNodeEditor::writeList()
 {
     checkNode();
-    if (!d->node || d->kind != ValueKind::List)
+    if (!d->node || d->kind != ValueKind::List || d->list->isReadOnly())
         return;
     const QString text = d->list->toPlainText();
     const QStringList items = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));

@@ -14,13 +14,20 @@ class jnxComposerSceneNodeEditorPrivate;
 // Text that is no whole number of 64 bits for an integer, no finite real (C
 // locale) for a real, or an empty title is refused: the field turns red and
 // the node keeps its value. Other nodes show their implementation or values
-// read-only. The editor forgets its node when the node leaves the scene
-// (the scene is cleared or destroyed).
+// read-only. A title or value (a list's items joined) of more than
+// maximumEdited characters is shown by its first ones, read-only, and a
+// note under the fields says so: written back, the prefix would cut what
+// the node holds, and laying out millions of characters would hold the
+// window for minutes. The editor forgets its node when the node leaves the
+// scene (the scene is cleared or destroyed).
 class jnxComposerSceneNodeEditor : public QWidget
 {
     Q_OBJECT
 
 public:
+    // A line edit's own bound on its text.
+    static constexpr int maximumEdited = 32767;
+
     explicit jnxComposerSceneNodeEditor(QWidget *parent = nullptr);
     ~jnxComposerSceneNodeEditor() override;
 

@@ -1,6 +1,7 @@
 #include "jnxLogView.h"
 
 #include "jnxLogger.h"
+#include "jnxQuote.h"
 
 #include <QHBoxLayout>
 #include <QMutex>
@@ -51,10 +52,11 @@ jnxLogView::jnxLogView(QWidget *parent) : QWidget(parent), d(std::make_shared<jn
         const std::shared_ptr<jnxLogViewPrivate> state = shared.lock();
         if (!state)
             return;
+        const QString kept = jnxPrefix(message, maximumMessageLength);
         QMutexLocker locker(&state->mutex);
         if (!state->view)
             return;
-        state->pending.append(message);
+        state->pending.append(kept);
         while (state->pending.size() > maximumLines)
             state->pending.removeFirst();
         if (state->flushPosted)

@@ -278,26 +278,44 @@ bool velorinComposerNodePlot3DView::readFile(const QString &fileName)
 
 bool velorinComposerNodePlot3DView::readContent(const QString &content)
 {
-    const QStringList lines = content.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    int line = 0;
     auto fail = [] {
         velorinComposerNodeCommon::log(velorinComposerNodeCommon::Warning, malformed);
         return false;
     };
-    if (lines.isEmpty())
+    // The lines of content that are not empty, each in turn in line.
+    const int size = content.size();
+    int at = 0;
+    QStringRef line;
+    const auto next = [&] {
+        while (at < size) {
+            int end = content.indexOf(QLatin1Char('\n'), at);
+            if (end < 0)
+                end = size;
+            line = content.midRef(at, end - at);
+            at = end + 1;
+            if (!line.isEmpty())
+                return true;
+        }
+        return false;
+    };
+    if (!next())
         return fail();
-    const unsigned blocks = lines.at(line++).trimmed().toUInt();
+    const unsigned blocks = line.trimmed().toUInt();
     jnxContainerVector<double> read[3];
     for (unsigned b = 0; b < blocks; ++b) {
         for (jnxContainerVector<double> &v : read) {
-            if (line >= lines.size())
+            if (!next())
                 return fail();
-            const qulonglong count = lines.at(line++).trimmed().toULongLong();
-            if (count > qulonglong(lines.size() - line))
+            const qulonglong count = line.trimmed().toULongLong();
+            // Every value takes a line of one character at least.
+            if (count > qulonglong(size - at + 1) / 2)
                 return fail();
             v.clear();
-            for (qulonglong i = 0; i < count; ++i)
-                v.append(lines.at(line++).toDouble());
+            for (qulonglong i = 0; i < count; ++i) {
+                if (!next())
+                    return fail();
+                v.append(velorinComposerNodePlotSupport::toDouble(line));
+            }
         }
     }
     if (blocks > 0) {

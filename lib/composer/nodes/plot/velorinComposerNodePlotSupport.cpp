@@ -3,6 +3,7 @@
 
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
+#include <jnxNumberText.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -10,9 +11,6 @@
 #include <QThread>
 #include <QWaitCondition>
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -27,40 +25,6 @@ const int longestPath = 32767;
 // The longest number converted without toDouble: a stored sample, 12
 // decimals after a large integral part, with room to spare.
 const int plainNumberLength = 40;
-
-// Whether [at, end) is [+-]digits[.digits][(e|E)[+-]digits] with a digit
-// before or after the point; nonZero tells whether one of those is not 0.
-bool isPlainDecimal(const char *at, const char *const end, bool &nonZero)
-{
-    const auto skipSign = [&at, end] {
-        if (at < end && (*at == '+' || *at == '-'))
-            ++at;
-    };
-    // How many digits were skipped.
-    const auto skipDigits = [&at, end] {
-        const char *const from = at;
-        while (at < end && *at >= '0' && *at <= '9')
-            ++at;
-        return at - from;
-    };
-    skipSign();
-    const char *const mantissa = at;
-    auto mantissaDigits = skipDigits();
-    if (at < end && *at == '.') {
-        ++at;
-        mantissaDigits += skipDigits();
-    }
-    if (mantissaDigits == 0)
-        return false;
-    nonZero = std::any_of(mantissa, at, [](char digit) { return digit >= '1' && digit <= '9'; });
-    if (at < end && (*at == 'e' || *at == 'E')) {
-        ++at;
-        skipSign();
-        if (skipDigits() == 0)
-            return false;
-    }
-    return at == end;
-}
 
 // A call queued to the GUI thread, shared with it: dropped, it never runs.
 struct GuiCall
@@ -164,7 +128,7 @@ double velorinComposerNodePlotSupport::toDouble(const QStringRef &text, bool *ok
     const int size = text.size();
     if (size > plainNumberLength)
         return text.toDouble(ok);
-    // Copied byte by byte, then refused at once if a unit was not ASCII.
+    // Copied byte by byte, then handed to toDouble at once if a unit was not ASCII.
     char plain[plainNumberLength];
     const ushort *const units = reinterpret_cast<const ushort *>(text.unicode());
     ushort all = 0;
@@ -172,20 +136,12 @@ double velorinComposerNodePlotSupport::toDouble(const QStringRef &text, bool *ok
         all |= units[i];
         plain[i] = char(units[i]);
     }
-    bool nonZero = false;
-    if (all >= 0x80 || !isPlainDecimal(plain, plain + size, nonZero))
+    if (all >= 0x80)
         return text.toDouble(ok);
-    // from_chars rounds correctly, as toDouble does; it takes a minus sign
-    // but no plus sign.
-    const char *const number = plain + (plain[0] == '+' ? 1 : 0);
     double value = 0.0;
-    const std::from_chars_result read = std::from_chars(number, plain + size, value);
-    // Out of range: toDouble refuses a value that overflows, and one that
-    // underflows to zero from digits that are not all 0.
-    if (read.ec != std::errc() || read.ptr != plain + size || !std::isfinite(value) || (value == 0.0 && nonZero))
-        return text.toDouble(ok);
+    const bool read = jnxNumberText::toDouble(plain, plain + size, value);
     if (ok)
-        *ok = true;
+        *ok = read;
     return value;
 }
 

@@ -1,0 +1,135 @@
+#include "jnxNumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+using limits = std::numeric_limits<double>;
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+double fromBits(std::uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The digits of a mantissa, before any exponent, leading zeros left out.
+int mantissaDigits(const QByteArray &text)
+{
+    int digits = 0;
+    bool leading = true;
+    for (char c : text) {
+        if (c == 'e')
+            break;
+        if (c < '0' || c > '9' || (leading && c == '0'))
+            continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+} // namespace
+
+TEST(jnxNumberText, WritesTheShortestFormOfEachDouble)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {123456789.0, "123456789"},
+        {1e21, "1e+21"},
+        {1e-75, "1e-75"},
+        {limits::denorm_min(), "5e-324"},
+        {-limits::min(), "-2.2250738585072014e-308"},
+        {limits::max(), "1.7976931348623157e+308"},
+        {limits::infinity(), "inf"},
+        {-limits::infinity(), "-inf"},
+        {limits::quiet_NaN(), "nan"},
+        {-limits::quiet_NaN(), "nan"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(jnxNumberText::text(c.value), QByteArray(c.text)) << c.text;
+        EXPECT_LE(int(std::strlen(c.text)), jnxNumberText::maximumLength);
+    }
+    QByteArray integers;
+    for (long long value : {0LL, -5LL, std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()}) {
+        jnxNumberText::append(integers, value);
+        integers += ' ';
+    }
+    EXPECT_EQ(integers, "0 -5 9223372036854775807 -9223372036854775808 ");
+}
+
+// Every double, normal or subnormal, reads back bit for bit through Qt's own
+// conversion and through toDouble(), from a text no longer than the shortest
+// scientific form Qt's own shortest conversion gives, with as many digits
+// when it is in that form.
+TEST(jnxNumberText, EveryDoubleReadsBackBitForBitFromItsShortestText)
+{
+    std::random_device device;
+    const unsigned seed = device();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937_64 random(seed);
+    const std::uint64_t mantissa = (std::uint64_t(1) << 52) - 1;
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t bits = random();
+        if (i % 4 == 0)
+            bits &= mantissa | (std::uint64_t(1) << 63); // subnormal
+        const double value = fromBits(bits);
+        if (!std::isfinite(value))
+            continue;
+        const QByteArray text = jnxNumberText::text(value);
+        bool ok = false;
+        const double qtRead = text.toDouble(&ok);
+        ASSERT_TRUE(ok && sameBits(qtRead, value)) << text.constData();
+        double read = 1.0;
+        ASSERT_TRUE(jnxNumberText::toDouble(text.constBegin(), text.constEnd(), read)) << text.constData();
+        ASSERT_TRUE(sameBits(read, value)) << text.constData();
+        const QByteArray scientific = QByteArray::number(value, 'e', QLocale::FloatingPointShortest);
+        ASSERT_LE(text.size(), scientific.size()) << text.constData() << " against " << scientific.constData();
+        if (text.contains('e'))
+            ASSERT_EQ(mantissaDigits(text), mantissaDigits(scientific)) << text.constData() << " against "
+                                                                       << scientific.constData();
+    }
+}
+
+// Texts of earlier versions (fixed with 12 decimals, %g with 6 digits) and
+// odd ones read as QString::toDouble reads them.
+TEST(jnxNumberText, ReadsWhatQStringToDoubleReads)
+{
+    const char *const texts[] = {
+        "0.000000000000", "-0.000000000000", "123456789.000000000000", "0.333333333333", "-3.000000000000",
+        "1.23457e+06", "1e-05", "1E-5", "+1.5", " 2.5", "2.5 ", "\t7\n", "inf", "-inf", "+inf", "nan", "-nan",
+        "1e400", "-1e400", "1e-400", "0e-400", "0.0e-999", "4.9e-324", "2e-324", "2.4703282292062328e-324",
+        "abc", "", ".5", "5.", ".", "1e", "1e+", "--1", "+-1", "0x10", "1,5", "1.5.2", "1 2", "00012", "1e0001",
+        "12345678901234567890123456789012345678901234567890",
+        "0.1000000000000000055511151231257827021181583404541015625000",
+    };
+    for (const char *text : texts) {
+        bool qtOk = false;
+        const double qtValue = QString::fromLatin1(text).toDouble(&qtOk);
+        double value = 42.0;
+        const bool ok = jnxNumberText::toDouble(text, text + std::strlen(text), value);
+        EXPECT_EQ(ok, qtOk) << '"' << text << '"';
+        EXPECT_TRUE(sameBits(value, qtValue) || (std::isnan(value) && std::isnan(qtValue)))
+            << '"' << text << "\": " << value << " against " << qtValue;
+    }
+}
