@@ -74,16 +74,34 @@ public:
     // page holds. Each has its own file; the title names the current page's.
     enum class Document { Project, Composition };
 
-    // True when the work may be dropped: nothing changed since the project
-    // was opened or saved, or the user saved it or chose to discard it. A
-    // save that fails asks the question again. A discarded work stays
-    // changed until another project has replaced it. The question is about
-    // the project of the tabs, and its Save writes that project, whatever
-    // page is current.
-    bool maySave();
-    // maySave() before the window goes: once agreed, the work is settled and
-    // the close that follows a quit asks nothing more.
+    // The user changed the document since it was opened or saved: a value
+    // of the analysis pages' forms, or of the composition in the node editor
+    // (what is typed there counts once asked).
+    bool isChanged(Document document);
+    // The document's file name without its folder, "untitled" without one.
+    QString documentName(Document document) const;
+    // True when the document may be dropped: nothing changed since it was
+    // opened or saved, or the user saved it or chose to discard it. The
+    // question names the document, and its Save writes that document,
+    // whatever page is current. A save that fails asks the question again.
+    // A discarded document stays changed until another has replaced it.
+    bool mayDrop(Document document);
+    // Before the window goes: a running composition stopped, then both
+    // documents may be dropped, the current page's asked about first. Once
+    // agreed, the work is settled and the close that follows a quit asks
+    // nothing more.
     bool mayClose();
+    // Before an Open on the current page: the documents it replaces may be
+    // dropped. A project opened from an analysis page replaces the project
+    // and, through the run of its graphs, the Composer page's composition.
+    bool mayOpen();
+    // True when the Composer page's composition does not run, or the user
+    // agreed to stop it (and it has stopped).
+    bool mayStopComposition();
+    // True, after telling the user, while the Composer page's composition
+    // runs: its run changes the views a save reads, and an open would
+    // replace what runs. nothing tells what was not done.
+    bool refuseWhileComposing(const QString &nothing);
     // The document the current page's Open and Save act on.
     Document pageDocument() const;
     // Opens the file as the current page's document without asking. A
@@ -92,8 +110,10 @@ public:
     // or failed) leaves the window with no project file, changed. A
     // composition is the "Composer" page's alone.
     void open(const QString &name);
-    // Tells, without blocking, why the project could not be opened.
-    void reportOpenFailure(const QString &name, const QString &reason);
+    // Tells, without blocking, why the document could not be opened.
+    void reportOpenFailure(Document document, const QString &name, const QString &reason);
+    // The Composer page's composition is the file's now (none: empty name).
+    void setCompositionFile(const QString &name, jnxComposerWriter::Type type);
     // The document of the file, opened or saved, is the file's: written as
     // type by Save, named in the title; a project is also unchanged and
     // first of the recent files.
@@ -137,15 +157,31 @@ public:
     velorinMainWindow *q = nullptr;
 };
 
-bool velorinMainWindowPrivate::maySave()
+bool velorinMainWindowPrivate::isChanged(Document document)
 {
-    if (!changes->isChanged())
+    if (document == Document::Project)
+        return changes->isChanged();
+    composerTab->finishEdits();
+    return composerTab->isComposerModified() && composerTab->holdsComposition();
+}
+
+QString velorinMainWindowPrivate::documentName(Document document) const
+{
+    const QString &name = document == Document::Composition ? compositionFileName : fileName;
+    return name.isEmpty() ? QStringLiteral("untitled") : QFileInfo(name).fileName();
+}
+
+bool velorinMainWindowPrivate::mayDrop(Document document)
+{
+    if (!isChanged(document))
         return true;
-    const QString name = fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(fileName).fileName();
+    const QString question = document == Document::Composition
+        ? velorinMainWindow::tr("Save changes to the composition %1?")
+        : velorinMainWindow::tr("Save changes to %1?");
     // After a failed save the question offers to save elsewhere.
     bool failed = false;
     for (;;) {
-        QMessageBox box(QMessageBox::Warning, "Velorin", velorinMainWindow::tr("Save changes to %1?").arg(name),
+        QMessageBox box(QMessageBox::Warning, "Velorin", question.arg(documentName(document)),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, q);
         QPushButton *saveAsButton =
             failed ? box.addButton(velorinMainWindow::tr("Save As..."), QMessageBox::AcceptRole) : nullptr;
@@ -157,7 +193,7 @@ bool velorinMainWindowPrivate::maySave()
         const bool elsewhere = saveAsButton && box.clickedButton() == saveAsButton;
         switch (elsewhere ? QMessageBox::Save : box.standardButton(box.clickedButton())) {
         case QMessageBox::Save:
-            switch (elsewhere ? saveAs(Document::Project) : saveCurrent(Document::Project)) {
+            switch (elsewhere ? saveAs(document) : saveCurrent(document)) {
             case SaveOutcome::Saved:
                 return true;
             case SaveOutcome::Failed:
@@ -177,9 +213,51 @@ bool velorinMainWindowPrivate::maySave()
 
 bool velorinMainWindowPrivate::mayClose()
 {
-    if (!maySave())
+    if (!mayStopComposition())
+        return false;
+    const Document first = pageDocument();
+    const Document second = first == Document::Project ? Document::Composition : Document::Project;
+    if (!mayDrop(first) || !mayDrop(second))
         return false;
     changes->reset();
+    composerTab->setModified(false);
+    return true;
+}
+
+bool velorinMainWindowPrivate::mayOpen()
+{
+    if (refuseWhileComposing(velorinMainWindow::tr("nothing was opened")))
+        return false;
+    if (pageDocument() == Document::Composition)
+        return mayDrop(Document::Composition);
+    return mayDrop(Document::Project) && mayDrop(Document::Composition);
+}
+
+bool velorinMainWindowPrivate::mayStopComposition()
+{
+    if (!composerTab->isCompositionRunning())
+        return true;
+    QMessageBox box(QMessageBox::Question, "Velorin",
+                    velorinMainWindow::tr("The composition %1 is running on the Composer page. Stop it and quit?")
+                        .arg(documentName(Document::Composition)),
+                    QMessageBox::Ok | QMessageBox::Cancel, q);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok)
+        return false;
+    composerTab->stopComposition();
+    return true;
+}
+
+bool velorinMainWindowPrivate::refuseWhileComposing(const QString &nothing)
+{
+    if (!composerTab->isCompositionRunning())
+        return false;
+    QMessageBox box(QMessageBox::Information, "Velorin",
+                    velorinMainWindow::tr("The composition %1 is running on the Composer page: %2.")
+                        .arg(documentName(Document::Composition), nothing),
+                    QMessageBox::Ok, q);
+    box.setInformativeText(velorinMainWindow::tr("Stop it there, or wait for its end, and try again."));
+    box.exec();
     return true;
 }
 
@@ -197,7 +275,7 @@ void velorinMainWindowPrivate::open(const QString &name)
     QString reason;
     {
         const jnxFirstError listener;
-        opened = tab->compositionOpen(name);
+        opened = document == Document::Project ? tab->projectOpen(name) : composerTab->open(name);
         reason = listener.message();
     }
     const velorinComposerTab::FileOutcome outcome = composerTab->lastFileOutcome();
@@ -207,14 +285,10 @@ void velorinMainWindowPrivate::open(const QString &name)
         fileName.clear();
         changes->markChanged();
         showTitle();
-    } else if (document == Document::Composition && !opened && outcome != velorinComposerTab::FileCancelled) {
-        // What could be read stays on the page: no longer the earlier file's.
-        compositionFileName.clear();
-        showTitle();
     }
     if (!opened) {
         if (outcome != velorinComposerTab::FileCancelled)
-            reportOpenFailure(name,
+            reportOpenFailure(document, name,
                               QFileInfo::exists(name) ? reason : velorinMainWindow::tr("The file does not exist."));
         return;
     }
@@ -225,8 +299,7 @@ void velorinMainWindowPrivate::open(const QString &name)
 void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type)
 {
     if (document == Document::Composition) {
-        compositionFileName = name;
-        compositionWriteType = type;
+        setCompositionFile(name, type);
     } else {
         changes->reset();
         recentFilesMenu->addRecentFile(name);
@@ -256,10 +329,18 @@ bool velorinMainWindowPrivate::refuseEmptyComposition(Document document)
     return true;
 }
 
-void velorinMainWindowPrivate::reportOpenFailure(const QString &name, const QString &reason)
+void velorinMainWindowPrivate::setCompositionFile(const QString &name, jnxComposerWriter::Type type)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, "Velorin",
-                                velorinMainWindow::tr("Unable to open the project %1.").arg(name), QMessageBox::Ok, q);
+    compositionFileName = name;
+    compositionWriteType = type;
+    composerTab->setDocumentName(documentName(Document::Composition));
+}
+
+void velorinMainWindowPrivate::reportOpenFailure(Document document, const QString &name, const QString &reason)
+{
+    const QString text = document == Document::Composition ? velorinMainWindow::tr("Unable to open the composition %1.")
+                                                           : velorinMainWindow::tr("Unable to open the project %1.");
+    auto *box = new QMessageBox(QMessageBox::Warning, "Velorin", text.arg(name), QMessageBox::Ok, q);
     box->setInformativeText(reason.isEmpty() ? velorinMainWindow::tr("The file could not be read.")
                                               : jnxPrefix(reason, shownReasonLength));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -278,7 +359,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent(Docu
 
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document document)
 {
-    if (refuseEmptyComposition(document))
+    if (refuseEmptyComposition(document) || refuseWhileComposing(velorinMainWindow::tr("nothing was saved")))
         return SaveOutcome::Declined;
     QFileDialog dialog(q, velorinMainWindow::tr("Save project as ..."), QDir::homePath(), projectFilter);
     dialog.setStyleSheet(plainStyleSheet);
@@ -298,7 +379,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document 
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document document, const QString &name,
                                                                      jnxComposerWriter::Type type)
 {
-    if (refuseEmptyComposition(document))
+    if (refuseEmptyComposition(document) || refuseWhileComposing(velorinMainWindow::tr("nothing was saved")))
         return SaveOutcome::Declined;
     bool saved = false;
     QString reason;
@@ -310,8 +391,10 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document do
     if (!saved && composerTab->lastFileOutcome() == velorinComposerTab::FileCancelled)
         return SaveOutcome::Declined;
     if (!saved) {
-        QMessageBox box(QMessageBox::Warning, "Velorin",
-                        velorinMainWindow::tr("Unable to save the project to %1.").arg(name), QMessageBox::Ok, q);
+        const QString text = document == Document::Composition
+            ? velorinMainWindow::tr("Unable to save the composition to %1.")
+            : velorinMainWindow::tr("Unable to save the project to %1.");
+        QMessageBox box(QMessageBox::Warning, "Velorin", text.arg(name), QMessageBox::Ok, q);
         box.setInformativeText(saveFailure(name, reason));
         box.exec();
         return SaveOutcome::Failed;
@@ -411,9 +494,12 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
     connect(d->composerTab, &velorinComposerTab::runStarted, d->changes,
             &velorinMainWindowChangeWatcher::markChanged);
     connect(d->composerTab, &velorinComposerTab::compositionReplaced, this, [this] {
-        d->compositionFileName.clear();
+        d->setCompositionFile(QString(), jnxComposerWriter::Ascii);
         d->showTitle();
     });
+    d->composerTab->setReplaceQuestion(
+        [this] { return d->mayDrop(velorinMainWindowPrivate::Document::Composition); });
+    d->setCompositionFile(QString(), jnxComposerWriter::Ascii);
     connect(d->tab, &velorinTab::currentPageChanged, this, [this] { d->showTitle(); });
 
     readSettings();
@@ -458,8 +544,7 @@ void velorinMainWindow::writeSettings()
 
 void velorinMainWindow::openProject()
 {
-    // Only a project opened from an analysis page replaces the work.
-    if (d->pageDocument() == velorinMainWindowPrivate::Document::Project && !d->maySave())
+    if (!d->mayOpen())
         return;
     auto *dialog = new QFileDialog(this, tr("Open project"), QDir::homePath(), projectFilter);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -475,7 +560,7 @@ void velorinMainWindow::openProject()
 void velorinMainWindow::openProject(const QString &fileName)
 {
     // A recent file replaces the work as the dialog's choice does.
-    if (d->pageDocument() == velorinMainWindowPrivate::Document::Project && !d->maySave())
+    if (!d->mayOpen())
         return;
     d->open(fileName);
 }

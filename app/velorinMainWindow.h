@@ -13,10 +13,14 @@ class velorinMainWindowPrivate;
 // Open and Save act on the document of the current page: on the analysis
 // pages the project of the tabs, on the "Composer" page the composition it
 // holds. Each has its own file, and the title names the current page's.
-// Quit, closing the window and an Open from an analysis page ask to save a
-// project changed since it was opened or saved, and ask again when that
-// save fails; a file that cannot be opened or saved is reported with the
-// reason, a cancelled open or save is not.
+// Whatever replaces or drops a document changed since it was opened or saved
+// asks first to save it, naming it (Save, Discard, Cancel), and asks again
+// when that save fails: Quit and closing the window for both documents, an
+// Open for the documents it replaces, a run of the tabs for the composition.
+// A project save leaves the Composer page's composition as it is. While that
+// composition runs, opens and saves are refused and Quit asks to stop it. A
+// file that cannot be opened or saved is reported with the reason, a
+// cancelled open or save is not.
 class velorinMainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -52,7 +52,10 @@ QString velorinMainWindowTitleBar::title() const
 
 void velorinMainWindowTitleBar::setDocumentTitle(const QString &fileName, bool composition)
 {
-    const QString name = fileName.isEmpty() ? tr("untitled") : QFileInfo(fileName).baseName();
+    // A name that is all suffix (".vmq") is shown whole.
+    const QFileInfo file(fileName);
+    const QString shown = file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName();
+    const QString name = fileName.isEmpty() ? tr("untitled") : shown;
     d->label->setText(composition ? tr("%1 (composition)").arg(name) : name);
 }
 

@@ -15,9 +15,9 @@ public:
 
     QString title() const;
     // Names the document a page's Save writes: its file name without its
-    // directory and without everything from its first dot on, "untitled"
-    // while it has none, followed by " (composition)" for the composition of
-    // the "Composer" page.
+    // directory and without its last suffix (whole when it is all suffix),
+    // "untitled" while it has none, followed by " (composition)" for the
+    // composition of the "Composer" page.
     void setDocumentTitle(const QString &fileName, bool composition);
 
 signals:

@@ -117,6 +117,7 @@ velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velor
 
 velorinComposer::~velorinComposer()
 {
+    stop();
     d->stopAndWait();
     // A compass never placed by the embedding code is still the host's.
     if (d->compass && !d->compass->parentWidget())
@@ -173,7 +174,7 @@ jnxComposerCompass *velorinComposer::compass() const
     return d->compass;
 }
 
-bool velorinComposer::read(const QString &xml, FileContents contents)
+bool velorinComposer::read(const QString &xml)
 {
     if (xml.isEmpty())
         return true;
@@ -181,7 +182,6 @@ bool velorinComposer::read(const QString &xml, FileContents contents)
         return false;
     jnxComposerReader reader;
     d->setUp(reader);
-    reader.setCapturesFiles(contents == CaptureFileContents);
     return reader.readString(xml, false, false);
 }
 
@@ -192,6 +192,8 @@ void velorinComposer::setAside(const jnxComposerReader::Aside &aside)
 
 void velorinComposer::clear()
 {
+    // A view node waiting for the window thread gives up once asked to stop.
+    stop();
     d->stopAndWait();
     QProgressDialog progress;
     progress.setWindowTitle("Update...");
@@ -204,6 +206,11 @@ void velorinComposer::clear()
     d->scene->clear();
     d->graph->clear();
     progress.setValue(100);
+}
+
+bool velorinComposer::isRunning() const
+{
+    return d->isRunning();
 }
 
 void velorinComposer::updateRemotes(jnxComposerSceneNodeComposite *composite)
@@ -256,21 +263,31 @@ jnxComposerWriter::Type velorinComposer::fileType() const
 
 bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
 {
+    // The run's plot calls change the views the writer reads.
+    if (d->refuseWhileRunning("save"))
+        return false;
     const QString target = file.isEmpty() ? d->fileName : file;
-    jnxComposerWriter writer;
-    writer.setScene(d->scene);
-    std::atomic<int> progress{0};
-    writer.setProgress(&progress);
-    const auto write = [&](const std::atomic<bool> &stop) {
-        writer.setStopFlag(&stop);
-        return writer.write(target, type);
-    };
-    const std::atomic<bool> never{false};
-    if (!(d->aside ? d->aside(tr("Saving %1").arg(QFileInfo(target).fileName()), write, &progress)
-                   : write(never)))
+    if (!d->write(d->scene, target, type))
         return false;
     d->fileName = QFileInfo(target).absoluteFilePath();
     return true;
+}
+
+bool velorinComposer::saveDocument(const QString &xml, const QString &file, jnxComposerWriter::Type type)
+{
+    if (d->refuseWhileRunning("save"))
+        return false;
+    // The scene clears the graph as it goes: it goes before the graph.
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    scene.setFactory(d->factory);
+    scene.setGraph(&graph);
+    jnxComposerReader reader;
+    reader.setFactory(d->factory);
+    reader.setScene(&scene);
+    reader.setGraph(&graph);
+    reader.setCapturesFiles(false);
+    return reader.readString(xml, false, false) && d->write(&scene, file, type);
 }
 
 bool velorinComposer::insert(const QString &file)

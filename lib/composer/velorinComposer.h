@@ -26,8 +26,8 @@ class velorinRunTarget;
 // The composer host: creates and wires the framework's composer objects with
 // the program's node factory, reads, opens, inserts and saves compositions,
 // and evaluates them on a pooled worker thread. While an evaluation runs,
-// reading, opening, inserting and starting another evaluation are refused;
-// clear() and the destructor stop it and wait for its end.
+// reading, opening, inserting, saving and starting another evaluation are
+// refused; clear() and the destructor stop it and wait for its end.
 //
 // No evaluation writes a file unless it was given that file: allowWrites()
 // gives the next run() the files it may write, endWrites() puts them in
@@ -50,22 +50,18 @@ public:
     jnxComposerView *view() const;
     jnxComposerCompass *compass() const;
 
-    enum FileContents {
-        CaptureFileContents = 0,
-        // File nodes take no content from their views: the composition is
-        // read to be saved, and the writer writes the views' content.
-        LeaveFileContents = 1
-    };
-
     // Replaces the composition by the document text; true on success and
-    // for an empty text, which changes nothing.
-    bool read(const QString &xml, FileContents contents = CaptureFileContents);
+    // for an empty text, which changes nothing. File nodes take the content
+    // of their views.
+    bool read(const QString &xml);
     // Where opening, inserting and saving a file do their long part (see
     // jnxComposerReader::Aside): the parse of the file, the whole write.
     // A save stopped there fails, leaving the file as it was.
     void setAside(const jnxComposerReader::Aside &aside);
     // Empties the composition, stopping an evaluation under way first.
     void clear();
+    // An evaluation started by the host (run, next or cont) is under way.
+    bool isRunning() const;
     // Names to every remote node under composite its own composite, whose
     // document it builds when asked for it (see jnxComposerNodeRemote).
     void updateRemotes(jnxComposerSceneNodeComposite *composite);
@@ -103,6 +99,12 @@ public slots:
     // The form of the file the last successful open() read.
     jnxComposerWriter::Type fileType() const;
     bool save(const QString &file = QString(), jnxComposerWriter::Type type = jnxComposerWriter::Ascii);
+    // Writes the composition of the document text to the file as save()
+    // does, without loading it: the host's composition and file name stay as
+    // they are. File nodes take no content from their views: the writer
+    // writes the views' content. False, writing nothing, when the text does
+    // not read.
+    bool saveDocument(const QString &xml, const QString &file, jnxComposerWriter::Type type);
     bool insert(const QString &file);
     // Starts a whole evaluation on the thread pool; the future of a refused
     // start is already finished.

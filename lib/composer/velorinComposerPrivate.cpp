@@ -1,4 +1,5 @@
 #include "velorinComposerPrivate.h"
+#include "velorinComposer.h"
 #include "velorinComposerFactory.h"
 #include "velorinComposerNodePlotCurves.h"
 #include "velorinCompositionVisitor.h"
@@ -44,9 +45,14 @@ velorinComposerPrivate::velorinComposerPrivate() = default;
 
 velorinComposerPrivate::~velorinComposerPrivate() = default;
 
+bool velorinComposerPrivate::isRunning() const
+{
+    return evaluation.isRunning() || (evaluator && evaluator->isRunning());
+}
+
 bool velorinComposerPrivate::refuseWhileRunning(const char *operation) const
 {
-    if (!evaluation.isRunning() && !(evaluator && evaluator->isRunning()))
+    if (!isRunning())
         return false;
     if (jnxLogger::instance()->level() <= 256)
         jnxLogEngine(256).stream().noquote() << QString("Unable to %1: an evaluation is running").arg(operation);
@@ -146,6 +152,21 @@ QString velorinComposerPrivate::download(const QUrl &url)
     }
     file.close();
     return QFileInfo(file).absoluteFilePath();
+}
+
+bool velorinComposerPrivate::write(jnxComposerScene *scene, const QString &file, jnxComposerWriter::Type type)
+{
+    jnxComposerWriter writer;
+    writer.setScene(scene);
+    std::atomic<int> progress{0};
+    writer.setProgress(&progress);
+    const auto work = [&](const std::atomic<bool> &stop) {
+        writer.setStopFlag(&stop);
+        return writer.write(file, type);
+    };
+    const std::atomic<bool> never{false};
+    return aside ? aside(velorinComposer::tr("Saving %1").arg(QFileInfo(file).fileName()), work, &progress)
+                 : work(never);
 }
 
 void velorinComposerPrivate::setUp(jnxComposerReader &reader) const

@@ -8,6 +8,7 @@
 
 #include <jnxComposerCompass.h>
 #include <jnxComposerReader.h>
+#include <jnxComposerWriter.h>
 
 #include <memory>
 
@@ -31,6 +32,8 @@ public:
     velorinComposerPrivate();
     ~velorinComposerPrivate() override;
 
+    // An evaluation started by the host runs.
+    bool isRunning() const;
     // True, with a message, while an evaluation started by the host runs.
     bool refuseWhileRunning(const char *operation) const;
     // Starts that evaluator call (run, next or cont) on the thread pool as
@@ -48,6 +51,9 @@ public:
     void handRunFiles(const std::shared_ptr<const velorinRunFiles> &files);
     // A reader of the host's factory, scene, graph and aside.
     void setUp(jnxComposerReader &reader) const;
+    // Writes scene to file where long writes run (aside), with the progress
+    // of the write; a write stopped there fails, leaving the file as it was.
+    bool write(jnxComposerScene *scene, const QString &file, jnxComposerWriter::Type type);
 
     // Parentless at first; whoever places it in a layout owns it then.
     QPointer<jnxComposerCompass> compass;

@@ -85,7 +85,8 @@ TEST(velorinMainWindowBars, takeTheirNameOrientationExtentAndIconSize)
     }
 }
 
-TEST(velorinMainWindowTitleBar, showsTheFileNameUpToItsFirstDot)
+// Names that differ only after their first dot stay apart.
+TEST(velorinMainWindowTitleBar, showsTheFileNameWithoutItsLastSuffix)
 {
     velorinMainWindowTitleBar bar;
     EXPECT_EQ(bar.title(), "untitled");
@@ -95,11 +96,14 @@ TEST(velorinMainWindowTitleBar, showsTheFileNameUpToItsFirstDot)
         bool composition;
         const char *title;
     } cases[] = {
-        {"a.b.vmq", false, "a"},
-        {"/home/user/run.2011/project.final.vmq", false, "project"},
+        {"a.b.vmq", false, "a.b"},
+        {"/home/user/run.2011/project.final.vmq", false, "project.final"},
+        {"report.2025.v2.vmq", false, "report.2025.v2"},
+        {"report.2025.v3.vmq", false, "report.2025.v3"},
         {"relative/dir/noExtension", false, "noExtension"},
+        {"/tmp/.vmq", false, ".vmq"},
         {"", false, "untitled"},
-        {"/home/user/run.2011/market.v2.vmq", true, "market (composition)"},
+        {"/home/user/run.2011/market.v2.vmq", true, "market.v2 (composition)"},
         {"", true, "untitled (composition)"},
     };
     for (const auto &c : cases) {

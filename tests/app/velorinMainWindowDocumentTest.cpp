@@ -229,16 +229,10 @@ TEST_F(MainWindowDocument, ACompositionOpenedOnTheComposerPageIsNamedAsSuchAndTa
     EXPECT_TRUE(contentOf(project).contains("<value>Wed Jan 1 2025</value>"));
     EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
 
-    // That save built the project in the Composer page's place: the page no
-    // longer holds the composition of the file, and its Save asks for a name.
+    // That save needed nothing of the Composer page: the page still holds
+    // the composition of its file, and its Save writes it there.
     choosePage(composer);
-    EXPECT_EQ(title(), "untitled (composition)");
-    shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(shown->fileDialogs.size(), 1);
-    EXPECT_TRUE(contentOf(composition) == march);
-
-    // Opened there again and saved there, the composition goes to its own file.
-    ASSERT_EQ(openProject(composition), QStringList());
+    EXPECT_EQ(title(), "march (composition)");
     shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_TRUE(shown->fileDialogs.isEmpty());

@@ -172,6 +172,25 @@ TEST_F(OpenWritesNoFile, OpeningADocumentWritesNoFileItsWriterNames)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = document(c.name);
+        // With the nodes of a reference period it opens as a project does.
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        QByteArray project = read.readAll();
+        read.close();
+        QByteArray period;
+        const char *const titles[] = {"startDate", "startHour", "endDate", "endHour"};
+        const char *const values[] = {"Wed Jan 1 2025", "00:00:00", "Wed Jan 8 2025", "00:00:00"};
+        for (int k = 0; k < 4; ++k)
+            period += QStringLiteral("<node x=\"0\" y=\"%1\" type=\"string\" title=\"%2\" id=\"%3\">"
+                                     "<value>%4</value></node>")
+                          .arg(50 * k)
+                          .arg(titles[k])
+                          .arg(9001 + k)
+                          .arg(values[k])
+                          .toUtf8();
+        ASSERT_GT(project.indexOf("<jnx>"), 0);
+        project.insert(project.indexOf("<jnx>") + 5, period);
+        ASSERT_TRUE(writeFile(file, project));
         const QMap<QString, QByteArray> before = snapshot(folder);
         const QStringList messages = openProject(file);
         // The writer ran, and refused: the run's end names it.

@@ -191,6 +191,32 @@ TEST_F(Host, SaveThenOpenGivesTheSameComposition)
     }
 }
 
+// A document written without being loaded: the host keeps its composition
+// and its file name; a document that does not read writes nothing.
+TEST_F(Host, SaveDocumentWritesTheTextAndLeavesTheComposition)
+{
+    ASSERT_TRUE(host.read(otherComposition()));
+    ASSERT_TRUE(host.save(path("own.jnx")));
+    const QString own = text(host);
+    for (jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        ASSERT_TRUE(host.saveDocument(smallComposition(), path("document.jnx"), type));
+        EXPECT_EQ(text(host), own);
+        velorinComposer reopened;
+        ASSERT_TRUE(reopened.open(path("document.jnx")));
+        EXPECT_EQ(rootNodes(reopened), 3);
+    }
+    {
+        MessageCapture capture(256);
+        EXPECT_FALSE(host.saveDocument("<!DOCTYPE jnx><jnx><node", path("damaged.jnx"), jnxComposerWriter::Ascii));
+    }
+    EXPECT_FALSE(QFile::exists(path("damaged.jnx")));
+    // Save without a name still writes the host's own file.
+    ASSERT_TRUE(host.save());
+    velorinComposer reopened;
+    ASSERT_TRUE(reopened.open(path("own.jnx")));
+    EXPECT_EQ(text(reopened), own);
+}
+
 TEST_F(Host, InsertAddsAndKeepsTheFileName)
 {
     ASSERT_TRUE(host.read(otherComposition()));
@@ -221,9 +247,16 @@ TEST_F(Host, StopEndsALongEvaluationAndASecondIsRefused)
         EXPECT_FALSE(host.read(smallComposition()));
         EXPECT_FALSE(host.open(path("any.jnx")));
         EXPECT_FALSE(host.insert(path("any.jnx")));
+        // The run's plot calls change the views a write reads.
+        EXPECT_FALSE(host.save(path("saved.jnx")));
+        EXPECT_FALSE(host.saveDocument(smallComposition(), path("document.jnx"), jnxComposerWriter::Ascii));
         EXPECT_TRUE(capture.messages().contains("Unable to run: an evaluation is running"))
             << capture.messages().join('|').toStdString();
+        EXPECT_TRUE(capture.messages().contains("Unable to save: an evaluation is running"))
+            << capture.messages().join('|').toStdString();
     }
+    EXPECT_FALSE(QFile::exists(path("saved.jnx")));
+    EXPECT_FALSE(QFile::exists(path("document.jnx")));
     EXPECT_FALSE(first.isFinished());
     EXPECT_EQ(rootNodes(host), 1);
 

@@ -333,7 +333,7 @@ TEST_F(ProjectFiles, TabPagesSaveTheProjectOfTheTabs)
         EXPECT_TRUE(container.compositionSave(saved, jnxComposerWriter::Ascii)) << page;
         EXPECT_TRUE(QFile::exists(saved)) << page;
         EXPECT_FALSE(readAll(saved).contains(probeTitle)) << page;
-        EXPECT_FALSE(tab<velorinComposerTab>()->getSceneNode(probeTitle)) << page;
+        EXPECT_TRUE(tab<velorinComposerTab>()->getSceneNode(probeTitle)) << page << ": the Composer page lost its composition";
     }
     choosePage(1);
     EXPECT_TRUE(container.compositionSave(path("binary.vmq"), jnxComposerWriter::Binary));

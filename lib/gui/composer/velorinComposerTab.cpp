@@ -42,6 +42,7 @@
 #include <velorinValueFunctionFile.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QEventLoop>
@@ -377,7 +378,10 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
     onNextTurn(&running, nextBeforeRun);
     running.exec();
     // Left early (the application quitting), the loop still lets nothing
-    // touch the run's nodes and files before the run has ended.
+    // touch the run's nodes and files before the run has ended: stopped
+    // first, since a plot node may wait for this thread.
+    if (!watcher.isFinished())
+        composer->stop();
     watcher.waitForFinished();
     return listener.all();
 }
@@ -841,14 +845,11 @@ void velorinComposerTab::runComposition()
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
 {
-    // Not read, the composition is not in the host: it would write what it
-    // held before, or part of it, in place of the project.
-    if (!updateComposition(kind, false)) {
-        jnxLog(256, QStringLiteral("Unable to write file %1: the composition built for it does not read").arg(path));
-        d->fileOutcome = FileFailed;
-        return false;
-    }
-    return save(path, type);
+    buildRecord(kind);
+    d->asideCancelled = false;
+    const bool saved = d->composer->saveDocument(d->record.document(), path, type);
+    d->fileOutcome = saved ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
+    return saved;
 }
 
 bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
@@ -856,20 +857,28 @@ bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
     d->asideCancelled = false;
     const bool saved = d->composer->save(path, type);
     d->fileOutcome = saved ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
+    if (saved)
+        d->composer->scene()->setModified(false);
     return saved;
 }
 
 bool velorinComposerTab::open(const QString &path)
 {
     d->asideCancelled = false;
+    // The reader clears the page only once the file parsed.
+    bool replaced = false;
+    const QMetaObject::Connection clearing =
+        connect(d->composer->scene(), &jnxComposerScene::aboutToClear, this, [&replaced] { replaced = true; });
     const bool opened = d->composer->open(path);
+    disconnect(clearing);
     d->fileOutcome = opened ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
+    if (!opened && replaced)
+        emit compositionReplaced();
     return opened;
 }
 
-bool velorinComposerTab::compositionOpen(const QString &path)
+bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)
 {
-    emit compositionReplaced();
     // The tabs lose nothing unless the file reads. A file node stored without
     // content took, when read, the content of the view it names, which must
     // not be the old plot: it takes it again once the views are empty. The
@@ -877,6 +886,21 @@ bool velorinComposerTab::compositionOpen(const QString &path)
     // showing and their restoring are slices of work of their own.
     if (!open(path))
         return false;
+    emit compositionReplaced();
+    QStringList missing;
+    if (check == ProjectsOnly)
+        for (const QString &title : {QStringLiteral("startDate"), QStringLiteral("startHour"),
+                                     QStringLiteral("endDate"), QStringLiteral("endHour")})
+            if (!getSceneNode(title))
+                missing << title;
+    if (!missing.isEmpty()) {
+        jnxLog(256, QStringLiteral("The file holds no project of the analysis pages: it has no node %1 of the "
+                                   "reference period. Open it from the Composer page as a composition.")
+                        .arg(missing.join(QStringLiteral(", "))));
+        d->composer->clear();
+        d->fileOutcome = FileFailed;
+        return false;
+    }
     bool restored = false;
     const QList<std::function<bool()>> restoring{
         [this] {
@@ -926,10 +950,13 @@ bool velorinComposerTab::holdsComposition() const
 
 void velorinComposerTab::compositionAddGraphs(const QString &path, CompositionType kind)
 {
-    emit compositionReplaced();
+    if (refuseWhileComposing(QStringLiteral("the graphs data were not added"))
+        || (d->mayReplace && !d->mayReplace()))
+        return;
     d->graphTitles = false;
     if (!open(path))
         return;
+    emit compositionReplaced();
     d->graphTitles = true;
     runProcess(kind, QString());
 }
@@ -937,6 +964,78 @@ void velorinComposerTab::compositionAddGraphs(const QString &path, CompositionTy
 bool velorinComposerTab::isComposerModified() const
 {
     return d->modified;
+}
+
+void velorinComposerTab::finishEdits()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && d->nodeEditor->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+bool velorinComposerTab::isCompositionRunning() const
+{
+    return d->composer->isRunning();
+}
+
+void velorinComposerTab::stopComposition()
+{
+    d->composer->stop();
+    // A plot node may wait for this thread until it sees the stop.
+    QEventLoop ending;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &ending, [this, &ending] {
+        if (!d->composer->isRunning())
+            ending.quit();
+    });
+    poll.start(10);
+    if (d->composer->isRunning())
+        ending.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void velorinComposerTab::setDocumentName(const QString &name)
+{
+    d->documentName = name;
+}
+
+void velorinComposerTab::setReplaceQuestion(const std::function<bool()> &mayReplace)
+{
+    d->mayReplace = mayReplace;
+}
+
+bool velorinComposerTab::refuseWhileComposing(const QString &what)
+{
+    if (!d->composer->isRunning())
+        return false;
+    velorinTabForm::warning(QStringLiteral("The composition %1 is running on the Composer page: %2.\nStop it there, "
+                                           "or wait for its end, and try again.")
+                                .arg(d->documentName.isEmpty() ? QStringLiteral("untitled") : d->documentName, what));
+    return true;
+}
+
+void velorinComposerTab::runFromTabs(CompositionType type, const QString &name)
+{
+    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(name))
+        || (d->mayReplace && !d->mayReplace()))
+        return;
+    QString failure;
+    {
+        const runMessageListener listener(nullptr);
+        if (!updateComposition(type)) {
+            failure = firstFailure(listener.all());
+            if (failure.isEmpty())
+                failure = QStringLiteral("The composition does not read.");
+        }
+    }
+    if (failure.isNull()) {
+        runProcess(type, name);
+        return;
+    }
+    // What could be read of it is no composition to run.
+    d->composer->clear();
+    emit compositionReplaced();
+    velorinTabForm::critical(QStringLiteral("The %1 composition could not be built; nothing was run:\n%2")
+                                 .arg(name, failure));
 }
 
 jnxComposerSceneNode *velorinComposerTab::getSceneNode(const QString &title) const
@@ -955,56 +1054,47 @@ void velorinComposerTab::setModified(bool modified)
 
 void velorinComposerTab::onSpotClicked()
 {
-    updateComposition(SimulateSpotComposition);
-    runProcess(SimulateSpotComposition, QStringLiteral("Spot"));
+    runFromTabs(SimulateSpotComposition, QStringLiteral("Spot"));
 }
 
 void velorinComposerTab::onSpotDayNightClicked()
 {
-    updateComposition(SpotDayNightComposition);
-    runProcess(SpotDayNightComposition, QStringLiteral("Spot day/night"));
+    runFromTabs(SpotDayNightComposition, QStringLiteral("Spot day/night"));
 }
 
 void velorinComposerTab::onCalibrationClicked()
 {
-    updateComposition(CalibrationComposition);
-    runProcess(CalibrationComposition, QStringLiteral("Calibration"));
+    runFromTabs(CalibrationComposition, QStringLiteral("Calibration"));
 }
 
 void velorinComposerTab::onCalibrationDayNightClicked()
 {
-    updateComposition(CalibrationDayNightComposition);
-    runProcess(CalibrationDayNightComposition, QStringLiteral("Calibration day/night"));
+    runFromTabs(CalibrationDayNightComposition, QStringLiteral("Calibration day/night"));
 }
 
 void velorinComposerTab::onControlPathClicked()
 {
-    updateComposition(ControlPathComposition);
-    runProcess(ControlPathComposition, QStringLiteral("Control path"));
+    runFromTabs(ControlPathComposition, QStringLiteral("Control path"));
 }
 
 void velorinComposerTab::onPDFClicked()
 {
-    updateComposition(PDFComposition);
-    runProcess(PDFComposition, QStringLiteral("PDF"));
+    runFromTabs(PDFComposition, QStringLiteral("PDF"));
 }
 
 void velorinComposerTab::onHJBClicked()
 {
-    updateComposition(HJBComposition);
-    runProcess(HJBComposition, QStringLiteral("HJB"));
+    runFromTabs(HJBComposition, QStringLiteral("HJB"));
 }
 
 void velorinComposerTab::onHJBIndifferencePriceClicked()
 {
-    updateComposition(HJBIndifferencePriceComposition);
-    runProcess(HJBIndifferencePriceComposition, QStringLiteral("HJBIndifferencePrice"));
+    runFromTabs(HJBIndifferencePriceComposition, QStringLiteral("HJBIndifferencePrice"));
 }
 
 void velorinComposerTab::onHJBIsolinesClicked()
 {
-    updateComposition(HJBIsolinesComposition);
-    runProcess(HJBIsolinesComposition, QStringLiteral("HJBIsolines"));
+    runFromTabs(HJBIsolinesComposition, QStringLiteral("HJBIsolines"));
 }
 
 void velorinComposerTab::switchToCompo()
@@ -1039,9 +1129,15 @@ void velorinComposerTab::mouseReleaseEvent(QMouseEvent *) {}
 
 void velorinComposerTab::mouseMoveEvent(QMouseEvent *) {}
 
-bool velorinComposerTab::updateComposition(CompositionType type, bool captureFiles)
+bool velorinComposerTab::updateComposition(CompositionType type)
 {
     emit compositionReplaced();
+    buildRecord(type);
+    return d->composer && d->composer->read(d->record.document());
+}
+
+void velorinComposerTab::buildRecord(CompositionType type)
+{
     unsigned int id = 0;
     d->record.clear();
     int x = 0;
@@ -1062,9 +1158,6 @@ bool velorinComposerTab::updateComposition(CompositionType type, bool captureFil
     case HJBGraphsDataComposition: addHJBGraphsDataToComposition(id, x, y); break;
     default: addDataOnlyToComposition(id); break;
     }
-    return d->composer
-        && d->composer->read(d->record.document(),
-                             captureFiles ? velorinComposer::CaptureFileContents : velorinComposer::LeaveFileContents);
 }
 
 QString velorinComposerTab::createXmlData(const QString &scope) const

@@ -80,18 +80,33 @@ public:
     // Builds the composition of that kind from the tabs and writes it, under
     // a progress dialog whose Cancel stops the write while the window keeps
     // answering (see velorinRunProgressDialog::runAside); opening parses the
-    // file so too. False, writing nothing, when the host cannot read the
-    // built composition, or when the writer fails or is stopped.
+    // file so too. The page's composition stays as it is: the built one is
+    // written without being loaded. False, writing nothing, when the built
+    // composition does not read, while the page's composition runs, or when
+    // the writer fails or is stopped.
     bool compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind);
-    // Writes the loaded composition.
+    // Writes the loaded composition, which is then unchanged; refused while
+    // it runs.
     bool save(const QString &path, jnxComposerWriter::Type type);
-    // Loads the file as the composition.
+    // Loads the file as the composition. When the file does not read, the
+    // page keeps its composition, unless it holds part of the file instead
+    // (compositionReplaced() tells).
     bool open(const QString &path);
+    // What compositionOpen() takes for a project.
+    enum ProjectCheck {
+        AnyComposition = 0,
+        // A composition with the nodes of the reference period, which every
+        // project holds: any other would leave the tabs the earlier
+        // project's values beside none of its own.
+        ProjectsOnly = 1
+    };
     // Loads a project, restores the tabs from it and redraws their plots.
     // True once the tabs are restored, even when their graphs are not all.
-    // False when the file does not read: the tabs are left as they were,
-    // unless lastFileOutcome() is FileIncomplete (their plots were cleared).
-    bool compositionOpen(const QString &path);
+    // False when the file does not read, or is no project (check), which is
+    // logged with the reason and leaves the page empty: the tabs are left as
+    // they were, unless lastFileOutcome() is FileIncomplete (their plots
+    // were cleared).
+    bool compositionOpen(const QString &path, ProjectCheck check = AnyComposition);
     FileOutcome lastFileOutcome() const;
     // The form of the file the last successful open read.
     jnxComposerWriter::Type lastFileType() const;
@@ -101,15 +116,28 @@ public:
     void compositionAddGraphs(const QString &path, CompositionType kind);
 
     bool isComposerModified() const;
+    // Ends the typing in the node editor's field as leaving it does: what it
+    // holds is written to its node (and the composition then changed).
+    void finishEdits();
+    // The page's composition runs (the Run button: no dialog, the window
+    // answers meanwhile).
+    bool isCompositionRunning() const;
+    // Stops the page's composition and waits for its end.
+    void stopComposition();
+    // The name of the page's composition as the window shows it; the page's
+    // messages name it so.
+    void setDocumentName(const QString &name);
+    // Asked before a run of the tabs or an import of graphs data replaces
+    // the page's composition; false leaves it, and nothing runs.
+    void setReplaceQuestion(const std::function<bool()> &mayReplace);
 
     // The first top-level node of the loaded composition with that title, or null.
     jnxComposerSceneNode *getSceneNode(const QString &title) const;
 
     // Clears the record, builds the composition of that kind and loads it;
-    // false when the host does not read it. Its file nodes take their views'
-    // content unless captureFiles is false (a composition built to be saved:
-    // the writer formats the content as it writes it).
-    bool updateComposition(CompositionType type, bool captureFiles = true);
+    // false when the host does not read it (its reason logged). Its file
+    // nodes take their views' content.
+    bool updateComposition(CompositionType type);
     // The document text of one scope of the record.
     QString createXmlData(const QString &scope) const;
     // The record of the last composition built.
@@ -175,7 +203,7 @@ signals:
     void runStarted();
     // The host's composition was replaced by one the page did not open or
     // save itself: built from the tabs, a project's or graphs-data file's,
-    // or emptied after a run of the tabs.
+    // part of a file that did not open, or emptied after a run of the tabs.
     void compositionReplaced();
 
 public slots:
@@ -205,5 +233,16 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // A run of the tabs: refused while the page's composition runs (the
+    // message names it) or when the user keeps it (setReplaceQuestion());
+    // a composition that could not be built is a failure with its reason,
+    // and nothing runs.
+    void runFromTabs(CompositionType type, const QString &name);
+    // True, after telling the user, while the page's composition runs: what
+    // (a run of the tabs, an import) would replace it, and is not done.
+    bool refuseWhileComposing(const QString &what);
+    // Builds the composition of that kind from the tabs into the record.
+    void buildRecord(CompositionType type);
+
     velorinComposerTabPrivate *d;
 };

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QPushButton;
 class QSplitter;
 class jnxComposerFactoryView;
@@ -42,6 +44,9 @@ public:
     QPushButton *distributionButton = nullptr;
     // The value-function file an opened project named.
     QString projectValueFunctionFile;
+    // The page's composition as the window names it.
+    QString documentName;
+    std::function<bool()> mayReplace;
 };
 
 // An edge between two top-level nodes named by title.

@@ -23,6 +23,15 @@ public:
     velorinHJBTab *hjbTab = nullptr;
     velorinComposerTab *composerTab = nullptr;
     QTabWidget *tabWidget = nullptr;
+
+    // Reads the file into the four tabs.
+    bool openIntoTabs(const QString &path, velorinComposerTab::ProjectCheck check)
+    {
+        const bool opened = composerTab->compositionOpen(path, check);
+        // The tabs are set one after the other: the HJB form counts its steps once all are.
+        hjbTab->updateRunTimeSteps();
+        return opened;
+    }
 };
 
 velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivate)
@@ -112,10 +121,12 @@ bool velorinTab::compositionOpen(const QString &path)
 {
     if (isComposerPageCurrent())
         return d->composerTab->open(path);
-    const bool opened = d->composerTab->compositionOpen(path);
-    // The tabs are set one after the other: the HJB form counts its steps once all are.
-    d->hjbTab->updateRunTimeSteps();
-    return opened;
+    return d->openIntoTabs(path, velorinComposerTab::AnyComposition);
+}
+
+bool velorinTab::projectOpen(const QString &path)
+{
+    return d->openIntoTabs(path, velorinComposerTab::ProjectsOnly);
 }
 
 bool velorinTab::projectSave(const QString &path, jnxComposerWriter::Type type)

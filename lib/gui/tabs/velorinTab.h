@@ -25,6 +25,10 @@ public:
     bool compositionSave(const QString &path, jnxComposerWriter::Type type);
     // Reads the project file; the composer tab's result.
     bool compositionOpen(const QString &path);
+    // Reads the project file into the four tabs, whatever page is current;
+    // a file that is no project is refused (see
+    // velorinComposerTab::ProjectsOnly). The composer tab's result.
+    bool projectOpen(const QString &path);
     // Writes the project of the four tabs, whatever page is current.
     bool projectSave(const QString &path, jnxComposerWriter::Type type);
     // The "Composer" page is current: files are the composer's own composition.

@@ -1,0 +1,600 @@
+// The Composer page's composition as a document the window guards, as a user
+// meets it with the keys: whatever would replace or drop it while it is
+// changed asks about it by its own name first; its run is never stopped or
+// replaced by a run of the tabs, a save or an open; a file that is no
+// project is not taken for one.
+#include "jnxComposerTestDocuments.h"
+#include "velorinComposer.h"
+#include "velorinComposerTab.h"
+#include "velorinMainWindowTitleBar.h"
+#include "velorinWindowTestSuite.h"
+
+#include <jnxComposerEvaluator.h>
+#include <jnxComposerNode.h>
+#include <jnxComposerSceneNode.h>
+#include <jnxComposerView.h>
+#include <jnxRecentFilesMenu.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGraphicsItem>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QString example()
+{
+    return QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq");
+}
+
+// A composition of two data nodes, a text and a rate: no project.
+QByteArray twoNodes()
+{
+    return docWrap(docLeaf(0, "label", "string", {"kept"}) + docLeaf(1, "rate", "real", {"0.4"}, "0", "150"))
+        .toUtf8();
+}
+
+// A loop that counts from 0 to passes.
+QByteArray countingTo(int passes)
+{
+    const QString condition = docLeaf(8, "lower", "lt") + docEdge(4, 0, 8, 0, "input", "input")
+        + docEdge(4, 1, 8, 1, "input", "input") + docEdge(8, 0, 4, 0, "output", "output");
+    const QString counting = docLeaf(9, "incr", "incr") + docEdge(3, 0, 9, 0, "input", "input")
+        + docEdge(9, 0, 3, 0, "output", "output");
+    return docWrap(docLeaf(1, "start", "integer", {"0"}) + docLeaf(2, "max", "integer", {QString::number(passes)})
+                   + docWhile(5, "count", {"i", "n*"}, {"i"}, {"i"}, condition, counting) + docEdge(1, 0, 3, 0)
+                   + docEdge(2, 0, 4, 1))
+        .toUtf8();
+}
+
+// A loop whose condition always holds: it runs until stopped.
+QByteArray endless()
+{
+    const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");
+    return docWrap(docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"}))).toUtf8();
+}
+
+// Stops the evaluator from another thread if the window thread is still
+// blocked at the deadline, so that a wait that never ends fails the test
+// instead of hanging it.
+class Watchdog
+{
+public:
+    explicit Watchdog(jnxComposerEvaluator *evaluator)
+        : thread([this, evaluator] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!ended.wait_for(lock, std::chrono::milliseconds(velorinWaitDeadlineMs), [this] { return done; })) {
+                  fired = true;
+                  evaluator->stop();
+              }
+          })
+    {
+    }
+    ~Watchdog() { end(); }
+    void end()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<bool> fired{false};
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread thread;
+};
+
+class CompositionGuard : public velorinWindowTestSuite
+{
+protected:
+    void SetUp() override
+    {
+        velorinWindowTestSuite::SetUp();
+        if (!HasFatalFailure())
+            findPages();
+    }
+
+    void findPages()
+    {
+        composer = window->findChild<velorinComposerTab *>();
+        ASSERT_TRUE(composer);
+        host = composer->findChild<velorinComposer *>();
+        ASSERT_TRUE(host);
+    }
+
+    // A fresh window, as after a start of the program.
+    void restart()
+    {
+        openWindow();
+        findPages();
+    }
+
+    QString title() const { return window->findChild<velorinMainWindowTitleBar *>()->title(); }
+
+    QString fileOf(const QString &name, const QByteArray &bytes)
+    {
+        const QString file = directory.filePath(name);
+        EXPECT_TRUE(writeFile(file, bytes)) << name.toStdString();
+        return file;
+    }
+
+    // Opens the file through the window with that page current; the messages.
+    QStringList openOn(QWidget *page, const QString &file)
+    {
+        choosePage(page);
+        return openProject(file);
+    }
+
+    // The value of the Composer page's node of that title; "(none)" without one.
+    QString valueOf(const QString &nodeTitle) const
+    {
+        jnxComposerSceneNode *node = composer->getSceneNode(nodeTitle);
+        return node ? node->wrapee()->values().value(0) : QStringLiteral("(none)");
+    }
+
+    // Changes the value of the Composer page's node of that title as a user
+    // does: a click on the node, the value typed over in the node editor,
+    // then Enter.
+    void typeValue(const QString &nodeTitle, const QString &value)
+    {
+        choosePage(composer);
+        QCoreApplication::processEvents();
+        auto *view = composer->findChild<jnxComposerView *>();
+        jnxComposerSceneNode *node = composer->getSceneNode(nodeTitle);
+        ASSERT_TRUE(view && node);
+        QGraphicsItem *item = view->nodeItem(node);
+        ASSERT_TRUE(item);
+        const QPointF at = item->sceneBoundingRect().center();
+        view->centerOn(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(at));
+        ASSERT_EQ(view->selectedNode(), node);
+        auto *field = composer->findChild<QLineEdit *>("jnxComposerSceneNodeEditorValue");
+        ASSERT_TRUE(field && field->isVisible());
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, value);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EQ(valueOf(nodeTitle), value);
+        ASSERT_TRUE(composer->isComposerModified());
+    }
+
+    // Presses the keys on the active window.
+    void pressKeys(const QKeySequence &keys)
+    {
+        // Without a window manager the window system may give no focus.
+        QApplication::setActiveWindow(window.get());
+        QTest::keySequence(window.get(), keys);
+    }
+
+    // Presses the keys, the message boxes answered so and the file dialogs
+    // with files, and waits until fileDialogs were shown and none is open
+    // any more; the answerer.
+    DialogAnswerer *press(const QKeySequence &keys, QMessageBox::StandardButton answer = QMessageBox::Ok,
+                          const QStringList &files = {}, int fileDialogs = 0)
+    {
+        answerer.reset(new DialogAnswerer(files, answer));
+        pressKeys(keys);
+        EXPECT_TRUE(velorinWaitUntil([&] {
+            return answerer->fileDialogs.size() >= fileDialogs && !QApplication::activeModalWidget();
+        })) << "the dialogs did not close";
+        return answerer.get();
+    }
+
+    // Presses the keys inside the program's event loop; true when they ended
+    // it (a quit): a quit asked for while the keys are handled ends the loop
+    // as soon as they return.
+    bool quitsOn(const QKeySequence &keys, QMessageBox::StandardButton answer)
+    {
+        // Only a quit ends the loop here; the window stays for the test.
+        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, window.get(), nullptr);
+        answerer.reset(new DialogAnswerer({}, answer));
+        QTimer stays;
+        stays.setSingleShot(true);
+        QObject::connect(&stays, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(0, window.get(), [&] {
+            pressKeys(keys);
+            stays.start(1000);
+        });
+        return QCoreApplication::exec() == 0;
+    }
+
+    // Clicks the run button of that row in that box of the tab, the message
+    // boxes answered so, and waits until none is open; the messages.
+    QStringList clickRun(QWidget *tab, const QString &box, const QString &row, QMessageBox::StandardButton answer)
+    {
+        choosePage(tab);
+        answerer.reset(new DialogAnswerer({}, answer));
+        auto *button = qobject_cast<QAbstractButton *>(formField(tab, box, row));
+        EXPECT_TRUE(button);
+        if (!button)
+            return {"no button"};
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(velorinWaitUntil([] { return !QApplication::activeModalWidget(); }));
+        return answerer->messages();
+    }
+
+    // Starts the Composer page's composition with its Run key: no dialog, the
+    // window answers meanwhile.
+    void startComposition()
+    {
+        choosePage(composer);
+        pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+        ASSERT_TRUE(composer->isCompositionRunning());
+    }
+
+    void stopComposition()
+    {
+        choosePage(composer);
+        pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period));
+        ASSERT_TRUE(velorinWaitUntil([&] { return !composer->isCompositionRunning(); }));
+    }
+
+    velorinComposerTab *composer = nullptr;
+    velorinComposer *host = nullptr;
+    std::unique_ptr<DialogAnswerer> answerer;
+};
+
+// Each way a changed composition was dropped without a question: each asks
+// about it by its own name; Cancel keeps it and does nothing, Save writes it
+// to its own file and goes on, Discard goes on without writing it.
+TEST_F(CompositionGuard, EveryWayThatDropsAChangedCompositionAsksAboutItFirst)
+{
+    const QByteArray original = twoNodes();
+    const QString other = fileOf("other.vmq", docWrap(docLeaf(0, "another", "string", {"x"})).toUtf8());
+    const QString project = fileOf("january.vmq", contentOf(example()));
+    const QString opened = fileOf("february.vmq", contentOf(example()));
+    const QString question = "Save changes to the composition rate.vmq?";
+    enum Page { Composer, Analysis };
+    const struct
+    {
+        const char *name;
+        Page page;
+        // Takes the way with the question answered so; true when the way went
+        // through (the window quit or closed, the file opened, the run ran).
+        std::function<bool(QMessageBox::StandardButton)> take;
+    } ways[] = {
+        {"Ctrl+Q", Composer,
+         [&](QMessageBox::StandardButton answer) { return quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), answer); }},
+        {"the close button", Composer,
+         [&](QMessageBox::StandardButton answer) {
+             answerer.reset(new DialogAnswerer({}, answer));
+             const bool closed = window->close();
+             window->show();
+             return closed;
+         }},
+        {"Open on the Composer page", Composer,
+         [&](QMessageBox::StandardButton answer) {
+             press(QKeySequence::Open, answer, {other}, answer == QMessageBox::Cancel ? 0 : 1);
+             return composer->getSceneNode("another") != nullptr;
+         }},
+        {"Open recent on the Composer page", Composer,
+         [&](QMessageBox::StandardButton answer) {
+             answerer.reset(new DialogAnswerer({}, answer));
+             auto *recent = window->findChild<jnxRecentFilesMenu *>();
+             recent->addRecentFile(other);
+             recent->actions().first()->trigger();
+             return composer->getSceneNode("another") != nullptr;
+         }},
+        {"Open on an analysis page", Analysis,
+         [&](QMessageBox::StandardButton answer) {
+             press(QKeySequence::Open, answer, {opened}, answer == QMessageBox::Cancel ? 0 : 1);
+             return title() == "february";
+         }},
+        {"Open recent on an analysis page", Analysis,
+         [&](QMessageBox::StandardButton answer) {
+             answerer.reset(new DialogAnswerer({}, answer));
+             auto *recent = window->findChild<jnxRecentFilesMenu *>();
+             recent->addRecentFile(opened);
+             recent->actions().first()->trigger();
+             return title() == "february";
+         }},
+        {"a run of an analysis page", Analysis,
+         [&](QMessageBox::StandardButton answer) {
+             const QStringList shown = clickRun(pdf, "Simulation", "Simulate", answer);
+             EXPECT_LE(shown.size(), 1) << shown.join('|').toStdString();
+             return !composer->holdsComposition();
+         }},
+    };
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        // The file holds the change.
+        bool written;
+        // The way went through.
+        bool through;
+    } answers[] = {{QMessageBox::Cancel, false, false}, {QMessageBox::Save, true, true},
+                   {QMessageBox::Discard, false, true}};
+    for (const auto &way : ways) {
+        for (const auto &a : answers) {
+            SCOPED_TRACE(std::string(way.name) + ", answered " + (a.answer == QMessageBox::Save ? "Save"
+                                                                 : a.answer == QMessageBox::Discard ? "Discard"
+                                                                                                     : "Cancel"));
+            restart();
+            // The runs of the analysis pages need the project's values.
+            ASSERT_EQ(openOn(pdf, project), QStringList());
+            const QString rate = fileOf("rate.vmq", original);
+            ASSERT_EQ(openOn(composer, rate), QStringList());
+            typeValue("rate", "0.7");
+            choosePage(way.page == Composer ? static_cast<QWidget *>(composer) : pdf);
+
+            const bool through = way.take(a.answer);
+            ASSERT_TRUE(answerer);
+            EXPECT_EQ(answerer->messages().value(0), question);
+            EXPECT_EQ(through, a.through);
+            if (a.written) {
+                EXPECT_TRUE(contentOf(rate).contains("<value>0.7</value>"));
+                EXPECT_LT(contentOf(rate).size(), 1000) << "the project was written over the composition";
+            } else {
+                EXPECT_TRUE(contentOf(rate) == original) << "the composition's file was written";
+            }
+            if (!a.through) {
+                EXPECT_EQ(valueOf("rate"), "0.7") << "the change was dropped";
+                EXPECT_TRUE(composer->isComposerModified());
+                choosePage(composer);
+                EXPECT_EQ(title(), "rate (composition)");
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// A project save needs nothing of the Composer page: it asks nothing and
+// leaves the page its changed composition, its name and its file.
+TEST_F(CompositionGuard, AProjectSaveLeavesTheComposerPagesComposition)
+{
+    const QString project = fileOf("january.vmq", contentOf(example()));
+    const QString rate = fileOf("rate.vmq", twoNodes());
+    ASSERT_EQ(openOn(pdf, project), QStringList());
+    ASSERT_EQ(openOn(composer, rate), QStringList());
+    typeValue("rate", "0.7");
+
+    editField();
+    DialogAnswerer *shown = press(QKeySequence::Save);
+    EXPECT_EQ(shown->messages(), QStringList());
+    EXPECT_TRUE(shown->fileDialogs.isEmpty());
+    EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
+    EXPECT_TRUE(contentOf(rate) == twoNodes());
+
+    choosePage(composer);
+    EXPECT_EQ(title(), "rate (composition)");
+    EXPECT_EQ(valueOf("rate"), "0.7");
+    EXPECT_EQ(valueOf("label"), "kept");
+    EXPECT_TRUE(composer->isComposerModified());
+    shown = press(QKeySequence::Save);
+    EXPECT_EQ(shown->messages(), QStringList());
+    EXPECT_TRUE(shown->fileDialogs.isEmpty());
+    EXPECT_TRUE(contentOf(rate).contains("<value>0.7</value>"));
+    EXPECT_FALSE(composer->isComposerModified());
+}
+
+// Both documents changed, Quit on the Composer page: each question names the
+// document its Save writes, the page's own first; each file gets its own.
+TEST_F(CompositionGuard, WithBothDocumentsChangedEachQuestionNamesTheFileItsSaveWrites)
+{
+    const QString project = fileOf("january.vmq", contentOf(example()));
+    const QString rate = fileOf("rate.vmq", twoNodes());
+    ASSERT_EQ(openOn(pdf, project), QStringList());
+    ASSERT_EQ(openOn(composer, rate), QStringList());
+    typeValue("rate", "0.615");
+    editField();
+    choosePage(composer);
+    ASSERT_EQ(title(), "rate (composition)");
+
+    EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel));
+    EXPECT_EQ(answerer->messages(), QStringList("Save changes to the composition rate.vmq?"));
+
+    EXPECT_TRUE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Save));
+    EXPECT_EQ(answerer->messages(),
+              QStringList({"Save changes to the composition rate.vmq?", "Save changes to january.vmq?"}));
+    EXPECT_TRUE(answerer->fileDialogs.isEmpty());
+    const QByteArray composition = contentOf(rate);
+    EXPECT_TRUE(composition.contains("<value>0.615</value>"));
+    EXPECT_FALSE(composition.contains("<value>37</value>"));
+    EXPECT_LT(composition.size(), 1000);
+    EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
+    EXPECT_FALSE(contentOf(project).contains("<value>0.615</value>"));
+
+    // From an analysis page the project is asked about first.
+    restart();
+    ASSERT_EQ(openOn(pdf, project), QStringList());
+    ASSERT_EQ(openOn(composer, rate), QStringList());
+    typeValue("rate", "0.9");
+    editField();
+    EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel));
+    EXPECT_EQ(answerer->messages(), QStringList("Save changes to january.vmq?"));
+}
+
+// A tab's run while the Composer page's composition runs: refused with a
+// message that names the running composition, which goes on to its end
+// with its nodes.
+TEST_F(CompositionGuard, ATabsRunWhileTheCompositionRunsIsRefusedAndTheRunGoesOn)
+{
+    ASSERT_EQ(openOn(pdf, fileOf("january.vmq", contentOf(example()))), QStringList());
+    ASSERT_EQ(openOn(composer, fileOf("count.vmq", countingTo(500000))), QStringList());
+
+    startComposition();
+    const QStringList shown = clickRun(pdf, "Simulation", "Simulate", QMessageBox::Ok);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("The composition count.vmq is running on the Composer page: the PDF run "
+                                         "was not started."))
+        << shown.first().toStdString();
+
+    ASSERT_TRUE(velorinWaitUntil([&] { return !composer->isCompositionRunning(); }));
+    EXPECT_EQ(host->evaluator()->progress(), 1000) << "the run was stopped";
+    EXPECT_EQ(valueOf("max"), "500000");
+    EXPECT_EQ(valueOf("start"), "0");
+    EXPECT_TRUE(composer->getSceneNode("count"));
+    choosePage(composer);
+    EXPECT_EQ(title(), "count (composition)");
+}
+
+// Saves and opens while the Composer page's composition runs are refused
+// with a message naming it; Quit asks to stop it, Cancel lets it run, Ok
+// stops it and the program ends.
+TEST_F(CompositionGuard, SavesAndOpensWaitForARunningCompositionAndQuitStopsIt)
+{
+    const QString project = fileOf("january.vmq", contentOf(example()));
+    ASSERT_EQ(openOn(pdf, project), QStringList());
+    const QByteArray projectBefore = contentOf(project);
+    const QString looping = fileOf("forever.vmq", endless());
+    ASSERT_EQ(openOn(composer, looping), QStringList());
+    startComposition();
+
+    for (QWidget *page : {static_cast<QWidget *>(composer), static_cast<QWidget *>(pdf)}) {
+        choosePage(page);
+        DialogAnswerer *shown = press(QKeySequence::Save);
+        EXPECT_EQ(shown->messages(),
+                  QStringList("The composition forever.vmq is running on the Composer page: nothing was saved."));
+        shown = press(QKeySequence::Open, QMessageBox::Ok, {project}, 0);
+        EXPECT_EQ(shown->messages(),
+                  QStringList("The composition forever.vmq is running on the Composer page: nothing was opened."));
+        EXPECT_TRUE(shown->fileDialogs.isEmpty());
+    }
+    EXPECT_TRUE(contentOf(looping) == endless());
+    EXPECT_TRUE(contentOf(project) == projectBefore);
+    EXPECT_TRUE(composer->isCompositionRunning());
+
+    EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel));
+    EXPECT_EQ(answerer->messages(),
+              QStringList("The composition forever.vmq is running on the Composer page. Stop it and quit?"));
+    EXPECT_TRUE(composer->isCompositionRunning());
+
+    EXPECT_TRUE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Ok));
+    EXPECT_EQ(answerer->messages(),
+              QStringList("The composition forever.vmq is running on the Composer page. Stop it and quit?"));
+    EXPECT_FALSE(composer->isCompositionRunning());
+    EXPECT_TRUE(composer->getSceneNode("forever"));
+}
+
+// The program quits while a run shows its dialog (an open's Graphs run that
+// would never end): the run is stopped before it is waited for, and the
+// program ends.
+TEST_F(CompositionGuard, QuittingDuringARunUnderItsDialogStopsTheRun)
+{
+    const QString condition =
+        docLeaf(1008, "always", "integer", {"1"}) + docEdge(1008, 0, 1004, 0, "output", "output");
+    QByteArray endlessProject = contentOf(example());
+    endlessProject.insert(endlessProject.lastIndexOf("</jnx>"),
+                          docWhile(1005, "forever", {}, {}, {}, condition, docLeaf(1009, "work", "integer", {"1"}))
+                              .toUtf8());
+    const QString file = fileOf("endless.vmq", endlessProject);
+    choosePage(pdf);
+
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, window.get(), nullptr);
+    DialogAnswerer answers;
+    QTimer quitting;
+    QObject::connect(&quitting, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->labelText() == "Graphs simulation in progress..." && host->isRunning()) {
+            quitting.stop();
+            QCoreApplication::quit();
+        }
+    });
+    QTimer::singleShot(0, window.get(), [&] {
+        quitting.start(10);
+        window->openProject(file);
+    });
+    Watchdog watchdog(host->evaluator());
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    deadline.start(velorinWaitDeadlineMs);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    watchdog.end();
+    EXPECT_FALSE(watchdog.fired) << "the run was waited for without being stopped";
+    EXPECT_FALSE(host->isRunning());
+}
+
+// A two-node composition opened from an analysis page is refused with the
+// reason; the tabs keep their project, its title and its file, and no Ctrl+S
+// changes the composition's file. From the Composer page it opens.
+TEST_F(CompositionGuard, ACompositionOpenedFromAnAnalysisPageIsRefusedAsAProject)
+{
+    const QString project = fileOf("report.2025.v2.vmq", contentOf(example()));
+    const QString nodes = fileOf("two.vmq", twoNodes());
+    ASSERT_EQ(openOn(pdf, project), QStringList());
+    EXPECT_EQ(title(), "report.2025.v2");
+    const QString start = spot->startDate();
+    editField();
+
+    const DialogAnswerer *shown = press(QKeySequence::Open, QMessageBox::Discard, {nodes}, 1);
+    // Discarded: the refused open leaves the edit on screen all the same.
+    ASSERT_EQ(shown->messages().size(), 2);
+    EXPECT_EQ(shown->messages().at(0), "Save changes to report.2025.v2.vmq?");
+    EXPECT_EQ(shown->messages().at(1), "Unable to open the project " + nodes + ".");
+    EXPECT_TRUE(shown->messageBoxes.at(1).informativeText.startsWith(
+        "The file holds no project of the analysis pages: it has no node startDate, startHour, endDate, endHour"))
+        << shown->messageBoxes.at(1).informativeText.toStdString();
+    EXPECT_EQ(title(), "report.2025.v2");
+    EXPECT_EQ(spot->startDate(), start);
+    EXPECT_FALSE(composer->holdsComposition());
+
+    for (QWidget *page : {static_cast<QWidget *>(pdf), static_cast<QWidget *>(composer)}) {
+        choosePage(page);
+        press(QKeySequence::Save);
+    }
+    EXPECT_TRUE(contentOf(nodes) == twoNodes()) << "a save wrote over the composition";
+    EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
+
+    ASSERT_EQ(openOn(composer, nodes), QStringList());
+    EXPECT_EQ(title(), "two (composition)");
+    EXPECT_EQ(valueOf("rate"), "0.4");
+}
+
+// A failed open on the Composer page leaves its composition, its name and
+// its file; the box names a composition. A failed open of a project leaves
+// them too.
+TEST_F(CompositionGuard, AFailedOpenOnTheComposerPageKeepsTheCompositionsName)
+{
+    const QString rate = fileOf("rate.vmq", twoNodes());
+    const QString damaged = fileOf("damaged.vmq", "<!DOCTYPE jnx><jnx><node type=\"real\"");
+    ASSERT_EQ(openOn(composer, rate), QStringList());
+    typeValue("rate", "0.7");
+
+    const DialogAnswerer *shown = press(QKeySequence::Open, QMessageBox::Discard, {damaged}, 1);
+    ASSERT_EQ(shown->messages().size(), 2);
+    EXPECT_EQ(shown->messages().at(0), "Save changes to the composition rate.vmq?");
+    EXPECT_EQ(shown->messages().at(1), "Unable to open the composition " + damaged + ".");
+    EXPECT_FALSE(shown->messageBoxes.at(1).informativeText.isEmpty());
+    EXPECT_EQ(title(), "rate (composition)");
+    EXPECT_EQ(valueOf("rate"), "0.7");
+
+    shown = press(QKeySequence::Save);
+    EXPECT_EQ(shown->messages(), QStringList());
+    EXPECT_TRUE(shown->fileDialogs.isEmpty()) << "Save asked for a name";
+    EXPECT_TRUE(contentOf(rate).contains("<value>0.7</value>"));
+
+    // A failed project open from an analysis page leaves it too.
+    choosePage(pdf);
+    answerer.reset(new DialogAnswerer);
+    window->openProject(damaged);
+    // The box does not block: it is waited for.
+    ASSERT_TRUE(velorinWaitUntil(
+        [&] { return !answerer->messageBoxes.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(answerer->messages(), QStringList("Unable to open the project " + damaged + "."));
+    choosePage(composer);
+    EXPECT_EQ(title(), "rate (composition)");
+    EXPECT_EQ(valueOf("rate"), "0.7");
+}
+
+} // namespace
