@@ -2,10 +2,14 @@
 #include "velorinCompositionRecord.h"
 
 #include <velorinColorMap.h>
+#include <velorinNumberText.h>
+
+#include <cmath>
 
 QString velorinCompositionValues::real(double value)
 {
-    return QString::number(value, 'g', 6);
+    // NaN stands for an empty field: stored empty, it reopens empty.
+    return std::isnan(value) ? QString() : velorinNumberText::exact(value);
 }
 
 QString velorinCompositionValues::integer(int value)

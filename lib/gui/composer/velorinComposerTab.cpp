@@ -2,6 +2,7 @@
 #include "velorinComposerTabPrivate.h"
 #include "velorinComposer.h"
 #include "velorinComposerFactory.h"
+#include "velorinFieldAudit.h"
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
 #include "velorinPDFTab.h"
@@ -827,11 +828,17 @@ void velorinComposerTab::runComposition()
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
 {
+    // A field whose text is no number would be written as 0.
+    velorinFieldAudit audit;
     // Not read, the composition is not in the host: it would write what it
     // held before, or part of it, in place of the project.
     if (!updateComposition(kind, false)) {
         jnxLog(256, QStringLiteral("Unable to write file %1: the composition built for it does not read").arg(path));
         d->fileOutcome = FileFailed;
+        return false;
+    }
+    if (!audit.accept(QStringLiteral("Nothing was written to %1.").arg(QDir::toNativeSeparators(path)))) {
+        d->fileOutcome = FileRefused;
         return false;
     }
     return save(path, type);
