@@ -2,14 +2,13 @@
 #include "velorinCompositionRecord.h"
 
 #include <velorinColorMap.h>
-#include <velorinNumberText.h>
 
 #include <cmath>
 
 QString velorinCompositionValues::real(double value)
 {
     // NaN stands for an empty field: stored empty, it reopens empty.
-    return std::isnan(value) ? QString() : velorinNumberText::exact(value);
+    return std::isnan(value) ? QString() : QString::number(value, 'g', 6);
 }
 
 QString velorinCompositionValues::integer(int value)

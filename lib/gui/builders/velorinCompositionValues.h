@@ -21,9 +21,8 @@ public:
         bool leftColumn = false;
     };
 
-    // A real as printf's %g with six significant digits, or as many more as
-    // reading it back to the same double takes; NaN (an empty field) as
-    // an empty text.
+    // A real as printf's %g: six significant digits; NaN (an empty field)
+    // as an empty text.
     static QString real(double value);
     static QString integer(int value);
     // Each name inside double quotation marks and followed by one blank; a

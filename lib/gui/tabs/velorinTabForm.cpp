@@ -4,7 +4,6 @@
 #include "velorinGroupBox.h"
 
 #include <jnxFile.h>
-#include <velorinNumberText.h>
 #include <velorinWallClock.h>
 
 #include <QApplication>
@@ -167,7 +166,7 @@ QString rejection(const QLineEdit *field, const QString &box, bool fractions)
 
 void setNumber(QLineEdit *field, double value)
 {
-    field->setText(std::isnan(value) ? QString() : velorinNumberText::exact(value));
+    field->setText(std::isnan(value) ? QString() : QString::number(value, 'g', 6));
 }
 
 QString fieldName(const QWidget *field, const QString &box)

@@ -40,7 +40,7 @@ void addRow(velorinGroupBox *box, const QString &label, QWidget *field);
 // The text as a number; text that is none reads 0. A field read while a
 // velorinFieldAudit lives is noted to it, and reads NaN when empty.
 double number(const QLineEdit *field);
-// The number as text that reads back to it; NaN empties the field.
+// The number with six significant digits; NaN empties the field.
 void setNumber(QLineEdit *field, double value);
 // As number(), for a field that takes whole numbers.
 double wholeNumber(const QLineEdit *field);
