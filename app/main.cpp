@@ -1,5 +1,6 @@
 #include "jnxPluginManager.h"
 #include "velorinMainWindow.h"
+#include "velorinWindowPlacement.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -84,8 +85,9 @@ int main(int argc, char **argv)
     if (k == 0) {
         window->show();
         window->raise();
+        // On a screen smaller than that the window fills the screen's available area.
         if (window->width() <= 1199 || window->height() <= 749)
-            window->resize(1200, 750);
+            velorinWindowPlacement::place(window, QRect(window->geometry().topLeft(), QSize(1200, 750)));
     }
     splash.finish(window);
 

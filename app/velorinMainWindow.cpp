@@ -16,6 +16,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 #include "velorinTab.h"
+#include "velorinWindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +67,7 @@ public:
         Failed,
         // Nothing was written and nothing more need be said: the user closed
         // the file dialog without a choice or cancelled the write, or was
-        // told that the page holds nothing to save.
+        // told that the page holds nothing to save or a field no number.
         Declined
     };
     // What a page's Open and Save act on: the project of the four analysis
@@ -388,7 +389,8 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document do
         saved = document == Document::Composition ? composerTab->save(name, type) : tab->projectSave(name, type);
         reason = listener.message();
     }
-    if (!saved && composerTab->lastFileOutcome() == velorinComposerTab::FileCancelled)
+    const velorinComposerTab::FileOutcome outcome = composerTab->lastFileOutcome();
+    if (!saved && (outcome == velorinComposerTab::FileCancelled || outcome == velorinComposerTab::FileRefused))
         return SaveOutcome::Declined;
     if (!saved) {
         const QString text = document == Document::Composition
@@ -518,8 +520,10 @@ void velorinMainWindow::readSettings()
     const QSize size = settings.value("size", defaultSize).toSize();
     const bool fullScreen = settings.value("fullScreen", false).toBool();
     // The position is that of the window's inside, frame excluded: what a
-    // window manager's frame adds is then never counted twice.
-    setGeometry(QRect(position, size));
+    // window manager's frame adds is then never counted twice. A stored
+    // place off the screen, or a screen smaller than the window, is met by
+    // a window inside the screen.
+    velorinWindowPlacement::place(this, QRect(position, size));
     settings.endGroup();
 
     if (fullScreen) {

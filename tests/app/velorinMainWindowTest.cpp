@@ -7,15 +7,18 @@
 #include "velorinMainWindowTitleBar.h"
 #include "velorinTab.h"
 #include "velorinWaitUntil.h"
+#include "velorinWindowPlacement.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -135,26 +138,81 @@ TEST_F(velorinMainWindowTest, framesTheTabContainerWithFourBarsAndMenus)
 
 TEST_F(velorinMainWindowTest, settingsRoundTripWithDefaultsWhenAbsent)
 {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     {
-        // The position is that of the window's inside, its frame left out.
+        // The position is that of the window's inside, its frame left out:
+        // 1200 x 750 at (200, 200), inside the screen.
         velorinMainWindow window;
-        EXPECT_EQ(window.geometry().topLeft(), QPoint(200, 200));
-        EXPECT_EQ(window.size(), QSize(1200, 750));
+        EXPECT_TRUE(available.contains(window.geometry()));
+        EXPECT_EQ(window.size(), QSize(1200, 750).boundedTo(available.size()));
+        if (available.contains(QRect(200, 200, 1200, 750)))
+            EXPECT_EQ(window.geometry().topLeft(), QPoint(200, 200));
         EXPECT_FALSE(window.isFullScreen());
         window.setGeometry(QRect(QPoint(123, 87), window.size()));
-        window.resize(987, 654);
+        window.resize(567, 432);
         QSignalSpy written(&window, &velorinMainWindow::writeGeneralSettings);
         window.writeSettings();
         EXPECT_EQ(written.count(), 1);
     }
     EXPECT_EQ(storedValue("pos").toPoint(), QPoint(123, 87));
-    EXPECT_EQ(storedValue("size").toSize(), QSize(987, 654));
+    EXPECT_EQ(storedValue("size").toSize(), QSize(567, 432));
     EXPECT_EQ(storedValue("fullScreen").toBool(), false);
 
     velorinMainWindow restored;
     EXPECT_EQ(restored.geometry().topLeft(), QPoint(123, 87));
-    EXPECT_EQ(restored.size(), QSize(987, 654));
+    EXPECT_EQ(restored.size(), QSize(567, 432));
     EXPECT_FALSE(restored.isFullScreen());
+}
+
+// A stored place beyond any edge of the screen, or a size larger than the
+// screen, comes back as a window wholly inside the screen's available area.
+TEST_F(velorinMainWindowTest, restoredWindowLiesInsideTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        QPoint position;
+        QSize size;
+    } stored[] = {
+        {{5000, 40}, {600, 400}},
+        {{-3000, -3000}, {600, 400}},
+        {{40, 5000}, {600, 400}},
+        {{10, 10}, {available.width() + 300, available.height() + 200}},
+    };
+    for (const auto &place : stored) {
+        SCOPED_TRACE(testing::Message() << place.position.x() << "," << place.position.y());
+        storeWindowSettings(place.position, place.size, false);
+        velorinMainWindow window;
+        EXPECT_TRUE(available.contains(window.geometry()));
+        EXPECT_EQ(window.size(), place.size.boundedTo(available.size()));
+    }
+}
+
+// The placement alone: the frame counts, the nearest place inside is taken,
+// and only a window larger than the area is shrunk.
+TEST(velorinWindowPlacement, movesInsideAndShrinksOnlyWhatDoesNotFit)
+{
+    const QRect screen(0, 0, 1280, 900);
+    const QMargins frame(2, 24, 2, 2);
+    const struct
+    {
+        QRect wanted;
+        QMargins frame;
+        QRect available;
+        QRect placed;
+    } cases[] = {
+        {{200, 200, 1200, 750}, {}, screen, {80, 150, 1200, 750}},
+        {{200, 200, 1200, 750}, frame, screen, {78, 148, 1200, 750}},
+        {{100, 100, 600, 400}, frame, screen, {100, 100, 600, 400}},
+        {{-50, -50, 600, 400}, frame, screen, {2, 24, 600, 400}},
+        {{10, 10, 2000, 1000}, frame, screen, {2, 24, 1276, 874}},
+        // 1024 x 700 with a panel of 30 at the top.
+        {{200, 200, 1200, 750}, frame, {0, 30, 1024, 670}, {2, 54, 1020, 644}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wanted.x() << "," << c.wanted.y() << " " << c.wanted.width());
+        EXPECT_EQ(velorinWindowPlacement::inside(c.wanted, c.frame, c.available), c.placed);
+    }
 }
 
 TEST_F(velorinMainWindowTest, fullScreenWindowComesBackFullScreenAndLeavesToTwoThirdsOfItsSize)
@@ -234,7 +292,7 @@ TEST_F(velorinMainWindowTest, onlyQuitStoresTheSettingsAndEndsTheEventLoop)
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(storedValue("pos").toPoint(), window.geometry().topLeft());
-    EXPECT_EQ(storedValue("size").toSize(), QSize(1200, 750));
+    EXPECT_EQ(storedValue("size").toSize(), window.size());
 }
 
 TEST_F(velorinMainWindowTest, projectThatCannotBeOpenedChangesNothing)

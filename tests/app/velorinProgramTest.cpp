@@ -2,6 +2,8 @@
 // its exit code, its messages and its main window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -156,6 +158,17 @@ Outcome runToEnd(Installation &installation, const QStringList &arguments)
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+// The size of the X display's screen.
+QSize screenSize()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return QSize();
+    const QSize size(DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
+    XCloseDisplay(display);
+    return size;
+}
+
 // Waits until the main window of a running program is shown and keeps its size.
 WindowState waitForMainWindow(QProcess &process)
 {
@@ -293,9 +306,14 @@ TEST(velorinProgram, endsWithoutPlugins)
 // The window is sized to 1200 x 750 unless it is already larger in both
 // directions, or a project was named on the command line; it moves 30 pixels
 // right and down before opening each project after the first. With nothing
-// stored (a new profile) it is 1200 x 750 at (200, 200), a project named or not.
+// stored (a new profile) it is 1200 x 750 at (200, 200), a project named or
+// not, moved left as far as the screen's right edge asks.
 TEST(velorinProgram, showsTheMainWindowSizedAtStartUp)
 {
+    const QSize screen = screenSize();
+    ASSERT_GE(screen.width(), 1200);
+    ASSERT_GE(screen.height(), 950);
+    const QPoint firstPlace(std::min(200, screen.width() - 1200), 200);
     const struct
     {
         const char *pluginRoot; // where the plug-in lies: beside the executable or under velorin_DIR
@@ -310,8 +328,8 @@ TEST(velorinProgram, showsTheMainWindowSizedAtStartUp)
         {"", {600, 400}, {"missing.vmq"}, {600, 400}, {0, 0}},
         {"", {600, 400}, {"missing.VMQ", "missing.ywk2"}, {1200, 750}, {0, 0}},
         {"", {600, 400}, {"a.ywk", "b.vmq", "c.ywk"}, {600, 400}, {90, 90}},
-        {"", {}, {"missing.vmq"}, {1200, 750}, {200, 200}},
-        {"", {}, {}, {1200, 750}, {200, 200}},
+        {"", {}, {"missing.vmq"}, {1200, 750}, firstPlace},
+        {"", {}, {}, {1200, 750}, firstPlace},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString("%1 %2x%3 %4")

@@ -340,6 +340,76 @@ TEST_F(ProjectFiles, TabPagesSaveTheProjectOfTheTabs)
     EXPECT_TRUE(jnxIsBinary(path("binary.vmq")));
 }
 
+TEST_F(ProjectFiles, AnEmptyComposerPageWritesNothingOverAFile)
+{
+    choosePage(4);
+    ASSERT_FALSE(tab<velorinComposerTab>()->holdsComposition());
+    const QByteArray before = readAll(probe).toUtf8();
+    EXPECT_FALSE(container.compositionSave(probe, jnxComposerWriter::Ascii));
+    EXPECT_EQ(readAll(probe).toUtf8(), before);
+    const QString absent = path("absent.vmq");
+    EXPECT_FALSE(container.compositionSave(absent, jnxComposerWriter::Binary));
+    EXPECT_FALSE(QFile::exists(absent));
+}
+
+// A project save writes every field as the page shows it: text that is no
+// number refuses the save with the run check's message and writes nothing;
+// a number comes back, an empty field comes back empty.
+TEST_F(ProjectFiles, AFieldHoldingNoNumberRefusesTheSave)
+{
+    const struct
+    {
+        int page;
+        const char *box;
+        const char *label;
+        const char *text;
+        const char *told;
+    } cases[] = {
+        {1, "Financial managment", "Initial wealth", "0,4",
+         "numbers take a decimal point: \"0.4\", not \"0,4\""},
+        {1, "Financial managment", "Initial wealth", "four", "must hold a number."},
+        {1, "Financial managment", "Initial wealth", "1e999", "holds 1e999, which is out of range."},
+        {2, "Monte-Carlo parameters", "Number of simulations", "1,000", "whole numbers take no separators: 1000."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        choosePage(c.page);
+        auto *field = qobject_cast<QLineEdit *>(formField(pages()->currentWidget(), c.box, c.label));
+        ASSERT_TRUE(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, c.text);
+        ASSERT_EQ(field->text(), c.text);
+        const QByteArray before = readAll(probe).toUtf8();
+        DialogAnswerer answerer;
+        EXPECT_FALSE(container.compositionSave(probe, jnxComposerWriter::Ascii));
+        EXPECT_EQ(readAll(probe).toUtf8(), before);
+        ASSERT_EQ(answerer.messages().size(), 1);
+        const QString told = answerer.messages().first();
+        EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" in \"%2\"").arg(c.label, c.box))) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+        EXPECT_TRUE(told.contains("Nothing was written to")) << told.toStdString();
+        EXPECT_EQ(tab<velorinComposerTab>()->lastFileOutcome(), velorinComposerTab::FileRefused);
+        field->clear();
+    }
+
+    choosePage(1);
+    auto *wealth = qobject_cast<QLineEdit *>(formField(portfolio, "Financial managment", "Initial wealth"));
+    ASSERT_TRUE(wealth);
+    auto *emission = qobject_cast<QLineEdit *>(formField(portfolio, "Financial managment", "Initial emission"));
+    ASSERT_TRUE(emission);
+    wealth->setFocus();
+    QTest::keyClicks(wealth, "1234.5");
+    emission->clear();
+    const QString saved = path("whole.vmq");
+    ASSERT_TRUE(container.compositionSave(saved, jnxComposerWriter::Ascii));
+    wealth->clear();
+    QTest::keyClicks(emission, "7");
+    ASSERT_TRUE(container.compositionOpen(saved));
+    EXPECT_EQ(wealth->text(), "1234.5");
+    EXPECT_EQ(emission->text(), "") << "an empty field reopens empty";
+}
+
 TEST_F(ProjectFiles, TabPagesOpenAProjectIntoTheTabs)
 {
     choosePage(2);

@@ -3,9 +3,12 @@
 
 #include <velorinColorMap.h>
 
+#include <cmath>
+
 QString velorinCompositionValues::real(double value)
 {
-    return QString::number(value, 'g', 6);
+    // NaN stands for an empty field: stored empty, it reopens empty.
+    return std::isnan(value) ? QString() : QString::number(value, 'g', 6);
 }
 
 QString velorinCompositionValues::integer(int value)

@@ -21,7 +21,8 @@ public:
         bool leftColumn = false;
     };
 
-    // A real as printf's %g: six significant digits.
+    // A real as printf's %g: six significant digits; NaN (an empty field)
+    // as an empty text.
     static QString real(double value);
     static QString integer(int value);
     // Each name inside double quotation marks and followed by one blank; a

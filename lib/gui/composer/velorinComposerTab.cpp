@@ -2,6 +2,7 @@
 #include "velorinComposerTabPrivate.h"
 #include "velorinComposer.h"
 #include "velorinComposerFactory.h"
+#include "velorinFieldAudit.h"
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
 #include "velorinPDFTab.h"
@@ -845,7 +846,15 @@ void velorinComposerTab::runComposition()
 
 bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
 {
-    buildRecord(kind);
+    {
+        // A field whose text is no number would be written as 0.
+        velorinFieldAudit audit;
+        buildRecord(kind);
+        if (!audit.accept(QStringLiteral("Nothing was written to %1.").arg(QDir::toNativeSeparators(path)))) {
+            d->fileOutcome = FileRefused;
+            return false;
+        }
+    }
     d->asideCancelled = false;
     const bool saved = d->composer->saveDocument(d->record.document(), path, type);
     d->fileOutcome = saved ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;

@@ -61,7 +61,10 @@ public:
         FileCancelled = 2,
         // The tabs were cleaned for a project but hold it only in part: the
         // user stopped the run of its graphs, or a graph failed.
-        FileIncomplete = 3
+        FileIncomplete = 3,
+        // Nothing was written: a field holds text that is no number, which
+        // the user was shown.
+        FileRefused = 4
     };
 
     // Runs the loaded composition of that kind; the label names the run.

@@ -153,7 +153,10 @@ void apply(const readBackKey &key, jnxComposerSceneNode *node)
         break;
     case readBackKey::Real:
         if (auto *real = dynamic_cast<jnxComposerNodeReal *>(wrapee)) {
-            if (std::isfinite(real->value()))
+            // An empty value is a field saved empty.
+            if (real->values().value(0).trimmed().isEmpty())
+                key.real(std::numeric_limits<double>::quiet_NaN());
+            else if (std::isfinite(real->value()))
                 key.real(real->value());
             else
                 refuse(node->title(), QString::number(real->value()));

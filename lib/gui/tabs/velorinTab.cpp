@@ -7,6 +7,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
+#include <jnxLogger.h>
 #include <jnxViewLayout.h>
 #include <jnxViewList.h>
 
@@ -112,8 +113,14 @@ velorinTab::~velorinTab()
 
 bool velorinTab::compositionSave(const QString &path, jnxComposerWriter::Type type)
 {
-    if (isComposerPageCurrent())
+    if (isComposerPageCurrent()) {
+        // An empty page would write a composition of nothing over the file.
+        if (!d->composerTab->holdsComposition()) {
+            jnxLog(256, QStringLiteral("Unable to write file %1: the Composer page holds no composition").arg(path));
+            return false;
+        }
         return d->composerTab->save(path, type);
+    }
     return projectSave(path, type);
 }
 

@@ -1,5 +1,6 @@
 #include "velorinTabForm.h"
 
+#include "velorinFieldAudit.h"
 #include "velorinGroupBox.h"
 
 #include <jnxFile.h>
@@ -26,26 +27,6 @@ bool read(const QLineEdit *field, double *value)
     bool ok = false;
     *value = field->text().toDouble(&ok);
     return ok || std::isinf(*value);
-}
-
-// The message for a field whose number cannot be used: none, or one out of
-// range; false. In a field that takes fractions, a number written with a
-// decimal comma is told how to write it.
-bool reject(const QLineEdit *field, const QString &box, bool fractions)
-{
-    double value = 0.0;
-    if (read(field, &value))
-        return critical(QStringLiteral("%1 holds %2, which is out of range.").arg(fieldName(field, box), field->text()));
-    if (!fractions)
-        return critical(QStringLiteral("%1 must hold a number.").arg(fieldName(field, box)));
-    QString pointed = field->text();
-    pointed.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    pointed.toDouble(&ok);
-    if (ok)
-        return critical(QStringLiteral("%1 must hold a number; numbers take a decimal point: \"%2\", not \"%3\".")
-                            .arg(fieldName(field, box), pointed, field->text()));
-    return critical(QStringLiteral("%1 must hold a number.").arg(fieldName(field, box)));
 }
 
 // The digits of a whole number written in groups of three with one
@@ -142,12 +123,50 @@ void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
 
 double number(const QLineEdit *field)
 {
+    velorinFieldAudit::note(field, false);
+    if (velorinFieldAudit::active() && field->text().trimmed().isEmpty())
+        return std::numeric_limits<double>::quiet_NaN();
     return field->text().toDouble();
+}
+
+double wholeNumber(const QLineEdit *field)
+{
+    velorinFieldAudit::note(field, true);
+    return field->text().toDouble();
+}
+
+bool holdsNumber(const QLineEdit *field, bool whole)
+{
+    double value = 0.0;
+    return read(field, &value) && std::isfinite(value)
+        && !(whole && !groupedDigits(field->text().trimmed()).isNull());
+}
+
+QString rejection(const QLineEdit *field, const QString &box, bool fractions)
+{
+    // "1.000" would read as 1, "1,000" as no number.
+    const QString digits = fractions ? QString() : groupedDigits(field->text().trimmed());
+    if (!digits.isNull())
+        return QStringLiteral("%1 must hold a whole number; whole numbers take no separators: %2.")
+            .arg(fieldName(field, box), digits);
+    double value = 0.0;
+    if (read(field, &value))
+        return QStringLiteral("%1 holds %2, which is out of range.").arg(fieldName(field, box), field->text());
+    if (!fractions)
+        return QStringLiteral("%1 must hold a number.").arg(fieldName(field, box));
+    QString pointed = field->text();
+    pointed.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    pointed.toDouble(&ok);
+    if (ok)
+        return QStringLiteral("%1 must hold a number; numbers take a decimal point: \"%2\", not \"%3\".")
+            .arg(fieldName(field, box), pointed, field->text());
+    return QStringLiteral("%1 must hold a number.").arg(fieldName(field, box));
 }
 
 void setNumber(QLineEdit *field, double value)
 {
-    field->setText(QString::number(value, 'g', 6));
+    field->setText(std::isnan(value) ? QString() : QString::number(value, 'g', 6));
 }
 
 QString fieldName(const QWidget *field, const QString &box)
@@ -170,7 +189,7 @@ bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box)
     double value = 0.0;
     for (const QLineEdit *field : fields) {
         if (!read(field, &value) || !std::isfinite(value))
-            return reject(field, box, true);
+            return critical(rejection(field, box, true));
     }
     return true;
 }
@@ -179,14 +198,12 @@ bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maxim
 {
     double value = 0.0;
     for (const QLineEdit *field : fields) {
-        // "1.000" would read as 1, "1,000" as no number.
-        const QString digits = groupedDigits(field->text().trimmed());
-        if (!digits.isNull())
-            return critical(QStringLiteral("%1 must hold a whole number; whole numbers take no separators: %2.")
-                                .arg(fieldName(field), digits));
         // Truncated toward zero, anything short of one beyond a bound still lands on it.
-        if (!read(field, &value) || !std::isfinite(value) || value <= minimum - 1.0 || value >= maximum + 1.0)
-            return reject(field, QString(), false);
+        if (!holdsNumber(field, true))
+            return critical(rejection(field, QString(), false));
+        read(field, &value);
+        if (value <= minimum - 1.0 || value >= maximum + 1.0)
+            return critical(rejection(field, QString(), false));
     }
     return true;
 }

@@ -37,14 +37,22 @@ velorinGroupBox *groupBox(const QString &title, const QString &helpPage);
 
 void addRow(velorinGroupBox *box, const QString &label, QWidget *field);
 
+// The text as a number; text that is none reads 0. A field read while a
+// velorinFieldAudit lives is noted to it, and reads NaN when empty.
 double number(const QLineEdit *field);
+// The number with six significant digits; NaN empties the field.
 void setNumber(QLineEdit *field, double value);
+// As number(), for a field that takes whole numbers.
+double wholeNumber(const QLineEdit *field);
+// The text is a finite number; for a whole number, not written in groups of
+// three digits with separators.
+bool holdsNumber(const QLineEdit *field, bool whole);
 
 // The text as a number truncated toward zero; beyond the range of T it saturates, not a number reads 0.
 template <typename T>
 T integer(const QLineEdit *field)
 {
-    const double value = number(field);
+    const double value = wholeNumber(field);
     if (std::isnan(value))
         return 0;
     if (value >= double(std::numeric_limits<T>::max()))
@@ -57,6 +65,11 @@ T integer(const QLineEdit *field)
 // The field as the messages name it: "<label>" in "<box>", the box being the
 // title of the group box that holds the field unless one is given.
 QString fieldName(const QWidget *field, const QString &box = QString());
+
+// Why the field's number cannot be used (none, or one out of range), as
+// the messages below give it. In a field that takes fractions, a number
+// written with a decimal comma is told how to write it.
+QString rejection(const QLineEdit *field, const QString &box, bool fractions);
 
 // Every field must hold a finite number: the first that does not shows
 // '<field> must hold a number.' (with the decimal point asked for when the
