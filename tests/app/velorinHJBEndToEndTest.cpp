@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QGLWidget>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -431,4 +432,67 @@ TEST_F(HJBEndToEnd, ValueFunctionsNearEToThe100Draw)
     const QStringList messages = click(hjb, "Solver", "Simulate");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("NaN or infinite")) << messages.first().toStdString();
+}
+
+// Elasticity 0.003 and a steady OTC income: the value function shrinks by
+// about e^-3 an hour back from the period's end and leaves the range of a
+// double some 240 hourly steps back. A run over a longer period is told so
+// once, at the same step (a slice is the same number of hours from the end
+// whatever the period), whether it ends, fails afterwards (the indifference
+// price of values gone to zero), or saves the value function; a shorter
+// period is told nothing.
+TEST_F(HJBEndToEnd, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
+{
+    setMarket(0.05);
+    setPortfolio();
+    portfolio->setUtility(0.003);
+    portfolio->setOtcElectricityProduction(40);
+    portfolio->setOtcPrice(150);
+    setGrid(5);
+    hjb->setEmissionMaxValue(100);
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QString told = QStringLiteral("The value function leaves the range of a double at time step ");
+    const QString advice = QStringLiteral("Shorten the horizon, or lower the utility's elasticity (%1 node).");
+    const struct
+    {
+        int hours;
+        bool saving;
+        QString box;
+        QString node;
+    } cases[] = {
+        {192, false, QString(), QString()},
+        {246, false, "The run ended with these warnings:\n", "PlotTimeCondition"},
+        {256, false, "A node failed during the run:\n", "PlotTimeCondition"},
+        {246, true, "The run ended with these warnings:\n", "HJB Write Value Function"},
+    };
+    QSet<QString> steps;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.hours) + (c.saving ? " hours, saving" : " hours"));
+        const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+        setHourlyPeriod(spot, start, start.addSecs(3600 * c.hours));
+        if (c.saving)
+            saveValueFunctionTo(dir.filePath("value.hjb"));
+        choosePage(hjb);
+        ASSERT_EQ(hjb->writeValueFunctionHJBFile(), c.saving ? 0 : 1);
+        const QStringList messages = click(hjb, "Solver", "Simulate");
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        const QString box = messages.first();
+        EXPECT_TRUE(box.startsWith(c.box)) << box.toStdString();
+        EXPECT_EQ(box.count(told), 1) << box.toStdString();
+        const QRegularExpressionMatch step =
+            QRegularExpression(QRegularExpression::escape(told) + "(\\d+) of (\\d+): ").match(box);
+        ASSERT_TRUE(step.hasMatch()) << box.toStdString();
+        EXPECT_EQ(step.captured(2).toInt(), c.hours);
+        EXPECT_GT(step.captured(1).toInt(), 1);
+        EXPECT_LE(step.captured(1).toInt(), c.hours);
+        steps.insert(step.captured(1));
+        EXPECT_TRUE(box.contains(advice.arg(c.node))) << box.toStdString();
+    }
+    EXPECT_EQ(steps.size(), 1) << QStringList(steps.values()).join(' ').toStdString();
 }

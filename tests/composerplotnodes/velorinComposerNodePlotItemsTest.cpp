@@ -7,6 +7,9 @@
 #include <qwt_plot_histogram.h>
 #include <qwt_samples.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct Bin
@@ -148,6 +151,60 @@ TEST(TimeConditionNode, Gate)
         EXPECT_EQ(*output<long long>(node), c.expected) << c.t << " " << c.r;
         if (c.linkR)
             unlink(node, 2, r.emitter);
+    }
+}
+
+// Given the value function of each time, the first time whose values leave
+// the range of a double is told once a run, naming it; a time not after the
+// last one starts a new run. The gate passes every time as before.
+TEST(TimeConditionNode, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
+{
+    const double subnormal = 4.3e-319;
+    const double infinite = std::numeric_limits<double>::infinity();
+    const double smallest = std::numeric_limits<double>::min();
+    const struct
+    {
+        long long t;
+        QVector<double> values;
+        QString told;
+    } steps[] = {
+        {1, {-1.0, -smallest, 0.0, 1e-300}, QString()},
+        {2, {-1.0, -subnormal, 0.0, subnormal}, "at time step 2 of 4: 2 of its 4 values lie below the smallest "
+                                                 "normal double (2.2e-308) and 0 are infinite or not a number"},
+        {3, {-subnormal, -subnormal, infinite, 1.0}, QString()},
+        {4, {-subnormal, -subnormal, infinite, 1.0}, QString()},
+        {1, {-1.0, -1.0, 0.0, 1.0}, QString()},
+        {2, {-1.0, std::nan(""), infinite, 1.0}, "at time step 2 of 4: 0 of its 4 values lie below the smallest "
+                                                 "normal double (2.2e-308) and 2 are infinite or not a number"},
+        {2, {-1.0, -1.0, -infinite, 1.0}, "at time step 2 of 4: 0 of its 4 values lie below the smallest "
+                                          "normal double (2.2e-308) and 1 are infinite or not a number"},
+    };
+    velorinComposerNodePlotTimeCondition node;
+    EXPECT_EQ(node.inputLabelHint(3), "Value function");
+    Source<long long> t, n(4), r(2);
+    VectorSource<double> values;
+    link(node, 0, t);
+    link(node, 1, n);
+    link(node, 2, r);
+    link(node, 3, values);
+    for (const auto &step : steps) {
+        t.value = step.t;
+        values.value.clear();
+        for (double v : step.values)
+            values.value << v;
+        MessageCapture capture(1);
+        node.run();
+        ASSERT_TRUE(output<long long>(node));
+        EXPECT_EQ(*output<long long>(node), step.t % 2 == 0 ? step.t : -1);
+        if (step.told.isEmpty()) {
+            EXPECT_EQ(capture.messages(), QStringList()) << step.t;
+            continue;
+        }
+        ASSERT_EQ(capture.messages().size(), 1) << step.t;
+        EXPECT_EQ(capture.messages().first(),
+                  "The value function leaves the range of a double " + step.told
+                      + ", so the slices from there on are not right. Shorten the horizon, or lower the utility's "
+                        "elasticity (PlotTimeCondition node).");
     }
 }
 

@@ -465,14 +465,15 @@ TEST_F(HJBComposition, NodeAndEdgeCountsPerScope)
         const int n = c.plants;
         const int w = c.writing ? 1 : 0;
         EXPECT_EQ(record.compositionNodes().size(), 106 + 4 * w + 5 * n) << c.writing << " " << n;
-        // The maximum number of time steps, not imposed, links nothing.
-        EXPECT_EQ(view.edgeCount(), 187 + 10 * w + 5 * n) << c.writing << " " << n;
+        // The maximum number of time steps, not imposed, links nothing; with
+        // no writer, the slices go to the time condition too.
+        EXPECT_EQ(view.edgeCount(), 188 + 9 * w + 5 * n) << c.writing << " " << n;
         EXPECT_EQ(view.titles(timeLoop + "Conditional").size(), 1);
         EXPECT_EQ(view.titles(timeLoop + "Body").size(), 11 + 2 * w);
         EXPECT_EQ(view.titles(policyLoop + "Conditional").size(), 6);
         EXPECT_EQ(view.titles(policyLoop + "Body").size(), 9);
         EXPECT_EQ(view.edges(timeLoop + "Conditional").size(), 3);
-        EXPECT_EQ(view.edges(timeLoop + "Body").size(), 30 + 5 * w + 2 + 6);
+        EXPECT_EQ(view.edges(timeLoop + "Body").size(), 30 + 5 * w + 2 + 6 + (1 - w));
         EXPECT_EQ(view.edges(policyLoop + "Conditional").size(), 11);
         EXPECT_EQ(view.edges(policyLoop + "Body").size(), 32);
         expectEdgesJoinExistingIds(record);
@@ -641,6 +642,12 @@ TEST_F(HJBComposition, TimeLoopWiring)
               QList<RecordEdge>({edge(bodyBlock, 13, id_("hjbIndifferencePrice"), 2, "input", "input")}));
     EXPECT_EQ(view.edgesInto(body, id_("HJBIndifferencePriceSurface"), 10),
               QList<RecordEdge>({edge(id_("hjbValueFunctionSurfaceTimeCondition"), 0, id_("HJBIndifferencePriceSurface"), 10)}));
+    // With no writer, the time condition watches each slice's range.
+    const QString timeCondition = id_("hjbValueFunctionSurfaceTimeCondition");
+    EXPECT_EQ(view.edgesInto(body, timeCondition, 3), QList<RecordEdge>({edge(policyBody, 4, timeCondition, 3)}));
+    const RecordView writing(build(true));
+    EXPECT_EQ(writing.edgesInto(body, writing.field("hjbValueFunctionSurfaceTimeCondition", 0), 3),
+              QList<RecordEdge>());
 }
 
 TEST_F(HJBComposition, InitializationSchemesChain)

@@ -154,6 +154,10 @@ void velorinComposerTab::addHJBTimeDiscretisationToComposition(unsigned int &id,
         r.addEdge(body, "incrIterationTime", 0, writer, 3);
         r.addEdge(root, "hjbTimeStepCalculation", 1, writerInit, 4);
         r.addEdgeIds(body, loopBody, 14, r.id(writer), 4, input, input);
+    } else {
+        // With no writer to tell it, the time condition watches each slice
+        // for values out of the range of a double.
+        r.addEdgeIds(body, policyBody, 4, r.id(timeCondition), 3);
     }
 }
 

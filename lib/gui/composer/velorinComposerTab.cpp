@@ -731,7 +731,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     const bool failed = !failure.isNull();
     const bool restoring = restores && !cancelled;
     const QStringList lost = restoring && failed ? viewsNotRestored(d->composer) : QStringList();
-    const QStringList warnings = cancelled || failed ? QStringList() : warningsWorthShowing(messages);
+    const QStringList warnings = cancelled ? QStringList() : warningsWorthShowing(messages);
     const QString kept = endRunFiles(d->composer, !cancelled && !failed);
     d->composer->clear();
     if (!cancelled) {
@@ -768,8 +768,11 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     else if (failed && (type == CalibrationComposition || type == CalibrationDayNightComposition))
         velorinTabForm::critical(QStringLiteral("The calibration could not be done:\n%1").arg(failure));
     else if (failed)
-        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure) + failedViews
-                                 + keptFile);
+        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure)
+                                 + (warnings.isEmpty() ? QString()
+                                                       : QStringLiteral("\nBefore it, the run warned:\n")
+                                                             + warnings.join(QLatin1Char('\n')))
+                                 + failedViews + keptFile);
     else if (!warnings.isEmpty())
         velorinTabForm::warning(
             QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))) + keptFile);

@@ -3,6 +3,7 @@
 #include "velorinComposerNodeCommon.h"
 #include "velorinRunFile.h"
 #include "velorinRunFiles.h"
+#include "velorinValueFunctionRange.h"
 
 #include <jnxLogger.h>
 #include <velorinValueFunctionFile.h>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cmath>
 #include <limits>
 
 class velorinComposerNodeHJBWriteValueFunctionPrivate
@@ -132,34 +132,15 @@ void velorinComposerNodeHJBWriteValueFunction::run()
                QStringLiteral("Unable to write the value function file %1 in HJB Write Value Function node.")
                    .arg(*fileName));
 
-    // Values below the smallest normal double lose their digits, and later
-    // slices stop changing; values beyond the largest are lost. Said once a
-    // run, at the first slice that holds any.
+    // Said once a run, at the first slice that leaves the range of a double.
     if (time == 0)
         d->toldOfRange = false;
     if (d->toldOfRange)
         return;
-    const long long points = grid->totalNumberOfPoints();
-    long long below = 0, beyond = 0;
-    for (long long i = 0; i < points; ++i) {
-        const double v = std::fabs(values->at(i));
-        if (v > 0.0 && v < std::numeric_limits<double>::min())
-            ++below;
-        else if (!std::isfinite(v))
-            ++beyond;
-    }
-    if (below == 0 && beyond == 0)
+    const QString outOfRange = velorinValueFunctionRange::warning(
+        *values, grid->totalNumberOfPoints(), time, maximumTime, QStringLiteral("HJB Write Value Function"));
+    if (outOfRange.isEmpty())
         return;
     d->toldOfRange = true;
-    const QString where = maximumTime ? QStringLiteral("at time step %1 of %2").arg(time).arg(*maximumTime)
-                                      : QStringLiteral("at time step %1").arg(time);
-    jnxLogWarning(velorinComposerNodeCommon::Warning,
-                  QStringLiteral("The value function leaves the range of a double %1: %2 of its %3 values lie below "
-                                 "the smallest normal double (2.2e-308) and %4 are infinite or not a number, so "
-                                 "the slices from there on are not right. Shorten the horizon, or lower the "
-                                 "utility's elasticity (HJB Write Value Function node).")
-                      .arg(where)
-                      .arg(below)
-                      .arg(points)
-                      .arg(beyond));
+    jnxLogWarning(velorinComposerNodeCommon::Warning, outOfRange);
 }

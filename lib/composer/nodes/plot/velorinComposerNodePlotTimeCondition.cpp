@@ -1,5 +1,8 @@
 #include "velorinComposerNodePlotTimeCondition.h"
 #include "velorinComposerNodeCommon.h"
+#include "velorinValueFunctionRange.h"
+
+#include <jnxLogger.h>
 
 class velorinComposerNodePlotTimeConditionPrivate
 {
@@ -8,14 +11,19 @@ public:
     jnxComposerTransmitterReceiver<long long> timeIteration;
     jnxComposerTransmitterReceiver<long long> numberOfTimeSteps;
     jnxComposerTransmitterReceiver<long long> refreshing;
+    jnxComposerTransmitterReceiverVector<double> valueFunction;
     jnxComposerTransmitterEmitter<long long> emitter;
+    // The last time iteration seen: one not after it starts a new run.
+    long long lastTime = -1;
+    // True once this run said that the value function left the range of a double.
+    bool toldOfRange = false;
 };
 
 velorinComposerNodePlotTimeCondition::velorinComposerNodePlotTimeCondition()
     : d(new velorinComposerNodePlotTimeConditionPrivate)
 {
-    velorinComposerNodeCommon::attach(this, {&d->timeIteration, &d->numberOfTimeSteps, &d->refreshing}, {},
-                                      {&d->emitter});
+    velorinComposerNodeCommon::attach(
+        this, {&d->timeIteration, &d->numberOfTimeSteps, &d->refreshing, &d->valueFunction}, {}, {&d->emitter});
 }
 
 velorinComposerNodePlotTimeCondition::~velorinComposerNodePlotTimeCondition()
@@ -37,8 +45,9 @@ QString velorinComposerNodePlotTimeCondition::titleHint() const
 
 QString velorinComposerNodePlotTimeCondition::inputLabelHint(int port) const
 {
-    return velorinComposerNodeCommon::label(port, {"Time iteration", "Number of time steps", "Plot time refreshing"},
-                                            jnxComposerNodeLeaf::inputLabelHint(port));
+    return velorinComposerNodeCommon::label(
+        port, {"Time iteration", "Number of time steps", "Plot time refreshing", "Value function"},
+        jnxComposerNodeLeaf::inputLabelHint(port));
 }
 
 QString velorinComposerNodePlotTimeCondition::outputLabelHint(int port) const
@@ -62,4 +71,18 @@ void velorinComposerNodePlotTimeCondition::run()
         d->timeValue = new long long(0);
     *d->timeValue = (r <= 0 || t % r == 0 || t == *steps) ? t : -1;
     d->emitter.setData(d->timeValue);
+
+    // The value function of this time, when linked, is watched once a run.
+    if (t <= d->lastTime)
+        d->toldOfRange = false;
+    d->lastTime = t;
+    const jnxContainerVector<double> *values = d->valueFunction.readOnlyData();
+    if (!values || d->toldOfRange)
+        return;
+    const QString outOfRange =
+        velorinValueFunctionRange::warning(*values, values->count(), t, steps, QStringLiteral("PlotTimeCondition"));
+    if (outOfRange.isEmpty())
+        return;
+    d->toldOfRange = true;
+    jnxLogWarning(C::Warning, outOfRange);
 }

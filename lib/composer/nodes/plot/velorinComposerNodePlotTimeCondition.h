@@ -5,7 +5,9 @@
 class velorinComposerNodePlotTimeConditionPrivate;
 
 // Passes the time iteration on at every r-th iteration and at the last one,
-// -1 otherwise, to thin out plot refreshes in a time loop.
+// -1 otherwise, to thin out plot refreshes in a time loop. Given the value
+// function of the time iteration, it also tells, once a run, the first time
+// whose values leave the range of a double (velorinValueFunctionRange).
 class velorinComposerNodePlotTimeCondition : public jnxComposerNodeLeaf
 {
 public:
