@@ -1,64 +1,20 @@
 // The 75-year project of the round-trip test (hourly spot path 2025-2100,
-// three plants and their control path) saved and opened through the window
-// in both forms, each beside its plain reference measured in the same run:
-// - a save against formatting every curve sample once (as the project
-//   stores it) and writing that text, or compressing it for the binary form;
-// - an open against a plain conversion loop over the same numbers' text:
-//   the file the save's reference wrote read back and every number of it
-//   converted by std::from_chars (the binary form's inflated as it goes).
-// Counters: s and reference_s, ratio (target: at most 3), added_MB (the
-// peak resident size above the size before; target for a save: at most
-// file_MB), file_MB and stall_ms, the longest gap between the beats of a
-// 10 ms timer on the window's thread while the work runs and for a while
-// after it returned (target: at most 50). Run under a display (xvfb-run).
-//
-// Measured on 8 hardware threads shared with other builds (load 11 to 14),
-// two saves and four opens of each form: saves stall_ms 17-31, ratio
-// 0.78-1.01. The longest slices of an open come after its Graphs run, each
-// some 35-50 ms: the views refreshed at the run's end, then the
-// composition's nodes freed, with the window's events between.
-//
-// Opens, with the plain start of values read past the stream reader and
-// the curves' samples converted on the computation threads, beside the
-// program without them in the same minutes (load 7 to 11; the reference
-// itself took 0.16-0.45 s): the text form s 0.52-1.13 (ratio 2.0-6.9),
-// against 1.15-1.81 (ratio 4.5-8.7) before; the binary form s 0.62-2.14
-// (ratio 1.6-5.5), against 1.31-1.99 (ratio 3.2-6.7) before; added_MB
-// 216-257 (before 220-263); stall_ms 27-60 and once 159, before 26-99.
-// At load 3 to 4, five opens of each form: the text form s 0.48-0.61 and
-// once 0.78 (ratio 2.0-3.0, and 4.6 that once; the reference took 0.17 s
-// in two of the runs, 0.21-0.25 s in the others), the binary form s
-// 0.70-0.81 and once 1.02 (ratio 1.7-2.5); stall_ms 30-59, the program
-// before 53-63 in the same minutes. The window's long slices: 36-45 ms
-// making the nodes and starting the run, 38-56 ms after the run (the views
-// refreshed, the composition freed).
-// At load 1 to 2.5, the machine otherwise quiet, four runs: the text form
-// s 0.48-0.59 (ratio 2.0-3.4: the reference itself took 0.17-0.30 s), the
-// binary form s 0.60-0.83 (ratio 1.8-2.6); saves ratio 1.04-1.21, stall_ms
-// 19-22; opens stall_ms 28-49 and once 52-64.
-//
-// With the composition's long texts and the curves' samples freed on a
-// thread of their own one after the other, the tabs restored before the
-// Graphs run and the views refreshed after it in steps, each on a turn of the
-// event loop, and the composition freed on a turn of its own, beside the
-// program without them in the same minutes (load 3 to 5, other builds and
-// tests running), eight runs of each: opens stall_ms 17-26 and once 34 (text
-// form 17-24, binary form 19-26 and once 34), against 34-62 before; s and
-// ratio as before (text 0.55-0.68, ratio 2.1-3.0; binary 0.64-0.78, ratio
-// 1.2-1.9); added_MB of the binary form 261-264, against 245-247 before (the
-// earlier curves are freed while the new ones are made); saves stall_ms
-// 20-27, as before (20-33).
-// With the curves' lines walked 32 units at a time and the text asked for
-// ahead, and the extremes, order, pyramid and turns of their samples worked
-// out in slices side by side, beside the build before this and the changes
-// above, run in turn at load 1 to 1.3: the text form s 0.40 and 0.45 (ratio
-// 1.56 and 2.35, the reference 0.26 and 0.19 s), stall_ms 19 and 22, against
-// s 0.54 and 0.55 (ratio 2.05 and 2.03), stall_ms 39 and 50. Counting the
-// lines in pieces side by side, in waves each starting threads of its own,
-// opened slower (text s 0.56-0.62): it was left out. Two whole runs of this
-// build at load 0.2 to 0.3: the text form s 0.45-0.59 (ratio 1.62-1.76),
-// the binary form s 0.64-0.71 (ratio 2.0-2.3), opens stall_ms 17-26, saves
-// stall_ms 22-24.
+// three plants and their control path) saved and opened in both forms
+// through the window's own slots, as the user's Save and Open run them
+// (velorinMainWindow::saveProject, velorinMainWindow::openProject with the
+// file chosen), each beside its plain reference measured in the same run:
+// - a save against every curve sample turned to text by std::to_chars, in
+//   the shortest form that reads back to it, and written (or compressed,
+//   for the binary form);
+// - an open against the text the save's reference wrote read back (inflated,
+//   for the binary form) and every number of it converted by
+//   std::from_chars.
+// Targets: ratio at most 3 for an open and 1.5 for a save, stall_ms at most
+// 50. Counters: s and reference_s, ratio, added_MB (the peak resident size
+// above the size before), file_MB and stall_ms, the longest gap between the
+// beats of a 10 ms timer on the window's thread while the slot runs and for
+// half a second after it returned. Run under a display (xvfb-run); the
+// machine's load (uptime) goes beside the figures.
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"
@@ -221,22 +177,25 @@ Project &project()
     return *made;
 }
 
-// Every curve sample of the plots formatted once, as the project stores it,
-// in pieces of a mebibyte handed to write.
+// Every curve sample of the plots turned to text once by std::to_chars, in
+// the shortest form, in pieces of a mebibyte handed to write.
 void formatSamples(const Project &p, const std::function<void(const QByteArray &)> &write)
 {
     QByteArray text;
-    text.reserve((1 << 20) + 64);
+    text.reserve((1 << 20) + 128);
+    char number[64];
+    const auto append = [&text, &number](auto value, char after) {
+        const std::to_chars_result made = std::to_chars(number, number + sizeof number, value);
+        text.append(number, int(made.ptr - number));
+        text += after;
+    };
     for (const velorinPlotView *plot : p.plots())
         for (const velorinPlotCurve *curve : plot->plotCurveList()) {
             const int size = curve->dataSize();
-            text += QByteArray::number(size);
-            text += '\n';
+            append(size, '\n');
             for (int i = 0; i < size; ++i) {
-                text += QByteArray::number(curve->sampleX(i), 'f', 12);
-                text += ' ';
-                text += QByteArray::number(curve->sampleY(i), 'g', 6);
-                text += '\n';
+                append(curve->sampleX(i), ' ');
+                append(curve->sampleY(i), '\n');
                 if (text.size() >= 1 << 20) {
                     write(text);
                     text.resize(0);
@@ -359,8 +318,8 @@ double referenceOpen(const Project &p, bool binary)
     return clock.nsecsElapsed() * 1e-9;
 }
 
-// Saves or opens through the window's tab container, the time taken and
-// what the watch saw.
+// Saves or opens through the window's slots, the time taken and what the
+// watch saw.
 struct Measure
 {
     bool done = false;
@@ -396,6 +355,18 @@ void report(benchmark::State &state, const Measure &m, double reference, const Q
     state.counters["stall_ms"] = m.stallMs;
 }
 
+// Makes path, in the asked form, the window's current project, whose Save
+// writes it in that form: saved through the tab container, then opened
+// through the window.
+bool makeCurrent(Project &p, const QString &path, bool binary)
+{
+    DialogAnswerer answerer;
+    if (!p.tab->compositionSave(path, binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii))
+        return false;
+    p.window.openProject(path);
+    return answerer.messages().isEmpty();
+}
+
 void BM_Save(benchmark::State &state)
 {
     Project &p = project();
@@ -405,13 +376,15 @@ void BM_Save(benchmark::State &state)
     }
     const bool binary = state.range(0) == 1;
     const QString path = p.path(binary);
+    if (!makeCurrent(p, path, binary)) {
+        state.SkipWithError("the project could not be made the window's");
+        return;
+    }
     for (auto _ : state) {
         DialogAnswerer answerer;
-        const Measure m = measure([&] {
-            return p.tab->compositionSave(path, binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
-        });
-        if (!m.done) {
-            state.SkipWithError("the project was not saved");
+        const Measure m = measure([&] { return p.window.saveProject(); });
+        if (!m.done || !answerer.messages().isEmpty()) {
+            state.SkipWithError(qPrintable("the project was not saved " + answerer.messages().join(' ')));
             return;
         }
         qint64 textSize = 0;
@@ -432,8 +405,12 @@ void BM_Open(benchmark::State &state)
     }
     for (auto _ : state) {
         DialogAnswerer answerer;
-        const Measure m = measure([&] { return p.tab->compositionOpen(path); });
-        if (!m.done || !answerer.messages().isEmpty()) {
+        // A failed open says so in a message box.
+        const Measure m = measure([&] {
+            p.window.openProject(path);
+            return true;
+        });
+        if (!answerer.messages().isEmpty()) {
             state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
             return;
         }

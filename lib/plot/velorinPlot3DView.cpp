@@ -152,6 +152,14 @@ bool velorinPlot3DView::writeContent(const std::function<bool(const QByteArray &
         && appendVector(text, d->zValues, write) && (text.isEmpty() || write(text));
 }
 
+qint64 velorinPlot3DView::contentSizeHint() const
+{
+    if (!d || !d->xValues || d->xValues->count() == 0)
+        return 0;
+    const qint64 values = 1 + d->xValues->count() + d->yValues->count() + d->zValues->count();
+    return values * (jnxNumberText::typicalLength + 1);
+}
+
 void velorinPlot3DView::clear()
 {
     update();

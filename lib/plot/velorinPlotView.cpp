@@ -354,6 +354,16 @@ bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)>
     return text.isEmpty() || write(text);
 }
 
+qint64 velorinPlotView::contentSizeHint() const
+{
+    if (!d)
+        return 0;
+    qint64 lines = 0;
+    for (const velorinPlotCurve *curve : d->curves)
+        lines += 1 + curve->dataSize();
+    return lines * (2 * jnxNumberText::typicalLength + 2);
+}
+
 void velorinPlotView::clear()
 {
     if (!d)

@@ -15,6 +15,9 @@ public:
     // The most characters append() writes for one double
     // ("-2.2250738585072014e-308" holds 24).
     static constexpr int maximumLength = 32;
+    // About the characters of a computed double's shortest form, which mostly
+    // takes 17 significant digits: for estimates of a text's size.
+    static constexpr int typicalLength = 18;
 
     static void append(QByteArray &text, double value);
     static void append(QByteArray &text, long long value);
