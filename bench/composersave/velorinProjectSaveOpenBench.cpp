@@ -357,14 +357,22 @@ void report(benchmark::State &state, const Measure &m, double reference, const Q
 
 // Makes path, in the asked form, the window's current project, whose Save
 // writes it in that form: saved through the tab container, then opened
-// through the window.
-bool makeCurrent(Project &p, const QString &path, bool binary)
+// through the window. Empty when done, else what went wrong.
+QString makeCurrent(Project &p, const QString &path, bool binary)
 {
-    DialogAnswerer answerer;
-    if (!p.tab->compositionSave(path, binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii))
-        return false;
+    {
+        DialogAnswerer answerer;
+        if (!p.tab->compositionSave(path, binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii))
+            return QStringLiteral("the project was not saved ") + answerer.messages().join(' ');
+    }
+    // The project made for the bench has never been saved: the window asks
+    // whether to save it first, and the save above stands for that.
+    DialogAnswerer discarding(QStringList(), QMessageBox::Discard);
     p.window.openProject(path);
-    return answerer.messages().isEmpty();
+    QStringList said = discarding.messages();
+    if (!said.isEmpty() && said.first().startsWith(QLatin1String("Save changes")))
+        said.removeFirst();
+    return said.join(' ');
 }
 
 void BM_Save(benchmark::State &state)
@@ -376,8 +384,9 @@ void BM_Save(benchmark::State &state)
     }
     const bool binary = state.range(0) == 1;
     const QString path = p.path(binary);
-    if (!makeCurrent(p, path, binary)) {
-        state.SkipWithError("the project could not be made the window's");
+    const QString notCurrent = makeCurrent(p, path, binary);
+    if (!notCurrent.isEmpty()) {
+        state.SkipWithError(qPrintable("the project could not be made the window's: " + notCurrent));
         return;
     }
     for (auto _ : state) {
