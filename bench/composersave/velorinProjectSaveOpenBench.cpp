@@ -13,8 +13,11 @@
 // 50. Counters: s and reference_s, ratio, added_MB (the peak resident size
 // above the size before), file_MB and stall_ms, the longest gap between the
 // beats of a 10 ms timer on the window's thread while the slot runs and for
-// half a second after it returned. Run under a display (xvfb-run); the
-// machine's load (uptime) goes beside the figures.
+// half a second after it returned, and bar_lead_pct, how far the bar of a
+// progress dialog ("Saving", "Reading", "Graphs") ran ahead of the share of
+// the dialog's time gone (target: small, the bar going with the work). Run
+// under a display (xvfb-run); the machine's load (uptime) goes beside the
+// figures.
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"
@@ -40,6 +43,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,9 +67,12 @@ double statusKilobytes(const char *field)
     return 0;
 }
 
-// The peak resident size above the size when it started, and the longest
-// the window's thread went without turning to its events: the largest gap
-// between the beats of a timer, the one still open when read included.
+// The peak resident size above the size when it started, the longest the
+// window's thread went without turning to its events (the largest gap
+// between the beats of a timer, the one still open when read included), and
+// how far the bar of a progress dialog ran ahead of the time: at each beat
+// under a dialog of a determinate range, its share shown less the share of
+// the dialog's time gone; the largest, over the dialogs up 200 ms or more.
 class Watch
 {
 public:
@@ -81,16 +88,47 @@ public:
         ticks.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticks, &QTimer::timeout, [this] {
             longest = qMax(longest, sinceTick.restart());
+            const auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && dialog->maximum() > 0)
+                bars.append({dialog, dialog->labelText(), since.elapsed(),
+                             double(dialog->value() - dialog->minimum()) / (dialog->maximum() - dialog->minimum())});
         });
         sinceTick.start();
+        since.start();
         ticks.start();
     }
     double addedMegabytes() const { return (statusKilobytes("VmHWM:") - start) / 1024.0; }
     double stallMs() const { return double(qMax(longest, sinceTick.elapsed())); }
+    double barLead() const
+    {
+        double lead = 0;
+        for (int first = 0, last = 0; first < bars.size(); first = last) {
+            last = first;
+            while (last < bars.size() && bars.at(last).dialog == bars.at(first).dialog
+                   && bars.at(last).label == bars.at(first).label)
+                ++last;
+            const double from = double(bars.at(first).ms);
+            const double span = double(bars.at(last - 1).ms) - from;
+            if (span < 200)
+                continue;
+            for (int k = first; k < last; ++k)
+                lead = qMax(lead, bars.at(k).share - (bars.at(k).ms - from) / span);
+        }
+        return lead;
+    }
 
 private:
+    struct Bar
+    {
+        const QProgressDialog *dialog;
+        QString label;
+        qint64 ms;
+        double share;
+    };
+    QList<Bar> bars;
     QTimer ticks;
     QElapsedTimer sinceTick;
+    QElapsedTimer since;
     qint64 longest = 0;
     double start = 0;
 };
@@ -326,6 +364,7 @@ struct Measure
     double seconds = 0;
     double addedMegabytes = 0;
     double stallMs = 0;
+    double barLead = 0;
 };
 
 Measure measure(const std::function<bool()> &work)
@@ -342,6 +381,7 @@ Measure measure(const std::function<bool()> &work)
     QTimer::singleShot(500, &after, &QEventLoop::quit);
     after.exec();
     m.stallMs = watch.stallMs();
+    m.barLead = watch.barLead();
     return m;
 }
 
@@ -353,6 +393,7 @@ void report(benchmark::State &state, const Measure &m, double reference, const Q
     state.counters["added_MB"] = m.addedMegabytes;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
     state.counters["stall_ms"] = m.stallMs;
+    state.counters["bar_lead_pct"] = m.barLead * 100;
 }
 
 // Makes path, in the asked form, the window's current project, whose Save
