@@ -142,7 +142,7 @@ struct Project
         QDir::setCurrent(folder.path());
         window.resize(1400, 900);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        const bool shown = QTest::qWaitForWindowExposed(&window);
         tab = window.findChild<velorinTab *>();
         spot = window.findChild<velorinSpotTab *>();
         portfolio = window.findChild<velorinPortfolioTab *>();
@@ -168,6 +168,8 @@ struct Project
         portfolio->setControlPathType(0);
         click(portfolio, "Control path simulation");
         messages = answerer.messages();
+        if (!shown)
+            messages << QStringLiteral("the window did not show");
     }
 
     static void click(QWidget *page, const char *box)
