@@ -1,64 +1,23 @@
 // The 75-year project of the round-trip test (hourly spot path 2025-2100,
-// three plants and their control path) saved and opened through the window
-// in both forms, each beside its plain reference measured in the same run:
-// - a save against formatting every curve sample once (as the project
-//   stores it) and writing that text, or compressing it for the binary form;
-// - an open against a plain conversion loop over the same numbers' text:
-//   the file the save's reference wrote read back and every number of it
-//   converted by std::from_chars (the binary form's inflated as it goes).
-// Counters: s and reference_s, ratio (target: at most 3), added_MB (the
-// peak resident size above the size before; target for a save: at most
-// file_MB), file_MB and stall_ms, the longest gap between the beats of a
-// 10 ms timer on the window's thread while the work runs and for a while
-// after it returned (target: at most 50). Run under a display (xvfb-run).
-//
-// Measured on 8 hardware threads shared with other builds (load 11 to 14),
-// two saves and four opens of each form: saves stall_ms 17-31, ratio
-// 0.78-1.01. The longest slices of an open come after its Graphs run, each
-// some 35-50 ms: the views refreshed at the run's end, then the
-// composition's nodes freed, with the window's events between.
-//
-// Opens, with the plain start of values read past the stream reader and
-// the curves' samples converted on the computation threads, beside the
-// program without them in the same minutes (load 7 to 11; the reference
-// itself took 0.16-0.45 s): the text form s 0.52-1.13 (ratio 2.0-6.9),
-// against 1.15-1.81 (ratio 4.5-8.7) before; the binary form s 0.62-2.14
-// (ratio 1.6-5.5), against 1.31-1.99 (ratio 3.2-6.7) before; added_MB
-// 216-257 (before 220-263); stall_ms 27-60 and once 159, before 26-99.
-// At load 3 to 4, five opens of each form: the text form s 0.48-0.61 and
-// once 0.78 (ratio 2.0-3.0, and 4.6 that once; the reference took 0.17 s
-// in two of the runs, 0.21-0.25 s in the others), the binary form s
-// 0.70-0.81 and once 1.02 (ratio 1.7-2.5); stall_ms 30-59, the program
-// before 53-63 in the same minutes. The window's long slices: 36-45 ms
-// making the nodes and starting the run, 38-56 ms after the run (the views
-// refreshed, the composition freed).
-// At load 1 to 2.5, the machine otherwise quiet, four runs: the text form
-// s 0.48-0.59 (ratio 2.0-3.4: the reference itself took 0.17-0.30 s), the
-// binary form s 0.60-0.83 (ratio 1.8-2.6); saves ratio 1.04-1.21, stall_ms
-// 19-22; opens stall_ms 28-49 and once 52-64.
-//
-// With the composition's long texts and the curves' samples freed on a
-// thread of their own one after the other, the tabs restored before the
-// Graphs run and the views refreshed after it in steps, each on a turn of the
-// event loop, and the composition freed on a turn of its own, beside the
-// program without them in the same minutes (load 3 to 5, other builds and
-// tests running), eight runs of each: opens stall_ms 17-26 and once 34 (text
-// form 17-24, binary form 19-26 and once 34), against 34-62 before; s and
-// ratio as before (text 0.55-0.68, ratio 2.1-3.0; binary 0.64-0.78, ratio
-// 1.2-1.9); added_MB of the binary form 261-264, against 245-247 before (the
-// earlier curves are freed while the new ones are made); saves stall_ms
-// 20-27, as before (20-33).
-// With the curves' lines walked 32 units at a time and the text asked for
-// ahead, and the extremes, order, pyramid and turns of their samples worked
-// out in slices side by side, beside the build before this and the changes
-// above, run in turn at load 1 to 1.3: the text form s 0.40 and 0.45 (ratio
-// 1.56 and 2.35, the reference 0.26 and 0.19 s), stall_ms 19 and 22, against
-// s 0.54 and 0.55 (ratio 2.05 and 2.03), stall_ms 39 and 50. Counting the
-// lines in pieces side by side, in waves each starting threads of its own,
-// opened slower (text s 0.56-0.62): it was left out. Two whole runs of this
-// build at load 0.2 to 0.3: the text form s 0.45-0.59 (ratio 1.62-1.76),
-// the binary form s 0.64-0.71 (ratio 2.0-2.3), opens stall_ms 17-26, saves
-// stall_ms 22-24.
+// three plants and their control path) saved and opened in both forms
+// through the window's own slots, as the user's Save and Open run them
+// (velorinMainWindow::saveProject, velorinMainWindow::openProject with the
+// file chosen), each beside its plain reference measured in the same run:
+// - a save against every curve sample turned to text by std::to_chars, in
+//   the shortest form that reads back to it, and written (or compressed,
+//   for the binary form);
+// - an open against the text the save's reference wrote read back (inflated,
+//   for the binary form) and every number of it converted by
+//   std::from_chars.
+// Targets: ratio at most 3 for an open and 1.5 for a save, stall_ms at most
+// 50. Counters: s and reference_s, ratio, added_MB (the peak resident size
+// above the size before), file_MB and stall_ms, the longest gap between the
+// beats of a 10 ms timer on the window's thread while the slot runs and for
+// half a second after it returned, and bar_lead_pct, how far the bar of a
+// progress dialog ("Saving", "Reading", "Graphs") ran ahead of the share of
+// the dialog's time gone (target: small, the bar going with the work). Run
+// under a display (xvfb-run); the machine's load (uptime) goes beside the
+// figures.
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"
@@ -84,6 +43,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,9 +67,12 @@ double statusKilobytes(const char *field)
     return 0;
 }
 
-// The peak resident size above the size when it started, and the longest
-// the window's thread went without turning to its events: the largest gap
-// between the beats of a timer, the one still open when read included.
+// The peak resident size above the size when it started, the longest the
+// window's thread went without turning to its events (the largest gap
+// between the beats of a timer, the one still open when read included), and
+// how far the bar of a progress dialog ran ahead of the time: at each beat
+// under a dialog of a determinate range, its share shown less the share of
+// the dialog's time gone; the largest, over the dialogs up 200 ms or more.
 class Watch
 {
 public:
@@ -125,16 +88,47 @@ public:
         ticks.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticks, &QTimer::timeout, [this] {
             longest = qMax(longest, sinceTick.restart());
+            const auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && dialog->maximum() > 0)
+                bars.append({dialog, dialog->labelText(), since.elapsed(),
+                             double(dialog->value() - dialog->minimum()) / (dialog->maximum() - dialog->minimum())});
         });
         sinceTick.start();
+        since.start();
         ticks.start();
     }
     double addedMegabytes() const { return (statusKilobytes("VmHWM:") - start) / 1024.0; }
     double stallMs() const { return double(qMax(longest, sinceTick.elapsed())); }
+    double barLead() const
+    {
+        double lead = 0;
+        for (int first = 0, last = 0; first < bars.size(); first = last) {
+            last = first;
+            while (last < bars.size() && bars.at(last).dialog == bars.at(first).dialog
+                   && bars.at(last).label == bars.at(first).label)
+                ++last;
+            const double from = double(bars.at(first).ms);
+            const double span = double(bars.at(last - 1).ms) - from;
+            if (span < 200)
+                continue;
+            for (int k = first; k < last; ++k)
+                lead = qMax(lead, bars.at(k).share - (bars.at(k).ms - from) / span);
+        }
+        return lead;
+    }
 
 private:
+    struct Bar
+    {
+        const QProgressDialog *dialog;
+        QString label;
+        qint64 ms;
+        double share;
+    };
+    QList<Bar> bars;
     QTimer ticks;
     QElapsedTimer sinceTick;
+    QElapsedTimer since;
     qint64 longest = 0;
     double start = 0;
 };
@@ -148,7 +142,7 @@ struct Project
         QDir::setCurrent(folder.path());
         window.resize(1400, 900);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        const bool shown = QTest::qWaitForWindowExposed(&window);
         tab = window.findChild<velorinTab *>();
         spot = window.findChild<velorinSpotTab *>();
         portfolio = window.findChild<velorinPortfolioTab *>();
@@ -174,6 +168,8 @@ struct Project
         portfolio->setControlPathType(0);
         click(portfolio, "Control path simulation");
         messages = answerer.messages();
+        if (!shown)
+            messages << QStringLiteral("the window did not show");
     }
 
     static void click(QWidget *page, const char *box)
@@ -221,22 +217,25 @@ Project &project()
     return *made;
 }
 
-// Every curve sample of the plots formatted once, as the project stores it,
-// in pieces of a mebibyte handed to write.
+// Every curve sample of the plots turned to text once by std::to_chars, in
+// the shortest form, in pieces of a mebibyte handed to write.
 void formatSamples(const Project &p, const std::function<void(const QByteArray &)> &write)
 {
     QByteArray text;
-    text.reserve((1 << 20) + 64);
+    text.reserve((1 << 20) + 128);
+    char number[64];
+    const auto append = [&text, &number](auto value, char after) {
+        const std::to_chars_result made = std::to_chars(number, number + sizeof number, value);
+        text.append(number, int(made.ptr - number));
+        text += after;
+    };
     for (const velorinPlotView *plot : p.plots())
         for (const velorinPlotCurve *curve : plot->plotCurveList()) {
             const int size = curve->dataSize();
-            text += QByteArray::number(size);
-            text += '\n';
+            append(size, '\n');
             for (int i = 0; i < size; ++i) {
-                text += QByteArray::number(curve->sampleX(i), 'f', 12);
-                text += ' ';
-                text += QByteArray::number(curve->sampleY(i), 'g', 6);
-                text += '\n';
+                append(curve->sampleX(i), ' ');
+                append(curve->sampleY(i), '\n');
                 if (text.size() >= 1 << 20) {
                     write(text);
                     text.resize(0);
@@ -359,14 +358,15 @@ double referenceOpen(const Project &p, bool binary)
     return clock.nsecsElapsed() * 1e-9;
 }
 
-// Saves or opens through the window's tab container, the time taken and
-// what the watch saw.
+// Saves or opens through the window's slots, the time taken and what the
+// watch saw.
 struct Measure
 {
     bool done = false;
     double seconds = 0;
     double addedMegabytes = 0;
     double stallMs = 0;
+    double barLead = 0;
 };
 
 Measure measure(const std::function<bool()> &work)
@@ -383,6 +383,7 @@ Measure measure(const std::function<bool()> &work)
     QTimer::singleShot(500, &after, &QEventLoop::quit);
     after.exec();
     m.stallMs = watch.stallMs();
+    m.barLead = watch.barLead();
     return m;
 }
 
@@ -394,6 +395,27 @@ void report(benchmark::State &state, const Measure &m, double reference, const Q
     state.counters["added_MB"] = m.addedMegabytes;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
     state.counters["stall_ms"] = m.stallMs;
+    state.counters["bar_lead_pct"] = m.barLead * 100;
+}
+
+// Makes path, in the asked form, the window's current project, whose Save
+// writes it in that form: saved through the tab container, then opened
+// through the window. Empty when done, else what went wrong.
+QString makeCurrent(Project &p, const QString &path, bool binary)
+{
+    {
+        DialogAnswerer answerer;
+        if (!p.tab->compositionSave(path, binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii))
+            return QStringLiteral("the project was not saved ") + answerer.messages().join(' ');
+    }
+    // The project made for the bench has never been saved: the window asks
+    // whether to save it first, and the save above stands for that.
+    DialogAnswerer discarding(QStringList(), QMessageBox::Discard);
+    p.window.openProject(path);
+    QStringList said = discarding.messages();
+    if (!said.isEmpty() && said.first().startsWith(QLatin1String("Save changes")))
+        said.removeFirst();
+    return said.join(' ');
 }
 
 void BM_Save(benchmark::State &state)
@@ -405,13 +427,16 @@ void BM_Save(benchmark::State &state)
     }
     const bool binary = state.range(0) == 1;
     const QString path = p.path(binary);
+    const QString notCurrent = makeCurrent(p, path, binary);
+    if (!notCurrent.isEmpty()) {
+        state.SkipWithError(qPrintable("the project could not be made the window's: " + notCurrent));
+        return;
+    }
     for (auto _ : state) {
         DialogAnswerer answerer;
-        const Measure m = measure([&] {
-            return p.tab->compositionSave(path, binary ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii);
-        });
-        if (!m.done) {
-            state.SkipWithError("the project was not saved");
+        const Measure m = measure([&] { return p.window.saveProject(); });
+        if (!m.done || !answerer.messages().isEmpty()) {
+            state.SkipWithError(qPrintable("the project was not saved " + answerer.messages().join(' ')));
             return;
         }
         qint64 textSize = 0;
@@ -432,8 +457,12 @@ void BM_Open(benchmark::State &state)
     }
     for (auto _ : state) {
         DialogAnswerer answerer;
-        const Measure m = measure([&] { return p.tab->compositionOpen(path); });
-        if (!m.done || !answerer.messages().isEmpty()) {
+        // A failed open says so in a message box.
+        const Measure m = measure([&] {
+            p.window.openProject(path);
+            return true;
+        });
+        if (!answerer.messages().isEmpty()) {
             state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
             return;
         }

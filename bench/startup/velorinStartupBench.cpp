@@ -1,17 +1,21 @@
-// Where the start-up of the program goes before its window shows, part by
-// part, each part made (and shown, where the window shows it) on its own:
-// - BM_Plugins: the plug-ins loaded, as the program loads them first;
-// - BM_Page/<page>: one page of the tab container made alone (0 Composer,
-//   1 Electricity market, 2 Producer portfolio, 3 Probability density
-//   function analyse, 4 Hamilton-Jacobi-Bellman analyse);
-// - BM_Tabs: the tab container with all its pages;
-// - BM_Window: the main window made (container, bars, style sheet,
-//   settings);
-// - BM_WindowShown: the main window made, shown and first painted: the
-//   time to a visible window, bar the splash's pause.
+// The start-up of the program, measured from outside and part by part:
+// - BM_Program: the program started as a process under the bench's display
+//   and timed from its exec to the first paint of its main window (the
+//   splash and its pause included): the moment Qt flushes the window's
+//   first painted pixels to the display, which the program logs with the
+//   category qt.widgets.painting on; splash_ms is the splash's first paint;
+// - in the bench's own process, each part made (and shown, where the window
+//   shows it) on its own: BM_Plugins, the plug-ins loaded as the program
+//   loads them first; BM_Page/<page>, one page of the tab container made
+//   alone (0 Composer, 1 Electricity market, 2 Producer portfolio,
+//   3 Probability density function analyse, 4 Hamilton-Jacobi-Bellman
+//   analyse); BM_Tabs, the container with all its pages; BM_Window, the main
+//   window made; BM_WindowShown, the main window made, shown and first
+//   painted.
 // Each case's time is its mean over the iterations. Run under a display
-// (xvfb-run); the bench gives itself a home of its own (the window reads
-// and writes its settings).
+// (xvfb-run); the bench, and the program it starts, get a home of their
+// own (the window reads and writes its settings). The machine's load
+// (uptime) goes beside the figures.
 #include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
 #include "velorinMainWindow.h"
@@ -26,6 +30,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +74,81 @@ void timeMaking(benchmark::State &state, const std::function<QWidget *()> &make,
     if (show)
         state.counters["settled_ms"] = settled * 1e3 / double(state.iterations());
 }
+
+// The program started with painting logged, until its main window's first
+// flush: the seconds from the start to the first flush of the splash and of
+// the window, each -1 when it never came; the program's last words when the
+// window's did not.
+struct Startup
+{
+    double splash = -1;
+    double window = -1;
+    QByteArray lastWords;
+};
+
+Startup startProgram()
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    Startup startup;
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(VELORIN_PROGRAM), QStringList());
+    // A line of the log starts "qt.widgets.painting: Flushing QRegion(...)
+    // of <class>(0x...)".
+    const auto flushes = [](const QByteArray &line, const char *widget) {
+        return line.startsWith("qt.widgets.painting: Flushing QRegion")
+            && line.contains(QByteArray(" of ") + widget + '(');
+    };
+    QByteArray pending;
+    const qint64 deadlineMs = 120000;
+    while (startup.window < 0 && clock.elapsed() < deadlineMs) {
+        if (!program.waitForReadyRead(1000) && program.state() == QProcess::NotRunning)
+            break;
+        pending += program.readAll();
+        const double now = clock.nsecsElapsed() * 1e-9;
+        int end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (startup.splash < 0 && flushes(line, "QSplashScreen"))
+                startup.splash = now;
+            if (startup.window < 0 && flushes(line, "velorinMainWindow"))
+                startup.window = now;
+            if (!line.startsWith("qt.widgets.painting"))
+                startup.lastWords = line;
+        }
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    return startup;
+}
+
+void BM_Program(benchmark::State &state)
+{
+    double first = -1;
+    double splash = 0;
+    for (auto _ : state) {
+        const Startup startup = startProgram();
+        if (startup.window < 0) {
+            state.SkipWithError(("the window never painted: " + startup.lastWords).constData());
+            return;
+        }
+        state.SetIterationTime(startup.window);
+        if (first < 0)
+            first = startup.window;
+        splash += startup.splash;
+    }
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["splash_ms"] = splash * 1e3 / double(state.iterations());
+}
+BENCHMARK(BM_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Plugins(benchmark::State &state)
 {

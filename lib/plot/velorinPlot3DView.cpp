@@ -152,6 +152,20 @@ bool velorinPlot3DView::writeContent(const std::function<bool(const QByteArray &
         && appendVector(text, d->zValues, write) && (text.isEmpty() || write(text));
 }
 
+qint64 velorinPlot3DView::contentSizeHint() const
+{
+    if (!d || !d->xValues || d->xValues->count() == 0)
+        return 0;
+    // "1", then per vector its count and its values, each on a line.
+    qint64 bytes = 2;
+    for (const jnxContainerVector<double> *values : {d->xValues, d->yValues, d->zValues}) {
+        const qint64 count = values->count();
+        bytes += QByteArray::number(count).size() + 1 + count
+            + jnxNumberText::estimatedLength(count, [values](qint64 i) { return values->at(i); });
+    }
+    return bytes;
+}
+
 void velorinPlot3DView::clear()
 {
     update();

@@ -39,6 +39,7 @@ public:
     // one a line, each value in the shortest form that reads back to it.
     QString content() const override;
     bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const override;
+    qint64 contentSizeHint() const override;
     // Repaints; data and settings stay.
     void clear() override;
     QWidget *widget() override;

@@ -355,6 +355,20 @@ bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)>
     return text.isEmpty() || write(text);
 }
 
+qint64 velorinPlotView::contentSizeHint() const
+{
+    if (!d)
+        return 0;
+    qint64 bytes = 0;
+    for (const velorinPlotCurve *curve : d->curves) {
+        const int size = curve->dataSize();
+        bytes += QByteArray::number(size).size() + 1 + 2 * qint64(size)
+            + jnxNumberText::estimatedLength(size, [curve](qint64 i) { return curve->sampleX(int(i)); })
+            + jnxNumberText::estimatedLength(size, [curve](qint64 i) { return curve->sampleY(int(i)); });
+    }
+    return bytes;
+}
+
 void velorinPlotView::clear()
 {
     if (!d)

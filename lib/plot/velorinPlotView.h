@@ -37,6 +37,7 @@ public:
     QString content() const override;
     // The same text in pieces of about 64 KiB, each formatted as it is handed on.
     bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const override;
+    qint64 contentSizeHint() const override;
     // Takes every item (curves, histograms, grid) off the plot; nothing is deleted.
     void clear() override;
     // clear(), then the axes of the plot before any item was attached: the

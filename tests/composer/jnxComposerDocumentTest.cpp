@@ -355,6 +355,78 @@ TEST_F(Document, AWriteAndAFileReadCountTheirProgressToAThousand)
     }
 }
 
+namespace {
+// A view whose content is size digits, handed in pieces of 64 KiB, with its
+// size as its hint; after each piece it notes the bytes every such view has
+// handed so far and the progress of the write then.
+class PiecesView : public jnxAbstractView
+{
+public:
+    struct Record
+    {
+        const std::atomic<int> *progress = nullptr;
+        qint64 handed = 0;
+        QList<QPair<qint64, int>> seen;
+    };
+    static Record record;
+
+    static jnxAbstractView *create() { return new PiecesView; }
+    qint64 contentSizeHint() const override { return size; }
+    bool writeContent(const std::function<bool(const QByteArray &)> &write) const override
+    {
+        const QByteArray piece(1 << 16, '7');
+        for (qint64 at = 0; at < size; at += piece.size()) {
+            const QByteArray part = piece.left(int(qMin<qint64>(piece.size(), size - at)));
+            if (!write(part))
+                return false;
+            record.handed += part.size();
+            record.seen.append({record.handed, record.progress->load()});
+        }
+        return true;
+    }
+
+    qint64 size = 0;
+};
+PiecesView::Record PiecesView::record;
+} // namespace
+
+// A write's progress goes with the text it has written: forty small nodes
+// go by at a fraction of the bar, then two stored graphs of 1 and 3 MiB
+// take it to a quarter and to its end, each piece as far as it got.
+TEST_F(Document, AWriteShowsProgressInProportionToTheTextWritten)
+{
+    static const bool registered =
+        jnxAbstractViewFactory::instance()->registerViewType("TestPieces", &PiecesView::create, "TestPieces");
+    ASSERT_TRUE(registered);
+    const qint64 sizes[] = {1 << 20, 3 << 20};
+    std::unique_ptr<jnxAbstractView> small(jnxAbstractViewFactory::instance()->create("TestPieces", "small graphs"));
+    std::unique_ptr<jnxAbstractView> large(jnxAbstractViewFactory::instance()->create("TestPieces", "large graphs"));
+    static_cast<PiecesView *>(small.get())->size = sizes[0];
+    static_cast<PiecesView *>(large.get())->size = sizes[1];
+    QString document;
+    for (unsigned id = 1; id <= 40; ++id)
+        document += docLeaf(id, "value", "string", {"1"});
+    document += docLeaf(41, "smallGraphsDataFile", "file", {"small graphs"})
+        + docLeaf(42, "largeGraphsDataFile", "file", {"large graphs"});
+    ASSERT_TRUE(reader.readString(docWrap(document)));
+    QTemporaryDir dir;
+    for (const jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        SCOPED_TRACE(type == jnxComposerWriter::Ascii ? "ascii" : "binary");
+        std::atomic<int> written{-1};
+        PiecesView::record = PiecesView::Record();
+        PiecesView::record.progress = &written;
+        writer.setProgress(&written);
+        ASSERT_TRUE(writer.write(dir.filePath("pieces.vmq"), type));
+        writer.setProgress(nullptr);
+        EXPECT_EQ(written.load(), 1000);
+        const QList<QPair<qint64, int>> seen = PiecesView::record.seen;
+        ASSERT_EQ(seen.size(), 64);
+        for (const auto &point : seen)
+            EXPECT_NEAR(point.second, double(point.first) * 1000 / (sizes[0] + sizes[1]), 15)
+                << point.first << " bytes handed";
+    }
+}
+
 // A write stopped by its flag leaves the file it was to replace as it was,
 // in either form, says so, and leaves no temporary file behind.
 TEST_F(Document, AStoppedWriteLeavesThePreviousFileAsItWas)

@@ -444,6 +444,42 @@ TEST_F(Evaluation, ProgressCountsTheOutermostNodesGonePast)
     EXPECT_LT(evaluator.progress(), 1000);
 }
 
+// Stored graphs weigh by their text: twenty plain nodes and two file nodes
+// carrying 30 000 and 10 000 characters, each fed to a node of its own
+// (which runs last, by id), go by at a fraction of the bar; the node that
+// goes through three quarters of the text takes the bar to three quarters.
+TEST_F(Evaluation, ProgressWeighsANodeByTheCarriedTextItIsFed)
+{
+    const auto carrying = [](unsigned id, int characters) {
+        return docLeaf(id, "graphs", "file", {"no view"})
+            .replace("</node>", "<content>" + QString(characters, QLatin1Char('7')) + "</content></node>");
+    };
+    QString document;
+    for (unsigned id = 1; id <= 20; ++id)
+        document += docLeaf(id, "p", "probe", {"plain"});
+    document += carrying(21, 30000) + carrying(22, 10000) + docLeaf(23, "large", "probe", {"large"})
+        + docLeaf(24, "small", "probe", {"small"}) + docEdge(21, 0, 23, 0) + docEdge(22, 0, 24, 0);
+    load(document);
+    // The progress as each node starts.
+    QList<int> seen;
+    while (seen.size() < 24) {
+        ASSERT_TRUE(evaluator.step());
+        seen << evaluator.progress();
+    }
+    EXPECT_EQ(testLog().size(), 22);
+    EXPECT_TRUE(testLog().at(20).startsWith("large")) << testLog().join(' ').toStdString();
+    EXPECT_TRUE(testLog().at(21).startsWith("small")) << testLog().join(' ').toStdString();
+    // The plain nodes and the file nodes: under a fifth of the bar.
+    EXPECT_LT(seen.at(22), 200);
+    for (int k = 1; k < 23; ++k)
+        EXPECT_LE(seen.at(k - 1), seen.at(k));
+    // Three quarters of the text gone through.
+    EXPECT_GT(seen.at(23), 700);
+    EXPECT_LT(seen.at(23), 800);
+    ASSERT_TRUE(evaluator.step());
+    EXPECT_EQ(evaluator.progress(), 1000);
+}
+
 TEST_F(Evaluation, StopEndsAnEndlessLoop)
 {
     const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");

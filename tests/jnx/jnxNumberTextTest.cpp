@@ -5,9 +5,11 @@
 #include <QLocale>
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -132,4 +134,27 @@ TEST(jnxNumberText, ReadsWhatQStringToDoubleReads)
         EXPECT_TRUE(sameBits(value, qtValue) || (std::isnan(value) && std::isnan(qtValue)))
             << '"' << text << "\": " << value << " against " << qtValue;
     }
+}
+
+// The estimate of many numbers' text against their text made by
+// std::to_chars: exact for up to 64 numbers, close for a million whose first
+// half are whole (short) and the rest sevenths (long).
+TEST(jnxNumberText, EstimatesTheTextOfManyNumbersFromASpreadOfThem)
+{
+    const auto truth = [](qint64 count, const std::function<double(qint64)> &value) {
+        qint64 length = 0;
+        char text[64];
+        for (qint64 i = 0; i < count; ++i)
+            length += std::to_chars(text, text + sizeof text, value(i)).ptr - text;
+        return length;
+    };
+    const auto mixed = [](qint64 count) {
+        return [count](qint64 i) { return i < count / 2 ? double(i) : double(i) / 7; };
+    };
+    EXPECT_EQ(jnxNumberText::estimatedLength(0, mixed(0)), 0);
+    for (const qint64 count : {1, 2, 63, 64})
+        EXPECT_EQ(jnxNumberText::estimatedLength(count, mixed(count)), truth(count, mixed(count))) << count;
+    const qint64 many = 1000000;
+    const double exact = double(truth(many, mixed(many)));
+    EXPECT_NEAR(double(jnxNumberText::estimatedLength(many, mixed(many))), exact, exact * 0.05);
 }

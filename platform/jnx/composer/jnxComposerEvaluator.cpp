@@ -2,7 +2,9 @@
 
 #include "jnxComposerGraph.h"
 #include "jnxComposerNodeControl.h"
+#include "jnxComposerNodeFile.h"
 #include "jnxComposerNodeLeafView.h"
+#include "jnxComposerSceneEdge.h"
 #include "jnxComposerSceneNodeComposite.h"
 #include "jnxComposerSceneNodeControl.h"
 #include "jnxComposerSceneNodeLeaf.h"
@@ -48,6 +50,34 @@ struct Frame
     jnxComposerSceneNodeControl *loop = nullptr;
     Phase phase = Enter;
 };
+
+// A node's weight in a run's progress, in characters of text: what running
+// one costs, about, beside the text it goes through.
+constexpr qint64 nodeWork = 256;
+
+// Adds to fed, for each node of scope that the content a file node carries
+// feeds, the characters of that content: the text the node goes through
+// when it runs. Within outer, a node of the outermost scope, what scope's
+// nodes are fed counts for outer.
+void addFedContent(const jnxComposerSceneNodeComposite *scope, jnxComposerSceneNode *outer,
+                   QHash<const jnxComposerSceneNode *, qint64> &fed)
+{
+    for (const jnxComposerSceneEdge *edge : scope->edges()) {
+        const jnxComposerSceneNode *source = edge->source().node;
+        const auto *file = source ? dynamic_cast<const jnxComposerNodeFile *>(source->wrapee()) : nullptr;
+        if (file && file->hasContent())
+            fed[outer ? outer : edge->destination().node] += file->content().size();
+    }
+    for (jnxComposerSceneNode *node : scope->nodes()) {
+        jnxComposerSceneNode *within = outer ? outer : node;
+        if (auto *loop = dynamic_cast<jnxComposerSceneNodeControl *>(node)) {
+            for (const jnxComposerSceneNodeComposite *block : loop->blocks())
+                addFedContent(block, within, fed);
+        } else if (auto *composite = dynamic_cast<jnxComposerSceneNodeComposite *>(node)) {
+            addFedContent(composite, within, fed);
+        }
+    }
+}
 }
 
 class jnxComposerEvaluatorPrivate
@@ -74,6 +104,10 @@ public:
     // The first node of the block, or of a composite in it, with an output
     // that holds no value; null when every node computed.
     jnxComposerSceneNode *nodeWithoutValue(jnxComposerSceneNodeComposite *block) const;
+    // Weighs the outermost scope's nodes for progress, as a run starts.
+    void weighOutermost();
+    // The thousandths of the outermost scope's work before its node at index.
+    int progressBefore(int index, int nodes) const;
     void postFence(jnxComposerNodeLeafView *view);
     // Waits until the view's thread has handled what its runs queued.
     void waitForView(jnxComposerNodeLeafView *view);
@@ -86,6 +120,9 @@ public:
     std::atomic<bool> scheduled{false};
     // See jnxComposerEvaluator::progress().
     std::atomic<int> progress{0};
+    // The weight of the outermost scope's nodes before each of them, then in
+    // all (see nodeWork).
+    QVector<qint64> workBefore;
     // The node whose run() is under way, for stop() to pass its request on.
     QMutex runningMutex;
     jnxComposerNode *running = nullptr;
@@ -116,6 +153,31 @@ jnxComposerSceneNodeComposite *jnxComposerEvaluatorPrivate::conditionBlock(jnxCo
 {
     jnxComposerNodeComposite *condition = loop->control()->conditionBlock();
     return condition ? sceneBlock(loop, condition) : nullptr;
+}
+
+void jnxComposerEvaluatorPrivate::weighOutermost()
+{
+    workBefore.clear();
+    jnxComposerSceneNodeComposite *root = graph->root();
+    if (!root)
+        return;
+    QHash<const jnxComposerSceneNode *, qint64> fed;
+    addFedContent(root, nullptr, fed);
+    qint64 work = 0;
+    for (const jnxComposerSceneNode *node : graph->order(root)) {
+        workBefore.append(work);
+        work += nodeWork + fed.value(node);
+    }
+    workBefore.append(work);
+}
+
+int jnxComposerEvaluatorPrivate::progressBefore(int index, int nodes) const
+{
+    // The weights are those of the nodes as the run started, which a change
+    // of the graph stops.
+    if (workBefore.size() != nodes + 1 || workBefore.last() <= 0)
+        return int(qint64(index) * 1000 / qMax(1, nodes));
+    return int(workBefore.at(index) * 1000 / workBefore.last());
 }
 
 void jnxComposerEvaluatorPrivate::failNode(jnxComposerSceneNode *node, const QString &what)
@@ -277,7 +339,7 @@ void jnxComposerEvaluatorPrivate::advance(bool logRuns, bool &ran)
         return;
     }
     if (outermost)
-        progress = int(qint64(frame.index) * 1000 / order.size());
+        progress = progressBefore(frame.index, order.size());
     jnxComposerSceneNode *node = order.at(frame.index++);
     for (jnxComposerNodeLeafView *view : graph->viewSources(node))
         waitForView(view);
@@ -352,6 +414,7 @@ bool jnxComposerEvaluatorPrivate::execute(jnxComposerEvaluator *q, Mode mode, bo
             stopRequested = false;
         if (graph->root())
             pushScope(graph->root());
+        weighOutermost();
     }
     const int depth = stack.size();
     failure->watched = QThread::currentThread();

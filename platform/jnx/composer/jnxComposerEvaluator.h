@@ -54,9 +54,12 @@ public:
     void setGraph(jnxComposerGraph *graph);
     jnxComposerGraph *graph() const;
     bool isRunning() const;
-    // The thousandths of the outermost scope's nodes the evaluation has gone
-    // past (a loop or a composite counting as one node), 1000 once it went
-    // through them all; any thread may ask.
+    // The thousandths of the outermost scope's work the evaluation has gone
+    // past, 1000 once it went through it all; any thread may ask. Each node
+    // there (a loop or a composite counting as one) weighs as much as 256
+    // characters of text, plus the characters of the contents carried by
+    // file nodes that feed it or what it holds: the text its run goes
+    // through.
     int progress() const;
     // Withdraws an earlier stop() now, for the next run/step/next/cont.
     void schedule();

@@ -122,6 +122,16 @@ bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray
     return true;
 }
 
+qint64 jnxComposerNodeFile::contentSizeHint() const
+{
+    if (const jnxAbstractView *view = viewNamed(value())) {
+        const qint64 hint = view->contentSizeHint();
+        if (hint > 0)
+            return hint;
+    }
+    return d->hasContent ? d->content.size() : 0;
+}
+
 void jnxComposerNodeFile::setContent(const QString &content)
 {
     d->content = content;

@@ -38,6 +38,9 @@ public:
     // content it carries, if any; it takes none of it. False as soon as
     // write returns false.
     bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const;
+    // About the bytes writeContent() hands, known without formatting them:
+    // its view's hint when it has one, else the size of the carried content.
+    qint64 contentSizeHint() const;
     void setContent(const QString &content);
     // Drops the carried content: run() emits the name again.
     void clearContent();

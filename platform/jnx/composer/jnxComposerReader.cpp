@@ -789,12 +789,13 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     const QString tooLarge =
         QStringLiteral("more than the %1 bytes a composition document may hold").arg(maximumDocumentSize);
     constexpr qint64 pieceSize = 1 << 16;
-    // The thousandths of the file's bytes taken so far, binary or not.
+    // The thousandths of the text taken so far: of the file's bytes, or of
+    // the inflated text whose size a binary file announces (its parts do not
+    // all compress alike).
     std::atomic<int> progress{0};
-    const qint64 fileSize = file.size();
-    const auto advance = [&file, &progress, fileSize] {
-        if (fileSize > 0)
-            progress = int(qMin<qint64>(1000, file.pos() * 1000 / fileSize));
+    const auto advance = [&progress](qint64 taken, qint64 total) {
+        if (total > 0)
+            progress = int(qMin<qint64>(1000, taken * 1000 / total));
     };
     jnxComposerDocumentScanner scanner;
     // Given text from the start, the stream reader decodes nothing itself.
@@ -815,12 +816,14 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             return damaged(QStringLiteral("it announces %1 bytes of text, %2")
                                .arg(inflater.announcedSize())
                                .arg(tooLarge));
+        qint64 inflated = 0;
         return d->readStream(
             stream,
-            [&inflater, &advance](QByteArray &piece, QString &reason) {
+            [&inflater, &advance, &inflated](QByteArray &piece, QString &reason) {
                 QString why;
                 if (inflater.next(piece, why)) {
-                    advance();
+                    inflated += piece.size();
+                    advance(inflated, inflater.announcedSize());
                     return true;
                 }
                 reason = QStringLiteral("damaged binary file: %1").arg(why);
@@ -833,6 +836,7 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     // Parsed as it is read: no copy of the whole text is kept. A file that
     // grows while it is read is held to the same bound.
     qint64 read = 0;
+    const qint64 fileSize = file.size();
     return d->readStream(
         stream,
         [&](QByteArray &piece, QString &reason) {
@@ -842,7 +846,7 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
                 return false;
             }
             read += piece.size();
-            advance();
+            advance(read, fileSize);
             if (read <= maximumDocumentSize)
                 return true;
             reason = QStringLiteral("the file holds %1").arg(tooLarge);

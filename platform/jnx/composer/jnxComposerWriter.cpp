@@ -201,20 +201,24 @@ void writeScope(const jnxComposerSceneNodeComposite *scope, jnxComposerWriterOut
         writeEdge(edge, out);
 }
 
-// The node and block elements writeScope() writes for a scope.
-qint64 nodeElements(const jnxComposerSceneNodeComposite *scope)
+// The work writeScope() is expected to do for a scope (see
+// jnxComposerWriterOutput::setProgress): its node and block elements and the
+// contents its file nodes hand.
+qint64 expectedWork(const jnxComposerSceneNodeComposite *scope)
 {
-    qint64 elements = 0;
+    qint64 work = 0;
     for (const jnxComposerSceneNode *node : scope->nodes()) {
-        ++elements;
+        work += jnxComposerWriterOutput::nodeWork;
+        if (auto *file = dynamic_cast<const jnxComposerNodeFile *>(node->wrapee()))
+            work += file->contentSizeHint();
         if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node)) {
             for (const jnxComposerSceneNodeComposite *block : loop->blocks())
-                elements += 1 + nodeElements(block);
+                work += jnxComposerWriterOutput::nodeWork + expectedWork(block);
         } else if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node)) {
-            elements += nodeElements(composite);
+            work += expectedWork(composite);
         }
     }
-    return elements;
+    return work;
 }
 
 // The document of a composite's contents.
@@ -288,7 +292,7 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
     jnxComposerWriterOutput out(&file, type == Binary ? jnxComposerWriterOutput::Compressed : jnxComposerWriterOutput::Plain,
                                 m_stop);
     if (m_progress && m_scene && m_scene->root())
-        out.setProgress(nodeElements(m_scene->root()), m_progress);
+        out.setProgress(expectedWork(m_scene->root()), m_progress);
     if (!writeDocument(m_scene ? m_scene->root() : nullptr, out))
         return fail(fileName, file.discard(out.reason()));
     if (!file.commit())

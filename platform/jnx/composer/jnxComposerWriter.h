@@ -50,8 +50,10 @@ public:
     // A flag that write() looks at as it goes: once set, it stops as it
     // failed. Not owned; null for none.
     void setStopFlag(const std::atomic<bool> *stop);
-    // Kept by write() at the thousandths of the scene's nodes written so
-    // far. Not owned; null for none.
+    // Kept by write() at the thousandths of the work done so far, the
+    // scene's nodes and the contents its file nodes hand weighed by their
+    // size (see jnxComposerWriterOutput::setProgress). Not owned; null for
+    // none.
     void setProgress(std::atomic<int> *permille);
     // Why the last write() failed (which of the file and its folder refuses
     // it, else the system's reason); empty after a write that succeeded.

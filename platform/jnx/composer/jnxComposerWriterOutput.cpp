@@ -18,6 +18,8 @@ public:
 
     // Counts the tags of the markup; false past a bound.
     bool count(const QString &ascii);
+    // Adds work done (see jnxComposerWriterOutput::setProgress).
+    void advance(qint64 work);
     // Counts characters the reader keeps; false past its bound.
     bool keep(qint64 characters);
     // Appends to the buffer, which goes out once full.
@@ -40,7 +42,8 @@ public:
     qint64 size = 0;
     qint64 elements = 0;
     qint64 nodes = 0;
-    qint64 expectedNodes = 0;
+    qint64 expectedWork = 0;
+    qint64 workDone = 0;
     std::atomic<int> *progress = nullptr;
     int depth = 0;
     // Characters of start tags and values so far (as the scanner counts
@@ -74,6 +77,13 @@ bool jnxComposerWriterOutputPrivate::stopped()
         return false;
     fail(QStringLiteral("the save was cancelled"));
     return true;
+}
+
+void jnxComposerWriterOutputPrivate::advance(qint64 work)
+{
+    workDone += work;
+    if (progress && expectedWork > 0)
+        *progress = int(qMin<qint64>(1000, workDone * 1000 / expectedWork));
 }
 
 bool jnxComposerWriterOutputPrivate::keep(qint64 characters)
@@ -138,8 +148,8 @@ bool jnxComposerWriterOutputPrivate::count(const QString &ascii)
             return fail(QStringLiteral("the composition would not read back: it holds more than %1 nodes and "
                                        "blocks, more than a composition document may hold")
                             .arg(jnxComposerReader::maximumNodes));
-        if (progress && expectedNodes > 0)
-            *progress = int(qMin<qint64>(1000, nodes * 1000 / expectedNodes));
+        if (name.startsWith(QLatin1String("node")) || name.startsWith(QLatin1String("block")))
+            advance(jnxComposerWriterOutput::nodeWork);
         if (++depth > maximumDepth)
             return fail(QStringLiteral("the composition would not read back: its elements nest deeper than %1 "
                                        "levels")
@@ -240,6 +250,7 @@ bool jnxComposerWriterOutput::text(const QByteArray &utf8)
     int i = 0;
     while (i < n && isPlain(uchar(bytes[i])))
         ++i;
+    d->advance(n);
     if (i == n)
         return d->keep(n) && d->append(bytes, n);
     const QByteArray escaped =
@@ -251,14 +262,18 @@ bool jnxComposerWriterOutput::finish()
 {
     if (!d->reason.isEmpty() || !d->flush(Z_FINISH))
         return false;
-    if (!d->compressed)
-        return true;
-    const qint64 end = d->device->pos();
-    uchar header[4];
-    qToBigEndian(quint32(d->size), header);
-    return (d->device->seek(d->sizePosition) || d->fail(d->device->errorString()))
-        && d->deviceWrite(reinterpret_cast<const char *>(header), 4)
-        && (d->device->seek(end) || d->fail(d->device->errorString()));
+    if (d->compressed) {
+        const qint64 end = d->device->pos();
+        uchar header[4];
+        qToBigEndian(quint32(d->size), header);
+        if (!(d->device->seek(d->sizePosition) || d->fail(d->device->errorString()))
+            || !d->deviceWrite(reinterpret_cast<const char *>(header), 4)
+            || !(d->device->seek(end) || d->fail(d->device->errorString())))
+            return false;
+    }
+    if (d->progress)
+        *d->progress = 1000;
+    return true;
 }
 
 QString jnxComposerWriterOutput::reason() const
@@ -266,8 +281,8 @@ QString jnxComposerWriterOutput::reason() const
     return d->reason;
 }
 
-void jnxComposerWriterOutput::setProgress(qint64 nodes, std::atomic<int> *permille)
+void jnxComposerWriterOutput::setProgress(qint64 work, std::atomic<int> *permille)
 {
-    d->expectedNodes = nodes;
+    d->expectedWork = work;
     d->progress = permille;
 }

@@ -45,9 +45,15 @@ public:
     bool finish();
     // Why the output ended early; empty while it goes on.
     QString reason() const;
-    // Keeps permille at the thousandths of nodes, the node and block
-    // elements expected, that have started so far. Not owned; null for none.
-    void setProgress(qint64 nodes, std::atomic<int> *permille);
+    // The weight of a node or block element in a write's work, in bytes of
+    // element text: about what writing one costs beside writing a byte.
+    static constexpr qint64 nodeWork = 256;
+
+    // Keeps permille at the thousandths of work, what the write is expected
+    // to cost, done so far: nodeWork for each node and block element
+    // started, one for each byte of element text; a thousand once finished.
+    // Not owned; null for none.
+    void setProgress(qint64 work, std::atomic<int> *permille);
 
 private:
     jnxComposerWriterOutputPrivate *d;

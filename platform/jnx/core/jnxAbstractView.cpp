@@ -33,6 +33,11 @@ bool jnxAbstractView::writeContent(const std::function<bool(const QByteArray &)>
     return text.isEmpty() || write(text.toUtf8());
 }
 
+qint64 jnxAbstractView::contentSizeHint() const
+{
+    return 0;
+}
+
 void jnxAbstractView::clear() {}
 
 QWidget *jnxAbstractView::widget()

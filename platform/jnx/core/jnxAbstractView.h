@@ -35,6 +35,10 @@ public:
     // soon as write returns false. The base class hands content() in one
     // piece. Called on any thread while nothing changes what the view shows.
     virtual bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const;
+    // About the bytes writeContent() would hand, known without formatting
+    // them, for a write's progress; 0, unknown, by default. Called as
+    // writeContent() is.
+    virtual qint64 contentSizeHint() const;
     virtual void clear();
     virtual QWidget *widget();
 

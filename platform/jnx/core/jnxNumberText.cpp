@@ -60,6 +60,18 @@ void jnxNumberText::append(QByteArray &text, long long value)
     text.append(buffer, int(written.ptr - buffer));
 }
 
+qint64 jnxNumberText::estimatedLength(qint64 count, const std::function<double(qint64)> &value)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 samples = std::min<qint64>(count, 64);
+    QByteArray text;
+    text.reserve(int(samples) * maximumLength);
+    for (qint64 k = 0; k < samples; ++k)
+        append(text, value(k * count / samples));
+    return text.size() * count / samples;
+}
+
 QByteArray jnxNumberText::text(double value)
 {
     QByteArray text;

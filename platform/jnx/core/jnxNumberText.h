@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // The text of the numbers a document stores, in the C locale whatever the
 // user's. A double is written in the shortest form that reads back to the
 // same double, bit for bit (std::to_chars): 0.1 as "0.1", 1e-75 as "1e-75",
@@ -19,6 +21,9 @@ public:
     static void append(QByteArray &text, double value);
     static void append(QByteArray &text, long long value);
     static QByteArray text(double value);
+    // About the characters append() writes for count doubles, value(i) the
+    // i-th: those of at most 64 of them, evenly spread, scaled to all.
+    static qint64 estimatedLength(qint64 count, const std::function<double(qint64 index)> &value);
 
     // [first, last) read as QString::toDouble reads it: the same texts
     // accepted and refused, the same doubles. The plain decimal forms,
