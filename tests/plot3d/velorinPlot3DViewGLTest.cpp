@@ -361,9 +361,22 @@ private:
     QProcess m_process;
 };
 
+// The export of a document has begun: it is drawn into a folder of its own
+// under the temporary folder, then written whole as the file.
+static bool exportUnderWay(const QString &file)
+{
+    if (QFileInfo::exists(file))
+        return true;
+    const QString drawn = QStringLiteral("picture.") + QFileInfo(file).suffix();
+    for (const QFileInfo &folder : QDir(QDir::tempPath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(folder.filePath() + QLatin1Char('/') + drawn))
+            return true;
+    return false;
+}
+
 // The note of a long export shows its text on the screen from the start of
 // the work, not an empty box: the pictures of it that the display shows,
-// taken from another thread once the file exists, while the export holds
+// taken from another thread once the drawing is under way, while the export holds
 // the GUI thread, are the note's own drawing, its text included. (Under a
 // window manager, as on a desktop: a new window shows only once mapped.)
 TEST_F(ShownSurface, LongExportNoteShowsItsTextFromTheStartOfTheWork)
@@ -383,7 +396,7 @@ TEST_F(ShownSurface, LongExportNoteShowsItsTextFromTheStartOfTheWork)
     ExportWatch watch(pdf);
     watch.onNote = [&](QProgressDialog *note, bool shown) {
         if (shown) {
-            screen.watch(static_cast<unsigned int>(note->winId()), [pdf] { return QFileInfo::exists(pdf); });
+            screen.watch(static_cast<unsigned int>(note->winId()), [pdf] { return exportUnderWay(pdf); });
             return;
         }
         // The note's last picture on the screen was taken before it goes.
