@@ -124,9 +124,11 @@ TEST_F(Host, RemotesAreGivenTheirOwnCompositesAtAnyDepth)
     QMap<QString, QString> firsts;
     std::function<void(const jnxComposerSceneNodeComposite *)> walk = [&](const jnxComposerSceneNodeComposite *scope) {
         for (const jnxComposerSceneNode *node : scope->nodes()) {
-            if (auto *r = dynamic_cast<const jnxComposerNodeRemote *>(node->wrapee()))
-                firsts.insert(node->title(),
-                              r->composition().documentElement().firstChildElement("node").attribute("title"));
+            if (auto *r = dynamic_cast<const jnxComposerNodeRemote *>(node->wrapee())) {
+                const std::shared_ptr<const QDomDocument> document = r->composition();
+                firsts.insert(node->title(), document ? document->documentElement().firstChildElement("node").attribute("title")
+                                                      : QString());
+            }
             if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
                 walk(composite);
             if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node))
