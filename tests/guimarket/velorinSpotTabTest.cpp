@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -1152,7 +1153,8 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
         QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
         QTest::mouseClick(button("Graphs", "Add data"), Qt::LeftButton);
         ASSERT_TRUE(velorinWaitUntil([&] { return answerer.fileDialogs.size() == 2; })) << "not two file dialogs";
-        QTest::qWait(50);
+        // What follows a cancel comes once the dialogs are gone.
+        ASSERT_TRUE(velorinWaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
     }
     EXPECT_TRUE(MessageCapture::messages().filter("vmqEMGD").isEmpty()) << MessageCapture::messages().join('\n').toStdString();
     EXPECT_EQ(QDir(cwd.filePath(".")).entryList(QDir::Files), QStringList("results.vmqEMGD"));
