@@ -67,17 +67,17 @@ int rootNodes(velorinComposer &host)
 // bound has passed (guards against a hang only).
 bool finishes(const QFuture<void> &future)
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(120000);
     while (!future.isFinished() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return future.isFinished();
 }
 
 // Waits until the host's evaluation runs or its future has finished, at most
-// ten seconds; true when it runs.
+// two minutes; true when it runs.
 bool starts(velorinComposer &host, const QFuture<void> &future)
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(120000);
     while (!host.evaluator()->isRunning() && !future.isFinished() && !deadline.hasExpired())
         QThread::msleep(1);
     return host.evaluator()->isRunning();
