@@ -139,6 +139,11 @@ void jnxBackgroundRun::forEach(int count, const std::function<void(int)> &work, 
     run.waitForHelpers();
 }
 
+void jnxBackgroundRun::endThreads()
+{
+    pool()->waitForDone();
+}
+
 void jnxBackgroundRun::takeComputationLevel()
 {
 #if defined(Q_OS_LINUX)

@@ -48,6 +48,11 @@ public:
     // the window waits for a cancelled run to wind down.
     static const int niceness = 5;
 
+    // Waits for the computations under way, then ends the threads kept for
+    // the next ones: those start on threads made anew, which take the rights
+    // of the thread that makes them (after a thread changed its own).
+    static void endThreads();
+
 private:
     // The computation threads, kept for the next computation.
     static QThreadPool *pool();
