@@ -164,47 +164,12 @@ protected:
 // two surfaces (value function and indifference price) costs the GUI thread:
 // its CPU time in the run with the views less that in the run without,
 // over the refreshes more (the surfaces a run handed to the value-function
-// view; a step refreshed while the view still draws passes undrawn).
-// The surfaces come prepared (copies, nodes, normals, box and the vertex
-// arrays of their cells), and the GUI thread draws the 40,000 cells of each
-// from those arrays in a few OpenGL calls instead of several a node.
-// Measured on 8 hardware threads shared with other builds and runs (load 3
-// to 13), three to five repetitions, beside the build that drew a node at
-// a time, run in turn: the GUI thread 44-58 ms per refresh in medians,
-// under the 50 ms aimed at in 6 of 8 runs (at most 66 ms), against 67-80 ms
-// (at most 91 ms); ratio 1.12-1.28 in medians against 1.07-1.33, single
-// runs 0.61-1.66 in both: at this load the swings swamp the views' share,
-// and the ratio's target could not be judged. At load 0.6 to 1, five
-// repetitions: the GUI thread 52.7 ms per refresh (at most 54.3), ratio
-// 1.155 (1.01-1.46).
-// The GUI thread then stopped colouring the surfaces (the run's thread
-// colours each with its mesh, in the colour table its view last showed:
-// all but a run's first refresh), writing the cells of a grid it already
-// held, and drawing the axes' own numbers and titles, all empty, which the
-// plot rendered as images at every paint of a box. Run in turn with the
-// build before, five repetitions each, on 8 hardware threads shared with
-// other builds and runs (load 0.3 to 9), in three pairs: the GUI thread
-// 46.3, 56.1 and 55.3 ms per refresh in medians (at most 57.6) against
-// 52.5, 64.2 and 59.7 (at most 70.6); ratio 1.13-1.20 against 1.11-1.17,
-// single runs 0.99-1.63 against 0.71-1.45. The build before, which gave
-// 39-53 ms at load below 1 in other sessions, gave 52-64 ms in these
-// minutes: the figures of this day run high.
-// Of a surface's refresh (18-25 ms on the GUI thread of a small program at
-// load 2 to 5, against 29-42 drawn a node at a time) the software OpenGL's
-// geometry work on the 80,000 triangles takes some 12 ms, 16 in the run,
-// however they are handed over; texts, box and legend take most of the rest.
-// Looked at again on a quiet machine (load 1): a 201 x 201 surface alone in
-// a 600 x 450 view costs the GUI thread 15-25 ms a paint in a small program,
-// 2-3 ms of it with its cells left out, and much the same in a view four
-// times as large and with the cells handed over as indexed triangles (on
-// their own corners or on shared nodes), as a strip a row or as quads: the
-// software OpenGL sets up each triangle on the drawing thread, and that,
-// not the vertices or the pixels, is the cost. The polygon offset of the
-// filled cells adds a fifth to it. Here, with the cells left out, a refresh
-// of the two surfaces costs the GUI thread 8.4-8.7 ms: the texts 40 %,
-// placing them 20 %, loading the mesh 20 %. Three runs of five repetitions
-// one after the other: 50.9, 46.8 and 43.5 ms per refresh (at most 57.9),
-// ratio 1.028, 1.125 and 1.098.
+// view; a step refreshed while the view still draws passes undrawn; target:
+// at most 50 ms). The surfaces come prepared (copies, nodes, normals, box and
+// the vertex arrays of their cells), and the GUI thread draws the 40,000
+// cells of each from those arrays in a few OpenGL calls. The figures swing
+// with the machine's load, which the output gives beside them: compare
+// builds run in turn, several repetitions each (--view_repetitions=N).
 void viewCost(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -253,10 +218,14 @@ void viewCost(benchmark::State &state)
     state.counters["guiCpu_ms/refresh"] = median(cpuPerRefresh);
     state.counters["guiCpu_ms/refresh_max"] =
         cpuPerRefresh.empty() ? 0.0 : *std::max_element(cpuPerRefresh.begin(), cpuPerRefresh.end());
-    std::printf("\nviewCost %d x %d, %lld steps: with/without views %.3f (%.3f .. %.3f); GUI thread CPU per refresh "
-                "of the two surfaces %.1f ms (max %.1f), %.0f refreshes drawn a run\n",
-                n, n, steps, median(ratios), state.counters["ratio_min"].value, state.counters["ratio_max"].value,
-                median(cpuPerRefresh), state.counters["guiCpu_ms/refresh_max"].value, median(refreshes));
+    double load[3] = {-1.0, -1.0, -1.0};
+    getloadavg(load, 3);
+    std::printf("\nviewCost %d x %d, %lld steps, %zu repetitions, load %.1f %.1f %.1f: with/without views %.3f "
+                "(%.3f .. %.3f; target at most 1.1); GUI thread CPU per refresh of the two surfaces %.1f ms (max "
+                "%.1f; target at most 50), %.0f refreshes drawn a run\n",
+                n, n, steps, ratios.size(), load[0], load[1], load[2], median(ratios),
+                state.counters["ratio_min"].value, state.counters["ratio_max"].value, median(cpuPerRefresh),
+                state.counters["guiCpu_ms/refresh_max"].value, median(refreshes));
     std::fflush(stdout);
 }
 BENCHMARK(viewCost)

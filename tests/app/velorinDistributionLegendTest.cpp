@@ -6,6 +6,7 @@
 #include "velorinPlotViewInspectorSettings.h"
 #include "velorinSpinBox.h"
 #include "velorinViewLayout.h"
+#include "velorinViewSettings.h"
 #include "velorinViewSidePane.h"
 #include "velorinWaitUntil.h"
 #include "velorinWindowTestSuite.h"
@@ -48,7 +49,8 @@ protected:
     }
 
     // Opens the inspector of the density at that place of the page by a
-    // click on the settings button beside it; its form, or null.
+    // click on the settings button beside it; its form once the pane has
+    // slid open to its width, or null.
     velorinPlotViewInspectorSettings *openInspector(int place)
     {
         choosePage(pdf);
@@ -59,9 +61,13 @@ protected:
         for (QAction *action : pane->actions())
             if (action->text() == "Setting...")
                 QTest::mouseClick(pane->widgetForAction(action), Qt::LeftButton);
-        QTest::qWait(100);
-        auto *form = layouts.value(place)->findChild<velorinPlotViewInspectorSettings *>();
-        return form && form->isVisible() ? form : nullptr;
+        auto *settings = layouts.value(place)->findChild<velorinViewSettings *>();
+        velorinPlotViewInspectorSettings *form = nullptr;
+        const bool open = settings && velorinWaitUntil([&] {
+            form = layouts.value(place)->findChild<velorinPlotViewInspectorSettings *>();
+            return form && form->isVisible() && settings->width() == 25 + form->sizeHint().width() + 10;
+        });
+        return open ? form : nullptr;
     }
 };
 

@@ -255,11 +255,11 @@ protected:
         EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
     }
 
-    // The window at that size, laid out.
+    // The window at that size, once the window system has made it so.
     void resizeWindow(const QSize &size)
     {
         window->resize(size);
-        QTest::qWait(50);
+        EXPECT_TRUE(velorinWaitUntil([&] { return window->size() == size; }));
         ASSERT_EQ(window->size(), size);
     }
 

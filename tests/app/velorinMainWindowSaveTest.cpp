@@ -1,6 +1,7 @@
 // Saves that cannot be written, as the user meets them through the window: the
 // project file stays as it was, the message box names the cause, and the
 // Open or Quit that asked for the save asks again.
+#include "jnxBackgroundRun.h"
 #include "velorinSmallFileSystem.h"
 #include "velorinWaitUntil.h"
 #include "velorinWindowTestSuite.h"
@@ -52,9 +53,10 @@ public:
         if (::syscall(SYS_capget, &header, saved) != 0)
             return;
         // A thread starts with the capabilities of the thread that starts it:
-        // the pool's threads are ended, so that those the save starts anew
+        // the pools' threads are ended, so that those the save starts anew
         // give them up too, and again when this goes.
         QThreadPool::globalInstance()->waitForDone();
+        jnxBackgroundRun::endThreads();
         __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
         for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
             reduced[capability / 32].effective &= ~(1u << (capability % 32));
@@ -65,6 +67,7 @@ public:
         if (!dropped)
             return;
         QThreadPool::globalInstance()->waitForDone();
+        jnxBackgroundRun::endThreads();
         ::syscall(SYS_capset, &header, saved);
     }
     PermissionChecks(const PermissionChecks &) = delete;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -38,13 +39,19 @@ QAction *actionNamed(QObject *owner, const QString &text)
     return nullptr;
 }
 
-// Runs `inspect` on the next modal dialog, then closes it.
-void onNextModalDialog(std::function<void(QWidget *)> inspect)
+// Runs `inspect` on the next modal dialog of that kind, then closes it; a
+// progress dialog that a slow save shows first is left alone. Gives up at the
+// deadline, so that a dialog that never comes fails the test's checks, or
+// when context, which the test owns, goes.
+template <typename Dialog>
+void onNextModalDialog(QObject *context, std::function<void(Dialog *)> inspect,
+                       QDeadlineTimer deadline = QDeadlineTimer(velorinWaitDeadlineMs))
 {
-    QTimer::singleShot(0, [inspect]() {
-        QWidget *dialog = QApplication::activeModalWidget();
+    QTimer::singleShot(10, context, [context, inspect, deadline]() {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
         if (!dialog) {
-            onNextModalDialog(inspect);
+            if (!deadline.hasExpired())
+                onNextModalDialog<Dialog>(context, inspect, deadline);
             return;
         }
         inspect(dialog);
@@ -310,7 +317,7 @@ TEST_F(velorinMainWindowTest, projectThatIsNotWrittenIsReportedAndKeepsTheTitle)
 {
     velorinMainWindow window;
     QString reportTitle;
-    onNextModalDialog([&](QWidget *dialog) { reportTitle = dialog->windowTitle(); });
+    onNextModalDialog<QMessageBox>(&window, [&](QMessageBox *box) { reportTitle = box->windowTitle(); });
     QTemporaryDir directory;
     window.saveProjectAs(directory.filePath("no-such-folder/written.vmq"));
     EXPECT_EQ(reportTitle, "Velorin");
@@ -323,9 +330,7 @@ TEST_F(velorinMainWindowTest, firstSaveAsksForAnAsciiOrBinaryProject)
     QStringList filters;
     QString suffix;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    onNextModalDialog([&](QWidget *widget) {
-        auto *dialog = qobject_cast<QFileDialog *>(widget);
-        ASSERT_TRUE(dialog);
+    onNextModalDialog<QFileDialog>(&window, [&](QFileDialog *dialog) {
         filters = dialog->nameFilters();
         suffix = dialog->defaultSuffix();
         mode = dialog->acceptMode();
@@ -342,10 +347,9 @@ TEST_F(velorinMainWindowTest, aboutBoxShowsTheProductImage)
     velorinMainWindow window;
     QString title;
     QSize image;
-    onNextModalDialog([&](QWidget *widget) {
-        title = widget->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(widget))
-            image = box->iconPixmap().size();
+    onNextModalDialog<QMessageBox>(&window, [&](QMessageBox *box) {
+        title = box->windowTitle();
+        image = box->iconPixmap().size();
     });
     window.about();
     EXPECT_EQ(title, "About Velorin");

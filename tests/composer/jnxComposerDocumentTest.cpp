@@ -1111,8 +1111,10 @@ TEST(DocumentTree, HandsOutALongAttributeValueWithoutACopy)
 }
 
 // A remote composite's document is built when it is asked for, from the
-// composite as it stands then, within the run's budget: one that would pass
-// it is not built and the node says so.
+// composite as it stands then, within the run's budget: its bytes stay
+// reserved while anyone holds it, the node or a caller that kept it after
+// the node was named its composite anew. One that would pass the budget is
+// not built and the node says so.
 TEST_F(Document, ARemoteCompositeBuildsItsDocumentWhenAskedWithinTheBudget)
 {
     const qint64 held = jnxComposerMemoryBudget::held();
@@ -1125,15 +1127,31 @@ TEST_F(Document, ARemoteCompositeBuildsItsDocumentWhenAskedWithinTheBudget)
     ASSERT_NE(own, nullptr);
     auto *node = dynamic_cast<jnxComposerNodeRemote *>(own->wrapee());
     ASSERT_NE(node, nullptr);
-    EXPECT_TRUE(node->composition().isNull());
+    EXPECT_EQ(node->composition(), nullptr);
     node->setComposition(own);
     EXPECT_EQ(jnxComposerMemoryBudget::held(), held);
-    const QDomDocument document = node->composition();
-    EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("jnx"));
-    EXPECT_EQ(document.documentElement().firstChildElement("node").firstChildElement("value").text(),
+    std::shared_ptr<const QDomDocument> document = node->composition();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->documentElement().tagName(), QStringLiteral("jnx"));
+    EXPECT_EQ(document->documentElement().firstChildElement("node").firstChildElement("value").text(),
               QStringLiteral("small"));
-    EXPECT_GT(jnxComposerMemoryBudget::held(), held);
+    const qint64 reserved = jnxComposerMemoryBudget::held() - held;
+    EXPECT_GT(reserved, 0);
+    EXPECT_EQ(node->composition(), document);
+    // Named anew, the node lets go of its document; the caller still holds
+    // it, and its bytes, until it lets go too.
     node->setComposition(own);
+    EXPECT_EQ(jnxComposerMemoryBudget::held(), held + reserved);
+    EXPECT_EQ(document->documentElement().firstChildElement("node").firstChildElement("value").text(),
+              QStringLiteral("small"));
+    document.reset();
+    EXPECT_EQ(jnxComposerMemoryBudget::held(), held);
+    // Built again when asked.
+    document = node->composition();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(jnxComposerMemoryBudget::held(), held + reserved);
+    node->setComposition(own);
+    document.reset();
     EXPECT_EQ(jnxComposerMemoryBudget::held(), held);
 
     // Its text alone, a sixty-fourth of what its document may cost, passes
@@ -1149,7 +1167,7 @@ TEST_F(Document, ARemoteCompositeBuildsItsDocumentWhenAskedWithinTheBudget)
     const int level = jnxLogger::instance()->level();
     jnxLogger::instance()->setLevel(1);
     const int key = jnxLogger::instance()->subscribe([&logged](int, const QString &message) { logged << message; });
-    const bool built = !node->composition().isNull();
+    const bool built = node->composition() != nullptr;
     jnxLogger::instance()->unsubscribe(key);
     jnxLogger::instance()->setLevel(level);
     EXPECT_FALSE(built);

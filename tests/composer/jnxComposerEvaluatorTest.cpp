@@ -69,10 +69,11 @@ protected:
     }
 
     // Waits until ready() holds (processing events when serve is set), at
-    // most ten seconds: a fault fails the test instead of hanging it.
+    // most two minutes, far above what a loaded machine needs: a fault fails
+    // the test instead of hanging it.
     static bool waitUntil(const std::function<bool()> &ready, bool serve = false)
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(120000);
         while (!ready() && !deadline.hasExpired()) {
             if (serve)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -67,17 +67,17 @@ int rootNodes(velorinComposer &host)
 // bound has passed (guards against a hang only).
 bool finishes(const QFuture<void> &future)
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(120000);
     while (!future.isFinished() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return future.isFinished();
 }
 
 // Waits until the host's evaluation runs or its future has finished, at most
-// ten seconds; true when it runs.
+// two minutes; true when it runs.
 bool starts(velorinComposer &host, const QFuture<void> &future)
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(120000);
     while (!host.evaluator()->isRunning() && !future.isFinished() && !deadline.hasExpired())
         QThread::msleep(1);
     return host.evaluator()->isRunning();
@@ -124,9 +124,11 @@ TEST_F(Host, RemotesAreGivenTheirOwnCompositesAtAnyDepth)
     QMap<QString, QString> firsts;
     std::function<void(const jnxComposerSceneNodeComposite *)> walk = [&](const jnxComposerSceneNodeComposite *scope) {
         for (const jnxComposerSceneNode *node : scope->nodes()) {
-            if (auto *r = dynamic_cast<const jnxComposerNodeRemote *>(node->wrapee()))
-                firsts.insert(node->title(),
-                              r->composition().documentElement().firstChildElement("node").attribute("title"));
+            if (auto *r = dynamic_cast<const jnxComposerNodeRemote *>(node->wrapee())) {
+                const std::shared_ptr<const QDomDocument> document = r->composition();
+                firsts.insert(node->title(), document ? document->documentElement().firstChildElement("node").attribute("title")
+                                                      : QString());
+            }
             if (auto *composite = dynamic_cast<const jnxComposerSceneNodeComposite *>(node))
                 walk(composite);
             if (auto *loop = dynamic_cast<const jnxComposerSceneNodeControl *>(node))

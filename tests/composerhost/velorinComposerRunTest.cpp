@@ -69,7 +69,7 @@ protected:
     // Serves the GUI thread until the run has ended.
     static void serveUntilEnd(const QFuture<void> &future)
     {
-        QDeadlineTimer deadline(60000);
+        QDeadlineTimer deadline(120000);
         while (!future.isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_TRUE(future.isFinished());
@@ -81,7 +81,7 @@ protected:
     // it, serves the GUI thread until the run has ended.
     static void endWithoutTheGuiThread(const QFuture<void> &future)
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(120000);
         while (!future.isFinished() && !deadline.hasExpired())
             QThread::msleep(1);
         EXPECT_TRUE(future.isFinished()) << "the run waits for the GUI thread";

@@ -163,7 +163,7 @@ protected:
     {
         MessageCapture capture;
         QFuture<bool> future = QtConcurrent::run([this] { return evaluator.run(); });
-        QDeadlineTimer deadline(60000);
+        QDeadlineTimer deadline(120000);
         while (!future.isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (!future.isFinished()) {

@@ -286,9 +286,9 @@ TEST(velorinComposerNodePlotSupport, WhatTheGuiWorkThrowsIsThrownToTheCaller)
     worker->start();
     QElapsedTimer deadline;
     deadline.start();
-    while (!worker->isFinished() && deadline.elapsed() < 30000)
+    while (!worker->isFinished() && deadline.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(worker->wait(30000)) << "the call never came back";
+    ASSERT_TRUE(worker->wait(120000)) << "the call never came back";
     delete worker;
     EXPECT_TRUE(caught);
 }
@@ -310,12 +310,12 @@ TEST(velorinComposerNodePlotSupport, WorkQueuedBeforeAStopNeverRuns)
     worker->start();
     QElapsedTimer deadline;
     deadline.start();
-    while (!calling && deadline.elapsed() < 30000)
+    while (!calling && deadline.elapsed() < 120000)
         QThread::yieldCurrentThread();
     node.requestStop();
-    while (!worker->isFinished() && deadline.elapsed() < 30000)
+    while (!worker->isFinished() && deadline.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(worker->wait(30000)) << "the call never came back";
+    ASSERT_TRUE(worker->wait(120000)) << "the call never came back";
     delete worker;
     QCoreApplication::processEvents();
     EXPECT_FALSE(done);

@@ -32,10 +32,9 @@ ProgressDialogRecorder::~ProgressDialogRecorder()
 
 bool ProgressDialogRecorder::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Hide && !hidden && qobject_cast<QProgressDialog *>(watched)) {
-        hidden = true;
-        if (atFirstHide)
-            atFirstHide();
+    if (event->type() == QEvent::Hide && atHide) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(watched))
+            atHide(dialog->labelText());
     }
     if (event->type() == QEvent::Show) {
         if (auto *dialog = qobject_cast<QProgressDialog *>(watched)) {

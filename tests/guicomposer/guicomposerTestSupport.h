@@ -14,8 +14,10 @@ class velorinComposerTab;
 // Records the label of every progress dialog shown while it lives. With a
 // cancel delay, the first dialog is cancelled that many milliseconds after it
 // shows, as a user would: by cancel, else a click on its Cancel button.
-// atFirstHide runs when the
-// first dialog hides: for a run, when it ended and before the host is cleared.
+// atHide runs whenever a dialog hides, given its label: for a run, when it
+// ended and before the host is cleared. A dialog of work aside that a run
+// needs (reading a file) shows too when the work lasts more than a moment,
+// as on a loaded machine.
 class ProgressDialogRecorder : public QObject
 {
 public:
@@ -24,7 +26,7 @@ public:
     ~ProgressDialogRecorder() override;
 
     QStringList labels;
-    std::function<void()> atFirstHide;
+    std::function<void(const QString &label)> atHide;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -32,7 +34,6 @@ protected:
 private:
     int cancelAfterMs;
     std::function<void(QProgressDialog *)> cancel;
-    bool hidden = false;
 };
 
 // The nodes of a loop whose condition always holds: it runs until stopped.

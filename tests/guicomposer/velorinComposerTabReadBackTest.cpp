@@ -65,6 +65,17 @@ QString real(double value)
     return QString::number(value, 'g', 6);
 }
 
+// The labels of the dialogs of runs: a dialog of a file's reading shows too
+// when the reading lasts more than a moment, as on a loaded machine.
+QStringList runLabels(const QStringList &labels)
+{
+    QStringList runs;
+    for (const QString &label : labels)
+        if (!label.startsWith("Reading "))
+            runs << label;
+    return runs;
+}
+
 // The nodes of the rows, in row order, with ids from first on.
 QString nodes(const QList<Row> &rows, unsigned first = 1)
 {
@@ -483,7 +494,7 @@ TEST_F(ReadBackTest, AMissingOrCorruptProjectChangesNothing)
         ProgressDialogRecorder dialogs;
         DialogAnswerer answerer;
         EXPECT_FALSE(composer->compositionOpen(path(name)));
-        EXPECT_TRUE(dialogs.labels.isEmpty());
+        EXPECT_EQ(runLabels(dialogs.labels), QStringList());
         EXPECT_EQ(spot->spotView()->spotPlotViewPrices(), QList<double>({40, 41}));
         ASSERT_EQ(portfolio->numberOfPowerPlants(), plants);
         EXPECT_EQ(portfolio->powerPlantName(plants - 1), "Hydro");
@@ -502,21 +513,28 @@ TEST_F(ReadBackTest, StoredPlotsAreDrawnAgainAndOnlyThose)
                          docLeaf(4, view, "velorinPlotView", {}, "400", "150") + docEdge(1, 0, 2, 0) +
                          docEdge(2, 0, 4, 4) + docEdge(3, 0, 4, 5) +
                          docLeaf(5, "numberOfBins", "integer", {"44"}, "0", "400");
-    // What the plot shows when the run has ended, before the host is cleared.
+    // What the plot shows when the run has ended (its dialog hides), before
+    // the host is cleared.
+    const QString run = "Graphs simulation in progress...";
     QList<double> drawn;
     auto opened = [&](const QString &content, QStringList *labels = nullptr) {
         ProgressDialogRecorder dialogs;
-        dialogs.atFirstHide = [&] { drawn = spot->spotView()->spotPlotViewPrices(); };
+        bool ended = false;
+        dialogs.atHide = [&](const QString &label) {
+            if (label == run && !ended)
+                drawn = spot->spotView()->spotPlotViewPrices();
+            ended = ended || label == run;
+        };
         DialogAnswerer answerer;
         drawn = {-1};
         EXPECT_TRUE(open(plot.arg(content)));
         if (labels)
-            *labels = dialogs.labels;
+            *labels = runLabels(dialogs.labels);
     };
 
     QStringList labels;
     opened("<content>2&#10;0 42&#10;1 43&#10;</content>", &labels);
-    EXPECT_EQ(labels.value(0), "Graphs simulation in progress...");
+    EXPECT_EQ(labels.value(0), run);
     EXPECT_EQ(drawn, QList<double>({42, 43}));
     EXPECT_EQ(pdf->numberOfBins(), 44);
     EXPECT_TRUE(composerHost(*composer)->scene()->root()->nodes().isEmpty());
@@ -537,7 +555,7 @@ TEST_F(ReadBackTest, GraphsDataFilesAreAddedToTheViews)
 
     ASSERT_TRUE(writeDocument(path("spot.vmqEMGD"), docLeaf(1, "count", "integer", {"3"})));
     composer->compositionAddGraphs(path("spot.vmqEMGD"), velorinComposerTab::SpotGraphsDataComposition);
-    EXPECT_EQ(dialogs.labels.value(0), "Update...");
+    EXPECT_EQ(runLabels(dialogs.labels).value(0), "Update...");
     EXPECT_TRUE(composerHost(*composer)->scene()->root()->nodes().isEmpty());
 }
 
@@ -561,7 +579,7 @@ TEST_F(ReadBackTest, TheRestoreOfAnOpenedProjectShowsHowFarItIs)
 {
     int maximum = -1;
     int value = -1;
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(120000);
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
@@ -579,7 +597,7 @@ TEST_F(ReadBackTest, TheRestoreOfAnOpenedProjectShowsHowFarItIs)
     EXPECT_TRUE(open(docLeaf(101, "first", "integer", {"1"}) + docLeaf(102, "second", "integer", {"2"})
                      + docLeaf(103, "third", "integer", {"3"}) + endlessLoop()));
     EXPECT_EQ(maximum, 1000);
-    EXPECT_EQ(value, 750) << "seen within 30 s";
+    EXPECT_EQ(value, 750) << "seen within two minutes";
 }
 
 TEST_F(ReadBackTest, AStoppedRunLeavesTheViewsItFeedsEmptyOrAsTheyWere)

@@ -479,24 +479,32 @@ TEST(RunAsideTest, TheBarShowsHowFarWorkThatKeepsItsProgressIs)
     }
 }
 
-// Work left alone gives its result, whether it ends at once or after a
-// while under its dialog, and leaves no dialog behind.
+// Work left alone gives its result, whether it ends at once or once its
+// dialog has shown, and leaves no dialog behind.
 TEST(RunAsideTest, WorkThatEndsGivesItsResult)
 {
-    for (const int ms : {0, 300}) {
-        SCOPED_TRACE(ms);
+    for (const bool underDialog : {false, true}) {
+        SCOPED_TRACE(underDialog);
         ProgressDialogRecorder dialogs;
+        std::atomic<bool> shown{false};
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&shown] {
+            shown = shown || qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        });
+        look.start(10);
         bool cancelled = true;
         const bool done = velorinRunProgressDialog::runAside(
             QStringLiteral("Writing the file..."),
-            [ms](const std::atomic<bool> &) {
-                QThread::msleep(ms);
+            [underDialog, &shown](const std::atomic<bool> &) {
+                const QDeadlineTimer deadline(velorinWaitDeadlineMs);
+                while (underDialog && !shown && !deadline.hasExpired())
+                    QThread::msleep(1);
                 return true;
             },
             &cancelled);
         EXPECT_TRUE(done);
         EXPECT_FALSE(cancelled);
-        if (ms > 0)
+        if (underDialog)
             EXPECT_EQ(dialogs.labels, QStringList("Writing the file..."));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -6,6 +6,7 @@
 #include "velorinChartViewInspectorSettings.h"
 #include "velorinGroupBox.h"
 #include "velorinMultipleViews.h"
+#include "velorinWaitUntil.h"
 
 #include "jnxColorButton.h"
 
@@ -217,7 +218,7 @@ TEST_F(ChartInspector, ColumnsLayTheChartsOutAtOnce)
     EXPECT_LT(top(0), top(1));
 
     clickSpinArrow(columns(), 1);
-    QTest::qWait(50);
+    EXPECT_TRUE(velorinWaitUntil([&] { return top(0) == top(1); }));
     EXPECT_EQ(top(0), top(1));
     EXPECT_LT(top(1), top(2));
 }

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -795,25 +796,47 @@ TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
     }
 }
 
-// An exchange file that ends before the reference period does: the user is
-// told which part of the period it covers, and the calibration goes on.
-TEST_F(SpotTabTest, calibrationWarnsOfAFileCoveringPartOfThePeriod)
+// A file the calibration can take only in part: the user is warned of what
+// was left out, and the calibration goes on with the prices converted (the
+// work file starts with their count). An exchange file that ends before the
+// reference period does is told which part of the period it covers; cells of
+// text are counted and the first is named.
+TEST_F(SpotTabTest, calibrationWarnsOfWhatItLeftOutAndGoesOn)
 {
-    WorkingDirectory cwd;
-    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
-    clickState(true);
-    tab->setEpexSpotFileName(fixture("week.csv"));
-    setPeriod(QDate(2013, 1, 5), 0, QDate(2013, 1, 31), 23);
+    const struct
     {
-        DialogAnswerer answerer;
-        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
-        EXPECT_EQ(answerer.messages(),
-                  QStringList("The Epex spot file holds prices of the reference period from 05/01/2013 to 07/01/2013 "
-                              "only (72 prices); the period runs from 05/01/2013 to 31/01/2013."));
-        ASSERT_EQ(answerer.messageBoxes.size(), 1);
-        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Warning);
+        const char *file;
+        QDate from, to;
+        QString warning;
+        QString converted;
+    } cases[] = {
+        {"week", QDate(2013, 1, 5), QDate(2013, 1, 31),
+         "The Epex spot file holds prices of the reference period from 05/01/2013 to 07/01/2013 only (72 prices); "
+         "the period runs from 05/01/2013 to 31/01/2013.",
+         "72"},
+        {"gaps", QDate(2013, 3, 9), QDate(2013, 3, 10),
+         "3 price cell(s) of the Epex spot file hold text that is not a number and were left out, the first on "
+         "10/03/2013 at Hour 7.",
+         "29"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        WorkingDirectory cwd;
+        QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
+        clickState(true);
+        tab->setEpexSpotFileName(fixture(QStringLiteral("%1.csv").arg(c.file)));
+        setPeriod(c.from, 0, c.to, 23);
+        {
+            DialogAnswerer answerer;
+            QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+            EXPECT_EQ(answerer.messages(), QStringList(c.warning));
+            ASSERT_EQ(answerer.messageBoxes.size(), 1);
+            EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Warning);
+        }
+        EXPECT_EQ(simple.count(), 1);
+        EXPECT_EQ(readAll(velorinWorkFiles::path(QStringLiteral("%1.txt").arg(c.file))).section('\n', 0, 0),
+                  c.converted);
     }
-    EXPECT_EQ(simple.count(), 1);
 }
 
 // A price below 0 on 27 October 2025 at 04:00, the day after the autumn
@@ -840,27 +863,6 @@ TEST_F(SpotTabTest, aRefusedPriceAfterTheAutumnChangeIsNamedByItsOwnDay)
             << answerer.messages().first().toStdString();
     }
     EXPECT_EQ(simple.count(), 0);
-}
-
-TEST_F(SpotTabTest, calibrationReportsPriceCellsOfTextAfterTheConversion)
-{
-    WorkingDirectory cwd;
-    QSignalSpy simple(tab.get(), &velorinSpotTab::calibrationClicked);
-    clickState(true);
-    tab->setEpexSpotFileName(fixture("gaps.csv"));
-    setPeriod(QDate(2013, 3, 9), 0, QDate(2013, 3, 10), 23);
-    {
-        DialogAnswerer answerer;
-        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
-        EXPECT_EQ(answerer.messages(),
-                  QStringList("3 price cell(s) of the Epex spot file hold text that is not a number and were left "
-                              "out, the first on 10/03/2013 at Hour 7."));
-        ASSERT_EQ(answerer.messageBoxes.size(), 1);
-        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Warning);
-    }
-    // The prices that are numbers were converted and the calibration goes on.
-    EXPECT_EQ(simple.count(), 1);
-    EXPECT_EQ(readAll(velorinWorkFiles::path("gaps.txt")).section('\n', 0, 0), "29");
 }
 
 TEST_F(SpotTabTest, calibrationRunConvertsTheFileThenEmits)
@@ -1156,7 +1158,8 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
         QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
         QTest::mouseClick(button("Graphs", "Add data"), Qt::LeftButton);
         ASSERT_TRUE(velorinWaitUntil([&] { return answerer.fileDialogs.size() == 2; })) << "not two file dialogs";
-        QTest::qWait(50);
+        // What follows a cancel comes once the dialogs are gone.
+        ASSERT_TRUE(velorinWaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
     }
     EXPECT_TRUE(MessageCapture::messages().filter("vmqEMGD").isEmpty()) << MessageCapture::messages().join('\n').toStdString();
     EXPECT_EQ(QDir(cwd.filePath(".")).entryList(QDir::Files), QStringList("results.vmqEMGD"));

@@ -1,17 +1,13 @@
 // The program's work folder: its own in each running program, removed when
 // the program ends, and, left by a program that was killed, removed when
 // the next one first asks for a work file; never one a running program holds.
-// Each program here is a fresh process of this test program.
-#include "velorinWorkFiles.h"
-
+// Each program here is a fresh process of velorinWorkFilesChild.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <ostream>
 
@@ -23,38 +19,15 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-const char *const childMode = "VELORIN_TEST_WORK_FILES";
-
-// In a child: asks for a work file, writes into it, prints its folder and,
-// in "hold" mode, lives on until it is killed.
-TEST(WorkFiles, ChildProgram)
-{
-    const QString mode = qEnvironmentVariable(childMode);
-    if (mode.isEmpty())
-        GTEST_SKIP() << "runs only as a program started by the tests below";
-    const QString file = velorinWorkFiles::path("week.txt");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write("1\n2\n") == 4);
-    out.close();
-    QFile standardOutput;
-    ASSERT_TRUE(standardOutput.open(stdout, QIODevice::WriteOnly));
-    standardOutput.write("work folder " + QFile::encodeName(QFileInfo(file).absolutePath()) + '\n');
-    standardOutput.flush();
-    while (mode == "hold")
-        QThread::sleep(1);
-}
-
 class WorkFilesOfPrograms : public ::testing::Test
 {
 protected:
-    // Starts a child program in that mode; its work folder, once it printed it.
+    // Starts a child program in that mode ("hold" or "ask"); its work
+    // folder, once it printed it.
     QString start(QProcess &process, const QString &mode)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(childMode, mode);
-        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WorkFiles.ChildProgram"});
+        process.start(QStringLiteral(VELORIN_WORK_FILES_CHILD), {mode});
         EXPECT_TRUE(process.waitForStarted(120000));
         const QByteArray mark = "work folder ";
         QByteArray out;

@@ -250,8 +250,8 @@ TEST_F(TabContainer, AModalDialogLeavesEveryPageWorking)
     newPlant->installEventFilter(&hiddenPage);
 
     QProgressDialog progress;
-    QTimer::singleShot(50, &progress, &QProgressDialog::cancel);
-    QTimer::singleShot(10000, &progress, &QProgressDialog::cancel);
+    // Cancelled once its own event loop runs, the dialog shown.
+    QTimer::singleShot(0, &progress, &QProgressDialog::cancel);
     progress.exec();
     EXPECT_GT(shownPage.count, 0);
     EXPECT_EQ(hiddenPage.count, 0);

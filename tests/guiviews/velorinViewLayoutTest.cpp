@@ -119,8 +119,13 @@ protected:
     velorinViewSettings *settings() const { return layout->findChild<velorinViewSettings *>(); }
     velorinStack *stack() const { return layout->findChild<velorinStack *>(); }
     RecordingInspector *form() const { return qobject_cast<RecordingInspector *>(settings()->currentViewInspector()); }
-    // Waits until the one-second slide has ended and the layout has settled.
-    void waitForSlide() const { QTest::qWait(1300); }
+    // Waits until the one-second slide has brought the form to that width
+    // and the pane has followed; false when it has not by the deadline.
+    bool slidTo(int stackWidth, int settingsWidth) const
+    {
+        return velorinWaitUntil(
+            [&] { return stack()->width() == stackWidth && settings()->width() == settingsWidth; });
+    }
 
     QWidget window;
     velorinViewLayout *layout = nullptr;
@@ -209,7 +214,7 @@ TEST_F(ShownViewLayout, SettingsFormIsPickedByTheViewClass)
     layout->updateView();
     EXPECT_EQ(form()->reads, 2);
     // The view's widget stands right of the pane.
-    QTest::qWait(20);
+    EXPECT_TRUE(velorinWaitUntil([&] { return plot.widget()->geometry().left() > settings()->geometry().right(); }));
     EXPECT_GT(plot.widget()->geometry().left(), settings()->geometry().right());
     EXPECT_EQ(layout->objectName(), "frameViewLayout");
 
@@ -226,7 +231,7 @@ TEST_F(ShownViewLayout, SettingSlidesTheFormOpenAndShut)
 
     clickSidePaneAction(layout, "Setting...");
     EXPECT_TRUE(sidePaneAction(layout, "Setting...")->isChecked());
-    waitForSlide();
+    EXPECT_TRUE(slidTo(160, 185));
     EXPECT_EQ(stack()->width(), 160); // the form's width plus 10
     EXPECT_EQ(settings()->width(), 185);
     EXPECT_TRUE(form()->isVisible());
@@ -240,7 +245,7 @@ TEST_F(ShownViewLayout, SettingSlidesTheFormOpenAndShut)
     EXPECT_EQ(stack()->width(), 160);
 
     clickSidePaneAction(layout, "Setting...");
-    waitForSlide();
+    EXPECT_TRUE(slidTo(0, 25));
     EXPECT_EQ(stack()->width(), 0);
     EXPECT_EQ(settings()->width(), 25);
 }
@@ -299,7 +304,7 @@ TEST(velorinViewSettingsForms, ProgramFormsByViewClass)
 
         const int formWidth = form->sizeHint().width();
         clickSidePaneAction(layout, "Setting...");
-        QTest::qWait(1300);
+        EXPECT_TRUE(velorinWaitUntil([&] { return settings->width() == 25 + formWidth + 10; }));
         EXPECT_EQ(settings->width(), 25 + formWidth + 10);
         EXPECT_TRUE(form->isVisible());
     }

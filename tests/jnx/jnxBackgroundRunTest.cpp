@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QMutex>
 #include <QPair>
+#include <QVector>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #if defined(Q_OS_LINUX)
@@ -36,30 +41,48 @@ TEST(jnxBackgroundRunTest, GivesTheResult)
 }
 
 #if defined(Q_OS_LINUX)
-// More runs than the pool has threads, so that threads are reused: each
-// run's thread is as much nicer than the caller as it should be, never more
-// (a reused thread is not lowered twice) nor less. A run the caller waited
-// for before it began ran on the caller, at the caller's priority.
-TEST(jnxBackgroundRunTest, RunsBelowTheCallersPriorityOnEveryThreadOfThePool)
+// Every computation runs at the window thread's niceness and five more
+// (gtest runs the cases on the process's first thread, the window thread's
+// place): those started by the window thread, by a computation (a start()
+// within a start(), a forEach within a start() or within a forEach) alike,
+// on threads made for them or reused; a call of forEach's work on the
+// calling thread keeps that thread's niceness.
+TEST(jnxBackgroundRunTest, EveryComputationRunsAtOneLevelWhateverStartedIt)
 {
-    QThread *self = QThread::currentThread();
-    const int caller = threadNiceness();
-    const int lowered = std::min(caller + jnxBackgroundRun::niceness, 19);
+    ASSERT_EQ(syscall(SYS_gettid), getpid());
+    const int window = threadNiceness();
+    const int level = std::min(window + jnxBackgroundRun::niceness, 19);
     const int runs = 4 * std::max(1, QThread::idealThreadCount());
-    std::vector<QFuture<QPair<QThread *, int>>> started;
-    for (int k = 0; k < runs; ++k)
-        started.push_back(jnxBackgroundRun::start([] {
-            QThread::msleep(1);
-            return qMakePair(QThread::currentThread(), threadNiceness());
-        }));
-    int aside = 0;
+    using Ran = QPair<QThread *, int>;
+    const auto here = [] { return qMakePair(QThread::currentThread(), threadNiceness()); };
+
+    std::vector<QFuture<Ran>> fromWindow, fromComputation;
     for (int k = 0; k < runs; ++k) {
-        const QPair<QThread *, int> ran = started[size_t(k)].result();
-        aside += ran.first != self ? 1 : 0;
-        EXPECT_EQ(ran.second, ran.first != self ? lowered : caller) << "run " << k;
+        fromWindow.push_back(jnxBackgroundRun::start(here));
+        fromComputation.push_back(jnxBackgroundRun::start([here] { return jnxBackgroundRun::start(here).result(); }));
     }
-    EXPECT_GT(aside, 0);
-    EXPECT_EQ(threadNiceness(), caller);
+    QMutex mutex;
+    QVector<Ran> inForEach;
+    const auto record = [&](int) {
+        const Ran ran = here();
+        QMutexLocker locker(&mutex);
+        inForEach.append(ran);
+    };
+    jnxBackgroundRun::forEach(runs, record);
+    jnxBackgroundRun::start([&] { jnxBackgroundRun::forEach(runs, record); }).waitForFinished();
+    jnxBackgroundRun::forEach(2, [&](int) { jnxBackgroundRun::forEach(runs, record); });
+
+    QThread *self = QThread::currentThread();
+    const auto check = [&](const Ran &ran, const char *started, int k) {
+        EXPECT_EQ(ran.second, ran.first == self ? window : level) << started << ", run " << k;
+    };
+    for (int k = 0; k < runs; ++k) {
+        check(fromWindow[size_t(k)].result(), "by the window", k);
+        check(fromComputation[size_t(k)].result(), "by a computation", k);
+    }
+    for (int k = 0; k < inForEach.size(); ++k)
+        check(inForEach[k], "in forEach", k);
+    EXPECT_EQ(threadNiceness(), window);
 }
 
 // A run its starter waits for while every thread of the pool is taken runs
@@ -84,3 +107,55 @@ TEST(jnxBackgroundRunTest, ARunItsStarterWaitsForBeforeItBeganKeepsTheStartersPr
     EXPECT_EQ(threadNiceness(), caller);
 }
 #endif
+
+// Should first, the caller's call of work or a helper's throw, forEach hands
+// out no index more and returns only once every call under way has
+// returned, throwing the exception thrown. The throw comes while a helper is
+// in a call that lasts a while.
+TEST(jnxBackgroundRunTest, AThrowingForEachReturnsOnlyAfterItsHelpersHaveStopped)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "forEach starts no helper on one core";
+    enum Thrower { First, Caller, Helper };
+    for (const Thrower thrower : {First, Caller, Helper}) {
+        SCOPED_TRACE(thrower);
+        QThread *const caller = QThread::currentThread();
+        std::atomic<int> inside{0}, helpersIn{0}, calls{0};
+        std::atomic<bool> thrown{false};
+        const auto untilAHelperIsIn = [&] {
+            QDeadlineTimer deadline(120000);
+            while (helpersIn == 0 && !deadline.hasExpired())
+                QThread::msleep(1);
+        };
+        const auto work = [&](int) {
+            ++calls;
+            ++inside;
+            const bool onCaller = QThread::currentThread() == caller;
+            if (!onCaller)
+                ++helpersIn;
+            if ((thrower == Caller && onCaller) || (thrower == Helper && !onCaller && !thrown.exchange(true))) {
+                if (onCaller)
+                    untilAHelperIsIn();
+                --inside;
+                throw std::runtime_error(onCaller ? "caller" : "helper");
+            }
+            QThread::msleep(100);
+            --inside;
+        };
+        const auto first = [&] {
+            untilAHelperIsIn();
+            throw std::runtime_error("first");
+        };
+        const int count = 100000;
+        std::string what;
+        try {
+            jnxBackgroundRun::forEach(count, work, thrower == First ? std::function<void()>(first) : nullptr);
+        } catch (const std::runtime_error &failure) {
+            what = failure.what();
+        }
+        EXPECT_EQ(inside, 0) << "a call of work still runs";
+        EXPECT_EQ(what, thrower == First ? "first" : thrower == Caller ? "caller" : "helper");
+        EXPECT_GT(helpersIn, 0);
+        EXPECT_LT(calls, count);
+    }
+}

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <memory>
 
+#include <pthread.h>
+
 namespace {
 
 // Where and how the values released went: the threads that freed them, how
@@ -105,25 +107,123 @@ TEST(jnxReleaseAsideTest, FreesEveryValueOnceOnOneOtherThreadOneAfterTheOther)
     qDeleteAll(threads);
 }
 
-// A long text held elsewhere too is left whole to its other holder, a text
-// held nowhere else is handed back; the caller's is empty at once.
+// The texts' blocks of memory a release takes, grows or shrinks on threads
+// other than the test's, while recording: the memory calls are the
+// process's own, through the C library's (a program of its own, so that no
+// other test runs with them). Without the C library's entries, or with a
+// sanitizer's allocator, nothing is seen.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer) && !__has_feature(memory_sanitizer)
+#define JNX_SEES_ALLOCATIONS 1
+#endif
+#else
+#define JNX_SEES_ALLOCATIONS 1
+#endif
+#endif
+
+namespace {
+
+struct Allocation
+{
+    bool resized;
+    size_t size;
+};
+
+// Filled without allocating, from any thread.
+struct Allocations
+{
+    std::atomic<bool> recording{false};
+    std::atomic<pthread_t> test{};
+    std::atomic<int> count{0};
+    Allocation seen[64];
+
+    void note(bool resized, size_t size)
+    {
+        // Smaller blocks are the threads' own bookkeeping.
+        if (!recording || size < (size_t(1) << 16) || pthread_equal(pthread_self(), test.load()))
+            return;
+        const int at = count++;
+        if (at < 64)
+            seen[at] = {resized, size};
+    }
+};
+
+Allocations allocations;
+
+} // namespace
+
+#if defined(JNX_SEES_ALLOCATIONS)
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_realloc(void *block, size_t size);
+
+void *malloc(size_t size)
+{
+    allocations.note(false, size);
+    return __libc_malloc(size);
+}
+
+void *realloc(void *block, size_t size)
+{
+    allocations.note(block != nullptr, size);
+    return __libc_realloc(block, size);
+}
+}
+#endif
+
+// A long text held elsewhere too is left to its other holder untouched,
+// without a copy of it made; a text held nowhere else is handed back in
+// steps of a few megabytes, each a shrinking of its block; the caller's is
+// empty at once.
 TEST(jnxReleaseAsideTest, ALongTextHeldElsewhereStaysWholeThere)
 {
-    const int size = 3 * (1 << 21) + 12345;
+    const int step = 1 << 21;
+    const int size = 3 * step + 12345;
     QString shared = QString(size - 3, QLatin1Char('x')) + QStringLiteral("end");
     const QString kept = shared;
+    const QChar *const keptData = kept.constData();
     QString alone = kept;
     alone.detach();
-    jnxReleaseAside::release(shared);
-    jnxReleaseAside::release(alone);
-    EXPECT_TRUE(shared.isNull());
-    EXPECT_TRUE(alone.isNull());
-    // Released after the texts, the probe is freed once they are.
+    // Released after the texts, each probe is freed once the texts are.
     Frees frees;
-    auto last = std::make_shared<Probe>(frees);
-    jnxReleaseAside::release(last);
-    ASSERT_TRUE(waitForFrees(frees, 1));
+    const auto releasedAlone = [&](QString &text) {
+        allocations.test = pthread_self();
+        allocations.count = 0;
+        allocations.recording = true;
+        const int before = frees.freed;
+        jnxReleaseAside::release(text);
+        EXPECT_TRUE(text.isNull());
+        auto last = std::make_shared<Probe>(frees);
+        jnxReleaseAside::release(last);
+        const bool released = waitForFrees(frees, before + 1);
+        allocations.recording = false;
+        return released && allocations.count <= 64;
+    };
+
+    ASSERT_TRUE(releasedAlone(shared));
+    const int whileShared = allocations.count;
+    EXPECT_EQ(kept.constData(), keptData);
     EXPECT_EQ(kept.size(), size);
     EXPECT_EQ(kept.count(QLatin1Char('x')), size - 3);
     EXPECT_TRUE(kept.endsWith(QLatin1String("end")));
+
+    ASSERT_TRUE(releasedAlone(alone));
+    const int whileAlone = allocations.count;
+#if defined(JNX_SEES_ALLOCATIONS)
+    EXPECT_EQ(whileShared, 0) << "a block of " << allocations.seen[0].size << " bytes taken for a text held elsewhere";
+    // Shrunk to what is left after each step, the last step's rest too small
+    // to be seen here.
+    ASSERT_EQ(whileAlone, 2);
+    for (int k = 0; k < whileAlone; ++k) {
+        SCOPED_TRACE(k);
+        const Allocation &seen = allocations.seen[k];
+        EXPECT_TRUE(seen.resized);
+        const size_t left = sizeof(QChar) * size_t(size - (k + 1) * step);
+        EXPECT_GE(seen.size, left);
+        EXPECT_LT(seen.size, left + 1024);
+    }
+#else
+    GTEST_SKIP() << "the memory calls are not seen here (" << whileShared << ", " << whileAlone << ")";
+#endif
 }

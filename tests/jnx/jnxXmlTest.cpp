@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <stdexcept>
 
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -136,4 +137,19 @@ TEST(jnxXmlPieceSize, coversTheTextSplittingNoSurrogatePair)
             EXPECT_EQ(joined, written) << "most " << most << " from " << start;
         }
     }
+}
+
+// Pieces of one character could not keep a pair whole, and a start outside
+// the text has no piece: both are refused, where a caller's loop would
+// otherwise stand still or read outside the text. The text's end gives the
+// empty piece that ends a loop.
+TEST(jnxXmlPieceSize, refusesPiecesTooSmallForAPairAndStartsOutsideTheText)
+{
+    const QString pair = text({0xd83d, 0xde00, 'a'});
+    EXPECT_THROW(jnxXmlPieceSize(pair, 0, 1), std::invalid_argument);
+    EXPECT_THROW(jnxXmlPieceSize(pair, 0, 0), std::invalid_argument);
+    EXPECT_THROW(jnxXmlPieceSize(pair, -1, 2), std::out_of_range);
+    EXPECT_THROW(jnxXmlPieceSize(pair, 4, 2), std::out_of_range);
+    EXPECT_EQ(jnxXmlPieceSize(pair, 3, 2), 0);
+    EXPECT_EQ(jnxXmlPieceSize(QString(), 0, 2), 0);
 }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -165,7 +166,11 @@ TEST(jnxNotify, ShowsTheTextInEveryLiveDisplayForItsTime)
     jnxNotify("Composition workspace", 30);
     jnxNotify("Distribution workspace", 60000);
     EXPECT_EQ(first.text(), "Distribution workspace");
-    QTest::qWait(200);
+    // Once a timer started after the short one and longer has fired, the
+    // short one would have too.
+    bool passed = false;
+    QTimer::singleShot(200, [&passed] { passed = true; });
+    ASSERT_TRUE(velorinWaitUntil([&] { return passed; }));
     EXPECT_EQ(first.text(), "Distribution workspace");
     // And a long one is cut short by a short one.
     jnxNotify("Composition workspace", 30);

@@ -5,6 +5,7 @@
 // from near and drawn starts and from every corner of the box, the same point
 // whatever the start, a coordinate on a bound exactly on it.
 #include "BoundedSimplex.h"
+#include "velorinTestSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ TEST(BoundedSimplex, reachesTheBoundedMinimumFromNearAndFarStarts)
         // Kinks along both axes through the minimum.
         {"kink", [](const std::vector<double>& x) { return std::fabs(x[0] - 0.7) + 2.0 * std::fabs(x[1] - x[0]); },
          {-3.0, -3.0}, {3.0, 3.0}, {0.7, 0.7}}};
-    const unsigned seed = std::random_device()();
-    SCOPED_TRACE("start seed " + std::to_string(seed));
+    const unsigned seed = velorinTestSeed();
+    SCOPED_TRACE("starts drawn with " + velorinSeedTrace(seed));
     std::mt19937 draws(seed);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

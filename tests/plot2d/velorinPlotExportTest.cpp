@@ -63,8 +63,8 @@ PixelCount countPixels(const QImage &image)
 // long as it lives; seen() tells whether a dialog was seen. The dialog does
 // not type over a name field that has the focus, so the focus is cleared
 // before the file is selected, and the dialog is accepted on the next tick; a
-// dialog still open after 30 s is rejected so that the test fails instead of
-// hanging.
+// dialog still open after two minutes is rejected so that the test fails
+// instead of hanging.
 class FileDialogAcceptor
 {
 public:
@@ -73,7 +73,7 @@ public:
         clock.start();
         QObject::connect(&timer, &QTimer::timeout, [this, path, filter]() {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            bool finished = clock.elapsed() > 30000;
+            bool finished = clock.elapsed() > 120000;
             if (dialog && !finished) {
                 dialogSeen = true;
                 if (!selected) {

@@ -147,11 +147,6 @@ void jnxComposerGraph::clear()
     emit changed();
 }
 
-bool jnxComposerGraph::isBuilt() const
-{
-    return d->root != nullptr;
-}
-
 jnxComposerSceneNodeComposite *jnxComposerGraph::root() const
 {
     return d->root;

@@ -26,7 +26,6 @@ public:
     // Orders every scope under root; false when a scope holds a cycle.
     bool build(jnxComposerSceneNodeComposite *root);
     void clear();
-    bool isBuilt() const;
 
     jnxComposerSceneNodeComposite *root() const;
     QList<jnxComposerSceneNode *> order(jnxComposerSceneNodeComposite *scope) const;

@@ -6,17 +6,25 @@
 
 #include <QBuffer>
 
+namespace {
+// A document built and the reservation of its bytes, released with it.
+struct jnxComposerRemoteDocument
+{
+    ~jnxComposerRemoteDocument() { jnxComposerMemoryBudget::release(this); }
+    QDomDocument document;
+};
+} // namespace
+
 class jnxComposerNodeRemotePrivate
 {
 public:
-    ~jnxComposerNodeRemotePrivate() { jnxComposerMemoryBudget::release(this); }
-
-    // Builds document; false when the text or the budget refuses it.
-    bool build(const QString &type);
+    // Builds the composite's document; null when the text or the budget
+    // refuses it.
+    std::shared_ptr<jnxComposerRemoteDocument> build(const QString &type) const;
 
     const jnxComposerSceneNodeComposite *composite = nullptr;
-    bool built = false;
-    QDomDocument document;
+    bool asked = false;
+    std::shared_ptr<jnxComposerRemoteDocument> built;
 };
 
 namespace {
@@ -36,11 +44,11 @@ protected:
 };
 } // namespace
 
-bool jnxComposerNodeRemotePrivate::build(const QString &type)
+std::shared_ptr<jnxComposerRemoteDocument> jnxComposerNodeRemotePrivate::build(const QString &type) const
 {
     const auto refuse = [&type](const QString &why) {
         jnxLog(256, QStringLiteral("The document of %1 node was not built: %2").arg(type, why));
-        return false;
+        return nullptr;
     };
     // The text is measured first: neither it nor the document is made
     // before its bytes are reserved.
@@ -49,17 +57,18 @@ bool jnxComposerNodeRemotePrivate::build(const QString &type)
     QString reason;
     if (!jnxComposerWriter::toText(composite, &size, reason))
         return refuse(reason);
-    if (!jnxComposerMemoryBudget::reserve(this, size.written * jnxComposerNodeRemote::bytesPerCharacter,
+    auto result = std::make_shared<jnxComposerRemoteDocument>();
+    if (!jnxComposerMemoryBudget::reserve(result.get(), size.written * jnxComposerNodeRemote::bytesPerCharacter,
                                           QStringLiteral("document"), type))
-        return false;
+        return nullptr;
     QBuffer text;
     text.open(QIODevice::WriteOnly);
     if (!jnxComposerWriter::toText(composite, &text, reason))
         return refuse(reason);
     QString error;
-    if (!document.setContent(QString::fromLatin1(text.data()), &error))
+    if (!result->document.setContent(QString::fromLatin1(text.data()), &error))
         return refuse(error);
-    return true;
+    return result;
 }
 
 jnxComposerNodeRemote::jnxComposerNodeRemote() : d(new jnxComposerNodeRemotePrivate) {}
@@ -77,19 +86,17 @@ QString jnxComposerNodeRemote::type() const
 void jnxComposerNodeRemote::setComposition(const jnxComposerSceneNodeComposite *composite)
 {
     d->composite = composite;
-    d->built = false;
-    d->document.clear();
-    jnxComposerMemoryBudget::release(d);
+    d->asked = false;
+    d->built.reset();
 }
 
-QDomDocument jnxComposerNodeRemote::composition() const
+std::shared_ptr<const QDomDocument> jnxComposerNodeRemote::composition() const
 {
-    if (d->composite && !d->built) {
-        d->built = true;
-        if (!d->build(type())) {
-            d->document.clear();
-            jnxComposerMemoryBudget::release(d);
-        }
+    if (d->composite && !d->asked) {
+        d->asked = true;
+        d->built = d->build(type());
     }
-    return d->document;
+    if (!d->built)
+        return nullptr;
+    return std::shared_ptr<const QDomDocument>(d->built, &d->built->document);
 }

@@ -4,6 +4,8 @@
 
 #include <QDomDocument>
 
+#include <memory>
+
 class jnxComposerNodeRemotePrivate;
 class jnxComposerSceneNodeComposite;
 
@@ -11,10 +13,10 @@ class jnxComposerSceneNodeComposite;
 // composite. The host names that composite before each run
 // (setComposition); the document is built only when composition() asks for
 // it, within the writer's bounds and the run's memory budget
-// (jnxComposerMemoryBudget), and kept, reserved, until the composite is
-// named anew. This framework has no remote evaluator: the evaluator runs the
-// composite's nodes locally, in place, like any composite scope, and asks
-// for no document.
+// (jnxComposerMemoryBudget), and its bytes stay reserved while the node or
+// a caller holds it. This framework has no remote evaluator: the evaluator
+// runs the composite's nodes locally, in place, like any composite scope,
+// and asks for no document.
 class jnxComposerNodeRemote : public jnxComposerNodeComposite
 {
 public:
@@ -30,10 +32,12 @@ public:
     // The scene's composite of this node (it owns the node).
     void setComposition(const jnxComposerSceneNodeComposite *composite);
     // The document of the composite's contents as it stood when first asked
-    // for since setComposition(); a null document when there is no
-    // composite, or when its text would not read back or its document would
-    // pass the budget, which a level-256 message then says.
-    QDomDocument composition() const;
+    // for since setComposition(); null when there is no composite, or when
+    // its text would not read back or its document would pass the budget,
+    // which a level-256 message then says. Its bytes stay reserved until the
+    // node and every caller let go of it: keep the pointer, not a copy of
+    // the document.
+    std::shared_ptr<const QDomDocument> composition() const;
 
 private:
     jnxComposerNodeRemotePrivate *d;

@@ -192,17 +192,7 @@ void jnxComposerTransmitter::setMatrix(jnxAbstractMatrix *matrix)
     d->matrix = matrix;
 }
 
-jnxAbstractObject *jnxComposerTransmitter::storedObject() const
-{
-    return d->object;
-}
-
 void jnxComposerTransmitter::setContainer(jnxAbstractContainerWrapper *container)
 {
     d->container = container;
-}
-
-jnxAbstractContainerWrapper *jnxComposerTransmitter::storedContainer() const
-{
-    return d->container;
 }

@@ -92,9 +92,7 @@ protected:
     QVariant &storedVariant();
     void setObjectData(jnxAbstractObject *object);
     void setMatrix(jnxAbstractMatrix *matrix);
-    jnxAbstractObject *storedObject() const;
     void setContainer(jnxAbstractContainerWrapper *container);
-    jnxAbstractContainerWrapper *storedContainer() const;
     // The ports linked to the receiving side of this port; none for the base.
     virtual QList<jnxComposerTransmitter *> sourcePorts() const;
 

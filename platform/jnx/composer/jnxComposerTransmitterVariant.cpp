@@ -128,11 +128,6 @@ QList<jnxComposerTransmitter *> jnxComposerTransmitterVariant::sourcePorts() con
     return d->sources;
 }
 
-jnxComposerTransmitter *jnxComposerTransmitterVariant::activeSource() const
-{
-    return d->active;
-}
-
 bool jnxComposerTransmitterVariant::isEmpty() const
 {
     return d->sources.isEmpty();

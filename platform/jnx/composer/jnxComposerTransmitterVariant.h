@@ -38,7 +38,6 @@ public:
     void setDataTypes(const QList<int> &types);
 
     QList<jnxComposerTransmitter *> sources() const;
-    jnxComposerTransmitter *activeSource() const;
     bool isEmpty() const;
 
     // A value set by the owner (a loop variable) hides the sources' value.

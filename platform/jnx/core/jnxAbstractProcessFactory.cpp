@@ -58,12 +58,6 @@ bool jnxAbstractProcessFactory::isRegistered(const QString &identifier) const
     return d->entries.contains(identifier);
 }
 
-QStringList jnxAbstractProcessFactory::processTypes() const
-{
-    QMutexLocker lock(&d->mutex);
-    return d->entries.keys();
-}
-
 QStringList jnxAbstractProcessFactory::implementations(const QString &abstractType) const
 {
     QMutexLocker lock(&d->mutex);

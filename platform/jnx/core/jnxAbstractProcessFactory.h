@@ -21,8 +21,6 @@ public:
     // A new process owned by the caller; null for an unknown identifier.
     jnxAbstractProcess *create(const QString &identifier) const;
     bool isRegistered(const QString &identifier) const;
-    // Registered identifiers, sorted.
-    QStringList processTypes() const;
     // Identifiers registered with this abstract type, sorted.
     QStringList implementations(const QString &abstractType) const;
     // The abstract type given at registration; "" for an unknown identifier.

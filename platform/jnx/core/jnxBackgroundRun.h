@@ -7,18 +7,16 @@
 
 #include <functional>
 
-// Long computations off the window thread, each on a thread of its own
-// that runs below the priority of the thread that started it: on a busy
-// machine the window thread comes first and answers at once, while on an
-// idle one the computations run as fast as before. A thread is made for each
-// computation by the thread that starts it, whose priority and rights it
-// takes, and ends with it: going back up in priority takes a privilege on
-// some systems, and a thread kept from an earlier start would hold the
-// rights of that time.
+// Long computations off the window thread, on threads kept for them that all
+// run at one priority below the window thread's: on a busy machine the
+// window thread comes first and answers at once, while on an idle one the
+// computations run as fast as before. Whichever thread starts a computation,
+// the window thread or a computation thread, the computation runs at that
+// same level.
 class jnxBackgroundRun
 {
 public:
-    // Starts function on a thread of its own. Should the thread that
+    // Starts function on a computation thread. Should the thread that
     // started it wait for it before one is free, that thread runs it itself,
     // keeping its own priority.
     template <typename Function>
@@ -27,29 +25,38 @@ public:
         QThread *const starter = QThread::currentThread();
         return QtConcurrent::run(pool(), [function, starter]() mutable {
             if (QThread::currentThread() != starter)
-                lowerPriority();
+                takeComputationLevel();
             return function();
         });
     }
 
     // Calls work(0), ..., work(count - 1) side by side on computation
-    // threads started as start() starts them and on the calling thread,
-    // each index once, and returns when every call has returned. first,
-    // when given, runs on the calling thread before it takes an index, while
-    // the others start: they may wait for what it finds.
+    // threads and on the calling thread, each index once, and returns when
+    // every call has returned. first, when given, runs on the calling thread
+    // before it takes an index, while the others start: they may wait for
+    // what it finds, but not past a failure of first. Should first or a call
+    // of work throw, no index is handed out any more and, once the calls
+    // under way have returned, the first exception thrown is thrown again
+    // here: forEach never returns while a call of work still runs.
     static void forEach(int count, const std::function<void(int)> &work, const std::function<void()> &first = {});
 
-    // How much nicer than the thread that started it a computation runs
-    // where a thread has a niceness of its own (Linux); elsewhere it takes
-    // the system's low thread priority. On a core shared with the window thread
-    // it gets about a quarter of its time; not less, since the window waits
-    // for a cancelled run to wind down.
+    // How much nicer than the window thread every computation thread runs
+    // where a thread has a niceness of its own (Linux); the window thread's
+    // niceness is read when the first computation starts. Elsewhere they
+    // take the system's low thread priority. On a core shared with the window
+    // thread a computation gets about a quarter of its time; not less, since
+    // the window waits for a cancelled run to wind down.
     static const int niceness = 5;
 
+    // Waits for the computations under way, then ends the threads kept for
+    // the next ones: those start on threads made anew, which take the rights
+    // of the thread that makes them (after a thread changed its own).
+    static void endThreads();
+
 private:
-    // The threads of the computations, each ending once its computation
-    // has ended.
+    // The computation threads, kept for the next computation.
     static QThreadPool *pool();
-    // Lowers the calling thread's priority.
-    static void lowerPriority();
+    // Puts the calling thread, a computation thread, at the computations'
+    // level.
+    static void takeComputationLevel();
 };

@@ -1,5 +1,7 @@
 #include "jnxXml.h"
 
+#include <stdexcept>
+
 namespace {
 bool isXmlChar(uint c)
 {
@@ -50,6 +52,12 @@ QString jnxXmlEscaped(const QString &text, jnxXmlPlace place, jnxXmlCharset char
 
 int jnxXmlPieceSize(const QString &text, int at, int most)
 {
+    // With room for one character only, a pair would give a piece of none,
+    // on which a caller's loop would stand still.
+    if (most < 2)
+        throw std::invalid_argument("jnxXmlPieceSize: a piece holds at least two characters");
+    if (at < 0 || at > text.size())
+        throw std::out_of_range("jnxXmlPieceSize: the piece starts outside the text");
     int size = qMin(most, text.size() - at);
     if (at + size < text.size() && text.at(at + size - 1).isHighSurrogate())
         --size;

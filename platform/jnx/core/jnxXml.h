@@ -23,7 +23,9 @@ enum class jnxXmlCharset { Unicode, Ascii };
 //   character reference of its code point ("&#233;", "&#128512;").
 QString jnxXmlEscaped(const QString &text, jnxXmlPlace place, jnxXmlCharset charset = jnxXmlCharset::Unicode);
 
-// The size of the piece of text from at, of at most most characters (at
-// least two), that ends within no surrogate pair: text escaped, encoded or
-// written a piece at a time keeps each pair whole.
+// The size of the piece of text from at, of at most most characters, that
+// ends within no surrogate pair: text escaped, encoded or written a piece at
+// a time keeps each pair whole. The piece is empty only at the text's end.
+// Throws std::invalid_argument when most is less than two and
+// std::out_of_range when at is outside 0 ... text.size().
 int jnxXmlPieceSize(const QString &text, int at, int most);
