@@ -208,15 +208,54 @@ QImage drawnWindow(unsigned long window)
     return shot;
 }
 
+// Whether a window of the process other than `window` is viewable: its
+// splash screen, while it starts.
+bool otherWindowShown(Display *display, unsigned long window, qint64 pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return false;
+    bool shown = false;
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    for (unsigned int i = 0; i < count && !shown; ++i) {
+        if (children[i] == window)
+            continue;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char *value = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &remaining, &value)
+                == Success
+            && value && items == 1 && format == 32)
+            shown = qint64(*reinterpret_cast<unsigned long *>(value)) == pid;
+        if (value)
+            XFree(value);
+    }
+    XFree(children);
+    return shown;
+}
+
 // Gives the window the keyboard focus and sends it Ctrl+<key>. The program
-// may still move the focus itself while it starts (to its splash screen, which
-// then closes and leaves the focus to the root window): the focus is given
-// again until the window has kept it for half a second.
-void sendControlKey(unsigned long window, KeySym key)
+// moves the focus itself while it starts (to its splash screen, which then
+// closes and leaves the focus to the root window): the key waits until no
+// other window of the process shows, and the focus is given again until the
+// window has kept it for half a second.
+void sendControlKey(unsigned long window, qint64 pid, KeySym key)
 {
     Display *display = XOpenDisplay(nullptr);
     ASSERT_TRUE(display);
     const QDeadlineTimer deadline(answerDeadline);
+    while (!deadline.hasExpired() && otherWindowShown(display, window, pid))
+        QThread::msleep(50);
+    EXPECT_FALSE(otherWindowShown(display, window, pid)) << "the splash screen never closed";
     QElapsedTimer kept;
     while (!deadline.hasExpired() && !(kept.isValid() && kept.elapsed() >= 500)) {
         Window focus = 0;
@@ -390,7 +429,7 @@ TEST(velorinProgram, quitsWithCtrlQAndStoresTheWindow)
     ASSERT_TRUE(window.found);
     ASSERT_TRUE(isDrawn(drawnWindow(window.id))) << "the window was never drawn";
     // Once the window is active (it has kept the focus), one Ctrl+Q ends the program.
-    sendControlKey(window.id, XK_q);
+    sendControlKey(window.id, process.processId(), XK_q);
     process.waitForFinished(answerDeadline);
     EXPECT_EQ(process.state(), QProcess::NotRunning) << "the program still runs after one Ctrl+Q";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -533,6 +533,13 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
         int handedOut = 0;
         bool walked = false;
         const auto walk = [&] {
+            // The helpers wait for what the walk finds: they are let go
+            // however it ends.
+            const auto release = qScopeGuard([&] {
+                QMutexLocker locker(&walkMutex);
+                walked = true;
+                walkedOn.wakeAll();
+            });
             while (found < x.size()) {
                 chunks[size_t(found / samplesPerChunk)] = lines;
                 {
@@ -546,9 +553,6 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
                 if (passed < wanted)
                     break;
             }
-            QMutexLocker locker(&walkMutex);
-            walked = true;
-            walkedOn.wakeAll();
         };
         double *const xData = x.data();
         double *const yData = y.data();
