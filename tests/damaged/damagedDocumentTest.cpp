@@ -640,6 +640,9 @@ struct WindowCase
     const char *message;
     // The start of the node editor's note once the node is selected.
     const char *editorNote;
+    // On the Composer page: the view's note of a composition it does not
+    // draw (too many nodes), said in place of a drawing.
+    const char *undrawn = nullptr;
 };
 
 const WindowCase windowCases[] = {
@@ -654,9 +657,11 @@ const WindowCase windowCases[] = {
     {"unknown_type_long_title_compressed.vmq", refusedTag, refusedTag, "(10000000 characters)", nullptr},
     // Plants beyond what the portfolio holds, and at its bound.
     {"twenty_thousand_plants.vmq", refusedTag, ranTag,
-     "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr},
+     "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr,
+     "The composition is not drawn: its 20000 nodes"},
     {"twenty_thousand_plants_compressed.vmq", refusedTag, ranTag,
-     "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr},
+     "The project holds 20000 power plants, more than the 1000 the portfolio may hold", nullptr,
+     "The composition is not drawn: its 20000 nodes"},
     {"plants_at_the_bound.vmq", ranTag, ranTag, nullptr, nullptr},
     {"plants_at_the_bound_compressed.vmq", ranTag, ranTag, nullptr, nullptr},
     // A string list of one line of 300 000 and of 10^6 characters.
@@ -964,13 +969,18 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
         const std::string outcome = onComposerPage ? c.composerOutcome : c.analysisOutcome;
         EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), outcome);
         const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
+        const bool undrawn = onComposerPage && c.undrawn;
         if (outcome == refusedTag) {
             EXPECT_FALSE(said.filter(QString::fromUtf8(c.message)).isEmpty()) << c.message;
+        } else if (undrawn) {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.first().contains(QString::fromUtf8(c.undrawn))) << said.first().toStdString();
+            EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN none"));
         } else {
             EXPECT_EQ(said, QStringList());
         }
         EXPECT_LT(opened.all.size(), 20000) << "said too much";
-        if (onComposerPage && QLatin1String(c.composerOutcome) == QLatin1String(ranTag)) {
+        if (onComposerPage && !undrawn && QLatin1String(c.composerOutcome) == QLatin1String(ranTag)) {
             EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN selected"));
             const QStringList note = opened.lines.filter(QRegExp("^EDITOR NOTE"));
             ASSERT_EQ(note.size(), 1);
