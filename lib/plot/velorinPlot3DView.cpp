@@ -135,12 +135,7 @@ QString velorinPlot3DView::identifier() const
 
 QString velorinPlot3DView::content() const
 {
-    QByteArray text;
-    writeContent([&text](const QByteArray &piece) {
-        text += piece;
-        return true;
-    });
-    return QString::fromLatin1(text);
+    return writtenContent();
 }
 
 bool velorinPlot3DView::writeContent(const std::function<bool(const QByteArray &)> &write) const

@@ -318,12 +318,7 @@ bool velorinPlotView::plotExists() const
 
 QString velorinPlotView::content() const
 {
-    QByteArray text;
-    writeContent([&text](const QByteArray &piece) {
-        text += piece;
-        return true;
-    });
-    return QString::fromLatin1(text);
+    return writtenContent();
 }
 
 // Per curve: the sample count, then "x y" per sample, each number in the

@@ -14,6 +14,7 @@
 #include <velorinValueFunctionFile.h>
 
 #include "HJBNodeTestSupport.h"
+#include "velorinAsUser.h"
 
 #include <gtest/gtest.h>
 
@@ -137,48 +138,19 @@ class RunFilesAsUser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        folder = QFileInfo(dir.path()).canonicalFilePath();
-        if (::getuid() != 0)
-            return;
-        const passwd *nobody = ::getpwnam("nobody");
-        if (!nobody)
+        if (::getuid() == 0 && !::getpwnam("nobody"))
             GTEST_SKIP() << "running as root, and there is no user nobody to become";
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
-        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0);
+        ASSERT_TRUE(user.isValid()) << user.failure().toStdString();
+        folder = user.path();
+        uid = user.userId();
+        gid = user.groupId();
     }
 
     // Runs check in a forked child that is not root; gives the lines it
     // found wrong.
-    QString asUser(const std::function<QString()> &check)
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            return QStringLiteral("no pipe");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(out[0]);
-            QString failure;
-            if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
-                failure = QStringLiteral("could not become nobody");
-            if (failure.isEmpty())
-                failure = check();
-            const QByteArray bytes = failure.toUtf8();
-            const ssize_t written = ::write(out[1], bytes.constData(), size_t(bytes.size()));
-            ::_exit(written == bytes.size() ? 0 : 1);
-        }
-        ::close(out[1]);
-        const QByteArray answer = pid < 0 ? QByteArray("no child") : readAll(out[0]);
-        ::close(out[0]);
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        return QString::fromUtf8(answer);
-    }
+    QString asUser(const std::function<QString()> &check) const { return user.run(check); }
 
-    QTemporaryDir dir;
+    velorinAsUser user;
     QString folder;
     uid_t uid = 0;
     gid_t gid = 0;

@@ -58,6 +58,9 @@ public:
     }
 
     bool isValid() const { return valid; }
+    // The user the checks run as (the caller's own when not root).
+    uid_t userId() const { return uid; }
+    gid_t groupId() const { return gid; }
     // Why the checks cannot run.
     QString failure() const { return reason; }
     // The user's folder.

@@ -33,6 +33,16 @@ bool jnxAbstractView::writeContent(const std::function<bool(const QByteArray &)>
     return text.isEmpty() || write(text.toUtf8());
 }
 
+QString jnxAbstractView::writtenContent() const
+{
+    QByteArray text;
+    writeContent([&text](const QByteArray &piece) {
+        text += piece;
+        return true;
+    });
+    return QString::fromUtf8(text);
+}
+
 qint64 jnxAbstractView::contentSizeHint() const
 {
     return 0;

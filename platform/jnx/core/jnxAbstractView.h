@@ -47,6 +47,10 @@ public slots:
     virtual void update();
 
 protected:
+    // The pieces writeContent() hands, joined: content() of a view that
+    // writes its text in pieces.
+    QString writtenContent() const;
+
     jnxAbstractView(jnxAbstractViewPrivate &dd, QObject *parent);
     jnxAbstractView(jnxAbstractViewPrivate &dd, const jnxAbstractView &other);
 
