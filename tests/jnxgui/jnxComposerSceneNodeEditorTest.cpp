@@ -1,7 +1,8 @@
 // The node editor as a user meets it: a selected node's title, kind and value
 // shown; a new value typed and entered is written to the node and marks the
 // scene modified; text that is not a number of the node's kind is refused
-// with the field turned red; a cleared scene leaves nothing to write to.
+// with the field turned red; a cleared scene leaves nothing to write to; a
+// locked editor writes nothing.
 #include "jnxComposerSceneNodeEditor.h"
 #include "jnxComposerWidgetsTestSupport.h"
 #include "velorinWaitUntil.h"
@@ -379,4 +380,79 @@ TEST_F(ShownNodeEditor, LongTitlesAndValuesAreShownByAPrefixReadOnlyAndKeptWhole
     QTest::keyClicks(list, "!");
     QTest::mouseClick(apply, Qt::LeftButton);
     EXPECT_EQ(items->wrapee()->values(), QStringList({QString(bound - 2, 'y'), "z!"}));
+}
+
+// Locked (a run reads the nodes), the editor writes nothing, whatever the
+// user does, and its note says why, for every node shown meanwhile; a file
+// node keeps its content. Unlocked, what is typed is written again.
+TEST_F(ShownNodeEditor, ALockedEditorWritesNothingAndSaysWhy)
+{
+    const QString reason = "The composition is running.";
+    auto *note = editor.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
+    auto *apply = editor.findChild<QPushButton *>();
+    ASSERT_TRUE(note && apply);
+    auto *file = dynamic_cast<jnxComposerNodeFile *>(node("path")->wrapee());
+    ASSERT_TRUE(file);
+    file->setContent("data of the view");
+    editor.setNode(node("rate"));
+    editor.setLocked(reason);
+    for (const char *name : {"count", "rate", "name", "path", "items"}) {
+        SCOPED_TRACE(name);
+        jnxComposerSceneNode *shown = node(name);
+        const QStringList before = shown->wrapee()->values();
+        editor.setNode(shown);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), reason);
+        EXPECT_FALSE(apply->isEnabled());
+        typeAndEnter(title, "typed");
+        if (shown == node("items")) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton);
+            QTest::keyClicks(list, "9");
+            QTest::mouseClick(apply, Qt::LeftButton);
+        } else {
+            typeAndEnter(value, "9");
+        }
+        title->setFocus();
+        value->setFocus();
+        title->setFocus();
+        EXPECT_EQ(shown->title(), name);
+        EXPECT_EQ(shown->wrapee()->values(), before);
+        EXPECT_FALSE(scene.isModified());
+    }
+    EXPECT_TRUE(file->hasContent());
+
+    editor.setLocked(QString());
+    EXPECT_FALSE(note->isVisible());
+    editor.setNode(node("rate"));
+    typeAndEnter(value, "0.25");
+    EXPECT_EQ(valuesOf("rate"), QStringList("0.25"));
+    EXPECT_TRUE(scene.isModified());
+}
+
+// Text left refused in a field is told, with the node and the text; text
+// the node takes tells nothing, nor another node shown after a refusal.
+TEST_F(ShownNodeEditor, RefusedTextIsToldWithItsNode)
+{
+    struct Case
+    {
+        const char *node;
+        bool inTitle;
+        QString typed;
+        QString told;
+    };
+    const Case cases[] = {
+        {"count", false, "4.5",
+         "The value \"4.5\" typed for the node \"count\" is refused: a whole number is expected."},
+        {"rate", false, "1,5",
+         "The value \"1,5\" typed for the node \"rate\" is refused: a finite real number is expected."},
+        {"rate", true, "  ", "The empty title typed for the node \"rate\" is refused: a title is expected."},
+        {"count", false, "12", QString()},
+        {"name", false, "1,5", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " <- '" + c.typed.toStdString() + "'");
+        editor.setNode(node(c.node));
+        typeAndEnter(c.inTitle ? title : value, c.typed);
+        EXPECT_EQ(editor.refusedEdit(), c.told);
+    }
 }

@@ -121,8 +121,13 @@ public:
     QLineEdit *value = nullptr;
     QPlainTextEdit *list = nullptr;
     QPushButton *apply = nullptr;
-    // Why a field is read-only, when a long title or value is shown by a prefix.
+    // Why fields are read-only: the lock's reason, and the long title or
+    // value shown by a prefix.
     QLabel *note = nullptr;
+    QString lock;
+    bool titleWhole = true;
+    bool valueWhole = true;
+    QString cutNotes;
 };
 
 jnxComposerSceneNodeEditor::jnxComposerSceneNodeEditor(QWidget *parent)
@@ -214,6 +219,26 @@ void jnxComposerSceneNodeEditor::checkNode()
     }
 }
 
+void jnxComposerSceneNodeEditor::setLocked(const QString &reason)
+{
+    d->lock = reason;
+    showAccess();
+}
+
+QString jnxComposerSceneNodeEditor::refusedEdit() const
+{
+    if (!d->node)
+        return QString();
+    const QString reason = refusal(d->kind, d->value->text());
+    if (!reason.isEmpty())
+        return QStringLiteral("The value %1 typed for the node %2 is refused: %3.")
+            .arg(jnxQuoted(d->value->text()), jnxQuoted(d->node->title()), reason.left(1).toLower() + reason.mid(1));
+    if (d->title->text().trimmed().isEmpty())
+        return QStringLiteral("The empty title typed for the node %1 is refused: a title is expected.")
+            .arg(jnxQuoted(d->node->title()));
+    return QString();
+}
+
 void jnxComposerSceneNodeEditor::showNode()
 {
     const jnxComposerNode *wrapee = d->node ? d->node->wrapee() : nullptr;
@@ -224,26 +249,34 @@ void jnxComposerSceneNodeEditor::showNode()
     const QString title = joined(d->node ? QStringList(d->node->title()) : QStringList(), QString(), titleLength);
     const QString value = joined(wrapee ? shownValues(wrapee) : QStringList(),
                                  list ? QStringLiteral("\n") : QStringLiteral(", "), valueLength);
-    const bool valueWhole = valueLength <= maximumEdited;
+    d->titleWhole = titleLength <= maximumEdited;
+    d->valueWhole = valueLength <= maximumEdited;
+    d->cutNotes = (cutNote(QStringLiteral("title"), titleLength) + QLatin1Char(' ')
+                   + cutNote(QStringLiteral("value"), valueLength))
+                      .trimmed();
 
     d->title->setText(title);
     d->title->setEnabled(d->node != nullptr);
-    d->title->setReadOnly(titleLength > maximumEdited);
     d->type->setText(wrapee ? wrapee->type() : QString());
     d->pages->setCurrentIndex(list ? 1 : 0);
     d->value->setText(list ? QString() : value);
     d->value->setEnabled(wrapee != nullptr);
-    d->value->setReadOnly(d->kind == ValueKind::None || !valueWhole);
     d->list->setPlainText(list ? value : QString());
-    d->list->setReadOnly(!valueWhole);
-    d->apply->setEnabled(valueWhole);
-    const QString notes = (cutNote(QStringLiteral("title"), titleLength) + QLatin1Char(' ')
-                           + cutNote(QStringLiteral("value"), valueLength))
-                              .trimmed();
-    d->note->setText(notes);
-    d->note->setVisible(!notes.isEmpty());
+    showAccess();
     setRefused(d->title, QString());
     setRefused(d->value, QString());
+}
+
+void jnxComposerSceneNodeEditor::showAccess()
+{
+    const bool locked = !d->lock.isEmpty();
+    d->title->setReadOnly(!d->titleWhole || locked);
+    d->value->setReadOnly(d->kind == ValueKind::None || !d->valueWhole || locked);
+    d->list->setReadOnly(!d->valueWhole || locked);
+    d->apply->setEnabled(d->valueWhole && !locked);
+    const QString notes = (d->lock + QLatin1Char(' ') + d->cutNotes).trimmed();
+    d->note->setText(notes);
+    d->note->setVisible(!notes.isEmpty());
 }
 
 void jnxComposerSceneNodeEditor::validate()

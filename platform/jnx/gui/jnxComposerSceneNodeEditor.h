@@ -18,8 +18,10 @@ class jnxComposerSceneNodeEditorPrivate;
 // maximumEdited characters is shown by its first ones, read-only, and a
 // note under the fields says so: written back, the prefix would cut what
 // the node holds, and laying out millions of characters would hold the
-// window for minutes. The editor forgets its node when the node leaves the
-// scene (the scene is cleared or destroyed).
+// window for minutes. While the editor is locked (a run reads the nodes),
+// nothing is written: every field is read-only, Apply is off and the note
+// says why. The editor forgets its node when the node leaves the scene (the
+// scene is cleared or destroyed).
 class jnxComposerSceneNodeEditor : public QWidget
 {
     Q_OBJECT
@@ -34,12 +36,21 @@ public:
     void setScene(jnxComposerScene *scene);
     jnxComposerSceneNode *node() const;
 
+    // Locks the editor with the reason shown to the user; an empty reason
+    // unlocks it. What the fields hold stays as it is.
+    void setLocked(const QString &reason);
+    // Why the text of a field, refused (shown red), is not the node's, naming
+    // the node and quoting the text; empty when no field holds refused text.
+    QString refusedEdit() const;
+
 public slots:
     // Shows the node; null, or a node outside the scene, empties the editor.
     void setNode(jnxComposerSceneNode *node);
 
 private:
     void showNode();
+    // Makes the fields editable or read-only and shows the notes.
+    void showAccess();
     void checkNode();
     void writeTitle();
     void writeValue();
