@@ -29,7 +29,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 const char *const projectFilter = "velorin project (*.vmq)";
@@ -44,6 +48,10 @@ const int dragTopLimit = 22;
 
 // The most of a reason a message box shows: a reason may quote a document.
 const int shownReasonLength = 2000;
+
+// How long Quit waits for a stopped composition to end before telling the
+// user, in seconds.
+const int stopBound = 5;
 
 // Why the project could not be saved to name, as a sentence without the
 // name, which the message names already.
@@ -97,8 +105,17 @@ public:
     // and, through the run of its graphs, the Composer page's composition.
     bool mayOpen();
     // True when the Composer page's composition does not run, or the user
-    // agreed to stop it (and it has stopped).
+    // agreed to stop it (and it has stopped). A stop that has not come
+    // within stopBound is told, naming what quitting then loses: the user
+    // waits as long again, or quits at once (see quitNow()).
     bool mayStopComposition();
+    // True to wait again for the stopped composition, after telling the user
+    // it has not ended; the question goes by itself once it has.
+    bool waitsForStop();
+    // Ends the program at once, its settings written: the run's thread holds
+    // the composition and runs the plug-ins' code, which the window's end and
+    // the program's would free under it, and it may never end.
+    [[noreturn]] void quitNow();
     // True, after telling the user, while the Composer page's composition
     // runs: its run changes the views a save reads, and an open would
     // replace what runs. nothing tells what was not done.
@@ -174,7 +191,19 @@ QString velorinMainWindowPrivate::documentName(Document document) const
 
 bool velorinMainWindowPrivate::mayDrop(Document document)
 {
-    if (!isChanged(document))
+    const bool changed = isChanged(document);
+    // Text the node editor refused is no part of the composition: it goes with the question.
+    const QString refused = document == Document::Composition ? composerTab->refusedEdit() : QString();
+    if (!changed && !refused.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, "Velorin",
+                        velorinMainWindow::tr("Discard the text typed in the node editor for the composition %1?")
+                            .arg(documentName(document)),
+                        QMessageBox::Discard | QMessageBox::Cancel, q);
+        box.setInformativeText(refused);
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Discard;
+    }
+    if (!changed)
         return true;
     const QString question = document == Document::Composition
         ? velorinMainWindow::tr("Save changes to the composition %1?")
@@ -184,6 +213,8 @@ bool velorinMainWindowPrivate::mayDrop(Document document)
     for (;;) {
         QMessageBox box(QMessageBox::Warning, "Velorin", question.arg(documentName(document)),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, q);
+        if (!refused.isEmpty())
+            box.setInformativeText(refused + QLatin1Char(' ') + velorinMainWindow::tr("It is not kept."));
         QPushButton *saveAsButton =
             failed ? box.addButton(velorinMainWindow::tr("Save As..."), QMessageBox::AcceptRole) : nullptr;
         if (saveAsButton)
@@ -245,8 +276,50 @@ bool velorinMainWindowPrivate::mayStopComposition()
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Ok)
         return false;
-    composerTab->stopComposition();
+    while (!composerTab->stopComposition(stopBound * 1000))
+        if (!waitsForStop())
+            quitNow();
     return true;
+}
+
+bool velorinMainWindowPrivate::waitsForStop()
+{
+    QStringList lost;
+    if (isChanged(Document::Composition))
+        lost << velorinMainWindow::tr("the composition %1").arg(documentName(Document::Composition));
+    if (isChanged(Document::Project))
+        lost << documentName(Document::Project);
+    QMessageBox box(QMessageBox::Warning, "Velorin",
+                    velorinMainWindow::tr("The composition %1 has not stopped within %2 seconds: a node of it does "
+                                          "not heed the stop.")
+                        .arg(documentName(Document::Composition))
+                        .arg(stopBound),
+                    QMessageBox::NoButton, q);
+    QString consequences = velorinMainWindow::tr("Wait for its end, or quit anyway: its run is cut short, and the "
+                                                 "files it writes keep their earlier content.");
+    if (!lost.isEmpty())
+        consequences += QLatin1Char(' ')
+            + velorinMainWindow::tr("The changes to %1 are lost.").arg(lost.join(velorinMainWindow::tr(" and ")));
+    box.setInformativeText(consequences);
+    QPushButton *wait = box.addButton(velorinMainWindow::tr("Wait"), QMessageBox::RejectRole);
+    QPushButton *quit = box.addButton(velorinMainWindow::tr("Quit anyway"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(wait);
+    box.setEscapeButton(wait);
+    QTimer ended;
+    QObject::connect(&ended, &QTimer::timeout, &box, [this, wait] {
+        if (!composerTab->isCompositionRunning())
+            wait->click();
+    });
+    ended.start(50);
+    box.exec();
+    return box.clickedButton() != quit;
+}
+
+void velorinMainWindowPrivate::quitNow()
+{
+    q->writeSettings();
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 bool velorinMainWindowPrivate::refuseWhileComposing(const QString &nothing)

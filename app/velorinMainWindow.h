@@ -18,9 +18,10 @@ class velorinMainWindowPrivate;
 // when that save fails: Quit and closing the window for both documents, an
 // Open for the documents it replaces, a run of the tabs for the composition.
 // A project save leaves the Composer page's composition as it is. While that
-// composition runs, opens and saves are refused and Quit asks to stop it. A
-// file that cannot be opened or saved is reported with the reason, a
-// cancelled open or save is not.
+// composition runs, opens and saves are refused and Quit asks to stop it; a
+// stop that has not come within a few seconds is told, and the user waits or
+// quits at once, the changes lost. A file that cannot be opened or saved is
+// reported with the reason, a cancelled open or save is not.
 class velorinMainWindow : public QMainWindow
 {
     Q_OBJECT

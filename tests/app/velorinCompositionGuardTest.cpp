@@ -9,18 +9,23 @@
 #include "velorinMainWindowTitleBar.h"
 #include "velorinWindowTestSuite.h"
 
+#include <jnxAbstractProcessFactory.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerNode.h>
 #include <jnxComposerSceneNode.h>
 #include <jnxComposerView.h>
 #include <jnxRecentFilesMenu.h>
+#include <velorinAbstractSimulateSpot.h>
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QGraphicsItem>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QThread>
 
 #include <condition_variable>
 #include <mutex>
@@ -59,11 +64,57 @@ QByteArray countingTo(int passes)
         .toUtf8();
 }
 
-// A loop whose condition always holds: it runs until stopped.
-QByteArray endless()
+// A loop whose condition always holds: it runs until stopped; beside it,
+// what more holds.
+QByteArray endless(const QString &more = QString())
 {
     const QString condition = docLeaf(8, "always", "integer", {"1"}) + docEdge(8, 0, 4, 0, "output", "output");
-    return docWrap(docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"}))).toUtf8();
+    return docWrap(more + docWhile(5, "forever", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"})))
+        .toUtf8();
+}
+
+// A spot simulation that does not heed the stop: it works until released,
+// or until a deadline far past any test's.
+class StubbornSimulation : public velorinAbstractSimulateSpot
+{
+public:
+    void setSpot(Spot *) override {}
+    void setReferencePeriod(const velorinReferencePeriod *) override {}
+    void setInitialSpotPrice(const double &) override {}
+    int update() override
+    {
+        entered = true;
+        const QDeadlineTimer deadline(2 * velorinWaitDeadlineMs);
+        while (!released && !deadline.hasExpired())
+            QThread::msleep(1);
+        return 0;
+    }
+    QVector<double> *time() const override { return &results; }
+    QVector<double> *price() const override { return &results; }
+
+    static std::atomic<bool> entered;
+    static std::atomic<bool> released;
+
+private:
+    mutable QVector<double> results;
+};
+
+std::atomic<bool> StubbornSimulation::entered{false};
+std::atomic<bool> StubbornSimulation::released{false};
+
+// A spot model fed to a StubbornSimulation; registers its implementation.
+QByteArray stubborn()
+{
+    jnxAbstractProcessFactory::instance()->registerProcessType(
+        "stubbornSimulation", []() -> jnxAbstractProcess * { return new StubbornSimulation; },
+        "velorinAbstractSimulateSpot");
+    StubbornSimulation::entered = false;
+    StubbornSimulation::released = false;
+    return docWrap(docLeaf(1, "model", "integer", {"4"}) + docLeaf(2, "spot", "velorinSpot", {}, "200")
+                   + docLeaf(3, "simulation", "velorinAbstractSimulateSpot", {}, "400")
+                         .replace("</node>", "<implementation>stubbornSimulation</implementation></node>")
+                   + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0))
+        .toUtf8();
 }
 
 // Stops the evaluator from another thread if the window thread is still
@@ -151,10 +202,10 @@ protected:
         return node ? node->wrapee()->values().value(0) : QStringLiteral("(none)");
     }
 
-    // Changes the value of the Composer page's node of that title as a user
-    // does: a click on the node, the value typed over in the node editor,
-    // then Enter.
-    void typeValue(const QString &nodeTitle, const QString &value)
+    // Types the value over in the node editor as a user does: a click on the
+    // Composer page's node of that title, a click in the value field, the
+    // text selected and typed over; then Enter when entered.
+    void typeInEditor(const QString &nodeTitle, const QString &value, bool entered)
     {
         choosePage(composer);
         QCoreApplication::processEvents();
@@ -172,7 +223,15 @@ protected:
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, value);
-        QTest::keyClick(field, Qt::Key_Return);
+        if (entered)
+            QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // Changes the value of the Composer page's node of that title as a user
+    // does: the value typed over in the node editor, then Enter.
+    void typeValue(const QString &nodeTitle, const QString &value)
+    {
+        typeInEditor(nodeTitle, value, true);
         ASSERT_EQ(valueOf(nodeTitle), value);
         ASSERT_TRUE(composer->isComposerModified());
     }
@@ -246,6 +305,54 @@ protected:
         choosePage(composer);
         pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period));
         ASSERT_TRUE(velorinWaitUntil([&] { return !composer->isCompositionRunning(); }));
+    }
+
+    // A message box as it showed, and whether the stubborn simulation was
+    // still held then.
+    struct ShownBox
+    {
+        QString text;
+        QString informativeText;
+        bool held;
+    };
+
+    // Presses Ctrl+Q inside the program's event loop, each message box
+    // recorded and given to answer (which clicks a button, or leaves the
+    // box); true when the program quit. A box not answered stays recorded
+    // once.
+    bool quitAnswering(const std::function<void(QMessageBox *, int)> &answer, QList<ShownBox> &shown)
+    {
+        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, window.get(), nullptr);
+        QPointer<QMessageBox> last;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == last || !box->isVisible())
+                return;
+            last = box;
+            shown << ShownBox{box->text(), box->informativeText(),
+                              StubbornSimulation::entered && !StubbornSimulation::released};
+            answer(box, shown.size() - 1);
+        });
+        answering.start(10);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        deadline.start(velorinWaitDeadlineMs);
+        QTimer::singleShot(0, window.get(), [&] { pressKeys(QKeySequence(Qt::CTRL | Qt::Key_Q)); });
+        return QCoreApplication::exec() == 0;
+    }
+
+    // Clicks the button of the box with that text.
+    static void clickButton(QMessageBox *box, const QString &text)
+    {
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString() << " in " << box->text().toStdString();
+        box->reject();
     }
 
     velorinComposerTab *composer = nullptr;
@@ -595,6 +702,142 @@ TEST_F(CompositionGuard, AFailedOpenOnTheComposerPageKeepsTheCompositionsName)
     choosePage(composer);
     EXPECT_EQ(title(), "rate (composition)");
     EXPECT_EQ(valueOf("rate"), "0.7");
+}
+
+// While the Composer page's composition runs, the node editor changes none
+// of its nodes and says why; what was typed before the run reached the node
+// before the run read it. Once the run has ended, typing writes again.
+TEST_F(CompositionGuard, WhileTheCompositionRunsTheNodeEditorChangesNothing)
+{
+    ASSERT_EQ(openOn(composer, fileOf("forever.vmq", endless(docLeaf(1, "rate", "real", {"0.4"}, "-400")))),
+              QStringList());
+    typeInEditor("rate", "0.5", false);
+    startComposition();
+    EXPECT_EQ(valueOf("rate"), "0.5") << "the edit under way was not written before the run";
+    auto *note = composer->findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
+    auto *title = composer->findChild<QLineEdit *>("jnxComposerSceneNodeEditorTitle");
+    ASSERT_TRUE(note && title);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "The composition is running: its nodes can be changed once its run has ended.");
+
+    typeInEditor("rate", "0.9", true);
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::keyClicks(title, "renamed");
+    QTest::keyClick(title, Qt::Key_Return);
+    typeInEditor("rate", "0.8", false);
+    choosePage(pdf);
+    EXPECT_EQ(valueOf("rate"), "0.5");
+    EXPECT_TRUE(composer->getSceneNode("rate"));
+    EXPECT_TRUE(composer->isCompositionRunning());
+
+    stopComposition();
+    ASSERT_TRUE(velorinWaitUntil([&] { return !note->isVisible(); }));
+    typeValue("rate", "0.9");
+}
+
+// Quit with a node that does not heed the stop: told once the bound has
+// passed, the run still held; Wait waits as long again and tells again;
+// the question goes by itself once the run ends, and the quit goes on.
+TEST_F(CompositionGuard, AStopThatDoesNotComeIsToldAndWaitWaitsForIt)
+{
+    ASSERT_EQ(openOn(composer, fileOf("stubborn.vmq", stubborn())), QStringList());
+    startComposition();
+    ASSERT_TRUE(velorinWaitUntil([] { return bool(StubbornSimulation::entered); }));
+    editField();
+
+    QList<ShownBox> shown;
+    const bool quit = quitAnswering(
+        [](QMessageBox *box, int index) {
+            if (box->text().endsWith("Stop it and quit?"))
+                box->button(QMessageBox::Ok)->click();
+            else if (box->text().startsWith("Save changes"))
+                box->button(QMessageBox::Discard)->click();
+            else if (index == 1)
+                clickButton(box, "Wait");
+            else
+                // Left up: it goes once the run ends.
+                StubbornSimulation::released = true;
+        },
+        shown);
+    StubbornSimulation::released = true;
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(composer->isCompositionRunning());
+    const QString notStopped =
+        "The composition stubborn.vmq has not stopped within 5 seconds: a node of it does not heed the stop.";
+    const QString lost = "Wait for its end, or quit anyway: its run is cut short, and the files it writes keep their "
+                         "earlier content. The changes to untitled are lost.";
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown.at(0).text, "The composition stubborn.vmq is running on the Composer page. Stop it and quit?");
+    for (int k : {1, 2}) {
+        EXPECT_EQ(shown.at(k).text, notStopped);
+        EXPECT_EQ(shown.at(k).informativeText, lost);
+        EXPECT_TRUE(shown.at(k).held);
+    }
+    EXPECT_EQ(shown.at(3).text, "Save changes to untitled?");
+}
+
+// Quit anyway with a node that does not heed the stop ends the program at
+// once and cleanly, its window's place stored, though the run still holds.
+TEST_F(CompositionGuard, QuitAnywayEndsTheProgramWhileTheRunHolds)
+{
+    const QString file = fileOf("stubborn.vmq", stubborn());
+    // The program started for the test keeps its files in the test's folder.
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", directory.path().toLocal8Bit());
+    const auto quitAnyway = [&] {
+        openOn(composer, file);
+        startComposition();
+        velorinWaitUntil([] { return bool(StubbornSimulation::entered); });
+        QList<ShownBox> shown;
+        quitAnswering(
+            [](QMessageBox *box, int) {
+                if (box->text().endsWith("Stop it and quit?"))
+                    box->button(QMessageBox::Ok)->click();
+                else
+                    clickButton(box, "Quit anyway");
+            },
+            shown);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(quitAnyway(), testing::ExitedWithCode(0), "");
+    qputenv("TMPDIR", temporary);
+    QStringList stored;
+    for (QDirIterator found(directory.path(), {"Velorin.conf"}, QDir::Files, QDirIterator::Subdirectories);
+         found.hasNext();)
+        stored << QString::fromUtf8(contentOf(found.next()));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.first().contains("[velorinMainWindow]")) << stored.first().toStdString();
+}
+
+// A value left refused (red) in the node editor goes with the question
+// about the composition at Quit; with the composition unchanged, Quit asks
+// about it alone. Cancel keeps it on screen, Discard quits.
+TEST_F(CompositionGuard, AValueLeftRefusedInTheNodeEditorIsAskedAboutAtQuit)
+{
+    const QString rate = fileOf("rate.vmq", twoNodes());
+    const QString refused =
+        "The value \"1,5\" typed for the node \"rate\" is refused: a finite real number is expected.";
+    ASSERT_EQ(openOn(composer, rate), QStringList());
+    typeValue("rate", "0.7");
+    typeInEditor("rate", "1,5", true);
+    EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel));
+    ASSERT_EQ(answerer->messageBoxes.size(), 1);
+    EXPECT_EQ(answerer->messageBoxes.at(0).text, "Save changes to the composition rate.vmq?");
+    EXPECT_EQ(answerer->messageBoxes.at(0).informativeText, refused + " It is not kept.");
+
+    // Unchanged, typed but not entered.
+    restart();
+    ASSERT_EQ(openOn(composer, rate), QStringList());
+    typeInEditor("rate", "1,5", false);
+    for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
+        EXPECT_EQ(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), answer), answer == QMessageBox::Discard);
+        ASSERT_EQ(answerer->messageBoxes.size(), 1);
+        EXPECT_EQ(answerer->messageBoxes.at(0).text,
+                  "Discard the text typed in the node editor for the composition rate.vmq?");
+        EXPECT_EQ(answerer->messageBoxes.at(0).informativeText, refused);
+        EXPECT_EQ(composer->findChild<QLineEdit *>("jnxComposerSceneNodeEditorValue")->text(), "1,5");
+    }
+    EXPECT_TRUE(contentOf(rate) == twoNodes());
 }
 
 } // namespace

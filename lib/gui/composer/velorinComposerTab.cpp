@@ -45,6 +45,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -512,6 +513,13 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
 
     d->nodeEditor = new jnxComposerSceneNodeEditor;
     d->nodeEditor->setScene(d->composer->scene());
+    d->runEnd = new QTimer(this);
+    connect(d->runEnd, &QTimer::timeout, this, [this] {
+        if (d->composer->isRunning())
+            return;
+        d->runEnd->stop();
+        d->nodeEditor->setLocked(QString());
+    });
     d->factoryView = new jnxComposerFactoryView;
     d->factoryView->setFactory(d->composer->factory());
     d->logView = new jnxLogView;
@@ -546,8 +554,15 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     for (const runAction &entry : runActions) {
         QAction *action = toolBar->addAction(QIcon(QString::fromLatin1(entry.icon)), tr(entry.text));
         action->setShortcut(entry.shortcut);
-        if (entry.slot)
+        if (entry.slot == &velorinComposer::stop)
             connect(action, &QAction::triggered, d->composer, entry.slot);
+        else if (entry.slot)
+            // The run reads what the node editor holds, as leaving it writes it.
+            connect(action, &QAction::triggered, this, [this, slot = entry.slot] {
+                finishEdits();
+                (d->composer->*slot)();
+                lockEditorWhileRunning();
+            });
         else
             connect(action, &QAction::triggered, this, &velorinComposerTab::runComposition);
     }
@@ -785,9 +800,11 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
 
 void velorinComposerTab::runComposition()
 {
+    finishEdits();
     const QList<velorinRunTarget> files = d->composer->filesToWrite();
     if (files.isEmpty()) {
         d->composer->run();
+        lockEditorWhileRunning();
         return;
     }
     // A name that holds control characters is refused: it cannot be shown
@@ -990,19 +1007,35 @@ bool velorinComposerTab::isCompositionRunning() const
     return d->composer->isRunning();
 }
 
-void velorinComposerTab::stopComposition()
+bool velorinComposerTab::stopComposition(int timeout)
 {
     d->composer->stop();
     // A plot node may wait for this thread until it sees the stop.
+    const QDeadlineTimer deadline(timeout);
     QEventLoop ending;
     QTimer poll;
-    connect(&poll, &QTimer::timeout, &ending, [this, &ending] {
-        if (!d->composer->isRunning())
+    connect(&poll, &QTimer::timeout, &ending, [this, &ending, &deadline] {
+        if (!d->composer->isRunning() || deadline.hasExpired())
             ending.quit();
     });
     poll.start(10);
     if (d->composer->isRunning())
         ending.exec(QEventLoop::ExcludeUserInputEvents);
+    return !d->composer->isRunning();
+}
+
+QString velorinComposerTab::refusedEdit() const
+{
+    return d->nodeEditor->refusedEdit();
+}
+
+void velorinComposerTab::lockEditorWhileRunning()
+{
+    if (!d->composer->isRunning())
+        return;
+    d->nodeEditor->setLocked(QStringLiteral("The composition is running: its nodes can be changed once its run "
+                                            "has ended."));
+    d->runEnd->start(50);
 }
 
 void velorinComposerTab::setDocumentName(const QString &name)

@@ -125,8 +125,13 @@ public:
     // The page's composition runs (the Run button: no dialog, the window
     // answers meanwhile).
     bool isCompositionRunning() const;
-    // Stops the page's composition and waits for its end.
-    void stopComposition();
+    // Stops the page's composition and waits for its end, at most timeout
+    // milliseconds (the window answers no input meanwhile); true once it has
+    // ended.
+    bool stopComposition(int timeout);
+    // Why the text typed in the node editor, refused (shown red), is not the
+    // composition's; empty when there is none.
+    QString refusedEdit() const;
     // The name of the page's composition as the window shows it; the page's
     // messages name it so.
     void setDocumentName(const QString &name);
@@ -246,6 +251,9 @@ private:
     bool refuseWhileComposing(const QString &what);
     // Builds the composition of that kind from the tabs into the record.
     void buildRecord(CompositionType type);
+    // While the page's composition runs, the node editor is locked, saying
+    // why: the run's thread reads the nodes' values.
+    void lockEditorWhileRunning();
 
     velorinComposerTabPrivate *d;
 };

@@ -10,6 +10,7 @@
 
 class QPushButton;
 class QSplitter;
+class QTimer;
 class jnxComposerFactoryView;
 class jnxComposerSceneNodeEditor;
 class jnxDistributor;
@@ -33,6 +34,8 @@ public:
     velorinComposer *composer = nullptr;
     jnxComposerFactoryView *factoryView = nullptr;
     jnxComposerSceneNodeEditor *nodeEditor = nullptr;
+    // Unlocks the node editor once the composition's run has ended.
+    QTimer *runEnd = nullptr;
     jnxDistributor *distributor = nullptr;
     jnxLogView *logView = nullptr;
     QSplitter *splitter = nullptr;
