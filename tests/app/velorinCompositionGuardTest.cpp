@@ -1,8 +1,9 @@
 // The Composer page's composition as a document the window guards, as a user
 // meets it with the keys: whatever would replace or drop it while it is
 // changed asks about it by its own name first; its run is never stopped or
-// replaced by a run of the tabs, a save or an open; a file that is no
-// project is not taken for one.
+// replaced by a run of the tabs, a save or an open; while it runs, the node
+// editor changes none of its nodes; a stop that does not come is told at
+// Quit; a file that is no project is not taken for one.
 #include "jnxComposerTestDocuments.h"
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
