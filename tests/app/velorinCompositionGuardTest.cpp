@@ -783,6 +783,7 @@ TEST_F(CompositionGuard, QuitAnywayEndsTheProgramWhileTheRunHolds)
 {
     const QString file = fileOf("stubborn.vmq", stubborn());
     // The program started for the test keeps its files in the test's folder.
+    const bool temporarySet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray temporary = qgetenv("TMPDIR");
     qputenv("TMPDIR", directory.path().toLocal8Bit());
     const auto quitAnyway = [&] {
@@ -801,7 +802,10 @@ TEST_F(CompositionGuard, QuitAnywayEndsTheProgramWhileTheRunHolds)
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(quitAnyway(), testing::ExitedWithCode(0), "");
-    qputenv("TMPDIR", temporary);
+    if (temporarySet)
+        qputenv("TMPDIR", temporary);
+    else
+        qunsetenv("TMPDIR");
     QStringList stored;
     for (QDirIterator found(directory.path(), {"Velorin.conf"}, QDir::Files, QDirIterator::Subdirectories);
          found.hasNext();)
