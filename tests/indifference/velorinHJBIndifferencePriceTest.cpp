@@ -415,6 +415,18 @@ INSTANTIATE_TEST_SUITE_P(
                      t.spare = axis(1.0, 16.0, 16);
                      t.showVectors(nullptr, &t.spare);
                  }},
+        // Values an expected utility never takes: no price is taken from them.
+        BadInput{"NegativeAndZeroValues",
+                 [](IndifferencePriceBadInput &t) {
+                     t.spare = axis(-1.0, 13.0, 15);
+                     t.showVectors(nullptr, &t.spare);
+                 }},
+        BadInput{"InfiniteValue",
+                 [](IndifferencePriceBadInput &t) {
+                     t.spare = axis(1.0, 15.0, 15);
+                     t.spare.array()[7] = std::numeric_limits<double>::infinity();
+                     t.showVectors(nullptr, &t.spare);
+                 }},
         BadInput{"DecreasingEmissions",
                  [](IndifferencePriceBadInput &t) {
                      t.spare = axis(4.0, 0.0, 5);
