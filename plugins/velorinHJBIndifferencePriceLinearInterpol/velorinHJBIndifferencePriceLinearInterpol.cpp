@@ -183,7 +183,12 @@ int velorinHJBIndifferencePriceLinearInterpol::update()
             const double lo = z.at(nX * k + m);
             const double hi = z.at(nX * k + m + 1);
             const double v = z.at(nX * k + i);
-            price[n * k + j] = std::log(v / (hi * t + (1.0 - t) * lo)) / scale;
+            const double w = hi * t + (1.0 - t) * lo;
+            // A quotient beyond the range of a double is taken as the
+            // difference of the logarithms.
+            const double ratio = v / w;
+            price[n * k + j] =
+                (ratio > 0.0 && std::isfinite(ratio) ? std::log(ratio) : std::log(v) - std::log(w)) / scale;
         }
     }
     return 0;

@@ -219,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExponentialOnGridShift,
                                            ExponentialCase{0.0, 1000.0, 101, 30.0, 1e-5, 40.0, 0.01, 3},
                                            ExponentialCase{-50.0, 150.0, 17, 25.0, 1e-3, -25.0, 0.02, 2},
                                            ExponentialCase{0.0, 2.0, 9, 0.5, 0.5, 3.0, 0.01, 2},
-                                           ExponentialCase{0.0, 2.0, 9, 2.0, 0.5, 3.0, 0.0, 8}));
+                                           ExponentialCase{0.0, 2.0, 9, 2.0, 0.5, 3.0, 0.0, 8},
+                                           // V(e) / V(e - q) = e^800, beyond the largest double.
+                                           ExponentialCase{-1.0, 1.0, 3, 2.0, 1.0, 400.0, 0.0, 2}));
 
 class ExponentialBetweenGridPoints : public ExponentialValue
 {
