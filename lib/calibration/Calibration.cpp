@@ -794,8 +794,10 @@ std::vector<double> Calibration::compute_rentability_obs(const double& scale) co
     const std::vector<double>& obs = d_ptr->spot_obs;
     const std::size_t n = obs.size();
     std::vector<double> result(n);
+    // With a shift of 1, log1p keeps the digits of prices small against the scale.
+    const double shift = d_ptr->shift;
     for (std::size_t i = 0; i < n; ++i)
-        result[i] = std::log(d_ptr->shift + obs[n - 1 - i] / scale);
+        result[i] = shift == 1.0 ? std::log1p(obs[n - 1 - i] / scale) : std::log(shift + obs[n - 1 - i] / scale);
     return result;
 }
 

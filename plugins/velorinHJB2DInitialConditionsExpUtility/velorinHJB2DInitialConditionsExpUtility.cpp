@@ -100,7 +100,20 @@ int velorinHJB2DInitialConditionsExpUtility::update()
     const int ny = int(grid->numberOfPoints(1));
     for (int i = 0; i < nx; ++i) {
         const double e = grid->coordinate(0, i);
-        const double value = std::exp(k * e * (e > 0.0 ? 1.0 : 0.0));
+        const double exponent = k * e * (e > 0.0 ? 1.0 : 0.0);
+        const double value = std::exp(exponent);
+        // A value function of an expected utility is positive and finite.
+        if (!(value > 0.0 && std::isfinite(value))) {
+            if (jnxLogger::instance()->level() <= 17)
+                jnxLogEngine(17).stream().noquote()
+                    << identifier() + QStringLiteral(": the terminal value exp(elasticity x tax rate x emission) = "
+                                                     "exp(%1) at the emission %2 is no positive double (%3): lower "
+                                                     "the utility's elasticity, the tax rate or the largest emission.")
+                                          .arg(exponent, 0, 'g', 6)
+                                          .arg(e, 0, 'g', 6)
+                                          .arg(value);
+            return 1;
+        }
         for (int j = 0; j < ny; ++j)
             (*values)[i + nx * j] = value;
     }

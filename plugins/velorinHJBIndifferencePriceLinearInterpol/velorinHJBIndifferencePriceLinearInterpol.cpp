@@ -119,6 +119,16 @@ QString velorinHJBIndifferencePriceLinearInterpol::inputProblem(const velorinPlo
     for (long long i = 0; i + 1 < nX; ++i)
         if (!(x->at(i + 1) > x->at(i)))
             return QStringLiteral("the emissions of the surface do not increase");
+    // The value function of an expected utility is positive: other values
+    // are no result to take a price from.
+    long long notPositive = 0;
+    for (long long k = 0; k < z->count(); ++k)
+        notPositive += z->at(k) > 0.0 && std::isfinite(z->at(k)) ? 0 : 1;
+    if (notPositive > 0)
+        return QStringLiteral("%1 of the %2 values of the surface are negative, zero, infinite or not a number, "
+                              "which an expected utility never is")
+            .arg(notPositive)
+            .arg(z->count());
     if (!(d_func()->quota > 0.0))
         return QStringLiteral("the quota %1 is not positive").arg(d_func()->quota);
     return QString();
@@ -173,7 +183,12 @@ int velorinHJBIndifferencePriceLinearInterpol::update()
             const double lo = z.at(nX * k + m);
             const double hi = z.at(nX * k + m + 1);
             const double v = z.at(nX * k + i);
-            price[n * k + j] = std::log(v / (hi * t + (1.0 - t) * lo)) / scale;
+            const double w = hi * t + (1.0 - t) * lo;
+            // A quotient beyond the range of a double is taken as the
+            // difference of the logarithms.
+            const double ratio = v / w;
+            price[n * k + j] =
+                (ratio > 0.0 && std::isfinite(ratio) ? std::log(ratio) : std::log(v) - std::log(w)) / scale;
         }
     }
     return 0;

@@ -30,13 +30,15 @@ public:
 // function V(e, s) shown in a 3-D surface view (emission fastest):
 //   price(e, s) = ln(V(e, s) / V(e - q, s)) / (q gamma),
 // V(e - q, s) interpolated linearly along the emission axis of the same spot
-// row. Emissions whose e - q falls below the first grid emission are skipped;
-// the price at (emission[j], spot[k]) is price[n k + j].
+// row (a quotient beyond the range of a double taken as a difference of
+// logarithms). Emissions whose e - q falls below the first grid emission are
+// skipped; the price at (emission[j], spot[k]) is price[n k + j].
 //
 // A missing view or surface, a surface that is not nx x ny values on an
-// increasing emission axis of at least two points, or a quota that is not
-// positive is logged at level 17; update() then returns 1 and leaves no
-// prices (the emission and price results are emptied, the spot result is null).
+// increasing emission axis of at least two points, a surface holding values
+// that are not positive numbers, or a quota that is not positive is logged at
+// level 17; update() then returns 1 and leaves no prices (the emission and
+// price results are emptied, the spot result is null).
 class velorinHJBIndifferencePriceLinearInterpol : public velorinHJBAbstractIndifferencePrice
 {
     Q_OBJECT

@@ -41,6 +41,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -427,20 +428,232 @@ TEST_F(HJBEndToEnd, ValueFunctionsNearEToThe100Draw)
     }
     screenshot("largeValues");
 
-    // A tax of 1000: e^10000 overflows, which the run's message says.
+    // A tax of 1000: e^10000 overflows, which the run's message says with
+    // the inputs to lower; nothing is drawn.
     portfolio->setTaxRate(1000);
     const QStringList messages = click(hjb, "Solver", "Simulate");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains("NaN or infinite")) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().startsWith(
+        "A node failed during the run:\nvelorinHJB2DInitialConditionsExpUtility: the terminal value exp(elasticity x "
+        "tax rate x emission) = exp(1000) at the emission 1000 is no positive double (inf): lower the utility's "
+        "elasticity, the tax rate or the largest emission."))
+        << messages.first().toStdString();
+    for (const char *name :
+         {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface", "HJBIndifferencePriceSurface"})
+        EXPECT_EQ(surface(name)->numberOfPointsZ(), 0) << name;
+}
+
+namespace {
+
+// The two plants of setPortfolio(): capacity, cost and emission per MWh.
+struct Plant
+{
+    double capacity, cost, emission;
+};
+const Plant portfolioPlants[] = {{100, 30, 0.9}, {50, 50, 0.4}};
+
+// An independent copy of the implicit HJB step (theta 0) on one spot row s of
+// a market that stands still (no drift, no volatility): each row is a problem
+// of its own along the emission, dx apart. With the plants' emission rate E
+// and wealth rate w at a point, a = E dt / dx and r = g w dt,
+//   V(i) (1 + a + r) - a V(i + 1) = U(i),  i < n - 1,
+// and at the upper end, where the ghost point mirrors V(n - 2) with the
+// derivative g tau V(n - 1) of the terminal exp(g tau e),
+//   V(n - 1) (1 + a + r - 2 E g tau dt) - a V(n - 2) = U(n - 1).
+// A plant runs where g (s - c) V > emission dV/de, dV/de the forward
+// difference, g tau V at the upper end, of the pass before; the passes stop
+// once the largest relative change is below the tolerance, or after `passes`.
+std::vector<double> implicitStep(const std::vector<double> &u, double s, double dx, double dt, double g, double tau,
+                                 double tolerance, int passes)
+{
+    const int n = int(u.size());
+    std::vector<double> v = u;
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<double> a(n), diagonal(n);
+        for (int i = 0; i < n; ++i) {
+            const double slope = i + 1 < n ? (v[i + 1] - v[i]) / dx : g * tau * v[i];
+            double emission = 0.0, wealth = 0.0;
+            for (const Plant &plant : portfolioPlants)
+                if (g * (s - plant.cost) * v[i] - plant.emission * slope > 0.0) {
+                    emission += plant.capacity * plant.emission;
+                    wealth += plant.capacity * (s - plant.cost);
+                }
+            a[i] = emission * dt / dx;
+            diagonal[i] = 1.0 + a[i] + g * wealth * dt - (i + 1 < n ? 0.0 : 2.0 * emission * g * tau * dt);
+        }
+        std::vector<double> next(n);
+        // The last two rows together, then each row from its east neighbour.
+        const double determinant = diagonal[n - 2] * diagonal[n - 1] - a[n - 2] * a[n - 1];
+        next[n - 1] = (diagonal[n - 2] * u[n - 1] + a[n - 1] * u[n - 2]) / determinant;
+        next[n - 2] = (u[n - 2] + a[n - 2] * next[n - 1]) / diagonal[n - 2];
+        for (int i = n - 3; i >= 0; --i)
+            next[i] = (u[i] + a[i] * next[i + 1]) / diagonal[i];
+        double change = 0.0;
+        for (int i = 0; i < n; ++i)
+            change = std::max(change, std::fabs(next[i] - v[i]) / std::max(std::fabs(next[i]), std::fabs(v[i])));
+        v = next;
+        if (change < tolerance)
+            break;
+    }
+    return v;
+}
+
+} // namespace
+
+// Elasticity 0.001, a tax of 30 and emissions up to 10 000: terminal values
+// up to e^300, well within the range of a double. Where the plants run at
+// the upper emission end, the ghost point there makes the value function grow
+// by 2 x 0.001 x 30 x 110 = 6.6 an hour against a damping of about 4: an
+// implicit step of an hour makes the system's diagonal there negative, and its
+// solve negative values. The run says so once, with its step and the inputs
+// to lower, saved or not, and shows and writes nothing. The explicit scheme,
+// whose CFL number bounds the step, carries the same terminal values.
+TEST_F(HJBEndToEnd, ValuesTheSchemeCannotCarryAreToldWithTheirCauseAndNotDrawn)
+{
+    setMarket(0.05);
+    setPortfolio();
+    portfolio->setUtility(0.001);
+    portfolio->setTaxRate(30);
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+    setHourlyPeriod(spot, start, start.addSecs(3600));
+    choosePage(hjb);
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(10000);
+    hjb->setEmissionNumberOfValues(41);
+    hjb->setSpotMinValue(0);
+    hjb->setSpotMaxValue(150);
+    hjb->setSpotNumberOfValues(41);
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("value.hjb");
+
+    const QString told = QStringLiteral("The value function holds values the scheme cannot carry at time step ");
+    const QString advice = QStringLiteral(
+        "The implicit step flips its sign where the value function grows fastest, at the upper end of the emissions, "
+        "by the utility's elasticity times the tax rate times the emission rate: lower the utility's elasticity or "
+        "the tax rate, or take the explicit scheme with a theta above 0, whose CFL number bounds the time step (%1 "
+        "node).");
+    const QRegularExpression counts(QRegularExpression::escape(told)
+                                    + "1 of 1: (\\d+) of its 1681 values are negative \\(the lowest (-[0-9.e+]+)\\), ");
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "saving" : "not saving");
+        if (saving)
+            saveValueFunctionTo(file);
+        choosePage(hjb);
+        const QStringList messages = click(hjb, "Solver", "Simulate");
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        const QString box = messages.first();
+        EXPECT_TRUE(box.startsWith("A node failed during the run:\n" + told)) << box.toStdString();
+        EXPECT_EQ(box.count(told), 1) << box.toStdString();
+        const QRegularExpressionMatch match = counts.match(box);
+        ASSERT_TRUE(match.hasMatch()) << box.toStdString();
+        EXPECT_GT(match.captured(1).toInt(), 0);
+        EXPECT_LT(match.captured(2).toDouble(), 0.0);
+        EXPECT_TRUE(box.contains(advice.arg(saving ? "HJB Write Value Function" : "PlotTimeCondition")))
+            << box.toStdString();
+        EXPECT_FALSE(box.contains("NaN or infinite")) << box.toStdString();
+        for (const char *name :
+             {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface", "HJBIndifferencePriceSurface"})
+            EXPECT_EQ(surface(name)->numberOfPointsZ(), 0) << name;
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    screenshot("notCarried");
+
+    // The advice taken: the explicit scheme at theta 0.5, whose CFL number
+    // shortens the steps, carries the same terminal values.
+    hjb->setTheta(0.5);
+    const QStringList messages = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    velorinValueFunctionFile values;
+    ASSERT_TRUE(values.readHeader(file));
+    const int last = values.numberOfSlices() - 1;
+    ASSERT_GT(last, 1);
+    for (const char *name : {"HJBValueFunctionSurface", "HJBIndifferencePriceSurface"}) {
+        expectDrawn(surface(name), name);
+        EXPECT_TRUE(allFinite(surface(name)->dataZ())) << name;
+    }
+    double lowest = values.value(last, 0), highest = lowest;
+    for (long long k = 0; k < 41 * 41; ++k) {
+        lowest = std::min(lowest, values.value(last, k));
+        highest = std::max(highest, values.value(last, k));
+    }
+    EXPECT_GT(lowest, 0.0);
+    EXPECT_GT(highest, std::exp(300.0));
+}
+
+// Just inside what the implicit scheme carries, with terminal values up to
+// e^300 again: a tax of 10 over emissions up to 30 000, where the damping of
+// the plants' margins keeps the system's diagonal at the upper emission end
+// positive, in a market that stands still, over four hourly steps. The run is
+// clean, and every slice of the value function it saves is the one an
+// independent copy of the scheme gives, step after step, from the terminal
+// utility; the surface shown is the last one.
+TEST_F(HJBEndToEnd, ValuesNearEToThe300MatchAnIndependentCopyOfTheScheme)
+{
+    setMarket(0.0);
+    spot->setSpotModel(1);
+    spot->setMeanParameter(0);
+    setPortfolio();
+    const double g = 0.001, tau = 10.0, emissionMax = 30000.0;
+    portfolio->setUtility(g);
+    portfolio->setTaxRate(tau);
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+    setHourlyPeriod(spot, start, start.addSecs(4 * 3600));
+    const int nx = 41, ny = 21;
+    choosePage(hjb);
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(emissionMax);
+    hjb->setEmissionNumberOfValues(nx);
+    hjb->setSpotMinValue(0);
+    hjb->setSpotMaxValue(150);
+    hjb->setSpotNumberOfValues(ny);
+    const double tolerance = 1e-12;
+    hjb->setTolerance(tolerance);
+    const QString file = directory.filePath("value.hjb");
+    saveValueFunctionTo(file);
+
+    const QStringList messages = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    velorinValueFunctionFile values;
+    ASSERT_TRUE(values.readHeader(file));
+    ASSERT_EQ(values.nx(), nx);
+    ASSERT_EQ(values.ny(), ny);
+    ASSERT_EQ(values.numberOfSlices(), 5);
+    const double dx = emissionMax / (nx - 1);
+    for (int j = 0; j < ny; ++j) {
+        SCOPED_TRACE("spot row " + std::to_string(j));
+        const double s = 150.0 * j / (ny - 1);
+        std::vector<double> copy(nx);
+        for (int i = 0; i < nx; ++i)
+            copy[size_t(i)] = std::exp(g * tau * dx * i);
+        for (int step = 0; step <= 4; ++step) {
+            if (step > 0)
+                copy = implicitStep(copy, s, dx, 1.0, g, tau, tolerance, 15);
+            for (int i = 0; i < nx; ++i)
+                ASSERT_NEAR(values.value(step, i + nx * j), copy[size_t(i)], 1e-9 * copy[size_t(i)])
+                    << "step " << step << ", emission " << i;
+        }
+    }
+    const jnxContainerVector<double> *shown = surface("HJBValueFunctionSurface")->dataZ();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->count(), nx * ny);
+    double highest = 0.0;
+    for (long long k = 0; k < nx * ny; ++k) {
+        ASSERT_EQ(values.value(4, k), (*shown)[k]) << k;
+        highest = std::max(highest, (*shown)[k]);
+    }
+    // Below the plants' costs nothing runs: e^300 stays.
+    EXPECT_GE(highest, std::exp(300.0));
+    EXPECT_TRUE(allFinite(surface("HJBIndifferencePriceSurface")->dataZ()));
 }
 
 // Elasticity 0.003 and a steady OTC income: the value function shrinks by
 // about e^-3 an hour back from the period's end and leaves the range of a
 // double some 240 hourly steps back. A run over a longer period is told so
 // once, at the same step (a slice is the same number of hours from the end
-// whatever the period), whether it ends, fails afterwards (the indifference
-// price of values gone to zero), or saves the value function; a shorter
-// period is told nothing.
+// whatever the period), whether it ends, fails afterwards (values gone to
+// zero, which the scheme cannot carry), or saves the value function; a
+// shorter period is told nothing.
 TEST_F(HJBEndToEnd, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
 {
     setMarket(0.05);

@@ -69,6 +69,16 @@ TEST(CalibrationSeries, logPricesAreOldestFirstWithTheModelsShift)
     ou2.initParametersFromSpot(&spot, Bounds(), {60.0, 55.0, 50.0}, 1.0, 50.0);
     EXPECT_DOUBLE_EQ(ou2.compute_rentability_obs(50.0)[1], std::log(2.1));
     EXPECT_DOUBLE_EQ(ou2.compute_rentability_obs(10.0)[2], std::log(7.0));
+
+    // A price tiny against the scale keeps its digits with a shift of 1:
+    // ln(1 + p) = p - p^2 / 2 within an ulp, where 1 + p already rounds.
+    const double tiny = 9.8e-13;
+    CalibrationEXP_OU2 small;
+    small.initParametersFromSpot(&spot, Bounds(), {tiny, 1.0, 2.0}, 1.0, 1.0);
+    const double logPrice = small.compute_rentability_obs(1.0)[2];
+    const double exact = tiny - 0.5 * tiny * tiny;
+    EXPECT_NEAR(logPrice, exact, 4e-16 * tiny);
+    EXPECT_GT(std::fabs(std::log(1.0 + tiny) - exact), 1e-6 * tiny);
 }
 
 TEST(CalibrationSeries, spotScaleByType)

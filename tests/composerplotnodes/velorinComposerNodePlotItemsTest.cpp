@@ -155,29 +155,44 @@ TEST(TimeConditionNode, Gate)
 }
 
 // Given the value function of each time, the first time whose values leave
-// the range of a double is told once a run, naming it; a time not after the
-// last one starts a new run. The gate passes every time as before.
+// the range of a double at the bottom is warned of, and the first that holds
+// values the scheme cannot carry fails, each once a run, naming it; a time
+// not after the last one starts a new run. The gate passes every time as
+// before.
 TEST(TimeConditionNode, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
 {
     const double subnormal = 4.3e-319;
     const double infinite = std::numeric_limits<double>::infinity();
     const double smallest = std::numeric_limits<double>::min();
+    const QString below = "The value function leaves the range of a double at time step %1 of 4: %2 of its 4 values "
+                          "lie below the smallest normal double (2.2e-308), so the slices from there on are not "
+                          "right. Shorten the horizon, or lower the utility's elasticity (PlotTimeCondition node).";
+    const QString notCarried = "The value function holds values the scheme cannot carry at time step %1 of 4: %2 "
+                               "of its 4 values are negative%3, %4 are zero and %5 are infinite or not a number, "
+                               "though the expected utility it stands for is positive, so the slices from there on "
+                               "are no result. %6 (PlotTimeCondition node).";
+    const QString growth = "The implicit step flips its sign where the value function grows fastest, at the upper "
+                           "end of the emissions, by the utility's elasticity times the tax rate times the emission "
+                           "rate: lower the utility's elasticity or the tax rate, or take the explicit scheme with a "
+                           "theta above 0, whose CFL number bounds the time step";
+    const QString overflow = "Its sums grew beyond the largest double (1.8e308): lower the utility's elasticity, the "
+                             "tax rate or the largest emission, or shorten the horizon";
     const struct
     {
         long long t;
         QVector<double> values;
         QString told;
+        bool warning;
     } steps[] = {
-        {1, {-1.0, -smallest, 0.0, 1e-300}, QString()},
-        {2, {-1.0, -subnormal, 0.0, subnormal}, "at time step 2 of 4: 2 of its 4 values lie below the smallest "
-                                                 "normal double (2.2e-308) and 0 are infinite or not a number"},
-        {3, {-subnormal, -subnormal, infinite, 1.0}, QString()},
-        {4, {-subnormal, -subnormal, infinite, 1.0}, QString()},
-        {1, {-1.0, -1.0, 0.0, 1.0}, QString()},
-        {2, {-1.0, std::nan(""), infinite, 1.0}, "at time step 2 of 4: 0 of its 4 values lie below the smallest "
-                                                 "normal double (2.2e-308) and 2 are infinite or not a number"},
-        {2, {-1.0, -1.0, -infinite, 1.0}, "at time step 2 of 4: 0 of its 4 values lie below the smallest "
-                                          "normal double (2.2e-308) and 1 are infinite or not a number"},
+        {1, {1.0, smallest, 2.0, 1e-300}, QString(), true},
+        {2, {1.0, subnormal, 1.0, subnormal}, below.arg(2).arg(2), true},
+        {3, {subnormal, subnormal, 1e-310, 1.0}, QString(), true},
+        {4, {-1.0, -subnormal, 0.0, 1.0}, notCarried.arg(4).arg(2).arg(" (the lowest -1)").arg(1).arg(0).arg(growth),
+         false},
+        {1, {-1.0, -1.0, 0.0, 1.0}, notCarried.arg(1).arg(2).arg(" (the lowest -1)").arg(1).arg(0).arg(growth), false},
+        {2, {1.0, std::nan(""), infinite, 1.0}, QString(), false},
+        {1, {1.0, std::nan(""), infinite, 1.0}, notCarried.arg(1).arg(0).arg("").arg(0).arg(2).arg(overflow), false},
+        {2, {1.0, 1.0, -infinite, subnormal}, QString(), false},
     };
     velorinComposerNodePlotTimeCondition node;
     EXPECT_EQ(node.inputLabelHint(3), "Value function");
@@ -188,6 +203,7 @@ TEST(TimeConditionNode, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
     link(node, 2, r);
     link(node, 3, values);
     for (const auto &step : steps) {
+        SCOPED_TRACE(step.t);
         t.value = step.t;
         values.value.clear();
         for (double v : step.values)
@@ -197,14 +213,11 @@ TEST(TimeConditionNode, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
         ASSERT_TRUE(output<long long>(node));
         EXPECT_EQ(*output<long long>(node), step.t % 2 == 0 ? step.t : -1);
         if (step.told.isEmpty()) {
-            EXPECT_EQ(capture.messages(), QStringList()) << step.t;
+            EXPECT_EQ(capture.messages(), QStringList());
             continue;
         }
-        ASSERT_EQ(capture.messages().size(), 1) << step.t;
-        EXPECT_EQ(capture.messages().first(),
-                  "The value function leaves the range of a double " + step.told
-                      + ", so the slices from there on are not right. Shorten the horizon, or lower the utility's "
-                        "elasticity (PlotTimeCondition node).");
+        EXPECT_EQ(capture.messages(), QStringList(step.told));
+        EXPECT_EQ(capture.warnings(), QList<bool>{step.warning});
     }
 }
 

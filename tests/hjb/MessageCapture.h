@@ -2,12 +2,15 @@
 
 #include <jnxLogger.h>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 // Collects the messages written through Qt's message handler while alive,
-// with the framework logger at the given level (restored afterwards).
+// with the framework logger at the given level (restored afterwards), and
+// for each message the logger publishes whether it is a warning (one that
+// leaves its writer's result valid) or a failure.
 class MessageCapture
 {
 public:
@@ -16,9 +19,13 @@ public:
         messages().clear();
         jnxLogger::instance()->setLevel(level);
         m_previous = qInstallMessageHandler(&MessageCapture::handler);
+        warnings().clear();
+        m_key = jnxLogger::instance()->subscribe(
+            [](int, const QString &) { warnings() << jnxLogger::publishingWarning(); });
     }
     ~MessageCapture()
     {
+        jnxLogger::instance()->unsubscribe(m_key);
         qInstallMessageHandler(m_previous);
         jnxLogger::instance()->setLevel(m_level);
     }
@@ -28,10 +35,16 @@ public:
         static QStringList list;
         return list;
     }
+    static QList<bool> &warnings()
+    {
+        static QList<bool> list;
+        return list;
+    }
 
 private:
     static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { messages() << message; }
 
     int m_level;
+    int m_key;
     QtMessageHandler m_previous;
 };

@@ -157,4 +157,35 @@ TEST(HJBExpUtility, MissingInputsAreReportedAndChangeNothing)
     EXPECT_EQ(bc->boundaryConditions(), nullptr);
 }
 
+// A terminal value beyond the largest double fails with its exponent, its
+// emission and the inputs to lower; one just below it is kept as it is.
+TEST(HJBExpUtility, TerminalValuesBeyondTheLargestDoubleAreRefusedWithTheirCause)
+{
+    Market market(exponentialMarket()); // k = 0.01
+    std::unique_ptr<velorinHJBAbstractInitialConditions> init =
+        createProcess<velorinHJBAbstractInitialConditions>(initial);
+    ASSERT_TRUE(init);
+    jnxContainerVector<double> values(6, -1.0);
+    init->setValueFunctionApproximation(&values);
+    init->setData(&market.data);
+
+    std::unique_ptr<velorinStructuredGrid> inside = makeGrid(3, 0.0, 70900.0, 2, 0.0, 1.0);
+    init->setStructuredGrid(inside.get());
+    {
+        MessageCapture capture;
+        EXPECT_EQ(init->update(), 0);
+        EXPECT_TRUE(capture.messages().isEmpty());
+    }
+    EXPECT_DOUBLE_EQ(values[5], std::exp(709.0));
+
+    std::unique_ptr<velorinStructuredGrid> beyond = makeGrid(3, 0.0, 71000.0, 2, 0.0, 1.0);
+    init->setStructuredGrid(beyond.get());
+    MessageCapture capture;
+    EXPECT_EQ(init->update(), 1);
+    EXPECT_EQ(capture.messages(),
+              QStringList(initial + ": the terminal value exp(elasticity x tax rate x emission) = exp(710) at the "
+                                    "emission 71000 is no positive double (inf): lower the utility's elasticity, the "
+                                    "tax rate or the largest emission."));
+}
+
 } // namespace

@@ -219,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExponentialOnGridShift,
                                            ExponentialCase{0.0, 1000.0, 101, 30.0, 1e-5, 40.0, 0.01, 3},
                                            ExponentialCase{-50.0, 150.0, 17, 25.0, 1e-3, -25.0, 0.02, 2},
                                            ExponentialCase{0.0, 2.0, 9, 0.5, 0.5, 3.0, 0.01, 2},
-                                           ExponentialCase{0.0, 2.0, 9, 2.0, 0.5, 3.0, 0.0, 8}));
+                                           ExponentialCase{0.0, 2.0, 9, 2.0, 0.5, 3.0, 0.0, 8},
+                                           // V(e) / V(e - q) = e^800, beyond the largest double.
+                                           ExponentialCase{-1.0, 1.0, 3, 2.0, 1.0, 400.0, 0.0, 2}));
 
 class ExponentialBetweenGridPoints : public ExponentialValue
 {
@@ -413,6 +415,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ValuesInExcess",
                  [](IndifferencePriceBadInput &t) {
                      t.spare = axis(1.0, 16.0, 16);
+                     t.showVectors(nullptr, &t.spare);
+                 }},
+        // Values an expected utility never takes: no price is taken from them.
+        BadInput{"NegativeAndZeroValues",
+                 [](IndifferencePriceBadInput &t) {
+                     t.spare = axis(-1.0, 13.0, 15);
+                     t.showVectors(nullptr, &t.spare);
+                 }},
+        BadInput{"InfiniteValue",
+                 [](IndifferencePriceBadInput &t) {
+                     t.spare = axis(1.0, 15.0, 15);
+                     t.spare.array()[7] = std::numeric_limits<double>::infinity();
                      t.showVectors(nullptr, &t.spare);
                  }},
         BadInput{"DecreasingEmissions",

@@ -22,8 +22,9 @@ public:
     jnxComposerTransmitterReceiver<long long> time;
     jnxComposerTransmitterReceiver<long long> maximumTime;
     std::shared_ptr<const velorinRunFiles> runFiles;
-    // True once this run said that the value function left the range of a double.
-    bool toldOfRange = false;
+    // What this run said of values out of the range of a double, or not carried.
+    bool toldBelow = false;
+    bool toldNotCarried = false;
 };
 
 velorinComposerNodeHJBWriteValueFunction::velorinComposerNodeHJBWriteValueFunction()
@@ -134,13 +135,7 @@ void velorinComposerNodeHJBWriteValueFunction::run()
 
     // Said once a run, at the first slice that leaves the range of a double.
     if (time == 0)
-        d->toldOfRange = false;
-    if (d->toldOfRange)
-        return;
-    const QString outOfRange = velorinValueFunctionRange::warning(
-        *values, grid->totalNumberOfPoints(), time, maximumTime, QStringLiteral("HJB Write Value Function"));
-    if (outOfRange.isEmpty())
-        return;
-    d->toldOfRange = true;
-    jnxLogWarning(velorinComposerNodeCommon::Warning, outOfRange);
+        d->toldBelow = d->toldNotCarried = false;
+    velorinValueFunctionRange::tell(*values, grid->totalNumberOfPoints(), time, maximumTime,
+                                    QStringLiteral("HJB Write Value Function"), d->toldBelow, d->toldNotCarried);
 }

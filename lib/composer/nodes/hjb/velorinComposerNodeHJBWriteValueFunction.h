@@ -13,6 +13,9 @@ class velorinComposerNodeHJBWriteValueFunctionPrivate;
 // its run was given (setRunFiles) is written, into the run's temporary file
 // beside it; any other name writes nothing, with a warning. The file is
 // whole after each header and slice written in full, from a header on.
+// Each slice is watched as velorinValueFunctionRange tells: the first below
+// the range of a double is warned of, the first holding values the scheme
+// cannot carry fails the run, each once a run.
 class velorinComposerNodeHJBWriteValueFunction : public jnxComposerNodeLeaf, public velorinFileWriterNode
 {
 public:

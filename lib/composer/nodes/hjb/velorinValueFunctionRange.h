@@ -4,17 +4,28 @@
 
 #include <QString>
 
-// Whether a slice of a value function left the range of a double: values
+// Whether a slice of a value function holds values the scheme cannot carry.
+// The value function of an expected exponential utility is positive: values
 // below the smallest normal double lose their digits, and later slices stop
-// changing; infinite values and NaN are lost. A node that watches the slices
-// of a run tells the first such slice, once a run.
+// changing (a warning); negative values, zeros, infinite values and NaN are
+// no result at all (a failure of the run). A node that watches the slices of
+// a run tells the first such slice of each kind, once a run.
 namespace velorinValueFunctionRange {
 
-// The warning for the slice of time step `time` (of `maximumTime`, when
-// given) whose first `points` values hold any out of the range, naming the
-// node that tells it; empty when every value lies in the range (zeros and
-// tiny normal values included).
-QString warning(const jnxContainerVector<double> &values, long long points, long long time,
-                const long long *maximumTime, const QString &node);
+// What a slice holds.
+enum Finding { InRange, BelowRange, NotCarried };
+
+// The slice of time step `time` (of `maximumTime`, when given) whose first
+// `points` values are checked: in the range (tiny normal values included),
+// below it, or not carried; `text` then says which values, why, and which
+// inputs to lower, naming the node.
+Finding check(const jnxContainerVector<double> &values, long long points, long long time,
+              const long long *maximumTime, const QString &node, QString *text);
+
+// check() of a node that tells each kind once a run: the first slice below the
+// range is logged as a warning, the first one not carried as a failure; the
+// flags, false at the start of a run, say what was told.
+void tell(const jnxContainerVector<double> &values, long long points, long long time,
+          const long long *maximumTime, const QString &node, bool &toldBelow, bool &toldNotCarried);
 
 } // namespace velorinValueFunctionRange

@@ -15,8 +15,9 @@ public:
     jnxComposerTransmitterEmitter<long long> emitter;
     // The last time iteration seen: one not after it starts a new run.
     long long lastTime = -1;
-    // True once this run said that the value function left the range of a double.
-    bool toldOfRange = false;
+    // What this run said of values out of the range of a double, or not carried.
+    bool toldBelow = false;
+    bool toldNotCarried = false;
 };
 
 velorinComposerNodePlotTimeCondition::velorinComposerNodePlotTimeCondition()
@@ -74,15 +75,9 @@ void velorinComposerNodePlotTimeCondition::run()
 
     // The value function of this time, when linked, is watched once a run.
     if (t <= d->lastTime)
-        d->toldOfRange = false;
+        d->toldBelow = d->toldNotCarried = false;
     d->lastTime = t;
-    const jnxContainerVector<double> *values = d->valueFunction.readOnlyData();
-    if (!values || d->toldOfRange)
-        return;
-    const QString outOfRange =
-        velorinValueFunctionRange::warning(*values, values->count(), t, steps, QStringLiteral("PlotTimeCondition"));
-    if (outOfRange.isEmpty())
-        return;
-    d->toldOfRange = true;
-    jnxLogWarning(C::Warning, outOfRange);
+    if (const jnxContainerVector<double> *values = d->valueFunction.readOnlyData())
+        velorinValueFunctionRange::tell(*values, values->count(), t, steps, QStringLiteral("PlotTimeCondition"),
+                                        d->toldBelow, d->toldNotCarried);
 }

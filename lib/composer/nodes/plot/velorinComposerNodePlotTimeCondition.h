@@ -7,7 +7,8 @@ class velorinComposerNodePlotTimeConditionPrivate;
 // Passes the time iteration on at every r-th iteration and at the last one,
 // -1 otherwise, to thin out plot refreshes in a time loop. Given the value
 // function of the time iteration, it also tells, once a run, the first time
-// whose values leave the range of a double (velorinValueFunctionRange).
+// whose values leave the range of a double, and fails at the first that holds
+// values the scheme cannot carry (velorinValueFunctionRange).
 class velorinComposerNodePlotTimeCondition : public jnxComposerNodeLeaf
 {
 public:
