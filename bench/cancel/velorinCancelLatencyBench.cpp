@@ -47,9 +47,26 @@
 // 100 ms.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
-// Measured with --cancels=10 on 8 hardware threads, other work on the machine
-// (load 3 to 11 besides the busy loops). Idle, two runs: shown medians
-// 16-33 ms, at most 65 ms; menu medians 37-59 ms, at most 93 ms. With
+// Measured with --cancels=3 on 8 hardware threads shared with other work
+// (load 21 to 29 before the busy loops, so about three runnable threads a
+// core of others' besides them). One loop a core: shown medians 69-149 ms
+// (timed and posted clicks together), at most 257-655 ms, 1 to 6 of each
+// kind's over 100 ms; the critical path's CPU after the click is 0-2 ms of
+// the evaluating thread (at most 52) and 18-35 ms of the GUI thread (at most
+// 50), a limit of 39-71 ms (medians) for one loop a core, which the other
+// work on the machine doubles. Three loops a core: shown medians 332-464
+// ms, at most 495-3209 ms; the same CPU (GUI thread 26-51 ms, medians)
+// makes a limit of 118-207 ms (medians), already over 100 ms: four times the
+// window thread's own work after a click, message box made and painted
+// included, is more than 100 ms. The evaluating thread, at its niceness,
+// takes 104-151 ms (medians) to end after the stop for 0-2 ms of CPU: its
+// turn comes that rarely beside three loops. An idle run of the HJB kind on
+// the example's 201 x 201 grid (not in the table) spends up to about 100 ms
+// of the evaluating thread after a stop, in nodes that do not look at it (a
+// 3-D plot node builds its surface in up to 77 ms), and up to 120 ms of the
+// GUI thread. Earlier, with the busy loops as threads of the bench,
+// --cancels=10, other work on the machine (load 3 to 11 besides the busy
+// loops). Idle, two runs: shown medians 16-33 ms, at most 65 ms; menu medians 37-59 ms, at most 93 ms. With
 // --busy_loops=8, four runs: shown medians 23-60 ms, at most 59-100 ms in
 // every kind and way of clicking but for a posted HJB click of 125 ms and one
 // run in which a distribution and a control path cancel took 306 and 313 ms
