@@ -230,7 +230,7 @@ TEST_F(CancelEndToEnd, CancelledHJBRunLeavesItsMessageAnswering)
         const auto giveUp = [&](const QString &what) {
             if (since.elapsed() < velorinWaitDeadlineMs)
                 return;
-            missed = what;
+            missed = "waited in vain for " + what;
             composer->stop();
             if (dialog)
                 dialog->hide();
@@ -246,6 +246,13 @@ TEST_F(CancelEndToEnd, CancelledHJBRunLeavesItsMessageAnswering)
             }
             switch (step) {
             case Starting:
+                // A run that ends before its cancel says nothing.
+                if (QMessageBox *early = shownMessageBox()) {
+                    missed = "a message before the cancel: " + early->text();
+                    early->done(QMessageBox::Ok);
+                    next(Done);
+                    return;
+                }
                 if (!dialog) {
                     auto *modal = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
                     if (modal && modal->labelText() == "HJB simulation in progress...") {
@@ -292,7 +299,7 @@ TEST_F(CancelEndToEnd, CancelledHJBRunLeavesItsMessageAnswering)
         if (step == Starting && missed.isEmpty())
             continue; // the run ended before its cancel
         ++cancels;
-        EXPECT_EQ(missed, QString()) << "waited in vain for it";
+        EXPECT_EQ(missed, QString());
         EXPECT_EQ(message, clearedMessage);
         EXPECT_TRUE(gone) << "the progress dialog stayed up over the message";
         EXPECT_FALSE(shownAgain) << "the progress dialog showed again over the message";
