@@ -8,8 +8,9 @@
 // is also cancelled while it draws its curves: once the first curve of the
 // long run shows in a plot of its page.
 //
-// By default every core is kept busy meanwhile: one spinning thread per
-// hardware thread (--busy_loops=N sets another number, 0 none). Each
+// By default every core is kept busy meanwhile: one spinning process per
+// hardware thread, as a plain busy program is (--loops_per_core=K sets K per
+// hardware thread, --busy_loops=N another number, 0 none). Each
 // benchmark's time is the mean shown latency; it reports the largest shown
 // and menu latencies of its cancels (shown_max_ms, menu_max_ms), and how late
 // the click came after the cancel was due (late_ms: the GUI thread was busy,
@@ -32,11 +33,40 @@
 // table gives, per kind, the median, the largest and the count over 100 ms
 // of these latencies, with the click's wait for the GUI thread (run with
 // --busy_loops=8, as a loaded machine).
+// A last table gives, per kind and every cancel counted, the CPU time of the
+// critical path after the click: the evaluating thread's until the
+// evaluation ended and the GUI thread's until the message was painted. With
+// K busy loops per core, a runnable thread gets its weight's share of a
+// core: the GUI thread, at the loops' niceness, 1 / (K + 1) of it; the
+// evaluating thread, jnxBackgroundRun::niceness nicer (weight 1.25^-5, about
+// a third of a loop's), 0.33 / (0.33 + K). No latency after the click can
+// then be under run CPU x (0.33 + K) / 0.33 + GUI CPU x (K + 1): the limit,
+// which the table gives beside the latency from the click made until the
+// message showed. With three loops a core, 10 ms of the window thread's work
+// alone is 40 ms. The report ends with whether every kind was shown within
+// 100 ms.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
-// Measured with --cancels=10 on 8 hardware threads, other work on the machine
-// (load 3 to 11 besides the busy loops). Idle, two runs: shown medians
-// 16-33 ms, at most 65 ms; menu medians 37-59 ms, at most 93 ms. With
+// Measured with --cancels=3 on 8 hardware threads shared with other work
+// (load 21 to 29 before the busy loops, so about three runnable threads a
+// core of others' besides them). One loop a core: shown medians 69-149 ms
+// (timed and posted clicks together), at most 257-655 ms, 1 to 6 of each
+// kind's over 100 ms; the critical path's CPU after the click is 0-2 ms of
+// the evaluating thread (at most 52) and 18-35 ms of the GUI thread (at most
+// 50), a limit of 39-71 ms (medians) for one loop a core, which the other
+// work on the machine doubles. Three loops a core: shown medians 332-464
+// ms, at most 495-3209 ms; the same CPU (GUI thread 26-51 ms, medians)
+// makes a limit of 118-207 ms (medians), already over 100 ms: four times the
+// window thread's own work after a click, message box made and painted
+// included, is more than 100 ms. The evaluating thread, at its niceness,
+// takes 104-151 ms (medians) to end after the stop for 0-2 ms of CPU: its
+// turn comes that rarely beside three loops. An idle run of the HJB kind on
+// the example's 201 x 201 grid (not in the table) spends up to about 100 ms
+// of the evaluating thread after a stop, in nodes that do not look at it (a
+// 3-D plot node builds its surface in up to 77 ms), and up to 120 ms of the
+// GUI thread. Earlier, with the busy loops as threads of the bench,
+// --cancels=10, other work on the machine (load 3 to 11 besides the busy
+// loops). Idle, two runs: shown medians 16-33 ms, at most 65 ms; menu medians 37-59 ms, at most 93 ms. With
 // --busy_loops=8, four runs: shown medians 23-60 ms, at most 59-100 ms in
 // every kind and way of clicking but for a posted HJB click of 125 ms and one
 // run in which a distribution and a control path cancel took 306 and 313 ms
@@ -60,6 +90,7 @@
 #include "velorinMainWindow.h"
 #include "velorinPlotCurve.h"
 
+#include <jnxBackgroundRun.h>
 #include <jnxPluginManager.h>
 
 #include <benchmark/benchmark.h>
@@ -72,6 +103,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +116,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +174,9 @@ struct Cancels
     // The longest slice of work the GUI thread did without turning to its
     // events, from the click on Simulate until the menu opened.
     std::vector<double> longestSlice;
+    // The CPU time of the critical path after the click, and the least
+    // latency that the busy loops' share of the cores leaves for it.
+    std::vector<double> runCpu, guiCpuShown, limit;
     // Runs that ended before their cancel was due.
     int missed = 0;
 };
@@ -150,6 +190,9 @@ struct PostedCancels
     // From the post until the message about the run was painted.
     std::vector<double> shown;
     std::vector<double> waits;
+    // From the click, once made, until the message was painted.
+    std::vector<double> shownFromClick;
+    std::vector<double> runCpu, guiCpuShown, limit;
     // Runs that ended before the posted click was made.
     int missed = 0;
 };
@@ -168,30 +211,50 @@ double threadCpuMs()
     return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
 }
 
-// Spinning threads that keep cores busy while they live.
+// Spinning processes, as a plain busy program is, that keep cores busy
+// while they live; they end with the bench should it die.
 class BusyLoops
 {
 public:
     explicit BusyLoops(int count)
     {
-        for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this] {
+        for (int i = 0; i < count; ++i) {
+            const pid_t loop = fork();
+            if (loop == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
                 volatile unsigned long long spin = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
+                for (;;)
                     spin = spin + 1;
-            });
+            }
+            if (loop > 0)
+                m_loops.push_back(loop);
+        }
     }
     ~BusyLoops()
     {
-        m_stop = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
+        for (const pid_t loop : m_loops) {
+            kill(loop, SIGKILL);
+            waitpid(loop, nullptr, 0);
+        }
     }
 
 private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
+    std::vector<pid_t> m_loops;
 };
+
+// Busy loops per hardware thread.
+double loopsPerCore = 0.0;
+
+// The least latency after the click for the CPU time that the end of a run
+// needs on its critical path, where each runnable thread gets its weight's
+// share of a core: the evaluating thread, jnxBackgroundRun::niceness nicer
+// than the busy loops, beside loopsPerCore of them; then the GUI thread at
+// their niceness, beside as many.
+double latencyLimit(double runCpu, double guiCpu)
+{
+    const double runWeight = std::pow(1.25, -double(jnxBackgroundRun::niceness));
+    return runCpu * (runWeight + loopsPerCore) / runWeight + guiCpu * (1.0 + loopsPerCore);
+}
 
 // The first message of a run other than the one that says it was cancelled,
 // which every cancel shows; empty when there is none.
@@ -249,6 +312,9 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
         cancels.evaluationEnded.push_back(double(outcome.evaluationEnded));
         cancels.runReturned.push_back(double(outcome.runReturned));
         cancels.longestSlice.push_back(double(outcome.longestSlice));
+        cancels.runCpu.push_back(outcome.runCpuAfterStop);
+        cancels.guiCpuShown.push_back(outcome.guiCpuUntilShown);
+        cancels.limit.push_back(latencyLimit(outcome.runCpuAfterStop, outcome.guiCpuUntilShown));
         longestSlice = std::max(longestSlice, double(outcome.longestSlice));
         cancels.latencies.push_back(ms);
         cancels.shown.push_back(double(outcome.shown));
@@ -332,6 +398,10 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
         posted.latencies.push_back(ms);
         posted.shown.push_back(double(outcome.shown));
         posted.waits.push_back(double(outcome.clickWaited));
+        posted.shownFromClick.push_back(double(outcome.shown - outcome.clickWaited));
+        posted.runCpu.push_back(outcome.runCpuAfterStop);
+        posted.guiCpuShown.push_back(outcome.guiCpuUntilShown);
+        posted.limit.push_back(latencyLimit(outcome.runCpuAfterStop, outcome.guiCpuUntilShown));
         largest = std::max(largest, ms);
         largestShown = std::max(largestShown, double(outcome.shown));
         longestWait = std::max(longestWait, double(outcome.clickWaited));
@@ -439,6 +509,64 @@ void printMaxima(int busyLoops)
     std::fflush(stdout);
 }
 
+// The CPU time of each kind's critical path after the click and the least
+// latency the busy loops leave for it, beside the latency from the click
+// until the message showed, every cancel counted; then whether every kind
+// was shown within the bound.
+void printLimits(int busyLoops)
+{
+    std::printf("\nCritical path after the click, by kind, %d busy loop(s) on %u hardware threads (%.2f a core), "
+                "computation threads %d nicer: the evaluating thread's CPU until the evaluation ended (run CPU), the "
+                "GUI thread's until the message was painted (GUI CPU), the least latency the loops' share of a core "
+                "leaves for both (limit), and the latency from the click made until the message showed\n",
+                busyLoops, std::thread::hardware_concurrency(), loopsPerCore, jnxBackgroundRun::niceness);
+    std::printf("%-14s %8s %16s %16s %16s %16s %16s\n", "kind", "cancels", "run CPU med/max", "GUI CPU med/max",
+                "limit med/max", "shown med/max", "over limit, max");
+    double worst = -1.0;
+    std::string worstKind;
+    for (const char *kind : kindNames) {
+        std::vector<double> runCpu, guiCpu, limit, shown;
+        const auto timed = cancelsByKind.find(kind);
+        if (timed != cancelsByKind.end()) {
+            runCpu = timed->second.runCpu;
+            guiCpu = timed->second.guiCpuShown;
+            limit = timed->second.limit;
+            shown = timed->second.shown;
+        }
+        const auto posted = postedByKind.find(kind);
+        if (posted != postedByKind.end()) {
+            const PostedCancels &p = posted->second;
+            runCpu.insert(runCpu.end(), p.runCpu.begin(), p.runCpu.end());
+            guiCpu.insert(guiCpu.end(), p.guiCpuShown.begin(), p.guiCpuShown.end());
+            limit.insert(limit.end(), p.limit.begin(), p.limit.end());
+            shown.insert(shown.end(), p.shownFromClick.begin(), p.shownFromClick.end());
+        }
+        if (shown.empty())
+            continue;
+        double overLimit = shown[0] - limit[0];
+        for (size_t i = 1; i < shown.size(); ++i)
+            overLimit = std::max(overLimit, shown[i] - limit[i]);
+        std::printf("%-14s %8zu %16s %16s %16s %16s %16.0f\n", kind, shown.size(), medianMax(runCpu).c_str(),
+                    medianMax(guiCpu).c_str(), medianMax(limit).c_str(), medianMax(shown).c_str(), overLimit);
+        const double largest = *std::max_element(shown.begin(), shown.end());
+        if (largest > worst) {
+            worst = largest;
+            worstKind = kind;
+        }
+        if (posted != postedByKind.end() && !posted->second.shown.empty()) {
+            const double fromPost = *std::max_element(posted->second.shown.begin(), posted->second.shown.end());
+            if (fromPost > worst) {
+                worst = fromPost;
+                worstKind = std::string(kind) + " (posted, its wait included)";
+            }
+        }
+    }
+    if (worst >= 0)
+        std::printf("Every kind shown within %.0f ms: %s (largest %.0f ms, %s)\n", boundMs,
+                    worst <= boundMs ? "yes" : "no", worst, worstKind.c_str());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -446,14 +574,18 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    int busyLoops = int(std::thread::hardware_concurrency());
+    const int cores = int(std::thread::hardware_concurrency());
+    int busyLoops = cores;
     int iterations = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--busy_loops=", 13) == 0)
             busyLoops = std::max(0, std::atoi(argv[i] + 13));
+        else if (std::strncmp(argv[i], "--loops_per_core=", 17) == 0)
+            busyLoops = std::max(0, std::atoi(argv[i] + 17)) * cores;
         else if (std::strncmp(argv[i], "--cancels=", 10) == 0)
             iterations = std::max(1, std::atoi(argv[i] + 10));
     }
+    loopsPerCore = double(busyLoops) / std::max(1, cores);
     postSeed = std::random_device{}();
     jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
     jnxPluginManager::instance()->initialize();
@@ -466,6 +598,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     printMaxima(busyLoops);
     printPosted(busyLoops);
+    printLimits(busyLoops);
     theCase.reset();
     jnxPluginManager::instance()->uninitialize();
     return 0;

@@ -78,6 +78,10 @@ protected:
         double dy;
     };
 
+    // Points a row walk goes through between two looks at a stop request:
+    // about a millisecond of work.
+    static const int stopLookPoints = 1024;
+
     velorinHJB2DDiscreteScheme(velorinHJB2DDiscreteSchemePrivate &dd, QObject *parent);
     velorinHJB2DDiscreteScheme(velorinHJB2DDiscreteSchemePrivate &dd, const velorinHJB2DDiscreteScheme &other);
 
@@ -95,7 +99,8 @@ protected:
     virtual void writeRows(Point p) = 0;
 
     // The listed points in order: with V = U(P) and dV/de = derivative(p, V),
-    // the row of the models at the point goes to row(p, stencil).
+    // the row of the models at the point goes to row(p, stencil). A stop
+    // request, looked at every stopLookPoints points, ends the walk.
     template <typename Derivative, typename Row>
     void forEachPoint(Point p, Derivative derivative, Row row)
     {
@@ -103,7 +108,12 @@ protected:
         velorinHJB2DPointCoefficients &model = *d->model;
         const int *point = d->points.data();
         const int *const end = point + d->points.size();
-        for (; point != end; point += 2) {
+        for (int looked = 0; point != end; point += 2) {
+            if (++looked == stopLookPoints) {
+                looked = 0;
+                if (stopRequested())
+                    return;
+            }
             p.i = point[0];
             p.j = point[1];
             p.index = p.nx * p.j + p.i;

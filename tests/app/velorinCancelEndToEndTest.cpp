@@ -6,6 +6,7 @@
 // Cancel. How fast Cancel answers is measured in bench/cancel.
 #include "guimarketTestSupport.h"
 #include "velorinCancelRuns.h"
+#include "velorinComposer.h"
 #include "velorinHJBView.h"
 #include "velorinPDFView.h"
 #include "velorinPlotCurve.h"
@@ -17,12 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include <jnxComposerEvaluator.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include <ostream>
+#include <random>
 
 // Readable failure output.
 static void PrintTo(const QString &text, std::ostream *os)
@@ -167,6 +176,137 @@ TEST_F(CancelEndToEnd, ARunStartedRightAfterACancelRunsToItsEnd)
     EXPECT_FALSE(viewsShowingData(viewOf(kind)->views()).isEmpty()) << "the run after the cancel drew nothing";
     const DialogAnswerer discard({}, QMessageBox::Discard);
     EXPECT_TRUE(window->close());
+}
+
+// The message box shown, if any.
+QMessageBox *shownMessageBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// An HJB run of the example project on a 201 x 201 grid, cancelled at a
+// random moment: once the message about the cancel shows and the run's
+// progress dialog has gone, the dialog never shows again, also past the
+// delay after which the base class shows a dialog by itself, and the message
+// answers Return pressed on its window as a user's key comes (a key reaches
+// no window that a modal one blocks).
+TEST_F(CancelEndToEnd, CancelledHJBRunLeavesItsMessageAnswering)
+{
+    {
+        // The set-up's small runs are dropped.
+        const DialogAnswerer discard({}, QMessageBox::Discard);
+        window->openProject(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"));
+        ASSERT_EQ(discard.messages(), QStringList("Save changes to untitled?"));
+    }
+    choosePage(hjb);
+    hjb->setEmissionNumberOfValues(201);
+    hjb->setSpotNumberOfValues(201);
+    auto *simulate = qobject_cast<QAbstractButton *>(formField(hjb, "Solver", "Simulate"));
+    ASSERT_TRUE(simulate);
+    velorinComposer *composer = window->findChild<velorinComposer *>();
+    const jnxComposerEvaluator *evaluator = composer->evaluator();
+    std::mt19937 draw(std::random_device{}());
+    std::uniform_int_distribution<int> moment(0, 2000);
+    int cancels = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int cancelAfterMs = moment(draw);
+        SCOPED_TRACE("Cancel clicked " + std::to_string(cancelAfterMs) + " ms after the run was under way");
+        enum Step { Starting, Cancelled, Watching, Answered, Done } step = Starting;
+        QPointer<QProgressDialog> dialog;
+        QPointer<QMessageBox> box;
+        QString message, missed;
+        bool gone = false, shownAgain = false;
+        QElapsedTimer since;
+        since.start();
+        const auto next = [&since, &step](Step reached) {
+            step = reached;
+            since.restart();
+        };
+        // Past the deadline, what is left up is taken down, so that the test
+        // fails instead of hanging.
+        const auto giveUp = [&](const QString &what) {
+            if (since.elapsed() < velorinWaitDeadlineMs)
+                return;
+            missed = "waited in vain for " + what;
+            composer->stop();
+            if (dialog)
+                dialog->hide();
+            if (box)
+                box->done(QMessageBox::Ok);
+            next(Done);
+        };
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (dialog && step >= Watching) {
+                gone = gone || !dialog->isVisible();
+                shownAgain = shownAgain || (gone && dialog->isVisible());
+            }
+            switch (step) {
+            case Starting:
+                // A run that ends before its cancel says nothing.
+                if (QMessageBox *early = shownMessageBox()) {
+                    missed = "a message before the cancel: " + early->text();
+                    early->done(QMessageBox::Ok);
+                    next(Done);
+                    return;
+                }
+                if (!dialog) {
+                    auto *modal = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                    if (modal && modal->labelText() == "HJB simulation in progress...") {
+                        dialog = modal;
+                        since.restart();
+                    }
+                }
+                if (dialog && evaluator->isRunning() && since.elapsed() >= cancelAfterMs) {
+                    QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+                    next(Cancelled);
+                    return;
+                }
+                giveUp("the run under way");
+                return;
+            case Cancelled:
+                box = shownMessageBox();
+                if (box) {
+                    message = box->text();
+                    next(Watching);
+                    return;
+                }
+                giveUp("the message");
+                return;
+            case Watching:
+                // The dialog's own timer started when the run got under way
+                // at the latest, before the message showed.
+                if (box && dialog && since.elapsed() > dialog->minimumDuration() + 1000) {
+                    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+                    next(Answered);
+                }
+                return;
+            case Answered:
+                if (!box || !box->isVisible())
+                    next(Done);
+                else
+                    giveUp("the message answering Return");
+                return;
+            case Done: return;
+            }
+        });
+        tick.start(5);
+        QTest::mouseClick(simulate, Qt::LeftButton);
+        tick.stop();
+        if (step == Starting && missed.isEmpty())
+            continue; // the run ended before its cancel
+        ++cancels;
+        EXPECT_EQ(missed, QString());
+        EXPECT_EQ(message, clearedMessage);
+        EXPECT_TRUE(gone) << "the progress dialog stayed up over the message";
+        EXPECT_FALSE(shownAgain) << "the progress dialog showed again over the message";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(evaluator->isRunning());
+    }
+    EXPECT_GT(cancels, 0) << "every run ended before its cancel";
 }
 
 // The bytes of the file, or a note that it could not be read.

@@ -19,8 +19,10 @@
 #include <QDateTime>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -33,8 +35,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 velorinCancelRuns::velorinCancelRuns(velorinMainWindow *window) : window(window)
 {
@@ -197,6 +206,46 @@ QProgressDialog *progressDialog()
     return dialog && dialog->findChild<QPushButton *>() ? dialog : nullptr;
 }
 
+// The CPU time each thread of the process has had, in milliseconds, by
+// thread id; empty where the system does not tell.
+std::map<QString, double> threadCpuMs()
+{
+    std::map<QString, double> cpu;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            cpu[thread] = schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return cpu;
+}
+
+// The calling thread's id and CPU time in milliseconds.
+std::pair<QString, double> ownCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return {QString::number(long(syscall(SYS_gettid))), 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec)};
+}
+
+// Notes the CPU time of the GUI thread when a message box is first painted.
+class FirstPaintCpu : public QObject
+{
+public:
+    FirstPaintCpu() { qApp->installEventFilter(this); }
+    ~FirstPaintCpu() override { qApp->removeEventFilter(this); }
+
+    double atPaint = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (atPaint < 0 && event->type() == QEvent::Paint && qobject_cast<QMessageBox *>(watched))
+            atPaint = ownCpuMs().second;
+        return false;
+    }
+};
+
 // A click on Cancel posted from another thread: when it was posted and how
 // long it waited for the GUI thread (-1 while not made, or when the dialog
 // was gone by then). Shared with the posted call, which may come late.
@@ -208,12 +257,43 @@ struct PostedClick
 };
 } // namespace
 
+class velorinCancelRuns::Stop
+{
+public:
+    // On the GUI thread, right before the click that stops the run.
+    void note(qint64 dueAt)
+    {
+        const std::map<QString, double> threads = threadCpuMs();
+        std::lock_guard<std::mutex> locker(mutex);
+        at = dueAt;
+        guiCpu = ownCpuMs().second;
+        threadsAtStop = threads;
+    }
+    // On the evaluating thread as the evaluation ends.
+    void evaluationEnded()
+    {
+        const std::pair<QString, double> own = ownCpuMs();
+        std::lock_guard<std::mutex> locker(mutex);
+        endedAt = nowMs();
+        const auto found = threadsAtStop.find(own.first);
+        if (found != threadsAtStop.end())
+            runCpu = own.second - found->second;
+    }
+
+    std::mutex mutex;
+    std::atomic<qint64> at{-1};
+    qint64 endedAt = -1;
+    double guiCpu = -1;
+    double runCpu = -1;
+    std::map<QString, double> threadsAtStop;
+};
+
 velorinCancelRuns::Outcome velorinCancelRuns::runAndCancel(Kind kind, const std::function<bool()> &when, Way way)
 {
-    return runCancelled(kind, [&when, way](QProgressDialog *dialog, std::atomic<qint64> &cancelledAt) {
+    return runCancelled(kind, [&when, way](QProgressDialog *dialog, Stop &stop) {
         if (!when())
             return false;
-        cancelledAt = nowMs();
+        stop.note(nowMs());
         switch (way) {
         case Button: QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton); break;
         case Escape: QTest::keyClick(dialog, Qt::Key_Escape); break;
@@ -228,9 +308,8 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndPostCancel(Kind kind, int po
     const auto click = std::make_shared<PostedClick>();
     std::thread poster;
     const QPointer<const jnxComposerEvaluator> evaluator = window->findChild<velorinComposer *>()->evaluator();
-    Outcome outcome = runCancelled(kind, [&poster, click, postAfterMs, evaluator](QProgressDialog *,
-                                                                                  std::atomic<qint64> &cancelledAt) {
-        std::atomic<qint64> *at = &cancelledAt;
+    Outcome outcome = runCancelled(kind, [&poster, click, postAfterMs, evaluator](QProgressDialog *, Stop &stop) {
+        Stop *at = &stop;
         poster = std::thread([click, postAfterMs, at, evaluator] {
             const qint64 due = nowMs() + postAfterMs;
             while (nowMs() < due && !click->abandoned)
@@ -250,7 +329,7 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndPostCancel(Kind kind, int po
                     if (!dialog || !evaluator || !evaluator->isRunning())
                         return;
                     click->waited = nowMs() - posted;
-                    *at = posted;
+                    at->note(posted);
                     QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
                 },
                 Qt::QueuedConnection);
@@ -267,14 +346,14 @@ velorinCancelRuns::Outcome velorinCancelRuns::runAndPostCancel(Kind kind, int po
 velorinCancelRuns::Outcome velorinCancelRuns::runCancelled(Kind kind, const Canceller &cancel)
 {
     Outcome outcome;
-    std::atomic<qint64> cancelledAt{-1};
+    Stop stop;
     const jnxComposerEvaluator *evaluator = window->findChild<velorinComposer *>()->evaluator();
-    // When the evaluation ended, in milliseconds of the monotonic clock; set
+    // When the evaluation ended and its thread's CPU time since the stop; set
     // on the evaluating thread, read once the run has returned.
-    std::atomic<qint64> evaluationEnded{-1};
-    const QMetaObject::Connection ended = QObject::connect(
-        evaluator, &jnxComposerEvaluator::evaluationStopped, evaluator,
-        [&evaluationEnded] { evaluationEnded = nowMs(); }, Qt::DirectConnection);
+    const QMetaObject::Connection ended =
+        QObject::connect(evaluator, &jnxComposerEvaluator::evaluationStopped, evaluator,
+                         [&stop] { stop.evaluationEnded(); }, Qt::DirectConnection);
+    const FirstPaintCpu painted;
     // Should a way of cancelling fail, the run is stopped directly a while
     // later, so that the call returns (late) instead of waiting for the run's end.
     velorinComposer *composer = window->findChild<velorinComposer *>();
@@ -283,9 +362,9 @@ velorinCancelRuns::Outcome velorinCancelRuns::runCancelled(Kind kind, const Canc
     QObject::connect(&stopLate, &QTimer::timeout, composer, &velorinComposer::stop);
     // Gone with the call, should the run end first.
     QTimer cancelWhen;
-    QObject::connect(&cancelWhen, &QTimer::timeout, [&cancelledAt, &cancelWhen, &stopLate, &cancel, evaluator] {
+    QObject::connect(&cancelWhen, &QTimer::timeout, [&stop, &cancelWhen, &stopLate, &cancel, evaluator] {
         QProgressDialog *dialog = progressDialog();
-        if (!dialog || !evaluator->isRunning() || !cancel(dialog, cancelledAt))
+        if (!dialog || !evaluator->isRunning() || !cancel(dialog, stop))
             return;
         cancelWhen.stop();
         stopLate.start(stoppedLate);
@@ -316,7 +395,7 @@ velorinCancelRuns::Outcome velorinCancelRuns::runCancelled(Kind kind, const Canc
     });
     outcome.messages = run(kind, &outcome);
     QObject::disconnect(ended);
-    const qint64 cancelled = cancelledAt;
+    const qint64 cancelled = stop.at;
     if (cancelled < 0) {
         outcome.shown = -1;
         watching = false;
@@ -326,8 +405,14 @@ velorinCancelRuns::Outcome velorinCancelRuns::runCancelled(Kind kind, const Canc
     outcome.runReturned = nowMs() - cancelled;
     if (outcome.shown >= 0)
         outcome.shown -= cancelled;
-    if (evaluationEnded >= 0)
-        outcome.evaluationEnded = evaluationEnded - cancelled;
+    {
+        std::lock_guard<std::mutex> locker(stop.mutex);
+        if (stop.endedAt >= cancelled)
+            outcome.evaluationEnded = stop.endedAt - cancelled;
+        outcome.runCpuAfterStop = stop.runCpu;
+        if (painted.atPaint >= 0)
+            outcome.guiCpuUntilShown = painted.atPaint - stop.guiCpu;
+    }
     auto *bar = window->findChild<QMenuBar *>();
     QAction *file = bar->actions().first();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());

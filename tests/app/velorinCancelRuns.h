@@ -51,6 +51,13 @@ public:
         // How long a click posted from another thread waited for the GUI
         // thread before it was made (0 for a click made on the GUI thread).
         qint64 clickWaited = 0;
+        // The CPU time, in milliseconds, that the end of the run took on the
+        // critical path, whatever share of a core each thread got: the
+        // evaluating thread's from the click until the evaluation ended, and
+        // the GUI thread's from the click until the message was painted; -1
+        // when not measured.
+        double runCpuAfterStop = -1;
+        double guiCpuUntilShown = -1;
         // The message boxes shown meanwhile, and the window the first was
         // shown over (null without a message).
         QStringList messages;
@@ -91,11 +98,13 @@ public:
     velorinHJBTab *hjb = nullptr;
 
 private:
+    // What a canceller notes on the GUI thread right before it clicks Cancel.
+    class Stop;
     // Runs the kind; cancel is called every few milliseconds with the
     // progress dialog while the run is under way until it returns true, and
-    // sets cancelledAt (milliseconds of the monotonic clock, from any thread)
-    // once Cancel is clicked, or arranges for it.
-    using Canceller = std::function<bool(QProgressDialog *dialog, std::atomic<qint64> &cancelledAt)>;
+    // notes the stop (when the click was due, in milliseconds of the
+    // monotonic clock) once Cancel is clicked, or arranges for it.
+    using Canceller = std::function<bool(QProgressDialog *dialog, Stop &stop)>;
     Outcome runCancelled(Kind kind, const Canceller &cancel);
     void choosePage(QWidget *page);
     void setMarket(int days, double step);

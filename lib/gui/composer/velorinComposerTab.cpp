@@ -388,13 +388,13 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
     return listener.all();
 }
 
-// Takes a cancelled run's dialog, left up, down on the next turn of the
-// event loop: once the message about the run shows, the window blocked from
-// the one to the other. Without a message, the dialog goes with the call
-// that made it.
-void takeDownAfterMessage(QProgressDialog &dialog)
+// Ends a cancelled run's dialog, left up, on the next turn of the event
+// loop: once the message about the run shows, the window blocked from the one
+// to the other. Without a message, the dialog goes with the call that made
+// it.
+void endAfterMessage(velorinRunProgressDialog &dialog)
 {
-    QTimer::singleShot(0, &dialog, &QWidget::hide);
+    QTimer::singleShot(0, &dialog, &velorinRunProgressDialog::end);
 }
 
 // Ends the files a run was given: a completed run puts them in place. Gives
@@ -755,7 +755,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
         QEventLoop turn;
         onNextTurn(&turn, [&turn] { turn.quit(); });
         turn.exec();
-        dialog.reset();
+        dialog.end();
     }
     emit compositionReplaced();
     // No plot of a stopped run is fed any more: the calls it left queued to
@@ -770,7 +770,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     else if (unfinished)
         clearUnfinishedRunViews(*d, type);
     if (cancelled)
-        takeDownAfterMessage(dialog);
+        endAfterMessage(dialog);
     const QString views = before.showsResults() ? QStringLiteral("The plots show the earlier results again.")
                                                 : QStringLiteral("Its plots were cleared.");
     const QString failedViews = showAgain ? QLatin1Char('\n') + views : QString();
@@ -852,9 +852,9 @@ void velorinComposerTab::runComposition()
     const QString failure = cancelled ? QString() : firstFailure(messages);
     const QString kept = endRunFiles(d->composer, !cancelled && failure.isNull());
     if (cancelled)
-        takeDownAfterMessage(dialog);
+        endAfterMessage(dialog);
     else
-        dialog.reset();
+        dialog.end();
     if (!failure.isNull())
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
                                      .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));

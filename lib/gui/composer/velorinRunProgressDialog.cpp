@@ -16,9 +16,15 @@ const int quietMs = 10;
 const int progressMs = 100;
 } // namespace
 
+class velorinRunProgressDialogPrivate
+{
+public:
+    bool ended = false;
+};
+
 velorinRunProgressDialog::velorinRunProgressDialog(std::function<void()> stop, CancelClosing closing,
                                                    QWidget *parent)
-    : QProgressDialog(parent)
+    : QProgressDialog(parent), d(new velorinRunProgressDialogPrivate)
 {
     // The base class closes the dialog on canceled() through a connection
     // made ahead of any other, string-based and so undone as one; it is made
@@ -28,6 +34,25 @@ velorinRunProgressDialog::velorinRunProgressDialog(std::function<void()> stop, C
     connect(this, &QProgressDialog::canceled, this, std::move(stop));
     if (closing == ClosesOnCancel)
         connect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+}
+
+velorinRunProgressDialog::~velorinRunProgressDialog()
+{
+    delete d;
+    d = nullptr;
+}
+
+void velorinRunProgressDialog::end()
+{
+    d->ended = true;
+    hide();
+}
+
+void velorinRunProgressDialog::setVisible(bool visible)
+{
+    if (visible && d->ended)
+        return;
+    QProgressDialog::setVisible(visible);
 }
 
 void velorinRunProgressDialog::reject()

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <functional>
 
+class velorinRunProgressDialogPrivate;
+
 // The progress dialog of a run. Its Cancel button, Escape and closing it all
 // call stop, and only then does the dialog close, if it does (see
 // CancelClosing): the run need not wait for the dialog to go, which takes a
@@ -22,6 +24,14 @@ public:
 
     explicit velorinRunProgressDialog(std::function<void()> stop, CancelClosing closing = ClosesOnCancel,
                                       QWidget *parent = nullptr);
+    ~velorinRunProgressDialog() override;
+
+    // The run has ended and its end was handled: the dialog goes for good.
+    // Nothing shows it again, the timer of the base class that shows a dialog
+    // not shown yet included, which would put it, modal, over the messages
+    // that follow the run and keep them from their input.
+    void end();
+    void setVisible(bool visible) override;
 
     // Runs work on a pool thread while the window keeps answering: work a run
     // needs before it starts. Should work last more than a moment, a dialog
@@ -37,4 +47,7 @@ public slots:
     // Escape, when the dialog's own shortcut does not take it (the dialog is
     // not the active window), cancels as the shortcut does.
     void reject() override;
+
+private:
+    velorinRunProgressDialogPrivate *d;
 };

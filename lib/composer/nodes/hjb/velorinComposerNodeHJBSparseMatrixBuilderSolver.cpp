@@ -61,8 +61,13 @@ void velorinComposerNodeHJBSparseMatrixBuilderSolver::run()
         return;
     if (!d->matrix)
         d->matrix = new velorinSparseMatrix;
+    // Three passes over the matrix, a stop request looked at between them.
     *d->matrix = *input;
+    if (stopRequested())
+        return;
     *d->matrix *= -*scalar;
+    if (stopRequested())
+        return;
     d->matrix->addCoefficientDiagonal(1.0);
     d->emitter.setData(d->matrix);
 }
