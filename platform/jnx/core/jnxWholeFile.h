@@ -4,10 +4,16 @@
 #include <QString>
 
 class jnxWholeFilePrivate;
+class jnxWriteTarget;
 
 // A file written whole or left as it was. The bytes go to a temporary file
-// beside the target, which takes its place on commit(). In a folder that
-// takes no new file, a target that may be written is written in place: the
+// made beside the target in its folder, held open, which takes its place on
+// commit() by the policy of jnxReplaceFile. The target is the one resolved
+// when the user opened or chose it (jnxWriteTarget): at open() and again at
+// commit() the name must still stand for it, links not followed; a link the
+// user did not agree to, or one the program never writes through, is
+// refused. In a folder that takes no new file, a target that may be written
+// is written in place: the
 // bytes are staged in the user's data folder (else the temporary folder),
 // and commit() then copies the target's earlier content there, takes the
 // room the new content needs, and only then overwrites the target, putting
@@ -22,7 +28,10 @@ class jnxWholeFilePrivate;
 class jnxWholeFile : public QIODevice
 {
 public:
+    // The target held for fileName (remember()), else fileName resolved at
+    // open().
     explicit jnxWholeFile(const QString &fileName);
+    explicit jnxWholeFile(const jnxWriteTarget &target);
     ~jnxWholeFile() override;
 
     jnxWholeFile(const jnxWholeFile &) = delete;
@@ -52,6 +61,12 @@ public:
 
     // Writes bytes whole to fileName; false, with why in reason, otherwise.
     static bool save(const QString &fileName, const QByteArray &bytes, QString *reason);
+    // Holds target as the file the user opened or chose under its name:
+    // every later write of that name goes by it, and a write that commits
+    // holds what it wrote in its place. Any thread.
+    static void remember(const jnxWriteTarget &target);
+    // The target held for fileName; a null one when none is.
+    static jnxWriteTarget remembered(const QString &fileName);
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
