@@ -47,8 +47,8 @@ bool velorinRunFiles::grant(const velorinRunTarget &target, QString *error)
     else if (velorinShownPath::hasControlCharacters(target.name())
              || velorinShownPath::hasControlCharacters(target.landing()))
         reason = QStringLiteral("the name holds control characters");
-    else if (!target.refusal().isEmpty())
-        reason = target.refusal();
+    else if (!target.refusal(velorinShownPath::quoted).isEmpty())
+        reason = target.refusal(velorinShownPath::quoted);
     else if (!target.links().isEmpty() && !target.linksAccepted())
         reason = target.shownLinks() + QStringLiteral(": nothing is written through a link you did not agree to");
     if (!reason.isEmpty()) {
@@ -91,6 +91,7 @@ QStringList velorinRunFiles::commit(QMap<QString, QString> *refused)
         }
         if (file.putInPlace(&error)) {
             replaced << target;
+            jnxWriteTarget::rememberWritten(file.target());
         } else {
             jnxLog(256, QStringLiteral("Unable to put %1 in place: %2. The earlier file was kept.")
                             .arg(velorinShownPath::quoted(target), error));

@@ -12,6 +12,11 @@ velorinRunTarget velorinRunTarget::resolve(const QString &folder, const QString 
     return velorinRunTarget(jnxWriteTarget::resolve(velorinRunFiles::absolute(folder, name)));
 }
 
+velorinRunTarget velorinRunTarget::held(const QString &folder, const QString &name)
+{
+    return velorinRunTarget(jnxWriteTarget::held(velorinRunFiles::absolute(folder, name)));
+}
+
 QString velorinRunTarget::shownLinks() const
 {
     return linkText(velorinShownPath::quoted);

@@ -16,6 +16,9 @@ public:
 
     // Resolves name now, a relative name taken against folder.
     static velorinRunTarget resolve(const QString &folder, const QString &name);
+    // As resolve(), the target held for the name when there is one
+    // (jnxWriteTarget::held()).
+    static velorinRunTarget held(const QString &folder, const QString &name);
 
     // The links on its way in words, their paths as the user is shown them
     // (velorinShownPath); empty without links.

@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <QStandardPaths>
 
 #include <memory>
@@ -77,19 +75,6 @@ QString parentOf(const QString &path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-// The targets the user opened or chose, by name.
-struct jnxRememberedTargets
-{
-    QMutex mutex;
-    QHash<QString, jnxWriteTarget> targets;
-};
-
-jnxRememberedTargets &remembered()
-{
-    static jnxRememberedTargets all;
-    return all;
 }
 
 // A file of its own in the first staging folder that takes one, readable
@@ -324,9 +309,7 @@ bool jnxWholeFile::open(OpenMode mode)
         return false;
     }
     if (d->target.isNull())
-        d->target = remembered(d->fileName);
-    if (d->target.isNull())
-        d->target = jnxWriteTarget::resolve(d->fileName);
+        d->target = jnxWriteTarget::held(d->fileName);
     const jnxWriteTarget &target = d->target;
     QString refused = target.refusal();
     if (refused.isEmpty() && !target.links().isEmpty() && !target.linksAccepted())
@@ -385,11 +368,8 @@ bool jnxWholeFile::commit()
         committed = d->staging ? d->commitInPlace(this) : d->commitBeside(this);
     }
     d->release();
-    if (committed) {
-        // What now lies under the name is the program's own.
-        const jnxWriteTarget now = jnxWriteTarget::resolve(d->target.name());
-        remember(d->target.linksAccepted() && now.landing() == d->target.landing() ? now.withLinksAccepted() : now);
-    }
+    if (committed)
+        jnxWriteTarget::rememberWritten(d->target);
     return committed;
 }
 
@@ -449,20 +429,4 @@ bool jnxWholeFile::save(const QString &fileName, const QByteArray &bytes, QStrin
     if (!written && reason)
         *reason = file.errorString();
     return written;
-}
-
-void jnxWholeFile::remember(const jnxWriteTarget &target)
-{
-    if (target.isNull())
-        return;
-    jnxRememberedTargets &all = ::remembered();
-    const QMutexLocker lock(&all.mutex);
-    all.targets.insert(target.name(), target);
-}
-
-jnxWriteTarget jnxWholeFile::remembered(const QString &fileName)
-{
-    jnxRememberedTargets &all = ::remembered();
-    const QMutexLocker lock(&all.mutex);
-    return all.targets.value(QDir::cleanPath(QDir::current().absoluteFilePath(fileName)));
 }

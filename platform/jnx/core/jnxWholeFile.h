@@ -9,7 +9,8 @@ class jnxWriteTarget;
 // A file written whole or left as it was. The bytes go to a temporary file
 // made beside the target in its folder, held open, which takes its place on
 // commit() by the policy of jnxReplaceFile. The target is the one resolved
-// when the user opened or chose it (jnxWriteTarget): at open() and again at
+// when the user opened or chose it (jnxWriteTarget::held()), the file this
+// device writes held in its place after a commit: at open() and again at
 // commit() the name must still stand for it, links not followed; a link the
 // user did not agree to, or one the program never writes through, is
 // refused. In a folder that takes no new file, a target that may be written
@@ -28,8 +29,7 @@ class jnxWriteTarget;
 class jnxWholeFile : public QIODevice
 {
 public:
-    // The target held for fileName (remember()), else fileName resolved at
-    // open().
+    // The target held for fileName (jnxWriteTarget::held()), taken at open().
     explicit jnxWholeFile(const QString &fileName);
     explicit jnxWholeFile(const jnxWriteTarget &target);
     ~jnxWholeFile() override;
@@ -61,12 +61,6 @@ public:
 
     // Writes bytes whole to fileName; false, with why in reason, otherwise.
     static bool save(const QString &fileName, const QByteArray &bytes, QString *reason);
-    // Holds target as the file the user opened or chose under its name:
-    // every later write of that name goes by it, and a write that commits
-    // holds what it wrote in its place. Any thread.
-    static void remember(const jnxWriteTarget &target);
-    // The target held for fileName; a null one when none is.
-    static jnxWriteTarget remembered(const QString &fileName);
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

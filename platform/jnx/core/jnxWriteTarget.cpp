@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
 
 #include <cerrno>
@@ -32,6 +34,24 @@ namespace {
 
 // As many links as the system follows in one path.
 constexpr int mostLinks = 40;
+
+// The targets the user opened or chose, by name.
+struct heldTargets
+{
+    QMutex mutex;
+    QHash<QString, jnxWriteTarget> targets;
+};
+
+heldTargets &allHeld()
+{
+    static heldTargets all;
+    return all;
+}
+
+QString absoluteName(const QString &name)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(name));
+}
 
 bool sameEntry(const struct stat &a, const struct stat &b)
 {
@@ -79,7 +99,7 @@ jnxWriteTarget::jnxWriteTarget() = default;
 jnxWriteTarget jnxWriteTarget::resolve(const QString &name)
 {
     auto d = std::make_shared<jnxWriteTargetPrivate>();
-    d->name = QDir::cleanPath(QDir::current().absoluteFilePath(name));
+    d->name = absoluteName(name);
     // Component by component from the root, each link followed as the
     // system follows it; done is always a folder's resolved path.
     QStringList todo = parts(d->name);
@@ -152,6 +172,33 @@ jnxWriteTarget jnxWriteTarget::resolve(const QString &name)
     return target;
 }
 
+void jnxWriteTarget::remember(const jnxWriteTarget &target)
+{
+    if (target.isNull())
+        return;
+    heldTargets &all = allHeld();
+    const QMutexLocker lock(&all.mutex);
+    all.targets.insert(target.name(), target);
+}
+
+void jnxWriteTarget::rememberWritten(const jnxWriteTarget &written)
+{
+    const jnxWriteTarget now = resolve(written.name());
+    remember(written.linksAccepted() && now.landing() == written.landing() ? now.withLinksAccepted() : now);
+}
+
+jnxWriteTarget jnxWriteTarget::held(const QString &name)
+{
+    {
+        heldTargets &all = allHeld();
+        const QMutexLocker lock(&all.mutex);
+        const auto target = all.targets.constFind(absoluteName(name));
+        if (target != all.targets.cend())
+            return target.value();
+    }
+    return resolve(name);
+}
+
 bool jnxWriteTarget::isNull() const
 {
     return !d;
@@ -177,7 +224,7 @@ QList<jnxWriteTarget::Link> jnxWriteTarget::links() const
     return d ? d->links : QList<Link>();
 }
 
-QString jnxWriteTarget::refusal() const
+QString jnxWriteTarget::refusal(const std::function<QString(const QString &)> &quote) const
 {
     if (!d)
         return QStringLiteral("no file was named");
@@ -187,7 +234,7 @@ QString jnxWriteTarget::refusal() const
         if (link.foreign)
             return QStringLiteral("%1, in a folder others may write: nothing is written through another user's link "
                                   "there")
-                .arg(linkText());
+                .arg(linkText(quote));
     }
     return QString();
 }

@@ -42,6 +42,15 @@ public:
 
     // Resolves name now, a relative name taken against the current folder.
     static jnxWriteTarget resolve(const QString &name);
+    // Holds target as the file the user opened or chose under its name:
+    // every later write of that name goes by it. Any thread.
+    static void remember(const jnxWriteTarget &target);
+    // Holds what now lies under the name of written, a file the program just
+    // put there, the user's agreement to its links kept while it lands where
+    // written did.
+    static void rememberWritten(const jnxWriteTarget &written);
+    // The target held for name, else name resolved now.
+    static jnxWriteTarget held(const QString &name);
 
     bool isNull() const;
     // The absolute, cleaned name, as it was given.
@@ -54,9 +63,9 @@ public:
     QList<Link> links() const;
 
     // Why nothing may be written through it whatever the user says (a link
-    // another user owns in a sticky folder, a loop of links); empty when
-    // there is no such reason.
-    QString refusal() const;
+    // another user owns in a sticky folder, a loop of links), paths given as
+    // in linkText(); empty when there is no such reason.
+    QString refusal(const std::function<QString(const QString &)> &quote = {}) const;
     // The links in words, "P is a link of U's to T" joined by "; ", each
     // path given by quote (in double quotes by default); empty without links.
     QString linkText(const std::function<QString(const QString &)> &quote = {}) const;
