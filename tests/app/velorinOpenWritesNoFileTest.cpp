@@ -357,7 +357,9 @@ TEST_F(OpenWritesNoFile, RunQuestionNamesEachLookAlikeFileWhereItLands)
     EXPECT_EQ(lines.takeLast(), "Run it and write them?");
     QStringList shown;
     for (const QString &line : qAsConst(lines)) {
-        const QString path = unquoted(line);
+        // A file reached through a link has the link named after it.
+        const int note = line.indexOf("\" (");
+        const QString path = unquoted(note < 0 ? line : line.left(note + 1));
         EXPECT_FALSE(path.isEmpty()) << line.toStdString();
         shown << path;
     }
@@ -369,6 +371,10 @@ TEST_F(OpenWritesNoFile, RunQuestionNamesEachLookAlikeFileWhereItLands)
     std::sort(expected.begin(), expected.end());
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(lines.contains('"' + QDir(root).filePath("elsewhere/through_link.bin") + "\" (\""
+                               + docs.filePath("link") + "\" is a link of yours to \"" + QDir(root).filePath("elsewhere")
+                               + "\")"))
+        << lines.join('\n').toStdString();
     // No two lines look alike: the blank and the Cyrillic letter show.
     EXPECT_TRUE(lines.contains('"' + docs.filePath("vf.bin ") + '"'));
     EXPECT_TRUE(lines.contains('"' + docs.filePath("\\u{0475}f.bin") + '"'));

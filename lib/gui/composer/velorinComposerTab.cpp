@@ -842,10 +842,8 @@ void velorinComposerTab::runComposition()
     for (velorinRunTarget &file : files) {
         const QString landing = file.landing();
         const bool other = file.exists() && !velorinValueFunctionFile::isValueFunctionFile(landing);
-        lines << velorinShownPath::quoted(file.links().isEmpty() ? landing : file.name())
-                     + (file.links().isEmpty() ? QString()
-                                               : QStringLiteral(" (%1: it writes %2)")
-                                                     .arg(file.shownLinks(), velorinShownPath::quoted(landing)))
+        lines << velorinShownPath::quoted(landing)
+                     + (file.links().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file.shownLinks()))
                      + (other ? QStringLiteral(" (not a value function file written by a run: it would be replaced)")
                               : QString())
                      + (linkCount(landing) > 1 ? QStringLiteral(" (its other names, hard links, keep the earlier file)")

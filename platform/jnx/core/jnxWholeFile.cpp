@@ -71,12 +71,6 @@ bool mayBeWritten(int folder, const QByteArray &name)
     return true;
 }
 
-QString parentOf(const QString &path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 // A file of its own in the first staging folder that takes one, readable
 // by its owner only, removed when it goes unless kept.
 class jnxStagedFile
@@ -204,7 +198,7 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
         return fail(q, systemError(errno) + whatItHolds(untouched));
     const qint64 size = status.st_size;
     // The file resolved, opened in the folder held, links not followed.
-    const QString changed = target.changed(folder, QFile::decodeName(base));
+    const QString changed = target.changed(folder, QFile::decodeName(base), true);
     if (!changed.isEmpty())
         return fail(q, changed + whatItHolds(untouched));
     struct stat entry;
@@ -266,7 +260,7 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
 
 bool jnxWholeFilePrivate::commitBeside(jnxWholeFile *q)
 {
-    const QString changed = target.changed(folder, QFile::decodeName(base));
+    const QString changed = target.changed(folder, QFile::decodeName(base), true);
     if (!changed.isEmpty())
         return fail(q, changed + QStringLiteral("; the file was left as it was"));
     if (!jnxReplaceFile::putInPlace(fd, folder, temporary, base))
@@ -320,8 +314,8 @@ bool jnxWholeFile::open(OpenMode mode)
     }
     const QString landing = target.landing();
     d->base = QFile::encodeName(QFileInfo(landing).fileName());
-    d->folder = ::open(QFile::encodeName(parentOf(landing)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    refused = d->folder < 0 ? refusal(landing, systemError(errno)) : target.changed(d->folder, QFile::decodeName(d->base));
+    d->folder = ::open(QFile::encodeName(QFileInfo(landing).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    refused = d->folder < 0 ? refusal(landing, systemError(errno)) : target.changed(d->folder, QFile::decodeName(d->base), true);
     struct stat entry;
     const bool exists =
         refused.isEmpty() && ::fstatat(d->folder, d->base.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0;

@@ -184,7 +184,11 @@ void jnxWriteTarget::remember(const jnxWriteTarget &target)
 void jnxWriteTarget::rememberWritten(const jnxWriteTarget &written)
 {
     const jnxWriteTarget now = resolve(written.name());
-    remember(written.linksAccepted() && now.landing() == written.landing() ? now.withLinksAccepted() : now);
+    heldTargets &all = allHeld();
+    const QMutexLocker lock(&all.mutex);
+    const auto held = all.targets.find(now.name());
+    if (held != all.targets.end())
+        held.value() = written.linksAccepted() && now.landing() == written.landing() ? now.withLinksAccepted() : now;
 }
 
 jnxWriteTarget jnxWriteTarget::held(const QString &name)
@@ -277,7 +281,7 @@ QString jnxWriteTarget::folderChanged(int folderHandle) const
     return QString();
 }
 
-QString jnxWriteTarget::changed(int folderHandle, const QString &fileName) const
+QString jnxWriteTarget::changed(int folderHandle, const QString &fileName, bool goneIsSame) const
 {
     const QString folder = folderChanged(folderHandle);
     if (!folder.isEmpty())
@@ -291,7 +295,7 @@ QString jnxWriteTarget::changed(int folderHandle, const QString &fileName) const
     if (::fstatat(folderHandle, QFile::encodeName(fileName).constData(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return QString::fromLocal8Bit(std::strerror(errno));
-        return d->exists ? QStringLiteral("the file was removed") : QString();
+        return d->exists && !goneIsSame ? QStringLiteral("the file was removed") : QString();
     }
     if (d->exists && sameEntry(now, d->file))
         return QString();

@@ -45,9 +45,9 @@ public:
     // Holds target as the file the user opened or chose under its name:
     // every later write of that name goes by it. Any thread.
     static void remember(const jnxWriteTarget &target);
-    // Holds what now lies under the name of written, a file the program just
-    // put there, the user's agreement to its links kept while it lands where
-    // written did.
+    // When a target is held for the name of written, a file the program
+    // just put there, holds what now lies under it instead, the user's
+    // agreement to its links kept while it lands where written did.
     static void rememberWritten(const jnxWriteTarget &written);
     // The target held for name, else name resolved now.
     static jnxWriteTarget held(const QString &name);
@@ -75,9 +75,10 @@ public:
 
     // Why the entry named fileName in the open folder folderHandle, or a link
     // on the way to it, is not what was resolved: another folder, a link put
-    // in the file's place, another file, the file gone, a link changed. Empty
-    // when it is the same; links are not followed.
-    QString changed(int folderHandle, const QString &fileName) const;
+    // in the file's place, another file, the file gone (unless goneIsSame:
+    // nothing lies there to write through), a link changed. Empty when it is
+    // the same; links are not followed.
+    QString changed(int folderHandle, const QString &fileName, bool goneIsSame = false) const;
     // As changed(), for the folder: empty when folderHandle is the open
     // folder of landing() as it was resolved, and its path still leads there.
     QString folderChanged(int folderHandle) const;
