@@ -501,3 +501,45 @@ TEST_F(OpenWritesNoFile, HJBRunRefusesALinkPutInPlaceWhileItAsks)
     EXPECT_EQ(QDir(QDir(canonical()).filePath("docs")).entryList(QDir::Hidden | QDir::Files).filter(".run-"),
               QStringList());
 }
+
+// A project whose value-function file is a dangling link of the user's: the
+// HJB run's question names the file as the project names it, that it is a
+// link, whose and where it leads; Return takes No, and nothing is made at
+// either end of the link.
+TEST_F(OpenWritesNoFile, HJBRunAsksAboutALinkByTheNameTheProjectGives)
+{
+    const QString docs = QDir(canonical()).filePath("docs");
+    ASSERT_TRUE(QDir(docs).mkpath(".config/autostart"));
+    const QString file = docs + "/results.vf";
+    const QString target = docs + "/.config/autostart/velorin-vf.desktop";
+    ASSERT_TRUE(QFile::link(target, file));
+    const QString example = directory.filePath("docs/example.vmq");
+    ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), example));
+    ASSERT_NO_FATAL_FAILURE(writeNamingValueFunction(example, example, "results.vf"));
+    EXPECT_EQ(openProject(example), QStringList());
+    hjb->setWriteValueFunctionHJBFile(0);
+    auto *composer = window->findChild<velorinComposerTab *>();
+    ASSERT_TRUE(composer);
+    const QMap<QString, QByteArray> before = snapshot(directory.path());
+
+    QStringList asked;
+    QTimer returnKey;
+    QObject::connect(&returnKey, &QTimer::timeout, [&asked] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (box && box->isVisible()) {
+                asked << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+        }
+    });
+    returnKey.start(10);
+    EXPECT_FALSE(composer->runProcess(velorinComposerTab::HJBComposition, "HJB"));
+    returnKey.stop();
+    EXPECT_EQ(asked, QStringList("The value function file the project names \"" + file + "\" leads through a link: \""
+                                 + file + "\" is a link of yours to \"" + target + "\". Writing it would write \""
+                                 + target + "\". Write through the link?"));
+    EXPECT_EQ(snapshot(directory.path()), before);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
