@@ -23,6 +23,7 @@
 #include <jnxComposerSceneNodeControl.h>
 #include <jnxComposerStack.h>
 #include <jnxComposerView.h>
+#include <jnxWriteTarget.h>
 
 #include <QDir>
 #include <QFile>
@@ -247,6 +248,8 @@ bool velorinComposer::open(const QString &file)
         return true;
     if (d->refuseWhileRunning("open"))
         return false;
+    // The file as the user opened it: a later save goes by it.
+    jnxWriteTarget::remember(jnxWriteTarget::resolve(file));
     jnxComposerReader reader;
     d->setUp(reader);
     if (!reader.read(file, false))
@@ -263,6 +266,7 @@ jnxComposerWriter::Type velorinComposer::fileType() const
 
 bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
 {
+    d->writeStopped = false;
     // The run's plot calls change the views the writer reads.
     if (d->refuseWhileRunning("save"))
         return false;
@@ -275,6 +279,7 @@ bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
 
 bool velorinComposer::saveDocument(const QString &xml, const QString &file, jnxComposerWriter::Type type)
 {
+    d->writeStopped = false;
     if (d->refuseWhileRunning("save"))
         return false;
     // The scene clears the graph as it goes: it goes before the graph.
@@ -288,6 +293,11 @@ bool velorinComposer::saveDocument(const QString &xml, const QString &file, jnxC
     reader.setGraph(&graph);
     reader.setCapturesFiles(false);
     return reader.readString(xml, false, false) && d->write(&scene, file, type);
+}
+
+bool velorinComposer::saveCancelled() const
+{
+    return d->writeStopped;
 }
 
 bool velorinComposer::insert(const QString &file)

@@ -105,6 +105,10 @@ public slots:
     // writes the views' content. False, writing nothing, when the text does
     // not read.
     bool saveDocument(const QString &xml, const QString &file, jnxComposerWriter::Type type);
+    // Whether the last save() or saveDocument() ended because it was
+    // cancelled while its file was still untouched; a failure past that
+    // point is no cancel.
+    bool saveCancelled() const;
     bool insert(const QString &file);
     // Starts a whole evaluation on the thread pool; the future of a refused
     // start is already finished.

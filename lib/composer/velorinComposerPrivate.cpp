@@ -165,8 +165,11 @@ bool velorinComposerPrivate::write(jnxComposerScene *scene, const QString &file,
         return writer.write(file, type);
     };
     const std::atomic<bool> never{false};
-    return aside ? aside(velorinComposer::tr("Saving %1").arg(QFileInfo(file).fileName()), work, &progress)
-                 : work(never);
+    const bool written = aside
+        ? aside(velorinComposer::tr("Saving %1").arg(QFileInfo(file).fileName()), work, &progress)
+        : work(never);
+    writeStopped = writer.stopped();
+    return written;
 }
 
 void velorinComposerPrivate::setUp(jnxComposerReader &reader) const

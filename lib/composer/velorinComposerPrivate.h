@@ -74,6 +74,8 @@ public:
     QFuture<void> evaluation;
     // The files the next run() may write, from allowWrites() to endWrites().
     std::shared_ptr<velorinRunFiles> runFiles;
+    // Whether the last write ended on its stop flag (jnxComposerWriter::stopped()).
+    bool writeStopped = false;
     // Milliseconds a download may take.
     int downloadTimeLimit = 30000;
 };

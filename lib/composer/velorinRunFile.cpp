@@ -4,6 +4,8 @@
 
 #include <velorinHeldFile.h>
 
+#include <jnxReplaceFile.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +14,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -32,73 +34,34 @@ QString fragmentPrefix(const QString &target)
     return QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".run-");
 }
 
-// Removes the temporary files of target, the user's, that no run holds any
-// more.
-void removeAbandonedFragments(const QString &target)
+// Removes from the open folder the temporary files of target, the user's,
+// that no run holds any more.
+void removeAbandonedFragments(int folder, const QString &target)
 {
-    const QString prefix = fragmentPrefix(target);
-    const QDir folder(QFileInfo(target).absolutePath());
-    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QByteArray prefix = QFile::encodeName(fragmentPrefix(target));
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR *entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    QList<QByteArray> abandoned;
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
         struct stat status;
-        const QString fragment = folder.filePath(entry);
-        if (entry.size() == prefix.size() + 6 && entry.startsWith(prefix)
-            && ::lstat(QFile::encodeName(fragment).constData(), &status) == 0 && status.st_uid == ::geteuid())
-            velorinHeldFile::removeIfAbandoned(fragment);
+        if (name.size() == prefix.size() + 6 && name.startsWith(prefix)
+            && ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_uid == ::geteuid())
+            abandoned << name;
     }
-}
-
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-            bool ok = false;
-            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
-            if (ok)
-                return mode_t(mask);
-        }
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
+    ::closedir(entries);
+    for (const QByteArray &name : qAsConst(abandoned))
+        velorinHeldFile::removeIfAbandoned(folder, name);
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Gives the new file fd what the earlier file, status, had that the user
-// set: group (and owner, where allowed), permissions, extended attributes
-// (access control lists among them), these read from the earlier file
-// opened in folder without following a link. What the system refuses is
-// left as it is.
-void takeOver(int fd, int folder, const QByteArray &earlier, const struct stat &status)
-{
-    if (::fchown(fd, status.st_uid, status.st_gid) != 0 && ::fchown(fd, uid_t(-1), status.st_gid) != 0) {
-        // The group is the user's default one.
-    }
-    ::fchmod(fd, status.st_mode & 07777);
-    const int from = ::openat(folder, earlier.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    struct stat opened;
-    if (from < 0)
-        return;
-    if (::fstat(from, &opened) != 0 || !sameFile(opened, status)) {
-        ::close(from);
-        return;
-    }
-    const ssize_t size = ::flistxattr(from, nullptr, 0);
-    QByteArray names(size > 0 ? int(size) : 0, '\0');
-    const ssize_t listed = size > 0 ? ::flistxattr(from, names.data(), size_t(names.size())) : 0;
-    for (const QByteArray &name : names.left(listed > 0 ? int(listed) : 0).split('\0')) {
-        if (name.isEmpty())
-            continue;
-        const ssize_t length = ::fgetxattr(from, name.constData(), nullptr, 0);
-        QByteArray value(length > 0 ? int(length) : 0, '\0');
-        if (length >= 0 && ::fgetxattr(from, name.constData(), value.data(), size_t(value.size())) == length)
-            ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0);
-    }
-    ::close(from);
 }
 
 } // namespace
@@ -151,17 +114,12 @@ std::shared_ptr<velorinRunFile> velorinRunFile::create(const velorinRunTarget &t
             reason = QStringLiteral("the file may not be written (%1)").arg(systemError());
     }
     if (reason.isEmpty()) {
-        removeAbandonedFragments(landing.absoluteFilePath());
-        const QString pattern =
-            landing.absolutePath() + QLatin1Char('/') + fragmentPrefix(landing.fileName()) + QStringLiteral("XXXXXX");
-        if (d->held.create(pattern, &reason)) {
-            d->temporaryName = QFile::encodeName(QFileInfo(d->held.fileName()).fileName());
-            // Made by name: it must lie in the folder held open.
-            if (d->stillNamed())
-                return file;
-            reason = target.folderChanged(d->folder);
-            ::unlink(QFile::encodeName(d->held.fileName()).constData());
-            d->held.release();
+        removeAbandonedFragments(d->folder, landing.fileName());
+        // A file that replaces another takes its mode at the commit.
+        if (d->held.create(d->folder, landing.absolutePath(), fragmentPrefix(landing.fileName()),
+                           target.exists() ? 0600 : 0666, &reason)) {
+            d->temporaryName = d->held.name();
+            return file;
         }
     }
     if (error)
@@ -212,18 +170,10 @@ bool velorinRunFile::putInPlace(QString *error)
         *error = changed + QStringLiteral(" during the run");
         return false;
     }
-    struct stat earlier;
-    if (::fstatat(d->folder, d->targetName.constData(), &earlier, AT_SYMLINK_NOFOLLOW) == 0)
-        takeOver(fd, d->folder, d->targetName, earlier);
-    else
-        ::fchmod(fd, 0666 & ~currentUmask());
-    if (::fsync(fd) != 0
-        || ::renameat(d->folder, d->temporaryName.constData(), d->folder, d->targetName.constData()) != 0) {
+    if (!jnxReplaceFile::putInPlace(fd, d->folder, d->temporaryName, d->targetName)) {
         *error = systemError();
         return false;
     }
-    // The folder's entries reach the disk.
-    ::fsync(d->folder);
     d->temporaryName.clear();
     d->held.release();
     return true;
@@ -231,8 +181,8 @@ bool velorinRunFile::putInPlace(QString *error)
 
 void velorinRunFile::remove()
 {
-    if (!d->temporaryName.isEmpty() && d->stillNamed())
-        ::unlinkat(d->folder, d->temporaryName.constData(), 0);
+    if (!d->temporaryName.isEmpty())
+        jnxReplaceFile::removeIfStill(d->held.handle(), d->folder, d->temporaryName);
     d->temporaryName.clear();
     d->held.release();
     if (d->folder >= 0)

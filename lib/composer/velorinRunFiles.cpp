@@ -7,7 +7,6 @@
 #include <jnxLogger.h>
 
 #include <QDir>
-#include <QFileInfo>
 
 class velorinRunFilesPrivate
 {
@@ -37,19 +36,7 @@ QString velorinRunFiles::absolute(const QString &folder, const QString &name)
 
 QString velorinRunFiles::landing(const QString &folder, const QString &name)
 {
-    QString path = absolute(folder, name);
-    // As many links as the system follows in one path.
-    for (int links = 0; links < 40; ++links) {
-        const QFileInfo info(path);
-        const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-        if (!parent.isEmpty())
-            path = QDir(parent).filePath(info.fileName());
-        const QFileInfo landed(path);
-        if (!landed.isSymLink())
-            return path;
-        path = QDir::cleanPath(landed.symLinkTarget());
-    }
-    return path;
+    return velorinRunTarget::resolve(folder, name).landing();
 }
 
 bool velorinRunFiles::grant(const velorinRunTarget &target, QString *error)
@@ -60,6 +47,10 @@ bool velorinRunFiles::grant(const velorinRunTarget &target, QString *error)
     else if (velorinShownPath::hasControlCharacters(target.name())
              || velorinShownPath::hasControlCharacters(target.landing()))
         reason = QStringLiteral("the name holds control characters");
+    else if (!target.refusal(velorinShownPath::quoted).isEmpty())
+        reason = target.refusal(velorinShownPath::quoted);
+    else if (!target.links().isEmpty() && !target.linksAccepted())
+        reason = target.shownLinks() + QStringLiteral(": nothing is written through a link you did not agree to");
     if (!reason.isEmpty()) {
         if (error)
             *error = reason;
@@ -100,6 +91,7 @@ QStringList velorinRunFiles::commit(QMap<QString, QString> *refused)
         }
         if (file.putInPlace(&error)) {
             replaced << target;
+            jnxWriteTarget::rememberWritten(file.target());
         } else {
             jnxLog(256, QStringLiteral("Unable to put %1 in place: %2. The earlier file was kept.")
                             .arg(velorinShownPath::quoted(target), error));

@@ -19,16 +19,16 @@ class velorinRunTarget;
 // ended mid-run is removed when its target is next granted.
 //
 // A file is granted as it was resolved (velorinRunTarget), where the user
-// was asked about it: through folder links, and through a link to a file
-// onto the file it names. The grant and the commit refuse a name that no
-// longer stands for what was resolved; the run's writers find their files
-// by name alone.
+// was asked about it: through the links on its way only when the user
+// agreed to them, and never through one the program does not write through
+// (jnxWriteTarget::refusal()). The grant and the commit refuse a name that
+// no longer stands for what was resolved; the run's writers find their
+// files by name alone.
 //
-// A new file takes the user's umask. The file that replaces an earlier one
-// takes its permissions, its group (where the user may give it), its
-// extended attributes and with them its access control lists; its owner
-// stays the user's. A file of several names (hard links) gets a new file
-// under the name written; its other names keep the earlier results.
+// A file is replaced by the policy of jnxReplaceFile: a new one takes the
+// mode the system gives it, one that replaces an earlier one takes its
+// permissions, group, extended attributes and access control lists, and a
+// file of several names gets a new file under the name written.
 // workingFile() may be called from the evaluating thread while the run lasts;
 // grant(), commit() and discard() come before or after it.
 class velorinRunFiles
@@ -41,12 +41,12 @@ public:
 
     // The absolute, cleaned path of name, relative names taken against folder.
     static QString absolute(const QString &folder, const QString &name);
-    // Where a file of that name lands: the absolute path with the links of
-    // its folders resolved and a link to a file followed.
+    // Where a file of that name lands: every link on its way followed.
     static QString landing(const QString &folder, const QString &name);
 
     // Creates the temporary file for target; false, with the reason in
-    // error, when its name holds control characters or the file is refused
+    // error, when its name holds control characters, it leads through a link
+    // not agreed to or never written through, or the file is refused
     // (velorinRunFile::create). Targets that land on one file share it.
     bool grant(const velorinRunTarget &target, QString *error = nullptr);
     // The file a run writes in place of name, a relative name taken against

@@ -1,9 +1,11 @@
 #include "velorinHeldFile.h"
 
+#include <jnxReplaceFile.h>
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -18,12 +20,19 @@ QString reason()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Whether the open file fd is still the one linked at name.
-bool stillNamed(int fd, const QByteArray &name)
+// Whether the open file fd is still the one linked at name in folder.
+bool stillNamed(int fd, int folder, const QByteArray &name)
 {
     struct stat open, named;
-    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(name.constData(), &named) == 0
-           && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && open.st_nlink > 0
+           && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && open.st_dev == named.st_dev
+           && open.st_ino == named.st_ino;
+}
+
+// The open folder of path; -1 with errno set when it opens not.
+int folderOf(const QString &path)
+{
+    return ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace
@@ -32,6 +41,7 @@ class velorinHeldFilePrivate
 {
 public:
     QString fileName;
+    QByteArray name;
     int fd = -1;
 };
 
@@ -43,22 +53,23 @@ velorinHeldFile::~velorinHeldFile()
     delete d;
 }
 
-bool velorinHeldFile::create(const QString &pattern, QString *error)
+bool velorinHeldFile::create(int folderHandle, const QString &folder, const QString &prefix, mode_t mode,
+                             QString *error)
 {
     release();
-    const QByteArray encoded = QFile::encodeName(pattern);
     // A file swept away between its creation and its lock is made anew.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = encoded;
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        QByteArray name;
+        const int fd = jnxReplaceFile::create(folderHandle, prefix, mode, &name);
         if (fd < 0) {
             if (error)
                 *error = reason();
             return false;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, name)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, folderHandle, name)) {
             d->fd = fd;
-            d->fileName = QFile::decodeName(name);
+            d->name = name;
+            d->fileName = folder + QLatin1Char('/') + QFile::decodeName(name);
             return true;
         }
         ::close(fd);
@@ -68,9 +79,29 @@ bool velorinHeldFile::create(const QString &pattern, QString *error)
     return false;
 }
 
+bool velorinHeldFile::create(const QString &pattern, QString *error)
+{
+    const int folder = folderOf(pattern);
+    if (folder < 0) {
+        if (error)
+            *error = reason();
+        return false;
+    }
+    const QString name = QFileInfo(pattern).fileName();
+    const bool created =
+        create(folder, QFileInfo(pattern).absolutePath(), name.left(name.size() - 6), 0600, error);
+    ::close(folder);
+    return created;
+}
+
 QString velorinHeldFile::fileName() const
 {
     return d->fileName;
+}
+
+QByteArray velorinHeldFile::name() const
+{
+    return d->name;
 }
 
 int velorinHeldFile::handle() const
@@ -84,18 +115,28 @@ void velorinHeldFile::release()
         ::close(d->fd);
     d->fd = -1;
     d->fileName.clear();
+    d->name.clear();
 }
 
-bool velorinHeldFile::removeIfAbandoned(const QString &fileName)
+bool velorinHeldFile::removeIfAbandoned(int folderHandle, const QByteArray &name)
 {
-    const QByteArray name = QFile::encodeName(fileName);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = ::openat(folderHandle, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat status;
     // Removed under the lock, and only the file that was locked.
     const bool removed = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-                         && stillNamed(fd, name) && ::unlink(name.constData()) == 0;
+                         && stillNamed(fd, folderHandle, name) && ::unlinkat(folderHandle, name.constData(), 0) == 0;
     ::close(fd);
+    return removed;
+}
+
+bool velorinHeldFile::removeIfAbandoned(const QString &fileName)
+{
+    const int folder = folderOf(fileName);
+    if (folder < 0)
+        return false;
+    const bool removed = removeIfAbandoned(folder, QFile::encodeName(QFileInfo(fileName).fileName()));
+    ::close(folder);
     return removed;
 }

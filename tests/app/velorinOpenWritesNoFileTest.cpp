@@ -357,7 +357,9 @@ TEST_F(OpenWritesNoFile, RunQuestionNamesEachLookAlikeFileWhereItLands)
     EXPECT_EQ(lines.takeLast(), "Run it and write them?");
     QStringList shown;
     for (const QString &line : qAsConst(lines)) {
-        const QString path = unquoted(line);
+        // A file reached through a link has the link named after it.
+        const int note = line.indexOf("\" (");
+        const QString path = unquoted(note < 0 ? line : line.left(note + 1));
         EXPECT_FALSE(path.isEmpty()) << line.toStdString();
         shown << path;
     }
@@ -369,6 +371,10 @@ TEST_F(OpenWritesNoFile, RunQuestionNamesEachLookAlikeFileWhereItLands)
     std::sort(expected.begin(), expected.end());
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(lines.contains('"' + QDir(root).filePath("elsewhere/through_link.bin") + "\" (\""
+                               + docs.filePath("link") + "\" is a link of yours to \"" + QDir(root).filePath("elsewhere")
+                               + "\")"))
+        << lines.join('\n').toStdString();
     // No two lines look alike: the blank and the Cyrillic letter show.
     EXPECT_TRUE(lines.contains('"' + docs.filePath("vf.bin ") + '"'));
     EXPECT_TRUE(lines.contains('"' + docs.filePath("\\u{0475}f.bin") + '"'));
@@ -494,4 +500,46 @@ TEST_F(OpenWritesNoFile, HJBRunRefusesALinkPutInPlaceWhileItAsks)
     EXPECT_EQ(kept.readAll(), QByteArray("export PATH\n"));
     EXPECT_EQ(QDir(QDir(canonical()).filePath("docs")).entryList(QDir::Hidden | QDir::Files).filter(".run-"),
               QStringList());
+}
+
+// A project whose value-function file is a dangling link of the user's: the
+// HJB run's question names the file as the project names it, that it is a
+// link, whose and where it leads; Return takes No, and nothing is made at
+// either end of the link.
+TEST_F(OpenWritesNoFile, HJBRunAsksAboutALinkByTheNameTheProjectGives)
+{
+    const QString docs = QDir(canonical()).filePath("docs");
+    ASSERT_TRUE(QDir(docs).mkpath(".config/autostart"));
+    const QString file = docs + "/results.vf";
+    const QString target = docs + "/.config/autostart/velorin-vf.desktop";
+    ASSERT_TRUE(QFile::link(target, file));
+    const QString example = directory.filePath("docs/example.vmq");
+    ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), example));
+    ASSERT_NO_FATAL_FAILURE(writeNamingValueFunction(example, example, "results.vf"));
+    EXPECT_EQ(openProject(example), QStringList());
+    hjb->setWriteValueFunctionHJBFile(0);
+    auto *composer = window->findChild<velorinComposerTab *>();
+    ASSERT_TRUE(composer);
+    const QMap<QString, QByteArray> before = snapshot(directory.path());
+
+    QStringList asked;
+    QTimer returnKey;
+    QObject::connect(&returnKey, &QTimer::timeout, [&asked] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (box && box->isVisible()) {
+                asked << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+        }
+    });
+    returnKey.start(10);
+    EXPECT_FALSE(composer->runProcess(velorinComposerTab::HJBComposition, "HJB"));
+    returnKey.stop();
+    EXPECT_EQ(asked, QStringList("The value function file the project names \"" + file + "\" leads through a link: \""
+                                 + file + "\" is a link of yours to \"" + target + "\". Writing it would write \""
+                                 + target + "\". Write through the link?"));
+    EXPECT_EQ(snapshot(directory.path()), before);
+    EXPECT_FALSE(QFileInfo::exists(target));
 }

@@ -1,7 +1,7 @@
 // The files a run writes, as a user who is not root meets them (the tests
 // run as root in CI: each case runs in a forked child that becomes nobody):
 // what the user protected stays protected, a new file takes the umask, a
-// link is written through, a run killed mid-way leaves no fragment once its
+// link the user agreed to is written through, a run killed mid-way leaves no fragment once its
 // target is written again, a name that comes to stand for something else
 // after it was resolved is refused, and a second user who swaps the run's
 // temporary file gets nothing written outside it.
@@ -105,10 +105,12 @@ QByteArray readAll(int fd)
     }
 }
 
-// Grants name, resolved now, to run.
-bool grant(velorinRunFiles &run, const QString &folder, const QString &name, QString *error = nullptr)
+// Grants name, resolved now, to run; its links agreed to when accepted.
+bool grant(velorinRunFiles &run, const QString &folder, const QString &name, QString *error = nullptr,
+           bool accepted = false)
 {
-    return run.grant(velorinRunTarget::resolve(folder, name), error);
+    const velorinRunTarget target = velorinRunTarget::resolve(folder, name);
+    return run.grant(accepted ? target.withLinksAccepted() : target, error);
 }
 
 // Writes bytes whole into the run's file for name, as a writer does.
@@ -123,11 +125,12 @@ bool writeWhole(const velorinRunFiles &run, const QString &name, const QByteArra
 }
 
 // A run of granted files, each given its content: commit()'s replaced list.
-QStringList writeRun(const QString &folder, const QList<QPair<QString, QByteArray>> &files, QString *error)
+QStringList writeRun(const QString &folder, const QList<QPair<QString, QByteArray>> &files, QString *error,
+                     bool accepted = false)
 {
     velorinRunFiles run(folder);
     for (const auto &file : files) {
-        if (!grant(run, folder, file.first, error) || !writeWhole(run, file.first, file.second))
+        if (!grant(run, folder, file.first, error, accepted) || !writeWhole(run, file.first, file.second))
             return {};
     }
     return run.commit();
@@ -245,7 +248,7 @@ TEST_F(RunFilesAsUser, WhatTheUserProtectedStaysProtected)
     EXPECT_EQ(failures, QString());
 }
 
-TEST_F(RunFilesAsUser, ALinkIsWrittenThroughToTheFileItNames)
+TEST_F(RunFilesAsUser, ALinkTheUserAgreedToIsWrittenThroughToTheFileItNames)
 {
     const QString failures = asUser([this] {
         Findings found;
@@ -254,12 +257,19 @@ TEST_F(RunFilesAsUser, ALinkIsWrittenThroughToTheFileItNames)
         const QByteArray later = valueFunction(2.0);
         QString error;
 
-        // A link to a file: the file it names receives the results, the link stays.
+        // A link to a file: refused until the user agrees to it; then the file
+        // it names receives the results, the link stays.
         const QString real = here.filePath("real.vf");
         const QString link = here.filePath("link.vf");
         found.expect(writeBytes(real, earlier) && QFile::link(real, link), "set-up of the link");
         found.expect(velorinRunFiles::landing(folder, "link.vf") == real, "the link does not land on its file");
-        found.expect(writeRun(folder, {{"link.vf", later}}, &error) == QStringList(real),
+        found.expect(writeRun(folder, {{"link.vf", later}}, &error).isEmpty()
+                         && error == QStringLiteral("\"%1\" is a link of yours to \"%2\": nothing is written "
+                                                    "through a link you did not agree to")
+                                         .arg(link, real)
+                         && contents(real) == earlier,
+                     "a link not agreed to was written through: " + error);
+        found.expect(writeRun(folder, {{"link.vf", later}}, &error, true) == QStringList(real),
                      "no file was written: " + error);
         found.expect(contents(real) == later, "the linked file kept the old results");
         found.expect(QFileInfo(link).isSymLink() && QFileInfo(link).symLinkTarget() == real, "the link was replaced");
@@ -267,7 +277,7 @@ TEST_F(RunFilesAsUser, ALinkIsWrittenThroughToTheFileItNames)
         // A dangling link: the file it names is made.
         const QString missing = here.filePath("missing.vf");
         found.expect(QFile::link(missing, here.filePath("dangling.vf")), "set-up of the dangling link");
-        found.expect(writeRun(folder, {{"dangling.vf", later}}, &error) == QStringList(missing),
+        found.expect(writeRun(folder, {{"dangling.vf", later}}, &error, true) == QStringList(missing),
                      "the dangling link's file was not written: " + error);
         found.expect(contents(missing) == later && QFileInfo(here.filePath("dangling.vf")).isSymLink(),
                      "the dangling link's file");
@@ -277,7 +287,7 @@ TEST_F(RunFilesAsUser, ALinkIsWrittenThroughToTheFileItNames)
                      "set-up of the folder link");
         const QString landed = here.filePath("elsewhere/x.vf");
         found.expect(velorinRunFiles::landing(folder, "through/x.vf") == landed, "the folder link was not resolved");
-        found.expect(writeRun(folder, {{"through/x.vf", later}}, &error) == QStringList(landed),
+        found.expect(writeRun(folder, {{"through/x.vf", later}}, &error, true) == QStringList(landed),
                      "the file behind the folder link was not written: " + error);
 
         // A loop of links is no plain file: refused.
@@ -285,7 +295,7 @@ TEST_F(RunFilesAsUser, ALinkIsWrittenThroughToTheFileItNames)
                          && QFile::link(here.filePath("loopB"), here.filePath("loopA")),
                      "set-up of the loop");
         error.clear();
-        found.expect(writeRun(folder, {{"loopA", later}}, &error).isEmpty() && !error.isEmpty(), "a loop was granted");
+        found.expect(writeRun(folder, {{"loopA", later}}, &error, true).isEmpty() && !error.isEmpty(), "a loop was granted");
 
         // A file of two names: the name written gets the new file, the other
         // name keeps the earlier results.

@@ -4,7 +4,9 @@
 // in CI): each check runs in a forked child that becomes nobody, in a folder
 // given to that user. A check returns the lines it found wrong, empty when
 // all held; the child's XDG_DATA_HOME and TMPDIR are folders of its own, so
-// that what a check leaves in them can be seen.
+// that what a check leaves in them can be seen. A check may stop half-way
+// while the test process, as itself (root in CI: another user), changes
+// what the user meets.
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <vector>
 
 #include <ctime>
 
@@ -96,41 +99,72 @@ public:
         return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
 
+    // The user is also of group extra (a group of the user's other than
+    // their own) when the test runs as root.
+    void setExtraGroup(gid_t extra) { extraGroup = extra; }
+
     // Runs check in a forked child that is not root; gives the lines it
     // found wrong.
     QString run(const std::function<QString()> &check) const
     {
-        int out[2];
-        if (::pipe(out) != 0)
+        return run([&check](const std::function<bool()> &) { return check(); }, [] {});
+    }
+
+    // As run(check), check handed a step: calling it stops the child while
+    // the test process runs meanwhile; false when the test process did not
+    // answer.
+    QString run(const std::function<QString(const std::function<bool()> &step)> &check,
+                const std::function<void()> &meanwhile) const
+    {
+        int out[2], ask[2], answer[2];
+        if (::pipe(out) != 0 || ::pipe(ask) != 0 || ::pipe(answer) != 0)
             return QStringLiteral("no pipe");
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(out[0]);
+            ::close(ask[0]);
+            ::close(answer[1]);
             QString failure;
-            if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            const std::vector<gid_t> groups = extraGroup == gid_t(-1) ? std::vector<gid_t>() : std::vector<gid_t>{extraGroup};
+            if (::getuid() == 0
+                && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
                 failure = QStringLiteral("could not become nobody");
             ::setenv("XDG_DATA_HOME", QFile::encodeName(filePath("data")).constData(), 1);
             ::setenv("TMPDIR", QFile::encodeName(filePath("tmp")).constData(), 1);
+            const auto step = [&] {
+                char done = 0;
+                return ::write(ask[1], "s", 1) == 1 && ::read(answer[0], &done, 1) == 1;
+            };
             if (failure.isEmpty())
-                failure = check();
+                failure = check(step);
             const QByteArray bytes = failure.toUtf8();
             const ssize_t written = ::write(out[1], bytes.constData(), size_t(bytes.size()));
             ::_exit(written == bytes.size() ? 0 : 1);
         }
         ::close(out[1]);
-        const QByteArray answer = pid < 0 ? QByteArray("no child") : readAll(out[0]);
+        ::close(ask[1]);
+        ::close(answer[0]);
+        // The child asks for the step, or ends without it.
+        if (pid > 0 && readAll(ask[0], true).startsWith("s")) {
+            meanwhile();
+            if (::write(answer[1], "g", 1) != 1)
+                ::kill(pid, SIGKILL);
+        }
+        ::close(ask[0]);
+        ::close(answer[1]);
+        const QByteArray told = pid < 0 ? QByteArray("no child") : readAll(out[0]);
         ::close(out[0]);
         if (pid > 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        return QString::fromUtf8(answer);
+        return QString::fromUtf8(told);
     }
 
 private:
-    // Everything a pipe gives until its writer closes it, waiting at most
-    // two minutes; "(no answer)" after that.
-    static QByteArray readAll(int fd)
+    // Everything a pipe gives until its writer closes it, or its first byte
+    // when first, waiting at most two minutes; "(no answer)" after that.
+    static QByteArray readAll(int fd, bool first = false)
     {
         QByteArray out;
         const std::time_t deadline = std::time(nullptr) + 120;
@@ -144,6 +178,8 @@ private:
             if (n <= 0)
                 return out;
             out.append(buffer, int(n));
+            if (first)
+                return out;
         }
     }
 
@@ -153,6 +189,7 @@ private:
     bool valid = false;
     uid_t uid = 0;
     gid_t gid = 0;
+    gid_t extraGroup = gid_t(-1);
 };
 
 // Collects, in a check, what does not hold.

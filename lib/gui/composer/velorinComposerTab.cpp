@@ -425,14 +425,38 @@ qint64 linkCount(const QString &file)
 }
 
 // Whether the run may write file, a value-function file an opened project
-// named: a new file, wherever it lies, only when the user agrees (the HJB
-// page asks about an existing one that is no value-function file).
-bool acceptProjectFile(const velorinRunTarget &file)
+// named: its links agreed to (taken into *file), then a new file, wherever
+// it lies, only when the user agrees (the HJB page asks about an existing
+// one that is no value-function file).
+bool acceptProjectFile(velorinRunTarget *file)
 {
-    return file.exists()
-           || velorinTabForm::ask(QStringLiteral("The project names the value function file %1, which does not "
-                                                 "exist: the run would create it. Create it?")
-                                      .arg(velorinShownPath::quoted(file.landing())));
+    if (!velorinTabForm::acceptLinks(QStringLiteral("value function file the project names"), *file))
+        return false;
+    *file = file->withLinksAccepted();
+    if (file->exists())
+        return true;
+    const QString name = velorinShownPath::quoted(file->name());
+    return velorinTabForm::ask(
+        file->links().isEmpty()
+            ? QStringLiteral("The project names the value function file %1, which does not exist: the run would "
+                             "create it. Create it?")
+                  .arg(name)
+            : QStringLiteral("The project names the value function file %1, a link to %2, which does not exist: "
+                             "the run would create %2. Create it?")
+                  .arg(name, velorinShownPath::quoted(file->landing())));
+}
+
+// Whether a save may write path, the file as the user opened or chose it
+// (jnxWriteTarget::held()), named what: its links asked about, and the
+// user's agreement held for the save (velorinTabForm::acceptLinks()).
+bool acceptSaveLinks(const QString &what, const QString &path)
+{
+    const jnxWriteTarget target = jnxWriteTarget::held(path);
+    if (!velorinTabForm::acceptLinks(what, target))
+        return false;
+    if (!target.links().isEmpty())
+        jnxWriteTarget::remember(target.withLinksAccepted());
+    return true;
 }
 
 // Projects written by earlier versions hold the set nodes of the HJB
@@ -678,8 +702,8 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
 {
     // Only an HJB run writes a file: the one its form names.
     if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
-        const velorinRunTarget file = d->hjbTab->valueFunctionHJBTarget();
-        if (file.name() == d->projectValueFunctionFile && !acceptProjectFile(file))
+        velorinRunTarget file = d->hjbTab->valueFunctionHJBTarget();
+        if (file.name() == d->projectValueFunctionFile && !acceptProjectFile(&file))
             return false;
         QString error;
         if (!d->composer->allowWrites({file}, &error)) {
@@ -801,7 +825,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
 void velorinComposerTab::runComposition()
 {
     finishEdits();
-    const QList<velorinRunTarget> files = d->composer->filesToWrite();
+    QList<velorinRunTarget> files = d->composer->filesToWrite();
     if (files.isEmpty()) {
         d->composer->run();
         lockEditorWhileRunning();
@@ -820,14 +844,23 @@ void velorinComposerTab::runComposition()
                                      .arg(refused.join(QLatin1Char('\n'))));
         return;
     }
-    // The user sees every file the run would write, where it lands, and which
-    // of them hold something else than a value function, before any is
-    // touched.
-    QStringList lines;
+    // Nothing is written through a link the program never writes through.
     for (const velorinRunTarget &file : files) {
+        const QString refusal = file.refusal(velorinShownPath::quoted);
+        if (!refusal.isEmpty()) {
+            velorinTabForm::critical(QStringLiteral("The composition is not run: %1.").arg(refusal));
+            return;
+        }
+    }
+    // The user sees every file the run would write, the links on its way,
+    // where it lands, and which of them hold something else than a value
+    // function, before any is touched; agreeing takes their links.
+    QStringList lines;
+    for (velorinRunTarget &file : files) {
         const QString landing = file.landing();
         const bool other = file.exists() && !velorinValueFunctionFile::isValueFunctionFile(landing);
         lines << velorinShownPath::quoted(landing)
+                     + (file.links().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file.shownLinks()))
                      + (other ? QStringLiteral(" (not a value function file written by a run: it would be replaced)")
                               : QString())
                      + (linkCount(landing) > 1 ? QStringLiteral(" (its other names, hard links, keep the earlier file)")
@@ -838,6 +871,8 @@ void velorinComposerTab::runComposition()
                                             "them?")
                                  .arg(lines.join(QLatin1Char('\n')))))
         return;
+    for (velorinRunTarget &file : files)
+        file = file.withLinksAccepted();
     QString error;
     if (!d->composer->allowWrites(files, &error)) {
         velorinTabForm::critical(QStringLiteral("Unable to write %1").arg(error));
@@ -875,17 +910,26 @@ bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter:
             return false;
         }
     }
-    d->asideCancelled = false;
+    if (!acceptSaveLinks(kind == DataOnlyComposition ? QStringLiteral("project") : QStringLiteral("graphs data file"),
+                         path)) {
+        d->fileOutcome = FileCancelled;
+        return false;
+    }
+    // A failure past the point where Cancel was heeded is a failure.
     const bool saved = d->composer->saveDocument(d->record.document(), path, type);
-    d->fileOutcome = saved ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
+    d->fileOutcome = saved ? FileDone : d->composer->saveCancelled() ? FileCancelled : FileFailed;
     return saved;
 }
 
 bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
 {
-    d->asideCancelled = false;
+    if (!acceptSaveLinks(QStringLiteral("composition"), path)) {
+        d->fileOutcome = FileCancelled;
+        return false;
+    }
+    // A failure past the point where Cancel was heeded is a failure.
     const bool saved = d->composer->save(path, type);
-    d->fileOutcome = saved ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
+    d->fileOutcome = saved ? FileDone : d->composer->saveCancelled() ? FileCancelled : FileFailed;
     if (saved)
         d->composer->scene()->setModified(false);
     return saved;

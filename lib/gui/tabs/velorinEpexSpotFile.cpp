@@ -1,12 +1,12 @@
 #include "velorinEpexSpotFile.h"
 
 #include <jnxLineReader.h>
+#include <jnxWholeFile.h>
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -183,8 +183,8 @@ bool velorinEpexSpotFilePrivate::writeValues(const QString &fileName, const QStr
 {
     // Written whole beside the file, then put in its place: a reader never
     // meets a part of it.
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    jnxWholeFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) {
         QTextStream out(&file);
         out << values.size() << '\n';
         for (const QString &value : values)
@@ -193,11 +193,8 @@ bool velorinEpexSpotFilePrivate::writeValues(const QString &fileName, const QStr
         if (out.status() == QTextStream::Ok && file.commit())
             return true;
     }
-    // A name held by a folder opens as a file of no name's kind: say so.
-    const QFileInfo info(fileName);
-    const QString reason = info.isDir() ? QStringLiteral("a folder has its name") : file.errorString();
     if (error)
-        *error = reason;
+        *error = file.errorString();
     qDebug().noquote() << "Unable to write file" << fileName;
     return false;
 }

@@ -83,16 +83,20 @@ double hoursSinceEpoch(const QDate &date, const QTime &time)
     return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
 }
 
-// Whether a run may replace the file with its value function: a missing
-// one, one of a run, or another one (an empty one too: a file of the
-// user's) the user agrees to replace.
-bool replaceableValueFunctionFile(const velorinRunTarget &file)
+// Whether a run may replace the file with its value function: its links
+// agreed to (taken into *file), then a missing one, one of a run, or
+// another one (an empty one too: a file of the user's) the user agrees to
+// replace.
+bool replaceableValueFunctionFile(velorinRunTarget *file)
 {
-    if (!file.exists() || velorinValueFunctionFile::isValueFunctionFile(file.landing()))
+    if (!acceptLinks(QStringLiteral("value function file"), *file))
+        return false;
+    *file = file->withLinksAccepted();
+    if (!file->exists() || velorinValueFunctionFile::isValueFunctionFile(file->landing()))
         return true;
     return ask(QStringLiteral("The value function file %1 is not a value function file written by a run: the run "
                               "would overwrite it. Overwrite it?")
-                   .arg(QDir::toNativeSeparators(file.landing())));
+                   .arg(QDir::toNativeSeparators(file->landing())));
 }
 
 } // namespace
@@ -539,7 +543,7 @@ QString velorinHJBTab::valueFunctionHJBFileName() const
 
 velorinRunTarget velorinHJBTab::valueFunctionHJBTarget() const
 {
-    return d->askedValueFunctionFile.isNull() ? velorinRunTarget::resolve(QString(), d->valueFunctionPath)
+    return d->askedValueFunctionFile.isNull() ? velorinRunTarget::held(QString(), d->valueFunctionPath)
                                               : d->askedValueFunctionFile;
 }
 
@@ -547,6 +551,9 @@ void velorinHJBTab::setValueFunctionHJBFileName(const QString &path)
 {
     // The whole path, as the run writes it; shown where the file lands.
     d->valueFunctionPath = path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The file as it was chosen or opened: the run goes by it.
+    if (!path.isEmpty())
+        jnxWriteTarget::remember(velorinRunTarget::resolve(QString(), d->valueFunctionPath));
     d->valueFunctionButton->setPath(path.isEmpty() ? path : velorinRunFiles::landing(QString(), d->valueFunctionPath));
 }
 
@@ -701,11 +708,12 @@ void velorinHJBTab::onHJBRunClicked()
                                    "symmetric, so its solves may fail. Press OK to run with CG all the same, or "
                                    "Cancel to choose another solver.")))
         return;
-    // The file is resolved once, for the question and the run it starts.
-    const velorinRunTarget file = writeValueFunctionHJBFile() == 0
-                                      ? velorinRunTarget::resolve(QString(), d->valueFunctionPath)
-                                      : velorinRunTarget();
-    if (!file.isNull() && !replaceableValueFunctionFile(file))
+    // The file as it was chosen or opened, for the question and the run it
+    // starts.
+    velorinRunTarget file = writeValueFunctionHJBFile() == 0
+                                ? velorinRunTarget::held(QString(), d->valueFunctionPath)
+                                : velorinRunTarget();
+    if (!file.isNull() && !replaceableValueFunctionFile(&file))
         return;
     d->view->clear();
     d->askedValueFunctionFile = file;

@@ -4,6 +4,8 @@
 #include "velorinGroupBox.h"
 
 #include <jnxFile.h>
+#include <jnxWriteTarget.h>
+#include <velorinShownPath.h>
 #include <velorinWallClock.h>
 
 #include <QApplication>
@@ -101,6 +103,20 @@ bool ask(const QString &text)
 {
     return showMessage(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+bool acceptLinks(const QString &what, const jnxWriteTarget &target)
+{
+    const QString name = velorinShownPath::quoted(target.name());
+    const QString refusal = target.refusal(velorinShownPath::quoted);
+    if (!refusal.isEmpty())
+        return critical(QStringLiteral("Nothing was written to the %1 %2: %3.").arg(what, name, refusal));
+    if (target.links().isEmpty() || target.linksAccepted())
+        return true;
+    return ask(QStringLiteral("The %1 %2 leads through a link: %3. Writing it would write %4. Write through the "
+                              "link?")
+                   .arg(what, name, target.linkText(velorinShownPath::quoted),
+                        velorinShownPath::quoted(target.landing())));
 }
 
 QString helpText(const QString &page)

@@ -11,6 +11,7 @@ class QLineEdit;
 class QTimeEdit;
 class QWidget;
 class velorinGroupBox;
+class jnxWriteTarget;
 
 // Form helpers shared by the analysis tabs: boxes, rows, number fields and
 // the messages of a failed run check.
@@ -28,6 +29,14 @@ void inform(const QString &text);
 bool confirm(const QString &text);
 // A question box titled "Velorin", with Yes and No, No the default; true when the user chose Yes.
 bool ask(const QString &text);
+// Whether a write may go to target, the file named what (such as "value
+// function file") the user gave or opened: true when its name leads through
+// no link or the user already agreed to its links; false, with a critical
+// box saying why, when it leads through a link that is never written
+// through; else asks (No the default) naming the name given, each link on
+// its way, whose it is and where it leads, and the file that would be
+// written.
+bool acceptLinks(const QString &what, const jnxWriteTarget &target);
 
 // The help page ":velorinGui/doc/<page>".
 QString helpText(const QString &page);

@@ -284,6 +284,7 @@ bool jnxComposerWriter::toText(const jnxComposerSceneNodeComposite *composite, Q
 bool jnxComposerWriter::write(const QString &fileName, Type type)
 {
     m_errorString.clear();
+    m_stopped = false;
     jnxWholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return fail(fileName, file.errorString());
@@ -293,8 +294,10 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
                                 m_stop);
     if (m_progress && m_scene && m_scene->root())
         out.setProgress(expectedWork(m_scene->root()), m_progress);
-    if (!writeDocument(m_scene ? m_scene->root() : nullptr, out))
+    if (!writeDocument(m_scene ? m_scene->root() : nullptr, out)) {
+        m_stopped = m_stop && m_stop->load();
         return fail(fileName, file.discard(out.reason()));
+    }
     if (!file.commit())
         return fail(fileName, file.errorString());
     return true;
@@ -303,6 +306,11 @@ bool jnxComposerWriter::write(const QString &fileName, Type type)
 QString jnxComposerWriter::errorString() const
 {
     return m_errorString;
+}
+
+bool jnxComposerWriter::stopped() const
+{
+    return m_stopped;
 }
 
 bool jnxComposerWriter::fail(const QString &fileName, const QString &reason)

@@ -58,6 +58,9 @@ public:
     // Why the last write() failed (which of the file and its folder refuses
     // it, else the system's reason); empty after a write that succeeded.
     QString errorString() const;
+    // Whether the last write() ended on the stop flag, before the file was
+    // touched; a failure after that point (the commit) is no stop.
+    bool stopped() const;
     // The document text of a composite's contents (the root when null); a
     // null text, with why in reason, when it would not read back (see
     // write()), never part of it.
@@ -77,4 +80,5 @@ private:
     const std::atomic<bool> *m_stop = nullptr;
     std::atomic<int> *m_progress = nullptr;
     QString m_errorString;
+    bool m_stopped = false;
 };

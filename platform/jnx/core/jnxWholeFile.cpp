@@ -1,9 +1,11 @@
 #include "jnxWholeFile.h"
 
+#include "jnxReplaceFile.h"
+#include "jnxWriteTarget.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <memory>
@@ -59,22 +61,10 @@ bool writeAt(int fd, const char *bytes, qint64 size, qint64 offset)
     return true;
 }
 
-// Whether folder refuses a new file, as it refuses one made there now.
-bool refusesNewFiles(const QString &folder)
+// Whether the entry name of folder opens for writing; it is not changed.
+bool mayBeWritten(int folder, const QByteArray &name)
 {
-    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.jnxWholeFile.XXXXXX"));
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno == EACCES || errno == EPERM;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return false;
-}
-
-// Whether the file opens for writing; it is not changed.
-bool mayBeWritten(const QString &fileName)
-{
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -133,16 +123,40 @@ public:
     // The target written in place from the staged bytes, the earlier content
     // kept aside until the new one is whole.
     bool commitInPlace(jnxWholeFile *q);
+    // The temporary file put in the target's place.
+    bool commitBeside(jnxWholeFile *q);
     QString whatItHolds(const QString &note) const;
+    // The descriptor the bytes go to; -1 when none.
+    int output() const { return staging ? staging->fd : fd; }
+    // Removes the temporary file, if it is still there, and lets the folder go.
+    void release();
 
     QString fileName;
-    // The target after its links, written in place.
-    QString resolved;
-    std::unique_ptr<QSaveFile> beside;
+    jnxWriteTarget target;
+    // The open folder of the target and the target's name in it.
+    int folder = -1;
+    QByteArray base;
+    // The temporary file beside the target, and its name.
+    int fd = -1;
+    QByteArray temporary;
     std::unique_ptr<jnxStagedFile> staging;
     bool failed = false;
     bool done = false;
 };
+
+void jnxWholeFilePrivate::release()
+{
+    if (!temporary.isEmpty())
+        jnxReplaceFile::removeIfStill(fd, folder, temporary);
+    temporary.clear();
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    if (folder >= 0)
+        ::close(folder);
+    folder = -1;
+    staging.reset();
+}
 
 bool jnxWholeFilePrivate::fail(jnxWholeFile *q, const QString &why)
 {
@@ -183,9 +197,16 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
     if (::fstat(staging->fd, &status) != 0)
         return fail(q, systemError(errno) + whatItHolds(untouched));
     const qint64 size = status.st_size;
-    const int fd = ::open(QFile::encodeName(resolved).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // The file resolved, opened in the folder held, links not followed.
+    const QString changed = target.changed(folder, QFile::decodeName(base), true);
+    if (!changed.isEmpty())
+        return fail(q, changed + whatItHolds(untouched));
+    struct stat entry;
+    const int fd = ::fstatat(folder, base.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0
+        ? ::openat(folder, base.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+        : -1;
     if (fd < 0)
-        return fail(q, refusal(resolved, systemError(errno)) + whatItHolds(untouched));
+        return fail(q, refusal(target.landing(), systemError(errno)) + whatItHolds(untouched));
     struct Closer
     {
         int fd;
@@ -193,11 +214,13 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
     } closer{fd};
     if (::fstat(fd, &status) != 0)
         return fail(q, systemError(errno) + whatItHolds(untouched));
+    if (status.st_dev != entry.st_dev || status.st_ino != entry.st_ino)
+        return fail(q, QStringLiteral("another file took its name") + whatItHolds(untouched));
     const qint64 earlierSize = status.st_size;
 
     // The earlier content, kept where the program may write.
     jnxStagedFile kept;
-    if (!kept.create(QFileInfo(resolved).fileName() + QStringLiteral(".earlier")))
+    if (!kept.create(QFile::decodeName(base) + QStringLiteral(".earlier")))
         return fail(q, QStringLiteral("no copy of its earlier content could be kept") + whatItHolds(untouched));
     if (!copy(fd, kept.fd, earlierSize) || ::fsync(kept.fd) != 0)
         return fail(q, QStringLiteral("no copy of its earlier content could be kept: %1").arg(systemError(errno))
@@ -235,13 +258,31 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
                                          .arg(kept.path)));
 }
 
+bool jnxWholeFilePrivate::commitBeside(jnxWholeFile *q)
+{
+    const QString changed = target.changed(folder, QFile::decodeName(base), true);
+    if (!changed.isEmpty())
+        return fail(q, changed + QStringLiteral("; the file was left as it was"));
+    if (!jnxReplaceFile::putInPlace(fd, folder, temporary, base))
+        return fail(q, refusal(target.landing(), systemError(errno)));
+    temporary.clear();
+    return true;
+}
+
 jnxWholeFile::jnxWholeFile(const QString &fileName) : d(new jnxWholeFilePrivate)
 {
     d->fileName = fileName;
 }
 
+jnxWholeFile::jnxWholeFile(const jnxWriteTarget &target) : d(new jnxWholeFilePrivate)
+{
+    d->fileName = target.name();
+    d->target = target;
+}
+
 jnxWholeFile::~jnxWholeFile()
 {
+    d->release();
     delete d;
 }
 
@@ -257,37 +298,59 @@ bool jnxWholeFile::inPlace() const
 
 bool jnxWholeFile::open(OpenMode mode)
 {
-    if (isOpen() || d->beside || d->staging || !(mode & WriteOnly) || (mode & ReadOnly) || (mode & Append)) {
+    if (isOpen() || d->done || d->output() >= 0 || !(mode & WriteOnly) || (mode & ReadOnly) || (mode & Append)) {
         setErrorString(QStringLiteral("the file is opened once, for writing"));
         return false;
     }
-    auto beside = std::make_unique<QSaveFile>(d->fileName);
-    if (beside->open(WriteOnly)) {
-        d->beside = std::move(beside);
-        return QIODevice::open(mode | Unbuffered);
+    if (d->target.isNull())
+        d->target = jnxWriteTarget::held(d->fileName);
+    const jnxWriteTarget &target = d->target;
+    QString refused = target.refusal();
+    if (refused.isEmpty() && !target.links().isEmpty() && !target.linksAccepted())
+        refused = target.linkText() + QStringLiteral(": nothing is written through a link you did not agree to");
+    if (!refused.isEmpty()) {
+        setErrorString(refused + QStringLiteral("; the file was left as it was"));
+        return false;
     }
+    const QString landing = target.landing();
+    d->base = QFile::encodeName(QFileInfo(landing).fileName());
+    d->folder = ::open(QFile::encodeName(QFileInfo(landing).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    refused = d->folder < 0 ? refusal(landing, systemError(errno)) : target.changed(d->folder, QFile::decodeName(d->base), true);
+    struct stat entry;
+    const bool exists =
+        refused.isEmpty() && ::fstatat(d->folder, d->base.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && !S_ISREG(entry.st_mode))
+        refused = S_ISDIR(entry.st_mode) ? QStringLiteral("a folder has its name") : QStringLiteral("it is no plain file");
+    if (!refused.isEmpty()) {
+        d->release();
+        setErrorString(refused);
+        return false;
+    }
+    d->fd = jnxReplaceFile::create(d->folder, QStringLiteral(".") + QFile::decodeName(d->base) + QLatin1Char('.'),
+                                   exists ? 0600 : 0666, &d->temporary);
+    if (d->fd >= 0)
+        return QIODevice::open(mode | Unbuffered);
     // A folder that takes no new file, round a file that may be written.
-    const QString resolved = QFileInfo(d->fileName).canonicalFilePath();
-    const QFileInfo target(resolved);
-    if (resolved.isEmpty() || !target.isFile() || !refusesNewFiles(target.absolutePath())
-        || !mayBeWritten(resolved)) {
-        setErrorString(refusal(d->fileName, beside->errorString()));
+    const int error = errno;
+    if (!exists || (error != EACCES && error != EPERM) || !mayBeWritten(d->folder, d->base)) {
+        d->release();
+        setErrorString(refusal(landing, systemError(error)));
         return false;
     }
     auto staging = std::make_unique<jnxStagedFile>();
-    if (!staging->create(target.fileName())) {
+    if (!staging->create(QFile::decodeName(d->base))) {
+        d->release();
         setErrorString(QStringLiteral("its folder takes no new file, and no copy to write it in place from could "
                                       "be made; the file was left as it was"));
         return false;
     }
     d->staging = std::move(staging);
-    d->resolved = resolved;
     return QIODevice::open(mode | Unbuffered);
 }
 
 bool jnxWholeFile::commit()
 {
-    if (d->done || (!d->beside && !d->staging))
+    if (d->done || d->output() < 0)
         return d->fail(this, QStringLiteral("the file is not open for writing"));
     d->done = true;
     QIODevice::close();
@@ -295,16 +358,12 @@ bool jnxWholeFile::commit()
     if (d->failed) {
         // Why the write failed is already told.
         setErrorString(errorString() + d->whatItHolds(QStringLiteral("the file was left as it was")));
-    } else if (d->beside) {
-        // The flush reports the error of the last buffered bytes, which a
-        // commit would not see.
-        committed = (d->beside->flush() && d->beside->commit())
-            || d->fail(this, refusal(d->fileName, d->beside->errorString()));
     } else {
-        committed = d->commitInPlace(this);
+        committed = d->staging ? d->commitInPlace(this) : d->commitBeside(this);
     }
-    d->beside.reset();
-    d->staging.reset();
+    d->release();
+    if (committed)
+        jnxWriteTarget::rememberWritten(d->target);
     return committed;
 }
 
@@ -313,8 +372,7 @@ QString jnxWholeFile::discard(const QString &why)
     const QString told = (d->failed ? errorString() : why) + d->whatItHolds(QStringLiteral("the file was left as it was"));
     d->done = true;
     QIODevice::close();
-    d->beside.reset();
-    d->staging.reset();
+    d->release();
     d->failed = true;
     setErrorString(told);
     return told;
@@ -332,17 +390,13 @@ bool jnxWholeFile::isSequential() const
 
 bool jnxWholeFile::seek(qint64 pos)
 {
-    if (d->beside && !d->beside->seek(pos))
-        return d->fail(this, d->beside->errorString());
     return QIODevice::seek(pos);
 }
 
 qint64 jnxWholeFile::size() const
 {
-    if (d->beside)
-        return d->beside->size();
     struct stat status;
-    return d->staging && ::fstat(d->staging->fd, &status) == 0 ? qint64(status.st_size) : 0;
+    return d->output() >= 0 && ::fstat(d->output(), &status) == 0 ? qint64(status.st_size) : 0;
 }
 
 qint64 jnxWholeFile::readData(char *, qint64)
@@ -352,25 +406,12 @@ qint64 jnxWholeFile::readData(char *, qint64)
 
 qint64 jnxWholeFile::writeData(const char *data, qint64 size)
 {
-    if (d->failed || (!d->beside && !d->staging))
+    if (d->failed || d->output() < 0)
         return -1;
-    if (d->staging) {
-        // The staged copy is written where the device stands.
-        if (!writeAt(d->staging->fd, data, size, pos())) {
-            d->fail(this, systemError(errno));
-            return -1;
-        }
-        return size;
-    }
-    // A short write (the disk full) sets no error: the next one, which then
-    // fails, gives the reason.
-    for (qint64 done = 0; done < size;) {
-        const qint64 written = d->beside->write(data + done, size - done);
-        if (written <= 0) {
-            d->fail(this, d->beside->errorString());
-            return -1;
-        }
-        done += written;
+    // Written where the device stands.
+    if (!writeAt(d->output(), data, size, pos())) {
+        d->fail(this, systemError(errno));
+        return -1;
     }
     return size;
 }

@@ -4,14 +4,21 @@
 #include <QString>
 
 class jnxWholeFilePrivate;
+class jnxWriteTarget;
 
 // A file written whole or left as it was. The bytes go to a temporary file
-// beside the target, which takes its place on commit(). In a folder that
-// takes no new file, a target that may be written is written in place: the
-// bytes are staged in the user's data folder (else the temporary folder),
-// and commit() then copies the target's earlier content there, takes the
-// room the new content needs, and only then overwrites the target, putting
-// the earlier content back when that fails. Nothing touches the target
+// made beside the target in its folder, held open, which takes its place on
+// commit() by the policy of jnxReplaceFile. The target is the one resolved
+// when the user opened or chose it (jnxWriteTarget::held()), which a commit
+// moves to the file it wrote, else the name resolved at open(): then and at
+// commit() the name must still stand for it, or for nothing, links not
+// followed; a link the user did not agree to, or one the program never
+// writes through, is refused. In a folder that takes no new file, a target
+// that may be written is written in place: the bytes are staged in the
+// user's data folder (else the temporary folder), and commit() then copies
+// the target's earlier content there, takes the room the new content needs,
+// and only then overwrites the target, putting the earlier content back
+// when that fails. Nothing touches the target
 // before commit(), which a stop flag cannot interrupt; a file destroyed or
 // discarded without it leaves the target as it was.
 //
@@ -22,7 +29,9 @@ class jnxWholeFilePrivate;
 class jnxWholeFile : public QIODevice
 {
 public:
+    // The target held for fileName (jnxWriteTarget::held()), taken at open().
     explicit jnxWholeFile(const QString &fileName);
+    explicit jnxWholeFile(const jnxWriteTarget &target);
     ~jnxWholeFile() override;
 
     jnxWholeFile(const jnxWholeFile &) = delete;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include <sys/types.h>
+
+class jnxWriteTargetPrivate;
+
+// A file the program is to write, resolved once, when the user chose or
+// opened it: the name given, the links it leads through (each with its owner
+// and what it holds), where it lands, and what lay there then, by identity
+// (device and inode) of each link, of the file and of its folder. The write
+// goes by this one resolution, links not followed: a name that later stands
+// for something else is refused, never followed.
+//
+// The program never writes through a link another user owns in a folder
+// others may write, kept by its sticky bit, unless the folder is that user's
+// (the rule the system applies when it follows links in such folders),
+// whoever named the file. Another link is written through only once the user
+// agreed to it (withLinksAccepted()).
+class jnxWriteTarget
+{
+public:
+    // A link on the way from the name to where it lands.
+    struct Link
+    {
+        // Where it lies, the folders before it resolved.
+        QString path;
+        // What it holds, as it holds it.
+        QString leadsTo;
+        uid_t owner = 0;
+        // Another user's, in a sticky folder others may write that is not theirs.
+        bool foreign = false;
+    };
+
+    // A null target: nothing resolved.
+    jnxWriteTarget();
+
+    // Resolves name now, a relative name taken against the current folder.
+    static jnxWriteTarget resolve(const QString &name);
+    // Holds target as the file the user opened or chose under its name:
+    // every later write of that name goes by it. Any thread.
+    static void remember(const jnxWriteTarget &target);
+    // When a target is held for the name of written, a file the program
+    // just put there, holds what now lies under it instead, the user's
+    // agreement to its links kept while it lands where written did.
+    static void rememberWritten(const jnxWriteTarget &written);
+    // The target held for name, else name resolved now.
+    static jnxWriteTarget held(const QString &name);
+
+    bool isNull() const;
+    // The absolute, cleaned name, as it was given.
+    QString name() const;
+    // Where it lands: every link on the way followed.
+    QString landing() const;
+    // Whether something lay at landing() when it was resolved.
+    bool exists() const;
+    // The links followed from name() to landing(), in order.
+    QList<Link> links() const;
+
+    // Why nothing may be written through it whatever the user says (a link
+    // another user owns in a sticky folder, a loop of links), paths given as
+    // in linkText(); empty when there is no such reason.
+    QString refusal(const std::function<QString(const QString &)> &quote = {}) const;
+    // The links in words, "P is a link of U's to T" joined by "; ", each
+    // path given by quote (in double quotes by default); empty without links.
+    QString linkText(const std::function<QString(const QString &)> &quote = {}) const;
+    // Whether the user agreed to write through its links.
+    bool linksAccepted() const;
+    jnxWriteTarget withLinksAccepted() const;
+
+    // Why the entry named fileName in the open folder folderHandle, or a link
+    // on the way to it, is not what was resolved: another folder, a link put
+    // in the file's place, another file, the file gone (unless goneIsSame:
+    // nothing lies there to write through), a link changed. Empty when it is
+    // the same; links are not followed.
+    QString changed(int folderHandle, const QString &fileName, bool goneIsSame = false) const;
+    // As changed(), for the folder: empty when folderHandle is the open
+    // folder of landing() as it was resolved, and its path still leads there.
+    QString folderChanged(int folderHandle) const;
+
+private:
+    std::shared_ptr<const jnxWriteTargetPrivate> d;
+};
