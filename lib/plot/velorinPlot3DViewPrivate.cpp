@@ -10,6 +10,7 @@
 
 #include <GL/glu.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGLContext>
@@ -105,6 +106,14 @@ void velorinPlot3DViewPrivate::warmUpOnceShown()
 {
     if (warmedUp || !hasValidContext())
         return;
+    // Not while a read, a save or a run shows its dialog (the program opening
+    // a file named on its command line): the window thread turns to the
+    // dialog's events then, which the warm-up would hold up.
+    if (QApplication::activeModalWidget()) {
+        const int busyRetryMs = 250;
+        QTimer::singleShot(busyRetryMs, this, [this] { warmUpOnceShown(); });
+        return;
+    }
     // A holder never shows: its plot warms up as it did alone.
     QWidget *top = window();
     const bool shown = top->windowHandle() && top->windowHandle()->isExposed();

@@ -546,9 +546,9 @@ qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 si
     // A text begun here is kept at its size, as the stream reader's would
     // be; one that goes on in the next bytes grows as it comes.
     if (takingText) {
-        taken.back().text.append(QLatin1String(bytes, int(apart)));
+        taken.back().text.append(bytes, int(apart));
     } else {
-        taken.push_back({handedBefore + text.size(), QString::fromLatin1(bytes, int(apart)), 0, 0});
+        taken.push_back({handedBefore + text.size(), QByteArray(bytes, int(apart)), 0, 0});
         takenAtColumn = streamColumn;
         takingText = true;
     }

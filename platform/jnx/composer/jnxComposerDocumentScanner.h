@@ -51,15 +51,15 @@ class jnxComposerDocumentScanner
 {
 public:
     // The plain text at the start of an element's text, kept out of the
-    // characters handed on: it belongs where the stream reader has read
-    // at characters of them (not counting a byte-order mark, which it
-    // drops), and holds lines line feeds. On the stream reader's line at
-    // that point, a column of the document lies columns past the stream
-    // reader's.
+    // characters handed on, as its bytes (ASCII): it belongs where the
+    // stream reader has read at characters of them (not counting a
+    // byte-order mark, which it drops), and holds lines line feeds. On the
+    // stream reader's line at that point, a column of the document lies
+    // columns past the stream reader's.
     struct TakenText
     {
         qint64 at;
-        QString text;
+        QByteArray text;
         qint64 lines;
         qint64 columns;
     };

@@ -10,7 +10,9 @@ class jnxComposerNodeFilePrivate
 {
 public:
     QString value{};
+    // The content, held as ASCII bytes when given so.
     QString content;
+    QByteArray asciiContent;
     bool hasContent = false;
     // The content was taken by capture(), not given.
     bool captured = false;
@@ -28,9 +30,10 @@ jnxComposerNodeFile::~jnxComposerNodeFile()
     // freed on the window thread, the content on the thread that frees
     // values aside.
     const int freedAside = 1 << 16;
-    if (d->content.size() >= freedAside) {
-        d->value = QString();
+    if (d->content.size() >= freedAside || d->asciiContent.size() >= freedAside) {
+        jnxReleaseAside::release(d->value);
         jnxReleaseAside::release(d->content);
+        jnxReleaseAside::release(d->asciiContent);
     }
     delete d;
 }
@@ -52,7 +55,7 @@ QString jnxComposerNodeFile::outputLabelHint(int port) const
 
 void jnxComposerNodeFile::run()
 {
-    d->value = d->hasContent ? d->content : value();
+    d->value = d->hasContent ? content() : value();
     d->emitter.setData(&d->value);
 }
 
@@ -90,7 +93,17 @@ void jnxComposerNodeFile::recapture()
 
 QString jnxComposerNodeFile::content() const
 {
-    return d->content;
+    return d->asciiContent.isNull() ? d->content : QString::fromLatin1(d->asciiContent);
+}
+
+QByteArray jnxComposerNodeFile::asciiContent() const
+{
+    return d->asciiContent;
+}
+
+bool jnxComposerNodeFile::emitsContent(const QString *value) const
+{
+    return d->hasContent && value == &d->value;
 }
 
 bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray &)> &write) const
@@ -110,6 +123,15 @@ bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray
         return true;
     // In pieces: a long content costs no whole copy of itself.
     constexpr int pieceSize = 1 << 16;
+    const QByteArray &ascii = d->asciiContent;
+    if (!ascii.isNull()) {
+        if (ascii.isEmpty())
+            return write(QByteArray());
+        for (int at = 0; at < ascii.size(); at += pieceSize)
+            if (!write(ascii.mid(at, pieceSize)))
+                return false;
+        return true;
+    }
     const QString &content = d->content;
     if (content.isEmpty())
         return write(QByteArray());
@@ -129,12 +151,21 @@ qint64 jnxComposerNodeFile::contentSizeHint() const
         if (hint > 0)
             return hint;
     }
-    return d->hasContent ? d->content.size() : 0;
+    return d->hasContent ? qMax(d->content.size(), d->asciiContent.size()) : 0;
 }
 
 void jnxComposerNodeFile::setContent(const QString &content)
 {
     d->content = content;
+    d->asciiContent = QByteArray();
+    d->hasContent = true;
+    d->captured = false;
+}
+
+void jnxComposerNodeFile::setContent(const QByteArray &ascii)
+{
+    d->content = QString();
+    d->asciiContent = ascii;
     d->hasContent = true;
     d->captured = false;
 }
@@ -142,6 +173,7 @@ void jnxComposerNodeFile::setContent(const QString &content)
 void jnxComposerNodeFile::clearContent()
 {
     d->content.clear();
+    d->asciiContent = QByteArray();
     d->hasContent = false;
     d->captured = false;
 }

@@ -42,6 +42,13 @@ public:
     // its view's hint when it has one, else the size of the carried content.
     qint64 contentSizeHint() const;
     void setContent(const QString &content);
+    // Content of ASCII text given as its bytes, kept as they are.
+    void setContent(const QByteArray &ascii);
+    // The content as the bytes of ASCII text when it was given so; null
+    // otherwise.
+    QByteArray asciiContent() const;
+    // Whether value is the text run() emitted, and that text the content.
+    bool emitsContent(const QString *value) const;
     // Drops the carried content: run() emits the name again.
     void clearContent();
     bool hasContent() const;

@@ -364,7 +364,10 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(int e)
         node->setValues(values);
         if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node)) {
             const int content = tree->firstChild(e, Tree::Content);
-            if (content != Tree::none)
+            const QByteArray ascii = content == Tree::none ? QByteArray() : tree->asciiText(content);
+            if (!ascii.isNull())
+                file->setContent(ascii);
+            else if (content != Tree::none)
                 file->setContent(tree->text(content));
             else if (capturesFiles)
                 file->capture();

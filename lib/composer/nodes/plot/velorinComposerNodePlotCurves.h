@@ -30,6 +30,8 @@ public:
     bool open(const QString &text);
     bool readFile(const QString &fileName);
     bool readContent(const QString &content);
+    // The inline form in UTF-8.
+    bool readContent(const QByteArray &content);
 
 private:
     velorinComposerNodePlotCurvesPrivate *d;
