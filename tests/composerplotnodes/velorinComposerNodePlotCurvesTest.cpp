@@ -43,8 +43,8 @@ struct CurvesOfText
     {
         if (given == AsFileContent) {
             fileNode.setContent(text.toLatin1());
-            fileNode.run();
             link(node, 0, fileNode, 0);
+            fileNode.run();
         } else {
             link(node, 0, file);
         }

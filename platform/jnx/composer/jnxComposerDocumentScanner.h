@@ -79,6 +79,10 @@ public:
     // text (those of a sequence cut by the end of the bytes come with the
     // next ones).
     bool scan(const char *bytes, qint64 size, QString &text);
+    // The bytes of the whole document, when known: a text taken apart that
+    // goes on past the bytes of one scan() is given room for the rest of
+    // them at once.
+    void setExpectedSize(qint64 bytes);
     // Whether scan() of bytes takes texts apart (it does not at first). Told
     // not to, it ends the text it is taking there and drops the texts not
     // yet taken out.

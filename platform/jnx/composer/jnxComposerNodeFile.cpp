@@ -6,6 +6,8 @@
 #include "jnxReleaseAside.h"
 #include "jnxXml.h"
 
+#include <algorithm>
+
 class jnxComposerNodeFilePrivate
 {
 public:
@@ -55,7 +57,15 @@ QString jnxComposerNodeFile::outputLabelHint(int port) const
 
 void jnxComposerNodeFile::run()
 {
-    d->value = d->hasContent ? content() : value();
+    // A content kept as bytes becomes characters only for a receiver that
+    // reads characters: those of many megabytes cost their time and memory.
+    const auto readsBytes = [](const jnxComposerTransmitter *receiver) {
+        return receiver->parentNode() && receiver->parentNode()->readsAsciiContent(receiver);
+    };
+    const QList<jnxComposerTransmitter *> receivers = d->emitter.receivers();
+    const bool bytesOnly = !d->asciiContent.isNull() && !receivers.isEmpty()
+        && std::all_of(receivers.begin(), receivers.end(), readsBytes);
+    d->value = !d->hasContent ? value() : bytesOnly ? QString() : content();
     d->emitter.setData(&d->value);
 }
 
@@ -94,6 +104,11 @@ void jnxComposerNodeFile::recapture()
 QString jnxComposerNodeFile::content() const
 {
     return d->asciiContent.isNull() ? d->content : QString::fromLatin1(d->asciiContent);
+}
+
+int jnxComposerNodeFile::contentSize() const
+{
+    return d->asciiContent.isNull() ? d->content.size() : d->asciiContent.size();
 }
 
 QByteArray jnxComposerNodeFile::asciiContent() const
@@ -151,7 +166,7 @@ qint64 jnxComposerNodeFile::contentSizeHint() const
         if (hint > 0)
             return hint;
     }
-    return d->hasContent ? qMax(d->content.size(), d->asciiContent.size()) : 0;
+    return d->hasContent ? contentSize() : 0;
 }
 
 void jnxComposerNodeFile::setContent(const QString &content)

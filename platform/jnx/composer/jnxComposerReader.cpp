@@ -820,6 +820,7 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
                                .arg(inflater.announcedSize())
                                .arg(tooLarge));
         qint64 inflated = 0;
+        scanner.setExpectedSize(inflater.announcedSize());
         return d->readStream(
             stream,
             [&inflater, &advance, &inflated](QByteArray &piece, QString &reason) {
@@ -840,6 +841,7 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     // grows while it is read is held to the same bound.
     qint64 read = 0;
     const qint64 fileSize = file.size();
+    scanner.setExpectedSize(fileSize);
     return d->readStream(
         stream,
         [&](QByteArray &piece, QString &reason) {

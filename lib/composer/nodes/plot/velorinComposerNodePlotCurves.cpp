@@ -308,6 +308,11 @@ QString velorinComposerNodePlotCurves::outputLabelHint(int port) const
     return velorinComposerNodeCommon::label(port, {"Curves"}, jnxComposerNodeLeaf::outputLabelHint(port));
 }
 
+bool velorinComposerNodePlotCurves::readsAsciiContent(const jnxComposerTransmitter *input) const
+{
+    return input == &d->file;
+}
+
 void velorinComposerNodePlotCurves::run()
 {
     using C = velorinComposerNodeCommon;
