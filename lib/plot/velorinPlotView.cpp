@@ -330,7 +330,9 @@ bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)>
 {
     if (!plotExists())
         return true;
-    constexpr int samplesPerPiece = 1 << 14;
+    // Pieces of about a hundred kilobytes: work enough for a thread, little
+    // memory for those made ahead.
+    constexpr int samplesPerPiece = 1 << 12;
     jnxOrderedPieces pieces(write);
     for (const velorinPlotCurve *curve : qAsConst(d->curves)) {
         const int size = curve->dataSize();

@@ -1130,6 +1130,13 @@ TEST_F(Document, KeepsAPlainTextAsItsBytesUntilOtherTextFollows)
     EXPECT_TRUE(characters->asciiContent().isNull());
     EXPECT_EQ(characters->content(), QStringLiteral("1\n0 1&"));
     EXPECT_EQ(writer.toString(), document);
+    // Run, the node emits the content as text to a receiver that reads text.
+    auto *running = static_cast<jnxComposerNodeFile *>(child(0)->wrapee());
+    jnxComposerTransmitterReceiver<QString> receiver;
+    ASSERT_TRUE(receiver.connect(running->emitters().value(0)));
+    running->run();
+    ASSERT_NE(receiver.data(), nullptr);
+    EXPECT_EQ(*receiver.data(), QString::fromLatin1(plain));
 }
 
 // A long attribute value (a title of a mebibyte) is handed out as it is
