@@ -629,8 +629,12 @@ void velorinMainWindow::openProject()
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDirectory(QDir::currentPath());
-    // Asked already: the choice is opened without a second question.
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &name) { d->open(name); });
+    // Asked already: the choice is opened without a second question, once
+    // the dialog has left the screen (the open's progress and messages do
+    // not show over it).
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &name) {
+        QMetaObject::invokeMethod(this, [this, name] { d->open(name); }, Qt::QueuedConnection);
+    });
     dialog->open();
 }
 

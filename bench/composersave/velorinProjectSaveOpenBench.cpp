@@ -2,22 +2,30 @@
 // three plants and their control path) saved and opened in both forms
 // through the window's own slots, as the user's Save and Open run them
 // (velorinMainWindow::saveProject, velorinMainWindow::openProject with the
-// file chosen), each beside its plain reference measured in the same run:
+// file chosen), each beside its plain reference measured in the same run,
+// the best of several runs of it:
 // - a save against every curve sample turned to text by std::to_chars, in
-//   the shortest form that reads back to it, and written (or compressed,
-//   for the binary form);
+//   the shortest form that reads back to it, written (or compressed at the
+//   default level, for the binary form) to a file beside the target, that
+//   file's data synchronized (fdatasync) and renamed over the target: the
+//   durable floor of the program's whole-file save;
 // - an open against the text the save's reference wrote read back (inflated,
 //   for the binary form) and every number of it converted by
 //   std::from_chars.
-// Targets: ratio at most 3 for an open and 1.5 for a save, stall_ms at most
-// 50. Counters: s and reference_s, ratio, added_MB (the peak resident size
-// above the size before), file_MB and stall_ms, the longest gap between the
-// beats of a 10 ms timer on the window's thread while the slot runs and for
-// half a second after it returned, and bar_lead_pct, how far the bar of a
-// progress dialog ("Saving", "Reading", "Graphs") ran ahead of the share of
-// the dialog's time gone (target: small, the bar going with the work). Run
-// under a display (xvfb-run); the machine's load (uptime) goes beside the
-// figures.
+// BM_OpenAtStart opens the file in a window made anew, right after its first
+// paint, as the program does with a file named on its command line;
+// BM_Program starts the program with the file named on its command line and
+// times it from its exec to the project shown: the last flush of its window
+// before two seconds without any.
+// Targets: ratio at most 3 (goal 2) for an open and 1.5 for a save, stall_ms
+// at most 50. Counters: s and reference_s, ratio, added_MB (the peak
+// resident size above the size before), file_MB and stall_ms, the longest
+// gap between the beats of a 10 ms timer on the window's thread while the
+// slot runs and for half a second after it returned, bar_lead_pct, how far
+// the bar of a progress dialog ("Saving", "Reading", "Graphs") ran ahead of
+// the share of the dialog's time gone (target: small, the bar going with the
+// work), and load, the machine's load average over the last minute when the
+// case ended. Run under a display (xvfb-run).
 
 #include "guimarketTestSupport.h"
 #include "velorinMainWindow.h"
@@ -43,6 +51,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +61,9 @@
 
 #include <charconv>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -253,14 +265,25 @@ QString referencePath(const Project &p, bool binary)
 }
 
 // The reference of a save: the samples formatted and written, or compressed
-// and written; seconds.
+// and written, to a file beside the target, its data synchronized and the
+// file renamed over the target; seconds.
 double referenceSave(const Project &p, bool binary, qint64 *textSize)
 {
     *textSize = 0;
-    QFile out(referencePath(p, binary));
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const QString target = referencePath(p, binary);
+    const QByteArray written = QFile::encodeName(target + QStringLiteral(".new"));
     QElapsedTimer clock;
     clock.start();
+    const int out = ::open(written.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const auto put = [out](const char *bytes, qint64 size) {
+        while (size > 0) {
+            const ssize_t done = ::write(out, bytes, size_t(size));
+            if (done <= 0)
+                return;
+            bytes += done;
+            size -= done;
+        }
+    };
     z_stream stream{};
     deflateInit(&stream, Z_DEFAULT_COMPRESSION);
     QByteArray packed(1 << 18, Qt::Uninitialized);
@@ -272,7 +295,7 @@ double referenceSave(const Project &p, bool binary, qint64 *textSize)
             stream.next_out = reinterpret_cast<Bytef *>(packed.data());
             stream.avail_out = uInt(packed.size());
             result = deflate(&stream, mode);
-            out.write(packed.constData(), packed.size() - qint64(stream.avail_out));
+            put(packed.constData(), packed.size() - qint64(stream.avail_out));
         } while (stream.avail_out == 0 || (mode == Z_FINISH && result != Z_STREAM_END));
     };
     formatSamples(p, [&](const QByteArray &text) {
@@ -280,13 +303,32 @@ double referenceSave(const Project &p, bool binary, qint64 *textSize)
         if (binary)
             pack(text, Z_NO_FLUSH);
         else
-            out.write(text);
+            put(text.constData(), text.size());
     });
     if (binary)
         pack(QByteArray(), Z_FINISH);
     deflateEnd(&stream);
-    out.flush();
+    ::fdatasync(out);
+    ::close(out);
+    ::rename(written.constData(), QFile::encodeName(target).constData());
     return clock.nsecsElapsed() * 1e-9;
+}
+
+// The best of a few runs of a reference: a ratio does not move with one slow
+// run of it.
+double best(const std::function<double()> &reference)
+{
+    double fastest = reference();
+    for (int run = 1; run < 3; ++run)
+        fastest = qMin(fastest, reference());
+    return fastest;
+}
+
+// The machine's load average over the last minute.
+double load()
+{
+    QFile average(QStringLiteral("/proc/loadavg"));
+    return average.open(QIODevice::ReadOnly) ? average.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 // The reference of an open: the samples the save's reference wrote read
@@ -396,6 +438,7 @@ void report(benchmark::State &state, const Measure &m, double reference, const Q
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
     state.counters["stall_ms"] = m.stallMs;
     state.counters["bar_lead_pct"] = m.barLead * 100;
+    state.counters["load"] = load();
 }
 
 // Makes path, in the asked form, the window's current project, whose Save
@@ -440,7 +483,7 @@ void BM_Save(benchmark::State &state)
             return;
         }
         qint64 textSize = 0;
-        report(state, m, referenceSave(p, binary, &textSize), path);
+        report(state, m, best([&] { return referenceSave(p, binary, &textSize); }), path);
         state.counters["reference_text_MB"] = double(textSize) / (1 << 20);
     }
 }
@@ -466,10 +509,113 @@ void BM_Open(benchmark::State &state)
             state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
             return;
         }
-        report(state, m, referenceOpen(p, binary), path);
+        report(state, m, best([&] { return referenceOpen(p, binary); }), path);
     }
 }
 BENCHMARK(BM_Open)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_OpenAtStart(benchmark::State &state)
+{
+    Project &p = project();
+    const bool binary = state.range(0) == 1;
+    const QString path = p.path(binary);
+    if (!QFileInfo::exists(path) || !QFileInfo::exists(referencePath(p, binary))) {
+        state.SkipWithError("no saved project (the save case runs first)");
+        return;
+    }
+    for (auto _ : state) {
+        DialogAnswerer answerer;
+        velorinMainWindow window;
+        window.resize(1400, 900);
+        const Measure m = measure([&] {
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window))
+                return false;
+            window.openProject(path);
+            return true;
+        });
+        if (!m.done || !answerer.messages().isEmpty()) {
+            state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
+            return;
+        }
+        report(state, m, best([&] { return referenceOpen(p, binary); }), path);
+    }
+}
+BENCHMARK(BM_OpenAtStart)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The program started on path with painting logged: the seconds from its
+// exec to the last flush of its window before two seconds without any
+// flush, -1 when its window never flushed; its last words then.
+struct Shown
+{
+    double seconds = -1;
+    QByteArray lastWords;
+};
+
+Shown startProgram(const QString &path)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    Shown shown;
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(VELORIN_PROGRAM), {path});
+    QByteArray pending;
+    double lastFlush = -1;
+    const qint64 deadlineMs = 180000;
+    const double quietSeconds = 2;
+    while (clock.elapsed() < deadlineMs) {
+        if (!program.waitForReadyRead(100) && program.state() == QProcess::NotRunning)
+            break;
+        pending += program.readAll();
+        const double now = clock.nsecsElapsed() * 1e-9;
+        for (int end = 0; (end = pending.indexOf('\n')) >= 0;) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (!line.startsWith("qt.widgets.painting")) {
+                shown.lastWords = line;
+                continue;
+            }
+            lastFlush = now;
+            if (line.contains(" of velorinMainWindow("))
+                shown.seconds = now;
+        }
+        if (shown.seconds >= 0 && now - lastFlush > quietSeconds)
+            break;
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    return shown;
+}
+
+void BM_Program(benchmark::State &state)
+{
+    Project &p = project();
+    const bool binary = state.range(0) == 1;
+    const QString path = p.path(binary);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("no saved project (the save case runs first)");
+        return;
+    }
+    for (auto _ : state) {
+        const Shown shown = startProgram(path);
+        if (shown.seconds < 0) {
+            state.SkipWithError(("the window never painted: " + shown.lastWords).constData());
+            return;
+        }
+        state.SetIterationTime(shown.seconds);
+        state.counters["s"] = shown.seconds;
+        state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
+        state.counters["load"] = load();
+    }
+}
+BENCHMARK(BM_Program)->ArgName("binary")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include <GL/glu.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGLContext>
@@ -107,12 +108,24 @@ void velorinPlot3DViewPrivate::warmUpOnceShown()
         return;
     // A holder never shows: its plot warms up as it did alone.
     QWidget *top = window();
+    const bool alone = top == this || top == holder;
     const bool shown = top->windowHandle() && top->windowHandle()->isExposed();
-    if (top != this && top != holder && !shown) {
+    if (!alone && !shown) {
         if (!unshownWindow) {
             unshownWindow = top;
             top->installEventFilter(this);
         }
+        return;
+    }
+    // A view on a page not shown warms up at its first paint (paintGL()),
+    // and one shown not while a read, a save or a run shows its dialog (the
+    // program opening a file named on its command line): the window thread
+    // turns to the dialog's events then, which the warm-up would hold up.
+    if (!alone && !isVisible())
+        return;
+    if (QApplication::activeModalWidget()) {
+        const int busyRetryMs = 250;
+        QTimer::singleShot(busyRetryMs, this, [this] { warmUpOnceShown(); });
         return;
     }
     makeCurrent();

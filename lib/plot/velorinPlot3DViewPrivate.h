@@ -243,7 +243,9 @@ private:
     void warmUp();
     bool warmedUp = false;
     // warmUp() now, or once the view's window has painted when it is not on
-    // the screen yet: a window that opens with the program shows first.
+    // the screen yet (a window that opens with the program shows first); for
+    // a view shown, once no modal dialog is up, for one on a page not shown,
+    // at its first paint.
     void warmUpOnceShown();
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The window whose first paint warmUpOnceShown() waits for.

@@ -12,6 +12,7 @@
 #include <jnxAbstractViewFactory.h>
 #include <jnxLogger.h>
 #include <jnxNumberText.h>
+#include <jnxOrderedPieces.h>
 
 #include <qwt_color_map.h>
 #include <qwt_legend.h>
@@ -323,31 +324,40 @@ QString velorinPlotView::content() const
 
 // Per curve: the sample count, then "x y" per sample, each number in the
 // shortest form that reads back to it (jnxNumberText); every line ends with
-// a line feed.
+// a line feed. Slices of the samples are formatted side by side and handed
+// on in order.
 bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)> &write) const
 {
     if (!plotExists())
         return true;
-    constexpr int pieceSize = 1 << 16;
-    QByteArray text;
-    text.reserve(pieceSize + 2 * jnxNumberText::maximumLength + 2);
-    for (const velorinPlotCurve *curve : d->curves) {
+    // Pieces of about a hundred kilobytes: work enough for a thread, little
+    // memory for those made ahead.
+    constexpr int samplesPerPiece = 1 << 12;
+    jnxOrderedPieces pieces(write);
+    for (const velorinPlotCurve *curve : qAsConst(d->curves)) {
         const int size = curve->dataSize();
-        jnxNumberText::append(text, static_cast<long long>(size));
-        text += '\n';
-        for (int i = 0; i < size; ++i) {
-            jnxNumberText::append(text, curve->sampleX(i));
-            text += ' ';
-            jnxNumberText::append(text, curve->sampleY(i));
-            text += '\n';
-            if (text.size() >= pieceSize) {
-                if (!write(text))
-                    return false;
-                text.resize(0);
-            }
+        for (int from = 0; from == 0 || from < size; from += samplesPerPiece) {
+            const bool going = pieces.add([curve, size, from] {
+                const int to = std::min(size, from + samplesPerPiece);
+                QByteArray text;
+                text.reserve((to - from + 1) * (2 * jnxNumberText::maximumLength + 2));
+                if (from == 0) {
+                    jnxNumberText::append(text, static_cast<long long>(size));
+                    text += '\n';
+                }
+                for (int i = from; i < to; ++i) {
+                    jnxNumberText::append(text, curve->sampleX(i));
+                    text += ' ';
+                    jnxNumberText::append(text, curve->sampleY(i));
+                    text += '\n';
+                }
+                return text;
+            });
+            if (!going)
+                return false;
         }
     }
-    return text.isEmpty() || write(text);
+    return pieces.finish();
 }
 
 qint64 velorinPlotView::contentSizeHint() const

@@ -256,6 +256,11 @@ protected:
         EXPECT_TRUE(velorinWaitUntil([&] {
             return answerer->fileDialogs.size() >= fileDialogs && !QApplication::activeModalWidget();
         })) << "the dialogs did not close";
+        // The file chosen in the Open dialog is opened once the dialog is
+        // gone, by a call queued meanwhile.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(velorinWaitUntil([] { return !QApplication::activeModalWidget(); }))
+            << "the dialogs did not close";
         return answerer.get();
     }
 

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -278,6 +280,44 @@ TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
     // The tabs hold what no file holds: leaving them asks first.
     shown = press(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel);
     EXPECT_EQ(shown->messages(), QStringList("Save changes to untitled?"));
+}
+
+// The file chosen in the Open dialog (Ctrl+O) is opened once the dialog has
+// left the screen: the message of an open that failed shows over the window
+// alone.
+TEST_F(MainWindowDocument, TheOpenDialogHasLeftTheScreenWhenTheOpenSpeaks)
+{
+    // For each message box shown, whether a file dialog was still shown.
+    class BoxWatcher : public QObject
+    {
+    public:
+        QList<bool> fileDialogShown;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched)) {
+                bool shown = false;
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    shown = shown || (qobject_cast<QFileDialog *>(widget) && widget->isVisible());
+                fileDialogShown << shown;
+            }
+            return false;
+        }
+    } watcher;
+    QCoreApplication::instance()->installEventFilter(&watcher);
+    const QString missing = directory.filePath("missing.vmq");
+    QApplication::setActiveWindow(window.get());
+    answerer.reset(new DialogAnswerer({missing}));
+    QTest::keySequence(window.get(), QKeySequence::Open);
+    QElapsedTimer waited;
+    waited.start();
+    while (answerer->messageBoxes.isEmpty() && waited.elapsed() < 30000)
+        QTest::qWait(10);
+    QCoreApplication::instance()->removeEventFilter(&watcher);
+    ASSERT_EQ(answerer->fileDialogs.size(), 1);
+    ASSERT_EQ(answerer->messages(), QStringList(QStringLiteral("Unable to open the project %1.").arg(missing)));
+    EXPECT_EQ(watcher.fileDialogShown, QList<bool>{false});
 }
 
 // An open cancelled as its Graphs dialog shows, before the run starts: the

@@ -61,10 +61,16 @@ bool quitsOn(QWidget *window, QAction *action)
 // and file dialogs and none is left open; false at the deadline.
 bool waitForDialogs(const DialogAnswerer &answerer, int messageBoxes, int fileDialogs = 0)
 {
-    return velorinWaitUntil([&] {
+    const auto answered = [&] {
         return answerer.messageBoxes.size() >= messageBoxes && answerer.fileDialogs.size() >= fileDialogs &&
                !QApplication::activeModalWidget();
-    });
+    };
+    // The file chosen in an Open dialog is opened once the dialog is gone,
+    // by a call queued meanwhile: its dialogs are waited for too.
+    if (!velorinWaitUntil(answered))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return velorinWaitUntil(answered);
 }
 
 class MainWindowSession : public velorinWindowTestSuite

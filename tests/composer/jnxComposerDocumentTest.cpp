@@ -966,7 +966,7 @@ TEST(DocumentScanner, KeepsThePlainStartOfValuesApart)
         EXPECT_FALSE(scanner.takeText(e.at, taken));
         ASSERT_TRUE(scanner.takeText(e.at + 1, taken));
         EXPECT_EQ(taken.at, e.at);
-        EXPECT_EQ(taken.text, QString::fromLatin1(e.text));
+        EXPECT_EQ(taken.text, QByteArray(e.text));
         EXPECT_EQ(taken.lines, e.lines);
         EXPECT_EQ(taken.columns, e.columns);
     }
@@ -993,7 +993,7 @@ TEST(DocumentScanner, EndsThePlainStartAtTheFirstOtherByteWhereverItLies)
             ASSERT_EQ(scanner.takeText(handed.size(), taken), size > 0);
             if (size == 0)
                 continue;
-            EXPECT_EQ(taken.text, QString::fromLatin1(plain));
+            EXPECT_EQ(taken.text, plain);
             EXPECT_EQ(taken.lines, plain.count('\n'));
             // Columns of the line the plain text ends on, past the 12 of
             // "<jnx><value>" the stream reader counts.
@@ -1091,6 +1091,52 @@ TEST(DocumentTree, KeepsNoMoreCharactersThanItsBound)
     EXPECT_EQ(tree.text(value), text + text);
     EXPECT_FALSE(tree.setAttribute(Tree::Label, QStringRef(&title, 0, 1)));
     EXPECT_EQ(tree.attribute(value, Tree::Label, QStringLiteral("none")), QStringLiteral("none"));
+}
+
+// The plain start of a value, given as its ASCII bytes, is kept as they are
+// and handed out without a copy while nothing follows it; text that follows
+// joins it as characters, in order. Read from a document, a file node's
+// content that is plain all through is carried as its bytes, one with an
+// entity as characters.
+TEST_F(Document, KeepsAPlainTextAsItsBytesUntilOtherTextFollows)
+{
+    using Tree = jnxComposerDocumentTree;
+    const QByteArray plain = "2\n0 1\n1 2\n";
+    const QString more = QStringLiteral("\u00e9&");
+    Tree tree(2 * plain.size() + more.size());
+    tree.open(Tree::Jnx);
+    tree.open(Tree::Content);
+    ASSERT_TRUE(tree.appendText(plain));
+    const int content = tree.firstChild(tree.root());
+    EXPECT_EQ(tree.asciiText(content).constData(), plain.constData());
+    EXPECT_EQ(tree.text(content), QString::fromLatin1(plain));
+    ASSERT_TRUE(tree.appendText(QStringRef(&more)));
+    ASSERT_TRUE(tree.appendText(plain));
+    EXPECT_TRUE(tree.asciiText(content).isNull());
+    EXPECT_EQ(tree.text(content), QString::fromLatin1(plain) + more + QString::fromLatin1(plain));
+    EXPECT_FALSE(tree.appendText(QByteArray("x")));
+    tree.close();
+
+    const auto withContent = [](QString leaf, const QString &content) {
+        return leaf.insert(leaf.lastIndexOf(QStringLiteral("</node>")), "<content>" + content + "</content>");
+    };
+    const QString document = docWrap(withContent(docLeaf(1, "f", "file", {"v"}), "2\n0 1\n1 2\n")
+                                     + withContent(docLeaf(2, "g", "file", {"w"}), "1\n0 1&amp;"));
+    ASSERT_TRUE(reader.readString(document));
+    const auto *bytes = static_cast<jnxComposerNodeFile *>(child(0)->wrapee());
+    const auto *characters = static_cast<jnxComposerNodeFile *>(child(1)->wrapee());
+    EXPECT_EQ(bytes->asciiContent(), plain);
+    EXPECT_EQ(bytes->content(), QString::fromLatin1(plain));
+    EXPECT_TRUE(characters->asciiContent().isNull());
+    EXPECT_EQ(characters->content(), QStringLiteral("1\n0 1&"));
+    EXPECT_EQ(writer.toString(), document);
+    // Run, the node emits the content as text to a receiver that reads text.
+    auto *running = static_cast<jnxComposerNodeFile *>(child(0)->wrapee());
+    jnxComposerTransmitterReceiver<QString> receiver;
+    ASSERT_TRUE(receiver.connect(running->emitters().value(0)));
+    running->run();
+    ASSERT_NE(receiver.data(), nullptr);
+    EXPECT_EQ(*receiver.data(), QString::fromLatin1(plain));
 }
 
 // A long attribute value (a title of a mebibyte) is handed out as it is

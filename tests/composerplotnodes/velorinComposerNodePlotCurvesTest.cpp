@@ -3,6 +3,7 @@
 #include "velorinBudgetFiller.h"
 
 #include <jnxComposerMemoryBudget.h>
+#include <jnxComposerNodeFile.h>
 #include <velorinComposerNodePlotCurves.h>
 #include <velorinComposerNodePlotSupport.h>
 #include <velorinPlotCurveSamples.h>
@@ -31,18 +32,29 @@ Points points(const velorinPlotCurve *curve)
     return result;
 }
 
-// A Curves node run once on a text: a file name or curves written inline.
+// A Curves node run once on a text: a file name or curves written inline,
+// given as a string or, when ASCII, as the content a file node keeps as its
+// bytes (as a document read gives it).
 struct CurvesOfText
 {
-    explicit CurvesOfText(const QString &text) : file(text)
+    enum Given { AsString, AsFileContent };
+
+    explicit CurvesOfText(const QString &text, Given given = AsString) : file(text)
     {
-        link(node, 0, file);
+        if (given == AsFileContent) {
+            fileNode.setContent(text.toLatin1());
+            link(node, 0, fileNode, 0);
+            fileNode.run();
+        } else {
+            link(node, 0, file);
+        }
         node.run();
     }
     velorinPlotCurves *curves() { return output<velorinPlotCurves>(node); }
 
     velorinComposerNodePlotCurves node;
     Source<QString> file;
+    jnxComposerNodeFile fileNode;
 };
 
 class CurvesNodeTest : public ::testing::Test
@@ -595,10 +607,10 @@ TEST(CurvesTextData, SamplesEqualThoseOfSplitAndToDouble)
         if (random.bounded(2) == 0)
             while (content.endsWith(QLatin1Char('\n')))
                 content.chop(1);
-        {
-            CurvesOfText read(content);
+        for (const CurvesOfText::Given given : {CurvesOfText::AsString, CurvesOfText::AsFileContent}) {
+            CurvesOfText read(content, given);
             velorinPlotCurves *list = read.curves();
-            ASSERT_TRUE(list) << "draw " << draw;
+            ASSERT_TRUE(list) << "draw " << draw << " given " << given;
             ASSERT_EQ(list->size(), expected.size());
             for (int k = 0; k < list->size(); ++k)
                 expectSameBits(list->at(k), expected.at(k), k);
@@ -678,12 +690,23 @@ TEST(CurvesTextData, RefusedTextsNameTheLineAndWhy)
                   "Line 45002 of the curves, \"1 y\": \"y\" is no number."});
     cases.append({many(60000, 60000, {{30000, ""}}), "Line 60001 of the curves, \"59999 0.5\": 60000 samples "
                                                      "announced, 59999 lines follow."});
+    // Given as a string, a count is bound by the UTF-16 units that follow
+    // (four per sample), not by their bytes in UTF-8.
+    const QString wide = QString(4, QChar(0x20ac));
+    cases.append({"3\n1 2\n" + wide, "Line 1 of the curves, \"3\": 3 samples announced, more than the lines that "
+                                      "follow hold."});
+    cases.append({"2\n1 2\n" + wide, "Line 3 of the curves, \"" + wide + "\": no sample \"x y\"."});
     for (const Case &c : cases) {
-        MessageCapture capture;
-        CurvesOfText read(c.text);
-        EXPECT_EQ(read.curves(), nullptr) << c.text.left(200).toStdString();
-        EXPECT_TRUE(capture.messages().contains(start + c.message))
-            << c.text.left(200).toStdString() << ": " << capture.messages().join('|').toStdString();
+        for (const CurvesOfText::Given given : {CurvesOfText::AsString, CurvesOfText::AsFileContent}) {
+            if (given == CurvesOfText::AsFileContent && c.text.toLatin1() != c.text.toUtf8())
+                continue;
+            MessageCapture capture;
+            CurvesOfText read(c.text, given);
+            EXPECT_EQ(read.curves(), nullptr) << c.text.left(200).toStdString();
+            EXPECT_TRUE(capture.messages().contains(start + c.message))
+                << c.text.left(200).toStdString() << " given " << given << ": "
+                << capture.messages().join('|').toStdString();
+        }
     }
 }
 

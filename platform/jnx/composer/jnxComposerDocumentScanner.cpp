@@ -119,9 +119,11 @@ public:
     qint64 readerColumn = 0;
     qint64 takenAtColumn = 0;
 
-    // The first four bytes of the document (as far as scanned or given).
+    // The first four bytes of the document (as far as scanned or given);
+    // the bytes scanned so far, and in all when known.
     QByteArray head;
     qint64 bytes = 0;
+    qint64 expectedSize = 0;
     // UTF-8: continuation bytes still expected, the range of the next one
     // and the character so far.
     int continuation = 0;
@@ -546,9 +548,18 @@ qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 si
     // A text begun here is kept at its size, as the stream reader's would
     // be; one that goes on in the next bytes grows as it comes.
     if (takingText) {
-        taken.back().text.append(QLatin1String(bytes, int(apart)));
+        // Given room for the rest of the document, else doubled as it grows:
+        // a text of many megabytes is copied once or a few times, not once a
+        // piece.
+        QByteArray &text = taken.back().text;
+        if (text.size() + apart > text.capacity()) {
+            const qint64 rest = text.size() + qMax(apart, expectedSize - this->bytes);
+            const qint64 room = qMax(rest, qMax<qint64>(2 * qint64(text.capacity()), text.size() + apart));
+            text.reserve(int(qMin<qint64>(std::numeric_limits<int>::max() - 1, room)));
+        }
+        text.append(bytes, int(apart));
     } else {
-        taken.push_back({handedBefore + text.size(), QString::fromLatin1(bytes, int(apart)), 0, 0});
+        taken.push_back({handedBefore + text.size(), QByteArray(bytes, int(apart)), 0, 0});
         takenAtColumn = streamColumn;
         takingText = true;
     }
@@ -586,6 +597,11 @@ bool jnxComposerDocumentScanner::scan(const char *bytes, qint64 size, QString &t
     }
     d->handedBefore += text.size();
     return !d->failed;
+}
+
+void jnxComposerDocumentScanner::setExpectedSize(qint64 bytes)
+{
+    d->expectedSize = bytes;
 }
 
 void jnxComposerDocumentScanner::setTakesTexts(bool takes)

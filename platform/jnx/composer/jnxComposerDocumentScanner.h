@@ -51,15 +51,15 @@ class jnxComposerDocumentScanner
 {
 public:
     // The plain text at the start of an element's text, kept out of the
-    // characters handed on: it belongs where the stream reader has read
-    // at characters of them (not counting a byte-order mark, which it
-    // drops), and holds lines line feeds. On the stream reader's line at
-    // that point, a column of the document lies columns past the stream
-    // reader's.
+    // characters handed on, as its bytes (ASCII): it belongs where the
+    // stream reader has read at characters of them (not counting a
+    // byte-order mark, which it drops), and holds lines line feeds. On the
+    // stream reader's line at that point, a column of the document lies
+    // columns past the stream reader's.
     struct TakenText
     {
         qint64 at;
-        QString text;
+        QByteArray text;
         qint64 lines;
         qint64 columns;
     };
@@ -79,6 +79,10 @@ public:
     // text (those of a sequence cut by the end of the bytes come with the
     // next ones).
     bool scan(const char *bytes, qint64 size, QString &text);
+    // The bytes of the whole document, when known: a text taken apart that
+    // goes on past the bytes of one scan() is given room for the rest of
+    // them at once.
+    void setExpectedSize(qint64 bytes);
     // Whether scan() of bytes takes texts apart (it does not at first). Told
     // not to, it ends the text it is taking there and drops the texts not
     // yet taken out.

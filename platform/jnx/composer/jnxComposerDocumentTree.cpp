@@ -11,8 +11,10 @@ public:
         int firstChild = jnxComposerDocumentTree::none;
         int lastChild = jnxComposerDocumentTree::none;
         int next = jnxComposerDocumentTree::none;
-        // Index in texts, none when the element holds no text.
+        // Index in texts, or in asciiTexts, none when the element holds no
+        // text (in either).
         int text = jnxComposerDocumentTree::none;
+        int asciiText = jnxComposerDocumentTree::none;
         // The element's attributes lie together in attributes.
         int firstAttribute;
         quint8 attributeCount = 0;
@@ -35,15 +37,34 @@ public:
     std::vector<Attribute> attributes;
     // The characters of every attribute value, one after the other.
     std::vector<QChar> characters;
-    // The texts of values, and long attribute values.
+    // The texts of values, and long attribute values; texts of values
+    // given as ASCII bytes and nothing else.
     std::vector<QString> texts;
+    std::vector<QByteArray> asciiTexts;
     int current = jnxComposerDocumentTree::none;
     qint64 keeps = 0;
     qint64 kept = 0;
 
     // Counts characters about to be kept; false past the bound.
     bool keep(int characters);
+    // The text of element, held in texts from now on: its ASCII bytes
+    // become characters.
+    QString &textOf(Element &element);
 };
+
+QString &jnxComposerDocumentTreePrivate::textOf(Element &element)
+{
+    if (element.text == jnxComposerDocumentTree::none) {
+        element.text = int(texts.size());
+        texts.push_back(element.asciiText == jnxComposerDocumentTree::none
+                            ? QString()
+                            : QString::fromLatin1(asciiTexts[size_t(element.asciiText)]));
+        if (element.asciiText != jnxComposerDocumentTree::none)
+            asciiTexts[size_t(element.asciiText)] = QByteArray();
+        element.asciiText = jnxComposerDocumentTree::none;
+    }
+    return texts[size_t(element.text)];
+}
 
 bool jnxComposerDocumentTreePrivate::keep(int characters)
 {
@@ -140,11 +161,11 @@ bool jnxComposerDocumentTree::appendText(const QStringRef &text)
         return true;
     if (!d->keep(text.size()))
         return false;
-    if (element.text == none) {
+    if (element.text == none && element.asciiText == none) {
         element.text = int(d->texts.size());
         d->texts.push_back(text.toString());
     } else {
-        d->texts[size_t(element.text)].append(text);
+        d->textOf(element).append(text);
     }
     return true;
 }
@@ -152,12 +173,32 @@ bool jnxComposerDocumentTree::appendText(const QStringRef &text)
 bool jnxComposerDocumentTree::appendText(const QString &text)
 {
     if (d->current == none || !holdsText(d->elements[size_t(d->current)].tag) || text.isEmpty()
-        || d->elements[size_t(d->current)].text != none)
+        || d->elements[size_t(d->current)].text != none || d->elements[size_t(d->current)].asciiText != none)
         return appendText(QStringRef(&text));
     if (!d->keep(text.size()))
         return false;
     d->elements[size_t(d->current)].text = int(d->texts.size());
     d->texts.push_back(text);
+    return true;
+}
+
+bool jnxComposerDocumentTree::appendText(const QByteArray &ascii)
+{
+    if (d->current == none)
+        return true;
+    jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
+    if (!holdsText(element.tag) || ascii.isEmpty())
+        return true;
+    if (!d->keep(ascii.size()))
+        return false;
+    if (element.text != none)
+        d->texts[size_t(element.text)].append(QLatin1String(ascii));
+    else if (element.asciiText != none)
+        d->asciiTexts[size_t(element.asciiText)].append(ascii);
+    else {
+        element.asciiText = int(d->asciiTexts.size());
+        d->asciiTexts.push_back(ascii);
+    }
     return true;
 }
 
@@ -167,6 +208,8 @@ void jnxComposerDocumentTree::close()
     // A long value grew piece by piece: it keeps no more than its characters.
     if (element.text != none)
         d->texts[size_t(element.text)].squeeze();
+    if (element.asciiText != none)
+        d->asciiTexts[size_t(element.asciiText)].squeeze();
     d->current = element.parent;
 }
 
@@ -220,6 +263,14 @@ QString jnxComposerDocumentTree::attribute(int element, Attribute attribute, con
 
 QString jnxComposerDocumentTree::text(int element) const
 {
-    const int text = d->elements[size_t(element)].text;
-    return text == none ? QString() : d->texts[size_t(text)];
+    const jnxComposerDocumentTreePrivate::Element &e = d->elements[size_t(element)];
+    if (e.asciiText != none)
+        return QString::fromLatin1(d->asciiTexts[size_t(e.asciiText)]);
+    return e.text == none ? QString() : d->texts[size_t(e.text)];
+}
+
+QByteArray jnxComposerDocumentTree::asciiText(int element) const
+{
+    const int text = d->elements[size_t(element)].asciiText;
+    return text == none ? QByteArray() : d->asciiTexts[size_t(text)];
 }

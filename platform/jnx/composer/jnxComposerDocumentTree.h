@@ -2,6 +2,7 @@
 
 #include "jnxComposerDocumentScanner.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringRef>
 #include <QtGlobal>
@@ -82,6 +83,9 @@ public:
     // The same for a whole string, kept shared when the element holds no
     // text yet.
     bool appendText(const QString &text);
+    // The same for ASCII text given as its bytes, kept as they are (shared)
+    // as long as no other text follows.
+    bool appendText(const QByteArray &ascii);
     void close();
 
     // The document element, none when there is none.
@@ -97,8 +101,11 @@ public:
     // one shared, not copied).
     QString attribute(int element, Attribute attribute, const QString &fallback = QString()) const;
     // The text directly inside a value, content or implementation element
-    // (shared, not copied); empty for any other.
+    // (shared, not copied, unless kept as bytes); empty for any other.
     QString text(int element) const;
+    // The text of the element when it is kept as the bytes of ASCII text
+    // (shared, not copied); null otherwise.
+    QByteArray asciiText(int element) const;
 
 private:
     jnxComposerDocumentTreePrivate *d;

@@ -66,7 +66,7 @@ void addFedContent(const jnxComposerSceneNodeComposite *scope, jnxComposerSceneN
         const jnxComposerSceneNode *source = edge->source().node;
         const auto *file = source ? dynamic_cast<const jnxComposerNodeFile *>(source->wrapee()) : nullptr;
         if (file && file->hasContent())
-            fed[outer ? outer : edge->destination().node] += file->content().size();
+            fed[outer ? outer : edge->destination().node] += file->contentSize();
     }
     for (jnxComposerSceneNode *node : scope->nodes()) {
         jnxComposerSceneNode *within = outer ? outer : node;

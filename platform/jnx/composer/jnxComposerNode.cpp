@@ -54,6 +54,11 @@ bool jnxComposerNode::stopRequested() const
     return d->stopRequest.load(std::memory_order_relaxed);
 }
 
+bool jnxComposerNode::readsAsciiContent(const jnxComposerTransmitter *) const
+{
+    return false;
+}
+
 void jnxComposerNode::appendReceiver(jnxComposerTransmitter *receiver)
 {
     receiver->setParentNode(this);

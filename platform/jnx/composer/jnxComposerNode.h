@@ -40,6 +40,10 @@ public:
     virtual void requestStop();
     virtual void clearStopRequest();
     bool stopRequested() const;
+    // Whether input, one of the node's, reads the content a file node keeps
+    // as ASCII bytes from that node (jnxComposerNodeFile::asciiContent()),
+    // not from the text the port carries; the base reads none so.
+    virtual bool readsAsciiContent(const jnxComposerTransmitter *input) const;
 
     void appendReceiver(jnxComposerTransmitter *receiver);
     void appendEmitter(jnxComposerTransmitter *emitter);

@@ -6,11 +6,15 @@
 #include "jnxReleaseAside.h"
 #include "jnxXml.h"
 
+#include <algorithm>
+
 class jnxComposerNodeFilePrivate
 {
 public:
     QString value{};
+    // The content, held as ASCII bytes when given so.
     QString content;
+    QByteArray asciiContent;
     bool hasContent = false;
     // The content was taken by capture(), not given.
     bool captured = false;
@@ -28,9 +32,10 @@ jnxComposerNodeFile::~jnxComposerNodeFile()
     // freed on the window thread, the content on the thread that frees
     // values aside.
     const int freedAside = 1 << 16;
-    if (d->content.size() >= freedAside) {
-        d->value = QString();
+    if (d->content.size() >= freedAside || d->asciiContent.size() >= freedAside) {
+        jnxReleaseAside::release(d->value);
         jnxReleaseAside::release(d->content);
+        jnxReleaseAside::release(d->asciiContent);
     }
     delete d;
 }
@@ -52,7 +57,15 @@ QString jnxComposerNodeFile::outputLabelHint(int port) const
 
 void jnxComposerNodeFile::run()
 {
-    d->value = d->hasContent ? d->content : value();
+    // A content kept as bytes becomes characters only for a receiver that
+    // reads characters: those of many megabytes cost their time and memory.
+    const auto readsBytes = [](const jnxComposerTransmitter *receiver) {
+        return receiver->parentNode() && receiver->parentNode()->readsAsciiContent(receiver);
+    };
+    const QList<jnxComposerTransmitter *> receivers = d->emitter.receivers();
+    const bool bytesOnly = !d->asciiContent.isNull() && !receivers.isEmpty()
+        && std::all_of(receivers.begin(), receivers.end(), readsBytes);
+    d->value = !d->hasContent ? value() : bytesOnly ? QString() : content();
     d->emitter.setData(&d->value);
 }
 
@@ -90,7 +103,22 @@ void jnxComposerNodeFile::recapture()
 
 QString jnxComposerNodeFile::content() const
 {
-    return d->content;
+    return d->asciiContent.isNull() ? d->content : QString::fromLatin1(d->asciiContent);
+}
+
+int jnxComposerNodeFile::contentSize() const
+{
+    return d->asciiContent.isNull() ? d->content.size() : d->asciiContent.size();
+}
+
+QByteArray jnxComposerNodeFile::asciiContent() const
+{
+    return d->asciiContent;
+}
+
+bool jnxComposerNodeFile::emitsContent(const QString *value) const
+{
+    return d->hasContent && value == &d->value;
 }
 
 bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray &)> &write) const
@@ -110,6 +138,15 @@ bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray
         return true;
     // In pieces: a long content costs no whole copy of itself.
     constexpr int pieceSize = 1 << 16;
+    const QByteArray &ascii = d->asciiContent;
+    if (!ascii.isNull()) {
+        if (ascii.isEmpty())
+            return write(QByteArray());
+        for (int at = 0; at < ascii.size(); at += pieceSize)
+            if (!write(ascii.mid(at, pieceSize)))
+                return false;
+        return true;
+    }
     const QString &content = d->content;
     if (content.isEmpty())
         return write(QByteArray());
@@ -129,12 +166,21 @@ qint64 jnxComposerNodeFile::contentSizeHint() const
         if (hint > 0)
             return hint;
     }
-    return d->hasContent ? d->content.size() : 0;
+    return d->hasContent ? contentSize() : 0;
 }
 
 void jnxComposerNodeFile::setContent(const QString &content)
 {
     d->content = content;
+    d->asciiContent = QByteArray();
+    d->hasContent = true;
+    d->captured = false;
+}
+
+void jnxComposerNodeFile::setContent(const QByteArray &ascii)
+{
+    d->content = QString();
+    d->asciiContent = ascii;
     d->hasContent = true;
     d->captured = false;
 }
@@ -142,6 +188,7 @@ void jnxComposerNodeFile::setContent(const QString &content)
 void jnxComposerNodeFile::clearContent()
 {
     d->content.clear();
+    d->asciiContent = QByteArray();
     d->hasContent = false;
     d->captured = false;
 }

@@ -33,6 +33,8 @@ public:
     // setContent() stays.
     void recapture();
     QString content() const;
+    // The characters of the content, known without making it.
+    int contentSize() const;
     // Hands write, piece by piece (UTF-8), the content a capture() would
     // leave it carrying: its view's, when the view shows something, else the
     // content it carries, if any; it takes none of it. False as soon as
@@ -42,6 +44,15 @@ public:
     // its view's hint when it has one, else the size of the carried content.
     qint64 contentSizeHint() const;
     void setContent(const QString &content);
+    // Content of ASCII text given as its bytes, kept as they are.
+    void setContent(const QByteArray &ascii);
+    // The content as the bytes of ASCII text when it was given so; null
+    // otherwise.
+    QByteArray asciiContent() const;
+    // Whether value is the text run() emitted, and that text the content:
+    // empty when the content is kept as bytes and every receiver reads those
+    // (see jnxComposerNode::readsAsciiContent()).
+    bool emitsContent(const QString *value) const;
     // Drops the carried content: run() emits the name again.
     void clearContent();
     bool hasContent() const;

@@ -364,7 +364,10 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(int e)
         node->setValues(values);
         if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node)) {
             const int content = tree->firstChild(e, Tree::Content);
-            if (content != Tree::none)
+            const QByteArray ascii = content == Tree::none ? QByteArray() : tree->asciiText(content);
+            if (!ascii.isNull())
+                file->setContent(ascii);
+            else if (content != Tree::none)
                 file->setContent(tree->text(content));
             else if (capturesFiles)
                 file->capture();
@@ -817,6 +820,7 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
                                .arg(inflater.announcedSize())
                                .arg(tooLarge));
         qint64 inflated = 0;
+        scanner.setExpectedSize(inflater.announcedSize());
         return d->readStream(
             stream,
             [&inflater, &advance, &inflated](QByteArray &piece, QString &reason) {
@@ -837,6 +841,7 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     // grows while it is read is held to the same bound.
     qint64 read = 0;
     const qint64 fileSize = file.size();
+    scanner.setExpectedSize(fileSize);
     return d->readStream(
         stream,
         [&](QByteArray &piece, QString &reason) {

@@ -2,12 +2,15 @@
 
 #include "jnxComposerDocumentScanner.h"
 #include "jnxComposerReader.h"
+#include "jnxOrderedPieces.h"
 #include "jnxXml.h"
 
 #include <QIODevice>
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <memory>
 
 class jnxComposerWriterOutputPrivate
 {
@@ -24,9 +27,9 @@ public:
     bool keep(qint64 characters);
     // Appends to the buffer, which goes out once full.
     bool append(const char *bytes, int size);
-    // Sends the buffer to the device, compressed when asked; Z_FINISH ends
-    // the compressed stream.
-    bool flush(int mode);
+    // Sends the buffer to the device, compressed when asked, the end of the
+    // text when last (which ends the compressed stream).
+    bool flush(bool last);
     bool deviceWrite(const char *bytes, qint64 size);
     bool stopped();
     bool fail(const QString &why);
@@ -35,9 +38,12 @@ public:
     bool compressed = false;
     const std::atomic<bool> *stop = nullptr;
     QByteArray buffer;
-    QByteArray packed;
-    z_stream stream{};
-    bool streamOpen = false;
+    // Compressed, the buffers are deflated side by side, each on its own
+    // after the end of the one before (its dictionary), into one stream;
+    // its checksum so far.
+    std::unique_ptr<jnxOrderedPieces> deflated;
+    QByteArray dictionary;
+    uLong checksum = 0;
     qint64 sizePosition = 0;
     qint64 size = 0;
     qint64 elements = 0;
@@ -61,6 +67,41 @@ namespace {
 bool isPlain(uchar c)
 {
     return (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>') || c == '\n' || c == '\t';
+}
+
+// The bytes a zlib stream of the default level opens with, and how much of
+// the text before a piece deflates it (the window of a stream).
+const char streamHeader[] = "\x78\x9c";
+const int dictionarySize = 1 << 15;
+
+// The raw deflate blocks of text that continue a stream after dictionary,
+// ending on a byte (the last ends the stream); null when it could not be
+// deflated.
+QByteArray deflatePiece(const QByteArray &text, const QByteArray &dictionary, bool last)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray packed;
+    if (dictionary.isEmpty()
+        || deflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(dictionary.constData()),
+                                uInt(dictionary.size()))
+            == Z_OK) {
+        // Room for the blocks and the flush's marker.
+        packed.resize(int(deflateBound(&stream, uLong(text.size()))) + 16);
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
+        stream.avail_in = uInt(text.size());
+        stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+        stream.avail_out = uInt(packed.size());
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool whole = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_out > 0;
+        if (whole)
+            packed.resize(int(stream.total_out));
+        else
+            packed = QByteArray();
+    }
+    deflateEnd(&stream);
+    return packed;
 }
 } // namespace
 
@@ -166,7 +207,7 @@ bool jnxComposerWriterOutputPrivate::append(const char *bytes, int count)
                                    "composition file may hold")
                         .arg(jnxComposerReader::maximumDocumentSize));
     buffer.append(bytes, count);
-    return buffer.size() < bufferSize || flush(Z_NO_FLUSH);
+    return buffer.size() < bufferSize || flush(false);
 }
 
 bool jnxComposerWriterOutputPrivate::deviceWrite(const char *bytes, qint64 count)
@@ -183,7 +224,7 @@ bool jnxComposerWriterOutputPrivate::deviceWrite(const char *bytes, qint64 count
     return true;
 }
 
-bool jnxComposerWriterOutputPrivate::flush(int mode)
+bool jnxComposerWriterOutputPrivate::flush(bool last)
 {
     if (stopped())
         return false;
@@ -192,20 +233,20 @@ bool jnxComposerWriterOutputPrivate::flush(int mode)
         buffer.resize(0);
         return written;
     }
-    stream.next_in = reinterpret_cast<Bytef *>(buffer.data());
-    stream.avail_in = uInt(buffer.size());
-    int result = Z_OK;
-    do {
-        stream.next_out = reinterpret_cast<Bytef *>(packed.data());
-        stream.avail_out = uInt(packed.size());
-        result = deflate(&stream, mode);
-        if (result == Z_STREAM_ERROR)
-            return fail(QStringLiteral("the text could not be compressed"));
-        if (!deviceWrite(packed.constData(), packed.size() - qint64(stream.avail_out)))
-            return false;
-    } while (stream.avail_out == 0 || (mode == Z_FINISH && result != Z_STREAM_END));
-    buffer.resize(0);
-    return true;
+    const QByteArray text = buffer;
+    const QByteArray before = dictionary;
+    checksum = adler32(checksum, reinterpret_cast<const Bytef *>(text.constData()), uInt(text.size()));
+    dictionary = text.size() >= dictionarySize ? text.right(dictionarySize)
+                                               : (before + text).right(dictionarySize);
+    buffer = QByteArray();
+    buffer.reserve(bufferSize + 4096);
+    if (!deflated->add([text, before, last] { return deflatePiece(text, before, last); }))
+        return false;
+    if (!last)
+        return true;
+    uchar trailer[4];
+    qToBigEndian(quint32(checksum), trailer);
+    return deflated->finish() && deviceWrite(reinterpret_cast<const char *>(trailer), 4);
 }
 
 jnxComposerWriterOutput::jnxComposerWriterOutput(QIODevice *device, Form form, const std::atomic<bool> *stop)
@@ -217,19 +258,18 @@ jnxComposerWriterOutput::jnxComposerWriterOutput(QIODevice *device, Form form, c
     d->buffer.reserve(jnxComposerWriterOutputPrivate::bufferSize + 4096);
     if (!d->compressed)
         return;
-    d->packed.resize(jnxComposerWriterOutputPrivate::bufferSize / 4);
     d->sizePosition = device->pos();
-    if (d->deviceWrite("\0\0\0\0", 4)) {
-        d->streamOpen = deflateInit(&d->stream, Z_DEFAULT_COMPRESSION) == Z_OK;
-        if (!d->streamOpen)
-            d->fail(QStringLiteral("the text could not be compressed"));
-    }
+    d->checksum = adler32(0, nullptr, 0);
+    d->deflated.reset(new jnxOrderedPieces([this](const QByteArray &piece) {
+        return piece.isNull() ? d->fail(QStringLiteral("the text could not be compressed"))
+                              : d->deviceWrite(piece.constData(), piece.size());
+    }));
+    if (d->deviceWrite("\0\0\0\0", 4))
+        d->deviceWrite(streamHeader, 2);
 }
 
 jnxComposerWriterOutput::~jnxComposerWriterOutput()
 {
-    if (d->streamOpen)
-        deflateEnd(&d->stream);
     delete d;
 }
 
@@ -260,7 +300,7 @@ bool jnxComposerWriterOutput::text(const QByteArray &utf8)
 
 bool jnxComposerWriterOutput::finish()
 {
-    if (!d->reason.isEmpty() || !d->flush(Z_FINISH))
+    if (!d->reason.isEmpty() || !d->flush(true))
         return false;
     if (d->compressed) {
         const qint64 end = d->device->pos();

@@ -7,38 +7,13 @@
 #include <cmath>
 
 namespace {
-// Whether [at, end) is [+-]digits[.digits][(e|E)[+-]digits] with a digit
-// before or after the point; nonZero tells whether one of those is not 0.
-bool isPlainDecimal(const char *at, const char *const end, bool &nonZero)
+// Whether a digit of the mantissa of a plain decimal [at, end) is not 0.
+bool hasNonZeroDigit(const char *at, const char *const end)
 {
-    const auto skipSign = [&at, end] {
-        if (at < end && (*at == '+' || *at == '-'))
-            ++at;
-    };
-    // How many digits were skipped.
-    const auto skipDigits = [&at, end] {
-        const char *const from = at;
-        while (at < end && *at >= '0' && *at <= '9')
-            ++at;
-        return at - from;
-    };
-    skipSign();
-    const char *const mantissa = at;
-    auto mantissaDigits = skipDigits();
-    if (at < end && *at == '.') {
-        ++at;
-        mantissaDigits += skipDigits();
-    }
-    if (mantissaDigits == 0)
-        return false;
-    nonZero = std::any_of(mantissa, at, [](char digit) { return digit >= '1' && digit <= '9'; });
-    if (at < end && (*at == 'e' || *at == 'E')) {
-        ++at;
-        skipSign();
-        if (skipDigits() == 0)
-            return false;
-    }
-    return at == end;
+    for (; at < end && *at != 'e' && *at != 'E'; ++at)
+        if (*at >= '1' && *at <= '9')
+            return true;
+    return false;
 }
 } // namespace
 
@@ -81,16 +56,18 @@ QByteArray jnxNumberText::text(double value)
 
 bool jnxNumberText::toDouble(const char *first, const char *last, double &value)
 {
-    bool nonZero = false;
-    if (isPlainDecimal(first, last, nonZero)) {
-        // from_chars rounds correctly, as toDouble does; it takes a minus
-        // sign but no plus sign.
-        const char *const number = first + (*first == '+' ? 1 : 0);
+    // from_chars reads the plain decimal forms, and rounds them correctly
+    // as toDouble does; it takes a minus sign but no plus sign, and reads
+    // the other finite forms toDouble takes not at all. Its infinities and
+    // NaNs, and the plain forms out of range, go to toDouble, which refuses
+    // a value that overflows and one that underflows to zero from digits
+    // that are not all 0.
+    const char *const number = first < last && *first == '+' ? first + 1 : first;
+    if (number < last && (number == first || *number != '-')) {
         double read = 0.0;
         const std::from_chars_result result = std::from_chars(number, last, read);
-        // Out of range: toDouble refuses a value that overflows, and one
-        // that underflows to zero from digits that are not all 0.
-        if (result.ec == std::errc() && result.ptr == last && std::isfinite(read) && (read != 0.0 || !nonZero)) {
+        if (result.ec == std::errc() && result.ptr == last && std::isfinite(read)
+            && (read != 0.0 || !hasNonZeroDigit(number, last))) {
             value = read;
             return true;
         }

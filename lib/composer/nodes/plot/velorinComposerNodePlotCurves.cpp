@@ -7,6 +7,7 @@
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <jnxMath.h>
+#include <jnxNumberText.h>
 #include <velorinColorMap.h>
 #include <velorinPlotCurve.h>
 #include <velorinPlotCurveSamples.h>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -64,21 +66,33 @@ struct SliceExtremes
 // Samples of a curves text converted by one thread at a time.
 const int samplesPerChunk = 1 << 14;
 
-// The lines of a text that are not empty, one after the other, read where
-// they stand; a line is named by its number in the text.
+// Characters of a text in UTF-8, where they stand.
+struct Span
+{
+    const char *data = nullptr;
+    int size = 0;
+
+    QString toString() const { return QString::fromUtf8(data, size); }
+};
+
+// The lines of a text in UTF-8 that are not empty, one after the other,
+// read where they stand; a line is named by its number in the text.
 struct ContentLines
 {
-    explicit ContentLines(const QString &text) : text(&text) {}
+    explicit ContentLines(const QByteArray &text) : text(&text) {}
 
     // The next line that is not empty; false at the end of the text.
     bool next()
     {
-        while (at < text->size()) {
-            const int end = text->indexOf(QLatin1Char('\n'), at);
-            line = text->midRef(at, (end < 0 ? text->size() : end) - at);
-            at = end < 0 ? text->size() : end + 1;
+        const char *const data = text->constData();
+        const int size = text->size();
+        while (at < size) {
+            const auto *feed = static_cast<const char *>(std::memchr(data + at, '\n', size_t(size - at)));
+            const int end = feed ? int(feed - data) : size;
+            line = {data + at, end - at};
+            at = feed ? end + 1 : size;
             ++number;
-            if (!line.isEmpty())
+            if (line.size > 0)
                 return true;
         }
         return false;
@@ -92,29 +106,25 @@ struct ContentLines
     {
         int passed = 0;
 #if defined(__SSE2__)
-        // Thirty-two units at a time, as long as they end fewer lines than count.
-        const ushort *const units = reinterpret_cast<const ushort *>(text->unicode());
-        const __m128i feed = _mm_set1_epi16('\n');
-        const auto feedBytes = [&](const ushort *from) {
-            const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), feed);
-            const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 8)), feed);
-            return uint(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+        // Thirty-two bytes at a time, as long as they end fewer lines than count.
+        const char *const bytes = text->constData();
+        const __m128i feed = _mm_set1_epi8('\n');
+        const auto feedBits = [&](const char *from) {
+            return uint(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), feed)));
         };
-        // Whether the unit before ended a line (or at is the start of one);
+        // Whether the byte before ended a line (or at is the start of one);
         // the last line feed passed.
         uint after = 1;
         int lastFeed = -1;
         for (int i = at; i + 32 <= text->size(); i += 32) {
-            // The text 2 KB on asked for ahead: the walk waits on memory
-            // otherwise (a hint, harmless past the end).
-            _mm_prefetch(reinterpret_cast<const char *>(units + i) + 2048, _MM_HINT_T0);
-            // Bit k: unit i + k is a line feed.
-            const uint feeds = feedBytes(units + i) | feedBytes(units + i + 16) << 16;
+            // Bit k: byte i + k is a line feed.
+            const uint feeds = feedBits(bytes + i) | feedBits(bytes + i + 16) << 16;
             if (!feeds) {
                 after = 0;
                 continue;
             }
-            // A line feed after another unit ends a line that is not empty.
+            // A line feed after another byte ends a line that is not empty.
             const int ends = jnxBitCount(feeds & ~((feeds << 1) | after));
             if (passed + ends >= count)
                 break;
@@ -125,9 +135,9 @@ struct ContentLines
         }
         if (lastFeed >= 0) {
             int start = lastFeed;
-            while (start > at && units[start - 1] != '\n')
+            while (start > at && bytes[start - 1] != '\n')
                 --start;
-            line = text->midRef(start, lastFeed - start);
+            line = {bytes + start, lastFeed - start};
             at = lastFeed + 1;
         }
 #endif
@@ -136,11 +146,36 @@ struct ContentLines
         return passed;
     }
 
-    const QString *text;
+    // The field of line that starts at or after from, split at single
+    // blanks; from moves past it. Null when no field is left.
+    Span nextField(int &from) const
+    {
+        while (from < line.size && line.data[from] == ' ')
+            ++from;
+        if (from == line.size)
+            return Span();
+        const int start = from;
+        while (from < line.size && line.data[from] != ' ')
+            ++from;
+        return {line.data + start, from - start};
+    }
+
+    const QByteArray *text;
     int at = 0;
     int number = 0;
-    QStringRef line;
+    Span line;
 };
+
+// The UTF-16 units of the characters of [from, to) in UTF-8.
+qint64 utf16Units(const char *from, const char *to)
+{
+    qint64 units = 0;
+    for (; from < to; ++from) {
+        const uchar byte = uchar(*from);
+        units += (byte & 0xc0) != 0x80 ? (byte >= 0xf0 ? 2 : 1) : 0;
+    }
+    return units;
+}
 
 // A title given inside double quotation marks (a blank-separated list of
 // quoted names) without them; any other title as it is.
@@ -273,6 +308,11 @@ QString velorinComposerNodePlotCurves::outputLabelHint(int port) const
     return velorinComposerNodeCommon::label(port, {"Curves"}, jnxComposerNodeLeaf::outputLabelHint(port));
 }
 
+bool velorinComposerNodePlotCurves::readsAsciiContent(const jnxComposerTransmitter *input) const
+{
+    return input == &d->file;
+}
+
 void velorinComposerNodePlotCurves::run()
 {
     using C = velorinComposerNodeCommon;
@@ -298,8 +338,14 @@ void velorinComposerNodePlotCurves::run()
     if (const QVectorDoubleList *ys = d->vectorYList.isEmpty() ? nullptr : d->vectorYList.readOnlyData())
         d->yVectors.append(*ys);
 
-    if (!d->file.isEmpty() && !open(velorinComposerNodePlotSupport::text(d->file)))
-        return;
+    if (!d->file.isEmpty()) {
+        // A content kept as bytes is read as it is.
+        const QString text = velorinComposerNodePlotSupport::text(d->file);
+        const QByteArray ascii = velorinComposerNodePlotSupport::asciiContent(d->file);
+        const bool bytes = !ascii.isNull() && !velorinComposerNodePlotSupport::namesFile(text);
+        if (!(bytes ? readContent(ascii) : open(text)))
+            return;
+    }
 
     const int nx = d->xVectors.size();
     const int ny = d->yVectors.size();
@@ -495,7 +541,11 @@ bool velorinComposerNodePlotCurves::readFile(const QString &fileName)
 
 bool velorinComposerNodePlotCurves::readContent(const QString &content)
 {
-    using S = velorinComposerNodePlotSupport;
+    return readContent(content.toUtf8());
+}
+
+bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
+{
     ContentLines lines(content);
     if (!lines.next())
         return false;
@@ -503,20 +553,32 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
     auto refuse = [&lines](const QString &why) {
         if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
             jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote().nospace()
-                << malformed << " Line " << lines.number << " of the curves, \"" << lines.line.trimmed().toString()
+                << malformed << " Line " << lines.number << " of the curves, \"" << lines.line.toString().trimmed()
                 << "\": " << why;
         return false;
     };
     auto quoted = [](const QString &value) { return QLatin1Char('"') + value + QLatin1Char('"'); };
+    // Whether the content is ASCII, found when first asked; the UTF-16 units
+    // of its characters from byte at on.
+    int ascii = -1;
+    const auto unitsAfter = [&content, &ascii](int at) {
+        const char *const end = content.constEnd();
+        if (ascii < 0)
+            ascii = std::all_of(content.constBegin(), end, [](char c) { return uchar(c) < 0x80; }) ? 1 : 0;
+        return ascii ? qint64(content.size() - at) : utf16Units(content.constData() + at, end);
+    };
     QVectorDoubleList xs, ys;
     do {
         bool counted = false;
-        const QString countText = lines.line.trimmed().toString();
+        const QString countText = lines.line.toString().trimmed();
         const long long count = countText.toLongLong(&counted);
         if (!counted || count < 0)
             return refuse(quoted(countText) + QStringLiteral(" is no sample count."));
-        // A point takes a line of three characters at least ("x y").
-        if (count > (content.size() - lines.at + 1) / 4)
+        // A point takes a line of three characters at least ("x y"),
+        // counted in UTF-16 units: a character of one to three bytes takes
+        // one, of four two.
+        const qint64 restBytes = content.size() - lines.at;
+        if (count > (restBytes / 3 + 1) / 4 && count > (unitsAfter(lines.at) + 1) / 4)
             return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
@@ -589,13 +651,12 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
             };
             for (int j = from; j < to && chunk.next(); ++j) {
                 int at = 0;
-                const QStringRef fieldX = S::nextField(chunk.line, at);
-                const QStringRef fieldY = S::nextField(chunk.line, at);
-                if (fieldY.isNull())
+                const Span fieldX = chunk.nextField(at);
+                const Span fieldY = chunk.nextField(at);
+                if (!fieldY.data)
                     return fail(j, QStringLiteral("no sample \"x y\"."));
-                bool numberX = false, numberY = false;
-                xData[j] = S::toDouble(fieldX, &numberX);
-                yData[j] = S::toDouble(fieldY, &numberY);
+                const bool numberX = jnxNumberText::toDouble(fieldX.data, fieldX.data + fieldX.size, xData[j]);
+                const bool numberY = jnxNumberText::toDouble(fieldY.data, fieldY.data + fieldY.size, yData[j]);
                 if (!numberX || !numberY)
                     return fail(j, quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
             }

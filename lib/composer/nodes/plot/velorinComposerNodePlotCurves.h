@@ -21,6 +21,8 @@ public:
 
     // A stop request drops the drawing still waiting for the GUI thread.
     void run() override;
+    // The File input reads a content kept as bytes as it is.
+    bool readsAsciiContent(const jnxComposerTransmitter *input) const override;
 
     // True while one of its curves is drawn by a plot (GUI thread).
     bool isShown() const;
@@ -30,6 +32,8 @@ public:
     bool open(const QString &text);
     bool readFile(const QString &fileName);
     bool readContent(const QString &content);
+    // The inline form in UTF-8.
+    bool readContent(const QByteArray &content);
 
 private:
     velorinComposerNodePlotCurvesPrivate *d;

@@ -1,6 +1,7 @@
 #include "velorinComposerNodePlotSupport.h"
 #include "velorinComposerNodeCommon.h"
 
+#include <jnxComposerNodeFile.h>
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <jnxNumberText.h>
@@ -97,6 +98,18 @@ QString velorinComposerNodePlotSupport::text(jnxComposerTransmitterReceiver<QStr
 {
     const QString *value = input.isEmpty() ? nullptr : input.readOnlyData();
     return value ? *value : QString();
+}
+
+QByteArray velorinComposerNodePlotSupport::asciiContent(jnxComposerTransmitterReceiver<QString> &input)
+{
+    const QString *value = input.isEmpty() ? nullptr : input.activeData();
+    if (!value)
+        return QByteArray();
+    for (const jnxComposerTransmitter::Link &link : input.leftLinks())
+        if (const auto *file = dynamic_cast<const jnxComposerNodeFile *>(link.first->parentNode()))
+            if (file->emitsContent(value))
+                return file->asciiContent();
+    return QByteArray();
 }
 
 bool velorinComposerNodePlotSupport::namesFile(const QString &text)

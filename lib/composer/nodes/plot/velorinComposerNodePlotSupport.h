@@ -49,6 +49,9 @@ public:
 
     // The text of a linked input, empty when unlinked or without a value.
     static QString text(jnxComposerTransmitterReceiver<QString> &input);
+    // The text of input as the bytes of ASCII text, when a file node emits
+    // it as its content and keeps that so; null otherwise.
+    static QByteArray asciiContent(jnxComposerTransmitterReceiver<QString> &input);
     // Whether the text of a File input names an existing file. A text longer
     // than any path (a content, often of many megabytes) names none and is
     // not looked up.
