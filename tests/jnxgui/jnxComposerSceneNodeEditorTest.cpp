@@ -258,7 +258,7 @@ TEST_F(ShownNodeEditor, RenamedFileNodeDropsTheContentOfItsFormerName)
 {
     auto *file = dynamic_cast<jnxComposerNodeFile *>(node("path")->wrapee());
     ASSERT_TRUE(file);
-    file->setContent("data of the former view");
+    file->setContent(QStringLiteral("data of the former view"));
     editor.setNode(node("path"));
     typeAndEnter(value, "/data/b.txt");
     EXPECT_EQ(file->value(), "/data/b.txt");
@@ -393,7 +393,7 @@ TEST_F(ShownNodeEditor, ALockedEditorWritesNothingAndSaysWhy)
     ASSERT_TRUE(note && apply);
     auto *file = dynamic_cast<jnxComposerNodeFile *>(node("path")->wrapee());
     ASSERT_TRUE(file);
-    file->setContent("data of the view");
+    file->setContent(QStringLiteral("data of the view"));
     editor.setNode(node("rate"));
     editor.setLocked(reason);
     for (const char *name : {"count", "rate", "name", "path", "items"}) {
