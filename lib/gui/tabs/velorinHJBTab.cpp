@@ -705,7 +705,8 @@ void velorinHJBTab::onHJBRunClicked()
     const velorinRunTarget file = writeValueFunctionHJBFile() == 0
                                       ? velorinRunTarget::resolve(QString(), d->valueFunctionPath)
                                       : velorinRunTarget();
-    if (!file.isNull() && !replaceableValueFunctionFile(file))
+    if ((!file.isNull() && !replaceableValueFunctionFile(file))
+        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::HJBComposition)))
         return;
     d->view->clear();
     d->askedValueFunctionFile = file;
@@ -717,7 +718,8 @@ void velorinHJBTab::onHJBIndifferencePriceRunClicked()
 {
     if (!checkView() || !acceptPositive(d->allowedSize) || !acceptNumbers({d->cfl}) || !acceptCFL(d->cfl, theta()))
         return;
-    if (!d->checkElasticity())
+    if (!d->checkElasticity()
+        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::HJBIndifferencePriceComposition)))
         return;
     emit hjbIndifferencePriceClicked();
 }
@@ -737,7 +739,8 @@ void velorinHJBTab::onHJBIsolinesRunClicked()
             return;
         }
     }
-    if (!d->checkElasticity())
+    if (!d->checkElasticity()
+        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::HJBIsolinesComposition)))
         return;
     d->view->clearIsolines();
     emit hjbIsolinesClicked();

@@ -227,7 +227,7 @@ void velorinPDFTab::clean()
 
 void velorinPDFTab::onPDFRunClicked()
 {
-    if (!checkData())
+    if (!checkData() || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::PDFComposition)))
         return;
     if (resetGraphsBeforeSimulation() == 0)
         d->view->clear();

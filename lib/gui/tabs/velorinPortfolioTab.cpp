@@ -597,7 +597,8 @@ void velorinPortfolioTab::powerRemoved(QWidget *plant)
 
 void velorinPortfolioTab::onControlPathRunClicked()
 {
-    if (!checkData())
+    if (!checkData()
+        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::ControlPathComposition)))
         return;
     if (resetGraphsBeforeSimulation() == 0)
         d->view->clear();
