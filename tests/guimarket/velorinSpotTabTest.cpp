@@ -1121,6 +1121,17 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
     velorinComposerTab composer;
     tab->setComposerTab(&composer);
     MessageCapture capture;
+    // With nothing drawn, there is nothing to export: no dialog, no file.
+    {
+        DialogAnswerer answerer({"results"});
+        QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
+        EXPECT_TRUE(answerer.fileDialogs.isEmpty());
+        EXPECT_EQ(answerer.messages(), QStringList("There is nothing to export: no plot of this page shows data."));
+    }
+    EXPECT_EQ(QDir(cwd.filePath(".")).entryList(QDir::Files), QStringList());
+    velorinPlotCurve curve("Observed");
+    curve.setData({QPointF(0, 1), QPointF(1, 2)});
+    *qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketSpotPrice")) << &curve;
     {
         DialogAnswerer answerer({"results"});
         QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
@@ -1172,6 +1183,9 @@ TEST_F(SpotTabTest, graphsDataThatCannotBeSavedIsToldWithItsReason)
     WorkingDirectory cwd;
     velorinComposerTab composer;
     tab->setComposerTab(&composer);
+    velorinPlotCurve curve("Observed");
+    curve.setData({QPointF(0, 1), QPointF(1, 2)});
+    *qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketSpotPrice")) << &curve;
     const QString path = cwd.filePath("missing/results.vmqEMGD");
     {
         DialogAnswerer answerer({path});

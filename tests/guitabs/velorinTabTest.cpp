@@ -370,6 +370,8 @@ TEST_F(ProjectFiles, AFieldHoldingNoNumberRefusesTheSave)
          "numbers take a decimal point: \"0.4\", not \"0,4\""},
         {1, "Financial managment", "Initial wealth", "four", "must hold a number."},
         {1, "Financial managment", "Initial wealth", "1e999", "holds 1e999, which is out of range."},
+        {1, "Financial managment", "Initial wealth", "1,000",
+         "numbers take no thousands separators: \"1000\", not \"1,000\"."},
         {2, "Monte-Carlo parameters", "Number of simulations", "1,000", "whole numbers take no separators: 1000."},
     };
     for (const auto &c : cases) {

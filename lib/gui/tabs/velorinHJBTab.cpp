@@ -831,7 +831,7 @@ void velorinHJBTab::addGraphsData()
 
 void velorinHJBTab::exportGraphsData()
 {
-    const QString path = velorinTabGraphsData::saveFileName(this, velorinComposerTab::HJBGraphsDataComposition);
+    const QString path = velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::HJBGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }

@@ -613,7 +613,7 @@ void velorinPortfolioTab::onShowAreaData(bool hide)
 void velorinPortfolioTab::exportGraphsData()
 {
     const QString path =
-        velorinTabGraphsData::saveFileName(this, velorinComposerTab::ControlPathGraphsDataComposition);
+        velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::ControlPathGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }

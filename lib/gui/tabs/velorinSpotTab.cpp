@@ -1187,7 +1187,7 @@ bool velorinSpotTab::exportGraphsData(const QString &path)
 
 void velorinSpotTab::exportGraphsData()
 {
-    const QString path = velorinTabGraphsData::saveFileName(this, velorinComposerTab::SpotGraphsDataComposition);
+    const QString path = velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::SpotGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }
