@@ -446,11 +446,16 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
         bool count;
         int runPage;
         const char *runBox;
+        // The box and the row as messages name them, when not its title and
+        // the row's label (a plant's rows are found by their tags).
+        const char *namedBox = nullptr;
+        const char *namedLabel = nullptr;
     } fields[] = {
         {0, "Calibration (spot parameters)", "Initial volatility", false, 0, "Calibration"},
         {0, "Calibration (optimizer)", "Tolerance", false, 0, "Calibration"},
         {0, "Calibration (optimizer)", "Max number of iterations", true, 0, "Calibration"},
         {1, "Financial managment", "Initial wealth", false, 2, "Simulation"},
+        {1, "Power plant", "capacity", false, 2, "Simulation", "Power plant 1", "Capacity (MW)"},
         {2, "Parameters", "Number of bins", true, 2, "Simulation"},
         {2, "Monte-Carlo parameters", "Number of simulations", true, 2, "Simulation"},
         {3, "Parameters", "Tolerance", false, 3, "Solver"},
@@ -462,14 +467,20 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
     const QStringList counts = {"0,4", "1,000", "1e999", "", "2.5", "1e12", "2e3", "2000.0"};
     const QString saved = path("fields.vmq");
     for (const auto &f : fields) {
-        choosePage(f.page);
-        auto *field = qobject_cast<QLineEdit *>(formField(pages()->currentWidget(), f.box, f.label));
+        // A reopened project makes its plants' boxes anew: the field is found each time.
+        const auto fieldOf = [&] {
+            return qobject_cast<QLineEdit *>(formField(pages()->widget(f.page), f.box, f.label));
+        };
+        QLineEdit *field = fieldOf();
         ASSERT_TRUE(field) << f.label;
-        const QString name = QStringLiteral("\"%1\" in \"%2\"").arg(f.label, f.box);
+        const QString name = QStringLiteral("\"%1\" in \"%2\"").arg(f.namedLabel ? f.namedLabel : f.label,
+                                                                      f.namedBox ? f.namedBox : f.box);
         const QString kept = field->text();
         for (const QString &text : f.count ? counts : reals) {
             SCOPED_TRACE(std::string(f.label) + " holding \"" + text.toStdString() + "\"");
             choosePage(f.page);
+            field = fieldOf();
+            ASSERT_TRUE(field);
             field->setFocus();
             field->selectAll();
             QTest::keyClick(field, Qt::Key_Delete);
@@ -511,9 +522,11 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
             }
             field->setText(kept);
             ASSERT_TRUE(container.compositionOpen(saved));
+            field = fieldOf();
+            ASSERT_TRUE(field);
             EXPECT_EQ(field->text(), text.startsWith("2e3") || text == "2000.0" ? QString("2000") : text);
         }
-        field->setText(kept);
+        fieldOf()->setText(kept);
     }
     EXPECT_GT(admitted, 0) << "no run was ever admitted";
 }

@@ -25,7 +25,7 @@ bool velorinFieldAudit::accept(const QString &refused) const
 {
     if (!first)
         return true;
-    velorinTabForm::critical(velorinTabForm::refusal(first, QString(), firstWhole, firstMinimum, firstMaximum)
+    velorinTabForm::critical(velorinTabForm::refusal(first, firstBox, firstWhole, firstMinimum, firstMaximum)
                              + QLatin1Char('\n') + refused);
     return false;
 }
@@ -35,12 +35,14 @@ bool velorinFieldAudit::active()
     return current;
 }
 
-void velorinFieldAudit::note(const QLineEdit *field, bool whole, double minimum, double maximum)
+void velorinFieldAudit::note(const QLineEdit *field, const QString &box, bool whole, double minimum,
+                             double maximum)
 {
     if (!current || current->first || field->text().trimmed().isEmpty()
         || velorinTabForm::refusal(field, QString(), whole, minimum, maximum).isNull())
         return;
     current->first = field;
+    current->firstBox = box;
     current->firstWhole = whole;
     current->firstMinimum = minimum;
     current->firstMaximum = maximum;

@@ -25,11 +25,12 @@ public:
     // Whether an audit lives.
     static bool active();
     // Called for every field read while an audit lives.
-    static void note(const QLineEdit *field, bool whole, double minimum, double maximum);
+    static void note(const QLineEdit *field, const QString &box, bool whole, double minimum, double maximum);
 
 private:
     velorinFieldAudit *outer = nullptr;
     QPointer<const QLineEdit> first;
+    QString firstBox;
     bool firstWhole = false;
     double firstMinimum = 0.0;
     double firstMaximum = 0.0;

@@ -121,15 +121,15 @@ void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
     box->addRow(label, field, QString(), 0, 0);
 }
 
-double number(const QLineEdit *field)
+double number(const QLineEdit *field, const QString &box)
 {
-    velorinFieldAudit::note(field, false, 0.0, 0.0);
+    velorinFieldAudit::note(field, box, false, 0.0, 0.0);
     return field->text().trimmed().isEmpty() ? std::numeric_limits<double>::quiet_NaN() : field->text().toDouble();
 }
 
 double wholeNumber(const QLineEdit *field, double minimum, double maximum)
 {
-    velorinFieldAudit::note(field, true, minimum, maximum);
+    velorinFieldAudit::note(field, QString(), true, minimum, maximum);
     return field->text().toDouble();
 }
 

@@ -45,8 +45,8 @@ void addRow(velorinGroupBox *box, const QString &label, QWidget *field);
 
 // The text as a number; text that is none reads 0, an empty field NaN (no
 // value, stored as an empty one). A field read while a velorinFieldAudit
-// lives is noted to it.
-double number(const QLineEdit *field);
+// lives is noted to it, to be named with box as in fieldName().
+double number(const QLineEdit *field, const QString &box = QString());
 // The number with six significant digits; NaN empties the field.
 void setNumber(QLineEdit *field, double value);
 // The text as a number, for a count within [minimum, maximum]; text that is none reads 0.
