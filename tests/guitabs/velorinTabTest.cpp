@@ -466,7 +466,6 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
         {3, "Emission interval", "Number of values", true, 3, "Solver"},
         {3, "Spot price interval", "Maximum value", false, 3, "Solver"},
         {3, "Spot price interval", "Number of values", true, 3, "Solver"},
-        {3, "Indifference price", "Allowed size", false, 3, "Solver"},
         {3, "Solver", "View refresh time step", true, 3, "Solver"},
     };
     const QStringList reals = {"0,4", "1,000", "1e999", "2.5", ""};

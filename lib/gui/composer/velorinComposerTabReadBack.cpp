@@ -417,7 +417,6 @@ void velorinComposerTab::updateHJBTab()
              real("spotMaxValue", tab, &T::setSpotMaxValue),
              count("spotNumberOfValues", tab, &T::setSpotNumberOfValues),
              count("viewRefreshTimeStep", tab, &T::setViewRefreshTimeStep),
-             real("allowedSize", tab, &T::setAllowedSize),
              text("hjbIsoGraph", readBackKey::String, tab, &T::setIsolinesGraph),
              choice("hjbIsoXindex", 3, tab, &T::setIsolinesXaxis),
              choice("hjbIsoYindex", 3, tab, &T::setIsolinesYaxis),
