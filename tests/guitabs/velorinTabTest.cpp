@@ -518,10 +518,12 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
                 EXPECT_EQ(refusal, name + " must hold a number.");
                 continue;
             }
-            EXPECT_EQ(!written, runRefused) << saving.join('|').toStdString() << " / " << running.join('|').toStdString();
+            EXPECT_EQ(!written, runRefused)
+                << saving.join('|').toStdString() << " / " << running.join('|').toStdString();
             if (!written) {
                 ASSERT_EQ(saving.size(), 1);
-                EXPECT_EQ(saving.first(), refusal + "\nNothing was written to " + QDir::toNativeSeparators(saved) + ".");
+                EXPECT_EQ(saving.first(),
+                          refusal + "\nNothing was written to " + QDir::toNativeSeparators(saved) + ".");
                 EXPECT_FALSE(QFile::exists(saved));
                 continue;
             }

@@ -831,7 +831,8 @@ void velorinHJBTab::addGraphsData()
 
 void velorinHJBTab::exportGraphsData()
 {
-    const QString path = velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::HJBGraphsDataComposition);
+    const QString path =
+        velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::HJBGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }

@@ -247,7 +247,8 @@ void velorinPDFTab::addGraphsData()
 
 void velorinPDFTab::exportGraphsData()
 {
-    const QString path = velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::PDFGraphsDataComposition);
+    const QString path =
+        velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::PDFGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }

@@ -1187,7 +1187,8 @@ bool velorinSpotTab::exportGraphsData(const QString &path)
 
 void velorinSpotTab::exportGraphsData()
 {
-    const QString path = velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::SpotGraphsDataComposition);
+    const QString path =
+        velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::SpotGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }
@@ -1333,8 +1334,8 @@ void velorinSpotTab::onCalibrationRunClicked()
 
 void velorinSpotTab::onSpotRunClicked()
 {
-    const auto run =
-        spotType() != Simple ? velorinComposerTab::SpotDayNightComposition : velorinComposerTab::SimulateSpotComposition;
+    const auto run = spotType() != Simple ? velorinComposerTab::SpotDayNightComposition
+                                          : velorinComposerTab::SimulateSpotComposition;
     if (!checkReferencePeriod() || !checkSpotParameters() || (d->composerTab && !d->composerTab->admitTabRun(run)))
         return;
     d->view->clearSpot();
