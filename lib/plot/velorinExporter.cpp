@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPainter>
@@ -86,25 +87,25 @@ void velorinExporter::exportWidgetAsImagWithDialog(QWidget *widget)
     if (chosen.isEmpty())
         return;
 
-    // Suffixes are removed from the file name only, never from its directories.
-    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
-    const QString directory = chosen.left(slash + 1);
-    QString name = chosen.mid(slash + 1);
-    for (const char *suffix : suffixes) {
-        if (name.contains(QLatin1String(suffix))) {
-            name.remove(QLatin1String(suffix));
-            break;
-        }
+    // The suffix typed names the form; a name without one of these takes the
+    // chosen filter's. Only the file name counts, never its directories.
+    const QString typed = QLatin1Char('.') + QFileInfo(chosen).suffix().toLower();
+    int kind = -1;
+    for (int i = 0; i < 5 && kind < 0; ++i) {
+        if (typed == QLatin1String(suffixes[i]))
+            kind = i;
     }
-    for (int i = 0; i < 5; ++i) {
-        if (filter.contains(QLatin1String(suffixes[i]))) {
-            const QString path = directory + name + QLatin1String(suffixes[i]);
-            QString reason;
-            if (!exportWidgetAsImage(path, widget, formats[i], &reason))
-                showFailure(widget, QStringLiteral("Unable to export the picture to ") + path, reason);
-            return;
-        }
+    const bool named = kind >= 0;
+    for (int i = 0; i < 5 && kind < 0; ++i) {
+        if (filter.contains(QLatin1String(suffixes[i])))
+            kind = i;
     }
+    if (kind < 0)
+        return;
+    const QString path = named ? chosen : chosen + QLatin1String(suffixes[kind]);
+    QString reason;
+    if (!exportWidgetAsImage(path, widget, formats[kind], &reason))
+        showFailure(widget, QStringLiteral("Unable to export the picture to ") + path, reason);
 }
 
 void velorinExporter::showFailure(QWidget *parent, const QString &text, const QString &reason)

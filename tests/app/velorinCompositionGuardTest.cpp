@@ -7,6 +7,10 @@
 #include "jnxComposerTestDocuments.h"
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
+#include "velorinHJBView.h"
+#include "velorinPDFView.h"
+#include "velorinPortfolioView.h"
+#include "velorinSpotView.h"
 #include "velorinMainWindowTitleBar.h"
 #include "velorinWindowTestSuite.h"
 
@@ -17,6 +21,9 @@
 #include <jnxComposerView.h>
 #include <jnxRecentFilesMenu.h>
 #include <velorinAbstractSimulateSpot.h>
+#include <velorinPlot3DView.h>
+#include <velorinPlotCurve.h>
+#include <velorinPlotView.h>
 
 #include <gtest/gtest.h>
 
@@ -559,6 +566,71 @@ TEST_F(CompositionGuard, ATabsRunWhileTheCompositionRunsIsRefusedAndTheRunGoesOn
     EXPECT_TRUE(composer->getSceneNode("count"));
     choosePage(composer);
     EXPECT_EQ(title(), "count (composition)");
+}
+
+// The number of points of each curve and surface of the tab's plots, by view.
+QStringList pointsOf(const velorinTabView *view)
+{
+    QStringList points;
+    for (auto i = view->views().cbegin(); i != view->views().cend(); ++i) {
+        if (auto *plot = qobject_cast<velorinPlotView *>(i.value()))
+            for (const velorinPlotCurve *curve : plot->plotCurveList())
+                points << QStringLiteral("%1 %2: %3").arg(i.key(), curve->title()).arg(curve->dataSize());
+        else if (auto *surface = qobject_cast<velorinPlot3DView *>(i.value()))
+            points << QStringLiteral("%1: %2").arg(i.key()).arg(surface->numberOfPointsX());
+    }
+    return points;
+}
+
+// A tab's run refused because the Composer page's composition runs, or
+// cancelled at the question about its change, changes nothing of its tab:
+// every curve keeps its points.
+TEST_F(CompositionGuard, ARefusedOrCancelledTabRunLeavesTheTabsPlots)
+{
+    ASSERT_EQ(openOn(pdf, fileOf("january.vmq", contentOf(example()))), QStringList());
+    spot->setCalibrationState(0);
+    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
+    const struct
+    {
+        QWidget *tab;
+        const velorinTabView *view;
+        const char *box;
+        const char *run;
+    } runs[] = {
+        {spot, spot->spotView(), "Spot", "Spot"},
+        {spot, spot->spotView(), "Calibration", "Calibration"},
+        {portfolio, portfolio->portfolioView(), "Control path simulation", "Control path"},
+        {pdf, pdf->pdfView(), "Simulation", "PDF"},
+        {hjb, hjb->hjbView(), "Solver", "HJB"},
+    };
+    for (const auto &r : runs)
+        ASSERT_FALSE(pointsOf(r.view).isEmpty()) << r.run;
+
+    ASSERT_EQ(openOn(composer, fileOf("count.vmq", countingTo(50000000))), QStringList());
+    startComposition();
+    for (const auto &r : runs) {
+        SCOPED_TRACE(std::string(r.run) + " while the composition runs");
+        const QStringList before = pointsOf(r.view);
+        const QStringList shown = clickRun(r.tab, r.box, "Simulate", QMessageBox::Ok);
+        ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.first().startsWith(
+            QStringLiteral("The composition count.vmq is running on the Composer page: the %1 run was not started.")
+                .arg(r.run)))
+            << shown.first().toStdString();
+        EXPECT_EQ(pointsOf(r.view), before);
+    }
+    stopComposition();
+
+    ASSERT_EQ(openOn(composer, fileOf("rate.vmq", twoNodes())), QStringList());
+    typeValue("rate", "0.7");
+    for (const auto &r : runs) {
+        SCOPED_TRACE(std::string(r.run) + " cancelled at the question");
+        const QStringList before = pointsOf(r.view);
+        const QStringList shown = clickRun(r.tab, r.box, "Simulate", QMessageBox::Cancel);
+        EXPECT_EQ(shown, QStringList("Save changes to the composition rate.vmq?"));
+        EXPECT_EQ(pointsOf(r.view), before);
+        EXPECT_EQ(valueOf("rate"), "0.7");
+    }
 }
 
 // Saves and opens while the Composer page's composition runs are refused

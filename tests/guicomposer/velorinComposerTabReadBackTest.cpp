@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -463,9 +464,10 @@ TEST_F(ReadBackTest, OnlyTopLevelNodesAndExistingPlantsAreRead)
     EXPECT_EQ(pdf->numberOfBins(), 33);
     ASSERT_EQ(portfolio->numberOfPowerPlants(), 1u);
     EXPECT_EQ(portfolio->powerPlantName(0), "Hydro");
-    EXPECT_EQ(portfolio->powerPlantCapacity(0), 0);
-    EXPECT_EQ(portfolio->powerPlantCost(0), 0);
-    EXPECT_EQ(portfolio->powerPlantEmission(0), 0);
+    // The plant's fields stay empty: no value.
+    EXPECT_TRUE(std::isnan(portfolio->powerPlantCapacity(0)));
+    EXPECT_TRUE(std::isnan(portfolio->powerPlantCost(0)));
+    EXPECT_TRUE(std::isnan(portfolio->powerPlantEmission(0)));
 }
 
 TEST_F(ReadBackTest, AMissingOrCorruptProjectChangesNothing)

@@ -336,14 +336,14 @@ TEST_P(SpotTabNumberTest, setterWritesPercentGAndGetterReadsTypedText)
     type(line, "2.5");
     EXPECT_EQ((tab.get()->*row.get)(), 2.5);
     type(line, "");
-    EXPECT_EQ((tab.get()->*row.get)(), 0.0);
+    EXPECT_TRUE(std::isnan((tab.get()->*row.get)())) << "an empty field holds no value";
     type(line, "abc");
     EXPECT_EQ((tab.get()->*row.get)(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SpotTabNumberTest, ::testing::ValuesIn(numberRows));
 
-TEST_F(SpotTabTest, countsReadPlainIntegersOnly)
+TEST_F(SpotTabTest, countsReadByTheTabsRule)
 {
     clickState(true);
     choose(combo("Calibration (optimizer)", "Type"), "ES");
@@ -361,8 +361,9 @@ TEST_F(SpotTabTest, countsReadPlainIntegersOnly)
         ASSERT_TRUE(line->isEnabled()) << row.label;
         (tab.get()->*row.set)(1234567);
         EXPECT_EQ(line->text(), "1234567") << row.label;
-        for (const auto &typed : {std::make_pair("250", 250), std::make_pair("20.5", 0), std::make_pair("2e3", 0),
-                                  std::make_pair("", 0), std::make_pair("-7", -7)}) {
+        for (const auto &typed : {std::make_pair("250", 250), std::make_pair("20.5", 20), std::make_pair("2e3", 2000),
+                                  std::make_pair("2000.0", 2000), std::make_pair("1e12", 0), std::make_pair("", 0),
+                                  std::make_pair("-7", -7)}) {
             type(line, typed.first);
             EXPECT_EQ((tab.get()->*row.get)(), typed.second) << row.label << " " << typed.first;
         }
@@ -885,9 +886,8 @@ TEST_F(SpotTabTest, calibrationRunConvertsTheFileThenEmits)
         EXPECT_EQ(answerer.messageBoxes.first().parent, tab->window());
     }
     EXPECT_EQ(simple.count(), 0);
-    // Refused as a failed calibration is: no plot shows a calibration.
-    EXPECT_TRUE(price->plotCurveList().isEmpty());
-    *price << &curve;
+    // Refused before its run: the plots stay.
+    EXPECT_EQ(price->plotCurveList().size(), 1);
 
     tab->setEpexSpotFileName(fixture("week.csv"));
     setPeriod(QDate(2013, 1, 5), 20, QDate(2013, 1, 7), 5);
@@ -1121,6 +1121,17 @@ TEST_F(SpotTabTest, graphsDataDialogsHandTheFileToTheComposerTab)
     velorinComposerTab composer;
     tab->setComposerTab(&composer);
     MessageCapture capture;
+    // With nothing drawn, there is nothing to export: no dialog, no file.
+    {
+        DialogAnswerer answerer({"results"});
+        QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
+        EXPECT_TRUE(answerer.fileDialogs.isEmpty());
+        EXPECT_EQ(answerer.messages(), QStringList("There is nothing to export: no plot of this page shows data."));
+    }
+    EXPECT_EQ(QDir(cwd.filePath(".")).entryList(QDir::Files), QStringList());
+    velorinPlotCurve curve("Observed");
+    curve.setData({QPointF(0, 1), QPointF(1, 2)});
+    *qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketSpotPrice")) << &curve;
     {
         DialogAnswerer answerer({"results"});
         QTest::mouseClick(button("Graphs", "Export data"), Qt::LeftButton);
@@ -1172,6 +1183,9 @@ TEST_F(SpotTabTest, graphsDataThatCannotBeSavedIsToldWithItsReason)
     WorkingDirectory cwd;
     velorinComposerTab composer;
     tab->setComposerTab(&composer);
+    velorinPlotCurve curve("Observed");
+    curve.setData({QPointF(0, 1), QPointF(1, 2)});
+    *qobject_cast<velorinPlotView *>(tab->spotView()->views().value("ElectricityMarketSpotPrice")) << &curve;
     const QString path = cwd.filePath("missing/results.vmqEMGD");
     {
         DialogAnswerer answerer({path});

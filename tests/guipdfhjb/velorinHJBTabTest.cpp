@@ -232,7 +232,7 @@ TEST_F(HJBTabTest, gettersAndSettersRoundTrip)
     };
     const Case counts[] = {
         {"Parameters", "Maximum number of time steps", "8759.9", 8759},
-        {"Parameters", "Maximum number of time steps", "1e30", std::numeric_limits<long long>::max()},
+        {"Parameters", "Maximum number of time steps", "1e30", 0},
         {"Parameters", "Number of policy iterations", "15.7", 15},
         {"Emission interval", "Number of values", "abc", 0},
         {"Spot price interval", "Number of values", "-3.9", -3},
@@ -683,7 +683,8 @@ TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
         {"Parameters", "CFL number", "0", "", 0.0},      {"Parameters", "CFL number", "5", "", 0.0},
         {"Parameters", "Number of policy iterations", "0", policy},
         {"Parameters", "Number of policy iterations", "-2", policy},
-        {"Parameters", "Number of policy iterations", "0.9", policy},
+        {"Parameters", "Number of policy iterations", "0.9",
+         "\"Number of policy iterations\" in \"Parameters\" must hold a whole number, not 0.9."},
         {"Parameters", "Number of policy iterations", "1", ""},
         {"Indifference price", "Allowed size", "0", size}, {"Indifference price", "Allowed size", "-1", size},
         {"Indifference price", "Allowed size", "1e-6", ""},

@@ -122,7 +122,7 @@ TEST_F(PDFTabTest, gettersAndSettersRoundTrip)
         {"Monte-Carlo parameters", "Number of simulations", "", 0},
         {"Monte-Carlo parameters", "Number of simulations", "-7.5", -7},
         {"Monte-Carlo parameters", "Number of simulations pre-step", "1e3", 1000},
-        {"Monte-Carlo parameters", "Number of simulations pre-step", "1e30", std::numeric_limits<int>::max()},
+        {"Monte-Carlo parameters", "Number of simulations pre-step", "1e30", 0},
     };
     auto getter = [this](const QString &label) {
         if (label == "Number of bins")
@@ -170,7 +170,8 @@ TEST_F(PDFTabTest, runCheckShowsTheFirstFailureAndEmitsNothing)
         {"0", "10", "50", "Number of Monte-Carlo simulations must be greater than 0"},
         {"-5", "10", "50", "Number of Monte-Carlo simulations must be greater than 0"},
         {"1000", "0", "50", "Number of Monte-Carlo simulations pre-step must be greater than 0"},
-        {"1000", "0.9", "50", "Number of Monte-Carlo simulations pre-step must be greater than 0"},
+        {"1000", "0.9", "50",
+         "\"Number of simulations pre-step\" in \"Monte-Carlo parameters\" must hold a whole number, not 0.9."},
         {"1000", "10", "0", "Number of bins must be greater than 0"},
         {"1000", "10", "x", "\"Number of bins\" in \"Parameters\" must hold a number."},
         {"inf", "10", "50", "\"Number of simulations\" in \"Monte-Carlo parameters\" holds inf, which is out of range."},

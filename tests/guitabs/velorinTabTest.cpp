@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -369,6 +370,8 @@ TEST_F(ProjectFiles, AFieldHoldingNoNumberRefusesTheSave)
          "numbers take a decimal point: \"0.4\", not \"0,4\""},
         {1, "Financial managment", "Initial wealth", "four", "must hold a number."},
         {1, "Financial managment", "Initial wealth", "1e999", "holds 1e999, which is out of range."},
+        {1, "Financial managment", "Initial wealth", "1,000",
+         "numbers take no thousands separators: \"1000\", not \"1,000\"."},
         {2, "Monte-Carlo parameters", "Number of simulations", "1,000", "whole numbers take no separators: 1000."},
     };
     for (const auto &c : cases) {
@@ -408,6 +411,131 @@ TEST_F(ProjectFiles, AFieldHoldingNoNumberRefusesTheSave)
     ASSERT_TRUE(container.compositionOpen(saved));
     EXPECT_EQ(wealth->text(), "1234.5");
     EXPECT_EQ(emission->text(), "") << "an empty field reopens empty";
+}
+
+// Each field is read by one rule for the run and the save: a text the run
+// refuses, the save refuses in the same words and writes nothing; one that
+// both take reopens as the field showed it.
+TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
+{
+    auto *spot = tab<velorinSpotTab>();
+    auto *hjb = tab<velorinHJBTab>();
+    fillSpotParameters(spot);
+    fillPortfolioNumbers(portfolio);
+    spot->setCalibrationState(0);
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(100);
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotMinValue(10);
+    hjb->setSpotMaxValue(90);
+    hjb->setSpotNumberOfValues(9);
+    tab<velorinPDFTab>()->setNumberOfMonteCarloSimulations(1000);
+    tab<velorinPDFTab>()->setNumberOfMonteCarloSimulationsPreStep(100);
+    tab<velorinPDFTab>()->setNumberOfBins(50);
+    // A run its checks admit asks this question, which stops it.
+    int admitted = 0;
+    tab<velorinComposerTab>()->setReplaceQuestion([&admitted] {
+        ++admitted;
+        return false;
+    });
+    const struct
+    {
+        int page;
+        const char *box;
+        const char *label;
+        bool count;
+        int runPage;
+        const char *runBox;
+        // The box and the row as messages name them, when not its title and
+        // the row's label (a plant's rows are found by their tags).
+        const char *namedBox = nullptr;
+        const char *namedLabel = nullptr;
+    } fields[] = {
+        {0, "Calibration (spot parameters)", "Initial volatility", false, 0, "Calibration"},
+        {0, "Calibration (optimizer)", "Tolerance", false, 0, "Calibration"},
+        {0, "Calibration (optimizer)", "Max number of iterations", true, 0, "Calibration"},
+        {0, "Calibration (optimizer)", "Step", false, 0, "Calibration"},
+        {1, "Financial managment", "Initial wealth", false, 2, "Simulation"},
+        {1, "Power plant", "capacity", false, 2, "Simulation", "Power plant 1", "Capacity (MW)"},
+        {2, "Parameters", "Number of bins", true, 2, "Simulation"},
+        {2, "Monte-Carlo parameters", "Number of simulations", true, 2, "Simulation"},
+        {2, "Monte-Carlo parameters", "Number of simulations pre-step", true, 2, "Simulation"},
+        {3, "Parameters", "Tolerance", false, 3, "Solver"},
+        {3, "Parameters", "Number of policy iterations", true, 3, "Solver"},
+        {3, "Emission interval", "Minimum value", false, 3, "Solver"},
+        {3, "Emission interval", "Number of values", true, 3, "Solver"},
+        {3, "Spot price interval", "Maximum value", false, 3, "Solver"},
+        {3, "Spot price interval", "Number of values", true, 3, "Solver"},
+        {3, "Solver", "View refresh time step", true, 3, "Solver"},
+    };
+    const QStringList reals = {"0,4", "1,000", "1e999", "2.5", ""};
+    const QStringList counts = {"0,4", "1,000", "1e999", "", "2.5", "1e12", "2e3", "2000.0"};
+    const QString saved = path("fields.vmq");
+    for (const auto &f : fields) {
+        // A reopened project makes its plants' boxes anew: the field is found each time.
+        const auto fieldOf = [&] {
+            return qobject_cast<QLineEdit *>(formField(pages()->widget(f.page), f.box, f.label));
+        };
+        QLineEdit *field = fieldOf();
+        ASSERT_TRUE(field) << f.label;
+        const QString name = QStringLiteral("\"%1\" in \"%2\"").arg(f.namedLabel ? f.namedLabel : f.label,
+                                                                      f.namedBox ? f.namedBox : f.box);
+        const QString kept = field->text();
+        for (const QString &text : f.count ? counts : reals) {
+            SCOPED_TRACE(std::string(f.label) + " holding \"" + text.toStdString() + "\"");
+            choosePage(f.page);
+            field = fieldOf();
+            ASSERT_TRUE(field);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, text);
+            ASSERT_EQ(field->text(), text);
+            QFile::remove(saved);
+            QStringList saving;
+            bool written = false;
+            {
+                DialogAnswerer answerer;
+                written = container.compositionSave(saved, jnxComposerWriter::Ascii);
+                saving = answerer.messages();
+            }
+            choosePage(f.runPage);
+            const int before = admitted;
+            QStringList running;
+            {
+                DialogAnswerer answerer;
+                QTest::mouseClick(qobject_cast<QAbstractButton *>(
+                                      formField(pages()->currentWidget(), f.runBox, "Simulate")),
+                                  Qt::LeftButton);
+                running = answerer.messages();
+            }
+            const QString refusal = running.value(0);
+            const bool runRefused = admitted == before
+                && (refusal.startsWith(name + " must hold") || refusal.startsWith(name + " holds"));
+            if (text.isEmpty()) {
+                // Empty, a field holds no value yet: saved empty, refused by the run.
+                EXPECT_TRUE(written);
+                EXPECT_EQ(refusal, name + " must hold a number.");
+                continue;
+            }
+            EXPECT_EQ(!written, runRefused)
+                << saving.join('|').toStdString() << " / " << running.join('|').toStdString();
+            if (!written) {
+                ASSERT_EQ(saving.size(), 1);
+                EXPECT_EQ(saving.first(),
+                          refusal + "\nNothing was written to " + QDir::toNativeSeparators(saved) + ".");
+                EXPECT_FALSE(QFile::exists(saved));
+                continue;
+            }
+            field->setText(kept);
+            ASSERT_TRUE(container.compositionOpen(saved));
+            field = fieldOf();
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->text(), text.startsWith("2e3") || text == "2000.0" ? QString("2000") : text);
+        }
+        fieldOf()->setText(kept);
+    }
+    EXPECT_GT(admitted, 0) << "no run was ever admitted";
 }
 
 TEST_F(ProjectFiles, TabPagesOpenAProjectIntoTheTabs)

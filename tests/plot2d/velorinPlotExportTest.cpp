@@ -240,7 +240,9 @@ TEST_F(PlotExportTest, ExporterWritesWidgetsByFormat)
     EXPECT_FALSE(QFile::exists(file("w.xyz")));
 }
 
-TEST_F(PlotExportTest, ExporterDialogSuffixFollowsTheFilter)
+// The suffix typed names the form, whatever the filter; a name without one
+// takes the filter's.
+TEST_F(PlotExportTest, ExporterDialogWritesTheFormOfTheTypedSuffix)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath("shots.png.d"));
     const struct {
@@ -249,10 +251,12 @@ TEST_F(PlotExportTest, ExporterDialogSuffixFollowsTheFilter)
         const char *written;
         QByteArray signature;
     } cases[] = {
-        {"graph.png", "Portable Document Format (*.pdf)", "graph.pdf", "%PDF-"},
-        {"a.png.png", "Portable Network Graphics file (*.png)", "a.png", "\x89PNG"},
+        {"graph.png", "Portable Document Format (*.pdf)", "graph.png", "\x89PNG"},
+        {"chart.png", "JPEG file (*.jpeg)", "chart.png", "\x89PNG"},
+        {"a.png.png", "Portable Network Graphics file (*.png)", "a.png.png", "\x89PNG"},
         {"graph", "Bitmap file (*.bmp)", "graph.bmp", "BM"},
-        {"pic.svg", "JPEG file (*.jpeg)", "pic.jpeg", "\xff\xd8"},
+        {"pic.svg", "JPEG file (*.jpeg)", "pic.svg", "<?xml"},
+        {"photo.JPEG", "Bitmap file (*.bmp)", "photo.JPEG", "\xff\xd8"},
         {"shots.png.d/graph", "Portable Network Graphics file (*.png)", "shots.png.d/graph.png", "\x89PNG"},
     };
     for (const auto &c : cases) {
@@ -261,7 +265,8 @@ TEST_F(PlotExportTest, ExporterDialogSuffixFollowsTheFilter)
         EXPECT_TRUE(acceptor.seen()) << c.typed;
         EXPECT_EQ(head(file(c.written), c.signature.size()), c.signature) << c.typed;
     }
-    EXPECT_FALSE(QFile::exists(file("a.png.png")));
+    EXPECT_FALSE(QFile::exists(file("chart.jpeg")));
+    EXPECT_FALSE(QFile::exists(file("graph.pdf")));
     EXPECT_FALSE(QFile::exists(file("shots.d/graph.png")));
 }
 

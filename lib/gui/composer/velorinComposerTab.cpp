@@ -518,6 +518,33 @@ bool feedIsolinesValues(velorinComposer *composer)
     return false;
 }
 
+// The name of a run of the tabs in its messages.
+QString tabRunName(velorinComposerTab::CompositionType type)
+{
+    switch (type) {
+    case velorinComposerTab::SimulateSpotComposition:
+        return QStringLiteral("Spot");
+    case velorinComposerTab::SpotDayNightComposition:
+        return QStringLiteral("Spot day/night");
+    case velorinComposerTab::CalibrationComposition:
+        return QStringLiteral("Calibration");
+    case velorinComposerTab::CalibrationDayNightComposition:
+        return QStringLiteral("Calibration day/night");
+    case velorinComposerTab::ControlPathComposition:
+        return QStringLiteral("Control path");
+    case velorinComposerTab::PDFComposition:
+        return QStringLiteral("PDF");
+    case velorinComposerTab::HJBComposition:
+        return QStringLiteral("HJB");
+    case velorinComposerTab::HJBIndifferencePriceComposition:
+        return QStringLiteral("HJBIndifferencePrice");
+    case velorinComposerTab::HJBIsolinesComposition:
+        return QStringLiteral("HJBIsolines");
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new velorinComposerTabPrivate)
@@ -1102,10 +1129,16 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
     return true;
 }
 
-void velorinComposerTab::runFromTabs(CompositionType type, const QString &name)
+bool velorinComposerTab::admitTabRun(CompositionType type)
 {
-    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(name))
-        || (d->mayReplace && !d->mayReplace()))
+    return !refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunName(type)))
+           && (!d->mayReplace || d->mayReplace());
+}
+
+void velorinComposerTab::runFromTabs(CompositionType type)
+{
+    const QString name = tabRunName(type);
+    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(name)))
         return;
     QString failure;
     {
@@ -1143,47 +1176,47 @@ void velorinComposerTab::setModified(bool modified)
 
 void velorinComposerTab::onSpotClicked()
 {
-    runFromTabs(SimulateSpotComposition, QStringLiteral("Spot"));
+    runFromTabs(SimulateSpotComposition);
 }
 
 void velorinComposerTab::onSpotDayNightClicked()
 {
-    runFromTabs(SpotDayNightComposition, QStringLiteral("Spot day/night"));
+    runFromTabs(SpotDayNightComposition);
 }
 
 void velorinComposerTab::onCalibrationClicked()
 {
-    runFromTabs(CalibrationComposition, QStringLiteral("Calibration"));
+    runFromTabs(CalibrationComposition);
 }
 
 void velorinComposerTab::onCalibrationDayNightClicked()
 {
-    runFromTabs(CalibrationDayNightComposition, QStringLiteral("Calibration day/night"));
+    runFromTabs(CalibrationDayNightComposition);
 }
 
 void velorinComposerTab::onControlPathClicked()
 {
-    runFromTabs(ControlPathComposition, QStringLiteral("Control path"));
+    runFromTabs(ControlPathComposition);
 }
 
 void velorinComposerTab::onPDFClicked()
 {
-    runFromTabs(PDFComposition, QStringLiteral("PDF"));
+    runFromTabs(PDFComposition);
 }
 
 void velorinComposerTab::onHJBClicked()
 {
-    runFromTabs(HJBComposition, QStringLiteral("HJB"));
+    runFromTabs(HJBComposition);
 }
 
 void velorinComposerTab::onHJBIndifferencePriceClicked()
 {
-    runFromTabs(HJBIndifferencePriceComposition, QStringLiteral("HJBIndifferencePrice"));
+    runFromTabs(HJBIndifferencePriceComposition);
 }
 
 void velorinComposerTab::onHJBIsolinesClicked()
 {
-    runFromTabs(HJBIsolinesComposition, QStringLiteral("HJBIsolines"));
+    runFromTabs(HJBIsolinesComposition);
 }
 
 void velorinComposerTab::switchToCompo()

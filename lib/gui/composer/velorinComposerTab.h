@@ -138,6 +138,11 @@ public:
     // Asked before a run of the tabs or an import of graphs data replaces
     // the page's composition; false leaves it, and nothing runs.
     void setReplaceQuestion(const std::function<bool()> &mayReplace);
+    // Whether a run of the tabs of that kind may start: refused while the
+    // page's composition runs (the message names it), or when the user keeps
+    // it (setReplaceQuestion()). A tab asks before it changes anything; the
+    // run's slot asks no more.
+    bool admitTabRun(CompositionType type);
 
     // The first top-level node of the loaded composition with that title, or null.
     jnxComposerSceneNode *getSceneNode(const QString &title) const;
@@ -241,11 +246,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    // A run of the tabs: refused while the page's composition runs (the
-    // message names it) or when the user keeps it (setReplaceQuestion());
-    // a composition that could not be built is a failure with its reason,
-    // and nothing runs.
-    void runFromTabs(CompositionType type, const QString &name);
+    // A run of the tabs, admitted by admitTabRun(): still refused while the
+    // page's composition runs; a composition that could not be built is a
+    // failure with its reason, and nothing runs.
+    void runFromTabs(CompositionType type);
     // True, after telling the user, while the page's composition runs: what
     // (a run of the tabs, an import) would replace it, and is not done.
     bool refuseWhileComposing(const QString &what);

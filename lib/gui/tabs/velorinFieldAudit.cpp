@@ -25,7 +25,8 @@ bool velorinFieldAudit::accept(const QString &refused) const
 {
     if (!first)
         return true;
-    velorinTabForm::critical(velorinTabForm::rejection(first, QString(), !firstWhole) + QLatin1Char('\n') + refused);
+    velorinTabForm::critical(velorinTabForm::refusal(first, firstBox, firstWhole, firstMinimum, firstMaximum)
+                             + QLatin1Char('\n') + refused);
     return false;
 }
 
@@ -34,10 +35,15 @@ bool velorinFieldAudit::active()
     return current;
 }
 
-void velorinFieldAudit::note(const QLineEdit *field, bool whole)
+void velorinFieldAudit::note(const QLineEdit *field, const QString &box, bool whole, double minimum,
+                             double maximum)
 {
-    if (!current || current->first || field->text().trimmed().isEmpty() || velorinTabForm::holdsNumber(field, whole))
+    if (!current || current->first || field->text().trimmed().isEmpty()
+        || velorinTabForm::refusal(field, QString(), whole, minimum, maximum).isNull())
         return;
     current->first = field;
+    current->firstBox = box;
     current->firstWhole = whole;
+    current->firstMinimum = minimum;
+    current->firstMaximum = maximum;
 }

@@ -5,10 +5,9 @@
 class QLineEdit;
 
 // A composition stored from the fields, as the pages show them: while one
-// lives on the GUI thread, an empty field reads through
-// velorinTabForm::number() as NaN, which the composition stores as an
-// empty value, and the first field read whose text is no finite number is
-// noted: the composition would hold 0 where the user sees that text.
+// lives on the GUI thread, the first field read whose text the tabs' rule
+// refuses (velorinTabForm::refusal()) is noted, save an empty one, which
+// holds no value yet: the composition would hold what the user never typed.
 class velorinFieldAudit
 {
 public:
@@ -18,7 +17,7 @@ public:
     velorinFieldAudit(const velorinFieldAudit &) = delete;
     velorinFieldAudit &operator=(const velorinFieldAudit &) = delete;
 
-    // True when every field read held a number; otherwise shows the run
+    // True when every field read held its value; otherwise shows the run
     // check's message for the first that did not, followed by `refused`, and
     // gives false.
     bool accept(const QString &refused) const;
@@ -26,10 +25,13 @@ public:
     // Whether an audit lives.
     static bool active();
     // Called for every field read while an audit lives.
-    static void note(const QLineEdit *field, bool whole);
+    static void note(const QLineEdit *field, const QString &box, bool whole, double minimum, double maximum);
 
 private:
     velorinFieldAudit *outer = nullptr;
     QPointer<const QLineEdit> first;
+    QString firstBox;
     bool firstWhole = false;
+    double firstMinimum = 0.0;
+    double firstMaximum = 0.0;
 };

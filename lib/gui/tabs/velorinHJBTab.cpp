@@ -713,7 +713,8 @@ void velorinHJBTab::onHJBRunClicked()
     velorinRunTarget file = writeValueFunctionHJBFile() == 0
                                 ? velorinRunTarget::held(QString(), d->valueFunctionPath)
                                 : velorinRunTarget();
-    if (!file.isNull() && !replaceableValueFunctionFile(&file))
+    if ((!file.isNull() && !replaceableValueFunctionFile(&file))
+        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::HJBComposition)))
         return;
     d->view->clear();
     d->askedValueFunctionFile = file;
@@ -725,7 +726,8 @@ void velorinHJBTab::onHJBIndifferencePriceRunClicked()
 {
     if (!checkView() || !acceptPositive(d->allowedSize) || !acceptNumbers({d->cfl}) || !acceptCFL(d->cfl, theta()))
         return;
-    if (!d->checkElasticity())
+    if (!d->checkElasticity()
+        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::HJBIndifferencePriceComposition)))
         return;
     emit hjbIndifferencePriceClicked();
 }
@@ -745,7 +747,8 @@ void velorinHJBTab::onHJBIsolinesRunClicked()
             return;
         }
     }
-    if (!d->checkElasticity())
+    if (!d->checkElasticity()
+        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::HJBIsolinesComposition)))
         return;
     d->view->clearIsolines();
     emit hjbIsolinesClicked();
@@ -836,7 +839,8 @@ void velorinHJBTab::addGraphsData()
 
 void velorinHJBTab::exportGraphsData()
 {
-    const QString path = velorinTabGraphsData::saveFileName(this, velorinComposerTab::HJBGraphsDataComposition);
+    const QString path =
+        velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::HJBGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }

@@ -36,8 +36,8 @@ public:
     void setComposerTab(velorinComposerTab *composerTab);
     velorinHJBView *hjbView() const;
 
-    // Numbers read from the field text (text that is not a number reads 0);
-    // integers are truncated toward zero and saturate beyond their range.
+    // Numbers read from the field text by the tabs' one rule (velorinTabForm):
+    // text that is none reads 0, an empty real NaN.
     double cfl() const;
     void setCFL(const double &value);
     // The weight of the explicit part; 0 is the implicit scheme.

@@ -227,7 +227,7 @@ void velorinPDFTab::clean()
 
 void velorinPDFTab::onPDFRunClicked()
 {
-    if (!checkData())
+    if (!checkData() || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::PDFComposition)))
         return;
     if (resetGraphsBeforeSimulation() == 0)
         d->view->clear();
@@ -247,7 +247,8 @@ void velorinPDFTab::addGraphsData()
 
 void velorinPDFTab::exportGraphsData()
 {
-    const QString path = velorinTabGraphsData::saveFileName(this, velorinComposerTab::PDFGraphsDataComposition);
+    const QString path =
+        velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::PDFGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }

@@ -27,7 +27,7 @@ public:
     void setComposerTab(velorinComposerTab *composerTab);
     velorinPDFView *pdfView() const;
 
-    // Counts read as numbers truncated toward zero; text that is not a number reads 0.
+    // Counts read by the tabs' one rule (velorinTabForm); text that is none reads 0.
     int numberOfBins() const;
     void setNumberOfBins(const int &count);
     int numberOfMonteCarloSimulations() const;

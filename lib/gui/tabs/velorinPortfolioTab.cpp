@@ -39,6 +39,12 @@ using namespace velorinTabForm;
 namespace {
 
 const char *const plantsHelpPage = "portfolioTabPowerPlants.html";
+
+// Every plant box bears one title: messages name the plant by its number.
+QString plantBoxName(unsigned int i)
+{
+    return QStringLiteral("Power plant %1").arg(i + 1);
+}
 const char *const tagName = "name";
 const char *const tagEmission = "emission";
 const char *const tagCost = "cost";
@@ -393,7 +399,7 @@ void velorinPortfolioTab::setPowerPlantName(const unsigned int &i, const QString
 
 double velorinPortfolioTab::powerPlantEmission(const unsigned int &i) const
 {
-    return number(d->plantField(i, tagEmission));
+    return number(d->plantField(i, tagEmission), plantBoxName(i));
 }
 
 void velorinPortfolioTab::setPowerPlantEmission(const unsigned int &i, const double &value)
@@ -403,7 +409,7 @@ void velorinPortfolioTab::setPowerPlantEmission(const unsigned int &i, const dou
 
 double velorinPortfolioTab::powerPlantCost(const unsigned int &i) const
 {
-    return number(d->plantField(i, tagCost));
+    return number(d->plantField(i, tagCost), plantBoxName(i));
 }
 
 void velorinPortfolioTab::setPowerPlantCost(const unsigned int &i, const double &value)
@@ -413,7 +419,7 @@ void velorinPortfolioTab::setPowerPlantCost(const unsigned int &i, const double 
 
 double velorinPortfolioTab::powerPlantCapacity(const unsigned int &i) const
 {
-    return number(d->plantField(i, tagCapacity));
+    return number(d->plantField(i, tagCapacity), plantBoxName(i));
 }
 
 void velorinPortfolioTab::setPowerPlantCapacity(const unsigned int &i, const double &value)
@@ -492,9 +498,8 @@ bool velorinPortfolioTab::checkNumbers() const
                         d->otcPrice}))
         return false;
     for (unsigned int i = 0; i < numberOfPowerPlants(); ++i) {
-        // Every plant box bears one title: the message names the plant by its number.
         if (!acceptNumbers({d->plantField(i, tagEmission), d->plantField(i, tagCost), d->plantField(i, tagCapacity)},
-                           QStringLiteral("Power plant %1").arg(i + 1)))
+                           plantBoxName(i)))
             return false;
     }
     return true;
@@ -597,7 +602,8 @@ void velorinPortfolioTab::powerRemoved(QWidget *plant)
 
 void velorinPortfolioTab::onControlPathRunClicked()
 {
-    if (!checkData())
+    if (!checkData()
+        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::ControlPathComposition)))
         return;
     if (resetGraphsBeforeSimulation() == 0)
         d->view->clear();
@@ -612,7 +618,7 @@ void velorinPortfolioTab::onShowAreaData(bool hide)
 void velorinPortfolioTab::exportGraphsData()
 {
     const QString path =
-        velorinTabGraphsData::saveFileName(this, velorinComposerTab::ControlPathGraphsDataComposition);
+        velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::ControlPathGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }

@@ -105,11 +105,6 @@ const CalibrationRow calibrationRows[CalibrationParameterCount * BoundCount] = {
     {"Max brownian drift coeff", "500"},
 };
 
-int integer(const QLineEdit *field)
-{
-    return field->text().toInt(nullptr, 10);
-}
-
 void setInteger(QLineEdit *field, int value)
 {
     field->setText(QString::number(value));
@@ -705,7 +700,7 @@ void velorinSpotTab::setOptimizerTolerance(const double &value)
 
 int velorinSpotTab::optimizerMaxNumberOfIte() const
 {
-    return integer(d->optimizerMaxNumberOfIte);
+    return integer<int>(d->optimizerMaxNumberOfIte);
 }
 
 void velorinSpotTab::setOptimizerMaxNumberOfIte(const int &value)
@@ -725,7 +720,7 @@ void velorinSpotTab::setOptimizerStep(const double &value)
 
 int velorinSpotTab::optimizerPopulationSize() const
 {
-    return integer(d->optimizerPopulationSize);
+    return integer<int>(d->optimizerPopulationSize);
 }
 
 void velorinSpotTab::setOptimizerPopulationSize(const int &value)
@@ -1192,7 +1187,8 @@ bool velorinSpotTab::exportGraphsData(const QString &path)
 
 void velorinSpotTab::exportGraphsData()
 {
-    const QString path = velorinTabGraphsData::saveFileName(this, velorinComposerTab::SpotGraphsDataComposition);
+    const QString path =
+        velorinTabGraphsData::saveFileName(this, d->view, velorinComposerTab::SpotGraphsDataComposition);
     if (!path.isEmpty())
         exportGraphsData(path);
 }
@@ -1311,16 +1307,22 @@ void velorinSpotTab::onCalibrationRunClicked()
 {
     QList<QLineEdit *> numbers(std::begin(d->calibration), std::end(d->calibration));
     numbers << d->optimizerTolerance << d->optimizerStep;
+    const auto run = spotType() != Simple ? velorinComposerTab::CalibrationDayNightComposition
+                                          : velorinComposerTab::CalibrationComposition;
+    // Refused before its run as when failed during it, the fields keep the
+    // earlier fit, marked; the plots stay. A run not admitted, or the user's
+    // Cancel of the file's read, changes nothing. The file sets the initial
+    // prices only once the run is admitted.
+    if (!acceptNumbers(numbers) || !acceptCounts<int>({d->optimizerMaxNumberOfIte, d->optimizerPopulationSize})) {
+        markSpotParametersFromEarlierCalibration();
+        return;
+    }
+    if (d->composerTab && !d->composerTab->admitTabRun(run))
+        return;
     bool cancelled = false;
-    if (!acceptNumbers(numbers) || !acceptCounts<int>({d->optimizerMaxNumberOfIte, d->optimizerPopulationSize}) ||
-        !writeSpotFileFromEpexSpotFile(&cancelled)) {
-        // Refused before its run as when failed during it: the fields keep
-        // the earlier fit, marked, and no plot shows a calibration. The
-        // user's Cancel of the file's read changes nothing.
-        if (!cancelled) {
-            d->view->clearCalibration();
+    if (!writeSpotFileFromEpexSpotFile(&cancelled)) {
+        if (!cancelled)
             markSpotParametersFromEarlierCalibration();
-        }
         return;
     }
     d->view->clearCalibration();
@@ -1332,7 +1334,9 @@ void velorinSpotTab::onCalibrationRunClicked()
 
 void velorinSpotTab::onSpotRunClicked()
 {
-    if (!checkReferencePeriod() || !checkSpotParameters())
+    const auto run = spotType() != Simple ? velorinComposerTab::SpotDayNightComposition
+                                          : velorinComposerTab::SimulateSpotComposition;
+    if (!checkReferencePeriod() || !checkSpotParameters() || (d->composerTab && !d->composerTab->admitTabRun(run)))
         return;
     d->view->clearSpot();
     if (spotType() != Simple)

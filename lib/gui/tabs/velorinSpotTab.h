@@ -15,9 +15,9 @@ class velorinSpotView;
 // The "Electricity market" page: the reference period shared by every
 // analysis, the spot-price model (one model, or a day and a night model) with
 // its parameters, and the calibration of the model on an hourly Epex spot
-// file. Every value lives as the text of its field; the getters convert it
-// (text that is not a number reads 0) and the setters write numbers as
-// printf's %g. The run buttons emit parameterless signals that the tab
+// file. Every value lives as the text of its field; the getters read it by
+// the tabs' one rule (velorinTabForm: text that is none reads 0, an empty
+// real NaN) and the setters write numbers as printf's %g. The run buttons emit parameterless signals that the tab
 // container routes to the composer tab, which fills the tab's result view.
 class velorinSpotTab : public QFrame
 {

@@ -137,39 +137,41 @@ void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
     box->addRow(label, field, QString(), 0, 0);
 }
 
-double number(const QLineEdit *field)
+double number(const QLineEdit *field, const QString &box)
 {
-    velorinFieldAudit::note(field, false);
-    if (velorinFieldAudit::active() && field->text().trimmed().isEmpty())
-        return std::numeric_limits<double>::quiet_NaN();
+    velorinFieldAudit::note(field, box, false, 0.0, 0.0);
+    return field->text().trimmed().isEmpty() ? std::numeric_limits<double>::quiet_NaN() : field->text().toDouble();
+}
+
+double wholeNumber(const QLineEdit *field, double minimum, double maximum)
+{
+    velorinFieldAudit::note(field, QString(), true, minimum, maximum);
     return field->text().toDouble();
 }
 
-double wholeNumber(const QLineEdit *field)
-{
-    velorinFieldAudit::note(field, true);
-    return field->text().toDouble();
-}
-
-bool holdsNumber(const QLineEdit *field, bool whole)
+QString refusal(const QLineEdit *field, const QString &box, bool whole, double minimum, double maximum)
 {
     double value = 0.0;
-    return read(field, &value) && std::isfinite(value)
-        && !(whole && !groupedDigits(field->text().trimmed()).isNull());
-}
-
-QString rejection(const QLineEdit *field, const QString &box, bool fractions)
-{
+    const bool readable = read(field, &value);
+    if (readable && std::isfinite(value)
+        && (!whole || (groupedDigits(field->text().trimmed()).isNull() && value == std::trunc(value)
+                       && value >= minimum && value <= maximum)))
+        return QString();
     // "1.000" would read as 1, "1,000" as no number.
-    const QString digits = fractions ? QString() : groupedDigits(field->text().trimmed());
-    if (!digits.isNull())
+    const QString digits = groupedDigits(field->text().trimmed());
+    if (whole && !digits.isNull())
         return QStringLiteral("%1 must hold a whole number; whole numbers take no separators: %2.")
             .arg(fieldName(field, box), digits);
-    double value = 0.0;
-    if (read(field, &value))
+    if (whole && readable && std::isfinite(value) && value != std::trunc(value))
+        return QStringLiteral("%1 must hold a whole number, not %2.").arg(fieldName(field, box), field->text());
+    if (readable)
         return QStringLiteral("%1 holds %2, which is out of range.").arg(fieldName(field, box), field->text());
-    if (!fractions)
+    if (whole)
         return QStringLiteral("%1 must hold a number.").arg(fieldName(field, box));
+    if (!digits.isNull())
+        return QStringLiteral("%1 must hold a number; numbers take no thousands separators: \"%2\", not "
+                              "\"%3\".")
+            .arg(fieldName(field, box), digits, field->text());
     QString pointed = field->text();
     pointed.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -202,24 +204,20 @@ QString fieldName(const QWidget *field, const QString &box)
 
 bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box)
 {
-    double value = 0.0;
     for (const QLineEdit *field : fields) {
-        if (!read(field, &value) || !std::isfinite(value))
-            return critical(rejection(field, box, true));
+        const QString refused = refusal(field, box, false);
+        if (!refused.isNull())
+            return critical(refused);
     }
     return true;
 }
 
 bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maximum)
 {
-    double value = 0.0;
     for (const QLineEdit *field : fields) {
-        // Truncated toward zero, anything short of one beyond a bound still lands on it.
-        if (!holdsNumber(field, true))
-            return critical(rejection(field, QString(), false));
-        read(field, &value);
-        if (value <= minimum - 1.0 || value >= maximum + 1.0)
-            return critical(rejection(field, QString(), false));
+        const QString refused = refusal(field, QString(), true, minimum, maximum);
+        if (!refused.isNull())
+            return critical(refused);
     }
     return true;
 }

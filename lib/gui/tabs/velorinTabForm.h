@@ -46,28 +46,29 @@ velorinGroupBox *groupBox(const QString &title, const QString &helpPage);
 
 void addRow(velorinGroupBox *box, const QString &label, QWidget *field);
 
-// The text as a number; text that is none reads 0. A field read while a
-// velorinFieldAudit lives is noted to it, and reads NaN when empty.
-double number(const QLineEdit *field);
+// Every number field of the tabs is read by one rule, for their runs and
+// their saves alike: a real is a finite number; a count is a whole number
+// within the bounds of its type, written without separators ("2e3" and
+// "2000.0" are 2000). refusal() gives why a text is none, in the words of
+// every message about it.
+
+// The text as a number; text that is none reads 0, an empty field NaN (no
+// value, stored as an empty one). A field read while a velorinFieldAudit
+// lives is noted to it, to be named with box as in fieldName().
+double number(const QLineEdit *field, const QString &box = QString());
 // The number with six significant digits; NaN empties the field.
 void setNumber(QLineEdit *field, double value);
-// As number(), for a field that takes whole numbers.
-double wholeNumber(const QLineEdit *field);
-// The text is a finite number; for a whole number, not written in groups of
-// three digits with separators.
-bool holdsNumber(const QLineEdit *field, bool whole);
+// The text as a number, for a count within [minimum, maximum]; text that is none reads 0.
+double wholeNumber(const QLineEdit *field, double minimum, double maximum);
 
-// The text as a number truncated toward zero; beyond the range of T it saturates, not a number reads 0.
+// The count; 0 for text that is none, which refusal() names.
 template <typename T>
 T integer(const QLineEdit *field)
 {
-    const double value = wholeNumber(field);
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    if (value <= double(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
+    const double value =
+        wholeNumber(field, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max()));
+    if (!(value >= double(std::numeric_limits<T>::min()) && value <= double(std::numeric_limits<T>::max())))
+        return 0; // beyond the bounds, or no number
     return T(value);
 }
 
@@ -75,10 +76,12 @@ T integer(const QLineEdit *field)
 // title of the group box that holds the field unless one is given.
 QString fieldName(const QWidget *field, const QString &box = QString());
 
-// Why the field's number cannot be used (none, or one out of range), as
-// the messages below give it. In a field that takes fractions, a number
-// written with a decimal comma is told how to write it.
-QString rejection(const QLineEdit *field, const QString &box, bool fractions);
+// Why the field's text is no real, or no count within [minimum, maximum]
+// when whole; a null text when it is one. In a real field, a number written
+// with a decimal comma is told how to write it, one in groups of three
+// digits that its separators go.
+QString refusal(const QLineEdit *field, const QString &box, bool whole, double minimum = 0.0,
+                double maximum = 0.0);
 
 // Every field must hold a finite number: the first that does not shows
 // '<field> must hold a number.' (with the decimal point asked for when the
@@ -86,10 +89,10 @@ QString rejection(const QLineEdit *field, const QString &box, bool fractions);
 // of range) and fails.
 bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box = QString());
 
-// As acceptNumbers, for counts: truncated toward zero, the number must also
-// lie within [minimum, maximum]. Digits in groups of three with separators
-// ("1,000", "1.000") show '<field> must hold a whole number; whole numbers
-// take no separators: 1000.'; no decimal point is asked for.
+// As acceptNumbers, for counts within [minimum, maximum]. Digits in groups
+// of three with separators ("1,000", "1.000") show '<field> must hold a
+// whole number; whole numbers take no separators: 1000.'; no decimal point
+// is asked for.
 bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maximum);
 
 template <typename T>

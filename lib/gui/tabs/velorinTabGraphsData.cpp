@@ -1,13 +1,23 @@
 #include "velorinTabGraphsData.h"
 
+#include "velorinTabForm.h"
+#include "velorinTabView.h"
+
 #include <jnxFirstError.h>
 #include <jnxLogger.h>
+#include <velorinChartView.h>
 #include <velorinExporter.h>
+#include <velorinMultipleViews.h>
+#include <velorinPlot3DView.h>
+#include <velorinPlotCurve.h>
+#include <velorinPlotView.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMetaMethod>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,10 +48,35 @@ GraphsDataFiles files(velorinComposerTab::CompositionType kind)
 
 const char *const dialogStyleSheet = "background-color: none ; color: none;";
 
+// Whether the view shows data: a curve's points, a surface's, a chart's pieces.
+bool showsData(const jnxAbstractView *view)
+{
+    if (const auto *plot = qobject_cast<const velorinPlotView *>(view)) {
+        for (const velorinPlotCurve *curve : plot->plotCurveList())
+            if (curve->dataSize() > 0)
+                return true;
+    } else if (const auto *surface = qobject_cast<const velorinPlot3DView *>(view)) {
+        return surface->numberOfPointsX() > 0;
+    } else if (const auto *chart = qobject_cast<const velorinChartView *>(view)) {
+        return !chart->data().isEmpty();
+    } else if (const auto *views = qobject_cast<const velorinMultipleViews *>(view)) {
+        for (const jnxAbstractView *member : views->views())
+            if (showsData(member))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
-QString velorinTabGraphsData::saveFileName(QWidget *tab, velorinComposerTab::CompositionType kind)
+QString velorinTabGraphsData::saveFileName(QWidget *tab, const velorinTabView *view,
+                                          velorinComposerTab::CompositionType kind)
 {
+    const QMap<QString, jnxAbstractView *> &views = view->views();
+    if (std::none_of(views.cbegin(), views.cend(), showsData)) {
+        velorinTabForm::inform(QStringLiteral("There is nothing to export: no plot of this page shows data."));
+        return QString();
+    }
     const GraphsDataFiles names = files(kind);
     QFileDialog dialog(tab, QStringLiteral("Save graphs data as ..."));
     dialog.setStyleSheet(QLatin1String(dialogStyleSheet));

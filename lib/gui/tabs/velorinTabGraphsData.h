@@ -5,6 +5,7 @@
 #include <QString>
 
 class QWidget;
+class velorinTabView;
 
 // The graphs-data files of the analysis tabs. Each tab passes its graphs-data
 // composition kind, which also selects the name filters and the suffix of
@@ -12,8 +13,10 @@ class QWidget;
 class velorinTabGraphsData
 {
 public:
-    // Runs the save dialog of the kind; the chosen path, or an empty text when cancelled.
-    static QString saveFileName(QWidget *tab, velorinComposerTab::CompositionType kind);
+    // Runs the save dialog of the kind; the chosen path, or an empty text when
+    // cancelled. When no plot of the tab's view shows data, the user is told
+    // there is nothing to export instead, and the text is empty.
+    static QString saveFileName(QWidget *tab, const velorinTabView *view, velorinComposerTab::CompositionType kind);
     // Opens the open dialog of the kind window-modally and returns at once;
     // once an accepted dialog has closed, the tab's slot member (const
     // QString&, given by SLOT()) is called with the path.
