@@ -14,6 +14,7 @@ public:
     bool hasContent = false;
     // The content was taken by capture(), not given.
     bool captured = false;
+    bool followsView = false;
     jnxComposerTransmitterEmitter<QString> emitter;
 };
 
@@ -93,10 +94,15 @@ QString jnxComposerNodeFile::content() const
     return d->content;
 }
 
+void jnxComposerNodeFile::setFollowsView(bool follows)
+{
+    d->followsView = follows;
+}
+
 bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray &)> &write) const
 {
     bool shown = false;
-    if (const jnxAbstractView *view = viewNamed(value())) {
+    if (const jnxAbstractView *view = d->followsView ? viewNamed(value()) : nullptr) {
         const bool written = view->writeContent([&](const QByteArray &piece) {
             if (piece.isEmpty())
                 return true;
@@ -124,7 +130,7 @@ bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray
 
 qint64 jnxComposerNodeFile::contentSizeHint() const
 {
-    if (const jnxAbstractView *view = viewNamed(value())) {
+    if (const jnxAbstractView *view = d->followsView ? viewNamed(value()) : nullptr) {
         const qint64 hint = view->contentSizeHint();
         if (hint > 0)
             return hint;
