@@ -1,5 +1,6 @@
 #include "velorinWindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -15,6 +16,49 @@ int clampStart(int wanted, int low, int high)
 {
     return std::max(low, std::min(wanted, high));
 }
+
+// The frame the window manager drew around the window; none before it did.
+QMargins frameOf(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// Places the window again once the window manager has framed it: a window
+// placed before it shows has no frame yet, which must still fit. One at a
+// time: the latest placement wins. A full-screen or maximised window is the
+// window manager's to place.
+class framePlacement : public QObject
+{
+public:
+    framePlacement(QWidget *window, const QRect &wanted) : QObject(window), window(window), wanted(wanted)
+    {
+        delete window->findChild<QObject *>(objectNameOf(), Qt::FindDirectChildrenOnly);
+        setObjectName(objectNameOf());
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (watched != window || !moved || !window->isVisible() || frameOf(window).isNull())
+            return false;
+        window->removeEventFilter(this);
+        deleteLater();
+        if (!(window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
+            place(window, wanted);
+        return false;
+    }
+
+private:
+    static QString objectNameOf() { return QStringLiteral("velorinFramePlacement"); }
+
+    QWidget *window;
+    QRect wanted;
+};
 
 } // namespace
 
@@ -39,13 +83,9 @@ void place(QWidget *window, const QRect &wanted)
         window->setGeometry(wanted);
         return;
     }
-    QMargins frame;
-    if (window->isVisible()) {
-        const QRect outer = window->frameGeometry();
-        const QRect inner = window->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    }
+    const QMargins frame = window->isVisible() ? frameOf(window) : QMargins();
+    if (frame.isNull())
+        new framePlacement(window, wanted);
     window->setGeometry(inside(wanted, frame, screen->availableGeometry()));
 }
 
