@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,38 +27,49 @@ QMargins frameOf(const QWidget *window)
                     outer.bottom() - inner.bottom());
 }
 
-// Places the window again once the window manager has framed it: a window
-// placed before it shows has no frame yet, which must still fit. One at a
-// time: the latest placement wins. A full-screen or maximised window is the
-// window manager's to place.
+// Fits the window on its screen again once the window manager has framed
+// it: a window placed before it shows has no frame yet, and the manager
+// tells the frame a moment after the window shows, with no event. Looked
+// for a few seconds from the show; one at a time, the latest placement's.
+// A full-screen or maximised window is the window manager's to place.
 class framePlacement : public QObject
 {
 public:
-    framePlacement(QWidget *window, const QRect &wanted) : QObject(window), window(window), wanted(wanted)
+    explicit framePlacement(QWidget *window) : QObject(window), window(window)
     {
         delete window->findChild<QObject *>(objectNameOf(), Qt::FindDirectChildrenOnly);
         setObjectName(objectNameOf());
         window->installEventFilter(this);
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, this, [this] { look(); });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-        if (watched != window || !moved || !window->isVisible() || frameOf(window).isNull())
-            return false;
-        window->removeEventFilter(this);
-        deleteLater();
-        if (!(window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
-            place(window, wanted);
+        if (watched == window && event->type() == QEvent::Show && !timer.isActive())
+            timer.start();
         return false;
     }
 
 private:
     static QString objectNameOf() { return QStringLiteral("velorinFramePlacement"); }
 
+    void look()
+    {
+        const bool framed = !frameOf(window).isNull();
+        if (!framed && ++looks < 100)
+            return;
+        deleteLater();
+        timer.stop();
+        window->removeEventFilter(this);
+        if (framed && !(window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
+            place(window, window->geometry());
+    }
+
     QWidget *window;
-    QRect wanted;
+    QTimer timer;
+    int looks = 0;
 };
 
 } // namespace
@@ -85,7 +97,7 @@ void place(QWidget *window, const QRect &wanted)
     }
     const QMargins frame = window->isVisible() ? frameOf(window) : QMargins();
     if (frame.isNull())
-        new framePlacement(window, wanted);
+        new framePlacement(window);
     window->setGeometry(inside(wanted, frame, screen->availableGeometry()));
 }
 
