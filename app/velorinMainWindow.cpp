@@ -100,10 +100,6 @@ public:
     // True when the Composer page's composition does not run, or the user
     // agreed to stop it (and it has stopped).
     bool mayStopComposition();
-    // True, after telling the user, while the Composer page's composition
-    // runs: its run changes the views a save reads, and an open would
-    // replace what runs. nothing tells what was not done.
-    bool refuseWhileComposing(const QString &nothing);
     // The document the current page's Open and Save act on.
     Document pageDocument() const;
     // Opens the file as the current page's document without asking. A
@@ -235,7 +231,7 @@ bool velorinMainWindowPrivate::mayClose()
 
 bool velorinMainWindowPrivate::mayOpen()
 {
-    if (refuseWhileComposing(velorinMainWindow::tr("nothing was opened")))
+    if (composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was opened")))
         return false;
     if (pageDocument() == Document::Composition)
         return mayDrop(Document::Composition);
@@ -254,19 +250,6 @@ bool velorinMainWindowPrivate::mayStopComposition()
     if (box.exec() != QMessageBox::Ok)
         return false;
     composerTab->stopComposition();
-    return true;
-}
-
-bool velorinMainWindowPrivate::refuseWhileComposing(const QString &nothing)
-{
-    if (!composerTab->isCompositionRunning())
-        return false;
-    QMessageBox box(QMessageBox::Information, "Velorin",
-                    velorinMainWindow::tr("The composition %1 is running on the Composer page: %2.")
-                        .arg(documentName(Document::Composition), nothing),
-                    QMessageBox::Ok, q);
-    box.setInformativeText(velorinMainWindow::tr("Stop it there, or wait for its end, and try again."));
-    box.exec();
     return true;
 }
 
@@ -368,7 +351,8 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent(Docu
 
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document document)
 {
-    if (refuseEmptyComposition(document) || refuseWhileComposing(velorinMainWindow::tr("nothing was saved")))
+    if (refuseEmptyComposition(document)
+        || composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was saved")))
         return SaveOutcome::Declined;
     const QString caption = document == Document::Composition
         ? velorinMainWindow::tr("Save the composition %1 as ...").arg(documentName(document))
@@ -422,7 +406,8 @@ bool velorinMainWindowPrivate::mayWriteOver(Document document, const QString &na
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document document, const QString &name,
                                                                      jnxComposerWriter::Type type)
 {
-    if (refuseEmptyComposition(document) || refuseWhileComposing(velorinMainWindow::tr("nothing was saved"))
+    if (refuseEmptyComposition(document)
+        || composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was saved"))
         || !mayWriteOver(document, name))
         return SaveOutcome::Declined;
     bool saved = false;

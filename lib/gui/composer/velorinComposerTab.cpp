@@ -52,6 +52,7 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMap>
+#include <QMessageBox>
 #include <QMutex>
 #include <QMultiHash>
 #include <QMutexLocker>
@@ -1028,9 +1029,12 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
 {
     if (!d->composer->isRunning())
         return false;
-    velorinTabForm::warning(QStringLiteral("The composition %1 is running on the Composer page: %2.\nStop it there, "
-                                           "or wait for its end, and try again.")
-                                .arg(d->documentName.isEmpty() ? QStringLiteral("untitled") : d->documentName, what));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"),
+                    QStringLiteral("The composition %1 is running on the Composer page: %2.")
+                        .arg(d->documentName.isEmpty() ? QStringLiteral("untitled") : d->documentName, what),
+                    QMessageBox::Ok, window());
+    box.setInformativeText(QStringLiteral("Stop it there, or wait for its end, and try again."));
+    box.exec();
     return true;
 }
 

@@ -134,6 +134,10 @@ public:
     // The name of the page's composition as the window shows it; the page's
     // messages name it so.
     void setDocumentName(const QString &name);
+    // True, after telling the user, while the page's composition runs: its
+    // run changes the views a save reads, and an open, a run of the tabs or
+    // an import would replace what runs. what tells what was not done.
+    bool refuseWhileComposing(const QString &what);
     // Asked before a run of the tabs or an import of graphs data replaces
     // the page's composition; false leaves it, and nothing runs.
     void setReplaceQuestion(const std::function<bool()> &mayReplace);
@@ -243,9 +247,6 @@ private:
     // a composition that could not be built is a failure with its reason,
     // and nothing runs.
     void runFromTabs(CompositionType type, const QString &name);
-    // True, after telling the user, while the page's composition runs: what
-    // (a run of the tabs, an import) would replace it, and is not done.
-    bool refuseWhileComposing(const QString &what);
     // Builds the composition of that kind from the tabs into the record.
     void buildRecord(CompositionType type);
     // Loads the file as the composition once a reading of it aside reads
