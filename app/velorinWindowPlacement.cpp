@@ -31,11 +31,12 @@ QMargins frameOf(const QWidget *window)
 // it: a window placed before it shows has no frame yet, and the manager
 // tells the frame a moment after the window shows, with no event. Looked
 // for a few seconds from the show; one at a time, the latest placement's.
-// A full-screen or maximised window is the window manager's to place.
+// A window resized since it was placed is left as it was put, and a
+// full-screen or maximised one is the window manager's to place.
 class framePlacement : public QObject
 {
 public:
-    explicit framePlacement(QWidget *window) : QObject(window), window(window)
+    framePlacement(QWidget *window, const QRect &placed) : QObject(window), window(window), placed(placed)
     {
         delete window->findChild<QObject *>(objectNameOf(), Qt::FindDirectChildrenOnly);
         setObjectName(objectNameOf());
@@ -63,11 +64,13 @@ private:
         deleteLater();
         timer.stop();
         window->removeEventFilter(this);
-        if (framed && !(window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
-            place(window, window->geometry());
+        if (framed && window->size() == placed.size()
+            && !(window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
+            place(window, placed);
     }
 
     QWidget *window;
+    QRect placed;
     QTimer timer;
     int looks = 0;
 };
@@ -96,9 +99,10 @@ void place(QWidget *window, const QRect &wanted)
         return;
     }
     const QMargins frame = window->isVisible() ? frameOf(window) : QMargins();
+    const QRect placed = inside(wanted, frame, screen->availableGeometry());
     if (frame.isNull())
-        new framePlacement(window);
-    window->setGeometry(inside(wanted, frame, screen->availableGeometry()));
+        new framePlacement(window, placed);
+    window->setGeometry(placed);
 }
 
 } // namespace velorinWindowPlacement

@@ -807,6 +807,20 @@ TEST_F(CompositionGuard, ACompositionsSaveWritesItsOwnGraphsDataNotTheAnalysisPa
     EXPECT_EQ(written.mid(written.indexOf("<content>", node), 13), QByteArray("<content>169\n"));
 }
 
+// An untitled changed composition saved at "Save changes to the composition
+// untitled?": the file dialog names the composition, not a project.
+TEST_F(CompositionGuard, TheSaveDialogOfAnUntitledCompositionNamesIt)
+{
+    ASSERT_TRUE(host->read(QString::fromUtf8(twoNodes())));
+    choosePage(composer);
+    typeValue("rate", "0.7");
+    EXPECT_EQ(title(), "untitled (composition)");
+    EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Save));
+    EXPECT_EQ(answerer->messages(), QStringList("Save changes to the composition untitled?"));
+    ASSERT_EQ(answerer->fileDialogs.size(), 1);
+    EXPECT_EQ(answerer->fileDialogs.first().caption, "Save the composition untitled as ...");
+}
+
 // One file opened as both documents, each changed: a save of either asks
 // first, naming them one file; kept, nothing is written and the quit
 // stops; agreed, each is written in turn, the last save's document stays.
