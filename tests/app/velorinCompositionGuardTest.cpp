@@ -718,7 +718,8 @@ TEST_F(CompositionGuard, AnOpenIsRefusedBeforeItChangesAnythingAndASaveWritesWha
     const QByteArray rateBytes = asWritten(twoNodes());
     for (const auto &document : documents) {
         for (const bool fromAnalysis : {true, false}) {
-            SCOPED_TRACE(std::string(document.name) + (fromAnalysis ? " from an analysis page" : " on the Composer page"));
+            SCOPED_TRACE(std::string(document.name)
+                         + (fromAnalysis ? " from an analysis page" : " on the Composer page"));
             restart();
             const QString project = fileOf("january.vmq", contentOf(example()));
             ASSERT_EQ(openOn(pdf, project), QStringList());

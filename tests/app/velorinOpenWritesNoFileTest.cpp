@@ -200,7 +200,8 @@ TEST_F(OpenWritesNoFile, OpeningADocumentWritesNoFileItsWriterNames)
             [&] { return !answerer.messageBoxes.isEmpty() && !QApplication::activeModalWidget(); }));
         EXPECT_EQ(answerer.messages(), QStringList("Unable to open the project " + file + "."));
         const QString reason = answerer.messageBoxes.first().informativeText;
-        EXPECT_TRUE(reason.startsWith("The file holds no project of the analysis pages: its node ")) << reason.toStdString();
+        EXPECT_TRUE(reason.startsWith("The file holds no project of the analysis pages: its node "))
+            << reason.toStdString();
         EXPECT_EQ(snapshot(folder), before);
     }
 }
