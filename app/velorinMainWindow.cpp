@@ -74,8 +74,9 @@ public:
         // The file could not be written; the user was told why.
         Failed,
         // Nothing was written and nothing more need be said: the user closed
-        // the file dialog without a choice or cancelled the write, or was
-        // told that the page holds nothing to save or a field no number.
+        // the file dialog without a choice, cancelled the write or kept the
+        // other document's file, or was told that the page holds nothing to
+        // save or a field no number.
         Declined
     };
     // What a page's Open and Save act on: the project of the four analysis
@@ -116,10 +117,6 @@ public:
     // the composition and runs the plug-ins' code, which the window's end and
     // the program's would free under it, and it may never end.
     [[noreturn]] void quitNow();
-    // True, after telling the user, while the Composer page's composition
-    // runs: its run changes the views a save reads, and an open would
-    // replace what runs. nothing tells what was not done.
-    bool refuseWhileComposing(const QString &nothing);
     // The document the current page's Open and Save act on.
     Document pageDocument() const;
     // Opens the file as the current page's document without asking. A
@@ -150,6 +147,13 @@ public:
     // becomeCurrent), otherwise the user is told why, unless the user
     // cancelled the write, and nothing changes.
     SaveOutcome save(Document document, const QString &name, jnxComposerWriter::Type type);
+    // True when the other document's file is the file name: the project and
+    // the composition are then one file.
+    bool isOtherDocumentsFile(Document document, const QString &name) const;
+    // True when the document may be written to the file name: it is not the
+    // other document's file, or the user agreed to write over the other
+    // document there, asked with both named as one file.
+    bool mayWriteOver(Document document, const QString &name);
 
     velorinTab *tab = nullptr;
     velorinMainWindowTitleBar *titleBar = nullptr;
@@ -258,7 +262,7 @@ bool velorinMainWindowPrivate::mayClose()
 
 bool velorinMainWindowPrivate::mayOpen()
 {
-    if (refuseWhileComposing(velorinMainWindow::tr("nothing was opened")))
+    if (composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was opened")))
         return false;
     if (pageDocument() == Document::Composition)
         return mayDrop(Document::Composition);
@@ -320,19 +324,6 @@ void velorinMainWindowPrivate::quitNow()
     q->writeSettings();
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
-}
-
-bool velorinMainWindowPrivate::refuseWhileComposing(const QString &nothing)
-{
-    if (!composerTab->isCompositionRunning())
-        return false;
-    QMessageBox box(QMessageBox::Information, "Velorin",
-                    velorinMainWindow::tr("The composition %1 is running on the Composer page: %2.")
-                        .arg(documentName(Document::Composition), nothing),
-                    QMessageBox::Ok, q);
-    box.setInformativeText(velorinMainWindow::tr("Stop it there, or wait for its end, and try again."));
-    box.exec();
-    return true;
 }
 
 velorinMainWindowPrivate::Document velorinMainWindowPrivate::pageDocument() const
@@ -433,9 +424,13 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent(Docu
 
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document document)
 {
-    if (refuseEmptyComposition(document) || refuseWhileComposing(velorinMainWindow::tr("nothing was saved")))
+    if (refuseEmptyComposition(document)
+        || composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was saved")))
         return SaveOutcome::Declined;
-    QFileDialog dialog(q, velorinMainWindow::tr("Save project as ..."), QDir::homePath(), projectFilter);
+    const QString caption = document == Document::Composition
+        ? velorinMainWindow::tr("Save the composition %1 as ...").arg(documentName(document))
+        : velorinMainWindow::tr("Save project as ...");
+    QFileDialog dialog(q, caption, QDir::homePath(), projectFilter);
     dialog.setStyleSheet(plainStyleSheet);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -450,10 +445,43 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document 
     return save(document, dialog.selectedFiles().first(), type);
 }
 
+bool velorinMainWindowPrivate::isOtherDocumentsFile(Document document, const QString &name) const
+{
+    const QString &other = document == Document::Project ? compositionFileName : fileName;
+    if (other.isEmpty() || name.isEmpty())
+        return false;
+    const auto path = [](const QString &file) {
+        const QFileInfo info(file);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    };
+    return path(other) == path(name);
+}
+
+bool velorinMainWindowPrivate::mayWriteOver(Document document, const QString &name)
+{
+    if (!isOtherDocumentsFile(document, name))
+        return true;
+    const bool project = document == Document::Project;
+    QMessageBox box(QMessageBox::Warning, "Velorin",
+                    velorinMainWindow::tr("The project of the analysis pages and the composition of the Composer "
+                                          "page are one file, %1.")
+                        .arg(QFileInfo(name).fileName()),
+                    QMessageBox::Save | QMessageBox::Cancel, q);
+    box.setInformativeText(project ? velorinMainWindow::tr("Saving the project writes over the composition there. "
+                                                           "Save the project to it?")
+                                   : velorinMainWindow::tr("Saving the composition writes over the project there. "
+                                                           "Save the composition to it?"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Save;
+}
+
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document document, const QString &name,
                                                                      jnxComposerWriter::Type type)
 {
-    if (refuseEmptyComposition(document) || refuseWhileComposing(velorinMainWindow::tr("nothing was saved")))
+    if (refuseEmptyComposition(document)
+        || composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was saved"))
+        || !mayWriteOver(document, name))
         return SaveOutcome::Declined;
     bool saved = false;
     QString reason;
@@ -727,6 +755,7 @@ void velorinMainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    writeSettings();
     event->accept();
 }
 

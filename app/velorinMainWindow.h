@@ -17,11 +17,13 @@ class velorinMainWindowPrivate;
 // asks first to save it, naming it (Save, Discard, Cancel), and asks again
 // when that save fails: Quit and closing the window for both documents, an
 // Open for the documents it replaces, a run of the tabs for the composition.
-// A project save leaves the Composer page's composition as it is. While that
-// composition runs, opens and saves are refused and Quit asks to stop it; a
-// stop that has not come within a few seconds is told, and the user waits or
-// quits at once, the changes lost. A file that cannot be opened or saved is
-// reported with the reason, a cancelled open or save is not.
+// A project save leaves the Composer page's composition as it is. When both
+// documents name one file, a save of either to it first asks, naming them
+// one file, whether to write over the other. While that composition runs,
+// opens and saves are refused and Quit asks to stop it; a stop that has not
+// come within a few seconds is told, and the user waits or quits at once, the
+// changes lost. A file that cannot be opened or saved is reported with the
+// reason, a cancelled open or save is not.
 class velorinMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -60,7 +62,8 @@ public slots:
     void switchMaximizedNormalScreen();
 
 protected:
-    // Closing by the window system's control asks to save changes, as Quit does.
+    // Closing by the window system's control asks to save changes and
+    // stores the window's place and size, as Quit does.
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

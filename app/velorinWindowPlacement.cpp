@@ -1,7 +1,9 @@
 #include "velorinWindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,6 +17,63 @@ int clampStart(int wanted, int low, int high)
 {
     return std::max(low, std::min(wanted, high));
 }
+
+// The frame the window manager drew around the window; none before it did.
+QMargins frameOf(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// Fits the window on its screen again once the window manager has framed
+// it: a window placed before it shows has no frame yet, and the manager
+// tells the frame a moment after the window shows, with no event. Looked
+// for a few seconds from the show; one at a time, the latest placement's.
+// A window resized since it was placed is left as it was put, and a
+// full-screen or maximised one is the window manager's to place.
+class framePlacement : public QObject
+{
+public:
+    framePlacement(QWidget *window, const QRect &placed) : QObject(window), window(window), placed(placed)
+    {
+        delete window->findChild<QObject *>(objectNameOf(), Qt::FindDirectChildrenOnly);
+        setObjectName(objectNameOf());
+        window->installEventFilter(this);
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, this, [this] { look(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Show && !timer.isActive())
+            timer.start();
+        return false;
+    }
+
+private:
+    static QString objectNameOf() { return QStringLiteral("velorinFramePlacement"); }
+
+    void look()
+    {
+        const bool framed = !frameOf(window).isNull();
+        if (!framed && ++looks < 100)
+            return;
+        deleteLater();
+        timer.stop();
+        window->removeEventFilter(this);
+        if (framed && window->size() == placed.size()
+            && !(window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
+            place(window, placed);
+    }
+
+    QWidget *window;
+    QRect placed;
+    QTimer timer;
+    int looks = 0;
+};
 
 } // namespace
 
@@ -39,14 +98,11 @@ void place(QWidget *window, const QRect &wanted)
         window->setGeometry(wanted);
         return;
     }
-    QMargins frame;
-    if (window->isVisible()) {
-        const QRect outer = window->frameGeometry();
-        const QRect inner = window->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    }
-    window->setGeometry(inside(wanted, frame, screen->availableGeometry()));
+    const QMargins frame = window->isVisible() ? frameOf(window) : QMargins();
+    const QRect placed = inside(wanted, frame, screen->availableGeometry());
+    if (frame.isNull())
+        new framePlacement(window, placed);
+    window->setGeometry(placed);
 }
 
 } // namespace velorinWindowPlacement

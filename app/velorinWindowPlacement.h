@@ -15,7 +15,8 @@ QRect inside(const QRect &wanted, const QMargins &frame, const QRect &available)
 
 // Gives the window the wanted geometry (its inside) placed inside the
 // available area of the screen under the geometry's centre, else of the
-// primary screen. The frame counts once the window manager has drawn it.
+// primary screen. The frame counts once the window manager has drawn it: a
+// window without one yet (not shown) is placed again once it has one.
 void place(QWidget *window, const QRect &wanted);
 
 } // namespace velorinWindowPlacement

@@ -113,6 +113,9 @@ velorinComposer::velorinComposer(QWidget *parent) : QWidget(parent), d(new velor
     layout->addWidget(d->view);
 
     connect(d->scene, &jnxComposerScene::modified, this, &velorinComposer::modified);
+    connect(d->scene, &jnxComposerScene::aboutToClear, this, [this] { d->notedViews.clear(); });
+    // Queued from the evaluation's thread: the views it fed have drawn.
+    connect(d->evaluator, &jnxComposerEvaluator::evaluationStopped, this, [this] { d->takeRedrawnViews(); });
     connect(d->evaluator, &jnxComposerEvaluator::evaluationStopped, this, &velorinComposer::evaluationStopped);
 }
 
@@ -311,6 +314,48 @@ bool velorinComposer::insert(const QString &file)
     return reader.read(file, true);
 }
 
+bool velorinComposer::readAside(const QString &file,
+                                const std::function<bool(const jnxComposerSceneNodeComposite *)> &check)
+{
+    // The scene clears the graph as it goes: it goes before the graph.
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
+    scene.setFactory(d->factory);
+    scene.setGraph(&graph);
+    jnxComposerReader reader;
+    reader.setFactory(d->factory);
+    reader.setScene(&scene);
+    reader.setGraph(&graph);
+    reader.setAside(d->aside);
+    // Its file nodes need no view's content: nothing is run or written.
+    reader.setCapturesFiles(false);
+    if (!reader.read(file, false))
+        return false;
+    return !check || check(scene.root());
+}
+
+void velorinComposer::noteViews()
+{
+    d->notedViews.clear();
+    class fileNodes : public velorinCompositionVisitor
+    {
+    public:
+        explicit fileNodes(QHash<jnxComposerNodeFile *, QByteArray> &noted) : noted(noted) {}
+
+    protected:
+        void visitNode(jnxComposerSceneNode *node) override
+        {
+            if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee()))
+                noted.insert(file, velorinComposerPrivate::viewDigest(file->value()));
+        }
+
+    private:
+        QHash<jnxComposerNodeFile *, QByteArray> &noted;
+    };
+    if (d->scene->root())
+        fileNodes(d->notedViews).walk(d->scene->root());
+}
+
 QString velorinComposer::documentFolder() const
 {
     return d->fileName.isEmpty() ? QDir::currentPath() : QFileInfo(d->fileName).absolutePath();
@@ -372,6 +417,7 @@ void velorinComposer::step()
 {
     if (d->refuseWhileRunning("step"))
         return;
+    noteViews();
     d->handRunFiles(nullptr);
     d->evaluator->step(false);
     d->evaluator->logStack();
@@ -381,6 +427,7 @@ void velorinComposer::cont()
 {
     if (d->refuseWhileRunning("continue"))
         return;
+    noteViews();
     d->handRunFiles(nullptr);
     d->startPooled(&jnxComposerEvaluator::cont);
 }
@@ -389,6 +436,7 @@ void velorinComposer::next()
 {
     if (d->refuseWhileRunning("go to next"))
         return;
+    noteViews();
     d->handRunFiles(nullptr);
     d->startPooled(&jnxComposerEvaluator::next);
 }

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 class jnxComposerCompass;
 class jnxComposerEvaluator;
 class jnxComposerGraph;
@@ -85,6 +87,19 @@ public:
     void endWrites(bool completed, QStringList *given = nullptr, QStringList *replaced = nullptr,
                    QMap<QString, QString> *refused = nullptr);
 
+    // Reads the file into a composition of its own, through the aside as
+    // open() does, and gives what check says of it (null: that it reads);
+    // the host's composition, file name and views stay as they are. False,
+    // check not asked, when the file does not read.
+    bool readAside(const QString &file,
+                   const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
+    // Notes what the views that the composition's file nodes name show,
+    // before a run of the composition's own: when that run has ended, each
+    // file node whose view shows something else takes the view's content in
+    // place of its own: the run drew it. No other document's drawing in a
+    // view of that name is ever taken.
+    void noteViews();
+
 signals:
     void modified(bool modified);
     void evaluationStopped();
@@ -113,6 +128,8 @@ public slots:
     // Starts a whole evaluation on the thread pool; the future of a refused
     // start is already finished.
     QFuture<void> run();
+    // The toolbar's evaluations of the composition; each notes the views
+    // first (noteViews()).
     void step();
     void cont();
     void next();

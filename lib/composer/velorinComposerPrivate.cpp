@@ -5,12 +5,16 @@
 #include "velorinCompositionVisitor.h"
 #include "velorinFileWriterNode.h"
 
+#include <jnxAbstractView.h>
+#include <jnxAbstractViewFactory.h>
 #include <jnxBackgroundRun.h>
+#include <jnxComposerNodeFile.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxLogger.h>
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -19,6 +23,8 @@
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -170,6 +176,29 @@ bool velorinComposerPrivate::write(jnxComposerScene *scene, const QString &file,
         : work(never);
     writeStopped = writer.stopped();
     return written;
+}
+
+QByteArray velorinComposerPrivate::viewDigest(const QString &name)
+{
+    const jnxAbstractView *view = name.isEmpty() ? nullptr : jnxAbstractViewFactory::instance()->view(name);
+    if (!view)
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    view->writeContent([&hash](const QByteArray &piece) {
+        hash.addData(piece);
+        return true;
+    });
+    return hash.result();
+}
+
+void velorinComposerPrivate::takeRedrawnViews()
+{
+    const QHash<jnxComposerNodeFile *, QByteArray> noted = std::exchange(notedViews, {});
+    for (auto note = noted.begin(); note != noted.end(); ++note)
+        if (viewDigest(note.key()->value()) != note.value()) {
+            note.key()->clearContent();
+            note.key()->capture();
+        }
 }
 
 void velorinComposerPrivate::setUp(jnxComposerReader &reader) const

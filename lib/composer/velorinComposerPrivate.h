@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,6 +16,7 @@
 
 class jnxComposerEvaluator;
 class jnxComposerNode;
+class jnxComposerNodeFile;
 class jnxComposerGraph;
 class jnxComposerMachine;
 class jnxComposerScene;
@@ -49,6 +52,12 @@ public:
     // Gives every writer node of the composition the files it may write
     // (null: none).
     void handRunFiles(const std::shared_ptr<const velorinRunFiles> &files);
+    // The digest of what the view filed under name shows; empty without
+    // such a view.
+    static QByteArray viewDigest(const QString &name);
+    // Each noted file node whose view shows something else than when noted
+    // takes the view's content; the notes go.
+    void takeRedrawnViews();
     // A reader of the host's factory, scene, graph and aside.
     void setUp(jnxComposerReader &reader) const;
     // Writes scene to file where long writes run (aside), with the progress
@@ -68,6 +77,9 @@ public:
     jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;
     // Where long reads and writes of files run, when set.
     jnxComposerReader::Aside aside;
+    // What the view each file node names showed (a digest of its content)
+    // when noteViews() was called; emptied when the composition goes.
+    QHash<jnxComposerNodeFile *, QByteArray> notedViews;
     // Curves nodes taken over from cleared compositions while their curves are drawn.
     QList<jnxComposerNode *> keptCurves;
     // The last evaluation started on the thread pool (run, next or cont).

@@ -8,15 +8,19 @@
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
 #include "velorinHJBView.h"
+#include "velorinMainWindowTitleBar.h"
 #include "velorinPDFView.h"
 #include "velorinPortfolioView.h"
 #include "velorinSpotView.h"
-#include "velorinMainWindowTitleBar.h"
+#include "velorinTab.h"
 #include "velorinWindowTestSuite.h"
 
 #include <jnxAbstractProcessFactory.h>
+#include <jnxAbstractView.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerNode.h>
+#include <jnxComposerScene.h>
+#include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNode.h>
 #include <jnxComposerView.h>
 #include <jnxRecentFilesMenu.h>
@@ -124,6 +128,62 @@ QByteArray stubborn()
                    + docEdge(1, 0, 2, 0) + docEdge(2, 0, 3, 0))
         .toUtf8();
 }
+
+// The example project with a spot path of three points in place of its week.
+QByteArray projectOfThreeSpotPoints()
+{
+    QByteArray project = contentOf(example());
+    const int node = project.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
+    const int start = project.indexOf("<content>", node) + int(qstrlen("<content>"));
+    const int end = project.indexOf("</content>", start);
+    project.replace(start, end - start, "3\n1735689600 10\n1735693200 11\n1735696800 12\n");
+    return project;
+}
+
+// The example project with plants added up to that count.
+QByteArray projectOfPlants(int count)
+{
+    QByteArray project = contentOf(example());
+    QByteArray plants;
+    for (int k = project.count("title=\"powerPlantName ") + 1; k <= count; ++k)
+        plants += docLeaf(5000 + k, QStringLiteral("powerPlantName %1 - p%1").arg(k), "string", {"p"}).toUtf8();
+    project.insert(project.lastIndexOf("</jnx>"), plants);
+    return project;
+}
+
+// The document as the program writes it: read and written back by a host.
+QByteArray asWritten(const QByteArray &document)
+{
+    velorinComposer host;
+    QTemporaryDir folder;
+    const QString file = folder.filePath("written.vmq");
+    return host.read(QString::fromUtf8(document)) && host.save(file) ? contentOf(file) : QByteArray("(unread)");
+}
+
+// Answers each message box with the button that answer gives for its text,
+// and records the texts.
+class AnswerByText
+{
+public:
+    explicit AnswerByText(std::function<QMessageBox::StandardButton(const QString &)> answer)
+        : answer(std::move(answer))
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            box->button(this->answer(box->text()))->click();
+        });
+        timer.start(10);
+    }
+
+    QStringList texts;
+
+private:
+    std::function<QMessageBox::StandardButton(const QString &)> answer;
+    QTimer timer;
+};
 
 // Stops the evaluator from another thread if the window thread is still
 // blocked at the deadline, so that a wait that never ends fails the test
@@ -366,6 +426,29 @@ protected:
             }
         ADD_FAILURE() << "no button " << text.toStdString() << " in " << box->text().toStdString();
         box->reject();
+    // What the analysis pages hold: the fields of the reference period, the
+    // plants, the number of bins and what every plot shows.
+    QStringList tabsState() const
+    {
+        auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
+        QStringList state{spot->startDate(), spot->endDate(), QString::number(portfolio->numberOfPowerPlants()),
+                          bins ? bins->text() : QStringLiteral("(no field)")};
+        for (const QMap<QString, jnxAbstractView *> &views :
+             {spot->spotView()->views(), portfolio->portfolioView()->views(), pdf->pdfView()->views(),
+              hjb->hjbView()->views()})
+            for (auto view = views.begin(); view != views.end(); ++view)
+                state << view.key() + ": " + view.value()->content();
+        return state;
+    }
+
+    // What the Composer page holds: its title and its nodes' values.
+    QStringList composerState()
+    {
+        choosePage(composer);
+        QStringList state{title(), composer->isComposerModified() ? "changed" : "unchanged"};
+        for (jnxComposerSceneNode *node : host->scene()->root()->nodes())
+            state << node->title() + "=" + node->wrapee()->values().join('|');
+        return state;
     }
 
     velorinComposerTab *composer = nullptr;
@@ -672,7 +755,8 @@ TEST_F(CompositionGuard, SavesAndOpensWaitForARunningCompositionAndQuitStopsIt)
 }
 
 // The program quits while a run shows its dialog (an open's Graphs run that
-// would never end): the run is stopped before it is waited for, and the
+// would never end; opened into the tabs as any composition, since a project
+// holds no loop): the run is stopped before it is waited for, and the
 // program ends.
 TEST_F(CompositionGuard, QuittingDuringARunUnderItsDialogStopsTheRun)
 {
@@ -697,7 +781,7 @@ TEST_F(CompositionGuard, QuittingDuringARunUnderItsDialogStopsTheRun)
     });
     QTimer::singleShot(0, window.get(), [&] {
         quitting.start(10);
-        window->openProject(file);
+        window->findChild<velorinTab *>()->compositionOpen(file);
     });
     Watchdog watchdog(host->evaluator());
     QTimer deadline;
@@ -920,6 +1004,183 @@ TEST_F(CompositionGuard, AValueLeftRefusedInTheNodeEditorIsAskedAboutAtQuit)
         EXPECT_EQ(composer->findChild<QLineEdit *>("jnxComposerSceneNodeEditorValue")->text(), "1,5");
     }
     EXPECT_TRUE(contentOf(rate) == twoNodes());
+// Each document opened from an analysis page and on the Composer page, then
+// Ctrl+S there: a project opens from either page, a composition, however
+// close to a project, only on the Composer page; a file that does not read
+// from neither, nor a project of more plants than the portfolio holds from
+// an analysis page. A refusal leaves the tabs, their plots, the Composer
+// page, the title and both files as they were, and no file opened other
+// than as a project changes under Ctrl+S.
+TEST_F(CompositionGuard, AnOpenIsRefusedBeforeItChangesAnythingAndASaveWritesWhatTheDocumentHolds)
+{
+    const QString noProject = "The file holds no project of the analysis pages: ";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        // The start of the reason of the refusal from an analysis page, and
+        // on the Composer page; null where the file opens.
+        const char *refusedAsProject;
+        bool refusedAsComposition;
+    } documents[] = {
+        {"written.vmq", asWritten(contentOf(example())), nullptr, false},
+        {"spot_run_composition.vmq",
+         asWritten(contentOf(QDir(VELORIN_SOURCE_DIR).filePath("tests/app/projects/spot_run_composition.vmq"))),
+         "its node \"simulateSpot\" is a process, which no project holds.", false},
+        {"two.vmq", asWritten(twoNodes()), "it has no node startDate, startHour, endDate, endHour", false},
+        {"damaged.vmq", "<!DOCTYPE jnx><jnx><node type=\"real\"", "", true},
+        {"plants.vmq", asWritten(projectOfPlants(1001)),
+         "The project holds 1001 power plants, more than the 1000 the portfolio may hold", false},
+    };
+    const QByteArray rateBytes = asWritten(twoNodes());
+    for (const auto &document : documents) {
+        for (const bool fromAnalysis : {true, false}) {
+            SCOPED_TRACE(std::string(document.name)
+                         + (fromAnalysis ? " from an analysis page" : " on the Composer page"));
+            restart();
+            const QString project = fileOf("january.vmq", contentOf(example()));
+            ASSERT_EQ(openOn(pdf, project), QStringList());
+            ASSERT_EQ(openOn(composer, fileOf("rate.vmq", rateBytes)), QStringList());
+            const QString file = fileOf(document.name, document.bytes);
+            const QStringList tabsBefore = tabsState();
+            const QStringList composerBefore = composerState();
+
+            QWidget *page = fromAnalysis ? static_cast<QWidget *>(pdf) : static_cast<QWidget *>(composer);
+            choosePage(page);
+            const bool refused = fromAnalysis ? document.refusedAsProject != nullptr : document.refusedAsComposition;
+            answerer.reset(new DialogAnswerer);
+            window->openProject(file);
+            // The box of a refusal does not block: it is waited for.
+            ASSERT_TRUE(velorinWaitUntil([&] {
+                return (!refused || !answerer->messageBoxes.isEmpty()) && !QApplication::activeModalWidget();
+            }));
+            const QString base = QFileInfo(file).completeBaseName();
+            if (refused) {
+                ASSERT_EQ(answerer->messages(), QStringList(QString(fromAnalysis ? "Unable to open the project %1."
+                                                                                 : "Unable to open the composition %1.")
+                                                                .arg(file)));
+                const QString reason = answerer->messageBoxes.first().informativeText;
+                const QString expected = QString::fromUtf8(fromAnalysis ? document.refusedAsProject : "");
+                EXPECT_FALSE(reason.isEmpty());
+                EXPECT_TRUE(reason.startsWith(expected) || reason.startsWith(noProject + expected))
+                    << reason.toStdString();
+                EXPECT_EQ(tabsState(), tabsBefore);
+                EXPECT_EQ(composerState(), composerBefore);
+                choosePage(pdf);
+                EXPECT_EQ(title(), "january");
+            } else {
+                EXPECT_EQ(answerer->messages(), QStringList());
+                EXPECT_EQ(title(), fromAnalysis ? base : base + " (composition)");
+            }
+
+            choosePage(page);
+            DialogAnswerer *shown = press(QKeySequence::Save);
+            EXPECT_EQ(shown->messages(), QStringList());
+            EXPECT_TRUE(shown->fileDialogs.isEmpty());
+            if (!(fromAnalysis && !refused))
+                EXPECT_TRUE(contentOf(file) == document.bytes) << "the file was written";
+            if (refused && !fromAnalysis)
+                EXPECT_TRUE(contentOf(directory.filePath("rate.vmq")) == rateBytes);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Every project the program wrote, now and before, opens from an analysis
+// page, whatever nodes of its own kinds it holds.
+TEST_F(CompositionGuard, EveryProjectTheProgramWroteOpensFromAnAnalysisPage)
+{
+    const QDir source(VELORIN_SOURCE_DIR);
+    for (const QString &project :
+         {source.filePath("examples/example.vmq"), source.filePath("tests/damaged/repro/german_dates_old.vmq"),
+          source.filePath("tests/damaged/repro/old_example_berlin.vmq"),
+          source.filePath("tests/damaged/repro/isolines_value_saved.vmq"),
+          source.filePath("tests/damaged/repro/plant_never_producing.vmq")}) {
+        SCOPED_TRACE(project.toStdString());
+        const QString copy = fileOf(QFileInfo(project).fileName(), contentOf(project));
+        EXPECT_EQ(openOn(pdf, copy), QStringList());
+        EXPECT_EQ(title(), QFileInfo(project).completeBaseName());
+    }
+}
+
+// A composition saved on the Composer page keeps the graphs data it was
+// opened with, while the analysis pages show another project's in views of
+// the same names.
+TEST_F(CompositionGuard, ACompositionsSaveWritesItsOwnGraphsDataNotTheAnalysisPages)
+{
+    ASSERT_EQ(openOn(pdf, fileOf("three.vmq", projectOfThreeSpotPoints())), QStringList());
+    const QByteArray week = asWritten(contentOf(example()));
+    ASSERT_TRUE(week.contains("title=\"ElectricityMarketSpotPriceGraphsDataFile\""));
+    const QString composition = fileOf("week.vmq", week);
+    ASSERT_EQ(openOn(composer, composition), QStringList());
+    const QString shown = spot->spotView()->views().value("ElectricityMarketSpotPrice")->content();
+    ASSERT_TRUE(shown.startsWith("3\n")) << shown.left(40).toStdString();
+
+    DialogAnswerer *saved = press(QKeySequence::Save);
+    EXPECT_EQ(saved->messages(), QStringList());
+    const QByteArray written = contentOf(composition);
+    EXPECT_TRUE(written == week) << "the composition's file changed";
+    const int node = written.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
+    EXPECT_EQ(written.mid(written.indexOf("<content>", node), 13), QByteArray("<content>169\n"));
+}
+
+// An untitled changed composition saved at "Save changes to the composition
+// untitled?": the file dialog names the composition, not a project.
+TEST_F(CompositionGuard, TheSaveDialogOfAnUntitledCompositionNamesIt)
+{
+    ASSERT_TRUE(host->read(QString::fromUtf8(twoNodes())));
+    choosePage(composer);
+    typeValue("rate", "0.7");
+    EXPECT_EQ(title(), "untitled (composition)");
+    EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Save));
+    EXPECT_EQ(answerer->messages(), QStringList("Save changes to the composition untitled?"));
+    ASSERT_EQ(answerer->fileDialogs.size(), 1);
+    EXPECT_EQ(answerer->fileDialogs.first().caption, "Save the composition untitled as ...");
+}
+
+// One file opened as both documents, each changed: a save of either asks
+// first, naming them one file; kept, nothing is written and the quit
+// stops; agreed, each is written in turn, the last save's document stays.
+TEST_F(CompositionGuard, BothDocumentsOfOneFileAskBeforeOneIsSavedOverTheOther)
+{
+    const QString file = fileOf("a.vmq", contentOf(example()));
+    const QByteArray before = contentOf(file);
+    ASSERT_EQ(openOn(pdf, file), QStringList());
+    ASSERT_EQ(openOn(composer, file), QStringList());
+    typeValue("numberOfBins", "41");
+    editField();
+    choosePage(composer);
+    const QString oneFile = "The project of the analysis pages and the composition of the Composer page are one file, "
+                            "a.vmq.";
+    const auto quits = [&](AnswerByText &answers) {
+        Q_UNUSED(answers);
+        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, window.get(), nullptr);
+        QTimer stays;
+        stays.setSingleShot(true);
+        QObject::connect(&stays, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(0, window.get(), [&] {
+            pressKeys(QKeySequence(Qt::CTRL | Qt::Key_Q));
+            stays.start(1000);
+        });
+        return QCoreApplication::exec() == 0;
+    };
+    {
+        AnswerByText answers([&](const QString &text) {
+            return text == oneFile ? QMessageBox::Cancel : QMessageBox::Save;
+        });
+        EXPECT_FALSE(quits(answers));
+        EXPECT_EQ(answers.texts, QStringList({"Save changes to the composition a.vmq?", oneFile}));
+        EXPECT_TRUE(contentOf(file) == before) << "a save wrote over the other document unasked";
+    }
+    {
+        AnswerByText answers([](const QString &) { return QMessageBox::Save; });
+        EXPECT_TRUE(quits(answers));
+        EXPECT_EQ(answers.texts,
+                  QStringList({"Save changes to the composition a.vmq?", oneFile, "Save changes to a.vmq?", oneFile}));
+        EXPECT_TRUE(contentOf(file).contains("title=\"numberOfBins\" id=\"99\"><value>37</value>"))
+            << "the project saved last is not the file's";
+    }
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 // the Composer page holds, each under its own file and named in the title.
 // No save writes an empty composition, nor one document over the other's
 // file, nor a project the tabs hold only in part.
-#include "jnxComposerTestDocuments.h"
 #include "velorinComposerTab.h"
 #include "velorinMainWindowTitleBar.h"
 #include "velorinWindowTestSuite.h"
 
+#include <jnxComposerNodeLeafView.h>
 #include <jnxComposerWriter.h>
 #include <jnxRecentFilesMenu.h>
 
@@ -41,29 +41,37 @@ QString example()
     return QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq");
 }
 
-// Clicks Cancel in the progress dialog with that label once it shows.
-class ProgressCanceller
+// Clicks Cancel in the progress dialog with that label while its run is
+// under way: as a view node of the run first hands work to the window
+// thread, which the run then waits for.
+class RunCanceller : public QObject
 {
 public:
-    explicit ProgressCanceller(const QString &label) : label(label)
+    explicit RunCanceller(const QString &label) : label(label)
     {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-            if (cancelled || !dialog || !dialog->isVisible() || dialog->labelText() != this->label)
-                return;
-            if (auto *button = dialog->findChild<QPushButton *>()) {
-                cancelled = true;
-                QTest::mouseClick(button, Qt::LeftButton);
-            }
-        });
-        timer.start();
+        QCoreApplication::instance()->installEventFilter(this);
     }
+    ~RunCanceller() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     bool cancelled = false;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (cancelled || event->type() != QEvent::MetaCall || !dynamic_cast<jnxComposerNodeLeafView *>(watched))
+            return false;
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        auto *button = dialog && dialog->isVisible() && dialog->labelText() == label
+            ? dialog->findChild<QPushButton *>()
+            : nullptr;
+        if (button) {
+            cancelled = true;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        return false;
+    }
+
 private:
-    QTimer timer;
     QString label;
 };
 
@@ -244,28 +252,20 @@ TEST_F(MainWindowDocument, ACompositionOpenedOnTheComposerPageIsNamedAsSuchAndTa
     EXPECT_EQ(title(), "january");
 }
 
-// A project whose graphs never end restoring: the open is cancelled during
-// its Graphs run. The window keeps no project file, and Ctrl+S asks for one
-// instead of writing the project the tabs hold in part over either file.
+// The open of a project is cancelled during its Graphs run. The window
+// keeps no project file, and Ctrl+S asks for one instead of writing the
+// project the tabs hold in part over either file.
 TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
 {
     const QString first = copyOfExample("first.vmq");
     ASSERT_EQ(openProject(first), QStringList());
-    // The example with a loop whose condition always holds beside its graphs.
-    QByteArray endlessProject = contentOf(example());
-    const QString condition =
-        docLeaf(1008, "always", "integer", {"1"}) + docEdge(1008, 0, 1004, 0, "output", "output");
-    const QByteArray loop =
-        docWhile(1005, "forever", {}, {}, {}, condition, docLeaf(1009, "work", "integer", {"1"})).toUtf8();
-    ASSERT_GT(endlessProject.lastIndexOf("</jnx>"), 0);
-    endlessProject.insert(endlessProject.lastIndexOf("</jnx>"), loop);
-    const QString endless = directory.filePath("endless.vmq");
-    ASSERT_TRUE(writeBytes(endless, endlessProject));
+    const QString cancelled = copyOfExample("cancelled.vmq");
+    const QByteArray cancelledBytes = contentOf(cancelled);
     const QByteArray firstBefore = contentOf(first);
 
     {
-        ProgressCanceller canceller("Graphs simulation in progress...");
-        EXPECT_EQ(openProject(endless), QStringList("The run was cancelled. Its plots were cleared."));
+        RunCanceller canceller("Graphs simulation in progress...");
+        EXPECT_EQ(openProject(cancelled), QStringList("The run was cancelled. Its plots were cleared."));
         EXPECT_TRUE(canceller.cancelled);
     }
     EXPECT_EQ(title(), "untitled");
@@ -274,7 +274,7 @@ TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
     DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";
-    EXPECT_TRUE(contentOf(endless) == endlessProject);
+    EXPECT_TRUE(contentOf(cancelled) == cancelledBytes);
     EXPECT_TRUE(contentOf(first) == firstBefore);
 
     // The tabs hold what no file holds: leaving them asks first.

@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -372,6 +374,41 @@ protected:
 
     QProcess manager;
 };
+
+// A first window whose stored place leaves no room for the frame above it,
+// or whose size is the screen's, lies with its frame on the screen once the
+// manager has framed it.
+TEST_F(MainWindowPlace, TheFirstWindowLiesOnTheScreenWithItsFrame)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        QPoint position;
+        QSize size;
+    } stored[] = {{available.topLeft() + QPoint(100, 0), QSize(800, 600)}, {available.topLeft(), available.size()}};
+    for (const auto &c : stored) {
+        SCOPED_TRACE(QString("%1,%2 %3x%4")
+                         .arg(c.position.x())
+                         .arg(c.position.y())
+                         .arg(c.size.width())
+                         .arg(c.size.height())
+                         .toStdString());
+        QSettings("ostrel", "Velorin").clear();
+        {
+            QSettings settings("ostrel", "Velorin");
+            settings.setValue("velorinMainWindow/pos", c.position);
+            settings.setValue("velorinMainWindow/size", c.size);
+        }
+        velorinMainWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
+        EXPECT_TRUE(velorinWaitUntil([&window] { return window.frameGeometry() != window.geometry(); }))
+            << "framed by the manager";
+        EXPECT_TRUE(velorinWaitUntil([&] { return available.contains(window.frameGeometry()); }))
+            << "the frame lies at " << window.frameGeometry().y() << " in an area from " << available.y();
+    }
+    QSettings("ostrel", "Velorin").clear();
+}
 
 TEST_F(MainWindowPlace, FiveQuitsAndStartsLeaveTheWindowInPlace)
 {

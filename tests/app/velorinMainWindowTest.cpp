@@ -284,13 +284,15 @@ TEST_F(velorinMainWindowTest, displaySwitchesKeepTheBarActionsInStep)
     EXPECT_FALSE(window.isMinimized());
 }
 
-TEST_F(velorinMainWindowTest, onlyQuitStoresTheSettingsAndEndsTheEventLoop)
+TEST_F(velorinMainWindowTest, quitAndTheCloseButtonStoreTheSettingsOnlyQuitEndsTheEventLoop)
 {
     velorinMainWindow window;
-    window.move(50, 60);
     window.show();
+    window.setGeometry(QRect(50, 60, 900, 650));
     window.close();
-    EXPECT_FALSE(storedValue("pos").isValid());
+    EXPECT_EQ(storedValue("pos").toPoint(), window.geometry().topLeft());
+    EXPECT_EQ(storedValue("size").toSize(), QSize(900, 650));
+    clearSettings();
 
     window.show();
     QTimer::singleShot(0, actionNamed(&window, "Quit"), &QAction::trigger);

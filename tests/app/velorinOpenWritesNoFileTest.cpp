@@ -172,7 +172,8 @@ TEST_F(OpenWritesNoFile, OpeningADocumentWritesNoFileItsWriterNames)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = document(c.name);
-        // With the nodes of a reference period it opens as a project does.
+        // With the nodes of a reference period too, it is no project: a
+        // project holds no writer. Refused, nothing of it runs.
         QFile read(file);
         ASSERT_TRUE(read.open(QIODevice::ReadOnly));
         QByteArray project = read.readAll();
@@ -192,11 +193,15 @@ TEST_F(OpenWritesNoFile, OpeningADocumentWritesNoFileItsWriterNames)
         project.insert(project.indexOf("<jnx>") + 5, period);
         ASSERT_TRUE(writeFile(file, project));
         const QMap<QString, QByteArray> before = snapshot(folder);
-        const QStringList messages = openProject(file);
-        // The writer ran, and refused: the run's end names it.
-        EXPECT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.join('\n').contains(" is not written: a run writes only the files it was given"))
-            << messages.join('\n').toStdString();
+        DialogAnswerer answerer;
+        window->openProject(file);
+        // The box of a refusal does not block: it is waited for.
+        ASSERT_TRUE(velorinWaitUntil(
+            [&] { return !answerer.messageBoxes.isEmpty() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(answerer.messages(), QStringList("Unable to open the project " + file + "."));
+        const QString reason = answerer.messageBoxes.first().informativeText;
+        EXPECT_TRUE(reason.startsWith("The file holds no project of the analysis pages: its node "))
+            << reason.toStdString();
         EXPECT_EQ(snapshot(folder), before);
     }
 }

@@ -408,6 +408,8 @@ TEST_F(Document, AWriteShowsProgressInProportionToTheTextWritten)
         document += docLeaf(id, "value", "string", {"1"});
     document += docLeaf(41, "smallGraphsDataFile", "file", {"small graphs"})
         + docLeaf(42, "largeGraphsDataFile", "file", {"large graphs"});
+    // Read only to be written: the file nodes write what their views show.
+    reader.setCapturesFiles(false);
     ASSERT_TRUE(reader.readString(docWrap(document)));
     QTemporaryDir dir;
     for (const jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
@@ -1515,6 +1517,30 @@ TEST_F(Document, AFileNodeTakesItsViewsContentAnewUnlessTheDocumentGaveIt)
     scene.recaptureFiles();
     EXPECT_EQ(taken->content(), "new plot");
     EXPECT_EQ(given->content(), "given");
+}
+
+// A file node writes the content it was read with, whatever its view shows
+// since; read only to be written, it writes what its view shows at the write.
+TEST_F(Document, AFileNodeWritesItsOwnContentUnlessItFollowsItsView)
+{
+    TestCanvasView::registerType();
+    std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("TestCanvas", "curvesView"));
+    auto *canvas = static_cast<TestCanvasView *>(view.get());
+    QString stored = docLeaf(1, "stored", "file", {"curvesView"});
+    stored.replace("</node>", "<content>a week</content></node>");
+    const QString text = docWrap(stored);
+    for (const bool follows : {false, true}) {
+        SCOPED_TRACE(follows ? "read to be written" : "read to be kept");
+        canvas->text.clear();
+        scene.clear();
+        reader.setCapturesFiles(!follows);
+        ASSERT_TRUE(reader.readString(text));
+        canvas->text = "a year drawn by another document";
+        const QString written = writer.toString();
+        EXPECT_EQ(written.contains("<content>a week</content>"), !follows) << written.toStdString();
+        EXPECT_EQ(written.contains("<content>a year drawn by another document</content>"), follows)
+            << written.toStdString();
+    }
 }
 
 TEST_F(Document, ReadsRefusedEdgesAsAFailureNamingTheEdge)

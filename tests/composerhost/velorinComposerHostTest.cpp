@@ -7,7 +7,10 @@
 #include "MessageCapture.h"
 #include "jnxComposerTestDocuments.h"
 
+#include <jnxAbstractView.h>
+#include <jnxAbstractViewFactory.h>
 #include <jnxComposerEvaluator.h>
+#include <jnxComposerNodeFile.h>
 #include <jnxComposerNodeRemote.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
@@ -81,6 +84,30 @@ bool starts(velorinComposer &host, const QFuture<void> &future)
     while (!host.evaluator()->isRunning() && !future.isFinished() && !deadline.hasExpired())
         QThread::msleep(1);
     return host.evaluator()->isRunning();
+}
+
+// A view that shows the text given to it.
+class CanvasView : public jnxAbstractView
+{
+public:
+    QString content() const override { return text; }
+    QString text;
+
+    static jnxAbstractView *create() { return new CanvasView; }
+};
+
+// Waits, processing events, until the host's evaluation has ended and the
+// end was handled, at most two minutes.
+bool handledEnd(velorinComposer &host, const QFuture<void> &future)
+{
+    bool ended = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&host, &velorinComposer::evaluationStopped, [&ended] { ended = true; });
+    QDeadlineTimer deadline(120000);
+    while ((!future.isFinished() || !ended) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QObject::disconnect(connection);
+    return ended;
 }
 
 class Host : public ::testing::Test
@@ -217,6 +244,45 @@ TEST_F(Host, SaveDocumentWritesTheTextAndLeavesTheComposition)
     velorinComposer reopened;
     ASSERT_TRUE(reopened.open(path("own.jnx")));
     EXPECT_EQ(text(reopened), own);
+}
+
+// A file node takes what a run of the host's own composition drew into the
+// view it names (views noted before the run); what another document drew
+// there, before the run or with no note, leaves it the content it holds.
+TEST_F(Host, AFileNodeTakesWhatItsCompositionsOwnRunDrew)
+{
+    static const bool registered =
+        jnxAbstractViewFactory::instance()->registerViewType("HostCanvas", &CanvasView::create, "HostCanvas");
+    ASSERT_TRUE(registered);
+    std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("HostCanvas", "drawnView"));
+    auto *canvas = static_cast<CanvasView *>(view.get());
+    canvas->text = "drawn by another document";
+    QString graphs = docLeaf(1, "graphs", "file", {"drawnView"});
+    graphs.replace("</node>", "<content>its own</content></node>");
+    ASSERT_TRUE(host.read(docWrap(graphs + docLeaf(2, "n", "integer", {"1"}))));
+    auto *file = dynamic_cast<jnxComposerNodeFile *>(host.scene()->root()->nodes().first()->wrapee());
+    ASSERT_TRUE(file);
+
+    const struct
+    {
+        const char *drawn;
+        bool noted;
+        const char *held;
+    } runs[] = {
+        {"drawn by another document", true, "its own"},
+        {"drawn by its run", true, "drawn by its run"},
+        {"drawn by another document again", false, "drawn by its run"},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.drawn);
+        if (run.noted)
+            host.noteViews();
+        // What the run draws, the view shows by its end.
+        canvas->text = run.drawn;
+        ASSERT_TRUE(handledEnd(host, host.run()));
+        EXPECT_EQ(file->content(), run.held);
+        EXPECT_TRUE(text(host).contains(QStringLiteral("<content>%1</content>").arg(run.held)));
+    }
 }
 
 TEST_F(Host, InsertAddsAndKeepsTheFileName)

@@ -53,6 +53,7 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMap>
+#include <QMessageBox>
 #include <QMutex>
 #include <QMultiHash>
 #include <QMutexLocker>
@@ -852,6 +853,8 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
 void velorinComposerTab::runComposition()
 {
     finishEdits();
+    // What the run draws into the views its file nodes name is its own.
+    d->composer->noteViews();
     QList<velorinRunTarget> files = d->composer->filesToWrite();
     if (files.isEmpty()) {
         d->composer->run();
@@ -964,7 +967,26 @@ bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
 
 bool velorinComposerTab::open(const QString &path)
 {
+    return openChecked(path, nullptr);
+}
+
+bool velorinComposerTab::openChecked(const QString &path,
+                                     const std::function<QString(const jnxComposerSceneNodeComposite *)> &refusal)
+{
     d->asideCancelled = false;
+    // Read aside first: a file that does not read, or that the check
+    // refuses, leaves the page, the tabs and the views as they were.
+    QString refused;
+    const bool accepted = d->composer->readAside(path, [&refusal, &refused](const jnxComposerSceneNodeComposite *root) {
+        refused = refusal ? refusal(root) : QString();
+        return refused.isEmpty();
+    });
+    if (!accepted) {
+        if (!refused.isEmpty())
+            jnxLog(256, refused);
+        d->fileOutcome = d->asideCancelled ? FileCancelled : FileFailed;
+        return false;
+    }
     // The reader clears the page only once the file parsed.
     bool replaced = false;
     const QMetaObject::Connection clearing =
@@ -979,28 +1001,15 @@ bool velorinComposerTab::open(const QString &path)
 
 bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)
 {
-    // The tabs lose nothing unless the file reads. A file node stored without
-    // content took, when read, the content of the view it names, which must
-    // not be the old plot: it takes it again once the views are empty. The
-    // tabs are restored once the run's dialog is up, the window blocked: its
-    // showing and their restoring are slices of work of their own.
-    if (!open(path))
+    // The tabs lose nothing unless the file reads and the tabs may hold it.
+    // A file node stored without content took, when read, the content of the
+    // view it names, which must not be the old plot: it takes it again once
+    // the views are empty. The tabs are restored once the run's dialog is
+    // up, the window blocked: its showing and their restoring are slices of
+    // work of their own.
+    if (!openChecked(path, [check](const jnxComposerSceneNodeComposite *root) { return refusalOf(root, check); }))
         return false;
     emit compositionReplaced();
-    QStringList missing;
-    if (check == ProjectsOnly)
-        for (const QString &title : {QStringLiteral("startDate"), QStringLiteral("startHour"),
-                                     QStringLiteral("endDate"), QStringLiteral("endHour")})
-            if (!getSceneNode(title))
-                missing << title;
-    if (!missing.isEmpty()) {
-        jnxLog(256, QStringLiteral("The file holds no project of the analysis pages: it has no node %1 of the "
-                                   "reference period. Open it from the Composer page as a composition.")
-                        .arg(missing.join(QStringLiteral(", "))));
-        d->composer->clear();
-        d->fileOutcome = FileFailed;
-        return false;
-    }
     bool restored = false;
     const QList<std::function<bool()>> restoring{
         [this] {
@@ -1019,7 +1028,8 @@ bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check
         },
         [this] {
             updateSpotTab();
-            return updatePortfolioTab();
+            updatePortfolioTab();
+            return true;
         },
         [this, &restored] {
             updatePDFTab();
@@ -1123,9 +1133,12 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
 {
     if (!d->composer->isRunning())
         return false;
-    velorinTabForm::warning(QStringLiteral("The composition %1 is running on the Composer page: %2.\nStop it there, "
-                                           "or wait for its end, and try again.")
-                                .arg(d->documentName.isEmpty() ? QStringLiteral("untitled") : d->documentName, what));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"),
+                    QStringLiteral("The composition %1 is running on the Composer page: %2.")
+                        .arg(d->documentName.isEmpty() ? QStringLiteral("untitled") : d->documentName, what),
+                    QMessageBox::Ok, window());
+    box.setInformativeText(QStringLiteral("Stop it there, or wait for its end, and try again."));
+    box.exec();
     return true;
 }
 

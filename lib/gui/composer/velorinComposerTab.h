@@ -10,6 +10,7 @@
 
 class jnxAbstractView;
 class jnxComposerSceneNode;
+class jnxComposerSceneNodeComposite;
 class velorinComposerTabPrivate;
 class velorinCompositionRecord;
 class velorinHJBTab;
@@ -92,23 +93,26 @@ public:
     // it runs.
     bool save(const QString &path, jnxComposerWriter::Type type);
     // Loads the file as the composition. When the file does not read, the
-    // page keeps its composition, unless it holds part of the file instead
-    // (compositionReplaced() tells).
+    // page keeps its composition: the file is read aside first.
     bool open(const QString &path);
     // What compositionOpen() takes for a project.
     enum ProjectCheck {
+        // Any composition of no more plants than the portfolio tab holds.
         AnyComposition = 0,
-        // A composition with the nodes of the reference period, which every
-        // project holds: any other would leave the tabs the earlier
-        // project's values beside none of its own.
+        // Besides, a composition with the nodes of the reference period,
+        // which every project holds, and no node a project never holds (a
+        // process, a loop, a composite, a file writer): any other would
+        // leave the tabs the earlier project's values beside none of its
+        // own, and a save would write the project over it.
         ProjectsOnly = 1
     };
     // Loads a project, restores the tabs from it and redraws their plots.
     // True once the tabs are restored, even when their graphs are not all.
-    // False when the file does not read, or is no project (check), which is
-    // logged with the reason and leaves the page empty: the tabs are left as
-    // they were, unless lastFileOutcome() is FileIncomplete (their plots
-    // were cleared).
+    // False when the file does not read, or the check refuses it, which is
+    // logged with the reason: both are decided on a reading of the file
+    // aside, and leave the page, the tabs and their plots as they were.
+    // Once the tabs are cleaned, lastFileOutcome() FileIncomplete tells that
+    // they hold the project in part (its graphs stopped or failed).
     bool compositionOpen(const QString &path, ProjectCheck check = AnyComposition);
     FileOutcome lastFileOutcome() const;
     // The form of the file the last successful open read.
@@ -135,6 +139,10 @@ public:
     // The name of the page's composition as the window shows it; the page's
     // messages name it so.
     void setDocumentName(const QString &name);
+    // True, after telling the user, while the page's composition runs: its
+    // run changes the views a save reads, and an open, a run of the tabs or
+    // an import would replace what runs. what tells what was not done.
+    bool refuseWhileComposing(const QString &what);
     // Asked before a run of the tabs or an import of graphs data replaces
     // the page's composition; false leaves it, and nothing runs.
     void setReplaceQuestion(const std::function<bool()> &mayReplace);
@@ -157,10 +165,8 @@ public:
     const velorinCompositionRecord &record() const;
 
     // Write the values of the loaded composition's data nodes into the tabs.
-    // updatePortfolioTab() is false, with why in the log, for a project of
-    // more plants than the portfolio tab holds: it sets nothing then.
     void updateSpotTab();
-    bool updatePortfolioTab();
+    void updatePortfolioTab();
     void updatePDFTab();
     void updateHJBTab();
 
@@ -250,11 +256,15 @@ private:
     // page's composition runs; a composition that could not be built is a
     // failure with its reason, and nothing runs.
     void runFromTabs(CompositionType type);
-    // True, after telling the user, while the page's composition runs: what
-    // (a run of the tabs, an import) would replace it, and is not done.
-    bool refuseWhileComposing(const QString &what);
     // Builds the composition of that kind from the tabs into the record.
     void buildRecord(CompositionType type);
+    // Loads the file as the composition once a reading of it aside reads
+    // and refusal, when set, gives no reason to refuse it.
+    bool openChecked(const QString &path,
+                     const std::function<QString(const jnxComposerSceneNodeComposite *root)> &refusal);
+    // Why the tabs may not take the composition under root as check says,
+    // as a sentence; empty when they may.
+    static QString refusalOf(const jnxComposerSceneNodeComposite *root, ProjectCheck check);
     // While the page's composition runs, the node editor is locked, saying
     // why: the run's thread reads the nodes' values.
     void lockEditorWhileRunning();

@@ -3,13 +3,17 @@
 #include "velorinComposerTab.h"
 #include "velorinComposerTabPrivate.h"
 #include "velorinComposer.h"
+#include "velorinFileWriterNode.h"
 #include "velorinHJBTab.h"
 #include "velorinPDFTab.h"
 #include "velorinPortfolioTab.h"
 #include "velorinRunFiles.h"
 #include "velorinSpotTab.h"
 
+#include <jnxComposerNodeComposite.h>
+#include <jnxComposerNodeControl.h>
 #include <jnxComposerNodeFile.h>
+#include <jnxComposerNodeLeafProcess.h>
 #include <jnxComposerNodeInteger.h>
 #include <jnxComposerNodeReal.h>
 #include <jnxComposerNodeString.h>
@@ -211,6 +215,24 @@ void setPlantValue(velorinPortfolioTab *tab, unsigned int index, jnxComposerScen
     (tab->*setter)(index, real->value());
 }
 
+// A plant node is titled "powerPlantName <k> - <name>".
+const QLatin1String plantTitle("powerPlantName ");
+
+// What the node is, as a sentence's object, when a project never holds such
+// a node; empty otherwise.
+QString nodeKindNoProjectHolds(const jnxComposerNode *node)
+{
+    if (dynamic_cast<const jnxComposerNodeLeafProcess *>(node))
+        return QStringLiteral("a process");
+    if (dynamic_cast<const jnxComposerNodeControl *>(node))
+        return QStringLiteral("a loop");
+    if (dynamic_cast<const jnxComposerNodeComposite *>(node))
+        return QStringLiteral("a composite");
+    if (dynamic_cast<const velorinFileWriterNode *>(node))
+        return QStringLiteral("a file writer");
+    return QString();
+}
+
 } // namespace
 
 void velorinComposerTab::updateSpotTab()
@@ -286,25 +308,49 @@ void velorinComposerTab::updateSpotTab()
     scan(nodes, keys);
 }
 
-bool velorinComposerTab::updatePortfolioTab()
+QString velorinComposerTab::refusalOf(const jnxComposerSceneNodeComposite *root, ProjectCheck check)
+{
+    const QList<jnxComposerSceneNode *> nodes = root->nodes();
+    if (check == ProjectsOnly) {
+        const QString open = QStringLiteral(" Open it from the Composer page as a composition.");
+        QStringList missing;
+        for (const QString &title : {QStringLiteral("startDate"), QStringLiteral("startHour"),
+                                     QStringLiteral("endDate"), QStringLiteral("endHour")})
+            if (std::none_of(nodes.begin(), nodes.end(),
+                             [&title](const jnxComposerSceneNode *node) { return node->title() == title; }))
+                missing << title;
+        if (!missing.isEmpty())
+            return QStringLiteral("The file holds no project of the analysis pages: it has no node %1 of the "
+                                  "reference period.")
+                       .arg(missing.join(QStringLiteral(", ")))
+                + open;
+        for (const jnxComposerSceneNode *node : nodes) {
+            const QString kind = nodeKindNoProjectHolds(node->wrapee());
+            if (!kind.isEmpty())
+                return QStringLiteral("The file holds no project of the analysis pages: its node %1 is %2, which "
+                                      "no project holds.")
+                           .arg(jnxQuoted(node->title()), kind)
+                    + open;
+        }
+    }
+    const auto plants = std::count_if(nodes.begin(), nodes.end(), [](const jnxComposerSceneNode *node) {
+        return node->title().startsWith(plantTitle);
+    });
+    if (plants > qint64(velorinPortfolioTab::maximumPowerPlants))
+        return QStringLiteral("The project holds %1 power plants, more than the %2 the portfolio may hold")
+            .arg(plants)
+            .arg(velorinPortfolioTab::maximumPowerPlants);
+    return QString();
+}
+
+void velorinComposerTab::updatePortfolioTab()
 {
     velorinPortfolioTab *tab = d->portfolioTab;
     const QList<jnxComposerSceneNode *> nodes = d->composer->scene()->root()->nodes();
     typedef velorinPortfolioTab T;
 
-    // A plant node is titled "powerPlantName <k> - <name>": one box per
-    // plant, so that plant k lands in box k - 1 below. A project of more
-    // plants than the tab holds is refused before any is added.
-    const QString plantTitle = QStringLiteral("powerPlantName ");
-    const auto plants = std::count_if(nodes.begin(), nodes.end(), [&plantTitle](const jnxComposerSceneNode *node) {
-        return node->title().startsWith(plantTitle);
-    });
-    if (plants > qint64(T::maximumPowerPlants)) {
-        jnxLog(256, QStringLiteral("The project holds %1 power plants, more than the %2 the portfolio may hold")
-                        .arg(plants)
-                        .arg(T::maximumPowerPlants));
-        return false;
-    }
+    // One box per plant node, so that plant k lands in box k - 1 below; the
+    // open refused a project of more plants than the tab holds.
     const readBackKey plant{plantTitle, readBackKey::Any, readBackKey::Start, 0, 0, {}, {}, {}, [tab] {
                                 tab->powerAdded();
                             }};
@@ -366,7 +412,6 @@ bool velorinComposerTab::updatePortfolioTab()
             setPlantValue(tab, index, node, &T::setPowerPlantEmission);
         }
     }
-    return true;
 }
 
 void velorinComposerTab::updatePDFTab()

@@ -18,6 +18,7 @@ public:
     bool hasContent = false;
     // The content was taken by capture(), not given.
     bool captured = false;
+    bool followsView = false;
     jnxComposerTransmitterEmitter<QString> emitter;
 };
 
@@ -121,10 +122,15 @@ bool jnxComposerNodeFile::emitsContent(const QString *value) const
     return d->hasContent && value == &d->value;
 }
 
+void jnxComposerNodeFile::setFollowsView(bool follows)
+{
+    d->followsView = follows;
+}
+
 bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray &)> &write) const
 {
     bool shown = false;
-    if (const jnxAbstractView *view = viewNamed(value())) {
+    if (const jnxAbstractView *view = d->followsView ? viewNamed(value()) : nullptr) {
         const bool written = view->writeContent([&](const QByteArray &piece) {
             if (piece.isEmpty())
                 return true;
@@ -161,7 +167,7 @@ bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray
 
 qint64 jnxComposerNodeFile::contentSizeHint() const
 {
-    if (const jnxAbstractView *view = viewNamed(value())) {
+    if (const jnxAbstractView *view = d->followsView ? viewNamed(value()) : nullptr) {
         const qint64 hint = view->contentSizeHint();
         if (hint > 0)
             return hint;

@@ -9,9 +9,11 @@ class jnxComposerNodeFilePrivate;
 // Data node "file": a file name, emitted as text on output 0. When its value
 // names a view filed in the view factory, the node carries that view's data
 // text (its content()): capture() takes it on the GUI thread (the reader does
-// so when it builds the composition, the writer when it saves it, and the
-// document keeps it in a content element), and run() emits it in place of
-// the name. value() stays the name.
+// so when it builds the composition, and the document keeps it in a content
+// element), and run() emits it in place of the name. value() stays the name.
+// A node writes the content it carries; one that follows its view (a
+// composition built only to be written from what the views show) writes
+// the view's content as it is at the write.
 class jnxComposerNodeFile : public jnxComposerNodeLeaf
 {
 public:
@@ -35,13 +37,16 @@ public:
     QString content() const;
     // The characters of the content, known without making it.
     int contentSize() const;
-    // Hands write, piece by piece (UTF-8), the content a capture() would
-    // leave it carrying: its view's, when the view shows something, else the
-    // content it carries, if any; it takes none of it. False as soon as
-    // write returns false.
+    // Whether writeContent() hands its view's content (false by default).
+    void setFollowsView(bool follows);
+    // Hands write, piece by piece (UTF-8), the content the node stands for:
+    // the content it carries, if any; for a node that follows its view, the
+    // view's when the view shows something (it takes none of it). False as
+    // soon as write returns false.
     bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const;
     // About the bytes writeContent() hands, known without formatting them:
-    // its view's hint when it has one, else the size of the carried content.
+    // for a node that follows its view, the view's hint when it has one;
+    // else the size of the carried content.
     qint64 contentSizeHint() const;
     void setContent(const QString &content);
     // Content of ASCII text given as its bytes, kept as they are.

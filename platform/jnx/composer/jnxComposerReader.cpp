@@ -371,6 +371,7 @@ jnxComposerSceneNode *jnxComposerReaderPrivate::readNode(int e)
                 file->setContent(tree->text(content));
             else if (capturesFiles)
                 file->capture();
+            file->setFollowsView(!capturesFiles);
         }
     }
     sceneNode->setTitle(tree->attribute(e, Tree::Title));

@@ -74,8 +74,9 @@ public:
     // thread afterwards); a read stopped there fails, changing nothing.
     void setAside(const Aside &aside);
     // A file node read without a content element takes its view's content
-    // (capture()) unless told not to: a composition read only to be written
-    // needs none, the writer writes the views' content itself.
+    // (capture()) unless told not to: the file nodes of a composition read
+    // only to be written then follow their views (the writer writes what the
+    // views show), while any other node writes the content it carries.
     void setCapturesFiles(bool captures);
 
     // Reads the document text. append keeps the scene's nodes and adds the

@@ -12,13 +12,13 @@ class jnxComposerSceneNodeComposite;
 // line, nodes of a scope before its edges, in the scene's order, every
 // attribute in the dialect's order. Text is escaped by jnxXmlEscaped with
 // the ASCII character set, so the ascii form is pure ASCII. A "file" node
-// writes, as a content element after its values, the content of the view
-// its value names when that view shows something, else the content it
-// carries (see jnxComposerNodeFile::writeContent), formatted as it is
-// written. The binary form is the magic header "\x89JNX\r\n\x1A\n" (first
-// byte above 127, so jnxIsBinary() recognises it) followed by the ascii form
-// compressed as qCompress() does it. A file's text streams to it as it is
-// made, never whole (see jnxComposerWriterOutput).
+// writes, as a content element after its values, the content it carries or,
+// when it follows its view and the view shows something, the view's (see
+// jnxComposerNodeFile::writeContent), formatted as it is written. The
+// binary form is the magic header "\x89JNX\r\n\x1A\n" (first byte above
+// 127, so jnxIsBinary() recognises it) followed by the ascii form compressed
+// as qCompress() does it. A file's text streams to it as it is made, never
+// whole (see jnxComposerWriterOutput).
 class jnxComposerWriter
 {
 public:
