@@ -426,6 +426,8 @@ protected:
             }
         ADD_FAILURE() << "no button " << text.toStdString() << " in " << box->text().toStdString();
         box->reject();
+    }
+
     // What the analysis pages hold: the fields of the reference period, the
     // plants, the number of bins and what every plot shows.
     QStringList tabsState() const
@@ -1004,6 +1006,8 @@ TEST_F(CompositionGuard, AValueLeftRefusedInTheNodeEditorIsAskedAboutAtQuit)
         EXPECT_EQ(composer->findChild<QLineEdit *>("jnxComposerSceneNodeEditorValue")->text(), "1,5");
     }
     EXPECT_TRUE(contentOf(rate) == twoNodes());
+}
+
 // Each document opened from an analysis page and on the Composer page, then
 // Ctrl+S there: a project opens from either page, a composition, however
 // close to a project, only on the Composer page; a file that does not read
