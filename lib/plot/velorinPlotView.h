@@ -50,6 +50,8 @@ public:
     // its title, and no legend entry of its own). A curve destroyed by its
     // owner leaves the list; null is ignored.
     velorinPlotView &operator<<(velorinPlotCurve *curve);
+    // Each curve as operator<<() attaches it, in time linear in their count.
+    void addCurves(const QList<velorinPlotCurve *> &curves);
     // Attaches the histogram, whose bars rise from 0 (the y axis then takes
     // in 0); null is ignored.
     velorinPlotView &operator<<(velorinPlotHistogram *histogram);

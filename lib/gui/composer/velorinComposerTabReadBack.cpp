@@ -18,6 +18,7 @@
 #include <jnxComposerSceneNodeLeaf.h>
 #include <jnxLogger.h>
 #include <jnxQuote.h>
+#include <jnxRepeatedMessages.h>
 #include <velorinWallClock.h>
 
 #include <algorithm>
@@ -26,6 +27,16 @@
 #include <limits>
 
 namespace {
+
+// The read-back's refusals, counted per kind as the reader's are: an update
+// of a tab writes the first few of each kind and ends with the count of the
+// others. The window thread alone reads back; the messages live as long as
+// the program.
+jnxRepeatedMessages &refusals()
+{
+    static auto *messages = new jnxRepeatedMessages(17);
+    return *messages;
+}
 
 // One row of a read-back table: the title it matches (whole, as a part or
 // as the start), the framework kind its node must have, and the setter.
@@ -120,8 +131,10 @@ readBackKey date(const QString &title, Tab *tab, void (Tab::*setter)(const QStri
         if (value.size() <= longestDate && velorinWallClock::date(value, &unread).isValid())
             (tab->*setter)(value);
         else
-            jnxLog(17, QStringLiteral("Value %1 of %2 could not be read as a date (%3): not restored")
-                           .arg(jnxQuoted(value), title, jnxPrefix(unread, 2 * jnxQuotedLength)));
+            refusals().write(QStringLiteral("values that could not be read as a date"), [&] {
+                return QStringLiteral("Value %1 of %2 could not be read as a date (%3): not restored")
+                    .arg(jnxQuoted(value), title, jnxPrefix(unread, jnxQuotedLength));
+            });
     };
     return key;
 }
@@ -129,8 +142,10 @@ readBackKey date(const QString &title, Tab *tab, void (Tab::*setter)(const QStri
 // title is that of the node, value its text.
 void refuse(const QString &title, const QString &value)
 {
-    jnxLog(17, QStringLiteral("Value %1 of %2 is out of range: not restored")
-                   .arg(value, jnxPrefix(title, jnxQuotedLength)));
+    refusals().write(QStringLiteral("values out of range"), [&] {
+        return QStringLiteral("Value %1 of %2 is out of range: not restored")
+            .arg(value, jnxPrefix(title, jnxQuotedLength));
+    });
 }
 
 // Hands the node's value to the key's setter when the node is a leaf of the
@@ -284,6 +299,7 @@ void velorinComposerTab::updateSpotTab()
         count("optimizerPopulationSize", tab, &T::setOptimizerPopulationSize),
     };
     scan(nodes, keys);
+    refusals().finish();
 }
 
 bool velorinComposerTab::updatePortfolioTab()
@@ -366,6 +382,7 @@ bool velorinComposerTab::updatePortfolioTab()
             setPlantValue(tab, index, node, &T::setPowerPlantEmission);
         }
     }
+    refusals().finish();
     return true;
 }
 
@@ -380,6 +397,7 @@ void velorinComposerTab::updatePDFTab()
              count("numberOfBins", tab, &T::setNumberOfBins),
              choice("resetGraphsBeforePDFSimulation", 2, tab, &T::setResetGraphsBeforeSimulation),
          });
+    refusals().finish();
 }
 
 void velorinComposerTab::updateHJBTab()
@@ -425,4 +443,5 @@ void velorinComposerTab::updateHJBTab()
              valueFunction,
          });
     tab->setIsolinesZvalues(isoValues.join(QLatin1Char(' ')));
+    refusals().finish();
 }

@@ -87,8 +87,8 @@ void velorinComposerNodePlotView::onRun()
                 x |= shown->intervalAxisX();
                 y |= shown->intervalAxisY();
             }
+            view->addCurves(*list);
             for (velorinPlotCurve *curve : *list) {
-                *view << curve;
                 x |= curve->intervalAxisX();
                 y |= curve->intervalAxisY();
             }
