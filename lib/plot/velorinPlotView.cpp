@@ -394,10 +394,10 @@ velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
     return *this;
 }
 
-void velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
+int velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
 {
     if (!d)
-        return;
+        return 0;
     // The colours in use and the first curve of each title are taken once
     // and kept as the curves come: a curve costs the panel's length, never
     // the count of curves before it.
@@ -415,7 +415,11 @@ void velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
     };
     for (velorinPlotCurve *other : qAsConst(d->curves))
         take(other);
+    int taken = 0;
     for (velorinPlotCurve *curve : curves) {
+        if (curve && d->curves.size() >= maximumCurves)
+            break;
+        ++taken;
         if (!curve)
             continue;
         velorinPlotCurve *sameTitle = d->titlesAlike ? firstOfTitle.value(curve->title()) : nullptr;
@@ -436,6 +440,7 @@ void velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
         connect(this, &velorinPlotView::detach, curve, &velorinPlotCurve::detach, Qt::UniqueConnection);
         connect(curve, &QObject::destroyed, d.data(), &velorinPlotViewPrivate::forgetCurve, Qt::UniqueConnection);
     }
+    return taken;
 }
 
 velorinPlotView &velorinPlotView::operator<<(velorinPlotHistogram *histogram)

@@ -345,6 +345,7 @@ bool velorinComposerTab::updatePortfolioTab()
                     valueFunction,
                 });
 
+    int cutNames = 0;
     for (jnxComposerSceneNode *node : nodes) {
         const QString title = node->title();
         if (!title.contains(QLatin1String("powerPlant")))
@@ -372,8 +373,11 @@ bool velorinComposerTab::updatePortfolioTab()
             continue;
         const unsigned int index = number - 1;
         if (title.contains(QLatin1String("Name"))) {
+            const int name = wordStart(3);
+            if (name >= 0 && title.size() - name > T::maximumNameLength)
+                ++cutNames;
             if (dynamic_cast<jnxComposerSceneNodeLeaf *>(node))
-                tab->setPowerPlantName(index, wordStart(3) < 0 ? QString() : title.mid(wordStart(3)));
+                tab->setPowerPlantName(index, name < 0 ? QString() : title.mid(name, T::maximumNameLength));
         } else if (title.contains(QLatin1String("Capacity"))) {
             setPlantValue(tab, index, node, &T::setPowerPlantCapacity);
         } else if (title.contains(QLatin1String("Cost"))) {
@@ -382,6 +386,11 @@ bool velorinComposerTab::updatePortfolioTab()
             setPlantValue(tab, index, node, &T::setPowerPlantEmission);
         }
     }
+    if (cutNames > 0)
+        jnxLogWarning(17, QStringLiteral("The names of %1 plant(s) hold more than %2 characters: the first %2 of "
+                                         "each are kept")
+                              .arg(cutNames)
+                              .arg(T::maximumNameLength));
     refusals().finish();
     return true;
 }
