@@ -690,6 +690,10 @@ const WindowCase windowCases[] = {
     {"f1_integer_value_200k_c.vmq", failedTag, ranTag, "(200000 characters) refused in integer node", nullptr},
     {"integer_value_10M.vmq", failedTag, ranTag, "(10000000 characters) refused in integer node", nullptr},
     {"integer_value_10M_compressed.vmq", failedTag, ranTag, "(10000000 characters) refused in integer node", nullptr},
+    // A Curves node given a file name of 10 M characters, which it reads
+    // as curves text.
+    {"path_10M.vmq", failedTag, ranTag, "(10000000 characters)", nullptr},
+    {"path_10M_compressed.vmq", failedTag, ranTag, "(10000000 characters)", nullptr},
     // Remote composites nested 250 deep, titled by 40 000 to 100 000
     // characters, the innermost integer of a value of 2 M characters.
     {"a3_remote_depth_250_long_titles_c.vmq", failedTag, ranTag, "(2000000 characters) refused in integer node",
@@ -780,6 +784,14 @@ bool writeWindowDocument(const QString &name, const QString &path)
         end = project.mid(start.size() + 1).chopped(6);
         filler = "v";
         fill = 10000000;
+    } else if (name.startsWith(QLatin1String("path_"))) {
+        const QByteArray project = reproText("F1_devzero_plotcurves.vmq");
+        const int at = project.indexOf("/dev/zero");
+        start = project.left(at) + '/';
+        end = project.mid(at + 9);
+        end.truncate(end.lastIndexOf("</jnx>"));
+        filler = "p";
+        fill = 10000000 - 1;
     } else if (name.startsWith(QLatin1String("readback_refusals_"))) {
         // Dates of words no month is named by, and spot models beyond the
         // seven; then the period.

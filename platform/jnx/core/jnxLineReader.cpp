@@ -118,7 +118,7 @@ bool jnxLineReader::readLine(QString &line, int maximumLength)
         return true;
     }
     d->error = QStringLiteral("Line %1 of file %2 holds more than %3 characters")
-                   .arg(QString::number(d->line), d->file.fileName(), QString::number(maximumLength));
+                   .arg(QString::number(d->line), jnxBounded(d->file.fileName()), QString::number(maximumLength));
     line.clear();
     return false;
 }

@@ -7,6 +7,7 @@
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
 #include <jnxMath.h>
+#include <jnxQuote.h>
 #include <velorinColorMap.h>
 #include <velorinPlotCurve.h>
 #include <velorinPlotCurveSamples.h>
@@ -503,18 +504,17 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
     auto refuse = [&lines](const QString &why) {
         if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
             jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote().nospace()
-                << malformed << " Line " << lines.number << " of the curves, \"" << lines.line.trimmed().toString()
-                << "\": " << why;
+                << malformed << " Line " << lines.number << " of the curves, "
+                << jnxQuoted(lines.line.trimmed().toString()) << ": " << why;
         return false;
     };
-    auto quoted = [](const QString &value) { return QLatin1Char('"') + value + QLatin1Char('"'); };
     QVectorDoubleList xs, ys;
     do {
         bool counted = false;
         const QString countText = lines.line.trimmed().toString();
         const long long count = countText.toLongLong(&counted);
         if (!counted || count < 0)
-            return refuse(quoted(countText) + QStringLiteral(" is no sample count."));
+            return refuse(jnxQuoted(countText) + QStringLiteral(" is no sample count."));
         // A point takes a line of three characters at least ("x y").
         if (count > (content.size() - lines.at + 1) / 4)
             return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
@@ -597,7 +597,7 @@ bool velorinComposerNodePlotCurves::readContent(const QString &content)
                 xData[j] = S::toDouble(fieldX, &numberX);
                 yData[j] = S::toDouble(fieldY, &numberY);
                 if (!numberX || !numberY)
-                    return fail(j, quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
+                    return fail(j, jnxQuoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
             }
         };
         jnxBackgroundRun::forEach(chunkCount, convert, walk);
