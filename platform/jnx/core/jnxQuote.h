@@ -14,9 +14,9 @@
 constexpr int jnxQuotedLength = 200;
 // The items of a list, or the messages of a kind, shown whole.
 constexpr int jnxShownItems = 3;
-// The longest message a box or a log line shows (see jnxMessage()): a few
-// sentences, each quoting a few texts.
-constexpr int jnxMessageLength = 16 * jnxQuotedLength;
+// The longest message a box, a log line or the log view shows (see
+// jnxMessage()): a few sentences, each quoting a few texts.
+constexpr int jnxMessageLength = 10 * jnxQuotedLength;
 
 // text when it holds no more than maximum characters; otherwise its first
 // characters and "…", maximum characters in all, never half a surrogate pair.
