@@ -46,9 +46,6 @@ const QSize defaultSize(1200, 750);
 // A dragged window's top never goes above this ordinate.
 const int dragTopLimit = 22;
 
-// The most of a reason a message box shows: a reason may quote a document.
-const int shownReasonLength = 2000;
-
 // How long Quit waits for a stopped composition to end before telling the
 // user, in seconds.
 const int stopBound = 5;
@@ -405,9 +402,9 @@ void velorinMainWindowPrivate::reportOpenFailure(Document document, const QStrin
 {
     const QString text = document == Document::Composition ? velorinMainWindow::tr("Unable to open the composition %1.")
                                                            : velorinMainWindow::tr("Unable to open the project %1.");
-    auto *box = new QMessageBox(QMessageBox::Warning, "Velorin", text.arg(name), QMessageBox::Ok, q);
+    auto *box = new QMessageBox(QMessageBox::Warning, "Velorin", text.arg(jnxBounded(name)), QMessageBox::Ok, q);
     box->setInformativeText(reason.isEmpty() ? velorinMainWindow::tr("The file could not be read.")
-                                              : jnxPrefix(reason, shownReasonLength));
+                                              : jnxMessage(reason));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -497,8 +494,8 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document do
         const QString text = document == Document::Composition
             ? velorinMainWindow::tr("Unable to save the composition to %1.")
             : velorinMainWindow::tr("Unable to save the project to %1.");
-        QMessageBox box(QMessageBox::Warning, "Velorin", text.arg(name), QMessageBox::Ok, q);
-        box.setInformativeText(saveFailure(name, reason));
+        QMessageBox box(QMessageBox::Warning, "Velorin", text.arg(jnxBounded(name)), QMessageBox::Ok, q);
+        box.setInformativeText(jnxMessage(saveFailure(name, reason)));
         box.exec();
         return SaveOutcome::Failed;
     }

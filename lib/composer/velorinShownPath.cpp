@@ -1,5 +1,7 @@
 #include "velorinShownPath.h"
 
+#include <jnxQuote.h>
+
 #include <QChar>
 #include <QDir>
 #include <QFontMetrics>
@@ -76,7 +78,13 @@ QVector<bool> foreignLetters(const QVector<uint> &text)
 
 QString velorinShownPath::quoted(const QString &path)
 {
-    const QVector<uint> text = QDir::toNativeSeparators(path).toUcs4();
+    // A long path shows its first characters and its length, as jnxQuoted()
+    // shows a text.
+    const bool cut = path.size() > jnxQuotedLength;
+    QString kept = jnxPrefix(path, jnxQuotedLength);
+    if (cut)
+        kept.chop(1);
+    const QVector<uint> text = QDir::toNativeSeparators(kept).toUcs4();
     const QVector<bool> foreign = foreignLetters(text);
     QString shown(QLatin1Char('"'));
     for (int i = 0; i < text.size(); ++i) {
@@ -95,7 +103,9 @@ QString velorinShownPath::quoted(const QString &path)
         else
             shown += QString::fromUcs4(&c, 1);
     }
-    return shown + QLatin1Char('"');
+    if (!cut)
+        return shown + QLatin1Char('"');
+    return QStringLiteral("%1\u2026\" (%2 characters)").arg(shown).arg(path.size());
 }
 
 QString velorinShownPath::elided(const QString &path, const QFontMetrics &metrics, int width)

@@ -11,7 +11,9 @@ class QFontMetrics;
 // Latin ones). Two different paths never show alike.
 namespace velorinShownPath {
 
-// The quoted, escaped path, with native separators.
+// The quoted, escaped path, with native separators; a path of more than
+// jnxQuotedLength characters by its prefix and its length, "/d/…" (5000
+// characters).
 QString quoted(const QString &path);
 // quoted(path) within width pixels: whole, or cut in the middle of its
 // folders with its file name kept (cut in its middle when even the name is

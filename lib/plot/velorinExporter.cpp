@@ -1,5 +1,6 @@
 #include "velorinExporter.h"
 
+#include <jnxQuote.h>
 #include <jnxWholeFile.h>
 
 #include <QDebug>
@@ -114,7 +115,7 @@ void velorinExporter::showFailure(QWidget *parent, const QString &text, const QS
     sentence[0] = sentence.at(0).toUpper();
     if (!sentence.endsWith(QLatin1Char('.')))
         sentence += QLatin1Char('.');
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), text, QMessageBox::Ok, parent);
-    box.setInformativeText(sentence);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), jnxMessage(text), QMessageBox::Ok, parent);
+    box.setInformativeText(jnxMessage(sentence));
     box.exec();
 }

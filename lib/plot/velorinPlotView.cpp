@@ -29,9 +29,11 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHash>
 #include <QImageWriter>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QVector>
 
 #include <algorithm>
 
@@ -398,39 +400,57 @@ void velorinPlotView::clearToEmpty()
 
 velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
 {
-    if (!curve || !d)
-        return *this;
-    velorinPlotCurve *sameTitle = nullptr;
-    if (d->titlesAlike)
-        for (velorinPlotCurve *other : qAsConst(d->curves))
-            if (!sameTitle && other->title() == curve->title())
-                sameTitle = other;
-    curve->plotItem()->setItemAttribute(QwtPlotItem::Legend, !sameTitle);
-    curve->plotItem()->attach(d);
-    if (sameTitle) {
-        curve->setColor(sameTitle->color());
-        curve->plotItem()->setVisible(sameTitle->plotItem()->isVisible());
+    addCurves({curve});
+    return *this;
+}
+
+int velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
+{
+    if (!d)
+        return 0;
+    // The colours in use and the first curve of each title are taken once
+    // and kept as the curves come: a curve costs the panel's length, never
+    // the count of curves before it.
+    const auto rgb = [](const QColor &color) { return color.rgb() & RGB_MASK; };
+    const QStringList panelNames = velorinColorMap::colorsPanel();
+    QVector<QRgb> panel;
+    for (const QString &name : panelNames)
+        panel << rgb(QColor(name));
+    QHash<QRgb, int> uses;
+    QHash<QString, velorinPlotCurve *> firstOfTitle;
+    const auto take = [&](velorinPlotCurve *curve) {
+        ++uses[rgb(curve->color())];
+        if (d->titlesAlike && !firstOfTitle.contains(curve->title()))
+            firstOfTitle.insert(curve->title(), curve);
+    };
+    for (velorinPlotCurve *other : qAsConst(d->curves))
+        take(other);
+    int taken = 0;
+    for (velorinPlotCurve *curve : curves) {
+        if (curve && d->curves.size() >= maximumCurves)
+            break;
+        ++taken;
+        if (!curve)
+            continue;
+        velorinPlotCurve *sameTitle = d->titlesAlike ? firstOfTitle.value(curve->title()) : nullptr;
+        curve->plotItem()->setItemAttribute(QwtPlotItem::Legend, !sameTitle);
+        curve->plotItem()->attach(d);
+        if (sameTitle) {
+            curve->setColor(sameTitle->color());
+            curve->plotItem()->setVisible(sameTitle->plotItem()->isVisible());
+        } else if (!panel.contains(rgb(curve->color())) || uses.value(rgb(curve->color())) > 0) {
+            // The first panel colour no curve uses; once the panel is used
+            // up, colours repeat in panel order.
+            const auto free = std::find_if(panel.cbegin(), panel.cend(), [&](QRgb c) { return uses.value(c) == 0; });
+            curve->setColor(QColor(free != panel.cend() ? panelNames.at(int(free - panel.cbegin()))
+                                                        : panelNames.at(d->curves.size() % panel.size())));
+        }
         d->curves.append(curve);
+        take(curve);
         connect(this, &velorinPlotView::detach, curve, &velorinPlotCurve::detach, Qt::UniqueConnection);
         connect(curve, &QObject::destroyed, d.data(), &velorinPlotViewPrivate::forgetCurve, Qt::UniqueConnection);
-        return *this;
     }
-
-    QStringList freeColors = velorinColorMap::colorsPanel();
-    for (const velorinPlotCurve *other : qAsConst(d->curves))
-        freeColors.removeAll(other->color().name());
-    QColor color = curve->color();
-    if (!freeColors.contains(color.name())) {
-        // Once the panel is used up, colours repeat in panel order.
-        const QStringList panel = velorinColorMap::colorsPanel();
-        color = QColor(freeColors.isEmpty() ? panel.at(d->curves.size() % panel.size()) : freeColors.first());
-    }
-    curve->setColor(color);
-
-    d->curves.append(curve);
-    connect(this, &velorinPlotView::detach, curve, &velorinPlotCurve::detach, Qt::UniqueConnection);
-    connect(curve, &QObject::destroyed, d.data(), &velorinPlotViewPrivate::forgetCurve, Qt::UniqueConnection);
-    return *this;
+    return taken;
 }
 
 velorinPlotView &velorinPlotView::operator<<(velorinPlotHistogram *histogram)

@@ -45,11 +45,19 @@ public:
     void clearToEmpty();
     QWidget *widget() override;
 
-    // Attaches the curve and gives it the first panel colour no other curve
+    // Attaches the curve, unless the view holds maximumCurves, and gives it
+    // the first panel colour no other curve
     // uses (with curves of a title alike: the colour of the first curve of
     // its title, and no legend entry of its own). A curve destroyed by its
     // owner leaves the list; null is ignored.
     velorinPlotView &operator<<(velorinPlotCurve *curve);
+    // The most curves a view shows: each one's legend entry costs a time
+    // that grows with the entries before it.
+    static constexpr int maximumCurves = 2000;
+    // Each curve as operator<<() attaches it, in time linear in their count,
+    // until the view holds maximumCurves: returns how many of them it took
+    // (the first ones, null curves counted as taken).
+    int addCurves(const QList<velorinPlotCurve *> &curves);
     // Attaches the histogram, whose bars rise from 0 (the y axis then takes
     // in 0); null is ignored.
     velorinPlotView &operator<<(velorinPlotHistogram *histogram);

@@ -4,6 +4,7 @@
 // message box that says why; and the window comes back where it was left,
 // its frame drawn by a real window manager.
 #include "jnxComposerWriter.h"
+#include "jnxQuote.h"
 #include "jnxRecentFilesMenu.h"
 #include "velorinCancelRuns.h"
 #include "velorinHJBView.h"
@@ -338,7 +339,7 @@ TEST_F(MainWindowSession, TheFailedOpenBoxSaysWhy)
         {directory.filePath("missing.vmq"), "The file does not exist."},
         {garbage, "Not a composition document: "},
         {binary, "Damaged binary composition file " + binary},
-        {unknown, "Unknown node type \"nosuchtype\" of node \"" + QString(79, 't') + QChar(0x2026)
+        {unknown, "Unknown node type \"nosuchtype\" of node \"" + QString(jnxQuotedLength - 1, 't') + QChar(0x2026)
                       + "\" (10000000 characters)"},
     };
     for (const auto &c : cases) {

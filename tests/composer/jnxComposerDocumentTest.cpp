@@ -865,6 +865,18 @@ TEST_F(Document, RefusesWhatNoCompositionHoldsSayingWhere)
          "element node holds a name with a namespace prefix, which no composition uses, line 8 column 1"},
         {"blanks over lines between elements", "<!DOCTYPE jnx><jnx>\n\n\n" + QString(70000, ' ') + "</jnx>",
          "text between elements of more than 65536 characters, which no composition holds, line 4 column 65534"},
+        // Comments, instructions and blanks between two tags are one run,
+        // however many items it holds; a tag starts a new one.
+        {"empty comments in a row", "<!DOCTYPE jnx><jnx>" + QStringLiteral("<!---->").repeated(11000) + "</jnx>",
+         "a run of comments, instructions and text between elements of more than 65536 characters, which no "
+         "composition holds, line 1 column 76479"},
+        {"instructions and blanks in a row",
+         "<!DOCTYPE jnx><jnx>" + QStringLiteral("<?x?>\n").repeated(20000) + "</jnx>",
+         "a run of comments, instructions and text between elements of more than 65536 characters, which no "
+         "composition holds, line 13108 column 3"},
+        {"long comments between nodes", docWrap((docLeaf(1, "a", "real", {"1"}) + "<!--" + QString(60000, 'c') + "-->"
+                                                 + docLeaf(2, "b", "real", {"2"}) + "<!--" + QString(60000, 'c') + "-->")),
+         {}},
     };
     QTemporaryDir dir;
     const QString file = dir.filePath("d.vmq");

@@ -11,6 +11,8 @@
 #include "velorinRunTarget.h"
 #include "velorinShownPath.h"
 
+#include <jnxQuote.h>
+
 #include <velorinValueFunctionFile.h>
 
 #include "HJBNodeTestSupport.h"
@@ -641,6 +643,16 @@ TEST(ShownPath, LookAlikeNamesShowApart)
     EXPECT_TRUE(velorinShownPath::hasControlCharacters("a\nb"));
     EXPECT_TRUE(velorinShownPath::hasControlCharacters(QString::fromUtf8("a\xe2\x80\xa8" "b")));
     EXPECT_FALSE(velorinShownPath::hasControlCharacters(QString::fromUtf8("\xd1\xb5" "f.bin ")));
+}
+
+// A long path shows its escaped start and its length, as any quoted text.
+TEST(ShownPath, ALongPathShowsItsStartAndLength)
+{
+    const QString folder = "/d/a\n" + QString(jnxQuotedLength, 'f');
+    EXPECT_EQ(velorinShownPath::quoted(folder + "/vf.bin"),
+              "\"/d/a\\n" + QString(jnxQuotedLength - 6, 'f') + QChar(0x2026) + "\" ("
+                  + QString::number(folder.size() + 7) + " characters)");
+    EXPECT_LT(velorinShownPath::quoted(QString(10000000, 'p')).size(), 2 * jnxQuotedLength);
 }
 
 } // namespace

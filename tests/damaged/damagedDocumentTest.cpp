@@ -31,6 +31,7 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerView.h>
 #include <jnxLogger.h>
+#include <jnxQuote.h>
 #include <jnxPluginManager.h>
 
 #include <gtest/gtest.h>
@@ -584,8 +585,10 @@ const Case large[] = {
      "element value inside a value, content or implementation element, which no composition holds, line 1 column "
      "65636"},
     // A plant's name near the bound, in its node's title: the tree hands
-    // the title out uncopied, the read-back copies the name once.
-    {"plant_name_near_the_bound_compressed.vmq", ranTag, nullptr},
+    // the title out uncopied, the read-back copies the part of the name
+    // a plant's field holds.
+    {"plant_name_near_the_bound_compressed.vmq", ranTag,
+     "The names of 1 plant(s) hold more than 4096 characters: the first 4096 of each are kept"},
     // Isolines values fed after the open: the composition, a value near the
     // bound among its nodes, is read again from its text.
     {"isolines_fed_value_near_the_bound_compressed.vmq", ranTag, nullptr},
@@ -645,6 +648,9 @@ struct WindowCase
     const char *undrawn = nullptr;
 };
 
+// What a run of markup that makes no node is refused with.
+const char *const emptyRun = "a run of comments, instructions and text between elements of more than 65536 characters";
+
 const WindowCase windowCases[] = {
     // A node of a 100 000-character title and 5000 edges to a port it lacks.
     {"long_title_many_refused_edges.vmq", refusedTag, refusedTag,
@@ -668,11 +674,82 @@ const WindowCase windowCases[] = {
     {"long_string_list_line.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
     {"long_string_list_line_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
     {"long_string_list_line_1M_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 1000000 characters"},
+    // Stored curves of one point each, titled by 210 characters: a view
+    // takes them at a cost that does not grow with the curves before each,
+    // up to its bound, and says how many it left out.
+    {"c3_curves_3000_c.vmq", ranTag, ranTag, "1000 of the 3000 curves given are not shown", nullptr},
+    {"curves_10000.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr},
+    {"curves_10000_compressed.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr},
+    {"curves_30000_compressed.vmq", ranTag, ranTag, "28000 of the 30000 curves given are not shown", nullptr},
+    // Comments, instructions and blanks that make no node: one run however
+    // many items it holds.
+    {"e9c_comments_256MiB_c.vmq", refusedTag, refusedTag, emptyRun, nullptr},
+    {"comments_512MiB_compressed.vmq", refusedTag, refusedTag, emptyRun, nullptr},
+    {"instructions_and_blanks_64MiB.vmq", refusedTag, refusedTag, emptyRun, nullptr},
+    // An integer node of a long value: the failure names its start and its length.
+    {"f1_integer_value_200k_c.vmq", failedTag, ranTag, "(200000 characters) refused in integer node", nullptr},
+    {"integer_value_10M.vmq", failedTag, ranTag, "(10000000 characters) refused in integer node", nullptr},
+    {"integer_value_10M_compressed.vmq", failedTag, ranTag, "(10000000 characters) refused in integer node", nullptr},
+    // A Curves node given a file name of 10 M characters, which it reads
+    // as curves text.
+    {"path_10M.vmq", failedTag, ranTag, "(10000000 characters)", nullptr},
+    {"path_10M_compressed.vmq", failedTag, ranTag, "(10000000 characters)", nullptr},
+    // Remote composites nested 250 deep, titled by 40 000 to 100 000
+    // characters, the innermost integer of a value of 2 M characters.
+    {"a3_remote_depth_250_long_titles_c.vmq", failedTag, ranTag, "(2000000 characters) refused in integer node",
+     nullptr},
+    // Values the read-back refuses, half of them dates it cannot read:
+    // counted per kind.
+    {"b2_readback_refusals_120000_c.vmq", failedTag, ranTag, "\u2026 and 59997 more values out of range", nullptr,
+     "The composition is not drawn: its"},
+    {"readback_refusals_at_the_node_bound.vmq", failedTag, ranTag, "more values that could not be read as a date",
+     nullptr, "The composition is not drawn: its"},
+    {"readback_refusals_at_the_node_bound_compressed.vmq", failedTag, ranTag,
+     "more values that could not be read as a date", nullptr, "The composition is not drawn: its"},
+    // Plants at the bound with names of 50 000 characters, and longer.
+    {"c2_plants_1000_names_50000_c.vmq", failedTag, ranTag,
+     "The names of 1000 plant(s) hold more than 4096 characters", nullptr},
+    {"plants_1000_names_100000_compressed.vmq", ranTag, ranTag,
+     "The names of 1000 plant(s) hold more than 4096 characters", nullptr},
 };
 
 void PrintTo(const WindowCase &c, std::ostream *os)
 {
     *os << c.file;
+}
+
+// The text of a document of the repro folder, a binary one uncompressed.
+QByteArray reproText(const char *file)
+{
+    QFile in(QString::fromLatin1(VELORIN_REPRO_DIR "/") + file);
+    if (!in.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << file;
+    const QByteArray bytes = in.readAll();
+    return bytes.startsWith("\x89JNX") ? qUncompress(bytes.mid(8)) : bytes;
+}
+
+// document with what the node titled title holds replaced by inner.
+QByteArray withNodeText(const QByteArray &document, const QByteArray &title, const QByteArray &inner)
+{
+    const int start = document.indexOf('>', document.indexOf("title=\"" + title + "\"")) + 1;
+    return document.left(start) + inner + document.mid(document.indexOf("</node>", start));
+}
+
+// The project of c3_curves_3000_c.vmq with count one-point curves in its
+// spot graphs data, each titled by 210 characters, of a colour of its own.
+QByteArray curvesProject(int count)
+{
+    QByteArray data = "<value>ElectricityMarketSpotPrice</value><content>", titles, colors;
+    for (int k = 0; k < count; ++k) {
+        data += "1\n" + QByteArray::number(1735689600 + 3600 * k) + ' ' + QByteArray::number(k) + '\n';
+        const QByteArray title = "curve " + QByteArray::number(k) + ' ';
+        titles += "<value>" + title + QByteArray(210 - title.size(), 'c') + "</value>";
+        colors += "<value>#" + QByteArray::number(k * 97 % 0x1000000, 16).rightJustified(6, '0') + "</value>";
+    }
+    QByteArray project = reproText("c3_curves_3000_c.vmq");
+    project = withNodeText(project, "ElectricityMarketSpotPriceGraphsDataFile", data + "</content>");
+    project = withNodeText(project, "ElectricityMarketSpotPriceCurvesTitles", titles);
+    return withNodeText(project, "ElectricityMarketSpotPriceCurvesColors", colors);
 }
 
 // Writes the window's document of that name to path; false for a name of none.
@@ -681,7 +758,8 @@ bool writeWindowDocument(const QString &name, const QString &path)
     bool known = false;
     for (const WindowCase &c : windowCases)
         known = known || name == QLatin1String(c.file);
-    if (!known)
+    // A document of the repro folder is opened as it is.
+    if (!known || QFile::exists(QString::fromLatin1(VELORIN_REPRO_DIR "/") + name))
         return false;
     const auto node = [](int id, const QByteArray &type, const QByteArray &title, const QByteArray &value) {
         return "<node type=\"" + type + "\" id=\"" + QByteArray::number(id) + "\" title=\"" + title + "\"><value>" + value
@@ -691,7 +769,44 @@ bool writeWindowDocument(const QString &name, const QString &path)
     QByteArray filler = "t";
     qint64 fill = 0;
     QByteArray end;
-    if (name.startsWith(QLatin1String("long_title_"))) {
+    // The first number in the name.
+    const int count = QRegularExpression("_(\\d+)").match(name).captured(1).toInt();
+    if (name.startsWith(QLatin1String("curves_"))) {
+        // Without the closing "</jnx>" added below.
+        start = curvesProject(count).chopped(6);
+    } else if (name.startsWith(QLatin1String("comments_")) || name.startsWith(QLatin1String("instructions_"))) {
+        filler = name.startsWith(QLatin1String("comments_")) ? "<!---->" : "<?x?>\n \t";
+        fill = (qint64(1) << (name.contains(QLatin1String("512MiB")) ? 29 : 26)) / filler.size() * filler.size();
+    } else if (name.startsWith(QLatin1String("integer_value_"))) {
+        const QByteArray project = withNodeText(reproText("f1_integer_value_200k_c.vmq"), "i", "<value>@</value>");
+        start = project.left(project.indexOf('@'));
+        // Without the closing "</jnx>" added below.
+        end = project.mid(start.size() + 1).chopped(6);
+        filler = "v";
+        fill = 10000000;
+    } else if (name.startsWith(QLatin1String("path_"))) {
+        const QByteArray project = reproText("F1_devzero_plotcurves.vmq");
+        const int at = project.indexOf("/dev/zero");
+        start = project.left(at) + '/';
+        end = project.mid(at + 9);
+        end.truncate(end.lastIndexOf("</jnx>"));
+        filler = "p";
+        fill = 10000000 - 1;
+    } else if (name.startsWith(QLatin1String("readback_refusals_"))) {
+        // Dates of words no month is named by, and spot models beyond the
+        // seven; then the period.
+        for (qint64 k = 0; k + 4 < jnxComposerReader::maximumNodes; k += 2) {
+            start += node(int(k), "string", "startDate", "Q" + QByteArray::number(k) + " 1 2025");
+            start += node(int(k + 1), "integer", "spotModel", "99");
+        }
+        const QByteArray project = reproText("f1_integer_value_200k_c.vmq");
+        end = project.mid(project.indexOf("<node x=\"0\" y=\"50\"")).chopped(6);
+    } else if (name.startsWith(QLatin1String("plants_1000_names_"))) {
+        for (int k = 1; k <= 1000; ++k)
+            start += node(k, "integer", "powerPlantName " + QByteArray::number(k) + " - p" + QByteArray::number(k)
+                                           + QByteArray(name.section('_', 3, 3).toInt(), 'n'),
+                          "1");
+    } else if (name.startsWith(QLatin1String("long_title_"))) {
         start += "<node type=\"integer\" id=\"1\" title=\"";
         fill = 100000;
         end = "\"><value>1</value></node>" + node(2, "integer", "n", "2");
@@ -954,8 +1069,9 @@ class WindowDocumentTest : public ::testing::TestWithParam<WindowCase>
 };
 
 // Opened from an analysis page and on the Composer page (its first node
-// selected and hovered), each ends within 30 s and 1.5 GB, refused saying
-// why or shown; what it says is a few lines, whatever the document repeats.
+// selected and hovered), each ends within 30 s and 1.5 GB, refused or failed
+// saying why, or shown; what it says is a few lines of bounded length,
+// whatever the document repeats.
 TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
 {
     const WindowCase &c = GetParam();
@@ -970,7 +1086,10 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
         EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), outcome);
         const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
         const bool undrawn = onComposerPage && c.undrawn;
-        if (outcome == refusedTag) {
+        // Each line said is bounded, whatever the document's texts.
+        for (const QString &line : said)
+            EXPECT_LE(line.size(), jnxMessageLength + 40) << line.left(200).toStdString();
+        if (outcome != ranTag || (c.message && !onComposerPage)) {
             EXPECT_FALSE(said.filter(QString::fromUtf8(c.message)).isEmpty()) << c.message;
         } else if (undrawn) {
             ASSERT_EQ(said.size(), 1);
@@ -979,7 +1098,8 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
         } else {
             EXPECT_EQ(said, QStringList());
         }
-        EXPECT_LT(opened.all.size(), 20000) << "said too much";
+        // The plants' names are the child's report, not what it said.
+        EXPECT_LT(QString(opened.all).remove(QRegularExpression("PLANT [^\n]*\n")).size(), 20000) << "said too much";
         if (onComposerPage && !undrawn && QLatin1String(c.composerOutcome) == QLatin1String(ranTag)) {
             EXPECT_EQ(opened.lines.filter(QRegExp("^DRAWN ")), QStringList("DRAWN selected"));
             const QStringList note = opened.lines.filter(QRegExp("^EDITOR NOTE"));

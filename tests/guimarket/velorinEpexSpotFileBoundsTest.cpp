@@ -10,6 +10,8 @@
 #include "velorinWaitUntil.h"
 
 #include <jnxLineReader.h>
+#include <jnxQuote.h>
+#include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,62 @@ TEST(EpexSpotFileBounds, theMarketTabShowsTheMessageAndRunsNothing)
     EXPECT_EQ(runs.count(), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath("exchange.txt")));
     EXPECT_FALSE(QFile::exists(dir.filePath("exchange_hours.txt")));
+    QDir::setCurrent(previous);
+}
+
+// A cell or a date of a million characters, and a line of ten million, come
+// to the user by their first characters and their length: the box stays
+// within the one bound on a message.
+TEST(EpexSpotFileBounds, aLongCellOrLineIsNamedByItsStartAndLength)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const auto write = [&dir](const char *name, const QByteArray &date, const QByteArray &cell) {
+        QByteArray text = "Hourly prices\nDelivery day";
+        for (int h = 1; h <= 24; ++h)
+            text += ",Hour " + QByteArray::number(h);
+        // No cell of the day is a number: the message names the first.
+        text += '\n' + date + ',' + cell;
+        for (int h = 2; h <= 24; ++h)
+            text += ",x";
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text + '\n') == text.size() + 1 ? file.fileName()
+                                                                                            : QString();
+    };
+    const int million = jnxLineReader::maximumLineLength - 1000;
+    const struct
+    {
+        const char *name;
+        QString path;
+        QString said;
+    } cases[] = {
+        {"cell", write("cell.csv", "05/01/2013", QByteArray(million, 'x')),
+         QStringLiteral("(%1 characters)").arg(million)},
+        {"line", write("line.csv", "05/01/2013", QByteArray(10000000, 'x')),
+         QStringLiteral("holds more than %1 characters").arg(jnxLineReader::maximumLineLength)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.path.isEmpty());
+        velorinSpotTab tab;
+        tab.resize(1300, 900);
+        ASSERT_TRUE(showActive(&tab));
+        tab.setCalibrationState(0);
+        tab.setEpexSpotFileName(c.path);
+        tab.setStartDate(velorinWallClock::dateText(QDate(2013, 1, 5)));
+        tab.setStartHour(velorinWallClock::hourText(QTime(0, 0)));
+        tab.setEndDate(velorinWallClock::dateText(QDate(2013, 1, 5)));
+        tab.setEndHour(velorinWallClock::hourText(QTime(23, 0)));
+        auto *simulate = qobject_cast<QAbstractButton *>(formField(&tab, "Calibration", "Simulate"));
+        ASSERT_TRUE(simulate);
+        DialogAnswerer answerer;
+        QTest::mouseClick(simulate, Qt::LeftButton);
+        ASSERT_EQ(answerer.messages().size(), 1);
+        EXPECT_TRUE(answerer.messages().first().contains(c.said)) << answerer.messages().first().left(500).toStdString();
+        EXPECT_LE(answerer.messages().first().size(), jnxMessageLength);
+    }
     QDir::setCurrent(previous);
 }
 

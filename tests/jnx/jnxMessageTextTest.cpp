@@ -53,6 +53,31 @@ TEST(jnxQuoted, QuotesAShortTextWholeAndALongOneByAPrefixAndItsLength)
     EXPECT_EQ(quoted, '"' + QString(jnxQuotedLength - 1, 't') + ellipsis + "\" (100000 characters)");
 }
 
+TEST(jnxBounded, KeepsAShortTextAsItIsAndQuotesALongOne)
+{
+    EXPECT_EQ(jnxBounded("1e300"), "1e300");
+    const QString bound(jnxQuotedLength, 'v');
+    EXPECT_EQ(jnxBounded(bound), bound);
+    EXPECT_EQ(jnxBounded(bound + 'v'), jnxQuoted(bound + 'v'));
+}
+
+TEST(jnxFirstItems, ShowsTheFirstItemsAndCountsTheOthers)
+{
+    const QStringList few = {"a", "b", "c"};
+    ASSERT_EQ(jnxShownItems, 3);
+    EXPECT_EQ(jnxFirstItems(few, "files"), few);
+    EXPECT_EQ(jnxFirstItems(few + QStringList{"d", "e"}, "files"),
+              QStringList({"a", "b", "c", QString(ellipsis) + " and 2 more files"}));
+}
+
+TEST(jnxMessage, KeepsAMessageUpToTheBoundAndCutsALongerOneGivingItsLength)
+{
+    const QString bound(jnxMessageLength, 'm');
+    EXPECT_EQ(jnxMessage(bound), bound);
+    const QString cut = jnxMessage(QString(10000000, 'm'));
+    EXPECT_EQ(cut, QString(jnxMessageLength - 1, 'm') + ellipsis + " (10000000 characters)");
+}
+
 // Records what the logger writes while it lives, at the level given.
 class Written
 {
@@ -119,6 +144,17 @@ TEST(jnxRepeatedMessages, FinishStartsTheCountsAgain)
     }
     const QStringList once = {"thing 0", "thing 1", "thing 2", QString(ellipsis) + " and 1 more things"};
     EXPECT_EQ(written.taken(), once + once);
+}
+
+// Whatever a message was given, the line written is bounded.
+TEST(jnxLogger, WritesALongMessageByItsPrefixAndLength)
+{
+    Written written(17);
+    jnxLog(17, "Value " + QString(10000000, 'v') + " refused");
+    const QStringList taken = written.taken();
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(taken.first(), jnxMessage("Value " + QString(10000000, 'v') + " refused"));
+    EXPECT_LT(taken.first().size(), jnxMessageLength + 30);
 }
 
 TEST(jnxRepeatedMessages, BuildsAndCountsNothingBelowTheLoggersLevel)

@@ -10,6 +10,7 @@
 #include "jnxComposerTestDocuments.h"
 
 #include <jnxLogger.h>
+#include <jnxQuote.h>
 
 #include <jnxComposerFactory.h>
 #include <jnxComposerGraph.h>
@@ -323,12 +324,16 @@ TEST_F(ComposerView, TipsAndLabelsShowABoundedPrefix)
 {
     const QString value(4000000, QLatin1Char('v'));
     const QString label(4000000, QLatin1Char('p'));
+    // U+1F600 as a surrogate pair across the cut of the tip "string: …".
+    const QString pairAtTheCut =
+        QString(jnxQuotedLength - 10, QLatin1Char('v')) + QString::fromUcs4(U"\U0001F600") + QString(50, 'v');
     QStringList items;
     for (int k = 0; k < 100000; ++k)
         items << QString::number(k);
     ASSERT_TRUE(reader.readString(docWrap(
         docLeaf(1, "text", "string", {value}) + docLeaf(2, "list", "stringList", items, "300")
         + docLeaf(3, "short", "integer", {"7"}, "600")
+        + docLeaf(4, "pair", "string", {pairAtTheCut}, "900")
         + docWhile(7, "loop", {"c"}, {label}, {"o"}, QString(), docEdge(5, 0, 5, 0, "input", "output"), 800, 500, "0",
                    "400"))));
     QCoreApplication::processEvents();
@@ -341,8 +346,10 @@ TEST_F(ComposerView, TipsAndLabelsShowABoundedPrefix)
     EXPECT_TRUE(list.startsWith("stringList: 0 1 2 3")) << list.left(40).toStdString();
     EXPECT_LE(list.size(), 1000);
     EXPECT_TRUE(list.endsWith(QChar(0x2026)));
-    // A short value is shown whole.
+    // A short value is shown whole; a cut never leaves half a pair.
     EXPECT_EQ(view.nodeItem(find("short"))->toolTip(), "integer: 7");
+    EXPECT_EQ(view.nodeItem(find("pair"))->toolTip(),
+              "string: " + QString(jnxQuotedLength - 10, QLatin1Char('v')) + QChar(0x2026));
 
     QGraphicsItem *body = view.nodeItem(find("Body"));
     ASSERT_TRUE(body);

@@ -133,6 +133,46 @@ TEST_F(PlotViewTest, CurvesGetTheFirstFreePanelColour)
     EXPECT_EQ(view.plotCurveList().first(), curves.front().get());
 }
 
+// A batch gives each curve what adding it alone would, in the same order;
+// a view takes curves up to its bound and says how many it took.
+TEST(PlotViewBatch, GivesTheColoursOfCurvesAddedOneByOneAndStopsAtTheBound)
+{
+    std::vector<std::unique_ptr<velorinPlotCurve>> owned;
+    const auto make = [&owned](int count) {
+        QList<velorinPlotCurve *> made;
+        for (int k = 0; k < count; ++k) {
+            owned.emplace_back(new velorinPlotCurve(QStringLiteral("t%1").arg(k % 7)));
+            if (k % 5 == 0)
+                owned.back()->setColor(QColor(k % 3 ? "#ff0000" : "#123456"));
+            made << owned.back().get();
+        }
+        return made;
+    };
+    velorinPlotView alone, batch;
+    alone.setCurvesOfATitleAlike(true);
+    batch.setCurvesOfATitleAlike(true);
+    const QList<velorinPlotCurve *> first = make(40), second = make(40);
+    for (velorinPlotCurve *curve : first)
+        alone << curve;
+    EXPECT_EQ(batch.addCurves(second.mid(0, 1)), 1);
+    EXPECT_EQ(batch.addCurves(second.mid(1)), 39);
+    for (int k = 0; k < 40; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(second[k]->color(), first[k]->color());
+        EXPECT_EQ(second[k]->plotItem()->testItemAttribute(QwtPlotItem::Legend),
+                  first[k]->plotItem()->testItemAttribute(QwtPlotItem::Legend));
+    }
+    EXPECT_EQ(batch.plotCurveList(), second);
+
+    velorinPlotView full;
+    const QList<velorinPlotCurve *> many = make(velorinPlotView::maximumCurves + 10);
+    EXPECT_EQ(full.addCurves(many.mid(0, 10)), 10);
+    EXPECT_EQ(full.addCurves(many.mid(10)), velorinPlotView::maximumCurves - 10);
+    EXPECT_EQ(full.plotCurveList(), many.mid(0, velorinPlotView::maximumCurves));
+    full << many.last();
+    EXPECT_EQ(full.plotCurveList().size(), velorinPlotView::maximumCurves);
+}
+
 // Every sample reads back to the same doubles, bit for bit, whatever the
 // locale: tiny, large, subnormal and negative zero ones too.
 TEST_F(PlotViewTest, ContentWritesCurvesThatReadBackExactlyInTheCLocale)

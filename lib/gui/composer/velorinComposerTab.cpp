@@ -34,6 +34,7 @@
 #include <jnxFile.h>
 #include <jnxLogView.h>
 #include <jnxLogger.h>
+#include <jnxQuote.h>
 #include <jnxNotificationDisplay.h>
 #include <jnxPluginManager.h>
 #include <jnxSpacer.h>
@@ -165,19 +166,18 @@ QString firstFailure(const QList<runMessages::message> &messages)
 // the warnings (level 17 and above), each once, the first few of them.
 QStringList warningsWorthShowing(const QList<runMessages::message> &messages)
 {
-    const int shown = 5;
     QStringList warnings;
     int more = 0;
     for (const runMessages::message &message : messages) {
         if (!message.warning || message.level < 17 || warnings.contains(message.text))
             continue;
-        if (warnings.size() < shown)
+        if (warnings.size() < jnxShownItems)
             warnings << message.text;
         else
             ++more;
     }
     if (more > 0)
-        warnings << QStringLiteral("(%1 more in the log)").arg(more);
+        warnings << jnxMoreItems(more, QStringLiteral("warnings in the log"));
     return warnings;
 }
 
@@ -415,7 +415,7 @@ QString endRunFiles(velorinComposer *composer, bool completed)
                      ? QStringLiteral("The earlier file %1 was kept%2.").arg(shown, reason)
                      : QStringLiteral("No file %1 was written%2.").arg(shown, reason));
     }
-    return kept.join(QLatin1Char('\n'));
+    return jnxFirstItems(kept, QStringLiteral("files")).join(QLatin1Char('\n'));
 }
 
 // The number of names (hard links) of the file; 0 when there is none.
@@ -871,7 +871,7 @@ void velorinComposerTab::runComposition()
     if (!refused.isEmpty()) {
         velorinTabForm::critical(QStringLiteral("These file names hold control characters; the composition is not "
                                                 "run:\n%1")
-                                     .arg(refused.join(QLatin1Char('\n'))));
+                                     .arg(jnxFirstItems(refused, QStringLiteral("names")).join(QLatin1Char('\n'))));
         return;
     }
     // Nothing is written through a link the program never writes through.

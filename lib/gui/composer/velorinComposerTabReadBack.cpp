@@ -22,6 +22,7 @@
 #include <jnxComposerSceneNodeLeaf.h>
 #include <jnxLogger.h>
 #include <jnxQuote.h>
+#include <jnxRepeatedMessages.h>
 #include <velorinWallClock.h>
 
 #include <algorithm>
@@ -30,6 +31,16 @@
 #include <limits>
 
 namespace {
+
+// The read-back's refusals, counted per kind as the reader's are: an update
+// of a tab writes the first few of each kind and ends with the count of the
+// others. The window thread alone reads back; the messages live as long as
+// the program.
+jnxRepeatedMessages &refusals()
+{
+    static auto *messages = new jnxRepeatedMessages(17);
+    return *messages;
+}
 
 // One row of a read-back table: the title it matches (whole, as a part or
 // as the start), the framework kind its node must have, and the setter.
@@ -124,8 +135,10 @@ readBackKey date(const QString &title, Tab *tab, void (Tab::*setter)(const QStri
         if (value.size() <= longestDate && velorinWallClock::date(value, &unread).isValid())
             (tab->*setter)(value);
         else
-            jnxLog(17, QStringLiteral("Value %1 of %2 could not be read as a date (%3): not restored")
-                           .arg(jnxQuoted(value), title, jnxPrefix(unread, 2 * jnxQuotedLength)));
+            refusals().write(QStringLiteral("values that could not be read as a date"), [&] {
+                return QStringLiteral("Value %1 of %2 could not be read as a date (%3): not restored")
+                    .arg(jnxQuoted(value), title, jnxPrefix(unread, jnxQuotedLength));
+            });
     };
     return key;
 }
@@ -133,8 +146,10 @@ readBackKey date(const QString &title, Tab *tab, void (Tab::*setter)(const QStri
 // title is that of the node, value its text.
 void refuse(const QString &title, const QString &value)
 {
-    jnxLog(17, QStringLiteral("Value %1 of %2 is out of range: not restored")
-                   .arg(value, jnxPrefix(title, jnxQuotedLength)));
+    refusals().write(QStringLiteral("values out of range"), [&] {
+        return QStringLiteral("Value %1 of %2 is out of range: not restored")
+            .arg(value, jnxPrefix(title, jnxQuotedLength));
+    });
 }
 
 // Hands the node's value to the key's setter when the node is a leaf of the
@@ -306,6 +321,7 @@ void velorinComposerTab::updateSpotTab()
         count("optimizerPopulationSize", tab, &T::setOptimizerPopulationSize),
     };
     scan(nodes, keys);
+    refusals().finish();
 }
 
 QString velorinComposerTab::refusalOf(const jnxComposerSceneNodeComposite *root, ProjectCheck check)
@@ -375,6 +391,7 @@ void velorinComposerTab::updatePortfolioTab()
                     valueFunction,
                 });
 
+    int cutNames = 0;
     for (jnxComposerSceneNode *node : nodes) {
         const QString title = node->title();
         if (!title.contains(QLatin1String("powerPlant")))
@@ -402,8 +419,11 @@ void velorinComposerTab::updatePortfolioTab()
             continue;
         const unsigned int index = number - 1;
         if (title.contains(QLatin1String("Name"))) {
+            const int name = wordStart(3);
+            if (name >= 0 && title.size() - name > T::maximumNameLength)
+                ++cutNames;
             if (dynamic_cast<jnxComposerSceneNodeLeaf *>(node))
-                tab->setPowerPlantName(index, wordStart(3) < 0 ? QString() : title.mid(wordStart(3)));
+                tab->setPowerPlantName(index, name < 0 ? QString() : title.mid(name, T::maximumNameLength));
         } else if (title.contains(QLatin1String("Capacity"))) {
             setPlantValue(tab, index, node, &T::setPowerPlantCapacity);
         } else if (title.contains(QLatin1String("Cost"))) {
@@ -412,6 +432,12 @@ void velorinComposerTab::updatePortfolioTab()
             setPlantValue(tab, index, node, &T::setPowerPlantEmission);
         }
     }
+    if (cutNames > 0)
+        jnxLogWarning(17, QStringLiteral("The names of %1 plant(s) hold more than %2 characters: the first %2 of "
+                                         "each are kept")
+                              .arg(cutNames)
+                              .arg(T::maximumNameLength));
+    refusals().finish();
 }
 
 void velorinComposerTab::updatePDFTab()
@@ -425,6 +451,7 @@ void velorinComposerTab::updatePDFTab()
              count("numberOfBins", tab, &T::setNumberOfBins),
              choice("resetGraphsBeforePDFSimulation", 2, tab, &T::setResetGraphsBeforeSimulation),
          });
+    refusals().finish();
 }
 
 void velorinComposerTab::updateHJBTab()
@@ -470,4 +497,5 @@ void velorinComposerTab::updateHJBTab()
              valueFunction,
          });
     tab->setIsolinesZvalues(isoValues.join(QLatin1Char(' ')));
+    refusals().finish();
 }

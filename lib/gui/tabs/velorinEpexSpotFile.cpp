@@ -1,6 +1,7 @@
 #include "velorinEpexSpotFile.h"
 
 #include <jnxLineReader.h>
+#include <jnxQuote.h>
 #include <jnxWholeFile.h>
 
 #include <QDebug>
@@ -280,7 +281,8 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
                                           "on %4 at %5 (%6). Prices must be plain numbers, such as 49.108.")
                                .arg(startDate.toString(form), endDate.toString(form))
                                .arg(d->unreadable)
-                               .arg(d->unreadableDate, d->unreadableColumn, d->unreadableText)
+                               .arg(jnxBounded(d->unreadableDate), jnxBounded(d->unreadableColumn),
+                                    jnxBounded(d->unreadableText))
                          : QStringLiteral("The Epex spot file holds no price of the reference period (%1 to %2): "
                                           "its cells there are empty or 0.")
                                .arg(startDate.toString(form), endDate.toString(form));
@@ -295,7 +297,7 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
         } while (!line.isNull());
         d->message = QStringLiteral("Invalid reference period given. Reference period found in Epex spot file is "
                                     "between %1 and %2.")
-                         .arg(lastLine.section(',', 0, 0), firstDateText);
+                         .arg(jnxBounded(lastLine.section(',', 0, 0)), jnxBounded(firstDateText));
         return OutsidePeriod;
     }
     // The gaps met counted back: the earliest prices keep their hours from the start date.
@@ -306,7 +308,7 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
         messages << QStringLiteral("%1 price cell(s) of the Epex spot file hold text that is not a number and were "
                                    "left out, the first on %2 at %3.")
                         .arg(d->unreadable)
-                        .arg(d->unreadableDate, d->unreadableColumn);
+                        .arg(jnxBounded(d->unreadableDate), jnxBounded(d->unreadableColumn));
     // A file that begins after the period's start or ends before its end
     // covers a part of it only.
     const QDate newest = d->dates.first(), earliest = d->dates.last();

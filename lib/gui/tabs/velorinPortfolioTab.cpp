@@ -523,7 +523,9 @@ void velorinPortfolioTab::powerAdded()
     plant->setObjectName(QStringLiteral("powerPlant"));
     plant->setProperty(velorinScrollArea::partProperty, QStringLiteral("Power plants"));
     plant->setWhatsThis(helpText(plantsHelpPage));
-    plant->addRow(QStringLiteral("Name"), new velorinLineEdit(QString(), plant), QLatin1String(tagName));
+    auto *name = new velorinLineEdit(QString(), plant);
+    name->setMaxLength(maximumNameLength);
+    plant->addRow(QStringLiteral("Name"), name, QLatin1String(tagName));
     plant->addRow(QStringLiteral("Emission rate (t/MWh)"), new velorinLineEdit(QString(), plant),
                   QLatin1String(tagEmission));
     plant->addRow(QStringLiteral("Marginal production cost (") + QChar(0x20AC) + QStringLiteral("/MWh)"),

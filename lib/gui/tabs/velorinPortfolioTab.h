@@ -27,6 +27,9 @@ public:
     // (four data nodes and a series per step for each plant) to stay well
     // within what a composition document holds.
     static constexpr unsigned int maximumPowerPlants = 1000;
+    // The longest name a plant's field holds: a field lays its whole text
+    // out, at tens of bytes a character.
+    static constexpr int maximumNameLength = 4096;
 
     explicit velorinPortfolioTab(QWidget *parent = nullptr);
     ~velorinPortfolioTab() override;

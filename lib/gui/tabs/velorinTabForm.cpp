@@ -4,6 +4,7 @@
 #include "velorinGroupBox.h"
 
 #include <jnxFile.h>
+#include <jnxQuote.h>
 #include <jnxWriteTarget.h>
 #include <velorinShownPath.h>
 #include <velorinWallClock.h>
@@ -68,7 +69,7 @@ QWidget *workingWindow()
 int showMessage(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
-    QMessageBox box(icon, QStringLiteral("Velorin"), text, buttons, workingWindow());
+    QMessageBox box(icon, QStringLiteral("Velorin"), jnxMessage(text), buttons, workingWindow());
     box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);

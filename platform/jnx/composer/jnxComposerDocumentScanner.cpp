@@ -95,8 +95,11 @@ public:
     bool inTextElement = false;
     bool inText = false;
     qint64 keptCharacters = 0;
-    // Characters of the comment, instruction, declaration or text so far.
+    // Characters since the last start or end tag: blanks, comments,
+    // instructions and declarations in a row make no node and count as one
+    // run; of them, those before the markup going on.
     qint64 run = 0;
+    qint64 runBefore = 0;
     // What follows "<!" so far, or the characters of an instruction; the
     // closing characters seen in a row ("-" for a comment, "]" for a CDATA
     // section, "?" for an instruction).
@@ -244,9 +247,12 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
         static const char *const kinds[] = {"text between elements", "markup", "markup", "a comment",
                                             "a CDATA section", "a declaration", "a processing instruction",
                                             "a start tag", "an end tag"};
+        const bool alone = state == Text || runBefore == 0;
         return fail(QStringLiteral("%1 of more than %2 characters, which no composition holds,%3")
-                        .arg(QLatin1String(kinds[state]), QString::number(jnxComposerDocumentScanner::maximumRun),
-                             state == Text ? here() : at(tagLine, tagColumn)));
+                        .arg(alone ? QLatin1String(kinds[state])
+                                   : QLatin1String("a run of comments, instructions and text between elements"),
+                             QString::number(jnxComposerDocumentScanner::maximumRun),
+                             state == Text || !alone ? here() : at(tagLine, tagColumn)));
     }
     switch (state) {
     case Text:
@@ -254,10 +260,14 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
             state = Open;
             tagLine = line;
             tagColumn = column;
-            run = 0;
+            runBefore = run - 1;
         }
         return true;
     case Open:
+        // A tag ends the run; a comment, an instruction or a declaration
+        // adds to it.
+        if (unit != '!' && unit != '?')
+            run = 0;
         if (unit == '!') {
             state = Bang;
             lead.clear();
@@ -306,7 +316,6 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
         const ushort mark = state == Comment ? '-' : ']';
         if (unit == '>' && closing >= 2) {
             state = Text;
-            run = 0;
         }
         closing = unit == mark ? closing + 1 : 0;
         return true;
@@ -314,7 +323,6 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
     case Instruction:
         if (unit == '>' && closing > 0) {
             state = Text;
-            run = 0;
             return checkDeclaration();
         }
         closing = unit == '?' ? 1 : 0;
@@ -332,7 +340,6 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
                             .arg(at(tagLine, tagColumn)));
         } else if (unit == '>') {
             state = Text;
-            run = 0;
         }
         return true;
     case StartTag:

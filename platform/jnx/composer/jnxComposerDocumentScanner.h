@@ -27,9 +27,10 @@ class jnxComposerDocumentScannerPrivate;
 //   namespace prefix;
 // - an element inside a value, content or implementation element (the
 //   text after it would be the value's);
-// - a comment, an instruction, a declaration or a run of text outside a
-//   value, content or implementation element of more than maximumRun
-//   characters;
+// - more than maximumRun characters between two tags in comments,
+//   instructions, declarations and text outside a value, content or
+//   implementation element, which make no node: one run however many
+//   comments it holds;
 // - more than maximumKept characters in all in the start tags and the
 //   values, content and implementations, which the reader keeps: read, a
 //   character costs four bytes at most (the stream reader's text and the

@@ -3,6 +3,7 @@
 #include "jnxComposerScalar.h"
 #include "jnxComposerTransmitterEmitter.h"
 #include "jnxLogger.h"
+#include "jnxQuote.h"
 
 class jnxComposerNodeIntegerPrivate
 {
@@ -42,7 +43,7 @@ void jnxComposerNodeInteger::run()
     const long long v = value(&ok);
     if (!ok) {
         if (jnxLogger::instance()->level() <= 17)
-            jnxLogEngine(17).stream() << "Value" << values().value(0) << "refused in integer node:"
+            jnxLogEngine(17).stream() << "Value" << jnxBounded(values().value(0)) << "refused in integer node:"
                                       << "a whole number of 64 bits is expected";
         return;
     }

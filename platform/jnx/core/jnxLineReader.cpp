@@ -1,4 +1,5 @@
 #include "jnxLineReader.h"
+#include "jnxQuote.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -75,11 +76,11 @@ bool jnxLineReader::open(const QString &fileName)
     d->error.clear();
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
-        d->error = QStringLiteral("File %1 is not a regular file").arg(fileName);
+        d->error = QStringLiteral("File %1 is not a regular file").arg(jnxBounded(fileName));
         return false;
     }
     if (!d->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        d->error = QStringLiteral("Unable to read file %1").arg(fileName);
+        d->error = QStringLiteral("Unable to read file %1").arg(jnxBounded(fileName));
         return false;
     }
     return true;
@@ -117,7 +118,7 @@ bool jnxLineReader::readLine(QString &line, int maximumLength)
         return true;
     }
     d->error = QStringLiteral("Line %1 of file %2 holds more than %3 characters")
-                   .arg(QString::number(d->line), d->file.fileName(), QString::number(maximumLength));
+                   .arg(QString::number(d->line), jnxBounded(d->file.fileName()), QString::number(maximumLength));
     line.clear();
     return false;
 }

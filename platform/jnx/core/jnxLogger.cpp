@@ -1,4 +1,5 @@
 #include "jnxLogger.h"
+#include "jnxQuote.h"
 
 #include <QAtomicInt>
 #include <QByteArray>
@@ -91,7 +92,8 @@ jnxLogEngine::~jnxLogEngine()
 {
     if (jnxLogger::instance()->level() > m_level)
         return;
-    const QString text = m_text.trimmed();
+    // A line of the log is bounded, whatever text it was given.
+    const QString text = jnxMessage(m_text.trimmed());
     jnxLogger::instance()->publish(m_level, text);
     QMessageLogger logger;
     if (m_level >= 256)

@@ -1,6 +1,7 @@
 #include "jnxRepeatedMessages.h"
 
 #include "jnxLogger.h"
+#include "jnxQuote.h"
 
 #include <QHash>
 #include <QStringList>
@@ -45,7 +46,7 @@ void jnxRepeatedMessages::finish()
     for (const QString &kind : qAsConst(d->kinds)) {
         const qint64 more = d->counts.value(kind) - shownPerKind;
         if (more > 0)
-            jnxLog(d->level, QStringLiteral("%1 and %2 more %3").arg(QChar(0x2026)).arg(more).arg(kind));
+            jnxLog(d->level, jnxMoreItems(more, kind));
     }
     d->counts.clear();
     d->kinds.clear();

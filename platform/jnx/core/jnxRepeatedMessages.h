@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jnxQuote.h"
+
 #include <QString>
 
 // Messages that a read may write once per element of a document (an edge
@@ -11,7 +13,7 @@ class jnxRepeatedMessages
 {
 public:
     // The messages of a kind written in full.
-    static constexpr int shownPerKind = 3;
+    static constexpr int shownPerKind = jnxShownItems;
 
     explicit jnxRepeatedMessages(int level);
     // Calls finish().

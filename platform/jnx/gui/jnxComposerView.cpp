@@ -11,6 +11,7 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNodeControl.h>
 #include <jnxLogger.h>
+#include <jnxQuote.h>
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -42,9 +43,6 @@ constexpr qreal Padding = 12;
 constexpr qreal Gap = 14;
 constexpr qreal LabelWidth = 140;
 constexpr qreal MaximumTitleWidth = 400;
-// Titles, labels and tips are measured and shown by a prefix of this many
-// characters: a document's text may be hundreds of megabytes long.
-constexpr int MaximumTextLength = 200;
 // Document positions are taken within these bounds, and as 0 when they are
 // not finite: beyond, a drawing could not be scrolled to.
 constexpr qreal MaximumPosition = 1e6;
@@ -70,10 +68,12 @@ QList<Port> blockPorts(const QList<jnxComposerNodeComposite::Port> &ports)
     return list;
 }
 
-// text, cut to MaximumTextLength characters and an ellipsis when longer.
+// Titles, labels and tips are measured and shown by their prefix of
+// jnxQuotedLength characters: a document's text may be hundreds of
+// megabytes long.
 QString bounded(const QString &text)
 {
-    return text.size() <= MaximumTextLength ? text : text.left(MaximumTextLength) + QChar(0x2026);
+    return jnxPrefix(text, jnxQuotedLength);
 }
 
 // text as it fits in width, measured on its bounded prefix.
@@ -90,8 +90,8 @@ QString tip(const jnxComposerNode *node)
     QString text = bounded(node->type());
     if (!values.isEmpty())
         text += QLatin1String(": ");
-    for (int i = 0; i < values.size() && text.size() <= MaximumTextLength; ++i)
-        text += (i ? QLatin1String(" ") : QLatin1String("")) + values[i].left(MaximumTextLength + 1);
+    for (int i = 0; i < values.size() && text.size() <= jnxQuotedLength; ++i)
+        text += (i ? QLatin1String(" ") : QLatin1String("")) + values[i].left(jnxQuotedLength + 1);
     return bounded(text);
 }
 

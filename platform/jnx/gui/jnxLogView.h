@@ -1,5 +1,7 @@
 #pragma once
 
+#include <jnxQuote.h>
+
 #include <QWidget>
 
 #include <memory>
@@ -18,7 +20,7 @@ class jnxLogView : public QWidget
 
 public:
     static constexpr int maximumLines = 5000;
-    static constexpr int maximumMessageLength = 2000;
+    static constexpr int maximumMessageLength = jnxMessageLength;
 
     explicit jnxLogView(QWidget *parent = nullptr);
     ~jnxLogView() override;

@@ -8,6 +8,7 @@
 #include <jnxLogger.h>
 #include <jnxMath.h>
 #include <jnxNumberText.h>
+#include <jnxQuote.h>
 #include <velorinColorMap.h>
 #include <velorinPlotCurve.h>
 #include <velorinPlotCurveSamples.h>
@@ -553,11 +554,10 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
     auto refuse = [&lines](const QString &why) {
         if (jnxLogger::instance()->level() <= velorinComposerNodeCommon::Warning)
             jnxLogEngine(velorinComposerNodeCommon::Warning).stream().noquote().nospace()
-                << malformed << " Line " << lines.number << " of the curves, \"" << lines.line.toString().trimmed()
-                << "\": " << why;
+                << malformed << " Line " << lines.number << " of the curves, "
+                << jnxQuoted(lines.line.toString().trimmed()) << ": " << why;
         return false;
     };
-    auto quoted = [](const QString &value) { return QLatin1Char('"') + value + QLatin1Char('"'); };
     // Whether the content is ASCII, found when first asked; the UTF-16 units
     // of its characters from byte at on.
     int ascii = -1;
@@ -573,7 +573,7 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
         const QString countText = lines.line.toString().trimmed();
         const long long count = countText.toLongLong(&counted);
         if (!counted || count < 0)
-            return refuse(quoted(countText) + QStringLiteral(" is no sample count."));
+            return refuse(jnxQuoted(countText) + QStringLiteral(" is no sample count."));
         // A point takes a line of three characters at least ("x y"),
         // counted in UTF-16 units: a character of one to three bytes takes
         // one, of four two.
@@ -658,7 +658,7 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
                 const bool numberX = jnxNumberText::toDouble(fieldX.data, fieldX.data + fieldX.size, xData[j]);
                 const bool numberY = jnxNumberText::toDouble(fieldY.data, fieldY.data + fieldY.size, yData[j]);
                 if (!numberX || !numberY)
-                    return fail(j, quoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
+                    return fail(j, jnxQuoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
             }
         };
         jnxBackgroundRun::forEach(chunkCount, convert, walk);

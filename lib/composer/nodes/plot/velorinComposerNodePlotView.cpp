@@ -2,6 +2,7 @@
 #include "velorinComposerNodeCommon.h"
 #include "velorinComposerNodePlotSupport.h"
 
+#include <jnxLogger.h>
 #include <velorinPlotView.h>
 
 #include <qwt_interval.h>
@@ -87,11 +88,17 @@ void velorinComposerNodePlotView::onRun()
                 x |= shown->intervalAxisX();
                 y |= shown->intervalAxisY();
             }
-            for (velorinPlotCurve *curve : *list) {
-                *view << curve;
-                x |= curve->intervalAxisX();
-                y |= curve->intervalAxisY();
+            const int taken = view->addCurves(*list);
+            for (int k = 0; k < taken; ++k) {
+                x |= list->at(k)->intervalAxisX();
+                y |= list->at(k)->intervalAxisY();
             }
+            if (taken < list->size())
+                jnxLogWarning(17, QStringLiteral("%1 of the %2 curves given are not shown: a plot view shows %3 "
+                                                 "curves at most, in PlotView node.")
+                                      .arg(list->size() - taken)
+                                      .arg(list->size())
+                                      .arg(velorinPlotView::maximumCurves));
         }
     }
     if (!d->histograms.isEmpty()) {
