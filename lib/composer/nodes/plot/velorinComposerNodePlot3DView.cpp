@@ -314,6 +314,9 @@ bool velorinComposerNodePlot3DView::readContent(const QString &content)
             for (qulonglong i = 0; i < count; ++i) {
                 if (!next())
                     return fail();
+                // A few thousand values take well under a millisecond.
+                if (i % 4096 == 4095 && stopRequested())
+                    return false;
                 v.append(velorinComposerNodePlotSupport::toDouble(line));
             }
         }
@@ -336,6 +339,10 @@ void velorinComposerNodePlot3DView::run()
     const long long *time = d->time.isEmpty() ? nullptr : d->time.readOnlyData();
     d->skipped = time && *time >= 0 && d->drawing->load();
     d->prepared.reset();
+    // A surface takes tens of milliseconds to build: none after a stop.
+    d->fileRead = false;
+    if (stopRequested())
+        return;
     if (d->skipped) {
         const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
         if (d->file.isEmpty() && !surfaceInputs(x, y, z))
@@ -346,7 +353,6 @@ void velorinComposerNodePlot3DView::run()
     // The File input is read here, on the evaluation thread: what the read
     // throws ends the run, not the program, and a stop request reaches it;
     // not on a step the time condition lets pass undrawn.
-    d->fileRead = false;
     if (queuesRun() && !d->file.isEmpty()) {
         if (!d->x) {
             d->x = new jnxContainerVector<double>;
@@ -354,13 +360,19 @@ void velorinComposerNodePlot3DView::run()
             d->z = new jnxContainerVector<double>;
         }
         d->fileRead = open(velorinComposerNodePlotSupport::text(d->file));
-        if (d->fileRead)
+        if (d->fileRead && !stopRequested())
             d->prepared.reset(d->prepare(*d->x, *d->y, *d->z));
     } else if (queuesRun()) {
         // The copies and the mesh are made here: the GUI thread only loads them.
         const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
         if (!surfaceInputs(x, y, z))
             d->prepared.reset(d->prepare(*x, *y, *z));
+    }
+    // A stop during the build leaves the view as it was.
+    if (stopRequested()) {
+        d->prepared.reset();
+        d->fileRead = false;
+        return;
     }
     velorinComposerNodeView::run();
 }
