@@ -88,14 +88,24 @@ TEST_F(SurfaceNodeTest, NonFiniteValuesAreReportedOnceAndNotDrawn)
     link(node, 4, z);
     link(node, 5, title);
     node.run();
-    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-        SCOPED_TRACE(bad);
-        fill(z.value, {0, 1, bad, 0, bad, 2});
+    // The first value not finite named, with its place: z runs along x (3
+    // columns) first, a row a value of y (0 and 10).
+    const struct
+    {
+        QVector<double> z;
+        QString told;
+    } cases[] = {
+        {{0, 1, std::nan(""), 0, HUGE_VAL, 2}, "2 of its 6 values are NaN or infinite, the first (nan) at column 2, row 0 (x = 2, y = 0)"},
+        {{0, 1, 2, HUGE_VAL, std::nan(""), 2}, "2 of its 6 values are NaN or infinite, the first (inf) at column 0, row 1 (x = 0, y = 10)"},
+        {{0, 1, 2, 0, -HUGE_VAL, 2}, "1 of its 6 values are NaN or infinite, the first (-inf) at column 1, row 1 (x = 1, y = 10)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        fill(z.value, c.z);
         MessageCapture capture;
         node.run();
         EXPECT_EQ(capture.messages(),
-                  QStringList{"surface \"Value function\" not drawn: 2 of its 6 values are NaN or infinite in "
-                              "SurfacePlot node!"});
+                  QStringList{"surface \"Value function\" not drawn: " + c.told + " in SurfacePlot node!"});
         EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
     }
     // Large finite values are drawn.

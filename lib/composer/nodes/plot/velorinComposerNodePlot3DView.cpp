@@ -431,19 +431,30 @@ void velorinComposerNodePlot3DView::onRun()
                 << "vector z have a wrong size in SurfacePlot node!" << nx * ny << nz;
         return;
     }
-    // NaN or infinite values cannot be drawn: say which surface holds them.
-    long long nonFinite = 0;
+    // NaN or infinite values cannot be drawn: say which surface holds them,
+    // and where the first lies (z runs along x first: a row a value of y).
+    long long nonFinite = 0, first = -1;
     for (long long k = 0; k < nz; ++k)
-        nonFinite += std::isfinite(z->at(k)) ? 0 : 1;
+        if (!std::isfinite(z->at(k))) {
+            ++nonFinite;
+            if (first < 0)
+                first = k;
+        }
     if (nonFinite > 0) {
         const QString title = d->title.isEmpty() ? view->title() : S::text(d->title);
+        const long long column = first % nx, row = first / nx;
         if (jnxLogger::instance()->level() <= C::Warning)
             jnxLogEngine(C::Warning).stream().noquote()
-                << QStringLiteral("surface \"%1\" not drawn: %2 of its %3 values are NaN or infinite in "
-                                  "SurfacePlot node!")
+                << QStringLiteral("surface \"%1\" not drawn: %2 of its %3 values are NaN or infinite, the first "
+                                  "(%4) at column %5, row %6 (x = %7, y = %8) in SurfacePlot node!")
                        .arg(title)
                        .arg(nonFinite)
-                       .arg(nz);
+                       .arg(nz)
+                       .arg(z->at(first))
+                       .arg(column)
+                       .arg(row)
+                       .arg(x->at(column))
+                       .arg(y->at(row));
         return;
     }
     d->kept.reset();
