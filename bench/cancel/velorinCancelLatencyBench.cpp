@@ -64,7 +64,10 @@
 // of CPU. The latency past the limit (2-120 ms between the medians) is the wait of
 // each thread for its turn, which the shares leave out. The control path's
 // largest cancels (931 ms until its evaluation ended, 64 ms of its CPU) come
-// while its curves are drawn. Before the stop checks of the surface build
+// while its curves are drawn. With the computation threads 10 nicer (one
+// run, three loops a core, others 3.7-4.1 a core) the window gains little
+// and the run's end, which it waits for, comes later: the evaluation ended
+// 71-179 ms after the click (medians), shown medians 161-703 ms. Before the stop checks of the surface build
 // and of the calibration's scales and acceptance, an idle run of the HJB
 // kind on the example's 201 x 201 grid (not in the table) spent up to about
 // 100 ms of the evaluating thread after a stop (a 3-D plot node built its
