@@ -36,34 +36,42 @@
 // A last table gives, per kind and every cancel counted, the CPU time of the
 // critical path after the click: the evaluating thread's until the
 // evaluation ended and the GUI thread's until the message was painted. With
-// K busy loops per core, a runnable thread gets its weight's share of a
-// core: the GUI thread, at the loops' niceness, 1 / (K + 1) of it; the
-// evaluating thread, jnxBackgroundRun::niceness nicer (weight 1.25^-5, about
-// a third of a loop's), 0.33 / (0.33 + K). No latency after the click can
-// then be under run CPU x (0.33 + K) / 0.33 + GUI CPU x (K + 1): the limit,
-// which the table gives beside the latency from the click made until the
-// message showed. With three loops a core, 10 ms of the window thread's work
-// alone is 40 ms. The report ends with whether every kind was shown within
-// 100 ms.
+// K other runnable threads a core (the busy loops and whatever else runs on
+// the machine: the kernel's count of runnable threads less the bench's own,
+// sampled every 10 ms over each cancel, the "others" column), a runnable
+// thread gets its weight's share of a core: the GUI thread, at the loops'
+// niceness, 1 / (K + 1) of it; the evaluating thread, jnxBackgroundRun::
+// niceness nicer (weight 1.25^-5, about a third of a loop's), 0.33 / (0.33 +
+// K). No latency after the click can then be under run CPU x (0.33 + K) /
+// 0.33 + GUI CPU x (K + 1): the limit, which the table gives beside the
+// latency from the click made until the message showed. With three loops a
+// core, 10 ms of the window thread's work alone is 40 ms. The report ends
+// with whether every kind was shown within 100 ms.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
-// Measured with --cancels=3 on 8 hardware threads shared with other work
-// (load 21 to 29 before the busy loops, so about three runnable threads a
-// core of others' besides them). One loop a core: shown medians 69-149 ms
-// (timed and posted clicks together), at most 257-655 ms, 1 to 6 of each
-// kind's over 100 ms; the critical path's CPU after the click is 0-2 ms of
-// the evaluating thread (at most 52) and 18-35 ms of the GUI thread (at most
-// 50), a limit of 39-71 ms (medians) for one loop a core, which the other
-// work on the machine doubles. Three loops a core: shown medians 332-464
-// ms, at most 495-3209 ms; the same CPU (GUI thread 26-51 ms, medians)
-// makes a limit of 118-207 ms (medians), already over 100 ms: four times the
-// window thread's own work after a click, message box made and painted
-// included, is more than 100 ms. The evaluating thread, at its niceness,
-// takes 104-151 ms (medians) to end after the stop for 0-2 ms of CPU: its
-// turn comes that rarely beside three loops. An idle run of the HJB kind on
-// the example's 201 x 201 grid (not in the table) spends up to about 100 ms
-// of the evaluating thread after a stop, in nodes that do not look at it (a
-// 3-D plot node builds its surface in up to 77 ms), and up to 120 ms of the
+// Measured with --cancels=3 on 8 hardware threads shared with other work,
+// two runs each (load 3 to 13 before the loops; "others" 1.3-1.5 a core
+// with one loop a core, 3.4-4.0 with three). One loop a core: shown medians
+// 29-100 ms (timed and posted clicks), at most 30-248 ms, the HJB kind
+// slowest (medians 51-100 ms); the evaluating thread ends 5-23 ms (medians)
+// after the click for 0-1 ms of its CPU, the GUI thread then spends 12-26 ms
+// (medians) until the message is painted, a limit of 30-60 ms (medians).
+// Three loops a core: shown medians 72-329 ms, at most 149-1040 ms, against
+// a limit of 76-109 ms (medians): the GUI thread's 15-25 ms of work after the
+// click (medians, at most 126 ms) is 4 to 5 times as long on a core it
+// shares with 3 to 4 others, which alone is the 100 ms; the evaluating
+// thread, at its niceness, ends 13-83 ms after the stop (medians) for 0-1 ms
+// of CPU. The latency past the limit (2-120 ms between the medians) is the wait of
+// each thread for its turn, which the shares leave out. The control path's
+// largest cancels (931 ms until its evaluation ended, 64 ms of its CPU) come
+// while its curves are drawn. With the computation threads 10 nicer (one
+// run, three loops a core, others 3.7-4.1 a core) the window gains little
+// and the run's end, which it waits for, comes later: the evaluation ended
+// 71-179 ms after the click (medians), shown medians 161-703 ms. Before the stop checks of the surface build
+// and of the calibration's scales and acceptance, an idle run of the HJB
+// kind on the example's 201 x 201 grid (not in the table) spent up to about
+// 100 ms of the evaluating thread after a stop (a 3-D plot node built its
+// surface in up to 77 ms), and up to 120 ms of the
 // GUI thread. Earlier, with the busy loops as threads of the bench,
 // --cancels=10, other work on the machine (load 3 to 11 besides the busy
 // loops). Idle, two runs: shown medians 16-33 ms, at most 65 ms; menu medians 37-59 ms, at most 93 ms. With
@@ -103,6 +111,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -112,6 +121,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -245,15 +255,115 @@ private:
 // Busy loops per hardware thread.
 double loopsPerCore = 0.0;
 
+// Milliseconds on the steady clock.
+double nowMs()
+{
+    return 1e-6 * double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}
+
+// How many threads of other processes, the busy loops among them, are ready
+// to run: the kernel's count of runnable threads less this process's own,
+// sampled every 10 ms while it lives. The busy loops are not all the load of
+// a shared machine.
+class RunQueue
+{
+public:
+    RunQueue() : m_sampler([this] { sample(); }) {}
+    ~RunQueue()
+    {
+        m_done = true;
+        m_sampler.join();
+    }
+
+    // Their mean count per hardware thread over [from, to] (steady-clock
+    // milliseconds), the samples about it included; loopsPerCore when none.
+    double othersPerCore(double from, double to) const
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        double sum = 0.0;
+        int count = 0;
+        for (const auto &taken : m_samples)
+            if (taken.first >= from - periodMs && taken.first <= to + periodMs) {
+                sum += taken.second;
+                ++count;
+            }
+        return count == 0 ? loopsPerCore : sum / count / std::max(1u, std::thread::hardware_concurrency());
+    }
+
+private:
+    static constexpr int periodMs = 10;
+
+    // Runnable threads of the machine (running ones included).
+    static int runnable()
+    {
+        FILE *stat = std::fopen("/proc/stat", "r");
+        if (!stat)
+            return -1;
+        char line[256];
+        int count = -1;
+        while (std::fgets(line, sizeof line, stat))
+            if (std::sscanf(line, "procs_running %d", &count) == 1)
+                break;
+        std::fclose(stat);
+        return count;
+    }
+
+    // This process's runnable threads: state R in each task's stat.
+    static int ownRunnable()
+    {
+        int count = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            FILE *stat = std::fopen(qPrintable(tasks.filePath(task + QStringLiteral("/stat"))), "r");
+            if (!stat)
+                continue;
+            char text[512];
+            const size_t read = std::fread(text, 1, sizeof text - 1, stat);
+            std::fclose(stat);
+            text[read] = '\0';
+            const char *end = std::strrchr(text, ')');
+            if (end && end[1] == ' ' && end[2] == 'R')
+                ++count;
+        }
+        return count;
+    }
+
+    void sample()
+    {
+        while (!m_done) {
+            const int own = ownRunnable();
+            const int all = runnable();
+            if (all >= 0) {
+                std::lock_guard<std::mutex> locker(m_mutex);
+                m_samples.emplace_back(nowMs(), std::max(0, all - own));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+        }
+    }
+
+    std::atomic<bool> m_done{false};
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<double, int>> m_samples;
+    std::thread m_sampler;
+};
+std::unique_ptr<RunQueue> runQueue;
+
+// The other runnable threads a core beside each cancel's critical path (the
+// loops and the rest of the machine), for the limits' table.
+std::map<std::string, std::vector<double>> othersByKind;
+
 // The least latency after the click for the CPU time that the end of a run
 // needs on its critical path, where each runnable thread gets its weight's
 // share of a core: the evaluating thread, jnxBackgroundRun::niceness nicer
-// than the busy loops, beside loopsPerCore of them; then the GUI thread at
-// their niceness, beside as many.
-double latencyLimit(double runCpu, double guiCpu)
+// than the others, beside othersPerCore of them; then the GUI thread at
+// their niceness, beside as many. othersPerCore is what the run queue held
+// meanwhile: the busy loops and whatever else ran on the machine.
+double latencyLimit(double runCpu, double guiCpu, double othersPerCore)
 {
     const double runWeight = std::pow(1.25, -double(jnxBackgroundRun::niceness));
-    return runCpu * (runWeight + loopsPerCore) / runWeight + guiCpu * (1.0 + loopsPerCore);
+    return runCpu * (runWeight + othersPerCore) / runWeight + guiCpu * (1.0 + othersPerCore);
 }
 
 // The first message of a run other than the one that says it was cancelled,
@@ -290,6 +400,7 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
             cpuAtCancel = threadCpuMs();
             return true;
         });
+        const double returned = nowMs();
         Cancels &cancels = cancelsByKind[kindNames[kind]];
         if (outcome.latency < 0) {
             ++cancels.missed;
@@ -314,7 +425,10 @@ void measure(benchmark::State &state, velorinCancelRuns::Kind kind, const Cancel
         cancels.longestSlice.push_back(double(outcome.longestSlice));
         cancels.runCpu.push_back(outcome.runCpuAfterStop);
         cancels.guiCpuShown.push_back(outcome.guiCpuUntilShown);
-        cancels.limit.push_back(latencyLimit(outcome.runCpuAfterStop, outcome.guiCpuUntilShown));
+        const double clicked = returned - double(outcome.latency);
+        const double others = runQueue->othersPerCore(clicked, clicked + double(outcome.shown));
+        othersByKind[kindNames[kind]].push_back(others);
+        cancels.limit.push_back(latencyLimit(outcome.runCpuAfterStop, outcome.guiCpuUntilShown, others));
         longestSlice = std::max(longestSlice, double(outcome.longestSlice));
         cancels.latencies.push_back(ms);
         cancels.shown.push_back(double(outcome.shown));
@@ -380,6 +494,7 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
     double largest = 0.0, largestShown = 0.0, longestWait = 0.0;
     for (auto _ : state) {
         const velorinCancelRuns::Outcome outcome = theCase->runs.runAndPostCancel(kind, moment(draw));
+        const double returned = nowMs();
         const QString unexpected = unexpectedMessage(outcome.messages);
         if (!unexpected.isEmpty()) {
             state.SkipWithError(unexpected.toStdString().c_str());
@@ -401,7 +516,10 @@ void cancelLatencyPostedAtRandom(benchmark::State &state, velorinCancelRuns::Kin
         posted.shownFromClick.push_back(double(outcome.shown - outcome.clickWaited));
         posted.runCpu.push_back(outcome.runCpuAfterStop);
         posted.guiCpuShown.push_back(outcome.guiCpuUntilShown);
-        posted.limit.push_back(latencyLimit(outcome.runCpuAfterStop, outcome.guiCpuUntilShown));
+        const double postedAt = returned - double(outcome.latency);
+        const double others = runQueue->othersPerCore(postedAt + double(outcome.clickWaited), postedAt + double(outcome.shown));
+        othersByKind[kindNames[kind]].push_back(others);
+        posted.limit.push_back(latencyLimit(outcome.runCpuAfterStop, outcome.guiCpuUntilShown, others));
         largest = std::max(largest, ms);
         largestShown = std::max(largestShown, double(outcome.shown));
         longestWait = std::max(longestWait, double(outcome.clickWaited));
@@ -443,6 +561,17 @@ std::string medianMax(std::vector<double> values)
     std::sort(values.begin(), values.end());
     char text[32];
     std::snprintf(text, sizeof text, "%.0f /%5.0f", values[values.size() / 2], values.back());
+    return text;
+}
+
+// The same to a tenth.
+std::string medianMaxTenths(std::vector<double> values)
+{
+    if (values.empty())
+        return "-";
+    std::sort(values.begin(), values.end());
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f /%5.1f", values[values.size() / 2], values.back());
     return text;
 }
 
@@ -517,11 +646,12 @@ void printLimits(int busyLoops)
 {
     std::printf("\nCritical path after the click, by kind, %d busy loop(s) on %u hardware threads (%.2f a core), "
                 "computation threads %d nicer: the evaluating thread's CPU until the evaluation ended (run CPU), the "
-                "GUI thread's until the message was painted (GUI CPU), the least latency the loops' share of a core "
+                "GUI thread's until the message was painted (GUI CPU), the other processes' runnable threads a core "
+                "meanwhile (others: the loops and the rest of the machine), the least latency their share of a core "
                 "leaves for both (limit), and the latency from the click made until the message showed\n",
                 busyLoops, std::thread::hardware_concurrency(), loopsPerCore, jnxBackgroundRun::niceness);
-    std::printf("%-14s %8s %16s %16s %16s %16s %16s\n", "kind", "cancels", "run CPU med/max", "GUI CPU med/max",
-                "limit med/max", "shown med/max", "over limit, max");
+    std::printf("%-14s %8s %16s %16s %16s %16s %16s %16s\n", "kind", "cancels", "run CPU med/max", "GUI CPU med/max",
+                "others med/max", "limit med/max", "shown med/max", "over limit, max");
     double worst = -1.0;
     std::string worstKind;
     for (const char *kind : kindNames) {
@@ -546,8 +676,9 @@ void printLimits(int busyLoops)
         double overLimit = shown[0] - limit[0];
         for (size_t i = 1; i < shown.size(); ++i)
             overLimit = std::max(overLimit, shown[i] - limit[i]);
-        std::printf("%-14s %8zu %16s %16s %16s %16s %16.0f\n", kind, shown.size(), medianMax(runCpu).c_str(),
-                    medianMax(guiCpu).c_str(), medianMax(limit).c_str(), medianMax(shown).c_str(), overLimit);
+        std::printf("%-14s %8zu %16s %16s %16s %16s %16s %16.0f\n", kind, shown.size(), medianMax(runCpu).c_str(),
+                    medianMax(guiCpu).c_str(), medianMaxTenths(othersByKind[kind]).c_str(), medianMax(limit).c_str(),
+                    medianMax(shown).c_str(), overLimit);
         const double largest = *std::max_element(shown.begin(), shown.end());
         if (largest > worst) {
             worst = largest;
@@ -593,7 +724,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     {
         const BusyLoops busy(busyLoops);
+        runQueue.reset(new RunQueue);
         benchmark::RunSpecifiedBenchmarks();
+        runQueue.reset();
     }
     benchmark::Shutdown();
     printMaxima(busyLoops);

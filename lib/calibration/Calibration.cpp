@@ -72,13 +72,15 @@ std::uint64_t seedOf(const std::vector<double>& values)
 }
 
 // Minimises the objective with the optimizer through ask and tell from x0
-// until the optimizer stops, stop holds (polled before each evaluation of a
-// generation and after each generation) or a generation's objective values
+// until the optimizer stops, stop holds (polled before the start's
+// evaluation, each evaluation of a generation and after each generation) or a generation's objective values
 // lie within tolerance of each other (never when tolerance is not a
 // positive number); returns the best point.
 std::vector<double> minimise(const Objective& objective, const std::vector<double>& x0, Optimizer* optimizer,
                              const std::function<bool()>& stop, double tolerance = 0.0)
 {
+    if (stop())
+        return x0;
     optimizer->init();
     optimizer->setStartPoint(x0);
     optimizer->updateBestFit(objective(x0));
@@ -110,8 +112,10 @@ std::vector<double> minimise(const Objective& objective, const std::vector<doubl
 // over a step grown or shrunk until the rise is neither lost in rounding nor
 // beyond the quadratic range; at a bound, the change on its inner side
 // stands for the rise. A coordinate whose curvature cannot be measured
-// keeps the unit scale.
-std::vector<double> curvatureScales(const Objective& objective, const std::vector<double>& x, double value)
+// keeps the unit scale; so do those left when stop holds (polled before
+// each evaluation).
+std::vector<double> curvatureScales(const Objective& objective, const std::vector<double>& x, double value,
+                                    const std::function<bool()>& stop)
 {
     std::vector<double> scales(x.size(), 1.0);
     if (!(value < outOfBounds))
@@ -120,8 +124,12 @@ std::vector<double> curvatureScales(const Objective& objective, const std::vecto
         double h = x[i] != 0.0 ? 1e-3 * std::fabs(x[i]) : 1e-3;
         std::vector<double> y = x;
         for (int attempt = 0; attempt < 40; ++attempt) {
+            if (stop())
+                return scales;
             y[i] = x[i] + h;
             const double up = objective(y)[0];
+            if (stop())
+                return scales;
             y[i] = x[i] - h;
             const double down = objective(y)[0];
             const bool upInside = up < outOfBounds;
@@ -428,9 +436,9 @@ std::vector<double> Calibration::search(Optimizer* optimizer, std::size_t nbPara
             bestValue = value;
         }
     }
-    if (!exact) {
+    if (!exact && !stop()) {
         const std::vector<double> start = best;
-        const std::vector<double> scales = curvatureScales(objective, start, bestValue);
+        const std::vector<double> scales = curvatureScales(objective, start, bestValue, stop);
         const Objective scaled = [&](const std::vector<double>& u) { return f(scaledPoint(start, scales, u)); };
         // The search draws from its own stream, seeded from what the series
         // and the fields make of its start: one answer for them, every time.
@@ -441,15 +449,15 @@ std::vector<double> Calibration::search(Optimizer* optimizer, std::size_t nbPara
         const std::vector<double> u =
             minimise(scaled, std::vector<double>(n, 0.0), optimizer, stop, optimizer->getTolerance());
         const std::vector<double> found = scaledPoint(start, scales, u);
-        const double value = objective(found)[0];
+        const double value = stop() ? notANumber : objective(found)[0];
         if (value < bestValue || (std::isnan(bestValue) && value < outOfBounds)) {
             best = found;
             bestValue = value;
         }
     }
     // The final local check, from scales measured at the best point.
-    if (bestValue < outOfBounds && !stopRequested()) {
-        const std::vector<double> scales = curvatureScales(objective, best, bestValue);
+    if (bestValue < outOfBounds && !stop()) {
+        const std::vector<double> scales = curvatureScales(objective, best, bestValue, stop);
         d->localMaximum = compassSearch(objective, best, bestValue, scales, lower, upper, stop);
     }
     return best;
@@ -567,15 +575,16 @@ bool Calibration::readyToCompute(const Optimizer* optimizer)
 bool Calibration::acceptBestModelParam(const std::vector<double>& best, std::size_t nbParam)
 {
     CalibrationPrivate* d = d_ptr.get();
-    const double value = best.empty() ? notANumber : f(best)[0];
+    // A stopped search is no result: nothing of it is evaluated.
+    const bool stopped = stopRequested();
+    const double value = best.empty() || stopped ? notANumber : f(best)[0];
     const std::size_t n = nbParam == 0 ? d->model_param.size() : std::min(nbParam, d->model_param.size());
     const std::vector<double> start(d->model_param.begin(), d->model_param.begin() + n);
     const std::vector<double> fitted(best.begin(), best.begin() + std::min(n, best.size()));
-    const double startValue = f(start)[0];
+    const double startValue = stopped ? notANumber : f(start)[0];
     const std::string prefix = "Unable to calibrate the " + title() + " model: ";
     d->errorMessage.clear();
     d->boundNotice.clear();
-    const bool stopped = stopRequested();
     if (stopped)
         d->errorMessage = "The " + title() + " calibration was stopped";
     else if (value >= outOfBounds)

@@ -91,7 +91,7 @@ QVector<double> *velorinPDF::penalityY() const { return d_func()->results[2 * Pe
 QVector<double> *velorinPDF::powerPlantsTotalEmission() const { return d_func()->powerPlantsTotalEmission; }
 QVector<double> *velorinPDF::powerPlantsTotalProduction() const { return d_func()->powerPlantsTotalProduction; }
 
-void velorinPDF::simulateConditionalMarginalCostPath(Values &values, std::vector<double> &plantProduction,
+bool velorinPDF::simulateConditionalMarginalCostPath(Values &values, std::vector<double> &plantProduction,
                                                      std::vector<double> &plantEmission) const
 {
     const velorinPDFPrivate *d = d_func();
@@ -118,6 +118,8 @@ void velorinPDF::simulateConditionalMarginalCostPath(Values &values, std::vector
     double *u = control.data();
     double *r = emissionRates.data();
     for (int j = 1; j <= n; ++j) {
+        if (j % 4096 == 0 && stopRequested())
+            return false;
         const double s = path[size_t(j) - 1];
         rates.conditionalMarginalCost(s, e, u);
         for (int m = 0; m < controlled; ++m)
@@ -138,6 +140,7 @@ void velorinPDF::simulateConditionalMarginalCostPath(Values &values, std::vector
     values[WealthSeries] = w;
     values[UtilitySeries] = data.utility()->getUtility(w - penalty);
     values[PenaltySeries] = penalty;
+    return true;
 }
 
 void velorinPDF::preProcess(SeriesValues &series, std::vector<std::vector<double>> &plantSeries) const
@@ -152,7 +155,8 @@ void velorinPDF::preProcess(SeriesValues &series, std::vector<std::vector<double
     Values values;
     std::vector<double> production, emission;
     for (int r = 0; r < paths && !stopRequested(); ++r) {
-        simulateConditionalMarginalCostPath(values, production, emission);
+        if (!simulateConditionalMarginalCostPath(values, production, emission))
+            return;
         for (int k = 0; k < numberOfSeries; ++k)
             series[size_t(k)][size_t(r)] = values[size_t(k)];
         for (size_t m = 0; m < plants; ++m) {
@@ -262,9 +266,8 @@ int velorinPDF::update()
     std::vector<double> production, emission;
     QVector<double> outside(numberOfSeries, 0.0);
     for (int r = preStepPaths; r < paths; ++r) {
-        if (stopRequested())
+        if (stopRequested() || !simulateConditionalMarginalCostPath(values, production, emission))
             return 1;
-        simulateConditionalMarginalCostPath(values, production, emission);
         for (int k = 0; k < numberOfSeries; ++k) {
             Histogram &h = histograms[size_t(k)];
             const double v = values[size_t(k)];

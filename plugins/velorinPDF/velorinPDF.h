@@ -119,8 +119,9 @@ public:
     // One path: its six end values and, per plant, its production and its
     // emission. The spot path is drawn with the step in the period's unit of
     // time; production, emission and wealth advance by explicit Euler steps
-    // of the step in hours.
-    void simulateConditionalMarginalCostPath(Values &values, std::vector<double> &plantProduction,
+    // of the step in hours. False, the values left partial, when a stop
+    // was requested meanwhile (looked at every few thousand steps).
+    bool simulateConditionalMarginalCostPath(Values &values, std::vector<double> &plantProduction,
                                              std::vector<double> &plantEmission) const;
     // Draws the pre-step paths and stores their values by series, and the
     // per-plant values (production of each plant, then emission of each).

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -266,4 +267,36 @@ TEST(CalibrationDriver, stopConditionEndsAGenerationBetweenItsEvaluations)
     EXPECT_EQ(calibration.evaluations, 4);
     // The cut generation is not told: the best point is still the start.
     EXPECT_EQ(best, std::vector<double>({1.0, 2.0, 3.0}));
+}
+
+// Whenever the stop comes, from the start's evaluation through the scales,
+// the generations and the final compass search to its last evaluation, the
+// fit evaluates nothing after it and ends without a result, saying it was
+// stopped.
+TEST(CalibrationCompute, noEvaluationFollowsTheStop)
+{
+    const Spot spot = startSpot(1.0, 2.0, 3.0);
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(seed);
+    CountingCalibration whole;
+    whole.initParametersFromSpot(&spot, Bounds(), {3.0, 2.0, 1.0, 2.0, 3.0}, 1.0, 1.0);
+    std::srand(seed);
+    Optimizer_ES_CMA unstopped(0.5, 0.0, 3);
+    ASSERT_TRUE(whole.compute(&unstopped)) << whole.get_error_message();
+    // The search's evaluations, then the two of its acceptance (the best
+    // point's and the start's).
+    const int searched = whole.evaluations - 2;
+    for (const int stopAt : {1, 2, 3, searched / 4, searched / 2, searched - 1, searched}) {
+        SCOPED_TRACE(stopAt);
+        CountingCalibration calibration;
+        calibration.initParametersFromSpot(&spot, Bounds(), {3.0, 2.0, 1.0, 2.0, 3.0}, 1.0, 1.0);
+        calibration.setStopCondition([&calibration, stopAt] { return calibration.evaluations >= stopAt; });
+        std::srand(seed);
+        Optimizer_ES_CMA optimizer(0.5, 0.0, 3);
+        EXPECT_FALSE(calibration.compute(&optimizer));
+        EXPECT_EQ(calibration.evaluations, stopAt);
+        EXPECT_NE(calibration.get_error_message().find("stopped"), std::string::npos)
+            << calibration.get_error_message();
+        EXPECT_TRUE(calibration.get_best_model_param().empty());
+    }
 }

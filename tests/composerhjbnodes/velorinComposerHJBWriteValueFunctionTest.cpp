@@ -9,6 +9,7 @@
 
 #include "HJBNodeTestSupport.h"
 #include "MessageCapture.h"
+#include "ValueRangeMessages.h"
 
 #include <velorinValueFunctionFile.h>
 
@@ -335,52 +336,25 @@ TEST_F(velorinComposerHJBWriteValueFunction, ValuesOutOfTheRangeOfADoubleAreTold
     long long *time = inputs.link(node, 3, 0LL);
     const double smallest = std::numeric_limits<double>::min();
     const double infinite = std::numeric_limits<double>::infinity();
-    const QString below = "The value function leaves the range of a double at time step %1 of 9: %2 of its 6 values "
-                          "lie below the smallest normal double (2.2e-308), so the slices from there on are not "
-                          "right. Shorten the horizon, or lower the utility's elasticity (HJB Write Value Function "
-                          "node).";
-    const QString notCarried = "The value function holds values the scheme cannot carry at time step %1 of 9: %2 "
-                               "of its 6 values are negative%3, %4 are zero and %5 are infinite or not "
-                               "a number, though the expected utility it stands for is positive, so the slices from "
-                               "there on are no result. %6 (HJB Write Value Function node).";
-    const QString growth = "The implicit step flips its sign where the value function grows fastest, at the upper "
-                           "end of the emissions, by the utility's elasticity times the tax rate times the emission "
-                           "rate: lower the utility's elasticity or the tax rate, or take the explicit scheme with a "
-                           "theta above 0, whose CFL number bounds the time step";
-    const QString overflow = "Its sums grew beyond the largest double (1.8e308): lower the utility's elasticity, the "
-                             "tax rate or the largest emission, or shorten the horizon";
-    const QString underflow = "Its values fell below the range of a double: shorten the horizon, or lower the "
-                              "utility's elasticity";
-    const struct
-    {
-        long long time;
-        std::vector<double> values;
-        QString told;
-        bool warning;
-    } steps[] = {
-        {0, {1.0, 1e-300, smallest, 1e-307, 1.0, 2.0}, QString(), true},
-        {1, {1.0, 1e-300, smallest, 4.3e-319, 1.0, 2.0}, below.arg(1).arg(1), true},
-        {2, {1e-320, 1e-320, 1e-310, 1.0, 1.0, 2.0}, QString(), true},
-        {3, {-1.78e131, -1e-320, infinite, 1e-320, 1.0, 2.0}, notCarried.arg(3).arg(2).arg(" (the lowest -1.78e+131)").arg(0).arg(1).arg(growth),
-         false},
-        {4, {-1.0, 0.0, std::nan(""), 1.0, 1.0, 2.0}, QString(), false},
-        {0, {1e-320, 1e-320, 1e-310, 1.0, 1.0, 2.0}, below.arg(0).arg(3), true},
-        {1, {1.0, -infinite, std::nan(""), 1.0, 1.0, 2.0}, notCarried.arg(1).arg(0).arg("").arg(0).arg(2).arg(overflow), false},
-        {0, {1.0, 0.0, 0.0, 1e-320, 1.0, 2.0}, notCarried.arg(0).arg(0).arg("").arg(2).arg(0).arg(underflow), false},
-    };
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.time);
-        *time = step.time;
-        assign(valueFunction, step.values);
-        MessageCapture capture(1);
-        node.run();
-        if (step.told.isEmpty()) {
-            EXPECT_EQ(capture.messages(), QStringList());
-            continue;
-        }
-        EXPECT_EQ(capture.messages(), QStringList(step.told));
-        EXPECT_EQ(capture.warnings(), QList<bool>{step.warning});
-    }
+    const ValueRangeMessages told("HJB Write Value Function", 9, 6);
+    using M = ValueRangeMessages;
+    ValueRangeMessages::expectTold(
+        {
+            {0, {1.0, 1e-300, smallest, 1e-307, 1.0, 2.0}, QString(), true},
+            {1, {1.0, 1e-300, smallest, 4.3e-319, 1.0, 2.0}, told.below(1, 1), true},
+            {2, {1e-320, 1e-320, 1e-310, 1.0, 1.0, 2.0}, QString(), true},
+            {3, {-1.78e131, -1e-320, infinite, 1e-320, 1.0, 2.0},
+             told.notCarried(3, 2, " (the lowest -1.78e+131)", 0, 1, M::growth()), false},
+            {4, {-1.0, 0.0, std::nan(""), 1.0, 1.0, 2.0}, QString(), false},
+            {0, {1e-320, 1e-320, 1e-310, 1.0, 1.0, 2.0}, told.below(0, 3), true},
+            {1, {1.0, -infinite, std::nan(""), 1.0, 1.0, 2.0}, told.notCarried(1, 0, "", 0, 2, M::overflow()), false},
+            {0, {1.0, 0.0, 0.0, 1e-320, 1.0, 2.0}, told.notCarried(0, 0, "", 2, 0, M::underflow()), false},
+        },
+        [&](const ValueRangeMessages::Step &step) {
+            *time = step.time;
+            assign(valueFunction, step.values);
+            node.run();
+        });
 }
 
 // Given a relative name, the run takes it against its folder.

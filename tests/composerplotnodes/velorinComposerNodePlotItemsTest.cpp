@@ -1,5 +1,6 @@
 #include "ComposerNodeTestSupport.h"
 #include "MessageCapture.h"
+#include "ValueRangeMessages.h"
 
 #include <velorinComposerNodePlotHistogram.h>
 #include <velorinComposerNodePlotTimeCondition.h>
@@ -164,36 +165,8 @@ TEST(TimeConditionNode, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
     const double subnormal = 4.3e-319;
     const double infinite = std::numeric_limits<double>::infinity();
     const double smallest = std::numeric_limits<double>::min();
-    const QString below = "The value function leaves the range of a double at time step %1 of 4: %2 of its 4 values "
-                          "lie below the smallest normal double (2.2e-308), so the slices from there on are not "
-                          "right. Shorten the horizon, or lower the utility's elasticity (PlotTimeCondition node).";
-    const QString notCarried = "The value function holds values the scheme cannot carry at time step %1 of 4: %2 "
-                               "of its 4 values are negative%3, %4 are zero and %5 are infinite or not a number, "
-                               "though the expected utility it stands for is positive, so the slices from there on "
-                               "are no result. %6 (PlotTimeCondition node).";
-    const QString growth = "The implicit step flips its sign where the value function grows fastest, at the upper "
-                           "end of the emissions, by the utility's elasticity times the tax rate times the emission "
-                           "rate: lower the utility's elasticity or the tax rate, or take the explicit scheme with a "
-                           "theta above 0, whose CFL number bounds the time step";
-    const QString overflow = "Its sums grew beyond the largest double (1.8e308): lower the utility's elasticity, the "
-                             "tax rate or the largest emission, or shorten the horizon";
-    const struct
-    {
-        long long t;
-        QVector<double> values;
-        QString told;
-        bool warning;
-    } steps[] = {
-        {1, {1.0, smallest, 2.0, 1e-300}, QString(), true},
-        {2, {1.0, subnormal, 1.0, subnormal}, below.arg(2).arg(2), true},
-        {3, {subnormal, subnormal, 1e-310, 1.0}, QString(), true},
-        {4, {-1.0, -subnormal, 0.0, 1.0}, notCarried.arg(4).arg(2).arg(" (the lowest -1)").arg(1).arg(0).arg(growth),
-         false},
-        {1, {-1.0, -1.0, 0.0, 1.0}, notCarried.arg(1).arg(2).arg(" (the lowest -1)").arg(1).arg(0).arg(growth), false},
-        {2, {1.0, std::nan(""), infinite, 1.0}, QString(), false},
-        {1, {1.0, std::nan(""), infinite, 1.0}, notCarried.arg(1).arg(0).arg("").arg(0).arg(2).arg(overflow), false},
-        {2, {1.0, 1.0, -infinite, subnormal}, QString(), false},
-    };
+    const ValueRangeMessages told("PlotTimeCondition", 4, 4);
+    using M = ValueRangeMessages;
     velorinComposerNodePlotTimeCondition node;
     EXPECT_EQ(node.inputLabelHint(3), "Value function");
     Source<long long> t, n(4), r(2);
@@ -202,23 +175,26 @@ TEST(TimeConditionNode, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
     link(node, 1, n);
     link(node, 2, r);
     link(node, 3, values);
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.t);
-        t.value = step.t;
-        values.value.clear();
-        for (double v : step.values)
-            values.value << v;
-        MessageCapture capture(1);
-        node.run();
-        ASSERT_TRUE(output<long long>(node));
-        EXPECT_EQ(*output<long long>(node), step.t % 2 == 0 ? step.t : -1);
-        if (step.told.isEmpty()) {
-            EXPECT_EQ(capture.messages(), QStringList());
-            continue;
-        }
-        EXPECT_EQ(capture.messages(), QStringList(step.told));
-        EXPECT_EQ(capture.warnings(), QList<bool>{step.warning});
-    }
+    ValueRangeMessages::expectTold(
+        {
+            {1, {1.0, smallest, 2.0, 1e-300}, QString(), true},
+            {2, {1.0, subnormal, 1.0, subnormal}, told.below(2, 2), true},
+            {3, {subnormal, subnormal, 1e-310, 1.0}, QString(), true},
+            {4, {-1.0, -subnormal, 0.0, 1.0}, told.notCarried(4, 2, " (the lowest -1)", 1, 0, M::growth()), false},
+            {1, {-1.0, -1.0, 0.0, 1.0}, told.notCarried(1, 2, " (the lowest -1)", 1, 0, M::growth()), false},
+            {2, {1.0, std::nan(""), infinite, 1.0}, QString(), false},
+            {1, {1.0, std::nan(""), infinite, 1.0}, told.notCarried(1, 0, "", 0, 2, M::overflow()), false},
+            {2, {1.0, 1.0, -infinite, subnormal}, QString(), false},
+        },
+        [&](const ValueRangeMessages::Step &step) {
+            t.value = step.time;
+            values.value.clear();
+            for (double v : step.values)
+                values.value << v;
+            node.run();
+            ASSERT_TRUE(output<long long>(node));
+            EXPECT_EQ(*output<long long>(node), step.time % 2 == 0 ? step.time : -1);
+        });
 }
 
 TEST(TimeConditionNode, TimeUnlinked)

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -86,14 +88,24 @@ TEST_F(SurfaceNodeTest, NonFiniteValuesAreReportedOnceAndNotDrawn)
     link(node, 4, z);
     link(node, 5, title);
     node.run();
-    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-        SCOPED_TRACE(bad);
-        fill(z.value, {0, 1, bad, 0, bad, 2});
+    // The first value not finite named, with its place: z runs along x (3
+    // columns) first, a row a value of y (0 and 10).
+    const struct
+    {
+        QVector<double> z;
+        QString told;
+    } cases[] = {
+        {{0, 1, std::nan(""), 0, HUGE_VAL, 2}, "2 of its 6 values are NaN or infinite, the first (nan) at column 2, row 0 (x = 2, y = 0)"},
+        {{0, 1, 2, HUGE_VAL, std::nan(""), 2}, "2 of its 6 values are NaN or infinite, the first (inf) at column 0, row 1 (x = 0, y = 10)"},
+        {{0, 1, 2, 0, -HUGE_VAL, 2}, "1 of its 6 values are NaN or infinite, the first (-inf) at column 1, row 1 (x = 1, y = 10)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        fill(z.value, c.z);
         MessageCapture capture;
         node.run();
         EXPECT_EQ(capture.messages(),
-                  QStringList{"surface \"Value function\" not drawn: 2 of its 6 values are NaN or infinite in "
-                              "SurfacePlot node!"});
+                  QStringList{"surface \"Value function\" not drawn: " + c.told + " in SurfacePlot node!"});
         EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
     }
     // Large finite values are drawn.
@@ -237,6 +249,54 @@ TEST_F(SurfaceNodeTest, StepsWhileTheViewDrawsPassUndrawnAndTheLastIsShownAtTheE
     stepNode.reset();
     EXPECT_EQ(values(view->dataZ()), first);
     QCoreApplication::processEvents();
+}
+
+// Asked to stop, the node builds no surface: run on the evaluation thread, it
+// ends without output and the view keeps what it showed, for vectors and for
+// the inline text form; the text form's read itself stops partway.
+TEST_F(SurfaceNodeTest, AStoppedRunBuildsNoSurface)
+{
+    link(node, 2, x);
+    link(node, 3, y);
+    link(node, 4, z);
+    node.run();
+    ASSERT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+
+    // A 201 x 201 surface as inline text: a count line, then a value a line.
+    QString text = QStringLiteral("1\n");
+    for (const int count : {201, 201, 201 * 201}) {
+        text += QString::number(count) + QLatin1Char('\n');
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("7\n");
+    }
+    velorinComposerNodePlot3DView fromVectors, fromText;
+    link(fromVectors, 2, x);
+    link(fromVectors, 3, y);
+    link(fromVectors, 4, z);
+    link(fromVectors, 11, name);
+    Source<QString> file(text);
+    link(fromText, 0, file);
+    link(fromText, 11, name);
+    velorinComposerNodePlot3DView *const nodes[] = {&fromVectors, &fromText};
+    for (velorinComposerNodePlot3DView *stopped : nodes) {
+        SCOPED_TRACE(stopped == &fromVectors ? "vectors" : "inline text");
+        fill(z.value, {5, 5, 5, 5, 5, 5});
+        stopped->requestStop();
+        MessageCapture capture;
+        auto evaluation = std::async(std::launch::async, [stopped] { stopped->run(); });
+        ASSERT_EQ(evaluation.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(output<jnxAbstractView>(*stopped), nullptr);
+        EXPECT_EQ(values(view->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+        EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+    }
+    EXPECT_FALSE(fromText.readContent(text));
+
+    // The stop withdrawn, the next run draws.
+    fromText.clearStopRequest();
+    fromText.run();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(values(view->dataZ()).size(), 201 * 201);
 }
 
 // The file form: a header count is refused when the file cannot hold that

@@ -14,7 +14,9 @@
 #include "Utility.h"
 #include "Wealth.h"
 
+#include <chrono>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -275,6 +277,32 @@ TEST_F(PDFTest, RefusesInputsItCannotUse)
         }
         EXPECT_TRUE(capture.contains("velorinPDF:"));
     }
+}
+
+// A stop asked for from another thread while the paths of a long period
+// are drawn, in the pre-step or after it, ends the run without densities.
+TEST_F(PDFTest, AStopEndsTheRunWithoutDensities)
+{
+    useSpot(0.5);
+    // A century hourly: each path takes a while.
+    usePeriod(100.0 * 365.0 * 24.0, "Hour");
+    process->setSimulationTimeStep(1.0);
+    process->setNumberOfBins(10);
+    process->setNumberOfMonteCarloSimulations(1000000000);
+    for (const int preStep : {1000000, 2}) {
+        SCOPED_TRACE(preStep);
+        process->setNumberOfMonteCarloSimulationsPreStep(preStep);
+        process->clearStopRequest();
+        auto run = std::async(std::launch::async, [this] { return process->update(); });
+        process->requestStop();
+        ASSERT_EQ(run.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+        EXPECT_EQ(run.get(), 1);
+        for (const auto &density : densities()) {
+            EXPECT_TRUE(density.first->isEmpty());
+            EXPECT_TRUE(density.second->isEmpty());
+        }
+    }
+    process->clearStopRequest();
 }
 
 // The bins, paths and densities are reserved from the run's memory budget

@@ -314,6 +314,9 @@ bool velorinComposerNodePlot3DView::readContent(const QString &content)
             for (qulonglong i = 0; i < count; ++i) {
                 if (!next())
                     return fail();
+                // A few thousand values take well under a millisecond.
+                if (i % 4096 == 4095 && stopRequested())
+                    return false;
                 v.append(velorinComposerNodePlotSupport::toDouble(line));
             }
         }
@@ -336,6 +339,10 @@ void velorinComposerNodePlot3DView::run()
     const long long *time = d->time.isEmpty() ? nullptr : d->time.readOnlyData();
     d->skipped = time && *time >= 0 && d->drawing->load();
     d->prepared.reset();
+    // A surface takes tens of milliseconds to build: none after a stop.
+    d->fileRead = false;
+    if (stopRequested())
+        return;
     if (d->skipped) {
         const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
         if (d->file.isEmpty() && !surfaceInputs(x, y, z))
@@ -346,7 +353,6 @@ void velorinComposerNodePlot3DView::run()
     // The File input is read here, on the evaluation thread: what the read
     // throws ends the run, not the program, and a stop request reaches it;
     // not on a step the time condition lets pass undrawn.
-    d->fileRead = false;
     if (queuesRun() && !d->file.isEmpty()) {
         if (!d->x) {
             d->x = new jnxContainerVector<double>;
@@ -354,13 +360,19 @@ void velorinComposerNodePlot3DView::run()
             d->z = new jnxContainerVector<double>;
         }
         d->fileRead = open(velorinComposerNodePlotSupport::text(d->file));
-        if (d->fileRead)
+        if (d->fileRead && !stopRequested())
             d->prepared.reset(d->prepare(*d->x, *d->y, *d->z));
     } else if (queuesRun()) {
         // The copies and the mesh are made here: the GUI thread only loads them.
         const jnxContainerVector<double> *x = nullptr, *y = nullptr, *z = nullptr;
         if (!surfaceInputs(x, y, z))
             d->prepared.reset(d->prepare(*x, *y, *z));
+    }
+    // A stop during the build leaves the view as it was.
+    if (stopRequested()) {
+        d->prepared.reset();
+        d->fileRead = false;
+        return;
     }
     velorinComposerNodeView::run();
 }
@@ -419,19 +431,30 @@ void velorinComposerNodePlot3DView::onRun()
                 << "vector z have a wrong size in SurfacePlot node!" << nx * ny << nz;
         return;
     }
-    // NaN or infinite values cannot be drawn: say which surface holds them.
-    long long nonFinite = 0;
+    // NaN or infinite values cannot be drawn: say which surface holds them,
+    // and where the first lies (z runs along x first: a row a value of y).
+    long long nonFinite = 0, first = -1;
     for (long long k = 0; k < nz; ++k)
-        nonFinite += std::isfinite(z->at(k)) ? 0 : 1;
+        if (!std::isfinite(z->at(k))) {
+            ++nonFinite;
+            if (first < 0)
+                first = k;
+        }
     if (nonFinite > 0) {
         const QString title = d->title.isEmpty() ? view->title() : S::text(d->title);
+        const long long column = first % nx, row = first / nx;
         if (jnxLogger::instance()->level() <= C::Warning)
             jnxLogEngine(C::Warning).stream().noquote()
-                << QStringLiteral("surface \"%1\" not drawn: %2 of its %3 values are NaN or infinite in "
-                                  "SurfacePlot node!")
+                << QStringLiteral("surface \"%1\" not drawn: %2 of its %3 values are NaN or infinite, the first "
+                                  "(%4) at column %5, row %6 (x = %7, y = %8) in SurfacePlot node!")
                        .arg(title)
                        .arg(nonFinite)
-                       .arg(nz);
+                       .arg(nz)
+                       .arg(z->at(first))
+                       .arg(column)
+                       .arg(row)
+                       .arg(x->at(column))
+                       .arg(y->at(row));
         return;
     }
     d->kept.reset();

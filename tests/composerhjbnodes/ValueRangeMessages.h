@@ -1,0 +1,108 @@
+#pragma once
+
+// The messages a node gives when a slice of the value function leaves the
+// range of a double or holds values the scheme cannot carry, and a run of
+// slices checked against them, each told once a run.
+
+#include "MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class ValueRangeMessages
+{
+public:
+    // Of the node named, whose runs have steps time steps of values values.
+    ValueRangeMessages(const QString &node, long long steps, long long values)
+        : m_node(node), m_steps(steps), m_values(values)
+    {
+    }
+
+    // count positive values below the smallest normal double at time step t.
+    QString below(long long t, long long count) const
+    {
+        return QStringLiteral("The value function leaves the range of a double at time step %1 of %2: %3 of its %4 "
+                              "values lie below the smallest normal double (2.2e-308), so the slices from there on "
+                              "are not right. Shorten the horizon, or lower the utility's elasticity (%5 node).")
+            .arg(t)
+            .arg(m_steps)
+            .arg(count)
+            .arg(m_values)
+            .arg(m_node);
+    }
+
+    // At time step t, negative values (lowest the text after their count),
+    // zero ones and nonFinite ones, with the cause given.
+    QString notCarried(long long t, long long negative, const QString &lowest, long long zero, long long nonFinite,
+                       const QString &cause) const
+    {
+        return QStringLiteral("The value function holds values the scheme cannot carry at time step %1 of %2: %3 "
+                              "of its %4 values are negative%5, %6 are zero and %7 are infinite or not a number, "
+                              "though the expected utility it stands for is positive, so the slices from there on "
+                              "are no result. %8 (%9 node).")
+            .arg(t)
+            .arg(m_steps)
+            .arg(negative)
+            .arg(m_values)
+            .arg(lowest)
+            .arg(zero)
+            .arg(nonFinite)
+            .arg(cause, m_node);
+    }
+
+    // The causes named: a negative value, one not finite, and zeros alone.
+    static QString growth()
+    {
+        return QStringLiteral("The implicit step flips its sign where the value function grows fastest, at the "
+                              "upper end of the emissions, by the utility's elasticity times the tax rate times the "
+                              "emission rate: lower the utility's elasticity or the tax rate, or take the explicit "
+                              "scheme with a theta above 0, whose CFL number bounds the time step");
+    }
+    static QString overflow()
+    {
+        return QStringLiteral("Its sums grew beyond the largest double (1.8e308): lower the utility's elasticity, "
+                              "the tax rate or the largest emission, or shorten the horizon");
+    }
+    static QString underflow()
+    {
+        return QStringLiteral("Its values fell below the range of a double: shorten the horizon, or lower the "
+                              "utility's elasticity");
+    }
+
+    // A slice given at a time step, and what the node tells of it (nothing
+    // when empty): a warning, or a failure.
+    struct Step
+    {
+        long long time;
+        std::vector<double> values;
+        QString told;
+        bool warning;
+    };
+
+    // Runs the node on each step in turn (run sets the step's time and
+    // values, then runs it) and checks what it told.
+    static void expectTold(const std::vector<Step> &steps, const std::function<void(const Step &)> &run)
+    {
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.time);
+            MessageCapture capture(1);
+            run(step);
+            if (step.told.isEmpty()) {
+                EXPECT_EQ(capture.messages(), QStringList());
+                continue;
+            }
+            EXPECT_EQ(capture.messages(), QStringList(step.told));
+            EXPECT_EQ(capture.warnings(), QList<bool>{step.warning});
+        }
+    }
+
+private:
+    QString m_node;
+    long long m_steps;
+    long long m_values;
+};
