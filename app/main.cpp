@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <clocale>
 #include <cstring>
@@ -72,24 +74,32 @@ int main(int argc, char **argv)
     auto *window = new velorinMainWindow;
     QThread::sleep(1);
 
-    int k = 0;
+    QStringList projects;
     for (const QString &argument : application.arguments()) {
-        if (!isProjectArgument(argument))
-            continue;
-        window->show();
-        window->raise();
-        window->move(window->pos() + QPoint(30 * k, 30 * k));
-        window->openProject(argument);
-        ++k;
+        if (isProjectArgument(argument))
+            projects << argument;
     }
-    if (k == 0) {
-        window->show();
-        window->raise();
-        // On a screen smaller than that the window fills the screen's available area.
-        if (window->width() <= 1199 || window->height() <= 749)
-            velorinWindowPlacement::place(window, QRect(window->geometry().topLeft(), QSize(1200, 750)));
-    }
+    window->show();
+    window->raise();
+    // On a screen smaller than that the window fills the screen's available area.
+    if (projects.isEmpty() && (window->width() <= 1199 || window->height() <= 749))
+        velorinWindowPlacement::place(window, QRect(window->geometry().topLeft(), QSize(1200, 750)));
+    // Waits until the window is exposed (a second at most): its first paint
+    // is done by then.
     splash.finish(window);
+
+    // The projects open from the event loop: the first paint and an open's
+    // start are not one long slice of the window's thread.
+    QTimer::singleShot(0, window, [window, projects] {
+        int k = 0;
+        for (const QString &project : projects) {
+            window->show();
+            window->raise();
+            window->move(window->pos() + QPoint(30 * k, 30 * k));
+            window->openProject(project);
+            ++k;
+        }
+    });
 
     const int result = application.exec();
     jnxPluginManager::instance()->uninitialize();
