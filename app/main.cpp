@@ -3,6 +3,9 @@
 #include "velorinWindowPlacement.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QStringList>
@@ -29,6 +32,22 @@ bool asksForHelp(int argc, char **argv)
             return true;
     }
     return false;
+}
+
+// Makes the window's native window and backing store, and touches the
+// store's memory: the first paint then finds its pages mapped, where mapping
+// them is slow (some virtual machines take tens of milliseconds for a
+// window's worth).
+void prepareBackingStore(QWidget *window)
+{
+    window->winId();
+    QBackingStore *store = window->backingStore();
+    if (!store)
+        return;
+    store->resize(window->size());
+    QPaintDevice *device = store->paintDevice();
+    if (device && device->devType() == QInternal::Image)
+        static_cast<QImage *>(device)->fill(window->palette().color(QPalette::Window));
 }
 
 // Project files named on the command line: ".ywk", and ".vmq", the extension
@@ -72,6 +91,7 @@ int main(int argc, char **argv)
 
     // Lives until the process ends.
     auto *window = new velorinMainWindow;
+    prepareBackingStore(window);
     QThread::sleep(1);
 
     QStringList projects;
