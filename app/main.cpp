@@ -3,9 +3,14 @@
 #include "velorinWindowPlacement.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <clocale>
 #include <cstring>
@@ -27,6 +32,22 @@ bool asksForHelp(int argc, char **argv)
             return true;
     }
     return false;
+}
+
+// Makes the window's native window and backing store, and touches the
+// store's memory: the first paint then finds its pages mapped, where mapping
+// them is slow (some virtual machines take tens of milliseconds for a
+// window's worth).
+void prepareBackingStore(QWidget *window)
+{
+    window->winId();
+    QBackingStore *store = window->backingStore();
+    if (!store)
+        return;
+    store->resize(window->size());
+    QPaintDevice *device = store->paintDevice();
+    if (device && device->devType() == QInternal::Image)
+        static_cast<QImage *>(device)->fill(window->palette().color(QPalette::Window));
 }
 
 // Project files named on the command line: ".ywk", and ".vmq", the extension
@@ -70,26 +91,35 @@ int main(int argc, char **argv)
 
     // Lives until the process ends.
     auto *window = new velorinMainWindow;
+    prepareBackingStore(window);
     QThread::sleep(1);
 
-    int k = 0;
+    QStringList projects;
     for (const QString &argument : application.arguments()) {
-        if (!isProjectArgument(argument))
-            continue;
-        window->show();
-        window->raise();
-        window->move(window->pos() + QPoint(30 * k, 30 * k));
-        window->openProject(argument);
-        ++k;
+        if (isProjectArgument(argument))
+            projects << argument;
     }
-    if (k == 0) {
-        window->show();
-        window->raise();
-        // On a screen smaller than that the window fills the screen's available area.
-        if (window->width() <= 1199 || window->height() <= 749)
-            velorinWindowPlacement::place(window, QRect(window->geometry().topLeft(), QSize(1200, 750)));
-    }
+    window->show();
+    window->raise();
+    // On a screen smaller than that the window fills the screen's available area.
+    if (projects.isEmpty() && (window->width() <= 1199 || window->height() <= 749))
+        velorinWindowPlacement::place(window, QRect(window->geometry().topLeft(), QSize(1200, 750)));
+    // Waits until the window is exposed (a second at most): its first paint
+    // is done by then.
     splash.finish(window);
+
+    // The projects open from the event loop: the first paint and an open's
+    // start are not one long slice of the window's thread.
+    QTimer::singleShot(0, window, [window, projects] {
+        int k = 0;
+        for (const QString &project : projects) {
+            window->show();
+            window->raise();
+            window->move(window->pos() + QPoint(30 * k, 30 * k));
+            window->openProject(project);
+            ++k;
+        }
+    });
 
     const int result = application.exec();
     jnxPluginManager::instance()->uninitialize();

@@ -39,6 +39,45 @@ struct WindowState
     bool transient = false;
 };
 
+// The title of a window, empty when it has none.
+QByteArray windowName(Display *display, unsigned long window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char *name = nullptr;
+    QByteArray title;
+    if (XGetWindowProperty(display, window, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &items,
+                           &remaining, &name)
+            == Success
+        && name)
+        title = QByteArray(reinterpret_cast<char *>(name), int(items));
+    if (name)
+        XFree(name);
+    return title;
+}
+
+// The process that made a window, 0 when unknown.
+qint64 windowProcess(Display *display, unsigned long window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char *value = nullptr;
+    qint64 pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining,
+                           &value)
+            == Success
+        && value && items == 1 && format == 32)
+        pid = qint64(*reinterpret_cast<unsigned long *>(value));
+    if (value)
+        XFree(value);
+    return pid;
+}
+
 // The viewable top-level windows titled "Velorin": the main window and the
 // message boxes (the splash screen has no title).
 QList<WindowState> titledWindows()
@@ -52,16 +91,7 @@ QList<WindowState> titledWindows()
     unsigned int count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, remaining = 0;
-            unsigned char *name = nullptr;
-            if (XGetWindowProperty(display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format,
-                                   &items, &remaining, &name) != Success)
-                continue;
-            const bool titled = name && QByteArray(reinterpret_cast<char *>(name), int(items)) == "Velorin";
-            if (name)
-                XFree(name);
+            const bool titled = windowName(display, children[i]) == "Velorin";
             XWindowAttributes attributes;
             if (!titled || !XGetWindowAttributes(display, children[i], &attributes)
                 || attributes.map_state != IsViewable)
@@ -212,9 +242,6 @@ QImage drawnWindow(unsigned long window)
 // splash screen, while it starts.
 bool otherWindowShown(Display *display, unsigned long window, qint64 pid)
 {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return false;
     bool shown = false;
     Window root = 0, parent = 0;
     Window *children = nullptr;
@@ -227,17 +254,7 @@ bool otherWindowShown(Display *display, unsigned long window, qint64 pid)
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, remaining = 0;
-        unsigned char *value = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &remaining, &value)
-                == Success
-            && value && items == 1 && format == 32)
-            shown = qint64(*reinterpret_cast<unsigned long *>(value)) == pid;
-        if (value)
-            XFree(value);
+        shown = windowProcess(display, children[i]) == pid;
     }
     XFree(children);
     return shown;
@@ -468,6 +485,51 @@ TEST(velorinProgram, tellsOfEachProjectOfTheCommandLineThatCannotBeOpened)
         EXPECT_EQ(titledWindows().size(), 1 + c.boxes) << "the window and one message box a file";
         stop(process);
     }
+}
+
+// The splash screen closes once the window is shown, before the projects of
+// the command line open: it is unmapped before the message box of a project
+// that cannot be opened is mapped, in the X server's order of both.
+TEST(velorinProgram, closesTheSplashScreenBeforeTheCommandLineProjectsOpen)
+{
+    Installation installation;
+    installation.addPlugin(".");
+    installation.storeWindow(QPoint(0, 0), QSize(600, 400));
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    QProcess process;
+    installation.start(process, {"missing.vmq"});
+    unsigned long splash = 0;
+    bool splashClosed = false;
+    bool boxShown = false;
+    bool splashClosedFirst = false;
+    const QDeadlineTimer deadline(answerDeadline);
+    while (!boxShown && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        if (!XPending(display)) {
+            QThread::msleep(20);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == UnmapNotify && event.xunmap.window == splash) {
+            splashClosed = true;
+        } else if (event.type == MapNotify && windowProcess(display, event.xmap.window) == process.processId()) {
+            Window owner = 0;
+            if (!splash && windowName(display, event.xmap.window).isEmpty()) {
+                splash = event.xmap.window;
+            } else if (XGetTransientForHint(display, event.xmap.window, &owner)) {
+                boxShown = true;
+                splashClosedFirst = splashClosed;
+            }
+        }
+    }
+    XCloseDisplay(display);
+    stop(process);
+    ASSERT_TRUE(splash) << "no splash screen was seen";
+    ASSERT_TRUE(boxShown) << "no message box was seen";
+    EXPECT_TRUE(splashClosedFirst) << "the splash screen was still shown when the project was opened";
 }
 
 int main(int argc, char **argv)
