@@ -288,13 +288,8 @@ bool velorinComposer::saveDocument(const QString &xml, const QString &file, jnxC
     // The scene clears the graph as it goes: it goes before the graph.
     jnxComposerGraph graph;
     jnxComposerScene scene;
-    scene.setFactory(d->factory);
-    scene.setGraph(&graph);
     jnxComposerReader reader;
-    reader.setFactory(d->factory);
-    reader.setScene(&scene);
-    reader.setGraph(&graph);
-    reader.setCapturesFiles(false);
+    d->setUpAside(reader, scene, graph);
     return reader.readString(xml, false, false) && d->write(&scene, file, type);
 }
 
@@ -320,15 +315,8 @@ bool velorinComposer::readAside(const QString &file,
     // The scene clears the graph as it goes: it goes before the graph.
     jnxComposerGraph graph;
     jnxComposerScene scene;
-    scene.setFactory(d->factory);
-    scene.setGraph(&graph);
     jnxComposerReader reader;
-    reader.setFactory(d->factory);
-    reader.setScene(&scene);
-    reader.setGraph(&graph);
-    reader.setAside(d->aside);
-    // Its file nodes need no view's content: nothing is run or written.
-    reader.setCapturesFiles(false);
+    d->setUpAside(reader, scene, graph);
     if (!reader.read(file, false))
         return false;
     return !check || check(scene.root());
