@@ -37,6 +37,7 @@
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinTab.h"
+#include "velorinBenchProgram.h"
 
 #include <jnxComposerWriter.h>
 #include <jnxPluginManager.h>
@@ -51,7 +52,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -554,43 +554,20 @@ struct Shown
 
 Shown startProgram(const QString &path)
 {
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
     Shown shown;
-    QElapsedTimer clock;
-    clock.start();
-    program.start(QStringLiteral(VELORIN_PROGRAM), {path});
-    QByteArray pending;
     double lastFlush = -1;
-    const qint64 deadlineMs = 180000;
     const double quietSeconds = 2;
-    while (clock.elapsed() < deadlineMs) {
-        if (!program.waitForReadyRead(100) && program.state() == QProcess::NotRunning)
-            break;
-        pending += program.readAll();
-        const double now = clock.nsecsElapsed() * 1e-9;
-        for (int end = 0; (end = pending.indexOf('\n')) >= 0;) {
-            const QByteArray line = pending.left(end);
-            pending.remove(0, end + 1);
-            if (!line.startsWith("qt.widgets.painting")) {
-                shown.lastWords = line;
-                continue;
-            }
-            lastFlush = now;
-            if (line.contains(" of velorinMainWindow("))
-                shown.seconds = now;
-        }
-        if (shown.seconds >= 0 && now - lastFlush > quietSeconds)
-            break;
-    }
-    program.kill();
-    program.waitForFinished(10000);
+    velorinBenchRunProgram(QStringLiteral(VELORIN_PROGRAM), {path}, 180000,
+                           [&](const QByteArray *line, double now) {
+                               if (line && !line->startsWith("qt.widgets.painting")) {
+                                   shown.lastWords = *line;
+                               } else if (line) {
+                                   lastFlush = now;
+                                   if (line->contains(" of velorinMainWindow("))
+                                       shown.seconds = now;
+                               }
+                               return shown.seconds < 0 || now - lastFlush <= quietSeconds;
+                           });
     return shown;
 }
 
