@@ -61,7 +61,8 @@ TEST(jnxComposerHugePages, AVectorIsAdvisedOnItsWholeHugePagesAndHoldsItsValues)
     EXPECT_TRUE(mappingFlags(firstWhole).split(' ').contains("hg")) << mappingFlags(firstWhole).constData();
     // What lies before the first whole huge page is not advised.
     if (firstWhole - begin >= 4096)
-        EXPECT_FALSE(mappingFlags(firstWhole - 1).split(' ').contains("hg")) << mappingFlags(firstWhole - 1).constData();
+        EXPECT_FALSE(mappingFlags(firstWhole - 1).split(' ').contains("hg"))
+            << mappingFlags(firstWhole - 1).constData();
 }
 
 TEST(jnxComposerHugePages, ARangeWithoutAWholeHugePageIsLeftAsItIs)
