@@ -11,10 +11,13 @@
 //   durable floor of the program's whole-file save;
 // - an open against the text the save's reference wrote read back (inflated,
 //   for the binary form) and every number of it converted by
-//   std::from_chars.
-// BM_OpenAtStart opens the file in a window made anew, right after its first
-// paint, as the program does with a file named on its command line;
-// BM_Program starts the program with the file named on its command line and
+//   std::from_chars (each one checked to be there); reference_kept_s and
+//   ratio_kept, against the same keeping every number in vectors, as the
+//   program keeps them for its plots (memory touched first costs, on some
+//   machines, far more than the conversion).
+// An open, the best of three, is in the bench's window or (at_start 1) in a
+// window made anew, right after its first paint, as the program opens a
+// file named on its command line; BM_Program starts the program with the file named on its command line and
 // times it from its exec to the project shown: the last flush of its window
 // before two seconds without any.
 // Targets: ratio at most 3 (goal 2) for an open and 1.5 for a save, stall_ms
@@ -37,6 +40,7 @@
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinTab.h"
+#include "velorinBenchProgram.h"
 
 #include <jnxComposerWriter.h>
 #include <jnxPluginManager.h>
@@ -51,7 +55,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -331,10 +334,23 @@ double load()
     return average.open(QIODevice::ReadOnly) ? average.readAll().split(' ').value(0).toDouble() : -1;
 }
 
+// The numbers formatSamples() writes: each curve's count and samples.
+qint64 sampleNumbers(const Project &p)
+{
+    qint64 numbers = 0;
+    for (const velorinPlotView *plot : p.plots())
+        for (const velorinPlotCurve *curve : plot->plotCurveList())
+            numbers += 1 + 2 * qint64(curve->dataSize());
+    return numbers;
+}
+
 // The reference of an open: the samples the save's reference wrote read
 // back in pieces (inflated, for the binary form) and every number of their
-// text converted by std::from_chars; seconds.
-double referenceOpen(const Project &p, bool binary)
+// text converted by std::from_chars; with keep, each curve's x and y kept in
+// vectors of their own, reserved by its count, as a reader that shows them
+// must keep them (the program keeps them as its plots' samples). Seconds;
+// -1 when not every number the plots hold was converted.
+double referenceOpen(const Project &p, bool binary, bool keep)
 {
     QElapsedTimer clock;
     clock.start();
@@ -366,6 +382,9 @@ double referenceOpen(const Project &p, bool binary)
     };
     double sum = 0;
     qint64 numbers = 0;
+    // The samples of the curve being read still to come, x and y each one.
+    qint64 left = 0;
+    QVector<QVector<double>> xs, ys;
     // A number cut at the end of a piece waits in carry for the rest.
     QByteArray carry;
     QByteArray piece;
@@ -389,15 +408,25 @@ double referenceOpen(const Project &p, bool binary)
             sum += value;
             ++numbers;
             at = read.ptr;
+            if (!keep) {
+            } else if (left == 0) {
+                left = 2 * qint64(value);
+                xs.append(QVector<double>());
+                ys.append(QVector<double>());
+                xs.last().reserve(int(value));
+                ys.last().reserve(int(value));
+            } else {
+                (left-- % 2 == 0 ? xs : ys).last().append(value);
+            }
         }
         if (last)
             break;
         carry = QByteArray(cut, int(end - cut));
     }
     inflateEnd(&stream);
+    const double seconds = clock.nsecsElapsed() * 1e-9;
     benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(numbers);
-    return clock.nsecsElapsed() * 1e-9;
+    return numbers == sampleNumbers(p) ? seconds : -1;
 }
 
 // Saves or opens through the window's slots, the time taken and what the
@@ -489,59 +518,64 @@ void BM_Save(benchmark::State &state)
 }
 BENCHMARK(BM_Save)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
+// Opens the project in the asked form through the window's slot: in the
+// bench's window (at_start 0), or in a window made anew right after its
+// first paint (at_start 1). The best of a few opens, as of the reference.
 void BM_Open(benchmark::State &state)
 {
     Project &p = project();
     const bool binary = state.range(0) == 1;
+    const bool atStart = state.range(1) == 1;
     const QString path = p.path(binary);
     if (!QFileInfo::exists(path) || !QFileInfo::exists(referencePath(p, binary))) {
         state.SkipWithError("no saved project (the save case runs first)");
         return;
     }
     for (auto _ : state) {
-        DialogAnswerer answerer;
-        // A failed open says so in a message box.
-        const Measure m = measure([&] {
-            p.window.openProject(path);
-            return true;
-        });
-        if (!answerer.messages().isEmpty()) {
-            state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
+        Measure fastest;
+        for (int run = 0; run < 3; ++run) {
+            DialogAnswerer answerer;
+            std::unique_ptr<velorinMainWindow> made;
+            velorinMainWindow *window = &p.window;
+            if (atStart) {
+                made.reset(new velorinMainWindow);
+                window = made.get();
+                window->resize(1400, 900);
+            }
+            // A failed open says so in a message box.
+            const Measure m = measure([&] {
+                if (atStart) {
+                    window->show();
+                    if (!QTest::qWaitForWindowExposed(window))
+                        return false;
+                }
+                window->openProject(path);
+                return true;
+            });
+            if (!m.done || !answerer.messages().isEmpty()) {
+                state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
+                return;
+            }
+            if (run == 0 || m.seconds < fastest.seconds)
+                fastest = m;
+        }
+        const double reference = best([&] { return referenceOpen(p, binary, false); });
+        const double kept = best([&] { return referenceOpen(p, binary, true); });
+        if (reference < 0 || kept < 0) {
+            state.SkipWithError("the reference did not convert every number of the plots");
             return;
         }
-        report(state, m, best([&] { return referenceOpen(p, binary); }), path);
+        report(state, fastest, reference, path);
+        state.counters["reference_kept_s"] = kept;
+        state.counters["ratio_kept"] = fastest.seconds / kept;
     }
 }
-BENCHMARK(BM_Open)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-
-void BM_OpenAtStart(benchmark::State &state)
-{
-    Project &p = project();
-    const bool binary = state.range(0) == 1;
-    const QString path = p.path(binary);
-    if (!QFileInfo::exists(path) || !QFileInfo::exists(referencePath(p, binary))) {
-        state.SkipWithError("no saved project (the save case runs first)");
-        return;
-    }
-    for (auto _ : state) {
-        DialogAnswerer answerer;
-        velorinMainWindow window;
-        window.resize(1400, 900);
-        const Measure m = measure([&] {
-            window.show();
-            if (!QTest::qWaitForWindowExposed(&window))
-                return false;
-            window.openProject(path);
-            return true;
-        });
-        if (!m.done || !answerer.messages().isEmpty()) {
-            state.SkipWithError(qPrintable("the project did not open " + answerer.messages().join(' ')));
-            return;
-        }
-        report(state, m, best([&] { return referenceOpen(p, binary); }), path);
-    }
-}
-BENCHMARK(BM_OpenAtStart)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Open)
+    ->ArgNames({"binary", "at_start"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The program started on path with painting logged: the seconds from its
 // exec to the last flush of its window before two seconds without any
@@ -554,43 +588,20 @@ struct Shown
 
 Shown startProgram(const QString &path)
 {
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
     Shown shown;
-    QElapsedTimer clock;
-    clock.start();
-    program.start(QStringLiteral(VELORIN_PROGRAM), {path});
-    QByteArray pending;
     double lastFlush = -1;
-    const qint64 deadlineMs = 180000;
     const double quietSeconds = 2;
-    while (clock.elapsed() < deadlineMs) {
-        if (!program.waitForReadyRead(100) && program.state() == QProcess::NotRunning)
-            break;
-        pending += program.readAll();
-        const double now = clock.nsecsElapsed() * 1e-9;
-        for (int end = 0; (end = pending.indexOf('\n')) >= 0;) {
-            const QByteArray line = pending.left(end);
-            pending.remove(0, end + 1);
-            if (!line.startsWith("qt.widgets.painting")) {
-                shown.lastWords = line;
-                continue;
-            }
-            lastFlush = now;
-            if (line.contains(" of velorinMainWindow("))
-                shown.seconds = now;
-        }
-        if (shown.seconds >= 0 && now - lastFlush > quietSeconds)
-            break;
-    }
-    program.kill();
-    program.waitForFinished(10000);
+    velorinBenchRunProgram(QStringLiteral(VELORIN_PROGRAM), {path}, 180000,
+                           [&](const QByteArray *line, double now) {
+                               if (line && !line->startsWith("qt.widgets.painting")) {
+                                   shown.lastWords = *line;
+                               } else if (line) {
+                                   lastFlush = now;
+                                   if (line->contains(" of velorinMainWindow("))
+                                       shown.seconds = now;
+                               }
+                               return shown.seconds < 0 || now - lastFlush <= quietSeconds;
+                           });
     return shown;
 }
 

@@ -23,6 +23,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 #include "velorinTab.h"
+#include "velorinBenchProgram.h"
 
 #include <jnxPluginManager.h>
 
@@ -30,7 +31,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,45 +88,19 @@ struct Startup
 
 Startup startProgram()
 {
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
     Startup startup;
-    QElapsedTimer clock;
-    clock.start();
-    program.start(QStringLiteral(VELORIN_PROGRAM), QStringList());
-    // A line of the log starts "qt.widgets.painting: Flushing QRegion(...)
-    // of <class>(0x...)".
-    const auto flushes = [](const QByteArray &line, const char *widget) {
-        return line.startsWith("qt.widgets.painting: Flushing QRegion")
-            && line.contains(QByteArray(" of ") + widget + '(');
-    };
-    QByteArray pending;
-    const qint64 deadlineMs = 120000;
-    while (startup.window < 0 && clock.elapsed() < deadlineMs) {
-        if (!program.waitForReadyRead(1000) && program.state() == QProcess::NotRunning)
-            break;
-        pending += program.readAll();
-        const double now = clock.nsecsElapsed() * 1e-9;
-        int end = 0;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(end);
-            pending.remove(0, end + 1);
-            if (startup.splash < 0 && flushes(line, "QSplashScreen"))
-                startup.splash = now;
-            if (startup.window < 0 && flushes(line, "velorinMainWindow"))
-                startup.window = now;
-            if (!line.startsWith("qt.widgets.painting"))
-                startup.lastWords = line;
-        }
-    }
-    program.kill();
-    program.waitForFinished(10000);
+    velorinBenchRunProgram(QStringLiteral(VELORIN_PROGRAM), QStringList(), 120000,
+                           [&startup](const QByteArray *line, double now) {
+                               if (!line)
+                                   return true;
+                               if (startup.splash < 0 && velorinBenchFlushes(*line, "QSplashScreen"))
+                                   startup.splash = now;
+                               if (startup.window < 0 && velorinBenchFlushes(*line, "velorinMainWindow"))
+                                   startup.window = now;
+                               if (!line->startsWith("qt.widgets.painting"))
+                                   startup.lastWords = *line;
+                               return startup.window < 0;
+                           });
     return startup;
 }
 

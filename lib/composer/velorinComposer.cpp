@@ -55,6 +55,22 @@ QString emittedText(const jnxComposerNode *node)
     return QString();
 }
 
+// Makes the file nodes of a composition read aside those the host's own
+// read makes: each carries the content stored with it, or else its view's,
+// and writes it (see jnxComposerReader::setCapturesFiles()).
+class contentsCarried : public velorinCompositionVisitor
+{
+protected:
+    void visitNode(jnxComposerSceneNode *node) override
+    {
+        if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee())) {
+            if (!file->hasContent())
+                file->capture();
+            file->setFollowsView(false);
+        }
+    }
+};
+
 // The file names data nodes feed to the file-writing nodes.
 class writtenNames : public velorinCompositionVisitor
 {
@@ -288,13 +304,8 @@ bool velorinComposer::saveDocument(const QString &xml, const QString &file, jnxC
     // The scene clears the graph as it goes: it goes before the graph.
     jnxComposerGraph graph;
     jnxComposerScene scene;
-    scene.setFactory(d->factory);
-    scene.setGraph(&graph);
     jnxComposerReader reader;
-    reader.setFactory(d->factory);
-    reader.setScene(&scene);
-    reader.setGraph(&graph);
-    reader.setCapturesFiles(false);
+    d->setUpAside(reader, scene, graph);
     return reader.readString(xml, false, false) && d->write(&scene, file, type);
 }
 
@@ -314,24 +325,31 @@ bool velorinComposer::insert(const QString &file)
     return reader.read(file, true);
 }
 
-bool velorinComposer::readAside(const QString &file,
-                                const std::function<bool(const jnxComposerSceneNodeComposite *)> &check)
+bool velorinComposer::openChecked(const QString &file,
+                                  const std::function<bool(const jnxComposerSceneNodeComposite *)> &check)
 {
+    if (d->refuseWhileRunning("open"))
+        return false;
     // The scene clears the graph as it goes: it goes before the graph.
     jnxComposerGraph graph;
     jnxComposerScene scene;
-    scene.setFactory(d->factory);
-    scene.setGraph(&graph);
     jnxComposerReader reader;
-    reader.setFactory(d->factory);
-    reader.setScene(&scene);
-    reader.setGraph(&graph);
-    reader.setAside(d->aside);
-    // Its file nodes need no view's content: nothing is run or written.
-    reader.setCapturesFiles(false);
-    if (!reader.read(file, false))
+    d->setUpAside(reader, scene, graph);
+    if (!reader.read(file, false) || (check && !check(scene.root())))
         return false;
-    return !check || check(scene.root());
+    // The file as the user opened it: a later save goes by it.
+    jnxWriteTarget::remember(jnxWriteTarget::resolve(file));
+    // The composition read moves over as the host's own read would have
+    // left it: the host's cleared first, its file nodes carrying content.
+    graph.clear();
+    d->scene->clear();
+    d->scene->root()->takeChildren(*scene.root());
+    contentsCarried().walk(d->scene->root());
+    d->graph->build(d->scene->root());
+    d->scene->setModified(false);
+    d->fileName = file;
+    d->fileType = reader.fileType();
+    return true;
 }
 
 void velorinComposer::noteViews()

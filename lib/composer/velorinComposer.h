@@ -87,12 +87,15 @@ public:
     void endWrites(bool completed, QStringList *given = nullptr, QStringList *replaced = nullptr,
                    QMap<QString, QString> *refused = nullptr);
 
-    // Reads the file into a composition of its own, through the aside as
-    // open() does, and gives what check says of it (null: that it reads);
-    // the host's composition, file name and views stay as they are. False,
-    // check not asked, when the file does not read.
-    bool readAside(const QString &file,
-                   const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
+    // Opens the file as open() does, reading it first into a composition of
+    // its own, through the aside, and asking check about it (null: that it
+    // reads): only a file that reads and that check accepts replaces the
+    // host's composition, by the one read, the file read once. False, the
+    // host's composition, file name and views as they were, when the file
+    // does not read (check not asked), when check refuses it and while an
+    // evaluation runs.
+    bool openChecked(const QString &file,
+                     const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
     // Notes what the views that the composition's file nodes name show,
     // before a run of the composition's own: when that run has ended, each
     // file node whose view shows something else takes the view's content in

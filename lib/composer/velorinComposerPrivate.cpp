@@ -208,3 +208,15 @@ void velorinComposerPrivate::setUp(jnxComposerReader &reader) const
     reader.setGraph(graph);
     reader.setAside(aside);
 }
+
+void velorinComposerPrivate::setUpAside(jnxComposerReader &reader, jnxComposerScene &scene,
+                                        jnxComposerGraph &graph) const
+{
+    scene.setFactory(factory);
+    scene.setGraph(&graph);
+    reader.setFactory(factory);
+    reader.setScene(&scene);
+    reader.setGraph(&graph);
+    reader.setAside(aside);
+    reader.setCapturesFiles(false);
+}

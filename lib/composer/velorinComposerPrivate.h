@@ -60,6 +60,11 @@ public:
     void takeRedrawnViews();
     // A reader of the host's factory, scene, graph and aside.
     void setUp(jnxComposerReader &reader) const;
+    // A reader of the host's factory and aside into scene and graph, a
+    // composition of the caller's read aside of the host's: its file nodes
+    // take no view's content (nothing of it runs) and, written, write what
+    // their views show.
+    void setUpAside(jnxComposerReader &reader, jnxComposerScene &scene, jnxComposerGraph &graph) const;
     // Writes scene to file where long writes run (aside), with the progress
     // of the write; a write stopped there fails, leaving the file as it was.
     bool write(jnxComposerScene *scene, const QString &file, jnxComposerWriter::Type type);

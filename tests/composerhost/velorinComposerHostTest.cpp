@@ -10,6 +10,7 @@
 #include <jnxAbstractView.h>
 #include <jnxAbstractViewFactory.h>
 #include <jnxComposerEvaluator.h>
+#include <jnxComposerGraph.h>
 #include <jnxComposerNodeFile.h>
 #include <jnxComposerNodeRemote.h>
 #include <jnxComposerScene.h>
@@ -95,6 +96,15 @@ public:
 
     static jnxAbstractView *create() { return new CanvasView; }
 };
+
+// Whether the view type of CanvasView is registered, as it is at the first
+// call.
+bool canvasRegistered()
+{
+    static const bool registered =
+        jnxAbstractViewFactory::instance()->registerViewType("HostCanvas", &CanvasView::create, "HostCanvas");
+    return registered;
+}
 
 // Waits, processing events, until the host's evaluation has ended and the
 // end was handled, at most two minutes.
@@ -220,6 +230,76 @@ TEST_F(Host, SaveThenOpenGivesTheSameComposition)
     }
 }
 
+// A checked open replaces the composition only by a file that reads and that
+// the check accepts, and then as open() does: the same composition and graph,
+// the file name and form, a file node stored without content carrying its
+// view's content as it was at the open (not following the view after it).
+TEST_F(Host, ACheckedOpenReplacesTheCompositionAsOpenDoesOnlyWhenAccepted)
+{
+    ASSERT_TRUE(canvasRegistered());
+    std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("HostCanvas", "openedView"));
+    auto *canvas = static_cast<CanvasView *>(view.get());
+    const QString condition = docLeaf(8, "never", "integer", {"0"}) + docEdge(8, 0, 4, 0, "output", "output");
+    const QString opened = docWrap(docLeaf(1, "graphs", "file", {"openedView"}) + docLeaf(2, "n", "integer", {"1"})
+                                   + docWhile(5, "loop", {}, {}, {}, condition, docLeaf(9, "work", "integer", {"1"})));
+    ASSERT_TRUE(writeFile(path("damaged.jnx"), opened.left(opened.size() / 2).toUtf8()));
+    const auto accept = [](const jnxComposerSceneNodeComposite *) { return true; };
+    const auto refuse = [](const jnxComposerSceneNodeComposite *) { return false; };
+    const struct
+    {
+        const char *name;
+        const char *file;
+        std::function<bool(const jnxComposerSceneNodeComposite *)> check;
+        bool asked;
+        bool replaced;
+    } cases[] = {
+        {"a file that does not read", "damaged.jnx", accept, false, false},
+        {"a file the check refuses", "opened.jnx", refuse, true, false},
+        {"a file the check accepts", "opened.jnx", accept, true, true},
+        {"a file without a check", "opened.jnx", nullptr, false, true},
+    };
+    for (jnxComposerWriter::Type type : {jnxComposerWriter::Ascii, jnxComposerWriter::Binary}) {
+        SCOPED_TRACE(type);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            // Written while the view shows nothing: the file node has no content.
+            canvas->text.clear();
+            {
+                velorinComposer writer;
+                ASSERT_TRUE(writer.read(opened));
+                ASSERT_TRUE(writer.save(path("opened.jnx"), type));
+            }
+            canvas->text = "shown at the open";
+            velorinComposer reference;
+            ASSERT_TRUE(reference.open(path("opened.jnx")));
+            ASSERT_TRUE(text(reference).contains("<content>shown at the open</content>"));
+            velorinComposer checked;
+            ASSERT_TRUE(checked.read(otherComposition()));
+            ASSERT_TRUE(checked.save(path("own.jnx")));
+            const QString own = text(checked);
+            int asked = 0;
+            const auto check = [&](const jnxComposerSceneNodeComposite *root) {
+                ++asked;
+                EXPECT_EQ(root->nodes().size(), 3);
+                return c.check(root);
+            };
+            MessageCapture capture(256);
+            EXPECT_EQ(checked.openChecked(path(c.file), c.check ? check : decltype(c.check)()), c.replaced);
+            EXPECT_EQ(asked, c.asked ? 1 : 0);
+            canvas->text = "shown later";
+            EXPECT_EQ(text(checked), c.replaced ? text(reference) : own);
+            EXPECT_EQ(checked.graph()->root(), checked.scene()->root());
+            EXPECT_EQ(checked.graph()->order(checked.scene()->root()).size(), c.replaced ? 3 : 1);
+            EXPECT_EQ(checked.fileType(), c.replaced ? type : jnxComposerWriter::Ascii);
+            // A save without a name writes the file opened last.
+            ASSERT_TRUE(checked.save());
+            velorinComposer reopened;
+            ASSERT_TRUE(reopened.open(path(c.replaced ? "opened.jnx" : "own.jnx")));
+            EXPECT_EQ(text(reopened), text(checked));
+        }
+    }
+}
+
 // A document written without being loaded: the host keeps its composition
 // and its file name; a document that does not read writes nothing.
 TEST_F(Host, SaveDocumentWritesTheTextAndLeavesTheComposition)
@@ -251,9 +331,7 @@ TEST_F(Host, SaveDocumentWritesTheTextAndLeavesTheComposition)
 // there, before the run or with no note, leaves it the content it holds.
 TEST_F(Host, AFileNodeTakesWhatItsCompositionsOwnRunDrew)
 {
-    static const bool registered =
-        jnxAbstractViewFactory::instance()->registerViewType("HostCanvas", &CanvasView::create, "HostCanvas");
-    ASSERT_TRUE(registered);
+    ASSERT_TRUE(canvasRegistered());
     std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("HostCanvas", "drawnView"));
     auto *canvas = static_cast<CanvasView *>(view.get());
     canvas->text = "drawn by another document";

@@ -977,25 +977,14 @@ bool velorinComposerTab::openChecked(const QString &path,
     // Read aside first: a file that does not read, or that the check
     // refuses, leaves the page, the tabs and the views as they were.
     QString refused;
-    const bool accepted = d->composer->readAside(path, [&refusal, &refused](const jnxComposerSceneNodeComposite *root) {
-        refused = refusal ? refusal(root) : QString();
-        return refused.isEmpty();
-    });
-    if (!accepted) {
-        if (!refused.isEmpty())
-            jnxLog(256, refused);
-        d->fileOutcome = d->asideCancelled ? FileCancelled : FileFailed;
-        return false;
-    }
-    // The reader clears the page only once the file parsed.
-    bool replaced = false;
-    const QMetaObject::Connection clearing =
-        connect(d->composer->scene(), &jnxComposerScene::aboutToClear, this, [&replaced] { replaced = true; });
-    const bool opened = d->composer->open(path);
-    disconnect(clearing);
+    const bool opened =
+        d->composer->openChecked(path, [&refusal, &refused](const jnxComposerSceneNodeComposite *root) {
+            refused = refusal ? refusal(root) : QString();
+            return refused.isEmpty();
+        });
+    if (!refused.isEmpty())
+        jnxLog(256, refused);
     d->fileOutcome = opened ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
-    if (!opened && replaced)
-        emit compositionReplaced();
     return opened;
 }
 

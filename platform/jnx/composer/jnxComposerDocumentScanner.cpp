@@ -1,4 +1,5 @@
 #include "jnxComposerDocumentScanner.h"
+#include "jnxComposerHugePages.h"
 
 #include <jnxMath.h>
 
@@ -563,6 +564,7 @@ qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 si
             const qint64 rest = text.size() + qMax(apart, expectedSize - this->bytes);
             const qint64 room = qMax(rest, qMax<qint64>(2 * qint64(text.capacity()), text.size() + apart));
             text.reserve(int(qMin<qint64>(std::numeric_limits<int>::max() - 1, room)));
+            jnxComposerHugePages::advise(text.constData() + text.size(), text.capacity() - text.size());
         }
         text.append(bytes, int(apart));
     } else {

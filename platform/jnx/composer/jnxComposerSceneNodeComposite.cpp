@@ -57,6 +57,15 @@ void jnxComposerSceneNodeComposite::clear()
     d->nodes.clear();
 }
 
+void jnxComposerSceneNodeComposite::takeChildren(jnxComposerSceneNodeComposite &other)
+{
+    for (jnxComposerSceneNode *node : qAsConst(other.d->nodes))
+        addNode(node);
+    d->edges.append(other.d->edges);
+    other.d->nodes.clear();
+    other.d->edges.clear();
+}
+
 QSizeF jnxComposerSceneNodeComposite::size() const
 {
     return d->size;

@@ -26,6 +26,9 @@ public:
     void addEdge(jnxComposerSceneEdge *edge);
     // Deletes the edges, then the child nodes.
     void clear();
+    // Moves the child nodes and edges of other, as they are, after this
+    // scope's own; other is left empty.
+    void takeChildren(jnxComposerSceneNodeComposite &other);
 
     QSizeF size() const;
     void setSize(const QSizeF &size);

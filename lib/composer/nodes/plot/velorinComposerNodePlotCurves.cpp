@@ -3,6 +3,7 @@
 #include "velorinComposerNodePlotSupport.h"
 
 #include <jnxBackgroundRun.h>
+#include <jnxComposerHugePages.h>
 #include <jnxComposerMemoryBudget.h>
 #include <jnxLineReader.h>
 #include <jnxLogger.h>
@@ -421,7 +422,7 @@ void velorinComposerNodePlotCurves::run()
         // (the extremes too, an earlier one of equal values kept, as one
         // pass over them all keeps it).
         const int slices = (x.size() + samplesPerSlice - 1) / samplesPerSlice;
-        QVector<QPointF> points(x.size());
+        QVector<QPointF> points = jnxComposerHugePages::vector<QPointF>(x.size());
         QPointF *const kept = points.data();
         std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
         std::atomic<bool> stopped{false};
@@ -582,7 +583,8 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
             return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
-        QVector<double> x(static_cast<int>(count)), y(static_cast<int>(count));
+        QVector<double> x = jnxComposerHugePages::vector<double>(static_cast<int>(count));
+        QVector<double> y = jnxComposerHugePages::vector<double>(static_cast<int>(count));
         // The lines of the samples, found by the walk (on this thread) and
         // handed out in chunks, converted side by side as they come; each
         // chunk starts where the lines stand before its first. A chunk ends

@@ -1,0 +1,95 @@
+// Large buffers asked to be backed by huge pages: the advice lands on the
+// whole huge pages inside the buffer, and only there (the mapping that holds
+// them is marked, as the system shows it in /proc/self/smaps), and a vector
+// made so holds its values as any other.
+#include "jnxComposerHugePages.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointF>
+
+namespace {
+
+// The flags of the mapping that holds address, as /proc/self/smaps gives
+// them (its VmFlags line); empty when none is found.
+QByteArray mappingFlags(quintptr address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return QByteArray();
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int blank = line.indexOf(' ');
+        if (dash > 0 && blank > dash && !line.startsWith("VmFlags")) {
+            bool from = false, to = false;
+            const quintptr start = line.left(dash).toULongLong(&from, 16);
+            const quintptr end = line.mid(dash + 1, blank - dash - 1).toULongLong(&to, 16);
+            if (from && to)
+                inside = start <= address && address < end;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return line.mid(8).trimmed();
+        }
+    }
+    return QByteArray();
+}
+
+bool hugePagesOnRequest()
+{
+    return QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+}
+
+constexpr quintptr huge = quintptr(1) << 21;
+
+} // namespace
+
+TEST(jnxComposerHugePages, AVectorIsAdvisedOnItsWholeHugePagesAndHoldsItsValues)
+{
+    const int size = 3 << 20;
+    QVector<QPointF> points = jnxComposerHugePages::vector<QPointF>(size);
+    ASSERT_EQ(points.size(), size);
+    EXPECT_EQ(points.first(), QPointF());
+    EXPECT_EQ(points.last(), QPointF());
+    points[size / 2] = QPointF(1.5, -2.5);
+    EXPECT_EQ(points.at(size / 2), QPointF(1.5, -2.5));
+    if (!hugePagesOnRequest())
+        GTEST_SKIP() << "the system offers no huge pages on request";
+    const quintptr begin = quintptr(points.constData());
+    const quintptr firstWhole = (begin + huge - 1) & ~(huge - 1);
+    EXPECT_TRUE(mappingFlags(firstWhole).split(' ').contains("hg")) << mappingFlags(firstWhole).constData();
+    // What lies before the first whole huge page is not advised.
+    if (firstWhole - begin >= 4096)
+        EXPECT_FALSE(mappingFlags(firstWhole - 1).split(' ').contains("hg"))
+            << mappingFlags(firstWhole - 1).constData();
+}
+
+TEST(jnxComposerHugePages, ARangeWithoutAWholeHugePageIsLeftAsItIs)
+{
+    if (!hugePagesOnRequest())
+        GTEST_SKIP() << "the system offers no huge pages on request";
+    // A buffer of its own mapping, four huge pages long, from a huge page on.
+    QByteArray buffer(int(5 * huge), Qt::Uninitialized);
+    const quintptr aligned = (quintptr(buffer.constData()) + huge - 1) & ~(huge - 1);
+    const struct
+    {
+        const char *name;
+        quintptr from;
+        qint64 bytes;
+    } cases[] = {
+        {"less than a huge page", aligned, qint64(huge) - 1},
+        {"across a boundary, no page whole", aligned + huge / 2, qint64(huge)},
+        {"nothing", aligned, 0},
+        {"a negative length", aligned, -1},
+    };
+    for (const auto &c : cases) {
+        jnxComposerHugePages::advise(reinterpret_cast<const void *>(c.from), c.bytes);
+        EXPECT_FALSE(mappingFlags(aligned).split(' ').contains("hg")) << c.name;
+        EXPECT_FALSE(mappingFlags(aligned + huge).split(' ').contains("hg")) << c.name;
+    }
+    jnxComposerHugePages::advise(reinterpret_cast<const void *>(aligned + huge / 2), qint64(2 * huge));
+    EXPECT_FALSE(mappingFlags(aligned).split(' ').contains("hg"));
+    EXPECT_TRUE(mappingFlags(aligned + huge).split(' ').contains("hg"));
+    EXPECT_FALSE(mappingFlags(aligned + 2 * huge).split(' ').contains("hg"));
+}
