@@ -16,8 +16,9 @@
 //   program keeps them for its plots (memory touched first costs, on some
 //   machines, far more than the conversion).
 // An open, the best of three, is in the bench's window or (at_start 1) in a
-// window made anew, right after its first paint, as the program opens a
-// file named on its command line; BM_Program starts the program with the file named on its command line and
+// window made anew, started from the event loop once the window is shown and
+// painted, as the program opens a file named on its command line;
+// BM_Program starts the program with the file named on its command line and
 // times it from its exec to the project shown: the last flush of its window
 // before two seconds without any.
 // Targets: ratio at most 3 (goal 2) for an open and 1.5 for a save, stall_ms
@@ -519,8 +520,8 @@ void BM_Save(benchmark::State &state)
 BENCHMARK(BM_Save)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // Opens the project in the asked form through the window's slot: in the
-// bench's window (at_start 0), or in a window made anew right after its
-// first paint (at_start 1). The best of a few opens, as of the reference.
+// bench's window (at_start 0), or in a window made anew, shown and painted
+// before the open starts (at_start 1). The best of a few opens, as of the reference.
 void BM_Open(benchmark::State &state)
 {
     Project &p = project();
@@ -542,13 +543,18 @@ void BM_Open(benchmark::State &state)
                 window = made.get();
                 window->resize(1400, 900);
             }
+            // As the program does with a file named on its command line:
+            // the window shown and painted, then the open from the event loop.
+            if (atStart) {
+                window->show();
+                if (!QTest::qWaitForWindowExposed(window)) {
+                    state.SkipWithError("the new window was not shown");
+                    return;
+                }
+                QCoreApplication::processEvents();
+            }
             // A failed open says so in a message box.
             const Measure m = measure([&] {
-                if (atStart) {
-                    window->show();
-                    if (!QTest::qWaitForWindowExposed(window))
-                        return false;
-                }
                 window->openProject(path);
                 return true;
             });
