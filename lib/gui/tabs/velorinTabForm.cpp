@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace velorinTabForm {
 
@@ -55,9 +56,12 @@ QWidget *workingWindow()
     QWidget *active = QApplication::activeWindow();
     if (active && !qobject_cast<QProgressDialog *>(active))
         return active;
+    // Through the native windows: the application's widgets, which
+    // topLevelWidgets() goes through, are many.
     QWidget *shown = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible() || widget->windowType() != Qt::Window)
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        QWidget *widget = window->isVisible() && window->handle() ? QWidget::find(window->winId()) : nullptr;
+        if (!widget || !widget->isVisible() || widget->windowType() != Qt::Window)
             continue;
         if (shown)
             return nullptr;
