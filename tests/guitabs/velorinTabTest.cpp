@@ -662,8 +662,7 @@ struct StepSeen
 
 // The steps of an information box run in order, each once, the first after
 // the box was painted; those left when the user answers (a Return press in
-// the step of the case) run as the box returns, the box gone. A box built
-// ahead shows the same, with the text given when it shows.
+// the step of the case) run as the box returns, the box gone.
 TEST(TabFormMessages, StepsAfterTheMessageRunWhileItIsUpOrAsItCloses)
 {
     QWidget window;
@@ -671,8 +670,7 @@ TEST(TabFormMessages, StepsAfterTheMessageRunWhileItIsUpOrAsItCloses)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
     const int steps = 3;
-    for (int answeredIn = 0; answeredIn < 2 * steps; ++answeredIn) {
-        const bool builtAhead = answeredIn >= steps;
+    for (int answeredIn = 0; answeredIn < steps; ++answeredIn) {
         SCOPED_TRACE(answeredIn);
         struct PaintWatch : QObject
         {
@@ -686,17 +684,11 @@ TEST(TabFormMessages, StepsAfterTheMessageRunWhileItIsUpOrAsItCloses)
         qApp->installEventFilter(&watch);
         const auto box = [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); };
         QList<StepSeen> seen;
-        QStringList texts;
-        QList<QWidget *> parents;
         QList<std::function<void()>> onceShown;
         for (int step = 0; step < steps; ++step)
             onceShown << [&, step] {
                 seen << StepSeen{step, box() && box()->isVisible(), watch.painted};
-                if (box()) {
-                    texts << box()->text();
-                    parents << box()->parentWidget();
-                }
-                if (step == answeredIn % steps && box())
+                if (step == answeredIn && box())
                     QTest::keyClick(box(), Qt::Key_Return);
             };
         // Should the steps never run, the box is answered at the deadline.
@@ -709,16 +701,13 @@ TEST(TabFormMessages, StepsAfterTheMessageRunWhileItIsUpOrAsItCloses)
                 box()->accept();
         });
         deadline.start(velorinWaitDeadlineMs);
-        velorinTabForm::inform(QStringLiteral("The run was cancelled."), onceShown,
-                               builtAhead ? velorinTabForm::informBox() : nullptr);
+        velorinTabForm::inform(QStringLiteral("The run was cancelled."), onceShown);
         qApp->removeEventFilter(&watch);
         ASSERT_FALSE(overdue);
         ASSERT_EQ(seen.size(), steps);
-        EXPECT_EQ(texts.value(0), QStringLiteral("The run was cancelled."));
-        EXPECT_EQ(parents.value(0), &window);
         for (int step = 0; step < steps; ++step) {
             EXPECT_EQ(seen[step].step, step);
-            EXPECT_EQ(seen[step].boxUp, step <= answeredIn % steps) << step;
+            EXPECT_EQ(seen[step].boxUp, step <= answeredIn) << step;
             EXPECT_TRUE(seen[step].painted) << step;
         }
         EXPECT_EQ(box(), nullptr);

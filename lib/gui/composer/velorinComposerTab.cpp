@@ -780,16 +780,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     const bool restores = restoresGraphs(type);
     const QList<jnxAbstractView *> shownAgain = viewsShownAgainOnStop(*d, type);
     const velorinShownViews before(shownAgain);
-    // The box of the message about a cancel is built while the stopped run
-    // winds down, on a turn after the stop.
-    std::unique_ptr<QMessageBox> cancelledBox;
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&dialog, &cancelledBox] {
-        QTimer::singleShot(0, &dialog, [&cancelledBox] {
-            if (!cancelledBox)
-                cancelledBox = velorinTabForm::informBox();
-        });
-    });
     bool prepared = true;
     QList<std::function<bool()>> preparing;
     for (const std::function<bool()> &step : beforeRun)
@@ -836,8 +827,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
         // each a slice of work of its own.
         const QList<std::function<void()>> afterMessage{[&dialog] { dialog.end(); }, endComposition, endViews};
         if (type != DataOnlyComposition || !kept.isEmpty())
-            velorinTabForm::inform(QStringLiteral("The run was cancelled. ") + views + keptFile, afterMessage,
-                                   std::move(cancelledBox));
+            velorinTabForm::inform(QStringLiteral("The run was cancelled. ") + views + keptFile, afterMessage);
         else
             for (const std::function<void()> &step : afterMessage)
                 step();

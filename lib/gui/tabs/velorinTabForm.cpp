@@ -117,32 +117,20 @@ private:
     int done = 0;
 };
 
-// A plain-text box over the window the user works in, which centres it.
-std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+// A plain-text box over the window the user works in, which centres it;
+// the steps of onceShown as afterFirstPaint runs them.
+int showMessage(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                const QList<std::function<void()>> &onceShown = {})
 {
-    auto box = std::make_unique<QMessageBox>(icon, QStringLiteral("Velorin"), QString(), buttons, workingWindow());
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox box(icon, QStringLiteral("Velorin"), jnxMessage(text), buttons, workingWindow());
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
-        box->setDefaultButton(defaultButton);
-    return box;
-}
-
-// Shows box with text until it is answered; the steps of onceShown as
-// afterFirstPaint runs them.
-int showMessage(QMessageBox &box, const QString &text, const QList<std::function<void()>> &onceShown = {})
-{
-    box.setText(jnxMessage(text));
+        box.setDefaultButton(defaultButton);
     afterFirstPaint after(&box, onceShown);
     const int answer = box.exec();
     after.run();
     return answer;
-}
-
-int showMessage(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
-                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
-{
-    return showMessage(*messageBox(icon, buttons, defaultButton), text);
 }
 
 } // namespace
@@ -158,16 +146,9 @@ void warning(const QString &text)
     showMessage(QMessageBox::Warning, text, QMessageBox::Ok);
 }
 
-std::unique_ptr<QMessageBox> informBox()
+void inform(const QString &text, const QList<std::function<void()>> &onceShown)
 {
-    std::unique_ptr<QMessageBox> box = messageBox(QMessageBox::Information, QMessageBox::Ok);
-    box->winId();
-    return box;
-}
-
-void inform(const QString &text, const QList<std::function<void()>> &onceShown, std::unique_ptr<QMessageBox> box)
-{
-    showMessage(box ? *box : *messageBox(QMessageBox::Information, QMessageBox::Ok), text, onceShown);
+    showMessage(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::NoButton, onceShown);
 }
 
 bool confirm(const QString &text)

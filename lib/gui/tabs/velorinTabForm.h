@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QList>
-#include <QMessageBox>
 #include <QString>
 
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 
 class QDateEdit;
 class QLineEdit;
@@ -29,12 +27,8 @@ void warning(const QString &text);
 // An information box titled "Velorin", with one Ok button. The steps of
 // onceShown run once the box has been painted, each on a turn of the event
 // loop of its own, before the user can answer it; those the box's closing
-// left undone run as it returns. Shown in box, from informBox(), when given.
-void inform(const QString &text, const QList<std::function<void()>> &onceShown = {},
-            std::unique_ptr<QMessageBox> box = nullptr);
-// The box inform() shows, built ahead with its native window, for a message
-// that must show as soon as it comes.
-std::unique_ptr<QMessageBox> informBox();
+// left undone run as it returns.
+void inform(const QString &text, const QList<std::function<void()>> &onceShown = {});
 // A warning box titled "Velorin", with Ok and Cancel; true when the user chose Ok.
 bool confirm(const QString &text);
 // A question box titled "Velorin", with Yes and No, No the default; true when the user chose Yes.
