@@ -50,8 +50,29 @@
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
 // Measured with --cancels=3 on 8 hardware threads shared with other work,
-// two runs each (load 3 to 13 before the loops; "others" 1.3-1.5 a core
-// with one loop a core, 3.4-4.0 with three). One loop a core: shown medians
+// two runs each, the message of a cancelled run shown before the window
+// ends its dialog, frees the composition and clears or shows again its
+// plots (those follow while the message is up). One loop a core (load 2 to
+// 13 over the runs; "others" 1.1-1.9 a core): shown medians 13-66 ms (timed
+// and posted clicks), at most 16-81 ms in every kind and way of clicking
+// but for one timed control-path cancel a run, whose evaluation ended 185
+// and 460 ms after the click (shown 203 and 530 ms); the GUI thread's CPU from the click until
+// the message is painted 6-12 ms (medians, at most 66 ms), a limit of 18-46
+// ms (medians). Three loops a core (load 12 to 25; others 3.0-3.8 a core):
+// shown medians 17-70 ms, at most 53-328 ms; over 100 ms: a distribution
+// cancel of 197 ms and control path ones of 161 and 328 ms (their
+// evaluations ended 117, 155 and 320 ms after the click), a calibration one
+// of 117 ms and HJB ones of 102-105 ms; the GUI thread's CPU until the
+// message 6-11 ms (medians, at most 36 ms), which on a core shared with 3
+// others is 25-45 ms alone; limit medians 32-67 ms. The GUI thread's work
+// until the message is painted is now Qt's: the box built (2-3 ms), its
+// native window made (1-3 ms), shown, activated and painted (3-10 ms). The
+// longest slice of the GUI thread during HJB runs (slice_ms, up to 286 ms,
+// and a posted click that waited 641 ms) is the 3-D plot node drawing its
+// surface (paintGL, the texts placed) on the GUI thread.
+// Before the message came first, same machine (load 3 to 13 before the
+// loops; "others" 1.3-1.5 a core with one loop a core, 3.4-4.0 with three).
+// One loop a core: shown medians
 // 29-100 ms (timed and posted clicks), at most 30-248 ms, the HJB kind
 // slowest (medians 51-100 ms); the evaluating thread ends 5-23 ms (medians)
 // after the click for 0-1 ms of its CPU, the GUI thread then spends 12-26 ms

@@ -11,6 +11,7 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 #include "velorinTab.h"
+#include "velorinTabForm.h"
 
 #include <jnxComposerNode.h>
 #include <jnxComposerReader.h>
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -38,6 +40,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTimer>
 
 #include <functional>
@@ -647,6 +650,68 @@ TEST(TabContainerMouse, EventsOnTheContainersOwnAreaStopThere)
     QTest::mouseRelease(tabs, Qt::LeftButton, Qt::NoModifier, strip + QPoint(30, 5));
     EXPECT_EQ(window.events, 0);
     EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+// What each step of an information box's onceShown saw when it ran.
+struct StepSeen
+{
+    int step;
+    bool boxUp;
+    bool painted;
+};
+
+// The steps of an information box run in order, each once, the first after
+// the box was painted; those left when the user answers (a Return press in
+// the step of the case) run as the box returns, the box gone.
+TEST(TabFormMessages, StepsAfterTheMessageRunWhileItIsUpOrAsItCloses)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
+    const int steps = 3;
+    for (int answeredIn = 0; answeredIn < steps; ++answeredIn) {
+        SCOPED_TRACE(answeredIn);
+        struct PaintWatch : QObject
+        {
+            bool painted = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                painted = painted || (event->type() == QEvent::Paint && qobject_cast<QMessageBox *>(watched));
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        const auto box = [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); };
+        QList<StepSeen> seen;
+        QList<std::function<void()>> onceShown;
+        for (int step = 0; step < steps; ++step)
+            onceShown << [&, step] {
+                seen << StepSeen{step, box() && box()->isVisible(), watch.painted};
+                if (step == answeredIn && box())
+                    QTest::keyClick(box(), Qt::Key_Return);
+            };
+        // Should the steps never run, the box is answered at the deadline.
+        bool overdue = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            overdue = true;
+            if (box())
+                box()->accept();
+        });
+        deadline.start(velorinWaitDeadlineMs);
+        velorinTabForm::inform(QStringLiteral("The run was cancelled."), onceShown);
+        qApp->removeEventFilter(&watch);
+        ASSERT_FALSE(overdue);
+        ASSERT_EQ(seen.size(), steps);
+        for (int step = 0; step < steps; ++step) {
+            EXPECT_EQ(seen[step].step, step);
+            EXPECT_EQ(seen[step].boxUp, step <= answeredIn) << step;
+            EXPECT_TRUE(seen[step].painted) << step;
+        }
+        EXPECT_EQ(box(), nullptr);
+    }
 }
 
 } // namespace

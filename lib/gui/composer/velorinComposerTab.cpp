@@ -800,16 +800,6 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     const QStringList lost = restoring && failed ? viewsNotRestored(d->composer) : QStringList();
     const QStringList warnings = cancelled ? QStringList() : warningsWorthShowing(messages);
     const QString kept = endRunFiles(d->composer, !cancelled && !failed);
-    d->composer->clear();
-    if (!cancelled) {
-        // Freeing the composition is a slice of work of its own, the window
-        // still blocked; the dialog then goes before any message.
-        QEventLoop turn;
-        onNextTurn(&turn, [&turn] { turn.quit(); });
-        turn.exec();
-        dialog.end();
-    }
-    emit compositionReplaced();
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
     // normally even when nodes failed: say so, and show nothing it drew, lest
@@ -817,19 +807,44 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     // beside earlier results, these show again, and the message says which.
     const bool unfinished = cancelled || (failed && !restoring);
     const bool showAgain = unfinished && !shownAgain.isEmpty();
-    if (showAgain)
-        before.restore();
-    else if (unfinished)
-        clearUnfinishedRunViews(*d, type);
-    if (cancelled)
-        endAfterMessage(dialog);
     const QString views = before.showsResults() ? QStringLiteral("The plots show the earlier results again.")
                                                 : QStringLiteral("Its plots were cleared.");
-    const QString failedViews = showAgain ? QLatin1Char('\n') + views : QString();
     const QString keptFile = kept.isEmpty() ? QString() : QLatin1Char('\n') + kept;
-    if (cancelled && (type != DataOnlyComposition || !kept.isEmpty()))
-        velorinTabForm::inform(QStringLiteral("The run was cancelled. ") + views + keptFile);
-    else if (!lost.isEmpty())
+    const auto endComposition = [this] {
+        d->composer->clear();
+        emit compositionReplaced();
+    };
+    const auto endViews = [&] {
+        if (showAgain)
+            before.restore();
+        else if (unfinished)
+            clearUnfinishedRunViews(*d, type);
+    };
+    if (cancelled) {
+        // The message comes first: the window thread's share of a core goes
+        // to it, and the dialog's end, the composition freed and the plots
+        // cleared or shown again follow while it is up, as the message says,
+        // each a slice of work of its own.
+        const QList<std::function<void()>> afterMessage{[&dialog] { dialog.end(); }, endComposition, endViews};
+        if (type != DataOnlyComposition || !kept.isEmpty())
+            velorinTabForm::inform(QStringLiteral("The run was cancelled. ") + views + keptFile, afterMessage);
+        else
+            for (const std::function<void()> &step : afterMessage)
+                step();
+        refresh();
+        return false;
+    }
+    d->composer->clear();
+    // Freeing the composition is a slice of work of its own, the window
+    // still blocked; the dialog then goes before any message.
+    QEventLoop turn;
+    onNextTurn(&turn, [&turn] { turn.quit(); });
+    turn.exec();
+    dialog.end();
+    emit compositionReplaced();
+    endViews();
+    const QString failedViews = showAgain ? QLatin1Char('\n') + views : QString();
+    if (!lost.isEmpty())
         velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
                                      .arg(lost.join(QStringLiteral(", ")), failure));
     else if (failed && (type == CalibrationComposition || type == CalibrationDayNightComposition))
@@ -845,8 +860,6 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
             QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))) + keptFile);
     else if (!kept.isEmpty())
         velorinTabForm::warning(QStringLiteral("The run ended.\n%1").arg(kept));
-    if (cancelled)
-        refresh();
     return !unfinished && !failed;
 }
 

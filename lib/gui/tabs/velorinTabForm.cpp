@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimeEdit>
+#include <QTimer>
+#include <QWindow>
 
 namespace velorinTabForm {
 
@@ -54,9 +56,12 @@ QWidget *workingWindow()
     QWidget *active = QApplication::activeWindow();
     if (active && !qobject_cast<QProgressDialog *>(active))
         return active;
+    // Through the native windows: the application's widgets, which
+    // topLevelWidgets() goes through, are many.
     QWidget *shown = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible() || widget->windowType() != Qt::Window)
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        QWidget *widget = window->isVisible() && window->handle() ? QWidget::find(window->winId()) : nullptr;
+        if (!widget || !widget->isVisible() || widget->windowType() != Qt::Window)
             continue;
         if (shown)
             return nullptr;
@@ -65,15 +70,67 @@ QWidget *workingWindow()
     return shown;
 }
 
-// A plain-text box over the window the user works in, which centres it.
+// Runs steps once the box watched has been painted, each on a later turn of
+// the event loop of its own (the pending events handled first), the box
+// still up; run() does those left.
+class afterFirstPaint : public QObject
+{
+public:
+    afterFirstPaint(QMessageBox *box, const QList<std::function<void()>> &steps) : box(box), steps(steps)
+    {
+        if (!steps.isEmpty())
+            box->installEventFilter(this);
+    }
+
+    void run()
+    {
+        while (done < steps.size())
+            steps.at(done++)();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == box && event->type() == QEvent::Paint) {
+            box->removeEventFilter(this);
+            next();
+        }
+        return false;
+    }
+
+private:
+    void next()
+    {
+        if (done == steps.size())
+            return;
+        QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (done < steps.size())
+                    steps.at(done++)();
+                next();
+            });
+        });
+    }
+
+    QMessageBox *box;
+    const QList<std::function<void()>> steps;
+    int done = 0;
+};
+
+// A plain-text box over the window the user works in, which centres it;
+// the steps of onceShown as afterFirstPaint runs them.
 int showMessage(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
-                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                const QList<std::function<void()>> &onceShown = {})
 {
     QMessageBox box(icon, QStringLiteral("Velorin"), jnxMessage(text), buttons, workingWindow());
     box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    return box.exec();
+    afterFirstPaint after(&box, onceShown);
+    const int answer = box.exec();
+    after.run();
+    return answer;
 }
 
 } // namespace
@@ -89,9 +146,9 @@ void warning(const QString &text)
     showMessage(QMessageBox::Warning, text, QMessageBox::Ok);
 }
 
-void inform(const QString &text)
+void inform(const QString &text, const QList<std::function<void()>> &onceShown)
 {
-    showMessage(QMessageBox::Information, text, QMessageBox::Ok);
+    showMessage(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::NoButton, onceShown);
 }
 
 bool confirm(const QString &text)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 class QDateEdit;
@@ -23,8 +24,11 @@ namespace velorinTabForm {
 bool critical(const QString &text);
 // A warning box titled "Velorin", with one Ok button.
 void warning(const QString &text);
-// An information box titled "Velorin", with one Ok button.
-void inform(const QString &text);
+// An information box titled "Velorin", with one Ok button. The steps of
+// onceShown run once the box has been painted, each on a turn of the event
+// loop of its own, before the user can answer it; those the box's closing
+// left undone run as it returns.
+void inform(const QString &text, const QList<std::function<void()>> &onceShown = {});
 // A warning box titled "Velorin", with Ok and Cancel; true when the user chose Ok.
 bool confirm(const QString &text);
 // A question box titled "Velorin", with Yes and No, No the default; true when the user chose Yes.
