@@ -358,8 +358,8 @@ TEST_F(MainWindowDocument, ACancelAfterTheGraphsRunEndedLeavesTheOpenWhole)
         EXPECT_EQ(openProject(project), QStringList());
         EXPECT_TRUE(canceller.cancelled);
     }
-    EXPECT_EQ(composer->lastFileOutcome(), velorinComposerTab::FileDone);
     EXPECT_EQ(title(), "whole");
+    EXPECT_EQ(window->findChild<jnxRecentFilesMenu *>()->recentFiles().value(0), project);
 }
 
 // A refused calibration marks the earlier fit as a failed one does; opening

@@ -20,6 +20,8 @@
 #include <jnxAbstractViewFactory.h>
 #include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
+#include <jnxComposerGraph.h>
+#include <jnxComposerReader.h>
 #include <jnxComposerFactoryView.h>
 #include <jnxComposerNodeLeafView.h>
 #include <jnxComposerScene.h>
@@ -45,6 +47,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -462,11 +465,12 @@ bool acceptSaveLinks(const QString &what, const QString &path)
 
 // Projects written by earlier versions hold the set nodes of the HJB
 // isolines values without the edges that feed them, and those nodes fail
-// the run. The composition is read again with the edges the builder writes
-// now, each added only where its input port has none.
-bool feedIsolinesValues(velorinComposer *composer)
+// the run. The composition's text with the edges the builder writes now,
+// each added only where its input port has none; a null text when it needs
+// none, or when it could not be written (the reason in *reason).
+QString withIsolinesValuesFed(const jnxComposerSceneNodeComposite *root, bool *needed, QString *reason)
 {
-    const jnxComposerSceneNodeComposite *root = composer->scene()->root();
+    *needed = false;
     const QRegularExpression setTitle(QStringLiteral("^hjbIsoValuesSet\\d+$"));
     QHash<QString, unsigned int> ids;
     int sets = 0;
@@ -477,7 +481,7 @@ bool feedIsolinesValues(velorinComposer *composer)
             ++sets;
     }
     if (sets == 0)
-        return true;
+        return QString();
     QSet<QPair<unsigned int, int>> fed;
     for (const jnxComposerSceneEdge *edge : root->edges())
         fed.insert({edge->destination().node->id(), edge->destination().port});
@@ -495,28 +499,61 @@ bool feedIsolinesValues(velorinComposer *composer)
                      .arg(edge.destinationPort);
     }
     if (added.isEmpty())
-        return true;
-    jnxComposerWriter writer;
-    writer.setScene(composer->scene());
+        return QString();
+    *needed = true;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!jnxComposerWriter::toText(root, &buffer, *reason))
+        return QString();
+    QString text = QString::fromLatin1(buffer.data());
+    text.insert(text.lastIndexOf(QLatin1String("</jnx>")), added);
+    return text;
+}
+
+// Why the tabs may not take the composition under root, read aside: its
+// isolines values cannot be fed (see withIsolinesValuesFed()), the edges
+// added, it would not read. Empty when they may.
+QString isolinesRefusal(const jnxComposerSceneNodeComposite *root, velorinComposerFactory *factory)
+{
+    bool needed = false;
     QString reason;
-    QString text = writer.toString(nullptr, &reason);
+    const QString text = withIsolinesValuesFed(root, &needed, &reason);
+    if (!needed)
+        return QString();
+    if (!text.isNull()) {
+        // The scene clears the graph as it goes: it goes before the graph.
+        jnxComposerGraph graph;
+        jnxComposerScene scene;
+        scene.setFactory(factory);
+        scene.setGraph(&graph);
+        jnxComposerReader reader;
+        reader.setFactory(factory);
+        reader.setScene(&scene);
+        reader.setGraph(&graph);
+        reader.setCapturesFiles(false);
+        if (reader.readString(text))
+            return QString();
+        reason = QStringLiteral("with the edges that feed them it would not read");
+    }
+    return QStringLiteral("The isolines values of the project cannot be fed: %1.").arg(reason);
+}
+
+// Feeds the isolines values of the loaded composition (see
+// withIsolinesValuesFed()): it is read again with the edges. Its reading
+// aside was checked with isolinesRefusal().
+bool feedIsolinesValues(velorinComposer *composer)
+{
+    bool needed = false;
+    QString reason;
+    QString text = withIsolinesValuesFed(composer->scene()->root(), &needed, &reason);
+    if (!needed)
+        return true;
     if (text.isNull()) {
         jnxLog(256, QStringLiteral("Unable to feed the isolines values: %1").arg(reason));
         return false;
     }
-    const int end = text.lastIndexOf(QLatin1String("</jnx>"));
-    text.insert(end, added);
-    // The text holds all the composition keeps: the composition goes before
-    // it is read again, not after, and comes back from it when the edges
-    // make it unreadable.
     composer->clear();
-    if (composer->read(text))
-        return true;
-    text.remove(end, added.size());
-    composer->clear();
-    if (!composer->read(text))
-        jnxLog(256, QStringLiteral("The composition could not be read again as it was"));
-    return false;
+    return composer->read(text);
 }
 
 // The name of a run of the tabs in its messages.
@@ -809,7 +846,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
         turn.exec();
         dialog.end();
     }
-    emit compositionReplaced();
+    replaced();
     // No plot of a stopped run is fed any more: the calls it left queued to
     // the GUI thread were dropped when it stopped. The run itself ends
     // normally even when nodes failed: say so, and show nothing it drew, lest
@@ -929,49 +966,61 @@ void velorinComposerTab::runComposition()
                                                             kept));
 }
 
-bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
+velorinComposerTab::FileResult velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type,
+                                                                   CompositionType kind)
 {
     {
         // A field whose text is no number would be written as 0.
         velorinFieldAudit audit;
         buildRecord(kind);
-        if (!audit.accept(QStringLiteral("Nothing was written to %1.").arg(QDir::toNativeSeparators(path)))) {
-            d->fileOutcome = FileRefused;
-            return false;
-        }
+        if (!audit.accept(QStringLiteral("Nothing was written to %1.").arg(QDir::toNativeSeparators(path))))
+            return {FileRefused, type};
     }
     if (!acceptSaveLinks(kind == DataOnlyComposition ? QStringLiteral("project") : QStringLiteral("graphs data file"),
-                         path)) {
-        d->fileOutcome = FileCancelled;
-        return false;
-    }
+                         path))
+        return {FileCancelled, type};
     // A failure past the point where Cancel was heeded is a failure.
-    const bool saved = d->composer->saveDocument(d->record.document(), path, type);
-    d->fileOutcome = saved ? FileDone : d->composer->saveCancelled() ? FileCancelled : FileFailed;
-    return saved;
+    if (d->composer->saveDocument(d->record.document(), path, type))
+        return {FileDone, type};
+    return {d->composer->saveCancelled() ? FileCancelled : FileFailed, type};
 }
 
-bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
+bool velorinComposerTab::refuseSave()
 {
-    if (!acceptSaveLinks(QStringLiteral("composition"), path)) {
-        d->fileOutcome = FileCancelled;
-        return false;
-    }
+    if (holdsComposition())
+        return refuseWhileComposing(QStringLiteral("nothing was saved"));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"),
+                    QStringLiteral("The Composer page holds no composition: nothing was saved."), QMessageBox::Ok,
+                    window());
+    box.setInformativeText(QStringLiteral("The project of the analysis pages is saved from any other page."));
+    box.exec();
+    return true;
+}
+
+velorinComposerTab::FileResult velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
+{
+    if (refuseSave())
+        return {FileRefused, type};
+    if (!acceptSaveLinks(QStringLiteral("composition"), path))
+        return {FileCancelled, type};
     // A failure past the point where Cancel was heeded is a failure.
-    const bool saved = d->composer->save(path, type);
-    d->fileOutcome = saved ? FileDone : d->composer->saveCancelled() ? FileCancelled : FileFailed;
-    if (saved)
-        d->composer->scene()->setModified(false);
-    return saved;
+    if (!d->composer->save(path, type))
+        return {d->composer->saveCancelled() ? FileCancelled : FileFailed, type};
+    d->composer->scene()->setModified(false);
+    setFile(path, type);
+    return {FileDone, type};
 }
 
-bool velorinComposerTab::open(const QString &path)
+velorinComposerTab::FileResult velorinComposerTab::open(const QString &path)
 {
-    return openChecked(path, nullptr);
+    const FileResult result = openChecked(path, nullptr);
+    if (result.outcome == FileDone)
+        setFile(path, result.type);
+    return result;
 }
 
-bool velorinComposerTab::openChecked(const QString &path,
-                                     const std::function<QString(const jnxComposerSceneNodeComposite *)> &refusal)
+velorinComposerTab::FileResult velorinComposerTab::openChecked(
+    const QString &path, const std::function<QString(const jnxComposerSceneNodeComposite *)> &refusal)
 {
     d->asideCancelled = false;
     // Read aside first: a file that does not read, or that the check
@@ -984,22 +1033,22 @@ bool velorinComposerTab::openChecked(const QString &path,
     if (!accepted) {
         if (!refused.isEmpty())
             jnxLog(256, refused);
-        d->fileOutcome = d->asideCancelled ? FileCancelled : FileFailed;
-        return false;
+        return {d->asideCancelled ? FileCancelled : FileFailed, jnxComposerWriter::Ascii};
     }
     // The reader clears the page only once the file parsed.
-    bool replaced = false;
+    bool cleared = false;
     const QMetaObject::Connection clearing =
-        connect(d->composer->scene(), &jnxComposerScene::aboutToClear, this, [&replaced] { replaced = true; });
+        connect(d->composer->scene(), &jnxComposerScene::aboutToClear, this, [&cleared] { cleared = true; });
     const bool opened = d->composer->open(path);
     disconnect(clearing);
-    d->fileOutcome = opened ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
-    if (!opened && replaced)
-        emit compositionReplaced();
-    return opened;
+    if (opened)
+        return {FileDone, d->composer->fileType()};
+    if (cleared)
+        replaced();
+    return {d->asideCancelled ? FileCancelled : FileFailed, jnxComposerWriter::Ascii};
 }
 
-bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)
+velorinComposerTab::FileResult velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)
 {
     // The tabs lose nothing unless the file reads and the tabs may hold it.
     // A file node stored without content took, when read, the content of the
@@ -1007,9 +1056,15 @@ bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check
     // the views are empty. The tabs are restored once the run's dialog is
     // up, the window blocked: its showing and their restoring are slices of
     // work of their own.
-    if (!openChecked(path, [check](const jnxComposerSceneNodeComposite *root) { return refusalOf(root, check); }))
-        return false;
-    emit compositionReplaced();
+    const FileResult read = openChecked(path, [this, check](const jnxComposerSceneNodeComposite *root) {
+        const QString refused = refusalOf(root, check);
+        return refused.isEmpty() ? isolinesRefusal(root, d->composer->factory()) : refused;
+    });
+    if (!read)
+        return read;
+    // Until its run has ended, the page holds the file's composition: its
+    // relative names (the value-function file's) go by the file's folder.
+    setFile(path, read.type);
     bool restored = false;
     const QList<std::function<bool()>> restoring{
         [this] {
@@ -1038,18 +1093,36 @@ bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check
             return true;
         }};
     const bool ran = runProcess(GraphsComposition, QStringLiteral("Graphs"), restoring);
-    d->fileOutcome = ran ? FileDone : FileIncomplete;
-    return restored;
+    replaced();
+    return {ran && restored ? FileDone : FileIncomplete, read.type};
 }
 
-velorinComposerTab::FileOutcome velorinComposerTab::lastFileOutcome() const
+QString velorinComposerTab::fileName() const
 {
-    return d->fileOutcome;
+    return d->fileName;
 }
 
-jnxComposerWriter::Type velorinComposerTab::lastFileType() const
+jnxComposerWriter::Type velorinComposerTab::fileType() const
 {
-    return d->composer->fileType();
+    return d->fileType;
+}
+
+QString velorinComposerTab::documentName() const
+{
+    return d->fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(d->fileName).fileName();
+}
+
+void velorinComposerTab::setFile(const QString &path, jnxComposerWriter::Type type)
+{
+    d->fileName = path;
+    d->fileType = type;
+    d->composer->setFileName(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
+}
+
+void velorinComposerTab::replaced()
+{
+    setFile(QString(), jnxComposerWriter::Ascii);
+    emit compositionReplaced();
 }
 
 bool velorinComposerTab::holdsComposition() const
@@ -1066,7 +1139,7 @@ void velorinComposerTab::compositionAddGraphs(const QString &path, CompositionTy
     d->graphTitles = false;
     if (!open(path))
         return;
-    emit compositionReplaced();
+    replaced();
     d->graphTitles = true;
     runProcess(kind, QString());
 }
@@ -1119,11 +1192,6 @@ void velorinComposerTab::lockEditorWhileRunning()
     d->runEnd->start(50);
 }
 
-void velorinComposerTab::setDocumentName(const QString &name)
-{
-    d->documentName = name;
-}
-
 void velorinComposerTab::setReplaceQuestion(const std::function<bool()> &mayReplace)
 {
     d->mayReplace = mayReplace;
@@ -1135,7 +1203,7 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
         return false;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"),
                     QStringLiteral("The composition %1 is running on the Composer page: %2.")
-                        .arg(d->documentName.isEmpty() ? QStringLiteral("untitled") : d->documentName, what),
+                        .arg(documentName(), what),
                     QMessageBox::Ok, window());
     box.setInformativeText(QStringLiteral("Stop it there, or wait for its end, and try again."));
     box.exec();
@@ -1168,7 +1236,7 @@ void velorinComposerTab::runFromTabs(CompositionType type)
     }
     // What could be read of it is no composition to run.
     d->composer->clear();
-    emit compositionReplaced();
+    replaced();
     velorinTabForm::critical(QStringLiteral("The %1 composition could not be built; nothing was run:\n%2")
                                  .arg(name, failure));
 }
@@ -1266,7 +1334,7 @@ void velorinComposerTab::mouseMoveEvent(QMouseEvent *) {}
 
 bool velorinComposerTab::updateComposition(CompositionType type)
 {
-    emit compositionReplaced();
+    replaced();
     buildRecord(type);
     return d->composer && d->composer->read(d->record.document());
 }
