@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDirIterator>
 #include <QFile>
 #include <QGraphicsItem>
@@ -39,6 +40,7 @@
 #include <QProgressDialog>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -378,6 +380,13 @@ protected:
         choosePage(composer);
         pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period));
         ASSERT_TRUE(velorinWaitUntil([&] { return !composer->isCompositionRunning(); }));
+        // The node editor takes edits again once it has seen the run's end.
+        ASSERT_TRUE(velorinWaitUntil([&] {
+            const QList<QLabel *> labels = composer->findChildren<QLabel *>();
+            return std::none_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+                return label->text().startsWith("The composition is running: its nodes can be changed");
+            });
+        }));
     }
 
     // A message box as it showed, and whether the stubborn simulation was
@@ -909,9 +918,20 @@ TEST_F(CompositionGuard, AStopThatDoesNotComeIsToldAndWaitWaitsForIt)
     ASSERT_TRUE(velorinWaitUntil([] { return bool(StubbornSimulation::entered); }));
     editField();
 
+    // The wait for the stop takes no input: it shows the busy cursor, which
+    // each box after it no longer shows.
+    bool busyShown = false;
+    QList<bool> busyAtBox;
+    const auto busy = [] {
+        return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    };
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { busyShown = busyShown || busy(); });
+    sampler.start(10);
     QList<ShownBox> shown;
     const bool quit = quitAnswering(
-        [](QMessageBox *box, int index) {
+        [&busyAtBox, &busy](QMessageBox *box, int index) {
+            busyAtBox << busy();
             if (box->text().endsWith("Stop it and quit?"))
                 box->button(QMessageBox::Ok)->click();
             else if (box->text().startsWith("Save changes"))
@@ -938,6 +958,9 @@ TEST_F(CompositionGuard, AStopThatDoesNotComeIsToldAndWaitWaitsForIt)
         EXPECT_TRUE(shown.at(k).held);
     }
     EXPECT_EQ(shown.at(3).text, "Save changes to untitled?");
+    EXPECT_TRUE(busyShown);
+    EXPECT_EQ(busyAtBox, QList<bool>({false, false, false, false}));
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 // Quit anyway with a node that does not heed the stop ends the program at

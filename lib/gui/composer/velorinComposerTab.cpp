@@ -1164,6 +1164,12 @@ bool velorinComposerTab::isCompositionRunning() const
 bool velorinComposerTab::stopComposition(int timeout)
 {
     d->composer->stop();
+    // The wait takes no input: the busy cursor says so until it ends.
+    struct BusyCursor
+    {
+        BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+        ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    } busy;
     // A plot node may wait for this thread until it sees the stop.
     const QDeadlineTimer deadline(timeout);
     QEventLoop ending;

@@ -150,8 +150,8 @@ public:
     // answers meanwhile).
     bool isCompositionRunning() const;
     // Stops the page's composition and waits for its end, at most timeout
-    // milliseconds (the window answers no input meanwhile); true once it has
-    // ended.
+    // milliseconds (the window answers no input meanwhile, under the busy
+    // cursor); true once it has ended.
     bool stopComposition(int timeout);
     // Why the text typed in the node editor, refused (shown red), is not the
     // composition's; empty when there is none.
