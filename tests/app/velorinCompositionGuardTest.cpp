@@ -23,6 +23,7 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNode.h>
 #include <jnxComposerView.h>
+#include <jnxContainerVector.h>
 #include <jnxRecentFilesMenu.h>
 #include <velorinAbstractSimulateSpot.h>
 #include <velorinPlot3DView.h>
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -725,6 +727,51 @@ TEST_F(CompositionGuard, ARefusedOrCancelledTabRunLeavesTheTabsPlots)
         EXPECT_EQ(pointsOf(r.view), before);
         EXPECT_EQ(valueOf("rate"), "0.7");
     }
+}
+
+// The isolines run, refused because the Composer page's composition runs or
+// cancelled at the question about its change, leaves every surface and curve
+// of the HJB page as a small HJB run and an isolines run drew them.
+TEST_F(CompositionGuard, ARefusedOrCancelledIsolinesRunLeavesTheHJBPagesSurfaces)
+{
+    ASSERT_EQ(openOn(pdf, fileOf("january.vmq", contentOf(example()))), QStringList());
+    choosePage(hjb);
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotNumberOfValues(11);
+    ASSERT_EQ(clickRun(hjb, "Solver", "Simulate", QMessageBox::Ok), QStringList());
+    auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBValueFunctionSurface"));
+    ASSERT_TRUE(surface);
+    ASSERT_EQ(surface->numberOfPointsX(), 11);
+    const jnxContainerVector<double> *values = surface->dataZ();
+    ASSERT_TRUE(values && values->count() == 11 * 11);
+    double low = (*values)[0], high = (*values)[0];
+    for (long long k = 0; k < values->count(); ++k) {
+        low = std::min(low, (*values)[k]);
+        high = std::max(high, (*values)[k]);
+    }
+    ASSERT_LT(low, high);
+    hjb->setIsolinesGraph("Value function");
+    hjb->setIsolinesXaxis(0);
+    hjb->setIsolinesYaxis(1);
+    hjb->setIsolinesZvalues(QString::number(0.5 * (low + high)));
+    ASSERT_EQ(clickRun(hjb, "Isolines", "Simulate", QMessageBox::Ok), QStringList());
+    const QStringList drawn = pointsOf(hjb->hjbView());
+    ASSERT_TRUE(drawn.filter(QRegularExpression("^HJBIsolines .*: [1-9]")).size() > 0) << drawn.join('|').toStdString();
+
+    ASSERT_EQ(openOn(composer, fileOf("count.vmq", countingTo(50000000))), QStringList());
+    startComposition();
+    const QStringList refused = clickRun(hjb, "Isolines", "Simulate", QMessageBox::Ok);
+    EXPECT_EQ(refused, QStringList("The composition count.vmq is running on the Composer page: the HJBIsolines run "
+                                   "was not started."));
+    EXPECT_EQ(pointsOf(hjb->hjbView()), drawn);
+    stopComposition();
+
+    ASSERT_EQ(openOn(composer, fileOf("rate.vmq", twoNodes())), QStringList());
+    typeValue("rate", "0.7");
+    EXPECT_EQ(clickRun(hjb, "Isolines", "Simulate", QMessageBox::Cancel),
+              QStringList("Save changes to the composition rate.vmq?"));
+    EXPECT_EQ(pointsOf(hjb->hjbView()), drawn);
+    EXPECT_EQ(valueOf("rate"), "0.7");
 }
 
 // Saves and opens while the Composer page's composition runs are refused
