@@ -297,6 +297,16 @@ protected:
 
     QString path(const QString &name) const { return directory.filePath(name); }
 
+    // Types text over what the field holds, as a user does.
+    static void typeOver(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+        ASSERT_EQ(field->text(), text);
+    }
+
     const QString probeTitle = QStringLiteral("containerProbe");
     QTemporaryDir directory;
     QString probe;
@@ -388,10 +398,7 @@ TEST_F(ProjectFiles, AFieldHoldingNoNumberRefusesTheSave)
         choosePage(c.page);
         auto *field = qobject_cast<QLineEdit *>(formField(pages()->currentWidget(), c.box, c.label));
         ASSERT_TRUE(field);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, c.text);
-        ASSERT_EQ(field->text(), c.text);
+        ASSERT_NO_FATAL_FAILURE(typeOver(field, c.text));
         const QByteArray before = readAll(probe).toUtf8();
         DialogAnswerer answerer;
         const velorinComposerTab::FileResult saved = container.projectSave(probe, jnxComposerWriter::Ascii);
@@ -496,11 +503,7 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
             choosePage(f.page);
             field = fieldOf();
             ASSERT_TRUE(field);
-            field->setFocus();
-            field->selectAll();
-            QTest::keyClick(field, Qt::Key_Delete);
-            QTest::keyClicks(field, text);
-            ASSERT_EQ(field->text(), text);
+            ASSERT_NO_FATAL_FAILURE(typeOver(field, text));
             QFile::remove(saved);
             QStringList saving;
             bool written = false;
