@@ -123,10 +123,12 @@ public:
     };
     // Loads a project, restores the tabs from it and redraws their plots.
     // FileFailed or FileCancelled when the file does not read, or the check
-    // refuses it, which is logged with the reason: both are decided on a
-    // reading of the file aside, and leave the page, the tabs and their
-    // plots as they were. Once the tabs are restored, FileIncomplete tells
-    // that they hold the project in part (its graphs stopped or failed).
+    // refuses it (or the isolines values it stores without the edges that
+    // feed them cannot be fed), which is logged with the reason: all are
+    // decided on a reading of the file aside, and leave the page, the tabs
+    // and their plots as they were. Once the tabs are restored,
+    // FileIncomplete tells that they hold the project in part (its graphs
+    // stopped or failed).
     FileResult compositionOpen(const QString &path, ProjectCheck check = AnyComposition);
     // The file the page's composition was opened from or last saved to, and
     // the form a save without a new one writes; none (an empty name, the
