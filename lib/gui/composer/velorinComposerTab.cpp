@@ -20,7 +20,6 @@
 #include <jnxAbstractViewFactory.h>
 #include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
-#include <jnxComposerGraph.h>
 #include <jnxComposerReader.h>
 #include <jnxComposerFactoryView.h>
 #include <jnxComposerNodeLeafView.h>
@@ -47,7 +46,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -465,93 +463,130 @@ bool acceptSaveLinks(const QString &what, const QString &path)
 
 // Projects written by earlier versions hold the set nodes of the HJB
 // isolines values without the edges that feed them, and those nodes fail
-// the run. The composition's text with the edges the builder writes now,
-// each added only where its input port has none; a null text when it needs
-// none, or when it could not be written (the reason in *reason).
-QString withIsolinesValuesFed(const jnxComposerSceneNodeComposite *root, bool *needed, QString *reason)
+// the run. The edges the builder writes now that the composition under root
+// lacks, each where its input port has none, as edge elements of its text.
+QList<velorinCompositionEdge> isolinesEdgesLacking(const jnxComposerSceneNodeComposite *root,
+                                                   QHash<QString, jnxComposerSceneNode *> *nodes)
 {
-    *needed = false;
     const QRegularExpression setTitle(QStringLiteral("^hjbIsoValuesSet\\d+$"));
-    QHash<QString, unsigned int> ids;
     int sets = 0;
-    for (const jnxComposerSceneNode *node : root->nodes()) {
-        if (!ids.contains(node->title()))
-            ids.insert(node->title(), node->id());
+    for (jnxComposerSceneNode *node : root->nodes()) {
+        if (!nodes->contains(node->title()))
+            nodes->insert(node->title(), node);
         if (setTitle.match(node->title()).hasMatch() && node->wrapee()->type() == QLatin1String("array_scalar_set"))
             ++sets;
     }
     if (sets == 0)
-        return QString();
+        return {};
     QSet<QPair<unsigned int, int>> fed;
     for (const jnxComposerSceneEdge *edge : root->edges())
         fed.insert({edge->destination().node->id(), edge->destination().port});
+    QList<velorinCompositionEdge> lacking;
+    for (const velorinCompositionEdge &edge : hjbIsoValuesEdges(sets))
+        if (nodes->contains(edge.source) && nodes->contains(edge.destination)
+            && !fed.contains({nodes->value(edge.destination)->id(), edge.destinationPort}))
+            lacking << edge;
+    return lacking;
+}
 
-    QString added;
-    for (const velorinCompositionEdge &edge : hjbIsoValuesEdges(sets)) {
-        if (!ids.contains(edge.source) || !ids.contains(edge.destination) ||
-            fed.contains({ids.value(edge.destination), edge.destinationPort}))
-            continue;
-        added += QStringLiteral("<edge> <source node=\"%1\" type=\"output\" id=\"%2\"/> "
-                                "<destination node=\"%3\" type=\"input\" id=\"%4\"/> </edge>")
-                     .arg(ids.value(edge.source))
-                     .arg(edge.sourcePort)
-                     .arg(ids.value(edge.destination))
-                     .arg(edge.destinationPort);
-    }
-    if (added.isEmpty())
-        return QString();
-    *needed = true;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!jnxComposerWriter::toText(root, &buffer, *reason))
-        return QString();
-    QString text = QString::fromLatin1(buffer.data());
-    text.insert(text.lastIndexOf(QLatin1String("</jnx>")), added);
+QString edgesText(const QList<velorinCompositionEdge> &edges, const QHash<QString, jnxComposerSceneNode *> &nodes)
+{
+    QString text;
+    for (const velorinCompositionEdge &edge : edges)
+        text += QStringLiteral("<edge> <source node=\"%1\" type=\"output\" id=\"%2\"/> "
+                               "<destination node=\"%3\" type=\"input\" id=\"%4\"/> </edge>")
+                    .arg(nodes.value(edge.source)->id())
+                    .arg(edge.sourcePort)
+                    .arg(nodes.value(edge.destination)->id())
+                    .arg(edge.destinationPort);
     return text;
 }
 
-// Why the tabs may not take the composition under root, read aside: its
-// isolines values cannot be fed (see withIsolinesValuesFed()), the edges
-// added, it would not read. Empty when they may.
-QString isolinesRefusal(const jnxComposerSceneNodeComposite *root, velorinComposerFactory *factory)
+// Counts what the ascii text of a document written to it holds, as the
+// reader bounds it: its bytes and its elements (each "<" of that form opens
+// a tag), keeping none of it.
+class TextCounter : public QIODevice
 {
-    bool needed = false;
-    QString reason;
-    const QString text = withIsolinesValuesFed(root, &needed, &reason);
-    if (!needed)
-        return QString();
-    if (!text.isNull()) {
-        // The scene clears the graph as it goes: it goes before the graph.
-        jnxComposerGraph graph;
-        jnxComposerScene scene;
-        scene.setFactory(factory);
-        scene.setGraph(&graph);
-        jnxComposerReader reader;
-        reader.setFactory(factory);
-        reader.setScene(&scene);
-        reader.setGraph(&graph);
-        reader.setCapturesFiles(false);
-        if (reader.readString(text))
-            return QString();
-        reason = QStringLiteral("with the edges that feed them it would not read");
+public:
+    TextCounter() { open(QIODevice::WriteOnly); }
+
+    qint64 bytes = 0;
+    qint64 elements = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 i = 0; i < size; ++i) {
+            if (tagOpen && data[i] != '/' && data[i] != '!' && data[i] != '?')
+                ++elements;
+            tagOpen = data[i] == '<';
+        }
+        bytes += size;
+        return size;
     }
-    return QStringLiteral("The isolines values of the project cannot be fed: %1.").arg(reason);
+
+private:
+    bool tagOpen = false;
+};
+
+// Why the tabs may not take the composition under root, read aside (and
+// thrown away after): its isolines values cannot be fed, the edges of
+// isolinesEdgesLacking() added, as the text of the loaded composition read
+// again with them would not read. Empty when they may.
+QString isolinesRefusal(const jnxComposerSceneNodeComposite *root)
+{
+    QHash<QString, jnxComposerSceneNode *> nodes;
+    const QList<velorinCompositionEdge> edges = isolinesEdgesLacking(root, &nodes);
+    if (edges.isEmpty())
+        return QString();
+    const auto refusal = [](const QString &reason) {
+        return QStringLiteral("The isolines values of the project cannot be fed: %1.").arg(reason);
+    };
+    for (const velorinCompositionEdge &edge : edges) {
+        jnxComposerTransmitter *source = nodes.value(edge.source)->wrapee()->emitters().value(edge.sourcePort);
+        jnxComposerTransmitter *destination =
+            nodes.value(edge.destination)->wrapee()->receivers().value(edge.destinationPort);
+        if (!source || !destination || !destination->connect(source))
+            return refusal(QStringLiteral("the node %1 cannot feed the node %2")
+                               .arg(jnxQuoted(edge.source), jnxQuoted(edge.destination)));
+    }
+    TextCounter counter;
+    QString reason;
+    if (!jnxComposerWriter::toText(root, &counter, reason))
+        return refusal(reason);
+    // Each edge is three elements.
+    if (counter.elements + 3 * edges.size() > jnxComposerReader::maximumElements)
+        return refusal(QStringLiteral("with the edges that feed them it would hold more than %1 elements, more than "
+                                      "a composition document may hold")
+                           .arg(jnxComposerReader::maximumElements));
+    if (counter.bytes + edgesText(edges, nodes).size() > jnxComposerReader::maximumDocumentSize)
+        return refusal(QStringLiteral("with the edges that feed them its text would be more than the %1 bytes a "
+                                      "composition document may hold")
+                           .arg(jnxComposerReader::maximumDocumentSize));
+    return QString();
 }
 
-// Feeds the isolines values of the loaded composition (see
-// withIsolinesValuesFed()): it is read again with the edges. Its reading
-// aside was checked with isolinesRefusal().
+// Feeds the isolines values of the loaded composition: it is read again
+// from its text with the edges of isolinesEdgesLacking(). Its reading aside
+// was checked with isolinesRefusal().
 bool feedIsolinesValues(velorinComposer *composer)
 {
-    bool needed = false;
-    QString reason;
-    QString text = withIsolinesValuesFed(composer->scene()->root(), &needed, &reason);
-    if (!needed)
+    QHash<QString, jnxComposerSceneNode *> nodes;
+    const QList<velorinCompositionEdge> edges = isolinesEdgesLacking(composer->scene()->root(), &nodes);
+    if (edges.isEmpty())
         return true;
+    jnxComposerWriter writer;
+    writer.setScene(composer->scene());
+    QString reason;
+    QString text = writer.toString(nullptr, &reason);
     if (text.isNull()) {
         jnxLog(256, QStringLiteral("Unable to feed the isolines values: %1").arg(reason));
         return false;
     }
+    text.insert(text.lastIndexOf(QLatin1String("</jnx>")), edgesText(edges, nodes));
+    // The text holds all the composition keeps: the composition goes before
+    // it is read again, not after.
     composer->clear();
     return composer->read(text);
 }
@@ -1056,9 +1091,9 @@ velorinComposerTab::FileResult velorinComposerTab::compositionOpen(const QString
     // the views are empty. The tabs are restored once the run's dialog is
     // up, the window blocked: its showing and their restoring are slices of
     // work of their own.
-    const FileResult read = openChecked(path, [this, check](const jnxComposerSceneNodeComposite *root) {
+    const FileResult read = openChecked(path, [check](const jnxComposerSceneNodeComposite *root) {
         const QString refused = refusalOf(root, check);
-        return refused.isEmpty() ? isolinesRefusal(root, d->composer->factory()) : refused;
+        return refused.isEmpty() ? isolinesRefusal(root) : refused;
     });
     if (!read)
         return read;
