@@ -120,22 +120,22 @@ public:
     // project becomes the window's (title, file name, recent files) only when
     // the tabs hold it whole; one the tabs hold in part (its graphs stopped
     // or failed) leaves the window with no project file, changed. A
-    // composition is the "Composer" page's alone.
+    // composition is the "Composer" page's alone, which keeps its file.
     void open(const QString &name);
     // Tells, without blocking, why the document could not be opened.
     void reportOpenFailure(Document document, const QString &name, const QString &reason);
-    // The Composer page's composition is the file's now (none: empty name).
-    void setCompositionFile(const QString &name, jnxComposerWriter::Type type);
-    // The document of the file, opened or saved, is the file's: written as
-    // type by Save, named in the title; a project is also unchanged and
-    // first of the recent files.
+    // The document of the file, opened or saved, is the file's: named in the
+    // title; a project is also written as type by Save, unchanged and first
+    // of the recent files.
     void becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type);
     // Shows the name of the current page's document in the title.
     void showTitle();
-    // True, after telling the user, when the document is the "Composer"
-    // page's and the page holds no composition: a save would write an empty
-    // document.
-    bool refuseEmptyComposition(Document document);
+    // The document's file: the project's is the window's, the composition's
+    // the Composer page's.
+    QString documentFile(Document document) const;
+    // True, after telling the user, when the document may not be saved now:
+    // the Composer page's composition runs, or the page holds none.
+    bool refuseSave(Document document);
     // Saves the document under its file name, asking for one when there is none.
     SaveOutcome saveCurrent(Document document);
     // Asks for a file name and form (ascii or binary) and saves the document.
@@ -166,10 +166,6 @@ public:
     // The project's file and form.
     QString fileName;
     jnxComposerWriter::Type writeType = jnxComposerWriter::Ascii;
-    // The file the "Composer" page's composition was opened from or saved
-    // to, and its form; none once the page holds another composition.
-    QString compositionFileName;
-    jnxComposerWriter::Type compositionWriteType = jnxComposerWriter::Ascii;
     velorinComposerTab *composerTab = nullptr;
     QPoint dragPosition;
     velorinMainWindowChangeWatcher *changes = nullptr;
@@ -186,8 +182,14 @@ bool velorinMainWindowPrivate::isChanged(Document document)
 
 QString velorinMainWindowPrivate::documentName(Document document) const
 {
-    const QString &name = document == Document::Composition ? compositionFileName : fileName;
-    return name.isEmpty() ? QStringLiteral("untitled") : QFileInfo(name).fileName();
+    if (document == Document::Composition)
+        return composerTab->documentName();
+    return fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(fileName).fileName();
+}
+
+QString velorinMainWindowPrivate::documentFile(Document document) const
+{
+    return document == Document::Composition ? composerTab->fileName() : fileName;
 }
 
 bool velorinMainWindowPrivate::mayDrop(Document document)
@@ -333,14 +335,14 @@ void velorinMainWindowPrivate::open(const QString &name)
     const Document document = pageDocument();
     // Graphs data of the project are looked up beside it.
     QDir::setSearchPaths("graphs", QStringList(QFileInfo(name).absolutePath()));
-    bool opened = false;
+    velorinComposerTab::FileResult opened;
     QString reason;
     {
         const jnxFirstError listener;
         opened = document == Document::Project ? tab->projectOpen(name) : composerTab->open(name);
         reason = listener.message();
     }
-    const velorinComposerTab::FileOutcome outcome = composerTab->lastFileOutcome();
+    const velorinComposerTab::FileOutcome outcome = opened.outcome;
     if (document == Document::Project && outcome == velorinComposerTab::FileIncomplete) {
         // The tabs hold part of the file: a save must not write that over
         // it, nor the tabs over the project they held before.
@@ -355,14 +357,12 @@ void velorinMainWindowPrivate::open(const QString &name)
         return;
     }
     if (outcome == velorinComposerTab::FileDone)
-        becomeCurrent(document, name, composerTab->lastFileType());
+        becomeCurrent(document, name, opened.type);
 }
 
 void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type)
 {
-    if (document == Document::Composition) {
-        setCompositionFile(name, type);
-    } else {
+    if (document == Document::Project) {
         changes->reset();
         recentFilesMenu->addRecentFile(name);
         fileName = name;
@@ -373,29 +373,14 @@ void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &n
 
 void velorinMainWindowPrivate::showTitle()
 {
-    if (pageDocument() == Document::Composition)
-        titleBar->setDocumentTitle(compositionFileName, true);
-    else
-        titleBar->setDocumentTitle(fileName, false);
+    const Document document = pageDocument();
+    titleBar->setDocumentTitle(documentFile(document), document == Document::Composition);
 }
 
-bool velorinMainWindowPrivate::refuseEmptyComposition(Document document)
+bool velorinMainWindowPrivate::refuseSave(Document document)
 {
-    if (document != Document::Composition || composerTab->holdsComposition())
-        return false;
-    QMessageBox box(QMessageBox::Information, "Velorin",
-                    velorinMainWindow::tr("The Composer page holds no composition: nothing was saved."),
-                    QMessageBox::Ok, q);
-    box.setInformativeText(velorinMainWindow::tr("The project of the analysis pages is saved from any other page."));
-    box.exec();
-    return true;
-}
-
-void velorinMainWindowPrivate::setCompositionFile(const QString &name, jnxComposerWriter::Type type)
-{
-    compositionFileName = name;
-    compositionWriteType = type;
-    composerTab->setDocumentName(documentName(Document::Composition));
+    return document == Document::Composition ? composerTab->refuseSave()
+                                             : composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was saved"));
 }
 
 void velorinMainWindowPrivate::reportOpenFailure(Document document, const QString &name, const QString &reason)
@@ -412,17 +397,15 @@ void velorinMainWindowPrivate::reportOpenFailure(Document document, const QStrin
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent(Document document)
 {
     // saveAs() and save() refuse an empty composition.
-    const bool composition = document == Document::Composition;
-    const QString &name = composition ? compositionFileName : fileName;
+    const QString name = documentFile(document);
     if (name.isEmpty())
         return saveAs(document);
-    return save(document, name, composition ? compositionWriteType : writeType);
+    return save(document, name, document == Document::Composition ? composerTab->fileType() : writeType);
 }
 
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document document)
 {
-    if (refuseEmptyComposition(document)
-        || composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was saved")))
+    if (refuseSave(document))
         return SaveOutcome::Declined;
     const QString caption = document == Document::Composition
         ? velorinMainWindow::tr("Save the composition %1 as ...").arg(documentName(document))
@@ -444,7 +427,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document 
 
 bool velorinMainWindowPrivate::isOtherDocumentsFile(Document document, const QString &name) const
 {
-    const QString &other = document == Document::Project ? compositionFileName : fileName;
+    const QString other = documentFile(document == Document::Project ? Document::Composition : Document::Project);
     if (other.isEmpty() || name.isEmpty())
         return false;
     const auto path = [](const QString &file) {
@@ -476,18 +459,16 @@ bool velorinMainWindowPrivate::mayWriteOver(Document document, const QString &na
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document document, const QString &name,
                                                                      jnxComposerWriter::Type type)
 {
-    if (refuseEmptyComposition(document)
-        || composerTab->refuseWhileComposing(velorinMainWindow::tr("nothing was saved"))
-        || !mayWriteOver(document, name))
+    if (refuseSave(document) || !mayWriteOver(document, name))
         return SaveOutcome::Declined;
-    bool saved = false;
+    velorinComposerTab::FileResult saved;
     QString reason;
     {
         const jnxFirstError listener;
         saved = document == Document::Composition ? composerTab->save(name, type) : tab->projectSave(name, type);
         reason = listener.message();
     }
-    const velorinComposerTab::FileOutcome outcome = composerTab->lastFileOutcome();
+    const velorinComposerTab::FileOutcome outcome = saved.outcome;
     if (!saved && (outcome == velorinComposerTab::FileCancelled || outcome == velorinComposerTab::FileRefused))
         return SaveOutcome::Declined;
     if (!saved) {
@@ -593,13 +574,9 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
     d->composerTab = d->tab->findChild<velorinComposerTab *>();
     connect(d->composerTab, &velorinComposerTab::runStarted, d->changes,
             &velorinMainWindowChangeWatcher::markChanged);
-    connect(d->composerTab, &velorinComposerTab::compositionReplaced, this, [this] {
-        d->setCompositionFile(QString(), jnxComposerWriter::Ascii);
-        d->showTitle();
-    });
+    connect(d->composerTab, &velorinComposerTab::compositionReplaced, this, [this] { d->showTitle(); });
     d->composerTab->setReplaceQuestion(
         [this] { return d->mayDrop(velorinMainWindowPrivate::Document::Composition); });
-    d->setCompositionFile(QString(), jnxComposerWriter::Ascii);
     connect(d->tab, &velorinTab::currentPageChanged, this, [this] { d->showTitle(); });
 
     readSettings();
@@ -685,7 +662,7 @@ void velorinMainWindow::saveProjectAs(const QString &fileName)
 {
     const velorinMainWindowPrivate::Document document = d->pageDocument();
     d->save(document, fileName,
-            document == velorinMainWindowPrivate::Document::Composition ? d->compositionWriteType : d->writeType);
+            document == velorinMainWindowPrivate::Document::Composition ? d->composerTab->fileType() : d->writeType);
 }
 
 void velorinMainWindow::quit()

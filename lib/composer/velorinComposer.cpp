@@ -283,6 +283,11 @@ jnxComposerWriter::Type velorinComposer::fileType() const
     return d->fileType;
 }
 
+void velorinComposer::setFileName(const QString &file)
+{
+    d->fileName = file;
+}
+
 bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
 {
     d->writeStopped = false;

@@ -116,6 +116,10 @@ public slots:
     bool open(const QString &file);
     // The form of the file the last successful open() read.
     jnxComposerWriter::Type fileType() const;
+    // The composition is the file's (none: an empty name), as open() and
+    // save() make it: a save without a name writes it, and relative names are
+    // taken against its folder (documentFolder()).
+    void setFileName(const QString &file);
     bool save(const QString &file = QString(), jnxComposerWriter::Type type = jnxComposerWriter::Ascii);
     // Writes the composition of the document text to the file as save()
     // does, without loading it: the host's composition and file name stay as

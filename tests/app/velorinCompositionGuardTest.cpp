@@ -7,6 +7,7 @@
 #include "jnxComposerTestDocuments.h"
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
+#include "velorinFileBytes.h"
 #include "velorinHJBView.h"
 #include "velorinMainWindowTitleBar.h"
 #include "velorinPDFView.h"
@@ -23,6 +24,7 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNode.h>
 #include <jnxComposerView.h>
+#include <jnxContainerVector.h>
 #include <jnxRecentFilesMenu.h>
 #include <velorinAbstractSimulateSpot.h>
 #include <velorinPlot3DView.h>
@@ -31,25 +33,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDirIterator>
 #include <QFile>
 #include <QGraphicsItem>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 QString example()
 {
@@ -132,7 +131,7 @@ QByteArray stubborn()
 // The example project with a spot path of three points in place of its week.
 QByteArray projectOfThreeSpotPoints()
 {
-    QByteArray project = contentOf(example());
+    QByteArray project = velorinBytesOf(example());
     const int node = project.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
     const int start = project.indexOf("<content>", node) + int(qstrlen("<content>"));
     const int end = project.indexOf("</content>", start);
@@ -143,7 +142,7 @@ QByteArray projectOfThreeSpotPoints()
 // The example project with plants added up to that count.
 QByteArray projectOfPlants(int count)
 {
-    QByteArray project = contentOf(example());
+    QByteArray project = velorinBytesOf(example());
     QByteArray plants;
     for (int k = project.count("title=\"powerPlantName ") + 1; k <= count; ++k)
         plants += docLeaf(5000 + k, QStringLiteral("powerPlantName %1 - p%1").arg(k), "string", {"p"}).toUtf8();
@@ -157,7 +156,7 @@ QByteArray asWritten(const QByteArray &document)
     velorinComposer host;
     QTemporaryDir folder;
     const QString file = folder.filePath("written.vmq");
-    return host.read(QString::fromUtf8(document)) && host.save(file) ? contentOf(file) : QByteArray("(unread)");
+    return host.read(QString::fromUtf8(document)) && host.save(file) ? velorinBytesOf(file) : QByteArray("(unread)");
 }
 
 // Answers each message box with the button that answer gives for its text,
@@ -378,6 +377,13 @@ protected:
         choosePage(composer);
         pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period));
         ASSERT_TRUE(velorinWaitUntil([&] { return !composer->isCompositionRunning(); }));
+        // The node editor takes edits again once it has seen the run's end.
+        ASSERT_TRUE(velorinWaitUntil([&] {
+            const QList<QLabel *> labels = composer->findChildren<QLabel *>();
+            return std::none_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+                return label->text().startsWith("The composition is running: its nodes can be changed");
+            });
+        }));
     }
 
     // A message box as it showed, and whether the stubborn simulation was
@@ -465,8 +471,8 @@ TEST_F(CompositionGuard, EveryWayThatDropsAChangedCompositionAsksAboutItFirst)
 {
     const QByteArray original = twoNodes();
     const QString other = fileOf("other.vmq", docWrap(docLeaf(0, "another", "string", {"x"})).toUtf8());
-    const QString project = fileOf("january.vmq", contentOf(example()));
-    const QString opened = fileOf("february.vmq", contentOf(example()));
+    const QString project = fileOf("january.vmq", velorinBytesOf(example()));
+    const QString opened = fileOf("february.vmq", velorinBytesOf(example()));
     const QString question = "Save changes to the composition rate.vmq?";
     enum Page { Composer, Analysis };
     const struct
@@ -546,10 +552,10 @@ TEST_F(CompositionGuard, EveryWayThatDropsAChangedCompositionAsksAboutItFirst)
             EXPECT_EQ(answerer->messages().value(0), question);
             EXPECT_EQ(through, a.through);
             if (a.written) {
-                EXPECT_TRUE(contentOf(rate).contains("<value>0.7</value>"));
-                EXPECT_LT(contentOf(rate).size(), 1000) << "the project was written over the composition";
+                EXPECT_TRUE(velorinBytesOf(rate).contains("<value>0.7</value>"));
+                EXPECT_LT(velorinBytesOf(rate).size(), 1000) << "the project was written over the composition";
             } else {
-                EXPECT_TRUE(contentOf(rate) == original) << "the composition's file was written";
+                EXPECT_TRUE(velorinBytesOf(rate) == original) << "the composition's file was written";
             }
             if (!a.through) {
                 EXPECT_EQ(valueOf("rate"), "0.7") << "the change was dropped";
@@ -567,7 +573,7 @@ TEST_F(CompositionGuard, EveryWayThatDropsAChangedCompositionAsksAboutItFirst)
 // leaves the page its changed composition, its name and its file.
 TEST_F(CompositionGuard, AProjectSaveLeavesTheComposerPagesComposition)
 {
-    const QString project = fileOf("january.vmq", contentOf(example()));
+    const QString project = fileOf("january.vmq", velorinBytesOf(example()));
     const QString rate = fileOf("rate.vmq", twoNodes());
     ASSERT_EQ(openOn(pdf, project), QStringList());
     ASSERT_EQ(openOn(composer, rate), QStringList());
@@ -577,8 +583,8 @@ TEST_F(CompositionGuard, AProjectSaveLeavesTheComposerPagesComposition)
     DialogAnswerer *shown = press(QKeySequence::Save);
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_TRUE(shown->fileDialogs.isEmpty());
-    EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
-    EXPECT_TRUE(contentOf(rate) == twoNodes());
+    EXPECT_TRUE(velorinBytesOf(project).contains("<value>37</value>"));
+    EXPECT_TRUE(velorinBytesOf(rate) == twoNodes());
 
     choosePage(composer);
     EXPECT_EQ(title(), "rate (composition)");
@@ -588,7 +594,7 @@ TEST_F(CompositionGuard, AProjectSaveLeavesTheComposerPagesComposition)
     shown = press(QKeySequence::Save);
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_TRUE(shown->fileDialogs.isEmpty());
-    EXPECT_TRUE(contentOf(rate).contains("<value>0.7</value>"));
+    EXPECT_TRUE(velorinBytesOf(rate).contains("<value>0.7</value>"));
     EXPECT_FALSE(composer->isComposerModified());
 }
 
@@ -596,7 +602,7 @@ TEST_F(CompositionGuard, AProjectSaveLeavesTheComposerPagesComposition)
 // document its Save writes, the page's own first; each file gets its own.
 TEST_F(CompositionGuard, WithBothDocumentsChangedEachQuestionNamesTheFileItsSaveWrites)
 {
-    const QString project = fileOf("january.vmq", contentOf(example()));
+    const QString project = fileOf("january.vmq", velorinBytesOf(example()));
     const QString rate = fileOf("rate.vmq", twoNodes());
     ASSERT_EQ(openOn(pdf, project), QStringList());
     ASSERT_EQ(openOn(composer, rate), QStringList());
@@ -612,12 +618,12 @@ TEST_F(CompositionGuard, WithBothDocumentsChangedEachQuestionNamesTheFileItsSave
     EXPECT_EQ(answerer->messages(),
               QStringList({"Save changes to the composition rate.vmq?", "Save changes to january.vmq?"}));
     EXPECT_TRUE(answerer->fileDialogs.isEmpty());
-    const QByteArray composition = contentOf(rate);
+    const QByteArray composition = velorinBytesOf(rate);
     EXPECT_TRUE(composition.contains("<value>0.615</value>"));
     EXPECT_FALSE(composition.contains("<value>37</value>"));
     EXPECT_LT(composition.size(), 1000);
-    EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
-    EXPECT_FALSE(contentOf(project).contains("<value>0.615</value>"));
+    EXPECT_TRUE(velorinBytesOf(project).contains("<value>37</value>"));
+    EXPECT_FALSE(velorinBytesOf(project).contains("<value>0.615</value>"));
 
     // From an analysis page the project is asked about first.
     restart();
@@ -634,7 +640,7 @@ TEST_F(CompositionGuard, WithBothDocumentsChangedEachQuestionNamesTheFileItsSave
 // with its nodes.
 TEST_F(CompositionGuard, ATabsRunWhileTheCompositionRunsIsRefusedAndTheRunGoesOn)
 {
-    ASSERT_EQ(openOn(pdf, fileOf("january.vmq", contentOf(example()))), QStringList());
+    ASSERT_EQ(openOn(pdf, fileOf("january.vmq", velorinBytesOf(example()))), QStringList());
     ASSERT_EQ(openOn(composer, fileOf("count.vmq", countingTo(500000))), QStringList());
 
     startComposition();
@@ -672,7 +678,7 @@ QStringList pointsOf(const velorinTabView *view)
 // every curve keeps its points.
 TEST_F(CompositionGuard, ARefusedOrCancelledTabRunLeavesTheTabsPlots)
 {
-    ASSERT_EQ(openOn(pdf, fileOf("january.vmq", contentOf(example()))), QStringList());
+    ASSERT_EQ(openOn(pdf, fileOf("january.vmq", velorinBytesOf(example()))), QStringList());
     spot->setCalibrationState(0);
     spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv"));
     const struct
@@ -718,14 +724,59 @@ TEST_F(CompositionGuard, ARefusedOrCancelledTabRunLeavesTheTabsPlots)
     }
 }
 
+// The isolines run, refused because the Composer page's composition runs or
+// cancelled at the question about its change, leaves every surface and curve
+// of the HJB page as a small HJB run and an isolines run drew them.
+TEST_F(CompositionGuard, ARefusedOrCancelledIsolinesRunLeavesTheHJBPagesSurfaces)
+{
+    ASSERT_EQ(openOn(pdf, fileOf("january.vmq", velorinBytesOf(example()))), QStringList());
+    choosePage(hjb);
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotNumberOfValues(11);
+    ASSERT_EQ(clickRun(hjb, "Solver", "Simulate", QMessageBox::Ok), QStringList());
+    auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBValueFunctionSurface"));
+    ASSERT_TRUE(surface);
+    ASSERT_EQ(surface->numberOfPointsX(), 11);
+    const jnxContainerVector<double> *values = surface->dataZ();
+    ASSERT_TRUE(values && values->count() == 11 * 11);
+    double low = (*values)[0], high = (*values)[0];
+    for (long long k = 0; k < values->count(); ++k) {
+        low = std::min(low, (*values)[k]);
+        high = std::max(high, (*values)[k]);
+    }
+    ASSERT_LT(low, high);
+    hjb->setIsolinesGraph("Value function");
+    hjb->setIsolinesXaxis(0);
+    hjb->setIsolinesYaxis(1);
+    hjb->setIsolinesZvalues(QString::number(0.5 * (low + high)));
+    ASSERT_EQ(clickRun(hjb, "Isolines", "Simulate", QMessageBox::Ok), QStringList());
+    const QStringList drawn = pointsOf(hjb->hjbView());
+    ASSERT_TRUE(drawn.filter(QRegularExpression("^HJBIsolines .*: [1-9]")).size() > 0) << drawn.join('|').toStdString();
+
+    ASSERT_EQ(openOn(composer, fileOf("count.vmq", countingTo(50000000))), QStringList());
+    startComposition();
+    const QStringList refused = clickRun(hjb, "Isolines", "Simulate", QMessageBox::Ok);
+    EXPECT_EQ(refused, QStringList("The composition count.vmq is running on the Composer page: the HJBIsolines run "
+                                   "was not started."));
+    EXPECT_EQ(pointsOf(hjb->hjbView()), drawn);
+    stopComposition();
+
+    ASSERT_EQ(openOn(composer, fileOf("rate.vmq", twoNodes())), QStringList());
+    typeValue("rate", "0.7");
+    EXPECT_EQ(clickRun(hjb, "Isolines", "Simulate", QMessageBox::Cancel),
+              QStringList("Save changes to the composition rate.vmq?"));
+    EXPECT_EQ(pointsOf(hjb->hjbView()), drawn);
+    EXPECT_EQ(valueOf("rate"), "0.7");
+}
+
 // Saves and opens while the Composer page's composition runs are refused
 // with a message naming it; Quit asks to stop it, Cancel lets it run, Ok
 // stops it and the program ends.
 TEST_F(CompositionGuard, SavesAndOpensWaitForARunningCompositionAndQuitStopsIt)
 {
-    const QString project = fileOf("january.vmq", contentOf(example()));
+    const QString project = fileOf("january.vmq", velorinBytesOf(example()));
     ASSERT_EQ(openOn(pdf, project), QStringList());
-    const QByteArray projectBefore = contentOf(project);
+    const QByteArray projectBefore = velorinBytesOf(project);
     const QString looping = fileOf("forever.vmq", endless());
     ASSERT_EQ(openOn(composer, looping), QStringList());
     startComposition();
@@ -740,8 +791,8 @@ TEST_F(CompositionGuard, SavesAndOpensWaitForARunningCompositionAndQuitStopsIt)
                   QStringList("The composition forever.vmq is running on the Composer page: nothing was opened."));
         EXPECT_TRUE(shown->fileDialogs.isEmpty());
     }
-    EXPECT_TRUE(contentOf(looping) == endless());
-    EXPECT_TRUE(contentOf(project) == projectBefore);
+    EXPECT_TRUE(velorinBytesOf(looping) == endless());
+    EXPECT_TRUE(velorinBytesOf(project) == projectBefore);
     EXPECT_TRUE(composer->isCompositionRunning());
 
     EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel));
@@ -764,7 +815,7 @@ TEST_F(CompositionGuard, QuittingDuringARunUnderItsDialogStopsTheRun)
 {
     const QString condition =
         docLeaf(1008, "always", "integer", {"1"}) + docEdge(1008, 0, 1004, 0, "output", "output");
-    QByteArray endlessProject = contentOf(example());
+    QByteArray endlessProject = velorinBytesOf(example());
     endlessProject.insert(endlessProject.lastIndexOf("</jnx>"),
                           docWhile(1005, "forever", {}, {}, {}, condition, docLeaf(1009, "work", "integer", {"1"}))
                               .toUtf8());
@@ -801,7 +852,7 @@ TEST_F(CompositionGuard, QuittingDuringARunUnderItsDialogStopsTheRun)
 // changes the composition's file. From the Composer page it opens.
 TEST_F(CompositionGuard, ACompositionOpenedFromAnAnalysisPageIsRefusedAsAProject)
 {
-    const QString project = fileOf("report.2025.v2.vmq", contentOf(example()));
+    const QString project = fileOf("report.2025.v2.vmq", velorinBytesOf(example()));
     const QString nodes = fileOf("two.vmq", twoNodes());
     ASSERT_EQ(openOn(pdf, project), QStringList());
     EXPECT_EQ(title(), "report.2025.v2");
@@ -824,8 +875,8 @@ TEST_F(CompositionGuard, ACompositionOpenedFromAnAnalysisPageIsRefusedAsAProject
         choosePage(page);
         press(QKeySequence::Save);
     }
-    EXPECT_TRUE(contentOf(nodes) == twoNodes()) << "a save wrote over the composition";
-    EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
+    EXPECT_TRUE(velorinBytesOf(nodes) == twoNodes()) << "a save wrote over the composition";
+    EXPECT_TRUE(velorinBytesOf(project).contains("<value>37</value>"));
 
     ASSERT_EQ(openOn(composer, nodes), QStringList());
     EXPECT_EQ(title(), "two (composition)");
@@ -853,7 +904,7 @@ TEST_F(CompositionGuard, AFailedOpenOnTheComposerPageKeepsTheCompositionsName)
     shown = press(QKeySequence::Save);
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_TRUE(shown->fileDialogs.isEmpty()) << "Save asked for a name";
-    EXPECT_TRUE(contentOf(rate).contains("<value>0.7</value>"));
+    EXPECT_TRUE(velorinBytesOf(rate).contains("<value>0.7</value>"));
 
     // A failed project open from an analysis page leaves it too.
     choosePage(pdf);
@@ -909,9 +960,20 @@ TEST_F(CompositionGuard, AStopThatDoesNotComeIsToldAndWaitWaitsForIt)
     ASSERT_TRUE(velorinWaitUntil([] { return bool(StubbornSimulation::entered); }));
     editField();
 
+    // The wait for the stop takes no input: it shows the busy cursor, which
+    // each box after it no longer shows.
+    bool busyShown = false;
+    QList<bool> busyAtBox;
+    const auto busy = [] {
+        return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    };
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { busyShown = busyShown || busy(); });
+    sampler.start(10);
     QList<ShownBox> shown;
     const bool quit = quitAnswering(
-        [](QMessageBox *box, int index) {
+        [&busyAtBox, &busy](QMessageBox *box, int index) {
+            busyAtBox << busy();
             if (box->text().endsWith("Stop it and quit?"))
                 box->button(QMessageBox::Ok)->click();
             else if (box->text().startsWith("Save changes"))
@@ -938,6 +1000,9 @@ TEST_F(CompositionGuard, AStopThatDoesNotComeIsToldAndWaitWaitsForIt)
         EXPECT_TRUE(shown.at(k).held);
     }
     EXPECT_EQ(shown.at(3).text, "Save changes to untitled?");
+    EXPECT_TRUE(busyShown);
+    EXPECT_EQ(busyAtBox, QList<bool>({false, false, false, false}));
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 // Quit anyway with a node that does not heed the stop ends the program at
@@ -972,7 +1037,7 @@ TEST_F(CompositionGuard, QuitAnywayEndsTheProgramWhileTheRunHolds)
     QStringList stored;
     for (QDirIterator found(directory.path(), {"Velorin.conf"}, QDir::Files, QDirIterator::Subdirectories);
          found.hasNext();)
-        stored << QString::fromUtf8(contentOf(found.next()));
+        stored << QString::fromUtf8(velorinBytesOf(found.next()));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored.first().contains("[velorinMainWindow]")) << stored.first().toStdString();
 }
@@ -1005,7 +1070,7 @@ TEST_F(CompositionGuard, AValueLeftRefusedInTheNodeEditorIsAskedAboutAtQuit)
         EXPECT_EQ(answerer->messageBoxes.at(0).informativeText, refused);
         EXPECT_EQ(composer->findChild<QLineEdit *>("jnxComposerSceneNodeEditorValue")->text(), "1,5");
     }
-    EXPECT_TRUE(contentOf(rate) == twoNodes());
+    EXPECT_TRUE(velorinBytesOf(rate) == twoNodes());
 }
 
 // Each document opened from an analysis page and on the Composer page, then
@@ -1027,9 +1092,9 @@ TEST_F(CompositionGuard, AnOpenIsRefusedBeforeItChangesAnythingAndASaveWritesWha
         const char *refusedAsProject;
         bool refusedAsComposition;
     } documents[] = {
-        {"written.vmq", asWritten(contentOf(example())), nullptr, false},
+        {"written.vmq", asWritten(velorinBytesOf(example())), nullptr, false},
         {"spot_run_composition.vmq",
-         asWritten(contentOf(QDir(VELORIN_SOURCE_DIR).filePath("tests/app/projects/spot_run_composition.vmq"))),
+         asWritten(velorinBytesOf(QDir(VELORIN_SOURCE_DIR).filePath("tests/app/projects/spot_run_composition.vmq"))),
          "its node \"simulateSpot\" is a process, which no project holds.", false},
         {"two.vmq", asWritten(twoNodes()), "it has no node startDate, startHour, endDate, endHour", false},
         {"damaged.vmq", "<!DOCTYPE jnx><jnx><node type=\"real\"", "", true},
@@ -1042,7 +1107,7 @@ TEST_F(CompositionGuard, AnOpenIsRefusedBeforeItChangesAnythingAndASaveWritesWha
             SCOPED_TRACE(std::string(document.name)
                          + (fromAnalysis ? " from an analysis page" : " on the Composer page"));
             restart();
-            const QString project = fileOf("january.vmq", contentOf(example()));
+            const QString project = fileOf("january.vmq", velorinBytesOf(example()));
             ASSERT_EQ(openOn(pdf, project), QStringList());
             ASSERT_EQ(openOn(composer, fileOf("rate.vmq", rateBytes)), QStringList());
             const QString file = fileOf(document.name, document.bytes);
@@ -1082,9 +1147,9 @@ TEST_F(CompositionGuard, AnOpenIsRefusedBeforeItChangesAnythingAndASaveWritesWha
             EXPECT_EQ(shown->messages(), QStringList());
             EXPECT_TRUE(shown->fileDialogs.isEmpty());
             if (!(fromAnalysis && !refused))
-                EXPECT_TRUE(contentOf(file) == document.bytes) << "the file was written";
+                EXPECT_TRUE(velorinBytesOf(file) == document.bytes) << "the file was written";
             if (refused && !fromAnalysis)
-                EXPECT_TRUE(contentOf(directory.filePath("rate.vmq")) == rateBytes);
+                EXPECT_TRUE(velorinBytesOf(directory.filePath("rate.vmq")) == rateBytes);
             if (HasFailure())
                 return;
         }
@@ -1102,7 +1167,7 @@ TEST_F(CompositionGuard, EveryProjectTheProgramWroteOpensFromAnAnalysisPage)
           source.filePath("tests/damaged/repro/isolines_value_saved.vmq"),
           source.filePath("tests/damaged/repro/plant_never_producing.vmq")}) {
         SCOPED_TRACE(project.toStdString());
-        const QString copy = fileOf(QFileInfo(project).fileName(), contentOf(project));
+        const QString copy = fileOf(QFileInfo(project).fileName(), velorinBytesOf(project));
         EXPECT_EQ(openOn(pdf, copy), QStringList());
         EXPECT_EQ(title(), QFileInfo(project).completeBaseName());
     }
@@ -1114,7 +1179,7 @@ TEST_F(CompositionGuard, EveryProjectTheProgramWroteOpensFromAnAnalysisPage)
 TEST_F(CompositionGuard, ACompositionsSaveWritesItsOwnGraphsDataNotTheAnalysisPages)
 {
     ASSERT_EQ(openOn(pdf, fileOf("three.vmq", projectOfThreeSpotPoints())), QStringList());
-    const QByteArray week = asWritten(contentOf(example()));
+    const QByteArray week = asWritten(velorinBytesOf(example()));
     ASSERT_TRUE(week.contains("title=\"ElectricityMarketSpotPriceGraphsDataFile\""));
     const QString composition = fileOf("week.vmq", week);
     ASSERT_EQ(openOn(composer, composition), QStringList());
@@ -1123,7 +1188,7 @@ TEST_F(CompositionGuard, ACompositionsSaveWritesItsOwnGraphsDataNotTheAnalysisPa
 
     DialogAnswerer *saved = press(QKeySequence::Save);
     EXPECT_EQ(saved->messages(), QStringList());
-    const QByteArray written = contentOf(composition);
+    const QByteArray written = velorinBytesOf(composition);
     EXPECT_TRUE(written == week) << "the composition's file changed";
     const int node = written.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
     EXPECT_EQ(written.mid(written.indexOf("<content>", node), 13), QByteArray("<content>169\n"));
@@ -1148,8 +1213,8 @@ TEST_F(CompositionGuard, TheSaveDialogOfAnUntitledCompositionNamesIt)
 // stops; agreed, each is written in turn, the last save's document stays.
 TEST_F(CompositionGuard, BothDocumentsOfOneFileAskBeforeOneIsSavedOverTheOther)
 {
-    const QString file = fileOf("a.vmq", contentOf(example()));
-    const QByteArray before = contentOf(file);
+    const QString file = fileOf("a.vmq", velorinBytesOf(example()));
+    const QByteArray before = velorinBytesOf(file);
     ASSERT_EQ(openOn(pdf, file), QStringList());
     ASSERT_EQ(openOn(composer, file), QStringList());
     typeValue("numberOfBins", "41");
@@ -1175,14 +1240,14 @@ TEST_F(CompositionGuard, BothDocumentsOfOneFileAskBeforeOneIsSavedOverTheOther)
         });
         EXPECT_FALSE(quits(answers));
         EXPECT_EQ(answers.texts, QStringList({"Save changes to the composition a.vmq?", oneFile}));
-        EXPECT_TRUE(contentOf(file) == before) << "a save wrote over the other document unasked";
+        EXPECT_TRUE(velorinBytesOf(file) == before) << "a save wrote over the other document unasked";
     }
     {
         AnswerByText answers([](const QString &) { return QMessageBox::Save; });
         EXPECT_TRUE(quits(answers));
         EXPECT_EQ(answers.texts,
                   QStringList({"Save changes to the composition a.vmq?", oneFile, "Save changes to a.vmq?", oneFile}));
-        EXPECT_TRUE(contentOf(file).contains("title=\"numberOfBins\" id=\"99\"><value>37</value>"))
+        EXPECT_TRUE(velorinBytesOf(file).contains("title=\"numberOfBins\" id=\"99\"><value>37</value>"))
             << "the project saved last is not the file's";
     }
 }

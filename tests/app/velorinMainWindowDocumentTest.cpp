@@ -4,6 +4,7 @@
 // No save writes an empty composition, nor one document over the other's
 // file, nor a project the tabs hold only in part.
 #include "velorinComposerTab.h"
+#include "velorinFileBytes.h"
 #include "velorinMainWindowTitleBar.h"
 #include "velorinWindowTestSuite.h"
 
@@ -23,18 +24,6 @@
 #include <QScrollArea>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeBytes(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 QString example()
 {
@@ -146,7 +135,7 @@ protected:
     QString copyOfExample(const QString &name)
     {
         const QString file = directory.filePath(name);
-        EXPECT_TRUE(writeBytes(file, contentOf(example())));
+        EXPECT_TRUE(velorinWriteBytes(file, velorinBytesOf(example())));
         return file;
     }
 
@@ -154,11 +143,11 @@ protected:
     // as march.vmq in the test's folder; its bytes in march.
     QString marchProject(QByteArray &march)
     {
-        march = contentOf(example());
+        march = velorinBytesOf(example());
         EXPECT_TRUE(march.contains("<value>Wed Jan 1 2025</value>"));
         march.replace("<value>Wed Jan 1 2025</value>", "<value>Sat Mar 15 2025</value>");
         const QString file = directory.filePath("march.vmq");
-        EXPECT_TRUE(writeBytes(file, march));
+        EXPECT_TRUE(velorinWriteBytes(file, march));
         return file;
     }
 
@@ -172,7 +161,7 @@ protected:
 TEST_F(MainWindowDocument, TheComposerPageNeverSavesAnEmptyCompositionOverTheProject)
 {
     const QString project = copyOfExample("saved.vmq");
-    const QByteArray before = contentOf(project);
+    const QByteArray before = velorinBytesOf(project);
     ASSERT_EQ(openProject(project), QStringList());
     EXPECT_EQ(title(), "saved");
     const unsigned int plants = portfolio->numberOfPowerPlants();
@@ -183,7 +172,7 @@ TEST_F(MainWindowDocument, TheComposerPageNeverSavesAnEmptyCompositionOverThePro
     DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList("The Composer page holds no composition: nothing was saved."));
     EXPECT_TRUE(shown->fileDialogs.isEmpty());
-    EXPECT_TRUE(contentOf(project) == before) << "the project file was written";
+    EXPECT_TRUE(velorinBytesOf(project) == before) << "the project file was written";
 
     editField();
     choosePage(composer);
@@ -198,7 +187,7 @@ TEST_F(MainWindowDocument, TheComposerPageNeverSavesAnEmptyCompositionOverThePro
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->messages(), QStringList("Save changes to saved.vmq?"));
     EXPECT_TRUE(shown->fileDialogs.isEmpty());
-    EXPECT_GT(contentOf(project).size(), before.size() / 2);
+    EXPECT_GT(velorinBytesOf(project).size(), before.size() / 2);
 
     // The file holds the project whole: its plants and the field typed.
     openWindow();
@@ -235,9 +224,9 @@ TEST_F(MainWindowDocument, ACompositionOpenedOnTheComposerPageIsNamedAsSuchAndTa
     DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_TRUE(shown->fileDialogs.isEmpty());
-    EXPECT_TRUE(contentOf(composition) == march) << "the project of the tabs was written over the composition";
-    EXPECT_TRUE(contentOf(project).contains("<value>Wed Jan 1 2025</value>"));
-    EXPECT_TRUE(contentOf(project).contains("<value>37</value>"));
+    EXPECT_TRUE(velorinBytesOf(composition) == march) << "the project of the tabs was written over the composition";
+    EXPECT_TRUE(velorinBytesOf(project).contains("<value>Wed Jan 1 2025</value>"));
+    EXPECT_TRUE(velorinBytesOf(project).contains("<value>37</value>"));
 
     // That save needed nothing of the Composer page: the page still holds
     // the composition of its file, and its Save writes it there.
@@ -246,8 +235,8 @@ TEST_F(MainWindowDocument, ACompositionOpenedOnTheComposerPageIsNamedAsSuchAndTa
     shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_TRUE(shown->fileDialogs.isEmpty());
-    EXPECT_TRUE(contentOf(composition).contains("<value>Sat Mar 15 2025</value>"));
-    EXPECT_FALSE(contentOf(composition).contains("<value>37</value>"));
+    EXPECT_TRUE(velorinBytesOf(composition).contains("<value>Sat Mar 15 2025</value>"));
+    EXPECT_FALSE(velorinBytesOf(composition).contains("<value>37</value>"));
     choosePage(pdf);
     EXPECT_EQ(title(), "january");
 }
@@ -260,8 +249,8 @@ TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
     const QString first = copyOfExample("first.vmq");
     ASSERT_EQ(openProject(first), QStringList());
     const QString cancelled = copyOfExample("cancelled.vmq");
-    const QByteArray cancelledBytes = contentOf(cancelled);
-    const QByteArray firstBefore = contentOf(first);
+    const QByteArray cancelledBytes = velorinBytesOf(cancelled);
+    const QByteArray firstBefore = velorinBytesOf(first);
 
     {
         RunCanceller canceller("Graphs simulation in progress...");
@@ -274,8 +263,8 @@ TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
     DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";
-    EXPECT_TRUE(contentOf(cancelled) == cancelledBytes);
-    EXPECT_TRUE(contentOf(first) == firstBefore);
+    EXPECT_TRUE(velorinBytesOf(cancelled) == cancelledBytes);
+    EXPECT_TRUE(velorinBytesOf(first) == firstBefore);
 
     // The tabs hold what no file holds: leaving them asks first.
     shown = press(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel);
@@ -344,7 +333,7 @@ TEST_F(MainWindowDocument, AnOpenCancelledBeforeItsGraphsRunLeavesTheTabsTheProj
     DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";
-    EXPECT_TRUE(contentOf(marchFile) == march);
+    EXPECT_TRUE(velorinBytesOf(marchFile) == march);
 }
 
 // The composition of an open's Graphs run is freed with the run's dialog
@@ -358,8 +347,8 @@ TEST_F(MainWindowDocument, ACancelAfterTheGraphsRunEndedLeavesTheOpenWhole)
         EXPECT_EQ(openProject(project), QStringList());
         EXPECT_TRUE(canceller.cancelled);
     }
-    EXPECT_EQ(composer->lastFileOutcome(), velorinComposerTab::FileDone);
     EXPECT_EQ(title(), "whole");
+    EXPECT_EQ(window->findChild<jnxRecentFilesMenu *>()->recentFiles().value(0), project);
 }
 
 // A refused calibration marks the earlier fit as a failed one does; opening
@@ -369,11 +358,11 @@ TEST_F(MainWindowDocument, ACancelAfterTheGraphsRunEndedLeavesTheOpenWhole)
 // text, a binary one stays binary.
 TEST_F(MainWindowDocument, SaveKeepsTheFormTheProjectWasOpenedIn)
 {
-    QByteArray edited = contentOf(example());
+    QByteArray edited = velorinBytesOf(example());
     ASSERT_TRUE(edited.startsWith("<!DOCTYPE jnx><jnx>"));
     edited.replace("<jnx>", "<jnx><!-- caf\xc3\xa9 -->");
     const QString text = directory.filePath("edited.vmq");
-    ASSERT_TRUE(writeBytes(text, edited));
+    ASSERT_TRUE(velorinWriteBytes(text, edited));
     const QString binary = directory.filePath("binary.vmq");
     ASSERT_EQ(openProject(copyOfExample("source.vmq")), QStringList());
     ASSERT_TRUE(saveProjectAs(binary, "Binary project (*.vmq)"));
@@ -385,9 +374,9 @@ TEST_F(MainWindowDocument, SaveKeepsTheFormTheProjectWasOpenedIn)
         DialogAnswerer saved;
         ASSERT_TRUE(window->saveProject());
         EXPECT_EQ(saved.messages(), QStringList());
-        EXPECT_EQ(contentOf(file).startsWith(jnxComposerWriter::binaryMagic()), file == binary);
+        EXPECT_EQ(velorinBytesOf(file).startsWith(jnxComposerWriter::binaryMagic()), file == binary);
     }
-    EXPECT_TRUE(contentOf(text).startsWith("<!DOCTYPE jnx>"));
+    EXPECT_TRUE(velorinBytesOf(text).startsWith("<!DOCTYPE jnx>"));
 }
 
 TEST_F(MainWindowDocument, TheEarlierCalibrationMarkGoesOnOpenAndLeavesTheFormItsWidth)

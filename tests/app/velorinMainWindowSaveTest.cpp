@@ -2,6 +2,7 @@
 // project file stays as it was, the message box names the cause, and the
 // Open or Quit that asked for the save asks again.
 #include "jnxBackgroundRun.h"
+#include "velorinFileBytes.h"
 #include "velorinSmallFileSystem.h"
 #include "velorinWaitUntil.h"
 #include "velorinWindowTestSuite.h"
@@ -21,12 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 // The file's inode number, 0 when it cannot be read: a file replaced by
 // another (a save through a file beside it) changes it, one written in place
@@ -183,7 +178,7 @@ TEST_F(MainWindowSave, ASaveThatDoesNotFitLeavesTheEarlierFileAndSaysWhy)
         GTEST_SKIP() << disk.failure().toStdString();
     const QString project = disk.filePath("project.vmq");
     ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), project));
-    const QByteArray before = contentOf(project);
+    const QByteArray before = velorinBytesOf(project);
     ASSERT_EQ(openProject(QDir(VELORIN_SOURCE_DIR).filePath("tests/app/projects/large_70_plants.vmq")),
               QStringList());
     ASSERT_EQ(portfolio->numberOfPowerPlants(), 70u);
@@ -199,7 +194,7 @@ TEST_F(MainWindowSave, ASaveThatDoesNotFitLeavesTheEarlierFileAndSaysWhy)
         EXPECT_EQ(answerer.boxes.last().text, "Unable to save the project to " + project + ".");
         EXPECT_TRUE(answerer.boxes.last().informativeText.contains("No space left on device"))
             << answerer.boxes.last().informativeText.toStdString();
-        EXPECT_TRUE(contentOf(project) == before) << "the earlier file, byte for byte";
+        EXPECT_TRUE(velorinBytesOf(project) == before) << "the earlier file, byte for byte";
         EXPECT_EQ(QDir(disk.filePath(".")).entryList(QDir::Files | QDir::Hidden),
                   QStringList({"filler", "project.vmq"}));
     }
@@ -216,7 +211,7 @@ TEST_F(MainWindowSave, ASaveInAFolderThatTakesNoNewFileIsWrittenInPlace)
     const QString project = folder.filePath("project.vmq");
     window->saveProjectAs(project);
     ASSERT_TRUE(QFile::exists(project));
-    const QByteArray before = contentOf(project);
+    const QByteArray before = velorinBytesOf(project);
     const ino_t inode = inodeOf(project);
     editField();
 
@@ -231,7 +226,7 @@ TEST_F(MainWindowSave, ASaveInAFolderThatTakesNoNewFileIsWrittenInPlace)
     SequenceAnswerer answerer({});
     actionNamed(window.get(), "Save")->trigger();
     EXPECT_EQ(answerer.texts(), QStringList());
-    const QByteArray after = contentOf(project);
+    const QByteArray after = velorinBytesOf(project);
     EXPECT_FALSE(after == before) << "the edit is not saved";
     EXPECT_EQ(inodeOf(project), inode) << "the file was replaced, not written in place";
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList("project.vmq"));
@@ -255,7 +250,7 @@ TEST_F(MainWindowSave, AFailedSaveFromSaveChangesNamesTheCauseAndAsksAgain)
     const QString project = root ? disk.filePath("kept.vmq") : directory.filePath("kept.vmq");
     window->saveProjectAs(project);
     ASSERT_TRUE(QFile::exists(project));
-    const QByteArray before = contentOf(project);
+    const QByteArray before = velorinBytesOf(project);
     if (root)
         ASSERT_TRUE(disk.setReadOnly());
     else
@@ -294,7 +289,7 @@ TEST_F(MainWindowSave, AFailedSaveFromSaveChangesNamesTheCauseAndAsksAgain)
         EXPECT_TRUE(answerer.boxes.value(2).buttons.contains("Save As...")) << answerer.boxes.value(2).buttons.join('|').toStdString();
         EXPECT_EQ(answerer.fileDialogs, c.fileDialogs);
         EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(contentOf(project) == before);
+        EXPECT_TRUE(velorinBytesOf(project) == before);
         auto *bins = qobject_cast<QLineEdit *>(formField(pdf, "Parameters", "Number of bins"));
         EXPECT_EQ(bins->text(), "37") << "the work stays on screen";
     }

@@ -3,7 +3,9 @@
 // or written, wherever the name points. Run from the Composer page, the same
 // composition first asks, naming each file by its absolute path, and writes
 // only when the user agrees.
+#include "velorinComposer.h"
 #include "velorinComposerTab.h"
+#include "velorinMainWindowTitleBar.h"
 #include "velorinValueFunctionFile.h"
 #include "velorinWindowTestSuite.h"
 
@@ -254,6 +256,46 @@ TEST_F(OpenWritesNoFile, ComposerRunAsksNamingEachFileByItsAbsolutePath)
     ASSERT_TRUE(after.contains("asked.vf"));
     after.remove("asked.vf");
     EXPECT_EQ(after, before);
+}
+
+// The Composer page's relative writer names go by the file the page holds:
+// the composition opened there, none once a project's open replaced it (the
+// working folder's then, for nodes put on the page since), the next file
+// opened there. The title and the questions name the same file.
+TEST_F(OpenWritesNoFile, ARelativeWriterNameGoesByTheFileThePageHolds)
+{
+    auto *composer = window->findChild<velorinComposerTab *>();
+    ASSERT_TRUE(composer);
+    const auto *titleBar = window->findChild<velorinMainWindowTitleBar *>();
+    const QString sent = document("asked.vf");
+    ASSERT_TRUE(QDir(directory.path()).mkpath("other"));
+    ASSERT_TRUE(QDir(directory.path()).mkpath("project"));
+    const QString other = directory.filePath("other/kept.vmq");
+    ASSERT_TRUE(QFile::copy(sent, other));
+    const QString project = directory.filePath("project/example.vmq");
+    ASSERT_TRUE(QFile::copy(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq"), project));
+    const auto asksFor = [this](const QString &folder) {
+        const QStringList asked = runComposition(QMessageBox::No);
+        const QString file = QDir::toNativeSeparators(QDir(canonical()).filePath(folder + "/asked.vf"));
+        return asked.size() == 1 && asked.first().contains("\n\"" + file + "\"\n");
+    };
+
+    choosePage(composer);
+    ASSERT_EQ(openProject(sent), QStringList());
+    EXPECT_EQ(titleBar->title(), "sent (composition)");
+    EXPECT_TRUE(asksFor("docs"));
+
+    // The project's Graphs run replaces the page's composition.
+    choosePage(spot);
+    ASSERT_EQ(openProject(project), QStringList());
+    choosePage(composer);
+    EXPECT_EQ(titleBar->title(), "untitled (composition)");
+    ASSERT_TRUE(window->findChild<velorinComposer *>()->insert(sent));
+    EXPECT_TRUE(asksFor("work")) << "a name was taken against a file the page no longer holds";
+
+    ASSERT_EQ(openProject(other), QStringList());
+    EXPECT_EQ(titleBar->title(), "kept (composition)");
+    EXPECT_TRUE(asksFor("other"));
 }
 
 TEST_F(OpenWritesNoFile, ComposerRunNamesAnotherFileItWouldReplace)

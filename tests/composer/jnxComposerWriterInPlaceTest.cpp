@@ -23,6 +23,7 @@
 #include <atomic>
 
 #include <cerrno>
+#include <csignal>
 
 #include <ostream>
 
@@ -55,6 +56,15 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 const char *const untouched = "; the file was left as it was";
+
+// Set as a write passes the limit on the size of files: a Cancel that comes
+// just as the commit fails, past every look of the writer at its flag.
+std::atomic<bool> stopAtLimit{false};
+
+extern "C" void stopOnLimit(int)
+{
+    stopAtLimit.store(true);
+}
 
 class WriterInPlace : public ::testing::Test
 {
@@ -153,6 +163,8 @@ TEST_F(WriterInPlace, AFailedSaveLeavesTheFileByteForByteAndSaysSo)
         bool stopped;
         bool pastBounds;
         QString reason;
+        // The stop flag is set by the first write past the limit.
+        bool stopAtCommit = false;
     } cases[] = {
         {"cancelled", small, -1, true, false, "the save was cancelled"},
         // The new document does not fit: its copy fails as it is made.
@@ -161,6 +173,10 @@ TEST_F(WriterInPlace, AFailedSaveLeavesTheFileByteForByteAndSaysSo)
         // the file is still untouched when that is found.
         {"a full disk for the earlier content", large, 16 << 10, false, false,
          "no copy of its earlier content could be kept: " + tooLarge},
+        // Cancelled as the commit fails: a failure, told with what became of
+        // the file, not a cancel.
+        {"a cancel as the commit fails", large, 16 << 10, false, false,
+         "no copy of its earlier content could be kept: " + tooLarge, true},
         {"past the bounds", small, -1, false, true,
          "the composition would not read back: it holds more than 1048576 elements, more than a composition "
          "document may hold"},
@@ -174,14 +190,17 @@ TEST_F(WriterInPlace, AFailedSaveLeavesTheFileByteForByteAndSaysSo)
                 values << QStringLiteral("a");
             scene.root()->nodes().first()->wrapee()->setValues(values);
         }
-        writer.setStopFlag(c.stopped ? &stop : nullptr);
+        writer.setStopFlag(c.stopped ? &stop : c.stopAtCommit ? &stopAtLimit : nullptr);
         const QString failures = user.run([&] {
                 velorinFindings found;
                 found.expect(closedFolderHolding(c.earlier), "set-up of the closed folder");
                 found.expect(c.limit < 0 || velorinAsUser::limitFileSize(c.limit), "no limit on the size of files");
+                found.expect(!c.stopAtCommit || ::signal(SIGXFSZ, stopOnLimit) != SIG_ERR, "no handler of the limit");
                 found.expect(!writer.write(project()), "written");
                 found.expect(writer.errorString() == c.reason + untouched,
                              "told: " + writer.errorString());
+                found.expect(writer.stopped() == c.stopped, "stopped: " + QString::number(writer.stopped()));
+                found.expect(!c.stopAtCommit || stopAtLimit.load(), "the commit passed no limit");
                 found.expect(contents(project()) == c.earlier, "the file changed");
                 found.expect(QDir(user.filePath("closed")).entryList(QDir::Files | QDir::Hidden)
                                  == QStringList("project.vmq"),

@@ -12,6 +12,7 @@
 
 #include "jnxComposerTestDocuments.h"
 #include "velorinAsUser.h"
+#include "velorinFileBytes.h"
 
 #include <jnxFirstError.h>
 #include <jnxWriteTarget.h>
@@ -38,18 +39,6 @@ static void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 QString composition()
 {
@@ -159,7 +148,7 @@ protected:
     // A file of the user's.
     bool usersFile(const QString &path, const QByteArray &bytes) const
     {
-        return writeBytes(path, bytes)
+        return velorinWriteBytes(path, bytes)
                && ::chown(QFile::encodeName(path).constData(), user.userId(), user.groupId()) == 0;
     }
 
@@ -241,7 +230,7 @@ TEST_F(SecondUser, NothingIsWrittenThroughAnotherUsersLink)
             if (way.plant == Dangling)
                 EXPECT_FALSE(QFileInfo::exists(victim));
             else
-                EXPECT_EQ(contents(victim), precious);
+                EXPECT_EQ(velorinBytesOf(victim), precious);
             EXPECT_EQ(QFileInfo(path).symLinkTarget(), victim);
             EXPECT_EQ(QDir(user.filePath(way.folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                                   | QDir::NoDotAndDotDot)

@@ -117,7 +117,7 @@ protected:
     bool open(const QString &content, const QString &name = "project.vmq")
     {
         EXPECT_TRUE(writeDocument(path(name), content));
-        return composer->compositionOpen(path(name));
+        return bool(composer->compositionOpen(path(name)));
     }
 
     // Opens the rows as a project and checks every getter.

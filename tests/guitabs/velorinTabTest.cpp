@@ -300,6 +300,16 @@ protected:
 
     QString path(const QString &name) const { return directory.filePath(name); }
 
+    // Types text over what the field holds, as a user does.
+    static void typeOver(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+        ASSERT_EQ(field->text(), text);
+    }
+
     const QString probeTitle = QStringLiteral("containerProbe");
     QTemporaryDir directory;
     QString probe;
@@ -344,15 +354,24 @@ TEST_F(ProjectFiles, TabPagesSaveTheProjectOfTheTabs)
     EXPECT_TRUE(jnxIsBinary(path("binary.vmq")));
 }
 
+// The Composer page refuses the save of no composition itself, saying why,
+// whoever asks: the container as the page's own save.
 TEST_F(ProjectFiles, AnEmptyComposerPageWritesNothingOverAFile)
 {
     choosePage(4);
     ASSERT_FALSE(tab<velorinComposerTab>()->holdsComposition());
     const QByteArray before = readAll(probe).toUtf8();
-    EXPECT_FALSE(container.compositionSave(probe, jnxComposerWriter::Ascii));
-    EXPECT_EQ(readAll(probe).toUtf8(), before);
     const QString absent = path("absent.vmq");
-    EXPECT_FALSE(container.compositionSave(absent, jnxComposerWriter::Binary));
+    {
+        DialogAnswerer answerer;
+        EXPECT_FALSE(container.compositionSave(probe, jnxComposerWriter::Ascii));
+        EXPECT_FALSE(container.compositionSave(absent, jnxComposerWriter::Binary));
+        const velorinComposerTab::FileResult saved = tab<velorinComposerTab>()->save(absent, jnxComposerWriter::Ascii);
+        EXPECT_EQ(saved.outcome, velorinComposerTab::FileRefused);
+        const QString told = QStringLiteral("The Composer page holds no composition: nothing was saved.");
+        EXPECT_EQ(answerer.messages(), QStringList({told, told, told}));
+    }
+    EXPECT_EQ(readAll(probe).toUtf8(), before);
     EXPECT_FALSE(QFile::exists(absent));
 }
 
@@ -382,20 +401,18 @@ TEST_F(ProjectFiles, AFieldHoldingNoNumberRefusesTheSave)
         choosePage(c.page);
         auto *field = qobject_cast<QLineEdit *>(formField(pages()->currentWidget(), c.box, c.label));
         ASSERT_TRUE(field);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, c.text);
-        ASSERT_EQ(field->text(), c.text);
+        ASSERT_NO_FATAL_FAILURE(typeOver(field, c.text));
         const QByteArray before = readAll(probe).toUtf8();
         DialogAnswerer answerer;
-        EXPECT_FALSE(container.compositionSave(probe, jnxComposerWriter::Ascii));
+        const velorinComposerTab::FileResult saved = container.projectSave(probe, jnxComposerWriter::Ascii);
+        EXPECT_FALSE(saved);
         EXPECT_EQ(readAll(probe).toUtf8(), before);
         ASSERT_EQ(answerer.messages().size(), 1);
         const QString told = answerer.messages().first();
         EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" in \"%2\"").arg(c.label, c.box))) << told.toStdString();
         EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
         EXPECT_TRUE(told.contains("Nothing was written to")) << told.toStdString();
-        EXPECT_EQ(tab<velorinComposerTab>()->lastFileOutcome(), velorinComposerTab::FileRefused);
+        EXPECT_EQ(saved.outcome, velorinComposerTab::FileRefused);
         field->clear();
     }
 
@@ -489,11 +506,7 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
             choosePage(f.page);
             field = fieldOf();
             ASSERT_TRUE(field);
-            field->setFocus();
-            field->selectAll();
-            QTest::keyClick(field, Qt::Key_Delete);
-            QTest::keyClicks(field, text);
-            ASSERT_EQ(field->text(), text);
+            ASSERT_NO_FATAL_FAILURE(typeOver(field, text));
             QFile::remove(saved);
             QStringList saving;
             bool written = false;
@@ -562,9 +575,9 @@ TEST_F(ProjectFiles, UnreadableFileIsReportedAndChangesNoTab)
 
 // A project whose isolines values are stored without the edges that feed
 // them, its elements at the bound of a composition: with the edges added it
-// no longer reads. The open fails, saying why, and the composer holds the
-// composition as it was read.
-TEST_F(ProjectFiles, IsolinesValuesThatCannotBeFedLeaveTheCompositionAsItWasRead)
+// no longer reads. The open fails, saying why, decided before anything
+// changed: the tabs and the Composer page keep what they held.
+TEST_F(ProjectFiles, IsolinesValuesThatCannotBeFedRefuseTheOpenBeforeAnythingChanges)
 {
     const QString nodes = "<node type=\"integer\" title=\"hjbIsoValuesSize\" id=\"1\"><value>1</value></node>"
                           "<node type=\"array_scalar\" title=\"hjbIsoValues\" id=\"2\"/>"
@@ -582,16 +595,19 @@ TEST_F(ProjectFiles, IsolinesValuesThatCannotBeFedLeaveTheCompositionAsItWasRead
         if (level >= 256)
             logged << message;
     });
+    choosePage(4);
+    ASSERT_TRUE(container.compositionOpen(probe));
     choosePage(2);
     const bool opened = container.compositionOpen(project);
     jnxLogger::instance()->unsubscribe(key);
     EXPECT_FALSE(opened);
     EXPECT_EQ(logged.filter("more than 1048576 elements").size(), 1) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged.filter("The isolines values of the project cannot be fed").size(), 1)
+        << logged.join('\n').toStdString();
+    EXPECT_EQ(portfolio->numberOfPowerPlants(), plants) << "the tabs were cleaned";
     auto *composer = tab<velorinComposerTab>();
-    EXPECT_TRUE(composer->getSceneNode("hjbIsoValuesSet0"));
-    const jnxComposerSceneNode *list = composer->getSceneNode("long list");
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->wrapee()->values().size(), values);
+    EXPECT_FALSE(composer->getSceneNode("hjbIsoValuesSet0"));
+    EXPECT_TRUE(composer->getSceneNode(probeTitle)) << "the Composer page lost its composition";
 }
 
 // Records every mouse press, release and move that reaches it.

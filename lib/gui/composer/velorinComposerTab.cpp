@@ -20,6 +20,7 @@
 #include <jnxAbstractViewFactory.h>
 #include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
+#include <jnxComposerReader.h>
 #include <jnxComposerFactoryView.h>
 #include <jnxComposerNodeLeafView.h>
 #include <jnxComposerScene.h>
@@ -462,39 +463,120 @@ bool acceptSaveLinks(const QString &what, const QString &path)
 
 // Projects written by earlier versions hold the set nodes of the HJB
 // isolines values without the edges that feed them, and those nodes fail
-// the run. The composition is read again with the edges the builder writes
-// now, each added only where its input port has none.
-bool feedIsolinesValues(velorinComposer *composer)
+// the run. The edges the builder writes now that the composition under root
+// lacks, each where its input port has none, as edge elements of its text.
+QList<velorinCompositionEdge> isolinesEdgesLacking(const jnxComposerSceneNodeComposite *root,
+                                                   QHash<QString, jnxComposerSceneNode *> *nodes)
 {
-    const jnxComposerSceneNodeComposite *root = composer->scene()->root();
     const QRegularExpression setTitle(QStringLiteral("^hjbIsoValuesSet\\d+$"));
-    QHash<QString, unsigned int> ids;
     int sets = 0;
-    for (const jnxComposerSceneNode *node : root->nodes()) {
-        if (!ids.contains(node->title()))
-            ids.insert(node->title(), node->id());
+    for (jnxComposerSceneNode *node : root->nodes()) {
+        if (!nodes->contains(node->title()))
+            nodes->insert(node->title(), node);
         if (setTitle.match(node->title()).hasMatch() && node->wrapee()->type() == QLatin1String("array_scalar_set"))
             ++sets;
     }
     if (sets == 0)
-        return true;
+        return {};
     QSet<QPair<unsigned int, int>> fed;
     for (const jnxComposerSceneEdge *edge : root->edges())
         fed.insert({edge->destination().node->id(), edge->destination().port});
+    QList<velorinCompositionEdge> lacking;
+    for (const velorinCompositionEdge &edge : hjbIsoValuesEdges(sets))
+        if (nodes->contains(edge.source) && nodes->contains(edge.destination)
+            && !fed.contains({nodes->value(edge.destination)->id(), edge.destinationPort}))
+            lacking << edge;
+    return lacking;
+}
 
-    QString added;
-    for (const velorinCompositionEdge &edge : hjbIsoValuesEdges(sets)) {
-        if (!ids.contains(edge.source) || !ids.contains(edge.destination) ||
-            fed.contains({ids.value(edge.destination), edge.destinationPort}))
-            continue;
-        added += QStringLiteral("<edge> <source node=\"%1\" type=\"output\" id=\"%2\"/> "
-                                "<destination node=\"%3\" type=\"input\" id=\"%4\"/> </edge>")
-                     .arg(ids.value(edge.source))
-                     .arg(edge.sourcePort)
-                     .arg(ids.value(edge.destination))
-                     .arg(edge.destinationPort);
+QString edgesText(const QList<velorinCompositionEdge> &edges, const QHash<QString, jnxComposerSceneNode *> &nodes)
+{
+    QString text;
+    for (const velorinCompositionEdge &edge : edges)
+        text += QStringLiteral("<edge> <source node=\"%1\" type=\"output\" id=\"%2\"/> "
+                               "<destination node=\"%3\" type=\"input\" id=\"%4\"/> </edge>")
+                    .arg(nodes.value(edge.source)->id())
+                    .arg(edge.sourcePort)
+                    .arg(nodes.value(edge.destination)->id())
+                    .arg(edge.destinationPort);
+    return text;
+}
+
+// Counts what the ascii text of a document written to it holds, as the
+// reader bounds it: its bytes and its elements (each "<" of that form opens
+// a tag), keeping none of it.
+class TextCounter : public QIODevice
+{
+public:
+    TextCounter() { open(QIODevice::WriteOnly); }
+
+    qint64 bytes = 0;
+    qint64 elements = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 i = 0; i < size; ++i) {
+            if (tagOpen && data[i] != '/' && data[i] != '!' && data[i] != '?')
+                ++elements;
+            tagOpen = data[i] == '<';
+        }
+        bytes += size;
+        return size;
     }
-    if (added.isEmpty())
+
+private:
+    bool tagOpen = false;
+};
+
+// Why the tabs may not take the composition under root, read aside: its
+// isolines values cannot be fed, the edges of
+// isolinesEdgesLacking() added, as the text of the loaded composition read
+// again with them would not read. Empty when they may.
+QString isolinesRefusal(const jnxComposerSceneNodeComposite *root)
+{
+    QHash<QString, jnxComposerSceneNode *> nodes;
+    const QList<velorinCompositionEdge> edges = isolinesEdgesLacking(root, &nodes);
+    if (edges.isEmpty())
+        return QString();
+    const auto refusal = [](const QString &reason) {
+        return QStringLiteral("The isolines values of the project cannot be fed: %1.").arg(reason);
+    };
+    for (const velorinCompositionEdge &edge : edges) {
+        jnxComposerTransmitter *source = nodes.value(edge.source)->wrapee()->emitters().value(edge.sourcePort);
+        jnxComposerTransmitter *destination =
+            nodes.value(edge.destination)->wrapee()->receivers().value(edge.destinationPort);
+        if (!source || !destination || !destination->connect(source))
+            return refusal(QStringLiteral("the node %1 cannot feed the node %2")
+                               .arg(jnxQuoted(edge.source), jnxQuoted(edge.destination)));
+        // The reading checked becomes the page's: it keeps only its own links.
+        destination->disconnect(source);
+    }
+    TextCounter counter;
+    QString reason;
+    if (!jnxComposerWriter::toText(root, &counter, reason))
+        return refusal(reason);
+    // Each edge is three elements.
+    if (counter.elements + 3 * edges.size() > jnxComposerReader::maximumElements)
+        return refusal(QStringLiteral("with the edges that feed them it would hold more than %1 elements, more than "
+                                      "a composition document may hold")
+                           .arg(jnxComposerReader::maximumElements));
+    if (counter.bytes + edgesText(edges, nodes).size() > jnxComposerReader::maximumDocumentSize)
+        return refusal(QStringLiteral("with the edges that feed them its text would be more than the %1 bytes a "
+                                      "composition document may hold")
+                           .arg(jnxComposerReader::maximumDocumentSize));
+    return QString();
+}
+
+// Feeds the isolines values of the loaded composition: it is read again
+// from its text with the edges of isolinesEdgesLacking(). Its reading aside
+// was checked with isolinesRefusal().
+bool feedIsolinesValues(velorinComposer *composer)
+{
+    QHash<QString, jnxComposerSceneNode *> nodes;
+    const QList<velorinCompositionEdge> edges = isolinesEdgesLacking(composer->scene()->root(), &nodes);
+    if (edges.isEmpty())
         return true;
     jnxComposerWriter writer;
     writer.setScene(composer->scene());
@@ -504,19 +586,11 @@ bool feedIsolinesValues(velorinComposer *composer)
         jnxLog(256, QStringLiteral("Unable to feed the isolines values: %1").arg(reason));
         return false;
     }
-    const int end = text.lastIndexOf(QLatin1String("</jnx>"));
-    text.insert(end, added);
+    text.insert(text.lastIndexOf(QLatin1String("</jnx>")), edgesText(edges, nodes));
     // The text holds all the composition keeps: the composition goes before
-    // it is read again, not after, and comes back from it when the edges
-    // make it unreadable.
+    // it is read again, not after.
     composer->clear();
-    if (composer->read(text))
-        return true;
-    text.remove(end, added.size());
-    composer->clear();
-    if (!composer->read(text))
-        jnxLog(256, QStringLiteral("The composition could not be read again as it was"));
-    return false;
+    return composer->read(text);
 }
 
 // The name of a run of the tabs in its messages.
@@ -812,7 +886,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     const QString keptFile = kept.isEmpty() ? QString() : QLatin1Char('\n') + kept;
     const auto endComposition = [this] {
         d->composer->clear();
-        emit compositionReplaced();
+        replaced();
     };
     const auto endViews = [&] {
         if (showAgain)
@@ -841,7 +915,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     onNextTurn(&turn, [&turn] { turn.quit(); });
     turn.exec();
     dialog.end();
-    emit compositionReplaced();
+    replaced();
     endViews();
     const QString failedViews = showAgain ? QLatin1Char('\n') + views : QString();
     if (!lost.isEmpty())
@@ -942,49 +1016,61 @@ void velorinComposerTab::runComposition()
                                                             kept));
 }
 
-bool velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind)
+velorinComposerTab::FileResult velorinComposerTab::compositionSave(const QString &path, jnxComposerWriter::Type type,
+                                                                   CompositionType kind)
 {
     {
         // A field whose text is no number would be written as 0.
         velorinFieldAudit audit;
         buildRecord(kind);
-        if (!audit.accept(QStringLiteral("Nothing was written to %1.").arg(QDir::toNativeSeparators(path)))) {
-            d->fileOutcome = FileRefused;
-            return false;
-        }
+        if (!audit.accept(QStringLiteral("Nothing was written to %1.").arg(QDir::toNativeSeparators(path))))
+            return {FileRefused, type};
     }
     if (!acceptSaveLinks(kind == DataOnlyComposition ? QStringLiteral("project") : QStringLiteral("graphs data file"),
-                         path)) {
-        d->fileOutcome = FileCancelled;
-        return false;
-    }
+                         path))
+        return {FileCancelled, type};
     // A failure past the point where Cancel was heeded is a failure.
-    const bool saved = d->composer->saveDocument(d->record.document(), path, type);
-    d->fileOutcome = saved ? FileDone : d->composer->saveCancelled() ? FileCancelled : FileFailed;
-    return saved;
+    if (d->composer->saveDocument(d->record.document(), path, type))
+        return {FileDone, type};
+    return {d->composer->saveCancelled() ? FileCancelled : FileFailed, type};
 }
 
-bool velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
+bool velorinComposerTab::refuseSave()
 {
-    if (!acceptSaveLinks(QStringLiteral("composition"), path)) {
-        d->fileOutcome = FileCancelled;
-        return false;
-    }
+    if (holdsComposition())
+        return refuseWhileComposing(QStringLiteral("nothing was saved"));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"),
+                    QStringLiteral("The Composer page holds no composition: nothing was saved."), QMessageBox::Ok,
+                    window());
+    box.setInformativeText(QStringLiteral("The project of the analysis pages is saved from any other page."));
+    box.exec();
+    return true;
+}
+
+velorinComposerTab::FileResult velorinComposerTab::save(const QString &path, jnxComposerWriter::Type type)
+{
+    if (refuseSave())
+        return {FileRefused, type};
+    if (!acceptSaveLinks(QStringLiteral("composition"), path))
+        return {FileCancelled, type};
     // A failure past the point where Cancel was heeded is a failure.
-    const bool saved = d->composer->save(path, type);
-    d->fileOutcome = saved ? FileDone : d->composer->saveCancelled() ? FileCancelled : FileFailed;
-    if (saved)
-        d->composer->scene()->setModified(false);
-    return saved;
+    if (!d->composer->save(path, type))
+        return {d->composer->saveCancelled() ? FileCancelled : FileFailed, type};
+    d->composer->scene()->setModified(false);
+    setFile(path, type);
+    return {FileDone, type};
 }
 
-bool velorinComposerTab::open(const QString &path)
+velorinComposerTab::FileResult velorinComposerTab::open(const QString &path)
 {
-    return openChecked(path, nullptr);
+    const FileResult result = openChecked(path, nullptr);
+    if (result.outcome == FileDone)
+        setFile(path, result.type);
+    return result;
 }
 
-bool velorinComposerTab::openChecked(const QString &path,
-                                     const std::function<QString(const jnxComposerSceneNodeComposite *)> &refusal)
+velorinComposerTab::FileResult velorinComposerTab::openChecked(
+    const QString &path, const std::function<QString(const jnxComposerSceneNodeComposite *)> &refusal)
 {
     d->asideCancelled = false;
     // Read aside first: a file that does not read, or that the check
@@ -997,11 +1083,12 @@ bool velorinComposerTab::openChecked(const QString &path,
         });
     if (!refused.isEmpty())
         jnxLog(256, refused);
-    d->fileOutcome = opened ? FileDone : d->asideCancelled ? FileCancelled : FileFailed;
-    return opened;
+    if (opened)
+        return {FileDone, d->composer->fileType()};
+    return {d->asideCancelled ? FileCancelled : FileFailed, jnxComposerWriter::Ascii};
 }
 
-bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)
+velorinComposerTab::FileResult velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)
 {
     // The tabs lose nothing unless the file reads and the tabs may hold it.
     // A file node stored without content took, when read, the content of the
@@ -1009,9 +1096,15 @@ bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check
     // the views are empty. The tabs are restored once the run's dialog is
     // up, the window blocked: its showing and their restoring are slices of
     // work of their own.
-    if (!openChecked(path, [check](const jnxComposerSceneNodeComposite *root) { return refusalOf(root, check); }))
-        return false;
-    emit compositionReplaced();
+    const FileResult read = openChecked(path, [check](const jnxComposerSceneNodeComposite *root) {
+        const QString refused = refusalOf(root, check);
+        return refused.isEmpty() ? isolinesRefusal(root) : refused;
+    });
+    if (!read)
+        return read;
+    // Until its run has ended, the page holds the file's composition: its
+    // relative names (the value-function file's) go by the file's folder.
+    setFile(path, read.type);
     bool restored = false;
     const QList<std::function<bool()>> restoring{
         [this] {
@@ -1040,18 +1133,36 @@ bool velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check
             return true;
         }};
     const bool ran = runProcess(GraphsComposition, QStringLiteral("Graphs"), restoring);
-    d->fileOutcome = ran ? FileDone : FileIncomplete;
-    return restored;
+    replaced();
+    return {ran && restored ? FileDone : FileIncomplete, read.type};
 }
 
-velorinComposerTab::FileOutcome velorinComposerTab::lastFileOutcome() const
+QString velorinComposerTab::fileName() const
 {
-    return d->fileOutcome;
+    return d->fileName;
 }
 
-jnxComposerWriter::Type velorinComposerTab::lastFileType() const
+jnxComposerWriter::Type velorinComposerTab::fileType() const
 {
-    return d->composer->fileType();
+    return d->fileType;
+}
+
+QString velorinComposerTab::documentName() const
+{
+    return d->fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(d->fileName).fileName();
+}
+
+void velorinComposerTab::setFile(const QString &path, jnxComposerWriter::Type type)
+{
+    d->fileName = path;
+    d->fileType = type;
+    d->composer->setFileName(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
+}
+
+void velorinComposerTab::replaced()
+{
+    setFile(QString(), jnxComposerWriter::Ascii);
+    emit compositionReplaced();
 }
 
 bool velorinComposerTab::holdsComposition() const
@@ -1068,7 +1179,7 @@ void velorinComposerTab::compositionAddGraphs(const QString &path, CompositionTy
     d->graphTitles = false;
     if (!open(path))
         return;
-    emit compositionReplaced();
+    replaced();
     d->graphTitles = true;
     runProcess(kind, QString());
 }
@@ -1093,6 +1204,12 @@ bool velorinComposerTab::isCompositionRunning() const
 bool velorinComposerTab::stopComposition(int timeout)
 {
     d->composer->stop();
+    // The wait takes no input: the busy cursor says so until it ends.
+    struct BusyCursor
+    {
+        BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+        ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    } busy;
     // A plot node may wait for this thread until it sees the stop.
     const QDeadlineTimer deadline(timeout);
     QEventLoop ending;
@@ -1121,11 +1238,6 @@ void velorinComposerTab::lockEditorWhileRunning()
     d->runEnd->start(50);
 }
 
-void velorinComposerTab::setDocumentName(const QString &name)
-{
-    d->documentName = name;
-}
-
 void velorinComposerTab::setReplaceQuestion(const std::function<bool()> &mayReplace)
 {
     d->mayReplace = mayReplace;
@@ -1137,7 +1249,7 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
         return false;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"),
                     QStringLiteral("The composition %1 is running on the Composer page: %2.")
-                        .arg(d->documentName.isEmpty() ? QStringLiteral("untitled") : d->documentName, what),
+                        .arg(documentName(), what),
                     QMessageBox::Ok, window());
     box.setInformativeText(QStringLiteral("Stop it there, or wait for its end, and try again."));
     box.exec();
@@ -1170,7 +1282,7 @@ void velorinComposerTab::runFromTabs(CompositionType type)
     }
     // What could be read of it is no composition to run.
     d->composer->clear();
-    emit compositionReplaced();
+    replaced();
     velorinTabForm::critical(QStringLiteral("The %1 composition could not be built; nothing was run:\n%2")
                                  .arg(name, failure));
 }
@@ -1268,7 +1380,7 @@ void velorinComposerTab::mouseMoveEvent(QMouseEvent *) {}
 
 bool velorinComposerTab::updateComposition(CompositionType type)
 {
-    emit compositionReplaced();
+    replaced();
     buildRecord(type);
     return d->composer && d->composer->read(d->record.document());
 }

@@ -53,7 +53,7 @@ public:
     void setPDFTab(velorinPDFTab *tab);
     void setHJBTab(velorinHJBTab *tab);
 
-    // How the last open or save of a file through this page ended.
+    // How an open or save of a file through this page ended.
     enum FileOutcome {
         FileDone = 0,
         // Nothing was read or written: the file could not be.
@@ -66,6 +66,16 @@ public:
         // Nothing was written: a field holds text that is no number, which
         // the user was shown.
         FileRefused = 4
+    };
+    // What an open or save gives: how it ended and, for an open that read
+    // the file, the form it read (ascii or binary).
+    struct FileResult
+    {
+        FileOutcome outcome = FileDone;
+        jnxComposerWriter::Type type = jnxComposerWriter::Ascii;
+        // The file was written, or read into the page or the tabs (in part
+        // for FileIncomplete).
+        explicit operator bool() const { return outcome == FileDone || outcome == FileIncomplete; }
     };
 
     // Runs the loaded composition of that kind; the label names the run.
@@ -85,16 +95,21 @@ public:
     // a progress dialog whose Cancel stops the write while the window keeps
     // answering (see velorinRunProgressDialog::runAside); opening parses the
     // file so too. The page's composition stays as it is: the built one is
-    // written without being loaded. False, writing nothing, when the built
+    // written without being loaded. Nothing is written when the built
     // composition does not read, while the page's composition runs, or when
     // the writer fails or is stopped.
-    bool compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind);
-    // Writes the loaded composition, which is then unchanged; refused while
-    // it runs.
-    bool save(const QString &path, jnxComposerWriter::Type type);
-    // Loads the file as the composition. When the file does not read, the
-    // page keeps its composition: the file is read aside first.
-    bool open(const QString &path);
+    FileResult compositionSave(const QString &path, jnxComposerWriter::Type type, CompositionType kind);
+    // Writes the loaded composition, which is then unchanged and the file's.
+    // Refused, the user told why (FileRefused), when the page holds no
+    // composition (an empty document would be written) or it runs.
+    FileResult save(const QString &path, jnxComposerWriter::Type type);
+    // Loads the file as the composition, then the file's. When the file does
+    // not read, the page keeps its composition: the file is read aside first.
+    FileResult open(const QString &path);
+    // True, after telling the user, when the page's composition may not be
+    // saved: the page holds none, or it runs. save() asks it first; a caller
+    // asks it before asking for a file name.
+    bool refuseSave();
     // What compositionOpen() takes for a project.
     enum ProjectCheck {
         // Any composition of no more plants than the portfolio tab holds.
@@ -107,16 +122,23 @@ public:
         ProjectsOnly = 1
     };
     // Loads a project, restores the tabs from it and redraws their plots.
-    // True once the tabs are restored, even when their graphs are not all.
-    // False when the file does not read, or the check refuses it, which is
-    // logged with the reason: both are decided on a reading of the file
-    // aside, and leave the page, the tabs and their plots as they were.
-    // Once the tabs are cleaned, lastFileOutcome() FileIncomplete tells that
-    // they hold the project in part (its graphs stopped or failed).
-    bool compositionOpen(const QString &path, ProjectCheck check = AnyComposition);
-    FileOutcome lastFileOutcome() const;
-    // The form of the file the last successful open read.
-    jnxComposerWriter::Type lastFileType() const;
+    // FileFailed or FileCancelled when the file does not read, or the check
+    // refuses it (or the isolines values it stores without the edges that
+    // feed them cannot be fed), which is logged with the reason: all are
+    // decided on a reading of the file aside, and leave the page, the tabs
+    // and their plots as they were. Once the tabs are restored,
+    // FileIncomplete tells that they hold the project in part (its graphs
+    // stopped or failed).
+    FileResult compositionOpen(const QString &path, ProjectCheck check = AnyComposition);
+    // The file the page's composition was opened from or last saved to, and
+    // the form a save without a new one writes; none (an empty name, the
+    // composition "untitled") once the page holds another composition. The
+    // composition's relative file names are taken against its folder.
+    QString fileName() const;
+    jnxComposerWriter::Type fileType() const;
+    // The file name without its folder, "untitled" without one: the page's
+    // messages name the composition so.
+    QString documentName() const;
     // The page holds a composition of at least one node.
     bool holdsComposition() const;
     // Loads a graphs-data file and runs it into the views of that kind.
@@ -130,15 +152,12 @@ public:
     // answers meanwhile).
     bool isCompositionRunning() const;
     // Stops the page's composition and waits for its end, at most timeout
-    // milliseconds (the window answers no input meanwhile); true once it has
-    // ended.
+    // milliseconds (the window answers no input meanwhile, under the busy
+    // cursor); true once it has ended.
     bool stopComposition(int timeout);
     // Why the text typed in the node editor, refused (shown red), is not the
     // composition's; empty when there is none.
     QString refusedEdit() const;
-    // The name of the page's composition as the window shows it; the page's
-    // messages name it so.
-    void setDocumentName(const QString &name);
     // True, after telling the user, while the page's composition runs: its
     // run changes the views a save reads, and an open, a run of the tabs or
     // an import would replace what runs. what tells what was not done.
@@ -223,6 +242,7 @@ signals:
     // The host's composition was replaced by one the page did not open or
     // save itself: built from the tabs, a project's or graphs-data file's,
     // part of a file that did not open, or emptied after a run of the tabs.
+    // It has no file name then.
     void compositionReplaced();
 
 public slots:
@@ -260,14 +280,19 @@ private:
     void buildRecord(CompositionType type);
     // Loads the file as the composition once a reading of it aside reads
     // and refusal, when set, gives no reason to refuse it.
-    bool openChecked(const QString &path,
-                     const std::function<QString(const jnxComposerSceneNodeComposite *root)> &refusal);
+    FileResult openChecked(const QString &path,
+                           const std::function<QString(const jnxComposerSceneNodeComposite *root)> &refusal);
     // Why the tabs may not take the composition under root as check says,
     // as a sentence; empty when they may.
     static QString refusalOf(const jnxComposerSceneNodeComposite *root, ProjectCheck check);
     // While the page's composition runs, the node editor is locked, saying
     // why: the run's thread reads the nodes' values.
     void lockEditorWhileRunning();
+    // The composition is the file's (none: an empty name), for the page and
+    // the host alike.
+    void setFile(const QString &path, jnxComposerWriter::Type type);
+    // The page's composition is no file's any more: compositionReplaced().
+    void replaced();
 
     velorinComposerTabPrivate *d;
 };

@@ -40,15 +40,15 @@ public:
     jnxLogView *logView = nullptr;
     QSplitter *splitter = nullptr;
     bool modified = false;
-    velorinComposerTab::FileOutcome fileOutcome = velorinComposerTab::FileDone;
     // The user cancelled the last parse or write done aside.
     bool asideCancelled = false;
     QPushButton *compositionButton = nullptr;
     QPushButton *distributionButton = nullptr;
     // The value-function file an opened project named.
     QString projectValueFunctionFile;
-    // The page's composition as the window names it.
-    QString documentName;
+    // The file of the page's composition and its form (see fileName()).
+    QString fileName;
+    jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;
     std::function<bool()> mayReplace;
 };
 

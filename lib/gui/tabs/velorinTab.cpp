@@ -7,7 +7,6 @@
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
 
-#include <jnxLogger.h>
 #include <jnxViewLayout.h>
 #include <jnxViewList.h>
 
@@ -26,9 +25,9 @@ public:
     QTabWidget *tabWidget = nullptr;
 
     // Reads the file into the four tabs.
-    bool openIntoTabs(const QString &path, velorinComposerTab::ProjectCheck check)
+    velorinComposerTab::FileResult openIntoTabs(const QString &path, velorinComposerTab::ProjectCheck check)
     {
-        const bool opened = composerTab->compositionOpen(path, check);
+        const velorinComposerTab::FileResult opened = composerTab->compositionOpen(path, check);
         // The tabs are set one after the other: the HJB form counts its steps once all are.
         hjbTab->updateRunTimeSteps();
         return opened;
@@ -113,30 +112,24 @@ velorinTab::~velorinTab()
 
 bool velorinTab::compositionSave(const QString &path, jnxComposerWriter::Type type)
 {
-    if (isComposerPageCurrent()) {
-        // An empty page would write a composition of nothing over the file.
-        if (!d->composerTab->holdsComposition()) {
-            jnxLog(256, QStringLiteral("Unable to write file %1: the Composer page holds no composition").arg(path));
-            return false;
-        }
-        return d->composerTab->save(path, type);
-    }
-    return projectSave(path, type);
+    if (isComposerPageCurrent())
+        return bool(d->composerTab->save(path, type));
+    return bool(projectSave(path, type));
 }
 
 bool velorinTab::compositionOpen(const QString &path)
 {
     if (isComposerPageCurrent())
-        return d->composerTab->open(path);
-    return d->openIntoTabs(path, velorinComposerTab::AnyComposition);
+        return bool(d->composerTab->open(path));
+    return bool(d->openIntoTabs(path, velorinComposerTab::AnyComposition));
 }
 
-bool velorinTab::projectOpen(const QString &path)
+velorinComposerTab::FileResult velorinTab::projectOpen(const QString &path)
 {
     return d->openIntoTabs(path, velorinComposerTab::ProjectsOnly);
 }
 
-bool velorinTab::projectSave(const QString &path, jnxComposerWriter::Type type)
+velorinComposerTab::FileResult velorinTab::projectSave(const QString &path, jnxComposerWriter::Type type)
 {
     return d->composerTab->compositionSave(path, type, velorinComposerTab::DataOnlyComposition);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <jnxComposerWriter.h>
+#include "velorinComposerTab.h"
 
 #include <QFrame>
 
@@ -21,16 +21,18 @@ public:
     explicit velorinTab(QWidget *parent = nullptr);
     ~velorinTab() override;
 
-    // Writes the project file in that form; the composer tab's result.
+    // Writes the file in that form: the current page's document (see
+    // velorinComposerTab::save() and projectSave()); true once written.
     bool compositionSave(const QString &path, jnxComposerWriter::Type type);
-    // Reads the project file; the composer tab's result.
+    // Reads the file as the current page's document; true once it holds it,
+    // in part included.
     bool compositionOpen(const QString &path);
     // Reads the project file into the four tabs, whatever page is current;
     // a file that is no project is refused (see
     // velorinComposerTab::ProjectsOnly). The composer tab's result.
-    bool projectOpen(const QString &path);
+    velorinComposerTab::FileResult projectOpen(const QString &path);
     // Writes the project of the four tabs, whatever page is current.
-    bool projectSave(const QString &path, jnxComposerWriter::Type type);
+    velorinComposerTab::FileResult projectSave(const QString &path, jnxComposerWriter::Type type);
     // The "Composer" page is current: files are the composer's own composition.
     bool isComposerPageCurrent() const;
     // Whether the composition in the composer has been changed.

@@ -119,14 +119,14 @@ bool velorinTabGraphsData::save(velorinComposerTab *composer, const QString &pat
         return false;
     }
     QString logged;
-    bool saved = false;
+    velorinComposerTab::FileResult saved;
     {
         const jnxFirstError error;
         saved = composer->compositionSave(path, jnxComposerWriter::Ascii, kind);
         logged = error.message();
     }
-    if (saved || composer->lastFileOutcome() == velorinComposerTab::FileCancelled)
-        return saved;
+    if (saved || saved.outcome == velorinComposerTab::FileCancelled)
+        return bool(saved);
     // The reason without the lead that names the file again.
     const QString lead = QStringLiteral("Unable to write file %1: ").arg(path);
     velorinExporter::showFailure(nullptr, QStringLiteral("Unable to save the graphs data to ") + path,
