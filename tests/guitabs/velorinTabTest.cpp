@@ -94,6 +94,17 @@ protected:
     velorinTab container;
 };
 
+// An HJB grid of 11 emission by 9 spot values.
+void setSmallGrid(velorinHJBTab *hjb)
+{
+    hjb->setEmissionMinValue(0);
+    hjb->setEmissionMaxValue(100);
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotMinValue(10);
+    hjb->setSpotMaxValue(90);
+    hjb->setSpotNumberOfValues(9);
+}
+
 TEST_F(TabContainer, PagesInOrderWithTheMarketTabCurrent)
 {
     QTabWidget *tabs = pages();
@@ -163,12 +174,7 @@ TEST_F(TabContainer, TheHJBRunChecksTheElasticityOfThePortfolio)
     auto *hjb = tab<velorinHJBTab>();
     fillSpotParameters(tab<velorinSpotTab>());
     fillPortfolioNumbers(portfolio);
-    hjb->setEmissionMinValue(0);
-    hjb->setEmissionMaxValue(100);
-    hjb->setEmissionNumberOfValues(11);
-    hjb->setSpotMinValue(10);
-    hjb->setSpotMaxValue(90);
-    hjb->setSpotNumberOfValues(9);
+    setSmallGrid(hjb);
 
     choosePage(1);
     auto *elasticity =
@@ -443,12 +449,7 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
     fillSpotParameters(spot);
     fillPortfolioNumbers(portfolio);
     spot->setCalibrationState(0);
-    hjb->setEmissionMinValue(0);
-    hjb->setEmissionMaxValue(100);
-    hjb->setEmissionNumberOfValues(11);
-    hjb->setSpotMinValue(10);
-    hjb->setSpotMaxValue(90);
-    hjb->setSpotNumberOfValues(9);
+    setSmallGrid(hjb);
     tab<velorinPDFTab>()->setNumberOfMonteCarloSimulations(1000);
     tab<velorinPDFTab>()->setNumberOfMonteCarloSimulationsPreStep(100);
     tab<velorinPDFTab>()->setNumberOfBins(50);
