@@ -47,10 +47,21 @@ public:
 
     // Counts characters about to be kept; false past the bound.
     bool keep(int characters);
+    // The open element, when it holds text and size characters come; null
+    // when they are none or go nowhere.
+    Element *textElement(int size);
     // The text of element, held in texts from now on: its ASCII bytes
     // become characters.
     QString &textOf(Element &element);
 };
+
+jnxComposerDocumentTreePrivate::Element *jnxComposerDocumentTreePrivate::textElement(int size)
+{
+    if (current == jnxComposerDocumentTree::none || size == 0)
+        return nullptr;
+    Element &element = elements[size_t(current)];
+    return jnxComposerDocumentTree::holdsText(element.tag) ? &element : nullptr;
+}
 
 QString &jnxComposerDocumentTreePrivate::textOf(Element &element)
 {
@@ -154,49 +165,46 @@ bool jnxComposerDocumentTree::setAttribute(Attribute attribute, const QStringRef
 
 bool jnxComposerDocumentTree::appendText(const QStringRef &text)
 {
-    if (d->current == none)
-        return true;
-    jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
-    if (!holdsText(element.tag) || text.isEmpty())
+    jnxComposerDocumentTreePrivate::Element *element = d->textElement(text.size());
+    if (!element)
         return true;
     if (!d->keep(text.size()))
         return false;
-    if (element.text == none && element.asciiText == none) {
-        element.text = int(d->texts.size());
+    if (element->text == none && element->asciiText == none) {
+        element->text = int(d->texts.size());
         d->texts.push_back(text.toString());
     } else {
-        d->textOf(element).append(text);
+        d->textOf(*element).append(text);
     }
     return true;
 }
 
 bool jnxComposerDocumentTree::appendText(const QString &text)
 {
-    if (d->current == none || !holdsText(d->elements[size_t(d->current)].tag) || text.isEmpty()
-        || d->elements[size_t(d->current)].text != none || d->elements[size_t(d->current)].asciiText != none)
+    jnxComposerDocumentTreePrivate::Element *element = d->textElement(text.size());
+    if (!element || element->text != none || element->asciiText != none)
         return appendText(QStringRef(&text));
+    // The first text of the element is kept as it is, not copied.
     if (!d->keep(text.size()))
         return false;
-    d->elements[size_t(d->current)].text = int(d->texts.size());
+    element->text = int(d->texts.size());
     d->texts.push_back(text);
     return true;
 }
 
 bool jnxComposerDocumentTree::appendText(const QByteArray &ascii)
 {
-    if (d->current == none)
-        return true;
-    jnxComposerDocumentTreePrivate::Element &element = d->elements[size_t(d->current)];
-    if (!holdsText(element.tag) || ascii.isEmpty())
+    jnxComposerDocumentTreePrivate::Element *element = d->textElement(ascii.size());
+    if (!element)
         return true;
     if (!d->keep(ascii.size()))
         return false;
-    if (element.text != none)
-        d->texts[size_t(element.text)].append(QLatin1String(ascii));
-    else if (element.asciiText != none)
-        d->asciiTexts[size_t(element.asciiText)].append(ascii);
+    if (element->text != none)
+        d->texts[size_t(element->text)].append(QLatin1String(ascii));
+    else if (element->asciiText != none)
+        d->asciiTexts[size_t(element->asciiText)].append(ascii);
     else {
-        element.asciiText = int(d->asciiTexts.size());
+        element->asciiText = int(d->asciiTexts.size());
         d->asciiTexts.push_back(ascii);
     }
     return true;
