@@ -47,9 +47,9 @@ bool velorinRunFiles::grant(const velorinRunTarget &target, QString *error)
     else if (velorinShownPath::hasControlCharacters(target.name())
              || velorinShownPath::hasControlCharacters(target.landing()))
         reason = QStringLiteral("the name holds control characters");
-    else if (!target.refusal(velorinShownPath::quoted).isEmpty())
+    else
         reason = target.refusal(velorinShownPath::quoted);
-    else if (!target.links().isEmpty() && !target.linksAccepted())
+    if (reason.isEmpty() && !target.links().isEmpty() && !target.linksAccepted())
         reason = target.shownLinks() + QStringLiteral(": nothing is written through a link you did not agree to");
     if (!reason.isEmpty()) {
         if (error)
