@@ -55,19 +55,16 @@ QString emittedText(const jnxComposerNode *node)
     return QString();
 }
 
-// Makes the file nodes of a composition read aside those the host's own
-// read makes: each carries the content stored with it, or else its view's,
-// and writes it (see jnxComposerReader::setCapturesFiles()).
+// Makes the file nodes of a composition read aside carry the content stored
+// with them, or none, and write it (see jnxComposerReader::setCapturesFiles()).
+// None takes what its view shows: another document may have drawn it.
 class contentsCarried : public velorinCompositionVisitor
 {
 protected:
     void visitNode(jnxComposerSceneNode *node) override
     {
-        if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee())) {
-            if (!file->hasContent())
-                file->capture();
+        if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee()))
             file->setFollowsView(false);
-        }
     }
 };
 
@@ -344,8 +341,8 @@ bool velorinComposer::openChecked(const QString &file,
         return false;
     // The file as the user opened it: a later save goes by it.
     jnxWriteTarget::remember(jnxWriteTarget::resolve(file));
-    // The composition read moves over as the host's own read would have
-    // left it: the host's cleared first, its file nodes carrying content.
+    // The composition read moves over: the host's cleared first, its file
+    // nodes carrying the content stored with them.
     graph.clear();
     d->scene->clear();
     d->scene->root()->takeChildren(*scene.root());

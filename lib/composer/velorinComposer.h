@@ -93,7 +93,8 @@ public:
     // host's composition, by the one read, the file read once. False, the
     // host's composition, file name and views as they were, when the file
     // does not read (check not asked), when check refuses it and while an
-    // evaluation runs.
+    // evaluation runs. Unlike open(), a file node stored without content
+    // takes none from the view it names.
     bool openChecked(const QString &file,
                      const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
     // Notes what the views that the composition's file nodes name show,

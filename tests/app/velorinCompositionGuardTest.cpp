@@ -20,6 +20,7 @@
 #include <jnxAbstractView.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerNode.h>
+#include <jnxComposerNodeFile.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNode.h>
@@ -1192,6 +1193,58 @@ TEST_F(CompositionGuard, ACompositionsSaveWritesItsOwnGraphsDataNotTheAnalysisPa
     EXPECT_TRUE(written == week) << "the composition's file changed";
     const int node = written.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
     EXPECT_EQ(written.mid(written.indexOf("<content>", node), 13), QByteArray("<content>169\n"));
+}
+
+// A composition whose file node names the spot view but was stored without
+// content, opened, run and saved on the Composer page before and after a
+// project opens on the analysis pages: the node keeps its own empty content
+// and each save writes the composition as it was; the project's spot path
+// stays the project's.
+TEST_F(CompositionGuard, AFileNodeStoredEmptyTakesNothingFromTheAnalysisPages)
+{
+    const QByteArray stored = asWritten(
+        docWrap(docLeaf(0, "spotData", "file", {"ElectricityMarketSpotPrice"}) + docLeaf(1, "label", "string", {"kept"}))
+            .toUtf8());
+    ASSERT_FALSE(stored.contains("<content>")) << stored.toStdString();
+    const QString composition = fileOf("empty.vmq", stored);
+    const QString project = fileOf("three.vmq", projectOfThreeSpotPoints());
+    int runs = 0;
+    QObject::connect(host, &velorinComposer::evaluationStopped, [&runs] { ++runs; });
+    const auto spotShown = [this] {
+        return spot->spotView()->views().value("ElectricityMarketSpotPrice")->content();
+    };
+    const auto spotStored = [](const QString &file) {
+        const QByteArray bytes = velorinBytesOf(file);
+        const int node = bytes.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
+        return node < 0 ? QByteArray("(no node)") : bytes.mid(bytes.indexOf("<content>", node), 11);
+    };
+    const auto nodeContent = [this] {
+        jnxComposerSceneNode *node = composer->getSceneNode("spotData");
+        auto *file = node ? dynamic_cast<jnxComposerNodeFile *>(node->wrapee()) : nullptr;
+        return file ? file->content().toStdString() : std::string("(no file node)");
+    };
+
+    for (const bool projectShown : {false, true}) {
+        SCOPED_TRACE(projectShown ? "the project shown" : "no project shown yet");
+        ASSERT_EQ(openOn(composer, composition), QStringList());
+        EXPECT_EQ(nodeContent(), "");
+
+        const int before = runs;
+        pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+        ASSERT_TRUE(velorinWaitUntil([&] { return runs > before && !composer->isCompositionRunning(); }))
+            << "the run did not end";
+        EXPECT_EQ(nodeContent(), "");
+
+        EXPECT_EQ(press(QKeySequence::Save)->messages(), QStringList());
+        EXPECT_TRUE(velorinBytesOf(composition) == stored) << velorinBytesOf(composition).toStdString();
+        ASSERT_EQ(openOn(composer, composition), QStringList());
+        EXPECT_EQ(nodeContent(), "");
+
+        ASSERT_EQ(openOn(pdf, project), QStringList());
+        ASSERT_TRUE(spotShown().startsWith("3\n")) << spotShown().left(40).toStdString();
+        EXPECT_EQ(press(QKeySequence::Save)->messages(), QStringList());
+        EXPECT_EQ(spotStored(project), QByteArray("<content>3\n"));
+    }
 }
 
 // An untitled changed composition saved at "Save changes to the composition

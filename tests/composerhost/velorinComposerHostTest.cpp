@@ -231,9 +231,9 @@ TEST_F(Host, SaveThenOpenGivesTheSameComposition)
 }
 
 // A checked open replaces the composition only by a file that reads and that
-// the check accepts, and then as open() does: the same composition and graph,
-// the file name and form, a file node stored without content carrying its
-// view's content as it was at the open (not following the view after it).
+// the check accepts, by the composition stored, with its graph, file name
+// and form: a file node stored without content carries none, whatever its
+// view shows at the open or after it.
 TEST_F(Host, ACheckedOpenReplacesTheCompositionAsOpenDoesOnlyWhenAccepted)
 {
     ASSERT_TRUE(canvasRegistered());
@@ -264,15 +264,15 @@ TEST_F(Host, ACheckedOpenReplacesTheCompositionAsOpenDoesOnlyWhenAccepted)
             SCOPED_TRACE(c.name);
             // Written while the view shows nothing: the file node has no content.
             canvas->text.clear();
+            QString stored;
             {
                 velorinComposer writer;
                 ASSERT_TRUE(writer.read(opened));
                 ASSERT_TRUE(writer.save(path("opened.jnx"), type));
+                stored = text(writer);
             }
+            ASSERT_FALSE(stored.contains("<content>")) << stored.toStdString();
             canvas->text = "shown at the open";
-            velorinComposer reference;
-            ASSERT_TRUE(reference.open(path("opened.jnx")));
-            ASSERT_TRUE(text(reference).contains("<content>shown at the open</content>"));
             velorinComposer checked;
             ASSERT_TRUE(checked.read(otherComposition()));
             ASSERT_TRUE(checked.save(path("own.jnx")));
@@ -287,14 +287,14 @@ TEST_F(Host, ACheckedOpenReplacesTheCompositionAsOpenDoesOnlyWhenAccepted)
             EXPECT_EQ(checked.openChecked(path(c.file), c.check ? check : decltype(c.check)()), c.replaced);
             EXPECT_EQ(asked, c.asked ? 1 : 0);
             canvas->text = "shown later";
-            EXPECT_EQ(text(checked), c.replaced ? text(reference) : own);
+            EXPECT_EQ(text(checked), c.replaced ? stored : own);
             EXPECT_EQ(checked.graph()->root(), checked.scene()->root());
             EXPECT_EQ(checked.graph()->order(checked.scene()->root()).size(), c.replaced ? 3 : 1);
             EXPECT_EQ(checked.fileType(), c.replaced ? type : jnxComposerWriter::Ascii);
             // A save without a name writes the file opened last.
             ASSERT_TRUE(checked.save());
             velorinComposer reopened;
-            ASSERT_TRUE(reopened.open(path(c.replaced ? "opened.jnx" : "own.jnx")));
+            ASSERT_TRUE(reopened.openChecked(path(c.replaced ? "opened.jnx" : "own.jnx")));
             EXPECT_EQ(text(reopened), text(checked));
         }
     }

@@ -1091,11 +1091,10 @@ velorinComposerTab::FileResult velorinComposerTab::openChecked(
 velorinComposerTab::FileResult velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)
 {
     // The tabs lose nothing unless the file reads and the tabs may hold it.
-    // A file node stored without content took, when read, the content of the
-    // view it names, which must not be the old plot: it takes it again once
-    // the views are empty. The tabs are restored once the run's dialog is
-    // up, the window blocked: its showing and their restoring are slices of
-    // work of their own.
+    // A file node stored without content takes the content of the view it
+    // names only once the views are emptied, never the old plot. The tabs
+    // are restored once the run's dialog is up, the window blocked: its
+    // showing and their restoring are slices of work of their own.
     const FileResult read = openChecked(path, [check](const jnxComposerSceneNodeComposite *root) {
         const QString refused = refusalOf(root, check);
         return refused.isEmpty() ? isolinesRefusal(root) : refused;
