@@ -151,6 +151,17 @@ QByteArray projectOfPlants(int count)
     return project;
 }
 
+// A project of earlier versions whose isolines values cannot be fed: the
+// array they are set in is stored as a real, which takes no size.
+QByteArray projectOfUnfedIsolines()
+{
+    QByteArray project =
+        velorinBytesOf(QDir(VELORIN_SOURCE_DIR).filePath("tests/damaged/repro/isolines_value_saved.vmq"));
+    project.replace("type=\"array_scalar\" title=\"hjbIsoValues\" id=\"125\"></node>",
+                    "type=\"real\" title=\"hjbIsoValues\" id=\"125\"><value>30</value></node>");
+    return project;
+}
+
 // The document as the program writes it: read and written back by a host.
 QByteArray asWritten(const QByteArray &document)
 {
@@ -1077,8 +1088,8 @@ TEST_F(CompositionGuard, AValueLeftRefusedInTheNodeEditorIsAskedAboutAtQuit)
 // Each document opened from an analysis page and on the Composer page, then
 // Ctrl+S there: a project opens from either page, a composition, however
 // close to a project, only on the Composer page; a file that does not read
-// from neither, nor a project of more plants than the portfolio holds from
-// an analysis page. A refusal leaves the tabs, their plots, the Composer
+// from neither, nor, from an analysis page, a project of more plants than
+// the portfolio holds or one whose isolines values cannot be fed. A refusal leaves the tabs, their plots, the Composer
 // page, the title and both files as they were, and no file opened other
 // than as a project changes under Ctrl+S.
 TEST_F(CompositionGuard, AnOpenIsRefusedBeforeItChangesAnythingAndASaveWritesWhatTheDocumentHolds)
@@ -1101,6 +1112,10 @@ TEST_F(CompositionGuard, AnOpenIsRefusedBeforeItChangesAnythingAndASaveWritesWha
         {"damaged.vmq", "<!DOCTYPE jnx><jnx><node type=\"real\"", "", true},
         {"plants.vmq", asWritten(projectOfPlants(1001)),
          "The project holds 1001 power plants, more than the 1000 the portfolio may hold", false},
+        {"isolines.vmq", asWritten(projectOfUnfedIsolines()),
+         "The isolines values of the project cannot be fed: the node \"hjbIsoValuesSize\" cannot feed the node "
+         "\"hjbIsoValues\".",
+         false},
     };
     const QByteArray rateBytes = asWritten(twoNodes());
     for (const auto &document : documents) {
