@@ -1089,9 +1089,10 @@ TEST_F(CompositionGuard, AValueLeftRefusedInTheNodeEditorIsAskedAboutAtQuit)
 // Ctrl+S there: a project opens from either page, a composition, however
 // close to a project, only on the Composer page; a file that does not read
 // from neither, nor, from an analysis page, a project of more plants than
-// the portfolio holds or one whose isolines values cannot be fed. A refusal leaves the tabs, their plots, the Composer
-// page, the title and both files as they were, and no file opened other
-// than as a project changes under Ctrl+S.
+// the portfolio holds or one whose isolines values cannot be fed. A refusal
+// leaves the tabs, their plots, the Composer page, the title and both files
+// as they were, and no file opened other than as a project changes under
+// Ctrl+S.
 TEST_F(CompositionGuard, AnOpenIsRefusedBeforeItChangesAnythingAndASaveWritesWhatTheDocumentHolds)
 {
     const QString noProject = "The file holds no project of the analysis pages: ";
@@ -1212,9 +1213,9 @@ TEST_F(CompositionGuard, ACompositionsSaveWritesItsOwnGraphsDataNotTheAnalysisPa
 
 // A composition whose file node names the spot view but was stored without
 // content, opened, run and saved on the Composer page before and after a
-// project opens on the analysis pages: the node keeps its own empty content
-// and each save writes the composition as it was; the project's spot path
-// stays the project's.
+// project opens on the analysis pages: the node carries no content, each
+// save writes the composition as it was, and the project's spot path stays
+// the project's.
 TEST_F(CompositionGuard, AFileNodeStoredEmptyTakesNothingFromTheAnalysisPages)
 {
     const QByteArray stored = asWritten(
