@@ -375,16 +375,59 @@ std::unique_ptr<RunQueue> runQueue;
 // loops and the rest of the machine), for the limits' table.
 std::map<std::string, std::vector<double>> othersByKind;
 
+// How long a computation thread, busy as a run's thread is, takes to see a
+// flag raised from another thread beside the busy loops: its wait for its
+// next turn on a core, which no stop check shortens. The raising thread
+// sleeps between flags, as the window thread waits for its events. Samples
+// taken while the loops run, before the cancels.
+std::vector<double> turnWaits;
+void measureTurnWaits(int samples)
+{
+    std::atomic<bool> done{false};
+    std::atomic<double> raisedAt{-1.0}, seenAt{-1.0};
+    QFuture<void> probe = jnxBackgroundRun::start([&] {
+        while (!done)
+            if (raisedAt.load() >= 0.0 && seenAt.load() < 0.0)
+                seenAt = nowMs();
+    });
+    std::mt19937 draw(postSeed);
+    std::uniform_int_distribution<int> pauseMs(5, 30);
+    for (int i = 0; i < samples; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(draw)));
+        seenAt = -1.0;
+        raisedAt = nowMs();
+        const double giveUp = raisedAt + 10000.0;
+        while (seenAt.load() < 0.0 && nowMs() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (seenAt.load() >= 0.0)
+            turnWaits.push_back(seenAt - raisedAt);
+        raisedAt = -1.0;
+    }
+    done = true;
+    probe.waitForFinished();
+}
+
+// The median of the values; 0 when there is none.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The least latency after the click for the CPU time that the end of a run
 // needs on its critical path, where each runnable thread gets its weight's
 // share of a core: the evaluating thread, jnxBackgroundRun::niceness nicer
-// than the others, beside othersPerCore of them; then the GUI thread at
-// their niceness, beside as many. othersPerCore is what the run queue held
-// meanwhile: the busy loops and whatever else ran on the machine.
+// than the others, beside othersPerCore of them, once its turn came (the
+// median wait for it); then the GUI thread at their niceness, beside as
+// many. othersPerCore is what the run queue held meanwhile: the busy loops
+// and whatever else ran on the machine.
 double latencyLimit(double runCpu, double guiCpu, double othersPerCore)
 {
+    static const double turnWait = median(turnWaits);
     const double runWeight = std::pow(1.25, -double(jnxBackgroundRun::niceness));
-    return runCpu * (runWeight + othersPerCore) / runWeight + guiCpu * (1.0 + othersPerCore);
+    return turnWait + runCpu * (runWeight + othersPerCore) / runWeight + guiCpu * (1.0 + othersPerCore);
 }
 
 // The first message of a run other than the one that says it was cancelled,
@@ -669,8 +712,14 @@ void printLimits(int busyLoops)
                 "computation threads %d nicer: the evaluating thread's CPU until the evaluation ended (run CPU), the "
                 "GUI thread's until the message was painted (GUI CPU), the other processes' runnable threads a core "
                 "meanwhile (others: the loops and the rest of the machine), the least latency their share of a core "
-                "leaves for both (limit), and the latency from the click made until the message showed\n",
+                "leaves for both after the evaluating thread's wait for its turn (limit), and the latency from the click made until the message showed\n",
                 busyLoops, std::thread::hardware_concurrency(), loopsPerCore, jnxBackgroundRun::niceness);
+    std::vector<double> waits = turnWaits;
+    std::sort(waits.begin(), waits.end());
+    if (!waits.empty())
+        std::printf("A computation thread's wait for its turn beside them (%zu flags): median %.1f ms, 90th "
+                    "percentile %.1f ms, largest %.1f ms; the limit counts the median\n",
+                    waits.size(), waits[waits.size() / 2], waits[waits.size() * 9 / 10], waits.back());
     std::printf("%-14s %8s %16s %16s %16s %16s %16s %16s\n", "kind", "cancels", "run CPU med/max", "GUI CPU med/max",
                 "others med/max", "limit med/max", "shown med/max", "over limit, max");
     double worst = -1.0;
@@ -746,6 +795,7 @@ int main(int argc, char **argv)
     {
         const BusyLoops busy(busyLoops);
         runQueue.reset(new RunQueue);
+        measureTurnWaits(200);
         benchmark::RunSpecifiedBenchmarks();
         runQueue.reset();
     }
