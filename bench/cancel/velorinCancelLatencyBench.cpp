@@ -42,15 +42,37 @@
 // thread gets its weight's share of a core: the GUI thread, at the loops'
 // niceness, 1 / (K + 1) of it; the evaluating thread, jnxBackgroundRun::
 // niceness nicer (weight 1.25^-5, about a third of a loop's), 0.33 / (0.33 +
-// K). No latency after the click can then be under run CPU x (0.33 + K) /
-// 0.33 + GUI CPU x (K + 1): the limit, which the table gives beside the
-// latency from the click made until the message showed. With three loops a
-// core, 10 ms of the window thread's work alone is 40 ms. The report ends
-// with whether every kind was shown within 100 ms.
+// K). Nor does a share come at once: a computation thread, busy as the
+// evaluating thread is when the stop comes, first waits for its next turn on
+// a core, which no stop check shortens. Before the cancels, a thread at the
+// computations' niceness spins beside the loops while another raises a flag
+// 200 times: the time until it sees each is that wait (turn wait). No
+// latency after the click can then be under the median turn wait + run CPU x
+// (0.33 + K) / 0.33 + GUI CPU x (K + 1): the limit, which the table gives
+// beside the latency from the click made until the message showed. With
+// three loops a core, 10 ms of the window thread's work alone is 40 ms. The
+// report ends with whether every kind was shown within 100 ms.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
 // Measured with --cancels=3 on 8 hardware threads shared with other work,
-// two runs each, the message of a cancelled run shown before the window
+// the stop looked at as a curve's point storage is first touched and within
+// each spot path. One loop a core, three runs (load 2, 13 and 16 before the
+// loops): in one, every kind shown within 100 ms (medians 14-43 ms, at most
+// 54 ms); in the others medians 19-59 ms, at most 26-94 ms but for a control
+// path cancel a run (231 ms posted, 220 ms timed: its evaluation ended 139 ms
+// after the click for at most 24 ms of its CPU) and a posted HJB one of 250 ms
+// (96 ms of the GUI thread's CPU before the message showed, the 3-D view
+// drawing its surface); turn waits: medians 0-2 ms, at most 27-51 ms. Three
+// loops a core, two runs (load 6 and 13 before the loops, 24 and 29 after):
+// turn waits median 19 and 68 ms, 90th percentile 50 and 134 ms, at most 105
+// and 527 ms, the physical floor of any run's end; evaluations ended 5-36 ms
+// (medians) after the click for 0-2 ms of their CPU (at most 27 ms); shown
+// medians 11-57 ms and 45-179 ms, at most 49-192 ms and 90-283 ms, against
+// limit medians of 49-66 ms and 106-155 ms: at most 44 and 55 ms over the
+// limit. Before the storage was touched in pieces, the control path's curves
+// node spent 34-41 ms of CPU (130-160 ms with one loop a core) making each
+// curve's 11 MB of points, blind to the stop.
+// Earlier, two runs each, the message of a cancelled run shown before the window
 // ends its dialog, frees the composition and clears or shows again its
 // plots (those follow while the message is up). One loop a core (load 2 to
 // 13 over the runs; "others" 1.1-1.9 a core): shown medians 13-66 ms (timed
