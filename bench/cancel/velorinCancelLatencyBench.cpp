@@ -42,15 +42,37 @@
 // thread gets its weight's share of a core: the GUI thread, at the loops'
 // niceness, 1 / (K + 1) of it; the evaluating thread, jnxBackgroundRun::
 // niceness nicer (weight 1.25^-5, about a third of a loop's), 0.33 / (0.33 +
-// K). No latency after the click can then be under run CPU x (0.33 + K) /
-// 0.33 + GUI CPU x (K + 1): the limit, which the table gives beside the
-// latency from the click made until the message showed. With three loops a
-// core, 10 ms of the window thread's work alone is 40 ms. The report ends
-// with whether every kind was shown within 100 ms.
+// K). Nor does a share come at once: a computation thread, busy as the
+// evaluating thread is when the stop comes, first waits for its next turn on
+// a core, which no stop check shortens. Before the cancels, a thread at the
+// computations' niceness spins beside the loops while another raises a flag
+// 200 times: the time until it sees each is that wait (turn wait). No
+// latency after the click can then be under the median turn wait + run CPU x
+// (0.33 + K) / 0.33 + GUI CPU x (K + 1): the limit, which the table gives
+// beside the latency from the click made until the message showed. With
+// three loops a core, 10 ms of the window thread's work alone is 40 ms. The
+// report ends with whether every kind was shown within 100 ms.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
 // Measured with --cancels=3 on 8 hardware threads shared with other work,
-// two runs each, the message of a cancelled run shown before the window
+// the stop looked at as a curve's point storage is first touched and within
+// each spot path. One loop a core, three runs (load 2, 13 and 16 before the
+// loops): in one, every kind shown within 100 ms (medians 14-43 ms, at most
+// 54 ms); in the others medians 19-59 ms, at most 26-94 ms but for a control
+// path cancel a run (231 ms posted, 220 ms timed: its evaluation ended 139 ms
+// after the click for at most 24 ms of its CPU) and a posted HJB one of 250 ms
+// (96 ms of the GUI thread's CPU before the message showed, the 3-D view
+// drawing its surface); turn waits: medians 0-2 ms, at most 27-51 ms. Three
+// loops a core, two runs (load 6 and 13 before the loops, 24 and 29 after):
+// turn waits median 19 and 68 ms, 90th percentile 50 and 134 ms, at most 105
+// and 527 ms, the physical floor of any run's end; evaluations ended 5-36 ms
+// (medians) after the click for 0-2 ms of their CPU (at most 27 ms); shown
+// medians 11-57 ms and 45-179 ms, at most 49-192 ms and 90-283 ms, against
+// limit medians of 49-66 ms and 106-155 ms: at most 44 and 55 ms over the
+// limit. Before the storage was touched in pieces, the control path's curves
+// node spent 34-41 ms of CPU (130-160 ms with one loop a core) making each
+// curve's 11 MB of points, blind to the stop.
+// Earlier, two runs each, the message of a cancelled run shown before the window
 // ends its dialog, frees the composition and clears or shows again its
 // plots (those follow while the message is up). One loop a core (load 2 to
 // 13 over the runs; "others" 1.1-1.9 a core): shown medians 13-66 ms (timed
@@ -375,16 +397,59 @@ std::unique_ptr<RunQueue> runQueue;
 // loops and the rest of the machine), for the limits' table.
 std::map<std::string, std::vector<double>> othersByKind;
 
+// How long a computation thread, busy as a run's thread is, takes to see a
+// flag raised from another thread beside the busy loops: its wait for its
+// next turn on a core, which no stop check shortens. The raising thread
+// sleeps between flags, as the window thread waits for its events. Samples
+// taken while the loops run, before the cancels.
+std::vector<double> turnWaits;
+void measureTurnWaits(int samples)
+{
+    std::atomic<bool> done{false};
+    std::atomic<double> raisedAt{-1.0}, seenAt{-1.0};
+    QFuture<void> probe = jnxBackgroundRun::start([&] {
+        while (!done)
+            if (raisedAt.load() >= 0.0 && seenAt.load() < 0.0)
+                seenAt = nowMs();
+    });
+    std::mt19937 draw(postSeed);
+    std::uniform_int_distribution<int> pauseMs(5, 30);
+    for (int i = 0; i < samples; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(draw)));
+        seenAt = -1.0;
+        raisedAt = nowMs();
+        const double giveUp = raisedAt + 10000.0;
+        while (seenAt.load() < 0.0 && nowMs() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (seenAt.load() >= 0.0)
+            turnWaits.push_back(seenAt - raisedAt);
+        raisedAt = -1.0;
+    }
+    done = true;
+    probe.waitForFinished();
+}
+
+// The median of the values; 0 when there is none.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The least latency after the click for the CPU time that the end of a run
 // needs on its critical path, where each runnable thread gets its weight's
 // share of a core: the evaluating thread, jnxBackgroundRun::niceness nicer
-// than the others, beside othersPerCore of them; then the GUI thread at
-// their niceness, beside as many. othersPerCore is what the run queue held
-// meanwhile: the busy loops and whatever else ran on the machine.
+// than the others, beside othersPerCore of them, once its turn came (the
+// median wait for it); then the GUI thread at their niceness, beside as
+// many. othersPerCore is what the run queue held meanwhile: the busy loops
+// and whatever else ran on the machine.
 double latencyLimit(double runCpu, double guiCpu, double othersPerCore)
 {
+    static const double turnWait = median(turnWaits);
     const double runWeight = std::pow(1.25, -double(jnxBackgroundRun::niceness));
-    return runCpu * (runWeight + othersPerCore) / runWeight + guiCpu * (1.0 + othersPerCore);
+    return turnWait + runCpu * (runWeight + othersPerCore) / runWeight + guiCpu * (1.0 + othersPerCore);
 }
 
 // The first message of a run other than the one that says it was cancelled,
@@ -669,8 +734,14 @@ void printLimits(int busyLoops)
                 "computation threads %d nicer: the evaluating thread's CPU until the evaluation ended (run CPU), the "
                 "GUI thread's until the message was painted (GUI CPU), the other processes' runnable threads a core "
                 "meanwhile (others: the loops and the rest of the machine), the least latency their share of a core "
-                "leaves for both (limit), and the latency from the click made until the message showed\n",
+                "leaves for both after the evaluating thread's wait for its turn (limit), and the latency from the click made until the message showed\n",
                 busyLoops, std::thread::hardware_concurrency(), loopsPerCore, jnxBackgroundRun::niceness);
+    std::vector<double> waits = turnWaits;
+    std::sort(waits.begin(), waits.end());
+    if (!waits.empty())
+        std::printf("A computation thread's wait for its turn beside them (%zu flags): median %.1f ms, 90th "
+                    "percentile %.1f ms, largest %.1f ms; the limit counts the median\n",
+                    waits.size(), waits[waits.size() / 2], waits[waits.size() * 9 / 10], waits.back());
     std::printf("%-14s %8s %16s %16s %16s %16s %16s %16s\n", "kind", "cancels", "run CPU med/max", "GUI CPU med/max",
                 "others med/max", "limit med/max", "shown med/max", "over limit, max");
     double worst = -1.0;
@@ -746,6 +817,7 @@ int main(int argc, char **argv)
     {
         const BusyLoops busy(busyLoops);
         runQueue.reset(new RunQueue);
+        measureTurnWaits(200);
         benchmark::RunSpecifiedBenchmarks();
         runQueue.reset();
     }

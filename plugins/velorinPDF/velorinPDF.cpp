@@ -102,7 +102,8 @@ bool velorinPDF::simulateConditionalMarginalCostPath(Values &values, std::vector
 
     std::vector<double> path(size_t(n) + 1, d->initialSpotPrice);
     const std::unique_ptr<Spot> spot(data.spot()->duplicate());
-    spot->simulate_path(dt * d->scaleHour, path);
+    if (!spot->simulate_path(dt * d->scaleHour, path, [this] { return stopRequested(); }))
+        return false;
 
     // The models' plants and parameters, read once for the path; the
     // control and the emission rates go into buffers reused from step to step.

@@ -8,7 +8,6 @@
 
 #include "Spot.h"
 
-#include <algorithm>
 #include <vector>
 
 velorinSimulateSpotPrivate::velorinSimulateSpotPrivate(velorinSimulateSpot *q) : velorinAbstractSimulateSpotPrivate(q)
@@ -97,20 +96,8 @@ int velorinSimulateSpot::update()
     std::vector<double> path(size_t(n) + 1, d->initialSpotPrice);
     d->spot->set_begin_hour(d->referencePeriod->timeMinimum());
     d->spot->set_scale_hour(scale);
-    // Drawn in pieces of whole days, as the day/night regimes follow the
-    // step's hour, so that a stop request is seen between them.
-    const size_t piece = 24 * 4096;
-    std::vector<double> part;
-    for (size_t first = 0; first < size_t(n); first += piece) {
-        if (stopRequested()) {
-            d->time->clear();
-            d->price->clear();
-            return 1;
-        }
-        part.assign(std::min(piece, size_t(n) - first) + 1, path[first]);
-        d->spot->simulate_path(dt * scale, part);
-        std::copy(part.begin() + 1, part.end(), path.begin() + first + 1);
-    }
+    if (!d->spot->simulate_path(dt * scale, path, [this] { return stopRequested(); }))
+        return 1;
 
     d->time->resize(n + 1);
     d->price->resize(n + 1);

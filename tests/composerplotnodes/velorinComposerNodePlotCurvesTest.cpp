@@ -8,6 +8,8 @@
 #include <velorinComposerNodePlotSupport.h>
 #include <velorinPlotCurveSamples.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMap>
 #include <QPointer>
@@ -15,10 +17,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -297,6 +302,31 @@ TEST_F(CurvesNodeTest, AStopRequestLeavesTheCurvesAsTheyWere)
     node.clearStopRequest();
     node.run();
     EXPECT_EQ(points(curve), (Points{{0, 3}, {1, 4}}));
+}
+
+// A stop asked for from another thread while a long curve is planned ends
+// the run, the curve as it was: none is drawn before the GUI thread turns to
+// its events, which it does only once the stop is asked for.
+TEST_F(CurvesNodeTest, AStopFromAnotherThreadEndsTheRunOfALongCurve)
+{
+    x.value = {0, 1};
+    y.value = {1, 2};
+    link(node, 1, x);
+    link(node, 2, y);
+    node.run();
+    ASSERT_TRUE(curves());
+    const velorinPlotCurve *curve = curves()->first();
+    x.value.resize(1 << 22);
+    std::iota(x.value.begin(), x.value.end(), 0.0);
+    y.value = x.value;
+    std::future<void> run = std::async(std::launch::async, [this] { node.run(); });
+    node.requestStop();
+    const QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (run.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(points(curve), (Points{{0, 1}, {1, 2}}));
+    node.clearStopRequest();
 }
 
 // The curves text data: file form and inline form, with malformed texts refused.

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -53,8 +54,11 @@ bool DialogAnswerer::eventFilter(QObject *watched, QEvent *event)
 
 void DialogAnswerer::poll()
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
+    // Through the native top-level windows: the application's widgets, which
+    // topLevelWidgets() goes through on every call, are many.
+    for (QWindow *native : QGuiApplication::topLevelWindows()) {
+        QWidget *window = native->isVisible() && native->handle() ? QWidget::find(native->winId()) : nullptr;
+        if (!window || !window->isVisible())
             continue;
         if (auto *box = qobject_cast<QMessageBox *>(window)) {
             if (seen.contains(box))

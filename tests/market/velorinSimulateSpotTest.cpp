@@ -6,7 +6,9 @@
 #include "Spot.h"
 #include "SpotFactory.h"
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -188,6 +190,21 @@ TEST_F(SimulateSpotTest, APathBeyondTheRunsBudgetIsRefusedBeforeItIsDrawn)
     process->setSimulationTimeStep(1.0);
     ASSERT_EQ(process->update(), 0);
     EXPECT_EQ(process->price()->size(), 8761);
+}
+
+// A stop asked for from another thread while a path of three centuries in
+// hours is drawn ends the run with neither times nor prices.
+TEST_F(SimulateSpotTest, AStopWithinALongPathEndsTheRunWithNothing)
+{
+    setPeriod(period, 300.0 * 365.0 * 24.0, "Hour");
+    process->setSimulationTimeStep(1.0);
+    auto run = std::async(std::launch::async, [this] { return process->update(); });
+    process->requestStop();
+    ASSERT_EQ(run.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    EXPECT_EQ(run.get(), 1);
+    EXPECT_TRUE(process->time()->isEmpty());
+    EXPECT_TRUE(process->price()->isEmpty());
+    process->clearStopRequest();
 }
 
 TEST_F(SimulateSpotTest, CopyStartsWithTheDefaults)

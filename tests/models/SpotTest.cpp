@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -330,6 +331,31 @@ TEST_F(SpotDayNightTest, StepsWithTheModelOfEachHour)
                                                          : !(c.startNight <= hour && hour < c.startDay);
             EXPECT_EQ(f[static_cast<std::size_t>(k)], isDay ? 2 : 3) << "hour " << hour;
         }
+    }
+}
+
+// A path looks at its stop as it is drawn: it ends where a stop is asked
+// for, well before its end, the rest left as it was; unasked, it is drawn whole.
+TEST_F(SpotDayNightTest, APathEndsWhereAStopIsAskedFor)
+{
+    const SpotDayNight dayNight(&day, &night, 6, 18);
+    const std::unique_ptr<Spot> plain = makeSpot(Spot::ORNSTEIN_UHLENBECK, {0.0, 25.0, 2.0, 1.0});
+    const auto undrawn = [](double v) { return std::isnan(v); };
+    for (const Spot* spot : std::initializer_list<const Spot*>{&dayNight, plain.get()}) {
+        SCOPED_TRACE(spot->model_type());
+        const std::size_t steps = 100000;
+        std::vector<double> path(steps + 1, std::nan(""));
+        path[0] = 1.0;
+        int looks = 0;
+        EXPECT_FALSE(spot->simulate_path(1.0, path, [&looks] { return ++looks == 3; }));
+        const auto drawn = std::size_t(std::find_if(path.begin(), path.end(), undrawn) - path.begin());
+        EXPECT_GT(drawn, 1u);
+        EXPECT_LT(drawn, steps / 2);
+        EXPECT_TRUE(std::all_of(path.begin() + std::ptrdiff_t(drawn), path.end(), undrawn));
+        looks = 0;
+        EXPECT_TRUE(spot->simulate_path(1.0, path, [&looks] { return ++looks < 0; }));
+        EXPECT_GT(looks, 2);
+        EXPECT_TRUE(std::none_of(path.begin(), path.end(), undrawn));
     }
 }
 

@@ -193,11 +193,22 @@ void Spot::diffusion(std::vector<std::vector<double> >& diffusion) const
 
 void Spot::simulate_path(double const& step, std::vector<double>& path) const
 {
+    simulate_path(step, path, std::function<bool()>());
+}
+
+bool Spot::simulate_path(double const& step, std::vector<double>& path, std::function<bool()> const& stopped) const
+{
+    // Steps drawn between two looks at stopped: well under a millisecond.
+    const std::size_t stepsPerLook = 4096;
+    const auto stop = [&stopped](std::size_t i) { return i % stepsPerLook == 0 && stopped && stopped(); };
     if (d->model != DAY_NIGHT) {
         const SpotStep model(*d, step);
-        for (std::size_t i = 1; i < path.size(); ++i)
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            if (stop(i))
+                return false;
             path[i] = model.next(path[i - 1]);
-        return;
+        }
+        return true;
     }
     // Each hour of the day steps with its regime's model; a missing regime
     // keeps the price.
@@ -212,9 +223,12 @@ void Spot::simulate_path(double const& step, std::vector<double>& path) const
         regimes[hour] = regime ? &*regime : nullptr;
     }
     for (std::size_t i = 1; i < path.size(); ++i) {
+        if (stop(i))
+            return false;
         const SpotStep* model = regimes[(i - 1) % 24];
         path[i] = model ? model->next(path[i - 1]) : path[i - 1];
     }
+    return true;
 }
 
 void Spot::set_begin_hour(double)

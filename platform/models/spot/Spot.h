@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,9 @@ public:
     // Fills path[1..n] from path[0], one step of length `step` each, with
     // draws of randomStuff. The spot's state is not changed.
     void simulate_path(double const& step, std::vector<double>& path) const;
+    // The same, asking stopped every few thousand steps: false once it says
+    // so, the path then filled in part only.
+    bool simulate_path(double const& step, std::vector<double>& path, std::function<bool()> const& stopped) const;
 
     // Kept for the callers' sake; they store nothing.
     void set_begin_hour(double hour);

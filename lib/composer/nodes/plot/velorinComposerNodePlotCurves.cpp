@@ -422,7 +422,18 @@ void velorinComposerNodePlotCurves::run()
         // (the extremes too, an earlier one of equal values kept, as one
         // pass over them all keeps it).
         const int slices = (x.size() + samplesPerSlice - 1) / samplesPerSlice;
-        QVector<QPointF> points = jnxComposerHugePages::vector<QPointF>(x.size());
+        // Their storage first touched a piece at a time, a stop request seen
+        // between pieces: its page faults cost tens of milliseconds on a long
+        // curve.
+        const int pointsPerTouch = 1 << 16;
+        QVector<QPointF> points;
+        points.reserve(x.size());
+        jnxComposerHugePages::advise(points.constData(), qint64(x.size()) * qint64(sizeof(QPointF)));
+        while (points.size() < x.size()) {
+            if (stopRequested())
+                return;
+            points.resize(std::min(x.size(), points.size() + pointsPerTouch));
+        }
         QPointF *const kept = points.data();
         std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
         std::atomic<bool> stopped{false};
