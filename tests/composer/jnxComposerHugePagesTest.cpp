@@ -73,9 +73,11 @@ TEST(jnxComposerHugePages, ARangeWithoutAWholeHugePageIsLeftAsItIs)
 {
     if (!hugePagesOnRequest())
         GTEST_SKIP() << "the system offers no huge pages on request";
-    // A buffer of its own mapping, four huge pages long, from a huge page on.
-    QByteArray buffer(int(5 * huge), Qt::Uninitialized);
-    const quintptr aligned = (quintptr(buffer.constData()) + huge - 1) & ~(huge - 1);
+    // A mapping of its own, never advised before (the heap may hand out
+    // memory an earlier test advised), four huge pages long from a huge page on.
+    void *const mapping = mmap(nullptr, 5 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    const quintptr aligned = (quintptr(mapping) + huge - 1) & ~(huge - 1);
     const struct
     {
         const char *name;
@@ -96,6 +98,7 @@ TEST(jnxComposerHugePages, ARangeWithoutAWholeHugePageIsLeftAsItIs)
     EXPECT_FALSE(mappingFlags(aligned).split(' ').contains("hg"));
     EXPECT_TRUE(mappingFlags(aligned + huge).split(' ').contains("hg"));
     EXPECT_FALSE(mappingFlags(aligned + 2 * huge).split(' ').contains("hg"));
+    munmap(mapping, 5 * huge);
 }
 
 TEST(jnxComposerHugePages, ATouchedRangeHasThePagesItLiesOnMappedAndItsContentsKept)
