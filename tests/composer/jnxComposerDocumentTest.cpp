@@ -1016,6 +1016,36 @@ TEST(DocumentScanner, EndsThePlainStartAtTheFirstOtherByteWhereverItLies)
     }
 }
 
+// Texts of many megabytes, given a piece of a file at a time, are taken
+// apart whole, each byte where it stood, the first as the second, which
+// comes once the first was given room for the rest of the document.
+TEST(DocumentScanner, TakesTextsOfManyMegabytesWholeAcrossPieces)
+{
+    // Digits and blanks in lines, no stretch of them like another.
+    const auto text = [](int size, int salt) {
+        QByteArray made(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            made[i] = i % 13 == 12 ? '\n' : i % 5 == 4 ? ' ' : char('0' + (i / 8191 + i * salt) % 10);
+        return made;
+    };
+    const QByteArray first = text(18 << 20, 7), second = text(2 << 20, 3);
+    const QByteArray bytes = "<jnx><value>" + first + "</value><value>" + second + "</value></jnx>";
+    jnxComposerDocumentScanner scanner;
+    scanner.setTakesTexts(true);
+    scanner.setExpectedSize(bytes.size());
+    QString handed;
+    const int piece = 1 << 16;
+    for (int at = 0; at < bytes.size(); at += piece)
+        ASSERT_TRUE(scanner.scan(bytes.constData() + at, qMin(piece, bytes.size() - at), handed));
+    ASSERT_TRUE(scanner.finish());
+    EXPECT_EQ(handed, QStringLiteral("<jnx><value></value><value></value></jnx>"));
+    jnxComposerDocumentScanner::TakenText taken;
+    ASSERT_TRUE(scanner.takeText(13, taken));
+    EXPECT_TRUE(taken.text == first);
+    ASSERT_TRUE(scanner.takeText(handed.size(), taken));
+    EXPECT_TRUE(taken.text == second);
+}
+
 // Told to take texts no more (past the end of the document element, where
 // the stream reader reads nothing), the scanner hands on every character
 // that follows and keeps none of the texts it held apart.

@@ -1,7 +1,8 @@
 // Large buffers asked to be backed by huge pages: the advice lands on the
 // whole huge pages inside the buffer, and only there (the mapping that holds
 // them is marked, as the system shows it in /proc/self/smaps), and a vector
-// made so holds its values as any other.
+// made so holds its values as any other. Touched, a range has every page it
+// lies on mapped, no other, and keeps its contents.
 #include "jnxComposerHugePages.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointF>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,9 +73,11 @@ TEST(jnxComposerHugePages, ARangeWithoutAWholeHugePageIsLeftAsItIs)
 {
     if (!hugePagesOnRequest())
         GTEST_SKIP() << "the system offers no huge pages on request";
-    // A buffer of its own mapping, four huge pages long, from a huge page on.
-    QByteArray buffer(int(5 * huge), Qt::Uninitialized);
-    const quintptr aligned = (quintptr(buffer.constData()) + huge - 1) & ~(huge - 1);
+    // A mapping of its own, never advised before (the heap may hand out
+    // memory an earlier test advised), four huge pages long from a huge page on.
+    void *const mapping = mmap(nullptr, 5 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    const quintptr aligned = (quintptr(mapping) + huge - 1) & ~(huge - 1);
     const struct
     {
         const char *name;
@@ -92,4 +98,64 @@ TEST(jnxComposerHugePages, ARangeWithoutAWholeHugePageIsLeftAsItIs)
     EXPECT_FALSE(mappingFlags(aligned).split(' ').contains("hg"));
     EXPECT_TRUE(mappingFlags(aligned + huge).split(' ').contains("hg"));
     EXPECT_FALSE(mappingFlags(aligned + 2 * huge).split(' ').contains("hg"));
+    munmap(mapping, 5 * huge);
+}
+
+TEST(jnxComposerHugePages, ATouchedRangeHasThePagesItLiesOnMappedAndItsContentsKept)
+{
+    const qint64 small = sysconf(_SC_PAGESIZE);
+    // A mapping of its own, five huge pages long, from a huge page on; none
+    // of its pages mapped yet.
+    const size_t length = 6 * huge;
+    void *const mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    const quintptr aligned = (quintptr(mapping) + huge - 1) & ~(huge - 1);
+    // Small pages only, whatever the system's default: each maps alone.
+    madvise(mapping, length, MADV_NOHUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    const bool mapsOnRequest = madvise(mapping, size_t(small), MADV_POPULATE_WRITE) == 0;
+#else
+    const bool mapsOnRequest = false;
+#endif
+    const auto mapped = [small, aligned](qint64 page) {
+        unsigned char resident = 0;
+        return mincore(reinterpret_cast<void *>(aligned + quintptr(page * small)), size_t(small), &resident) == 0
+            && (resident & 1);
+    };
+    const qint64 pagesPerHuge = qint64(huge) / small;
+    const struct
+    {
+        const char *name;
+        qint64 from;
+        qint64 bytes;
+    } cases[] = {
+        {"a byte", 3 * small + 5, 1},
+        {"across two small pages", 10 * small - 1, 2},
+        {"across huge pages, neither end on a page", 20 * small + 7, 2 * qint64(huge)},
+        {"whole huge pages", qint64(huge) * 3, qint64(huge)},
+        {"nothing", 4 * small, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        madvise(reinterpret_cast<void *>(aligned), 5 * huge, MADV_DONTNEED);
+        jnxComposerHugePages::touch(reinterpret_cast<const void *>(aligned + quintptr(c.from)), c.bytes);
+        if (!mapsOnRequest)
+            continue;
+        const qint64 first = c.from / small;
+        const qint64 last = c.bytes > 0 ? (c.from + c.bytes - 1) / small : first - 1;
+        for (qint64 page = 0; page < 5 * pagesPerHuge; ++page)
+            ASSERT_EQ(mapped(page), page >= first && page <= last) << "page " << page;
+    }
+    munmap(mapping, length);
+
+    // Written values stay as they are, in whole pages and in the pages the
+    // range only starts or ends within.
+    QByteArray values(int(3 * huge), Qt::Uninitialized);
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = char(i * 7 + i / 4099);
+    const QByteArray before = values;
+    jnxComposerHugePages::touch(values.constData() + 100, values.size() - 200);
+    EXPECT_TRUE(values == before);
+    if (!mapsOnRequest)
+        GTEST_SKIP() << "the system maps no pages on request";
 }

@@ -138,6 +138,38 @@ TEST(jnxNumberText, ReadsWhatQStringToDoubleReads)
     }
 }
 
+// A plain decimal number read where it starts, up to where it ends, as
+// QString::toDouble reads those characters; any other start, and a number out
+// of range, left to toDouble, the value untouched.
+TEST(jnxNumberText, ReadsAPlainNumberUpToItsEndOrLeavesItToToDouble)
+{
+    const struct
+    {
+        const char *text;
+        int length; // of the number read, -1 for none
+    } cases[] = {
+        {"12.5 7", 4}, {"-0\n", 2}, {"7", 1}, {"-3.25e-7 x", 8}, {"1.5e", 3}, {"5.e3x", 4}, {"0x10", 1},
+        {".5 1", 2}, {"0e-400 1", 6}, {"2.4703282292062328e-324\n", 23},
+        {"+1", -1}, {" 1", -1}, {"", -1}, {"inf", -1}, {"-nan 1", -1}, {"infinity", -1}, {"1e400 1", -1},
+        {"-1e-400", -1}, {"e5", -1}, {"-", -1}, {".", -1},
+    };
+    for (const auto &c : cases) {
+        const char *const last = c.text + std::strlen(c.text);
+        double value = 42.0;
+        const char *const end = jnxNumberText::readPlain(c.text, last, value);
+        if (c.length < 0) {
+            EXPECT_EQ(end, nullptr) << '"' << c.text << '"';
+            EXPECT_EQ(value, 42.0) << '"' << c.text << '"';
+            continue;
+        }
+        ASSERT_EQ(end, c.text + c.length) << '"' << c.text << '"';
+        bool ok = false;
+        const double expected = QString::fromLatin1(c.text, c.length).toDouble(&ok);
+        EXPECT_TRUE(ok) << '"' << c.text << '"';
+        EXPECT_TRUE(sameBits(value, expected)) << '"' << c.text << "\": " << value << " against " << expected;
+    }
+}
+
 // The estimate of many numbers' text against their text made by
 // std::to_chars: exact for up to 64 numbers, close for a million whose first
 // half are whole (short) and the rest sevenths (long).

@@ -1,6 +1,7 @@
 #include "jnxComposerDocumentScanner.h"
 #include "jnxComposerHugePages.h"
 
+#include <jnxBackgroundRun.h>
 #include <jnxMath.h>
 
 #include <QStringList>
@@ -122,6 +123,15 @@ public:
     qint64 streamColumn = 0;
     qint64 readerColumn = 0;
     qint64 takenAtColumn = 0;
+    // The pages of the text being taken mapped ahead of its writing, a
+    // stretch at a time on a computation thread (see
+    // jnxComposerHugePages::touch()): the buffer and how far they are.
+    const char *touchedBuffer = nullptr;
+    const char *touchedTo = nullptr;
+    QFuture<void> touching;
+    // Maps the next stretch of text's room once its writing came within
+    // half a stretch of the pages mapped.
+    void touchAhead(const QByteArray &text);
 
     // The first four bytes of the document (as far as scanned or given);
     // the bytes scanned so far, and in all when known.
@@ -512,6 +522,23 @@ qint64 jnxComposerDocumentScannerPrivate::plainText(const char *bytes, qint64 si
     return taken;
 }
 
+void jnxComposerDocumentScannerPrivate::touchAhead(const QByteArray &text)
+{
+    constexpr qint64 stretch = qint64(8) << 20;
+    const char *const room = text.constData() + text.capacity();
+    if (touchedBuffer != text.constData()) {
+        touchedBuffer = text.constData();
+        touchedTo = text.constData() + text.size();
+    }
+    if (touchedTo - (text.constData() + text.size()) > stretch / 2 || touchedTo >= room)
+        return;
+    touching.waitForFinished();
+    const char *const from = touchedTo;
+    touchedTo = from + qMin<qint64>(stretch, room - from);
+    const qint64 bytes = touchedTo - from;
+    touching = jnxBackgroundRun::start([from, bytes] { jnxComposerHugePages::touch(from, bytes); });
+}
+
 qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 size, const QString &text)
 {
     qint64 apart = 0;
@@ -566,9 +593,11 @@ qint64 jnxComposerDocumentScannerPrivate::takePlain(const char *bytes, qint64 si
             text.reserve(int(qMin<qint64>(std::numeric_limits<int>::max() - 1, room)));
             jnxComposerHugePages::advise(text.constData() + text.size(), text.capacity() - text.size());
         }
+        touchAhead(text);
         text.append(bytes, int(apart));
     } else {
         taken.push_back({handedBefore + text.size(), QByteArray(bytes, int(apart)), 0, 0});
+        touchedBuffer = nullptr;
         takenAtColumn = streamColumn;
         takingText = true;
     }
@@ -586,6 +615,7 @@ jnxComposerDocumentScanner::jnxComposerDocumentScanner() : d(new jnxComposerDocu
 
 jnxComposerDocumentScanner::~jnxComposerDocumentScanner()
 {
+    d->touching.waitForFinished();
     delete d;
 }
 

@@ -17,14 +17,24 @@ public:
     // smaller range, on another system, or when the system refuses.
     static void advise(const void *begin, qint64 bytes);
 
-    // A vector of size values, value-initialised, its storage advised
-    // before it is first touched.
+    // Maps the pages of [begin, begin + bytes) for writing, a huge page at a
+    // time on computation threads side by side with the calling thread:
+    // memory first touched costs on some machines far more than its
+    // writing, and the cores share that cost. Nothing is written: other
+    // threads may write the memory meanwhile. Nothing on a system that maps
+    // no pages on request (the first writes map them).
+    static void touch(const void *begin, qint64 bytes);
+
+    // A vector of size values, value-initialised, its storage advised and
+    // touched (see touch()) before it is first written.
     template <typename T>
     static QVector<T> vector(int size)
     {
         QVector<T> made;
         made.reserve(size);
-        advise(made.constData(), qint64(size) * qint64(sizeof(T)));
+        const qint64 bytes = qint64(size) * qint64(sizeof(T));
+        advise(made.constData(), bytes);
+        touch(made.constData(), bytes);
         made.resize(size);
         return made;
     }

@@ -10,11 +10,14 @@ class jnxComposerInflaterPrivate;
 // as read from a device: what qCompress() writes, the inflated size on four
 // bytes (big-endian) and then a zlib stream. The size is known before any
 // byte is inflated, and no piece goes past it: a file whose stream holds more
-// than it announces is damaged.
+// than it announces is damaged. From the first piece asked for on, a thread
+// of its own reads the device and inflates a few pieces ahead of the caller,
+// who meanwhile goes on with those it has.
 class jnxComposerInflater
 {
 public:
-    // The device stands at the size; it is not owned.
+    // The device stands at the size; it is not owned, and no other reads it
+    // once a piece was asked for, until the inflater is gone.
     explicit jnxComposerInflater(QIODevice *device);
     ~jnxComposerInflater();
 
@@ -26,7 +29,8 @@ public:
     // The size the text announces.
     qint64 announcedSize() const;
     // The next piece of text, empty after the last; false, with why, when
-    // the stream is damaged, ends short of its size or goes past it.
+    // the stream is damaged, ends short of its size or goes past it (and so
+    // for every piece after).
     bool next(QByteArray &piece, QString &reason);
 
 private:

@@ -54,24 +54,27 @@ QByteArray jnxNumberText::text(double value)
     return text;
 }
 
-bool jnxNumberText::toDouble(const char *first, const char *last, double &value)
+const char *jnxNumberText::readPlain(const char *first, const char *last, double &value)
 {
     // from_chars reads the plain decimal forms, and rounds them correctly
     // as toDouble does; it takes a minus sign but no plus sign, and reads
     // the other finite forms toDouble takes not at all. Its infinities and
-    // NaNs, and the plain forms out of range, go to toDouble, which refuses
-    // a value that overflows and one that underflows to zero from digits
-    // that are not all 0.
+    // NaNs, and the plain forms out of range, are left to toDouble, which
+    // refuses a value that overflows and one that underflows to zero from
+    // digits that are not all 0.
+    double read = 0.0;
+    const std::from_chars_result result = std::from_chars(first, last, read);
+    if (result.ec != std::errc() || !std::isfinite(read) || (read == 0.0 && hasNonZeroDigit(first, result.ptr)))
+        return nullptr;
+    value = read;
+    return result.ptr;
+}
+
+bool jnxNumberText::toDouble(const char *first, const char *last, double &value)
+{
     const char *const number = first < last && *first == '+' ? first + 1 : first;
-    if (number < last && (number == first || *number != '-')) {
-        double read = 0.0;
-        const std::from_chars_result result = std::from_chars(number, last, read);
-        if (result.ec == std::errc() && result.ptr == last && std::isfinite(read)
-            && (read != 0.0 || !hasNonZeroDigit(number, last))) {
-            value = read;
-            return true;
-        }
-    }
+    if (number < last && (number == first || *number != '-') && readPlain(number, last, value) == last)
+        return true;
     bool ok = false;
     value = QString::fromUtf8(first, int(last - first)).toDouble(&ok);
     return ok;

@@ -31,4 +31,10 @@ public:
     // the others (blanks around, "inf", "nan", ...) through toDouble. False,
     // with value as toDouble leaves it, for a text that is no number.
     static bool toDouble(const char *first, const char *last, double &value);
+    // The plain decimal number, -?digits[.digits][(e|E)[+-]digits], that
+    // starts at first and ends at or before last: where it ends, value the
+    // double toDouble reads from it. Null, value as it was, for any other
+    // start (a plus sign, a blank, an infinity, a NaN) and a number out of
+    // range, which toDouble may read or refuse.
+    static const char *readPlain(const char *first, const char *last, double &value);
 };

@@ -148,6 +148,28 @@ struct ContentLines
         return passed;
     }
 
+    // Reads the next line when it is a sample in its plain form, two plain
+    // decimal numbers split by a blank (see jnxNumberText::readPlain()), as
+    // next() and nextField() would read it: true, the line passed. False,
+    // nothing passed (x and y may have changed), for any other line, which
+    // next() and nextField() read then.
+    bool nextSample(double &x, double &y)
+    {
+        const char *const data = text->constData();
+        const char *const end = data + text->size();
+        const char *const start = data + at;
+        const char *const afterX = jnxNumberText::readPlain(start, end, x);
+        if (!afterX || afterX == end || *afterX != ' ')
+            return false;
+        const char *const afterY = jnxNumberText::readPlain(afterX + 1, end, y);
+        if (!afterY || (afterY != end && *afterY != '\n'))
+            return false;
+        line = {start, int(afterY - start)};
+        at = int(afterY - data) + (afterY != end ? 1 : 0);
+        ++number;
+        return true;
+    }
+
     // The field of line that starts at or after from, split at single
     // blanks; from moves past it. Null when no field is left.
     Span nextField(int &from) const
@@ -662,7 +684,11 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
                     failure = why;
                 }
             };
-            for (int j = from; j < to && chunk.next(); ++j) {
+            for (int j = from; j < to; ++j) {
+                if (chunk.nextSample(xData[j], yData[j]))
+                    continue;
+                if (!chunk.next())
+                    break;
                 int at = 0;
                 const Span fieldX = chunk.nextField(at);
                 const Span fieldY = chunk.nextField(at);
