@@ -444,17 +444,20 @@ void velorinComposerNodePlotCurves::run()
         // (the extremes too, an earlier one of equal values kept, as one
         // pass over them all keeps it).
         const int slices = (x.size() + samplesPerSlice - 1) / samplesPerSlice;
-        // Their storage first touched a piece at a time, a stop request seen
-        // between pieces: its page faults cost tens of milliseconds on a long
-        // curve.
-        const int pointsPerTouch = 1 << 16;
+        // Their storage first touched a piece at a time, its pages mapped on
+        // the computation threads side by side, a stop request seen between
+        // pieces: its page faults cost tens of milliseconds on a long curve.
+        const int pointsPerTouch = 1 << 20;
         QVector<QPointF> points;
         points.reserve(x.size());
         jnxComposerHugePages::advise(points.constData(), qint64(x.size()) * qint64(sizeof(QPointF)));
         while (points.size() < x.size()) {
             if (stopRequested())
                 return;
-            points.resize(std::min(x.size(), points.size() + pointsPerTouch));
+            const int size = std::min(x.size(), points.size() + pointsPerTouch);
+            jnxComposerHugePages::touch(points.constData() + points.size(),
+                                        qint64(size - points.size()) * qint64(sizeof(QPointF)));
+            points.resize(size);
         }
         QPointF *const kept = points.data();
         std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
