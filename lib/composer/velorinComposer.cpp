@@ -337,16 +337,19 @@ bool velorinComposer::openChecked(const QString &file,
     jnxComposerScene scene;
     jnxComposerReader reader;
     d->setUpAside(reader, scene, graph);
-    if (!reader.read(file, false) || (check && !check(scene.root())))
+    if (!reader.read(file, false))
+        return false;
+    // Its file nodes carry the content stored with them from here on: the
+    // check and the host see the file's own, not what a view shows.
+    contentsCarried().walk(scene.root());
+    if (check && !check(scene.root()))
         return false;
     // The file as the user opened it: a later save goes by it.
     jnxWriteTarget::remember(jnxWriteTarget::resolve(file));
-    // The composition read moves over: the host's cleared first, its file
-    // nodes carrying the content stored with them.
+    // The composition read moves over, the host's cleared first.
     graph.clear();
     d->scene->clear();
     d->scene->root()->takeChildren(*scene.root());
-    contentsCarried().walk(d->scene->root());
     d->graph->build(d->scene->root());
     d->scene->setModified(false);
     d->fileName = file;

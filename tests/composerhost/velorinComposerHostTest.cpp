@@ -19,6 +19,7 @@
 #include <jnxComposerWriter.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDomDocument>
 #include <QMap>
 #include <QDeadlineTimer>
@@ -281,6 +282,12 @@ TEST_F(Host, ACheckedOpenReplacesTheCompositionAsOpenDoesOnlyWhenAccepted)
             const auto check = [&](const jnxComposerSceneNodeComposite *root) {
                 ++asked;
                 EXPECT_EQ(root->nodes().size(), 3);
+                // The check reads the file's own content, not what the view shows.
+                QBuffer checkedText;
+                QString reason;
+                EXPECT_TRUE(checkedText.open(QIODevice::WriteOnly)
+                            && jnxComposerWriter::toText(root, &checkedText, reason));
+                EXPECT_FALSE(checkedText.data().contains("shown at the open")) << checkedText.data().toStdString();
                 return c.check(root);
             };
             MessageCapture capture(256);
