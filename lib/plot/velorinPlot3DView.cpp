@@ -115,11 +115,8 @@ velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr)
 
 velorinPlot3DView::~velorinPlot3DView()
 {
-    if (!d)
-        return;
-    QWidget *holder = d->holder;
-    delete d;
-    delete holder;
+    if (d)
+        delete d->stand;
 }
 
 bool velorinPlot3DView::registered()
@@ -168,7 +165,7 @@ void velorinPlot3DView::clear()
 
 QWidget *velorinPlot3DView::widget()
 {
-    return d;
+    return d ? d->stand : nullptr;
 }
 
 void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxContainerVector<double> *y,
@@ -242,7 +239,7 @@ void velorinPlot3DView::setTitle(const QString &title)
     if (!d)
         return;
     d->title = title;
-    d->setToolTip(title);
+    d->stand->setToolTip(title);
     d->tickPlanner.setPlotTitle(title, QFont(fontFamily, d->titleSize));
 }
 

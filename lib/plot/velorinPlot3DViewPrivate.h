@@ -29,8 +29,11 @@ public:
     // The font family of every text of the plot.
     static constexpr const char *fontFamily = "verdana";
 
-    // Without parent the plot becomes the child of a hidden holder widget,
-    // which the view deletes with the plot.
+    // The stand, the view's widget, is made a child of parent (none: a
+    // window of its own). The plot waits in a hidden window inside it, the
+    // holder, until the stand is first shown: an OpenGL widget is native,
+    // and so are its ancestors, which makes every geometry change of their
+    // window and every modal dialog's show cost round trips to the display.
     explicit velorinPlot3DViewPrivate(QWidget *parent);
     ~velorinPlot3DViewPrivate() override;
 
@@ -130,6 +133,9 @@ public:
     int legendSize = 0;
     bool legendVertical = true;
     QWidget *holder;
+    QWidget *stand;
+    // Whether the platform gave the plot an OpenGL context when it was made.
+    const bool openGL;
     velorinPlot3DTickPlanner tickPlanner;
     // True: a filled surface is drawn from its cells' arrays; false: the
     // plot draws it a node at a time, which gives the same picture.
@@ -154,6 +160,8 @@ protected:
     // Sets the viewport; the plot would paint too, but the window system
     // asks for the paint of a resized view.
     void resizeGL(int width, int height) override;
+    // The plot's own set-up, with lighting as set: a new context starts without.
+    void initializeGL() override;
     // The surface is drawn at each paint, never compiled into the plot's data
     // display list: a display list compiled anew at every data update is
     // kept in part by some OpenGL drivers, so that memory would grow with
@@ -242,11 +250,14 @@ private:
     // first), it is not the first refresh of a run.
     void warmUp();
     bool warmedUp = false;
-    // warmUp() now, or once the view's window has painted when it is not on
-    // the screen yet (a window that opens with the program shows first); for
-    // a view shown, once no modal dialog is up, for one on a page not shown,
-    // at its first paint.
+    // warmUp() once the view's window has painted when it is not on the
+    // screen yet (a window that opens with the program shows first), and
+    // no modal dialog is up; a view not shown then warms up at its first
+    // paint.
     void warmUpOnceShown();
+    // Moves the plot from its holder into the stand, in a new context when
+    // it lost the one it had.
+    void settle();
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The window whose first paint warmUpOnceShown() waits for.
     QPointer<QWidget> unshownWindow;

@@ -689,7 +689,7 @@ QMap<QString, QStringList> axesOfViews(const QList<const velorinTabView *> &page
             if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
                 plot->updateAxes();
                 axes[it.key()] = axesOf(plot);
-            } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
+            } else if (auto *surface = widget ? widget->findChild<velorinPlot3DViewPrivate *>() : nullptr) {
                 if (surface->isVisible())
                     surface->updateGL();
                 for (const QList<velorinPlot3DTickPlanner::Text> &numbers : surface->tickPlanner.numbers())
@@ -750,7 +750,7 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
                     parts << plot->legend();
                 for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
                     EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().text().toStdString();
-            } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
+            } else if (auto *surface = widget ? widget->findChild<velorinPlot3DViewPrivate *>() : nullptr) {
                 // Drawn now, at the panel's size: the texts of this drawing.
                 if (surface->hasData())
                     expectTextsReadable(surface, surface->legendVisible);

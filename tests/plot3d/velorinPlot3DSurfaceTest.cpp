@@ -61,7 +61,7 @@ struct ShownView
 
     QWidget window;
     velorinPlot3DView view{&window};
-    velorinPlot3DViewPrivate *const plot = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    velorinPlot3DViewPrivate *const plot = view.widget()->findChild<velorinPlot3DViewPrivate *>();
 };
 
 // The mesh the plot loaded, null before it loaded one.

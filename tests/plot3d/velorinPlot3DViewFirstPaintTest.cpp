@@ -48,7 +48,7 @@ struct ViewWindow
 
     QWidget window;
     velorinPlot3DView view{&window};
-    velorinPlot3DViewPrivate *const surface = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    velorinPlot3DViewPrivate *const surface = view.widget()->findChild<velorinPlot3DViewPrivate *>();
 };
 
 // What loading a surface sets: the plot's scale, each axis's limits and tic
@@ -58,7 +58,7 @@ struct LoadedState
 {
     explicit LoadedState(velorinPlot3DView &view)
     {
-        auto *plot = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+        auto *plot = view.widget()->findChild<velorinPlot3DViewPrivate *>();
         scales = {plot->xScale(), plot->yScale(), plot->zScale()};
         for (const Axis &axis : plot->coordinates()->axes) {
             double a = 0.0, b = 0.0, c = 0.0, d = 0.0;

@@ -67,7 +67,7 @@ protected:
         view->update();
     }
 
-    velorinPlot3DViewPrivate *surface() { return static_cast<velorinPlot3DViewPrivate *>(view->widget()); }
+    velorinPlot3DViewPrivate *surface() { return view->widget()->findChild<velorinPlot3DViewPrivate *>(); }
 
     jnxContainerVector<double> x, y, z;
     QWidget window;
@@ -639,7 +639,7 @@ TEST_F(ShownSurface, EmptiedSurfaceDrawsAsANewView)
     layout->addWidget(fresh.widget());
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, velorinWaitDeadlineMs));
-    auto *freshSurface = static_cast<velorinPlot3DViewPrivate *>(fresh.widget());
+    auto *freshSurface = fresh.widget()->findChild<velorinPlot3DViewPrivate *>();
     freshSurface->updateGL();
 
     ASSERT_FALSE(surface()->tickPlanner.numbers().isEmpty());

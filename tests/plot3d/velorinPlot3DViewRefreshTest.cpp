@@ -39,7 +39,7 @@ protected:
 
     QWidget window;
     velorinPlot3DView view{&window};
-    velorinPlot3DViewPrivate *const surface = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    velorinPlot3DViewPrivate *const surface = view.widget()->findChild<velorinPlot3DViewPrivate *>();
 };
 
 // A surface of n x n points, x = dx i and y = y0 + j dy, with a set of values

@@ -50,7 +50,7 @@ CellField meshCells(long long nx, long long ny)
 
 velorinPlot3DViewPrivate *surface(velorinPlot3DView &view)
 {
-    return static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    return view.widget()->findChild<velorinPlot3DViewPrivate *>();
 }
 
 void expectLimits(velorinPlot3DView &view, AXIS axis, double start, double stop)
@@ -450,13 +450,16 @@ TEST(velorinPlot3DViewFramework, RegistrationMetaObjectAndLifetime)
         jnxAbstractViewFactory::instance()->create(QStringLiteral("velorinPlot3DView"), QStringLiteral("surface")));
     ASSERT_NE(dynamic_cast<velorinPlot3DView *>(created.get()), nullptr);
     EXPECT_EQ(created->parent(), nullptr);
-    EXPECT_NE(created->widget()->parentWidget(), nullptr);
     EXPECT_EQ(jnxAbstractViewFactory::instance()->view(QStringLiteral("surface")), created.get());
-    // The hidden holder of a parentless view goes with the view.
-    QPointer<QWidget> holder = created->widget()->parentWidget();
-    EXPECT_FALSE(holder->isVisible());
+    // The widget of a parentless view, never shown, goes with the view, and
+    // the plot waiting in it with it.
+    QPointer<QWidget> widget = created->widget();
+    QPointer<velorinPlot3DViewPrivate> plot = surface(*static_cast<velorinPlot3DView *>(created.get()));
+    ASSERT_TRUE(plot);
+    EXPECT_FALSE(widget->isVisible());
     created.reset();
-    EXPECT_TRUE(holder.isNull());
+    EXPECT_TRUE(widget.isNull());
+    EXPECT_TRUE(plot.isNull());
 
     const QMetaObject *meta = &velorinPlot3DView::staticMetaObject;
     EXPECT_STREQ(meta->className(), "velorinPlot3DView");
