@@ -115,8 +115,12 @@ velorinPlot3DView::velorinPlot3DView(QWidget *parent) : jnxAbstractView(nullptr)
 
 velorinPlot3DView::~velorinPlot3DView()
 {
-    if (d)
-        delete d->stand;
+    if (!d)
+        return;
+    // The plot before its stand, whose windows it may need as it goes.
+    QWidget *stand = d->stand;
+    delete d;
+    delete stand;
 }
 
 bool velorinPlot3DView::registered()

@@ -95,7 +95,7 @@ QWidget *newStand(QWidget *parent)
 } // namespace
 
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
-    : SurfacePlot(new QWidget), holder(parentWidget()), stand(newStand(parent)), openGL(hasValidContext()),
+    : SurfacePlot(new QWidget), holder(parentWidget()), stand(newStand(parent)),
       tickPlanner(coordinates(), legend()), surfaceDrawing([this] {
           if (placing)
               return;
@@ -108,8 +108,11 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
       axesUnnumbering([this] { unnumberAxes(); }), axesRenumbering([this] { renumberAxes(); })
 {
     installScales();
-    // The holder, a window made before, goes with the stand.
-    holder->setParent(stand, Qt::Window);
+    // The holder, a window apart, goes with the stand: a window inside the
+    // stand would lose its native window, and the plot its context, as the
+    // stand moves between windows.
+    QWidget *const plotHolder = holder;
+    connect(stand, &QObject::destroyed, plotHolder, [plotHolder] { delete plotHolder; });
     stand->installEventFilter(this);
     // Once the views are built and the program idles: not at a run's first refresh.
     QTimer::singleShot(0, this, [this] { warmUpOnceShown(); });
@@ -121,14 +124,8 @@ void velorinPlot3DViewPrivate::settle()
     stand->layout()->addWidget(this);
     delete holder;
     holder = nullptr;
-    // The moves of the stand and the plot between windows may have cost the
-    // plot its context. A new one loads the surface again: a load without
-    // context fitted the box alone.
-    if (openGL && !hasValidContext()) {
-        setContext(new QGLContext(format()));
-        if (xValues && hasValidContext())
-            showSurface();
-    }
+    // At the stand's size from its first paint, as if laid out with it.
+    setGeometry(stand->contentsRect());
     show();
 }
 
@@ -402,15 +399,6 @@ void velorinPlot3DViewPrivate::placeTexts()
 void velorinPlot3DViewPrivate::resizeGL(int width, int height)
 {
     glViewport(0, 0, width, height);
-}
-
-void velorinPlot3DViewPrivate::initializeGL()
-{
-    SurfacePlot::initializeGL();
-    if (lightingEnabled())
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
 }
 
 void velorinPlot3DViewPrivate::showLegend()

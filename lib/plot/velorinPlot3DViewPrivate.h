@@ -30,10 +30,11 @@ public:
     static constexpr const char *fontFamily = "verdana";
 
     // The stand, the view's widget, is made a child of parent (none: a
-    // window of its own). The plot waits in a hidden window inside it, the
-    // holder, until the stand is first shown: an OpenGL widget is native,
-    // and so are its ancestors, which makes every geometry change of their
-    // window and every modal dialog's show cost round trips to the display.
+    // window of its own). The plot waits in a hidden window, the holder,
+    // until the stand is first shown, then moves into it: an OpenGL widget
+    // is native, and so are its ancestors, which makes every geometry change
+    // of their window and every modal dialog's show cost round trips to the
+    // display. The holder goes with the stand.
     explicit velorinPlot3DViewPrivate(QWidget *parent);
     ~velorinPlot3DViewPrivate() override;
 
@@ -132,10 +133,9 @@ public:
     QString legendTitle;
     int legendSize = 0;
     bool legendVertical = true;
+    // Null once the plot is in the stand.
     QWidget *holder;
     QWidget *stand;
-    // Whether the platform gave the plot an OpenGL context when it was made.
-    const bool openGL;
     velorinPlot3DTickPlanner tickPlanner;
     // True: a filled surface is drawn from its cells' arrays; false: the
     // plot draws it a node at a time, which gives the same picture.
@@ -160,8 +160,6 @@ protected:
     // Sets the viewport; the plot would paint too, but the window system
     // asks for the paint of a resized view.
     void resizeGL(int width, int height) override;
-    // The plot's own set-up, with lighting as set: a new context starts without.
-    void initializeGL() override;
     // The surface is drawn at each paint, never compiled into the plot's data
     // display list: a display list compiled anew at every data update is
     // kept in part by some OpenGL drivers, so that memory would grow with
@@ -255,8 +253,7 @@ private:
     // no modal dialog is up; a view not shown then warms up at its first
     // paint.
     void warmUpOnceShown();
-    // Moves the plot from its holder into the stand, in a new context when
-    // it lost the one it had.
+    // Moves the plot from its holder into the stand.
     void settle();
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The window whose first paint warmUpOnceShown() waits for.

@@ -2,6 +2,7 @@
 // the real plug-ins: the HJB run fills the three surfaces and writes the value
 // function slice by slice, the indifference-price run fills its surface from
 // the value function shown, and the isolines run draws level curves of it.
+#include "Plot3DPlotOf.h"
 #include "Plot3DTextChecks.h"
 #include "guimarketTestSupport.h"
 
@@ -424,7 +425,7 @@ TEST_F(HJBEndToEnd, ValueFunctionsNearEToThe100Draw)
     for (const char *name :
          {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface", "HJBIndifferencePriceSurface"}) {
         SCOPED_TRACE(name);
-        expectTextsReadable(surface(name)->widget()->findChild<velorinPlot3DViewPrivate *>(), true);
+        expectTextsReadable(plotOf(*surface(name)), true);
     }
     screenshot("largeValues");
 
