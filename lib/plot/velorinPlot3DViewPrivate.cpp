@@ -124,8 +124,12 @@ void velorinPlot3DViewPrivate::settle()
     stand->layout()->addWidget(this);
     delete holder;
     holder = nullptr;
-    // At the stand's size from its first paint, as if laid out with it.
-    setGeometry(stand->contentsRect());
+    // Shown with its window, the plot is at the stand's size from its first
+    // paint, as if laid out with it. Into a window on the screen, the layout
+    // sizes it once shown: a size set before would not reach its drawing.
+    const QWindow *shownWindow = stand->window()->windowHandle();
+    if (!shownWindow || !shownWindow->isExposed())
+        setGeometry(stand->contentsRect());
     show();
 }
 
