@@ -117,7 +117,7 @@ velorinPlot3DView::~velorinPlot3DView()
 {
     if (!d)
         return;
-    // The plot before its stand, whose windows it may need as it goes.
+    // The plot, then its stand, which takes the plot's holder with it.
     QWidget *stand = d->stand;
     delete d;
     delete stand;
