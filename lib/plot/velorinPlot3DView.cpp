@@ -117,9 +117,10 @@ velorinPlot3DView::~velorinPlot3DView()
 {
     if (!d)
         return;
-    QWidget *holder = d->holder;
+    // The plot, then its stand, which takes the plot's holder with it.
+    QWidget *stand = d->stand;
     delete d;
-    delete holder;
+    delete stand;
 }
 
 bool velorinPlot3DView::registered()
@@ -168,7 +169,7 @@ void velorinPlot3DView::clear()
 
 QWidget *velorinPlot3DView::widget()
 {
-    return d;
+    return d ? d->stand : nullptr;
 }
 
 void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxContainerVector<double> *y,
@@ -242,7 +243,7 @@ void velorinPlot3DView::setTitle(const QString &title)
     if (!d)
         return;
     d->title = title;
-    d->setToolTip(title);
+    d->stand->setToolTip(title);
     d->tickPlanner.setPlotTitle(title, QFont(fontFamily, d->titleSize));
 }
 

@@ -42,6 +42,8 @@ public:
     qint64 contentSizeHint() const override;
     // Repaints; data and settings stay.
     void clear() override;
+    // The widget to lay out, a plain one: the OpenGL plot moves into it when
+    // it is first shown.
     QWidget *widget() override;
 
     // Node k = nx * j + i is (x[i], y[j], z[k]). Null vectors are refused (the

@@ -23,6 +23,7 @@
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -82,10 +83,19 @@ void releaseFreePages()
     heapSize = size;
 #endif
 }
+
+// A new stand, a child of parent laying out its one widget over all its room.
+QWidget *newStand(QWidget *parent)
+{
+    auto *stand = new QWidget(parent);
+    auto *layout = new QVBoxLayout(stand);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return stand;
+}
 } // namespace
 
 velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
-    : SurfacePlot(parent ? parent : new QWidget), holder(parent ? nullptr : parentWidget()),
+    : SurfacePlot(new QWidget), holder(parentWidget()), stand(newStand(parent)),
       tickPlanner(coordinates(), legend()), surfaceDrawing([this] {
           if (placing)
               return;
@@ -98,19 +108,37 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
       axesUnnumbering([this] { unnumberAxes(); }), axesRenumbering([this] { renumberAxes(); })
 {
     installScales();
+    // The holder, a window apart, goes with the stand: a window inside the
+    // stand would lose its native window, and the plot its context, as the
+    // stand moves between windows.
+    QWidget *const plotHolder = holder;
+    connect(stand, &QObject::destroyed, plotHolder, [plotHolder] { delete plotHolder; });
+    stand->installEventFilter(this);
     // Once the views are built and the program idles: not at a run's first refresh.
     QTimer::singleShot(0, this, [this] { warmUpOnceShown(); });
+}
+
+void velorinPlot3DViewPrivate::settle()
+{
+    setParent(stand);
+    stand->layout()->addWidget(this);
+    delete holder;
+    holder = nullptr;
+    // Shown with its window, the plot is at the stand's size from its first
+    // paint, as if laid out with it. Into a window on the screen, the layout
+    // sizes it once shown: a size set before would not reach its drawing.
+    const QWindow *shownWindow = stand->window()->windowHandle();
+    if (!shownWindow || !shownWindow->isExposed())
+        setGeometry(stand->contentsRect());
+    show();
 }
 
 void velorinPlot3DViewPrivate::warmUpOnceShown()
 {
     if (warmedUp || !hasValidContext())
         return;
-    // A holder never shows: its plot warms up as it did alone.
-    QWidget *top = window();
-    const bool alone = top == this || top == holder;
-    const bool shown = top->windowHandle() && top->windowHandle()->isExposed();
-    if (!alone && !shown) {
+    QWidget *top = stand->window();
+    if (!top->windowHandle() || !top->windowHandle()->isExposed()) {
         if (!unshownWindow) {
             unshownWindow = top;
             top->installEventFilter(this);
@@ -121,7 +149,7 @@ void velorinPlot3DViewPrivate::warmUpOnceShown()
     // and one shown not while a read, a save or a run shows its dialog (the
     // program opening a file named on its command line): the window thread
     // turns to the dialog's events then, which the warm-up would hold up.
-    if (!alone && !isVisible())
+    if (holder || !isVisible())
         return;
     if (QApplication::activeModalWidget()) {
         const int busyRetryMs = 250;
@@ -136,6 +164,8 @@ void velorinPlot3DViewPrivate::warmUpOnceShown()
 
 bool velorinPlot3DViewPrivate::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == stand && event->type() == QEvent::Show && holder)
+        settle();
     if (watched == unshownWindow && event->type() == QEvent::Paint) {
         unshownWindow->removeEventFilter(this);
         unshownWindow = nullptr;

@@ -29,8 +29,12 @@ public:
     // The font family of every text of the plot.
     static constexpr const char *fontFamily = "verdana";
 
-    // Without parent the plot becomes the child of a hidden holder widget,
-    // which the view deletes with the plot.
+    // The stand, the view's widget, is made a child of parent (none: a
+    // window of its own). The plot waits in a hidden window, the holder,
+    // until the stand is first shown, then moves into it: an OpenGL widget
+    // is native, and so are its ancestors, which makes every geometry change
+    // of their window and every modal dialog's show cost round trips to the
+    // display. The holder goes with the stand.
     explicit velorinPlot3DViewPrivate(QWidget *parent);
     ~velorinPlot3DViewPrivate() override;
 
@@ -129,7 +133,9 @@ public:
     QString legendTitle;
     int legendSize = 0;
     bool legendVertical = true;
+    // Null once the plot is in the stand.
     QWidget *holder;
+    QWidget *stand;
     velorinPlot3DTickPlanner tickPlanner;
     // True: a filled surface is drawn from its cells' arrays; false: the
     // plot draws it a node at a time, which gives the same picture.
@@ -242,11 +248,13 @@ private:
     // first), it is not the first refresh of a run.
     void warmUp();
     bool warmedUp = false;
-    // warmUp() now, or once the view's window has painted when it is not on
-    // the screen yet (a window that opens with the program shows first); for
-    // a view shown, once no modal dialog is up, for one on a page not shown,
-    // at its first paint.
+    // warmUp() once the view's window has painted when it is not on the
+    // screen yet (a window that opens with the program shows first), and
+    // no modal dialog is up; a view not shown then warms up at its first
+    // paint.
     void warmUpOnceShown();
+    // Moves the plot from its holder into the stand.
+    void settle();
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The window whose first paint warmUpOnceShown() waits for.
     QPointer<QWidget> unshownWindow;

@@ -3,6 +3,7 @@
 // exported from the tabs redraw the same samples once added back into
 // cleaned tabs, and a project saved from a tab page and reopened in a fresh
 // window brings back the values and the plots of the four tabs.
+#include "Plot3DPlotOf.h"
 #include "guimarketTestSupport.h"
 
 #include "velorinChartView.h"
@@ -686,10 +687,11 @@ QMap<QString, QStringList> axesOfViews(const QList<const velorinTabView *> &page
     for (const velorinTabView *page : pages)
         for (auto it = page->views().constBegin(); it != page->views().constEnd(); ++it) {
             QWidget *widget = it.value() ? it.value()->widget() : nullptr;
+            auto *view3D = qobject_cast<velorinPlot3DView *>(it.value());
             if (auto *plot = qobject_cast<QwtPlot *>(widget)) {
                 plot->updateAxes();
                 axes[it.key()] = axesOf(plot);
-            } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
+            } else if (auto *surface = view3D ? plotOf(*view3D) : nullptr) {
                 if (surface->isVisible())
                     surface->updateGL();
                 for (const QList<velorinPlot3DTickPlanner::Text> &numbers : surface->tickPlanner.numbers())
@@ -750,7 +752,7 @@ TEST_F(EndToEnd, PlotsFitTheirPanelsAtTheSmallestWindowSize)
                     parts << plot->legend();
                 for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>())
                     EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().text().toStdString();
-            } else if (auto *surface = dynamic_cast<velorinPlot3DViewPrivate *>(widget)) {
+            } else if (auto *surface = widget ? widget->findChild<velorinPlot3DViewPrivate *>() : nullptr) {
                 // Drawn now, at the panel's size: the texts of this drawing.
                 if (surface->hasData())
                     expectTextsReadable(surface, surface->legendVisible);

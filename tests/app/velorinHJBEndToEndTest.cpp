@@ -2,6 +2,7 @@
 // the real plug-ins: the HJB run fills the three surfaces and writes the value
 // function slice by slice, the indifference-price run fills its surface from
 // the value function shown, and the isolines run draws level curves of it.
+#include "Plot3DPlotOf.h"
 #include "Plot3DTextChecks.h"
 #include "guimarketTestSupport.h"
 
@@ -355,7 +356,7 @@ void expectDrawn(velorinPlot3DView *view, const char *name)
     double start = 0.0, stop = 0.0;
     view->legendLimits(start, stop);
     EXPECT_TRUE(std::isfinite(start) && std::isfinite(stop) && start < stop) << start << " " << stop;
-    auto *gl = qobject_cast<QGLWidget *>(view->widget());
+    auto *gl = view->widget()->findChild<QGLWidget *>();
     ASSERT_TRUE(gl);
     const QImage image = gl->grabFrameBuffer(false);
     ASSERT_FALSE(image.isNull());
@@ -424,7 +425,7 @@ TEST_F(HJBEndToEnd, ValueFunctionsNearEToThe100Draw)
     for (const char *name :
          {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface", "HJBIndifferencePriceSurface"}) {
         SCOPED_TRACE(name);
-        expectTextsReadable(static_cast<velorinPlot3DViewPrivate *>(surface(name)->widget()), true);
+        expectTextsReadable(plotOf(*surface(name)), true);
     }
     screenshot("largeValues");
 

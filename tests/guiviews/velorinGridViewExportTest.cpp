@@ -65,7 +65,7 @@ protected:
         window.resize(900, 450);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs));
-        ASSERT_TRUE(static_cast<QGLWidget *>(surface.widget())->isValid());
+        ASSERT_TRUE(surface.widget()->findChild<QGLWidget *>()->isValid());
         surface.setData(&x, &y, &z);
         surface.setTitle("Paraboloid");
         surface.update();

@@ -1,5 +1,6 @@
 // A surface prepared off the GUI thread and handed to a 3-D view (run under
 // Xvfb; the application object is the GL test program's).
+#include "Plot3DPlotOf.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DSurface.h"
 #include "velorinPlot3DTableColour.h"
@@ -61,7 +62,7 @@ struct ShownView
 
     QWidget window;
     velorinPlot3DView view{&window};
-    velorinPlot3DViewPrivate *const plot = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    velorinPlot3DViewPrivate *const plot = plotOf(view);
 };
 
 // The mesh the plot loaded, null before it loaded one.

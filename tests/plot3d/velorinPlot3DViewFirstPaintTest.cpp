@@ -1,6 +1,7 @@
 // What a 3-D view shows does not depend on when its first paint came, nor on
 // refreshes it got while hidden (run under Xvfb; the application object is
 // the GL test program's).
+#include "Plot3DPlotOf.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
@@ -48,7 +49,7 @@ struct ViewWindow
 
     QWidget window;
     velorinPlot3DView view{&window};
-    velorinPlot3DViewPrivate *const surface = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    velorinPlot3DViewPrivate *const surface = plotOf(view);
 };
 
 // What loading a surface sets: the plot's scale, each axis's limits and tic
@@ -58,7 +59,7 @@ struct LoadedState
 {
     explicit LoadedState(velorinPlot3DView &view)
     {
-        auto *plot = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+        auto *plot = plotOf(view);
         scales = {plot->xScale(), plot->yScale(), plot->zScale()};
         for (const Axis &axis : plot->coordinates()->axes) {
             double a = 0.0, b = 0.0, c = 0.0, d = 0.0;

@@ -1,4 +1,5 @@
 // The 3-D view shown with OpenGL (run under Xvfb): loading, drawing, export.
+#include "Plot3DPlotOf.h"
 #include "Plot3DPdfPicture.h"
 #include "Plot3DScreenWatch.h"
 #include "Plot3DTestApplication.h"
@@ -67,7 +68,7 @@ protected:
         view->update();
     }
 
-    velorinPlot3DViewPrivate *surface() { return static_cast<velorinPlot3DViewPrivate *>(view->widget()); }
+    velorinPlot3DViewPrivate *surface() { return plotOf(*view); }
 
     jnxContainerVector<double> x, y, z;
     QWidget window;
@@ -639,7 +640,7 @@ TEST_F(ShownSurface, EmptiedSurfaceDrawsAsANewView)
     layout->addWidget(fresh.widget());
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, velorinWaitDeadlineMs));
-    auto *freshSurface = static_cast<velorinPlot3DViewPrivate *>(fresh.widget());
+    auto *freshSurface = plotOf(fresh);
     freshSurface->updateGL();
 
     ASSERT_FALSE(surface()->tickPlanner.numbers().isEmpty());

@@ -1,5 +1,6 @@
 // A shown 3-D view refreshed over and over (run under Xvfb; the application
 // object is the GL test program's).
+#include "Plot3DPlotOf.h"
 #include "jnxContainerVector.h"
 #include "velorinPlot3DView.h"
 #include "velorinPlot3DViewPrivate.h"
@@ -39,7 +40,7 @@ protected:
 
     QWidget window;
     velorinPlot3DView view{&window};
-    velorinPlot3DViewPrivate *const surface = static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    velorinPlot3DViewPrivate *const surface = plotOf(view);
 };
 
 // A surface of n x n points, x = dx i and y = y0 + j dy, with a set of values

@@ -1,5 +1,6 @@
 // The 3-D view without OpenGL (offscreen platform): data, text form, box,
 // axis rules and settings. Drawing and export are in velorinPlot3DViewGLTest.
+#include "Plot3DPlotOf.h"
 #include "Plot3DTestApplication.h"
 
 #include "jnxAbstractViewFactory.h"
@@ -50,7 +51,7 @@ CellField meshCells(long long nx, long long ny)
 
 velorinPlot3DViewPrivate *surface(velorinPlot3DView &view)
 {
-    return static_cast<velorinPlot3DViewPrivate *>(view.widget());
+    return plotOf(view);
 }
 
 void expectLimits(velorinPlot3DView &view, AXIS axis, double start, double stop)
@@ -450,12 +451,18 @@ TEST(velorinPlot3DViewFramework, RegistrationMetaObjectAndLifetime)
         jnxAbstractViewFactory::instance()->create(QStringLiteral("velorinPlot3DView"), QStringLiteral("surface")));
     ASSERT_NE(dynamic_cast<velorinPlot3DView *>(created.get()), nullptr);
     EXPECT_EQ(created->parent(), nullptr);
-    EXPECT_NE(created->widget()->parentWidget(), nullptr);
     EXPECT_EQ(jnxAbstractViewFactory::instance()->view(QStringLiteral("surface")), created.get());
-    // The hidden holder of a parentless view goes with the view.
-    QPointer<QWidget> holder = created->widget()->parentWidget();
+    // The widget of a parentless view, never shown, goes with the view, and
+    // the plot waiting in its hidden holder with it.
+    QPointer<QWidget> widget = created->widget();
+    QPointer<velorinPlot3DViewPrivate> plot = surface(*static_cast<velorinPlot3DView *>(created.get()));
+    ASSERT_TRUE(plot);
+    QPointer<QWidget> holder = plot->parentWidget();
+    EXPECT_FALSE(widget->isVisible());
     EXPECT_FALSE(holder->isVisible());
     created.reset();
+    EXPECT_TRUE(widget.isNull());
+    EXPECT_TRUE(plot.isNull());
     EXPECT_TRUE(holder.isNull());
 
     const QMetaObject *meta = &velorinPlot3DView::staticMetaObject;
@@ -468,8 +475,10 @@ TEST(velorinPlot3DViewFramework, RegistrationMetaObjectAndLifetime)
     auto parent = std::make_unique<QWidget>();
     velorinPlot3DView view(parent.get());
     EXPECT_EQ(view.widget()->parentWidget(), parent.get());
+    QPointer<QWidget> heldPlot = surface(view);
     parent.reset();
     EXPECT_EQ(view.widget(), nullptr);
+    EXPECT_TRUE(heldPlot.isNull());
     const auto x = vector({0.0, 1.0});
     view.setData(&x, &x, &x);
     view.setTitle("gone");
