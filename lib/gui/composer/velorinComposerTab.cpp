@@ -1116,7 +1116,13 @@ velorinComposerTab::FileResult velorinComposerTab::compositionOpen(const QString
         },
         [this] {
             d->pdfTab->clean();
+            return true;
+        },
+        [this] {
             d->hjbTab->clean();
+            return true;
+        },
+        [this] {
             d->composer->scene()->recaptureFiles();
             return feedIsolinesValues(d->composer);
         },
