@@ -251,6 +251,47 @@ TEST_F(SurfaceNodeTest, StepsWhileTheViewDrawsPassUndrawnAndTheLastIsShownAtTheE
     QCoreApplication::processEvents();
 }
 
+// A surface view that counts the redraws asked of it.
+class CountingSurfaceView : public velorinPlot3DView
+{
+public:
+    void update() override { ++redraws; }
+    int redraws = 0;
+};
+
+// A redraw the node queued to its view is dropped once the node is asked to
+// stop (the window turns to the run's end); the next run draws again.
+TEST_F(SurfaceNodeTest, ARedrawQueuedBeforeAStopIsDropped)
+{
+    jnxAbstractViewFactory::instance()->registerViewType(
+        "countingSurfaceView", []() -> jnxAbstractView * { return new CountingSurfaceView; }, "velorinPlot3DView");
+    std::unique_ptr<CountingSurfaceView> counting(static_cast<CountingSurfaceView *>(
+        jnxAbstractViewFactory::instance()->create("countingSurfaceView", "countingSurface")));
+    ASSERT_TRUE(counting);
+    velorinComposerNodePlot3DView surfaceNode;
+    Source<QString> countingName{"countingSurface"};
+    link(surfaceNode, 2, x);
+    link(surfaceNode, 3, y);
+    link(surfaceNode, 4, z);
+    link(surfaceNode, 11, countingName);
+    for (const bool stop : {false, true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "not stopped");
+        const int before = counting->redraws;
+        // As the evaluator runs it: the request cleared, the run on its
+        // thread, then its turn on the window's, which queues the redraw.
+        surfaceNode.clearStopRequest();
+        std::thread evaluation([&surfaceNode] { surfaceNode.run(); });
+        evaluation.join();
+        QCoreApplication::sendPostedEvents(&surfaceNode);
+        EXPECT_EQ(values(counting->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
+        if (stop)
+            surfaceNode.requestStop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counting->redraws, before + (stop ? 0 : 1));
+    }
+    jnxAbstractViewFactory::instance()->remove("countingSurface");
+}
+
 // Asked to stop, the node builds no surface: run on the evaluation thread, it
 // ends without output and the view keeps what it showed, for vectors and for
 // the inline text form; the text form's read itself stops partway.

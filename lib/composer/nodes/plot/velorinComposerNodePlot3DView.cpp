@@ -104,6 +104,9 @@ public:
     // (its redraw queued to the GUI thread); shared with the queued redraw,
     // which may outlive the node.
     std::shared_ptr<std::atomic<bool>> drawing = std::make_shared<std::atomic<bool>>(false);
+    // Set once the node is asked to stop, until its next run; shared with
+    // the queued redraw, which a stopped run's view does not need.
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
     // Whether run() found the view still drawing: this pass hands it nothing.
     bool skipped = false;
     // The surface of the last step that passed undrawn since one was drawn
@@ -157,11 +160,13 @@ public:
             colourTable = target->colourTable();
         }
         const std::shared_ptr<std::atomic<bool>> pending = drawing;
+        const std::shared_ptr<const std::atomic<bool>> dropped = stopped;
         pending->store(true);
         QMetaObject::invokeMethod(
             target,
-            [target, pending] {
-                target->update();
+            [target, pending, dropped] {
+                if (!dropped->load())
+                    target->update();
                 pending->store(false);
             },
             Qt::QueuedConnection);
@@ -223,6 +228,12 @@ bool velorinComposerNodePlot3DView::isAbstractView() const
 QString velorinComposerNodePlot3DView::abstractViewType() const
 {
     return QStringLiteral("velorinPlot3DView");
+}
+
+void velorinComposerNodePlot3DView::requestStop()
+{
+    velorinComposerNodeView::requestStop();
+    d->stopped->store(true);
 }
 
 bool velorinComposerNodePlot3DView::queuesRun() const
@@ -336,6 +347,7 @@ void velorinComposerNodePlot3DView::run()
     // is kept, replacing the one kept before, and shown when the node goes
     // (after the run) unless a later step was drawn: the view ends on the
     // last surface.
+    d->stopped->store(stopRequested());
     const long long *time = d->time.isEmpty() ? nullptr : d->time.readOnlyData();
     d->skipped = time && *time >= 0 && d->drawing->load();
     d->prepared.reset();

@@ -31,6 +31,9 @@ public:
     // step that a time condition lets pass undrawn): onRun() would return at
     // once.
     bool queuesRun() const override;
+    // Also drops the view's redraw still queued: after a stop the window
+    // turns to the run's end at once.
+    void requestStop() override;
 
     // Reads the File input, when linked, then has onRun() show the surface.
     void run() override;
