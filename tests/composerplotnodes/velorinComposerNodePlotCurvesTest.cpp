@@ -67,6 +67,17 @@ class CurvesNodeTest : public ::testing::Test
 protected:
     velorinPlotCurves *curves() { return output<velorinPlotCurves>(node); }
 
+    // Links x and y, runs once and returns the curve drawn: (0, 1), (1, 2).
+    const velorinPlotCurve *firstCurveDrawn()
+    {
+        x.value = {0, 1};
+        y.value = {1, 2};
+        link(node, 1, x);
+        link(node, 2, y);
+        node.run();
+        return curves() ? curves()->first() : nullptr;
+    }
+
     velorinComposerNodePlotCurves node;
     Source<QString> file;
     Source<QVector<double> > x, y;
@@ -288,13 +299,8 @@ TEST_F(CurvesNodeTest, RerunKeepsObjectsAndDeletesSurplus)
 
 TEST_F(CurvesNodeTest, AStopRequestLeavesTheCurvesAsTheyWere)
 {
-    x.value = {0, 1};
-    y.value = {1, 2};
-    link(node, 1, x);
-    link(node, 2, y);
-    node.run();
-    ASSERT_TRUE(curves());
-    const velorinPlotCurve *curve = curves()->first();
+    const velorinPlotCurve *curve = firstCurveDrawn();
+    ASSERT_TRUE(curve);
     y.value = {3, 4};
     node.requestStop();
     node.run();
@@ -309,13 +315,8 @@ TEST_F(CurvesNodeTest, AStopRequestLeavesTheCurvesAsTheyWere)
 // its events, which it does only once the stop is asked for.
 TEST_F(CurvesNodeTest, AStopFromAnotherThreadEndsTheRunOfALongCurve)
 {
-    x.value = {0, 1};
-    y.value = {1, 2};
-    link(node, 1, x);
-    link(node, 2, y);
-    node.run();
-    ASSERT_TRUE(curves());
-    const velorinPlotCurve *curve = curves()->first();
+    const velorinPlotCurve *curve = firstCurveDrawn();
+    ASSERT_TRUE(curve);
     x.value.resize(1 << 22);
     std::iota(x.value.begin(), x.value.end(), 0.0);
     y.value = x.value;

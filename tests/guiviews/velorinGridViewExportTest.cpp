@@ -3,6 +3,7 @@
 // views, the surface included although it draws through OpenGL, and the
 // documents show what the raster picture shows.
 #include "guiViewsTestSupport.h"
+#include "velorinParaboloidGrid.h"
 #include "velorinWaitUntil.h"
 
 #include "jnxContainerVector.h"
@@ -44,13 +45,7 @@ protected:
         plot.setAxisScaleY(-1.0, 1.0);
         plot.update();
 
-        for (int i = 0; i <= 30; ++i)
-            x << -1.0 + 0.1 * i;
-        for (int j = 0; j <= 20; ++j)
-            y << -1.0 + 0.1 * j;
-        for (int j = 0; j <= 20; ++j)
-            for (int i = 0; i <= 30; ++i)
-                z << x.at(i) * x.at(i) + y.at(j) * y.at(j);
+        fillParaboloidGrid(x, y, z, 30, 20);
 
         grid = new velorinGridView(&window);
         auto *box = new QVBoxLayout(&window);

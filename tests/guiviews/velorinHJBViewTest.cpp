@@ -3,6 +3,7 @@
 // window non-native until the user turns to the page, where the surface
 // given before is drawn.
 #include "guiViewsTestSupport.h"
+#include "velorinParaboloidGrid.h"
 #include "velorinWaitUntil.h"
 
 #include "jnxContainerVector.h"
@@ -41,13 +42,7 @@ TEST(velorinHJBViewPage, NoWidgetIsNativeUntilThePageShowsItsSurfaces)
     ASSERT_TRUE(surface);
     // z = x^2 + y^2 on a 21 x 11 grid, given while the page is hidden.
     jnxContainerVector<double> x, y, z;
-    for (int i = 0; i <= 20; ++i)
-        x << -1.0 + 0.1 * i;
-    for (int j = 0; j <= 10; ++j)
-        y << -1.0 + 0.2 * j;
-    for (int j = 0; j <= 10; ++j)
-        for (int i = 0; i <= 20; ++i)
-            z << x.at(i) * x.at(i) + y.at(j) * y.at(j);
+    fillParaboloidGrid(x, y, z, 20, 10, 0.2);
     surface->setData(&x, &y, &z);
     surface->update();
 

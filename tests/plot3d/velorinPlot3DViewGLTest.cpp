@@ -4,6 +4,7 @@
 #include "Plot3DScreenWatch.h"
 #include "Plot3DTestApplication.h"
 #include "Plot3DTextChecks.h"
+#include "velorinParaboloidGrid.h"
 #include "velorinWaitUntil.h"
 
 #include "jnxContainerVector.h"
@@ -47,13 +48,7 @@ class ShownSurface : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (int i = 0; i <= 30; ++i)
-            x << -1.0 + 0.1 * i;
-        for (int j = 0; j <= 20; ++j)
-            y << -1.0 + 0.1 * j;
-        for (int j = 0; j <= 20; ++j)
-            for (int i = 0; i <= 30; ++i)
-                z << x.at(i) * x.at(i) + y.at(j) * y.at(j);
+        fillParaboloidGrid(x, y, z, 30, 20);
 
         window.resize(400, 300);
         auto *layout = new QVBoxLayout(&window);
