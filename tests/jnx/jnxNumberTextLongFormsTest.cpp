@@ -1,8 +1,9 @@
 // Plain decimal texts that are hard to round: hundreds of digits, long runs
 // of zeros in the mantissa and the exponent, the texts of the doubles about
-// the ends of the range with digits added, and the halfway points between two
-// doubles there. readPlain() and toDouble() read them as
-// QString::toDouble does: the same texts accepted, the same doubles.
+// the ends of the range with digits added, and halfway points between two
+// doubles, with a digit that breaks the tie thousands of digits on.
+// readPlain() and toDouble() read them as QString::toDouble does: the same
+// texts accepted, the same doubles.
 #include "jnxNumberText.h"
 
 #include <gtest/gtest.h>
@@ -105,12 +106,13 @@ private:
     }
 
     // The exact halfway point between two doubles (ties go to the even one),
-    // or a digit beside it.
+    // or a digit beside it, or past it thousands of digits on.
     std::string halfway()
     {
-        // 2^-1075 (between 0 and the smallest subnormal), then the halfway
-        // point past the largest double, 2^1024 - 2^970.
+        // 2^-1075 (between 0 and the smallest subnormal), the halfway point
+        // past the largest double, 2^1024 - 2^970, and 1 + 2^-53.
         static const char *const points[] = {
+            "1.00000000000000011102230246251565404236316680908203125",
             "2.4703282292062327208828439643411068618252990130716238221279284125033775363510437593264991818081799618"
             "98982823477228588654633283551779698981993873980053909390631503565951557022639229085839244910518443593"
             "18028499365361525003193704576782492193656236698636584807570015857692699037063119282795585513329278343"
@@ -124,12 +126,20 @@ private:
             "30270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174"
             "497792",
         };
-        std::string text = points[draw(2)];
+        std::string text = points[draw(3)];
         // A last digit one more or one less: just past or short of halfway.
-        const std::size_t at = text.find('e') == std::string::npos ? text.size() - 1 : text.find('e') - 1;
-        switch (draw(3)) {
-        case 0: text[at] = char(text[at] + 1); break;
-        case 1: text[at] = char(text[at] - 1); break;
+        const std::size_t end = text.find('e') == std::string::npos ? text.size() : text.find('e');
+        switch (draw(4)) {
+        case 0: text[end - 1] = char(text[end - 1] + 1); break;
+        case 1: text[end - 1] = char(text[end - 1] - 1); break;
+        case 2: {
+            // Zeros then a 1 (or none): the digit that breaks the tie lies
+            // far past those a conversion holds at once.
+            std::string tail = text.find('.') == std::string::npos ? "." : "";
+            tail += std::string(draw(3000), '0') + (draw(2) ? "1" : "");
+            text.insert(end, tail);
+            break;
+        }
         default: break;
         }
         return text;
