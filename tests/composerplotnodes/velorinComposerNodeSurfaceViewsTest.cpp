@@ -260,7 +260,8 @@ public:
 };
 
 // A redraw the node queued to its view is dropped once the node is asked to
-// stop (the window turns to the run's end); the next run draws again.
+// stop (the window turns to the run's end), also when the stop comes as the
+// node's next run starts; the next run draws again.
 TEST_F(SurfaceNodeTest, ARedrawQueuedBeforeAStopIsDropped)
 {
     jnxAbstractViewFactory::instance()->registerViewType(
@@ -274,20 +275,27 @@ TEST_F(SurfaceNodeTest, ARedrawQueuedBeforeAStopIsDropped)
     link(surfaceNode, 3, y);
     link(surfaceNode, 4, z);
     link(surfaceNode, 11, countingName);
-    for (const bool stop : {false, true, false}) {
-        SCOPED_TRACE(stop ? "stopped" : "not stopped");
+    enum Stop { None, AfterTheRun, AsTheNextRunStarts };
+    const auto runOnItsThread = [&surfaceNode] {
+        std::thread evaluation([&surfaceNode] { surfaceNode.run(); });
+        evaluation.join();
+    };
+    for (const Stop stop : {None, AfterTheRun, None, AsTheNextRunStarts, None}) {
+        SCOPED_TRACE(int(stop));
         const int before = counting->redraws;
         // As the evaluator runs it: the request cleared, the run on its
         // thread, then its turn on the window's, which queues the redraw.
         surfaceNode.clearStopRequest();
-        std::thread evaluation([&surfaceNode] { surfaceNode.run(); });
-        evaluation.join();
+        runOnItsThread();
         QCoreApplication::sendPostedEvents(&surfaceNode);
         EXPECT_EQ(values(counting->dataZ()), (QVector<double>{0, 1, 2, 0, 1, 2}));
-        if (stop)
+        if (stop != None)
             surfaceNode.requestStop();
+        // The next step's run, its request cleared before the stop came.
+        if (stop == AsTheNextRunStarts)
+            runOnItsThread();
         QCoreApplication::processEvents();
-        EXPECT_EQ(counting->redraws, before + (stop ? 0 : 1));
+        EXPECT_EQ(counting->redraws, before + (stop == None ? 1 : 0));
     }
     jnxAbstractViewFactory::instance()->remove("countingSurface");
 }

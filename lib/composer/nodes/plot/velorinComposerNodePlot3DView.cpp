@@ -346,8 +346,12 @@ void velorinComposerNodePlot3DView::run()
     // undrawn: the run goes on instead of waiting for the window. Its surface
     // is kept, replacing the one kept before, and shown when the node goes
     // (after the run) unless a later step was drawn: the view ends on the
-    // last surface.
-    d->stopped->store(stopRequested());
+    // last surface. The stop of an earlier run is cleared; one asked while
+    // this run starts stands: the exchange sees the flag requestStop() set
+    // after the request, and with it the request.
+    d->stopped->exchange(false);
+    if (stopRequested())
+        d->stopped->store(true);
     const long long *time = d->time.isEmpty() ? nullptr : d->time.readOnlyData();
     d->skipped = time && *time >= 0 && d->drawing->load();
     d->prepared.reset();
