@@ -46,12 +46,18 @@
 // evaluating thread is when the stop comes, first waits for its next turn on
 // a core, which no stop check shortens. Before the cancels, a thread at the
 // computations' niceness spins beside the loops while another raises a flag
-// 200 times: the time until it sees each is that wait (turn wait). No
-// latency after the click can then be under the median turn wait + run CPU x
-// (0.33 + K) / 0.33 + GUI CPU x (K + 1): the limit, which the table gives
-// beside the latency from the click made until the message showed. With
-// three loops a core, 10 ms of the window thread's work alone is 40 ms. The
-// report ends with whether every kind was shown within 100 ms.
+// 200 times: the time until it sees each is that wait (turn wait). Nor is a
+// message painted once the GUI thread has made it: the display server, which
+// runs beside the loops too, makes, maps and exposes its window first, the
+// GUI thread waiting for it a number of times. Before the cancels, 40
+// message boxes are shown over the window, each measured from its show until
+// painted, less the GUI thread's CPU and its wait for a core (display wait).
+// No latency after the click can then be under the median turn wait + run
+// CPU x (0.33 + K) / 0.33 + GUI CPU x (K + 1) + the median display wait: the
+// limit, which the table gives beside the latency from the click made until
+// the message showed. With three loops a core, 10 ms of the window thread's
+// work alone is 40 ms. The report ends with whether every kind was shown
+// within 100 ms.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
 // Measured with --cancels=3 on 8 hardware threads shared with other work,
@@ -150,7 +156,11 @@
 #include <QRegularExpression>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -429,6 +439,85 @@ void measureTurnWaits(int samples)
     probe.waitForFinished();
 }
 
+// The calling thread's CPU time and its wait for a core since it began, in
+// milliseconds, as the kernel counts them; -1 each where it does not tell.
+struct ThreadTimes
+{
+    double cpu = -1.0;
+    double queued = -1.0;
+};
+ThreadTimes ownThreadTimes()
+{
+    ThreadTimes times;
+    if (FILE *schedstat = std::fopen("/proc/thread-self/schedstat", "r")) {
+        double cpuNs = 0.0, queuedNs = 0.0;
+        if (std::fscanf(schedstat, "%lf %lf", &cpuNs, &queuedNs) == 2) {
+            times.cpu = 1e-6 * cpuNs;
+            times.queued = 1e-6 * queuedNs;
+        }
+        std::fclose(schedstat);
+    }
+    return times;
+}
+
+// Calls seen on the first paint of the widget it watches.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget *watched, std::function<void()> seen) : m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            m_seen();
+        }
+        return false;
+    }
+
+private:
+    const std::function<void()> m_seen;
+};
+
+// How long a message box over the window waits for the display beside the
+// busy loops: from its show until its first paint, the time the GUI thread
+// spent neither running nor waiting for a core, while the display server,
+// beside the loops too, made, mapped and exposed the box. The message of a
+// cancelled run waits as long, whatever the window does. Samples taken while
+// the loops run, before the cancels.
+std::vector<double> displayWaits;
+void measureDisplayWaits(QWidget *window, int samples)
+{
+    std::mt19937 draw(postSeed);
+    std::uniform_int_distribution<int> pauseMs(5, 30);
+    for (int i = 0; i < samples; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(draw)));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"),
+                        QStringLiteral("The run was cancelled. Its plots were cleared."), QMessageBox::Ok, window);
+        QEventLoop painting;
+        QTimer::singleShot(10000, &painting, &QEventLoop::quit);
+        bool seen = false;
+        double waited = 0.0;
+        const ThreadTimes before = ownThreadTimes();
+        const double shownAt = nowMs();
+        const FirstPaint painted(&box, [&] {
+            const ThreadTimes now = ownThreadTimes();
+            // The kernel's counts lag the clock by a little: never below 0.
+            waited = std::max(0.0, nowMs() - shownAt - (now.cpu - before.cpu) - (now.queued - before.queued));
+            seen = true;
+            painting.quit();
+        });
+        box.show();
+        painting.exec();
+        if (seen && before.cpu >= 0.0)
+            displayWaits.push_back(waited);
+    }
+}
+
 // The median of the values; 0 when there is none.
 double median(std::vector<double> values)
 {
@@ -443,13 +532,16 @@ double median(std::vector<double> values)
 // share of a core: the evaluating thread, jnxBackgroundRun::niceness nicer
 // than the others, beside othersPerCore of them, once its turn came (the
 // median wait for it); then the GUI thread at their niceness, beside as
-// many. othersPerCore is what the run queue held meanwhile: the busy loops
-// and whatever else ran on the machine.
+// many, and the message's wait for the display (the median). othersPerCore
+// is what the run queue held meanwhile: the busy loops and whatever else ran
+// on the machine.
 double latencyLimit(double runCpu, double guiCpu, double othersPerCore)
 {
     static const double turnWait = median(turnWaits);
+    static const double displayWait = median(displayWaits);
     const double runWeight = std::pow(1.25, -double(jnxBackgroundRun::niceness));
-    return turnWait + runCpu * (runWeight + othersPerCore) / runWeight + guiCpu * (1.0 + othersPerCore);
+    return turnWait + runCpu * (runWeight + othersPerCore) / runWeight + guiCpu * (1.0 + othersPerCore) +
+           displayWait;
 }
 
 // The first message of a run other than the one that says it was cancelled,
@@ -734,7 +826,8 @@ void printLimits(int busyLoops)
                 "computation threads %d nicer: the evaluating thread's CPU until the evaluation ended (run CPU), the "
                 "GUI thread's until the message was painted (GUI CPU), the other processes' runnable threads a core "
                 "meanwhile (others: the loops and the rest of the machine), the least latency their share of a core "
-                "leaves for both after the evaluating thread's wait for its turn (limit), and the latency from the click made until the message showed\n",
+                "leaves for both after the evaluating thread's wait for its turn and with the message's wait for the "
+                "display (limit), and the latency from the click made until the message showed\n",
                 busyLoops, std::thread::hardware_concurrency(), loopsPerCore, jnxBackgroundRun::niceness);
     std::vector<double> waits = turnWaits;
     std::sort(waits.begin(), waits.end());
@@ -742,6 +835,13 @@ void printLimits(int busyLoops)
         std::printf("A computation thread's wait for its turn beside them (%zu flags): median %.1f ms, 90th "
                     "percentile %.1f ms, largest %.1f ms; the limit counts the median\n",
                     waits.size(), waits[waits.size() / 2], waits[waits.size() * 9 / 10], waits.back());
+    std::vector<double> display = displayWaits;
+    std::sort(display.begin(), display.end());
+    if (!display.empty())
+        std::printf("A message box's wait for the display beside them, from its show until painted, the GUI thread "
+                    "neither running nor waiting for a core (%zu boxes): median %.1f ms, 90th percentile %.1f ms, "
+                    "largest %.1f ms; the limit counts the median\n",
+                    display.size(), display[display.size() / 2], display[display.size() * 9 / 10], display.back());
     std::printf("%-14s %8s %16s %16s %16s %16s %16s %16s\n", "kind", "cancels", "run CPU med/max", "GUI CPU med/max",
                 "others med/max", "limit med/max", "shown med/max", "over limit, max");
     double worst = -1.0;
@@ -818,6 +918,9 @@ int main(int argc, char **argv)
         const BusyLoops busy(busyLoops);
         runQueue.reset(new RunQueue);
         measureTurnWaits(200);
+        theCase.reset(new CancelCase);
+        if (QTest::qWaitForWindowExposed(&theCase->window))
+            measureDisplayWaits(&theCase->window, 40);
         benchmark::RunSpecifiedBenchmarks();
         runQueue.reset();
     }
