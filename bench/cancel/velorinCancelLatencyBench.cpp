@@ -60,6 +60,22 @@
 // within 100 ms.
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 //
+// Measured with --cancels=3, two runs each, before and after the display
+// wait was counted, alternately (load 7 to 26 before the runs). One loop a
+// core: every kind shown within 100 ms (at most 27-34 ms); display waits
+// median 0.7 and 2.2 ms, at most 14 and 37 ms. Three loops a core (others
+// 3.0-4.3 a core): turn waits median 7-30 ms; display waits median 3.6 and
+// 2.8 ms, 90th percentile 16 and 18 ms, at most 31 and 88 ms; distribution
+// cancels shown at most 52 and 125 ms before (16 and 61 ms over the limit),
+// 78 and 98 ms after (43 and 24 ms over it). Followed with timestamps, a
+// cancelled distribution run ends on the evaluating thread 0.1-0.4 ms of its
+// CPU after the stop, once its turn came (up to 120 ms), and the window
+// thread spends 3-5 ms of CPU until the message is painted, all but 1 ms of
+// it Qt's making and showing of the box; meanwhile it waits 10 to 30 times
+// for the display server, whose own waits for a core came to 20-80 ms in the
+// slowest cancels: a box's window made in up to 90 ms, shown until painted
+// in up to 65 ms.
+//
 // Measured with --cancels=3 on 8 hardware threads shared with other work,
 // the stop looked at as a curve's point storage is first touched and within
 // each spot path. One loop a core, three runs (load 2, 13 and 16 before the
