@@ -10,9 +10,9 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -87,9 +87,12 @@ private:
         std::memcpy(&value, &bits, sizeof value);
         if (!std::isfinite(value))
             value = limits::max();
+        // to_chars: printf's point would follow the C locale, which a
+        // QCoreApplication sets from the environment.
         char text[64];
-        std::snprintf(text, sizeof text, "%.*e", int(1 + draw(40)), value);
-        std::string result = text;
+        const std::to_chars_result written =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, int(1 + draw(40)));
+        std::string result(text, written.ptr);
         if (draw(3) == 0)
             result.insert(result.find('e'), digits(draw(800)));
         return result;
