@@ -29,20 +29,32 @@ struct Entry
 class jnxSettingsWriterPrivate
 {
 public:
-    jnxSettingsWriterPrivate()
-    {
-        thread.setMaxThreadCount(1);
-        qAddPostRoutine(jnxSettingsWriter::flush);
-    }
+    jnxSettingsWriterPrivate() { thread.setMaxThreadCount(1); }
     // Writes the values waiting; on the writing thread.
     void writeWaiting();
 
     QMutex mutex;
     QVector<Entry> waiting;
     QThreadPool thread;
+    // Whether flushAtEnd() is to run at the application's end (the running
+    // application's or, without one, the next one's).
+    bool waitedForAtEnd = false;
 };
 
 Q_GLOBAL_STATIC(jnxSettingsWriterPrivate, writer)
+
+namespace {
+// Run as the application ends. A value set from here on is waited for
+// again: by this end or, should it come too late for it, by the next one's.
+void flushAtEnd()
+{
+    if (jnxSettingsWriterPrivate *d = writer()) {
+        QMutexLocker locker(&d->mutex);
+        d->waitedForAtEnd = false;
+    }
+    jnxSettingsWriter::flush();
+}
+} // namespace
 
 void jnxSettingsWriterPrivate::writeWaiting()
 {
@@ -70,6 +82,10 @@ void jnxSettingsWriter::setValue(const QString &key, const QVariant &value)
                                         [&entry](const Entry &waiting) { return waiting.sameSetting(entry); }),
                          d->waiting.end());
         d->waiting.append(entry);
+        if (!d->waitedForAtEnd) {
+            qAddPostRoutine(flushAtEnd);
+            d->waitedForAtEnd = true;
+        }
     }
     d->thread.start([d] { d->writeWaiting(); });
 }
