@@ -28,25 +28,26 @@ void clearStoredList()
     QSettings().remove(storedKey);
 }
 
-QString file(const char *name)
+QString file(const QString &name)
 {
-    return QStringLiteral("/projects/%1.vmq").arg(QLatin1String(name));
+    return QStringLiteral("/projects/%1.vmq").arg(name);
 }
 
 QStringList files(std::initializer_list<const char *> names)
 {
     QStringList list;
     for (const char *name : names)
-        list << file(name);
+        list << file(QLatin1String(name));
     return list;
 }
 
-QStringList actionTexts(const QMenu &menu)
+// The paths the menu's entries name, top to bottom.
+QStringList entryPaths(const QMenu &menu)
 {
-    QStringList texts;
+    QStringList paths;
     for (const QAction *action : menu.actions())
-        texts << action->toolTip();
-    return texts;
+        paths << action->toolTip();
+    return paths;
 }
 
 // The settings file locked as another writer of it locks it, until
@@ -101,15 +102,15 @@ TEST(jnxRecentFilesMenu, manyQuickAddsStoreTheLastListInOrderAndANewMenuReadsItB
         EXPECT_TRUE(menu.recentFiles().isEmpty());
         EXPECT_FALSE(menu.isEnabled());
         for (int i = 0; i < 25; ++i)
-            menu.addRecentFile(file(qPrintable(QStringLiteral("f%1").arg(i))));
-        menu.addRecentFile(file("f20"));
+            menu.addRecentFile(file(QStringLiteral("f%1").arg(i)));
+        menu.addRecentFile(file(QStringLiteral("f20")));
         EXPECT_EQ(menu.recentFiles(), expected) << "the menu's list at once";
-        EXPECT_EQ(actionTexts(menu), expected);
+        EXPECT_EQ(entryPaths(menu), expected);
         EXPECT_TRUE(menu.isEnabled());
 
         const jnxRecentFilesMenu other(QStringLiteral("Open recent..."));
         EXPECT_EQ(other.recentFiles(), expected) << "a menu made beside it";
-        EXPECT_EQ(actionTexts(other), expected);
+        EXPECT_EQ(entryPaths(other), expected);
     }
     // Gone, the menu has stored its list under its key and in its form.
     EXPECT_EQ(QSettings().value(storedKey).toStringList(), expected);
@@ -124,8 +125,8 @@ TEST(jnxRecentFilesMenu, addingAFileDoesNotWaitForTheSettingsFile)
     jnxRecentFilesMenu menu(QStringLiteral("Open recent..."));
     HeldSettingsLock lock;
     ASSERT_TRUE(lock.isHeld());
-    menu.addRecentFile(file("a"));
-    menu.addRecentFile(file("b"));
+    menu.addRecentFile(file(QStringLiteral("a")));
+    menu.addRecentFile(file(QStringLiteral("b")));
     lock.release();
     EXPECT_FALSE(lock.expired()) << "the window thread waited for the settings file";
     EXPECT_EQ(menu.recentFiles(), files({"b", "a"}));
