@@ -5,6 +5,7 @@
 #include "jnxFirstError.h"
 #include "jnxQuote.h"
 #include "jnxRecentFilesMenu.h"
+#include "jnxSettingsWriter.h"
 #include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
 #include "velorinMainWindowBottomBar.h"
@@ -321,6 +322,7 @@ bool velorinMainWindowPrivate::waitsForStop()
 void velorinMainWindowPrivate::quitNow()
 {
     q->writeSettings();
+    jnxSettingsWriter::flush();
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
 }

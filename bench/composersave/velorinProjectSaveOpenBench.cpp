@@ -20,7 +20,10 @@
 // painted, as the program opens a file named on its command line;
 // BM_Program starts the program with the file named on its command line and
 // times it from its exec to the project shown: the last flush of its window
-// before two seconds without any.
+// before two seconds without any; its stall_ms is the longest gap between the
+// beats of a 10 ms timer on the program's window thread from the window's
+// first paint to then (a probe loaded into the program, see
+// velorinBenchStallProbe.cpp).
 // Targets: ratio at most 3 (goal 2) for an open and 1.5 for a save, stall_ms
 // at most 50. Counters: s and reference_s, ratio, added_MB (the peak
 // resident size above the size before), file_MB and stall_ms, the longest
@@ -583,12 +586,15 @@ BENCHMARK(BM_Open)
     ->UseRealTime()
     ->Iterations(1);
 
-// The program started on path with painting logged: the seconds from its
-// exec to the last flush of its window before two seconds without any
-// flush, -1 when its window never flushed; its last words then.
+// The program started on path with painting logged and the stall probe
+// loaded: the seconds from its exec to the last flush of its window before
+// two seconds without any flush, -1 when its window never flushed; the
+// longest window-thread gap the probe printed by then, -1 when it printed
+// none; its last words then.
 struct Shown
 {
     double seconds = -1;
+    double stallMs = -1;
     QByteArray lastWords;
 };
 
@@ -597,17 +603,24 @@ Shown startProgram(const QString &path)
     Shown shown;
     double lastFlush = -1;
     const double quietSeconds = 2;
-    velorinBenchRunProgram(QStringLiteral(VELORIN_PROGRAM), {path}, 180000,
-                           [&](const QByteArray *line, double now) {
-                               if (line && !line->startsWith("qt.widgets.painting")) {
-                                   shown.lastWords = *line;
-                               } else if (line) {
-                                   lastFlush = now;
-                                   if (line->contains(" of velorinMainWindow("))
-                                       shown.seconds = now;
-                               }
-                               return shown.seconds < 0 || now - lastFlush <= quietSeconds;
-                           });
+    const QByteArray probe("velorinBenchStallProbe: ");
+    QProcessEnvironment added;
+    added.insert("LD_PRELOAD", QStringLiteral(VELORIN_STALL_PROBE));
+    velorinBenchRunProgram(
+        QStringLiteral(VELORIN_PROGRAM), {path}, 180000,
+        [&](const QByteArray *line, double now) {
+            if (line && line->startsWith(probe)) {
+                shown.stallMs = qMax(shown.stallMs, line->mid(probe.size()).split(' ').value(0).toDouble());
+            } else if (line && !line->startsWith("qt.widgets.painting")) {
+                shown.lastWords = *line;
+            } else if (line) {
+                lastFlush = now;
+                if (line->contains(" of velorinMainWindow("))
+                    shown.seconds = now;
+            }
+            return shown.seconds < 0 || now - lastFlush <= quietSeconds;
+        },
+        added);
     return shown;
 }
 
@@ -629,6 +642,7 @@ void BM_Program(benchmark::State &state)
         state.SetIterationTime(shown.seconds);
         state.counters["s"] = shown.seconds;
         state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
+        state.counters["stall_ms"] = shown.stallMs;
         state.counters["load"] = load();
     }
 }

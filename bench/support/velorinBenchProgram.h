@@ -22,18 +22,21 @@ inline bool velorinBenchFlushes(const QByteArray &line, const char *widget)
         && line.contains(QByteArray(" of ") + widget + '(');
 }
 
-// Starts program with arguments and hands seen each line it prints, and a
-// null line at least every 100 ms without one, with the seconds since the
-// start, until seen returns false, the program ends or deadlineMs have
-// passed; then ends the program.
+// Starts program with arguments, and the variables of added in its
+// environment, and hands seen each line it prints, and a null line at least
+// every 100 ms without one, with the seconds since the start, until seen
+// returns false, the program ends or deadlineMs have passed; then ends the
+// program.
 inline void velorinBenchRunProgram(const QString &program, const QStringList &arguments, qint64 deadlineMs,
-                                   const std::function<bool(const QByteArray *line, double seconds)> &seen)
+                                   const std::function<bool(const QByteArray *line, double seconds)> &seen,
+                                   const QProcessEnvironment &added = QProcessEnvironment())
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     environment.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
+    environment.insert(added);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);

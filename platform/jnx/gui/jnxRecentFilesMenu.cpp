@@ -1,5 +1,7 @@
 #include "jnxRecentFilesMenu.h"
 
+#include "jnxSettingsWriter.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -11,6 +13,8 @@ const int maximumFiles = 10;
 
 jnxRecentFilesMenu::jnxRecentFilesMenu(const QString &title, QWidget *parent) : QMenu(title, parent)
 {
+    // The list another menu stored last is read.
+    jnxSettingsWriter::flush();
     QSettings settings;
     settings.beginGroup(settingsGroup);
     m_files = settings.value(settingsKey).toStringList().mid(0, maximumFiles);
@@ -18,7 +22,10 @@ jnxRecentFilesMenu::jnxRecentFilesMenu(const QString &title, QWidget *parent) : 
     rebuild();
 }
 
-jnxRecentFilesMenu::~jnxRecentFilesMenu() = default;
+jnxRecentFilesMenu::~jnxRecentFilesMenu()
+{
+    jnxSettingsWriter::flush();
+}
 
 QStringList jnxRecentFilesMenu::recentFiles() const
 {
@@ -57,8 +64,6 @@ void jnxRecentFilesMenu::rebuild()
 
 void jnxRecentFilesMenu::store() const
 {
-    QSettings settings;
-    settings.beginGroup(settingsGroup);
-    settings.setValue(settingsKey, m_files);
-    settings.endGroup();
+    jnxSettingsWriter::setValue(QStringLiteral("%1/%2").arg(QLatin1String(settingsGroup), QLatin1String(settingsKey)),
+                                m_files);
 }

@@ -4,7 +4,9 @@
 
 // A menu of recently opened files, newest first, kept in the application's
 // settings (group "jnxRecentFilesMenu", key "recentFiles"). Choosing an entry
-// emits recentFileTriggered(path).
+// emits recentFileTriggered(path). The list is stored off the calling thread
+// (see jnxSettingsWriter); a menu made anew reads the list stored last, and
+// the stores of a menu are done when it goes.
 class jnxRecentFilesMenu : public QMenu
 {
     Q_OBJECT
