@@ -375,6 +375,69 @@ TEST(CurvesTextData, FileAndInlineForms)
     }
 }
 
+// Samples of a long curves text outside the bounds of the ports, or not
+// finite, are left out wherever they stand, those kept in their order; the
+// curve's intervals are those of the samples kept. A second run of another
+// text replaces them.
+TEST(CurvesTextData, LongCurvesKeepTheSamplesWithinTheBounds)
+{
+    const int count = 3 * (1 << 14) + 123;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double yLow = -0.5, xHigh = count - 999.5;
+    // y of sample j: not finite at some, below yLow at others, else in [0, 9).
+    const auto yOf = [&](int j, int run) {
+        if (j % 13 == 5)
+            return j % 2 ? inf : nan;
+        if (j % 17 == run)
+            return -1.0 - j % 3;
+        return double((j + run) % 9) + 0.25;
+    };
+    velorinComposerNodePlotCurves node;
+    Source<QString> file;
+    Source<double> yMinimum(yLow), xMaximum(xHigh);
+    link(node, 0, file);
+    link(node, 8, xMaximum);
+    link(node, 9, yMinimum);
+    for (int run = 0; run < 2; ++run) {
+        file.value = QString::number(count) + "\n";
+        Points expected;
+        for (int j = 0; j < count; ++j) {
+            const double y = yOf(j, run);
+            file.value += QString::number(j) + ' ' + QString::number(y) + '\n';
+            if (std::isfinite(y) && y >= yLow && j <= xHigh)
+                expected.append(QPointF(j, y));
+        }
+        node.run();
+        const velorinPlotCurves *curves = output<velorinPlotCurves>(node);
+        ASSERT_TRUE(curves) << run;
+        ASSERT_EQ(curves->size(), 1) << run;
+        const velorinPlotCurve *curve = curves->first();
+        ASSERT_EQ(points(curve), expected) << run;
+        EXPECT_EQ(curve->intervalAxisX(), QwtInterval(expected.first().x(), expected.last().x())) << run;
+        EXPECT_EQ(curve->intervalAxisY(), QwtInterval(0.25, 8.25)) << run;
+    }
+}
+
+// Curves text beside given vectors: its x and y pair with them as given
+// vectors of their own would, the shorter side padded by its first.
+TEST(CurvesTextData, TextBesideGivenVectorsPairsAsVectors)
+{
+    velorinComposerNodePlotCurves node;
+    Source<QString> file(QStringLiteral("2\n0 1\n1 2\n2\n5 6\n7 8\n"));
+    Source<QVector<double> > y(QVector<double>{30, 40});
+    link(node, 0, file);
+    link(node, 2, y);
+    node.run();
+    const velorinPlotCurves *curves = output<velorinPlotCurves>(node);
+    ASSERT_TRUE(curves);
+    // x: the text's two, then its first again; y: the given one, then the text's two.
+    ASSERT_EQ(curves->size(), 3);
+    EXPECT_EQ(points(curves->at(0)), (Points{{0, 30}, {1, 40}}));
+    EXPECT_EQ(points(curves->at(1)), (Points{{5, 1}, {7, 2}}));
+    EXPECT_EQ(points(curves->at(2)), (Points{{0, 6}, {1, 8}}));
+}
+
 // What the node builds from its inputs, the curves' samples and the vectors
 // it reads from curves text, is reserved in the run's budget while the node
 // lives; beyond the budget the node fails, says so and emits nothing.
