@@ -377,45 +377,66 @@ TEST(CurvesTextData, FileAndInlineForms)
 
 // Samples of a long curves text outside the bounds of the ports, or not
 // finite, are left out wherever they stand, those kept in their order; the
-// curve's intervals are those of the samples kept. A second run of another
-// text replaces them.
+// curve's intervals are those of the samples kept (a short curve follows,
+// all of it kept). Runs of the node one after the other, each on a text of
+// its own.
 TEST(CurvesTextData, LongCurvesKeepTheSamplesWithinTheBounds)
 {
+    struct Case
+    {
+        const char *name;
+        bool notFinite;
+        bool bounded;
+    };
+    const QList<Case> cases = {
+        {"all finite", false, false},
+        {"some not finite", true, false},
+        {"bounded by the ports", true, true},
+        {"all finite again", false, false},
+    };
     const int count = 3 * (1 << 14) + 123;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double yLow = -0.5, xHigh = count - 999.5;
-    // y of sample j: not finite at some, below yLow at others, else in [0, 9).
-    const auto yOf = [&](int j, int run) {
-        if (j % 13 == 5)
-            return j % 2 ? inf : nan;
-        if (j % 17 == run)
-            return -1.0 - j % 3;
-        return double((j + run) % 9) + 0.25;
-    };
     velorinComposerNodePlotCurves node;
     Source<QString> file;
     Source<double> yMinimum(yLow), xMaximum(xHigh);
     link(node, 0, file);
-    link(node, 8, xMaximum);
-    link(node, 9, yMinimum);
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < cases.size(); ++run) {
+        const Case &c = cases.at(run);
+        if (c.bounded) {
+            link(node, 8, xMaximum);
+            link(node, 9, yMinimum);
+        } else if (run > 0 && cases.at(run - 1).bounded) {
+            unlink(node, 8, xMaximum.emitter);
+            unlink(node, 9, yMinimum.emitter);
+        }
         file.value = QString::number(count) + "\n";
         Points expected;
         for (int j = 0; j < count; ++j) {
-            const double y = yOf(j, run);
+            // Not finite at some, below yLow at others, else in (0, 9).
+            double y = double((j + run) % 9) + 0.25;
+            if (c.notFinite && j % 13 == 5)
+                y = j % 2 ? inf : nan;
+            else if (j % 17 == run)
+                y = -1.0 - j % 3;
             file.value += QString::number(j) + ' ' + QString::number(y) + '\n';
-            if (std::isfinite(y) && y >= yLow && j <= xHigh)
+            if (std::isfinite(y) && (!c.bounded || (y >= yLow && j <= xHigh)))
                 expected.append(QPointF(j, y));
         }
+        file.value += "3\n-5 101\n-4 100\n-3 102\n";
         node.run();
         const velorinPlotCurves *curves = output<velorinPlotCurves>(node);
-        ASSERT_TRUE(curves) << run;
-        ASSERT_EQ(curves->size(), 1) << run;
+        ASSERT_TRUE(curves) << c.name;
+        ASSERT_EQ(curves->size(), 2) << c.name;
         const velorinPlotCurve *curve = curves->first();
-        ASSERT_EQ(points(curve), expected) << run;
-        EXPECT_EQ(curve->intervalAxisX(), QwtInterval(expected.first().x(), expected.last().x())) << run;
-        EXPECT_EQ(curve->intervalAxisY(), QwtInterval(0.25, 8.25)) << run;
+        ASSERT_EQ(points(curve), expected) << c.name;
+        EXPECT_EQ(curve->intervalAxisX(), QwtInterval(expected.first().x(), expected.last().x())) << c.name;
+        EXPECT_EQ(curve->intervalAxisY(), QwtInterval(c.bounded ? 0.25 : -3.0, 8.25)) << c.name;
+        const velorinPlotCurve *shortCurve = curves->last();
+        EXPECT_EQ(points(shortCurve), (Points{{-5, 101}, {-4, 100}, {-3, 102}})) << c.name;
+        EXPECT_EQ(shortCurve->intervalAxisX(), QwtInterval(-5, -3)) << c.name;
+        EXPECT_EQ(shortCurve->intervalAxisY(), QwtInterval(100, 102)) << c.name;
     }
 }
 

@@ -63,6 +63,38 @@ struct SliceExtremes
     double xmax = -std::numeric_limits<double>::infinity();
     double ymin = std::numeric_limits<double>::infinity();
     double ymax = -std::numeric_limits<double>::infinity();
+
+    // Lowers the lows and raises the highs to x and y; comparisons with
+    // not-a-number are false: it takes no part.
+    void widen(double x, double y)
+    {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
+    // Joins the slice that follows: of equal values the earlier is kept, as
+    // one pass over both slices keeps it.
+    void join(const SliceExtremes &next)
+    {
+        kept += next.kept;
+        xmin = std::min(xmin, next.xmin);
+        xmax = std::max(xmax, next.xmax);
+        ymin = std::min(ymin, next.ymin);
+        ymax = std::max(ymax, next.ymax);
+    }
+    bool within(double xLow, double xHigh, double yLow, double yHigh) const
+    {
+        return xmin >= xLow && xmax <= xHigh && ymin >= yLow && ymax <= yHigh;
+    }
+};
+
+// A curve read from a curves text: its samples as points, and their
+// extremes (not-a-number taking no part) with how many of them are finite.
+struct ReadCurve
+{
+    QVector<QPointF> points;
+    SliceExtremes range;
 };
 
 // Samples of a curves text converted by one thread at a time.
@@ -223,30 +255,20 @@ struct CurveInput
     double yAt(int j) const { return points ? points[j].y() : y[j]; }
 };
 
-// Lowers the lows and raises the highs to the values of the samples of in;
-// not-a-number values take no part. Slices of them side by side, joined in
-// order: of equal values the earlier is kept, as one pass over them all keeps it.
-void widen(const CurveInput &in, SliceExtremes &range)
+// Lowers the lows and raises the highs of range to the values of x and y;
+// not-a-number values take no part. Slices side by side, joined in order.
+void widen(const QVector<double> &x, const QVector<double> &y, SliceExtremes &range)
 {
-    const int slices = (in.size + samplesPerSlice - 1) / samplesPerSlice;
+    const int slices = (x.size() + samplesPerSlice - 1) / samplesPerSlice;
     std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
-    jnxBackgroundRun::forEach(slices, [&in, &extremes](int s) {
+    jnxBackgroundRun::forEach(slices, [&x, &y, &extremes](int s) {
         SliceExtremes slice;
-        for (int j = s * samplesPerSlice; j < std::min((s + 1) * samplesPerSlice, in.size); ++j) {
-            // Comparisons with not-a-number are false: it is passed over.
-            slice.xmin = std::min(slice.xmin, in.xAt(j));
-            slice.xmax = std::max(slice.xmax, in.xAt(j));
-            slice.ymin = std::min(slice.ymin, in.yAt(j));
-            slice.ymax = std::max(slice.ymax, in.yAt(j));
-        }
+        for (int j = s * samplesPerSlice; j < std::min((s + 1) * samplesPerSlice, x.size()); ++j)
+            slice.widen(x.at(j), y.at(j));
         extremes[size_t(s)] = slice;
     });
-    for (const SliceExtremes &slice : extremes) {
-        range.xmin = std::min(range.xmin, slice.xmin);
-        range.xmax = std::max(range.xmax, slice.xmax);
-        range.ymin = std::min(range.ymin, slice.ymin);
-        range.ymax = std::max(range.ymax, slice.ymax);
-    }
+    for (const SliceExtremes &slice : extremes)
+        range.join(slice);
 }
 }
 
@@ -272,7 +294,7 @@ public:
     QVectorDoubleList yVectors;
     // The curves of a curves text, their samples read as points: planned in
     // place into the curves' samples, unless vectors are given beside them.
-    QList<QVector<QPointF> > readPoints;
+    QList<ReadCurve> readCurves;
     // What the run builds, in bytes, reserved in the run's budget.
     double built = 0.0;
 
@@ -292,9 +314,9 @@ public:
     CurveInput input(int k)
     {
         CurveInput in;
-        if (!readPoints.isEmpty()) {
-            in.points = readPoints[k].data();
-            in.size = readPoints.at(k).size();
+        if (!readCurves.isEmpty()) {
+            in.points = readCurves[k].points.data();
+            in.size = readCurves.at(k).points.size();
         } else {
             in.x = xVectors.at(k).constData();
             in.y = yVectors.at(k).constData();
@@ -378,7 +400,7 @@ void velorinComposerNodePlotCurves::run()
     const auto letGo = qScopeGuard([this] {
         d->xVectors.clear();
         d->yVectors.clear();
-        d->readPoints.clear();
+        d->readCurves.clear();
     });
 
     if (d->file.isEmpty()) {
@@ -407,8 +429,9 @@ void velorinComposerNodePlotCurves::run()
     }
 
     // Points read beside given vectors pair with them as their x and y.
-    if (!d->readPoints.isEmpty() && !(d->xVectors.isEmpty() && d->yVectors.isEmpty())) {
-        for (const QVector<QPointF> &points : qAsConst(d->readPoints)) {
+    if (!d->readCurves.isEmpty() && !(d->xVectors.isEmpty() && d->yVectors.isEmpty())) {
+        for (const ReadCurve &read : qAsConst(d->readCurves)) {
+            const QVector<QPointF> &points = read.points;
             QVector<double> x(points.size()), y(points.size());
             for (int j = 0; j < points.size(); ++j) {
                 x[j] = points.at(j).x();
@@ -417,16 +440,16 @@ void velorinComposerNodePlotCurves::run()
             d->xVectors.append(x);
             d->yVectors.append(y);
         }
-        d->readPoints.clear();
+        d->readCurves.clear();
     }
 
-    const int nx = d->readPoints.isEmpty() ? d->xVectors.size() : d->readPoints.size();
-    const int ny = d->readPoints.isEmpty() ? d->yVectors.size() : d->readPoints.size();
+    const int nx = d->readCurves.isEmpty() ? d->xVectors.size() : d->readCurves.size();
+    const int ny = d->readCurves.isEmpty() ? d->yVectors.size() : d->readCurves.size();
     if (nx == 0)
         return C::log(C::Warning, "vector x is empty in Curves node!");
     if (ny == 0)
         return C::log(C::Warning, "vector y is empty in Curves node!");
-    if (d->readPoints.isEmpty()) {
+    if (d->readCurves.isEmpty()) {
         while (d->xVectors.size() < ny)
             d->xVectors.append(d->xVectors.first());
         while (d->yVectors.size() < nx)
@@ -441,18 +464,24 @@ void velorinComposerNodePlotCurves::run()
     if (!trimmed)
         return;
 
-    const double infinity = std::numeric_limits<double>::infinity();
     SliceExtremes range;
     for (int k = 0; k < n; ++k) {
-        // An empty curve (a plant that never produced) is a result: drawn as nothing, kept.
-        if (d->readPoints.isEmpty() && d->xVectors.at(k).size() != d->yVectors.at(k).size()) {
-            if (jnxLogger::instance()->level() <= C::Warning)
-                jnxLogEngine(C::Warning).stream().noquote().nospace()
-                    << "size of vectors x and y are different in Curves node (size x = "
-                    << d->xVectors.at(k).size() << ", size y = " << d->yVectors.at(k).size() << ")!";
-            return;
+        if (d->readCurves.isEmpty()) {
+            const QVector<double> &x = d->xVectors.at(k);
+            const QVector<double> &y = d->yVectors.at(k);
+            // An empty curve (a plant that never produced) is a result: drawn as nothing, kept.
+            if (x.size() != y.size()) {
+                if (jnxLogger::instance()->level() <= C::Warning)
+                    jnxLogEngine(C::Warning).stream().noquote().nospace()
+                        << "size of vectors x and y are different in Curves node (size x = " << x.size()
+                        << ", size y = " << y.size() << ")!";
+                return;
+            }
+            widen(x, y, range);
+        } else {
+            // Found as the curve was read.
+            range.join(d->readCurves.at(k).range);
         }
-        widen(d->input(k), range);
         if (stopRequested())
             return;
     }
@@ -487,15 +516,12 @@ void velorinComposerNodePlotCurves::run()
     for (int k = 0; k < n; ++k) {
         const CurveInput in = d->input(k);
         CurvePlan plan;
-        // The samples within the bounds, slices of them side by side: each
-        // slice keeps its own where it starts, then they close up in order
-        // (the extremes too, an earlier one of equal values kept, as one
-        // pass over them all keeps it). Points read are kept in place: a
-        // sample is never written past the one read.
-        const int slices = (in.size + samplesPerSlice - 1) / samplesPerSlice;
         QVector<QPointF> points;
-        if (in.points) {
-            points.swap(d->readPoints[k]);
+        // The extremes of the samples kept, and their count.
+        SliceExtremes keptRange;
+        const ReadCurve *const read = in.points ? &d->readCurves.at(k) : nullptr;
+        if (read) {
+            points.swap(d->readCurves[k].points);
         } else {
             // Their storage first touched a piece at a time, its pages mapped
             // on the computation threads side by side, a stop request seen
@@ -513,44 +539,48 @@ void velorinComposerNodePlotCurves::run()
                 points.resize(size);
             }
         }
-        QPointF *const kept = in.points ? in.points : points.data();
-        std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
-        std::atomic<bool> stopped{false};
-        jnxBackgroundRun::forEach(slices, [&](int s) {
-            if (stopped || stopRequested()) {
-                stopped = true;
+        if (read && read->range.kept == in.size && read->range.within(xmin, xmax, ymin, ymax)) {
+            // Points read, all finite and within the bounds, are kept as they are.
+            keptRange = read->range;
+        } else {
+            // The samples within the bounds, slices of them side by side:
+            // each slice keeps its own where it starts, then they close up
+            // in order (the extremes too). Points read are kept in place: a
+            // sample is never written past the one read.
+            const int slices = (in.size + samplesPerSlice - 1) / samplesPerSlice;
+            QPointF *const kept = points.data();
+            std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
+            std::atomic<bool> stopped{false};
+            jnxBackgroundRun::forEach(slices, [&](int s) {
+                if (stopped || stopRequested()) {
+                    stopped = true;
+                    return;
+                }
+                // Made here, stored once: the slices' entries share cache lines.
+                SliceExtremes slice;
+                const int from = s * samplesPerSlice;
+                for (int j = from; j < std::min(from + samplesPerSlice, in.size); ++j) {
+                    const double xj = in.xAt(j), yj = in.yAt(j);
+                    if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin
+                        || yj > ymax)
+                        continue;
+                    kept[from + slice.kept++] = QPointF(xj, yj);
+                    slice.widen(xj, yj);
+                }
+                extremes[size_t(s)] = slice;
+            });
+            if (stopped)
                 return;
+            for (int s = 0; s < slices; ++s) {
+                const SliceExtremes &slice = extremes[size_t(s)];
+                if (keptRange.kept != s * samplesPerSlice)
+                    std::copy(kept + s * samplesPerSlice, kept + s * samplesPerSlice + slice.kept,
+                              kept + keptRange.kept);
+                keptRange.join(slice);
             }
-            // Made here, stored once: the slices' entries share cache lines.
-            SliceExtremes slice;
-            const int from = s * samplesPerSlice;
-            for (int j = from; j < std::min(from + samplesPerSlice, in.size); ++j) {
-                const double xj = in.xAt(j), yj = in.yAt(j);
-                if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
-                    continue;
-                kept[from + slice.kept++] = QPointF(xj, yj);
-                slice.xmin = std::min(slice.xmin, xj);
-                slice.xmax = std::max(slice.xmax, xj);
-                slice.ymin = std::min(slice.ymin, yj);
-                slice.ymax = std::max(slice.ymax, yj);
-            }
-            extremes[size_t(s)] = slice;
-        });
-        if (stopped)
-            return;
-        int size = 0;
-        double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
-        for (int s = 0; s < slices; ++s) {
-            const SliceExtremes &slice = extremes[size_t(s)];
-            if (size != s * samplesPerSlice)
-                std::copy(kept + s * samplesPerSlice, kept + s * samplesPerSlice + slice.kept, kept + size);
-            size += slice.kept;
-            kxmin = std::min(kxmin, slice.xmin);
-            kxmax = std::max(kxmax, slice.xmax);
-            kymin = std::min(kymin, slice.ymin);
-            kymax = std::max(kymax, slice.ymax);
+            points.resize(keptRange.kept);
         }
-        points.resize(size);
+        double kxmin = keptRange.xmin, kxmax = keptRange.xmax, kymin = keptRange.ymin, kymax = keptRange.ymax;
         if (points.isEmpty()) {
             kxmin = xmin;
             kxmax = xmax;
@@ -658,7 +688,7 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
             ascii = std::all_of(content.constBegin(), end, [](char c) { return uchar(c) < 0x80; }) ? 1 : 0;
         return ascii ? qint64(content.size() - at) : utf16Units(content.constData() + at, end);
     };
-    QList<QVector<QPointF> > curves;
+    QList<ReadCurve> curves;
     do {
         bool counted = false;
         const QString countText = lines.line.toString().trimmed();
@@ -708,6 +738,8 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
             }
         };
         QPointF *const read = points.data();
+        // The extremes of each chunk's samples, and how many are finite.
+        std::vector<SliceExtremes> extremes(static_cast<size_t>(chunkCount));
         // The first sample that could not be read, where it stands and why.
         std::atomic<int> firstFailed{std::numeric_limits<int>::max()};
         QMutex failureMutex;
@@ -739,21 +771,28 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
                     failure = why;
                 }
             };
+            // Made here, stored once: the chunks' entries share cache lines.
+            SliceExtremes slice;
             for (int j = from; j < to; ++j) {
-                if (chunk.nextSample(read[j].rx(), read[j].ry()))
-                    continue;
-                if (!chunk.next())
-                    break;
-                int at = 0;
-                const Span fieldX = chunk.nextField(at);
-                const Span fieldY = chunk.nextField(at);
-                if (!fieldY.data)
-                    return fail(j, QStringLiteral("no sample \"x y\"."));
-                const bool numberX = jnxNumberText::toDouble(fieldX.data, fieldX.data + fieldX.size, read[j].rx());
-                const bool numberY = jnxNumberText::toDouble(fieldY.data, fieldY.data + fieldY.size, read[j].ry());
-                if (!numberX || !numberY)
-                    return fail(j, jnxQuoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
+                QPointF &sample = read[j];
+                if (!chunk.nextSample(sample.rx(), sample.ry())) {
+                    if (!chunk.next())
+                        break;
+                    int at = 0;
+                    const Span fieldX = chunk.nextField(at);
+                    const Span fieldY = chunk.nextField(at);
+                    if (!fieldY.data)
+                        return fail(j, QStringLiteral("no sample \"x y\"."));
+                    const bool numberX = jnxNumberText::toDouble(fieldX.data, fieldX.data + fieldX.size, sample.rx());
+                    const bool numberY = jnxNumberText::toDouble(fieldY.data, fieldY.data + fieldY.size, sample.ry());
+                    if (!numberX || !numberY)
+                        return fail(j, jnxQuoted((numberX ? fieldY : fieldX).toString())
+                                           + QStringLiteral(" is no number."));
+                }
+                slice.widen(sample.x(), sample.y());
+                slice.kept += std::isfinite(sample.x()) && std::isfinite(sample.y());
             }
+            extremes[size_t(c)] = slice;
         };
         jnxBackgroundRun::forEach(chunkCount, convert, walk);
         if (stopped)
@@ -764,8 +803,12 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
         }
         if (found < points.size())
             return refuse(QStringLiteral("%1 samples announced, %2 lines follow.").arg(count).arg(found));
-        curves.append(points);
+        ReadCurve curve;
+        curve.points = points;
+        for (const SliceExtremes &chunk : extremes)
+            curve.range.join(chunk);
+        curves.append(curve);
     } while (lines.next());
-    d->readPoints.append(curves);
+    d->readCurves.append(curves);
     return true;
 }
