@@ -375,6 +375,90 @@ TEST(CurvesTextData, FileAndInlineForms)
     }
 }
 
+// Samples of a long curves text outside the bounds of the ports, or not
+// finite, are left out wherever they stand, those kept in their order; the
+// curve's intervals are those of the samples kept (a short curve follows,
+// all of it kept). Runs of the node one after the other, each on a text of
+// its own.
+TEST(CurvesTextData, LongCurvesKeepTheSamplesWithinTheBounds)
+{
+    struct Case
+    {
+        const char *name;
+        bool notFinite;
+        bool bounded;
+    };
+    const QList<Case> cases = {
+        {"all finite", false, false},
+        {"some not finite", true, false},
+        {"bounded by the ports", true, true},
+        {"all finite again", false, false},
+    };
+    const int count = 3 * (1 << 14) + 123;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double yLow = -0.5, xHigh = count - 999.5;
+    velorinComposerNodePlotCurves node;
+    Source<QString> file;
+    Source<double> yMinimum(yLow), xMaximum(xHigh);
+    link(node, 0, file);
+    for (int run = 0; run < cases.size(); ++run) {
+        const Case &c = cases.at(run);
+        if (c.bounded) {
+            link(node, 8, xMaximum);
+            link(node, 9, yMinimum);
+        } else if (run > 0 && cases.at(run - 1).bounded) {
+            unlink(node, 8, xMaximum.emitter);
+            unlink(node, 9, yMinimum.emitter);
+        }
+        file.value = QString::number(count) + "\n";
+        Points expected;
+        for (int j = 0; j < count; ++j) {
+            // Not finite at some, below yLow at others, else in (0, 9).
+            double y = double((j + run) % 9) + 0.25;
+            if (c.notFinite && j % 13 == 5)
+                y = j % 2 ? inf : nan;
+            else if (j % 17 == run)
+                y = -1.0 - j % 3;
+            file.value += QString::number(j) + ' ' + QString::number(y) + '\n';
+            if (std::isfinite(y) && (!c.bounded || (y >= yLow && j <= xHigh)))
+                expected.append(QPointF(j, y));
+        }
+        file.value += "3\n-5 101\n-4 100\n-3 102\n";
+        node.run();
+        const velorinPlotCurves *curves = output<velorinPlotCurves>(node);
+        ASSERT_TRUE(curves) << c.name;
+        ASSERT_EQ(curves->size(), 2) << c.name;
+        const velorinPlotCurve *curve = curves->first();
+        ASSERT_EQ(points(curve), expected) << c.name;
+        EXPECT_EQ(curve->intervalAxisX(), QwtInterval(expected.first().x(), expected.last().x())) << c.name;
+        EXPECT_EQ(curve->intervalAxisY(), QwtInterval(c.bounded ? 0.25 : -3.0, 8.25)) << c.name;
+        const velorinPlotCurve *shortCurve = curves->last();
+        EXPECT_EQ(points(shortCurve), (Points{{-5, 101}, {-4, 100}, {-3, 102}})) << c.name;
+        EXPECT_EQ(shortCurve->intervalAxisX(), QwtInterval(-5, -3)) << c.name;
+        EXPECT_EQ(shortCurve->intervalAxisY(), QwtInterval(100, 102)) << c.name;
+    }
+}
+
+// Curves text beside given vectors: its x and y pair with them as given
+// vectors of their own would, the shorter side padded by its first.
+TEST(CurvesTextData, TextBesideGivenVectorsPairsAsVectors)
+{
+    velorinComposerNodePlotCurves node;
+    Source<QString> file(QStringLiteral("2\n0 1\n1 2\n2\n5 6\n7 8\n"));
+    Source<QVector<double> > y(QVector<double>{30, 40});
+    link(node, 0, file);
+    link(node, 2, y);
+    node.run();
+    const velorinPlotCurves *curves = output<velorinPlotCurves>(node);
+    ASSERT_TRUE(curves);
+    // x: the text's two, then its first again; y: the given one, then the text's two.
+    ASSERT_EQ(curves->size(), 3);
+    EXPECT_EQ(points(curves->at(0)), (Points{{0, 30}, {1, 40}}));
+    EXPECT_EQ(points(curves->at(1)), (Points{{5, 1}, {7, 2}}));
+    EXPECT_EQ(points(curves->at(2)), (Points{{0, 6}, {1, 8}}));
+}
+
 // What the node builds from its inputs, the curves' samples and the vectors
 // it reads from curves text, is reserved in the run's budget while the node
 // lives; beyond the budget the node fails, says so and emits nothing.

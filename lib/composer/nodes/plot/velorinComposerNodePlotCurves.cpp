@@ -63,6 +63,38 @@ struct SliceExtremes
     double xmax = -std::numeric_limits<double>::infinity();
     double ymin = std::numeric_limits<double>::infinity();
     double ymax = -std::numeric_limits<double>::infinity();
+
+    // Lowers the lows and raises the highs to x and y; comparisons with
+    // not-a-number are false: it takes no part.
+    void widen(double x, double y)
+    {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
+    // Joins the slice that follows: of equal values the earlier is kept, as
+    // one pass over both slices keeps it.
+    void join(const SliceExtremes &next)
+    {
+        kept += next.kept;
+        xmin = std::min(xmin, next.xmin);
+        xmax = std::max(xmax, next.xmax);
+        ymin = std::min(ymin, next.ymin);
+        ymax = std::max(ymax, next.ymax);
+    }
+    bool within(double xLow, double xHigh, double yLow, double yHigh) const
+    {
+        return xmin >= xLow && xmax <= xHigh && ymin >= yLow && ymax <= yHigh;
+    }
+};
+
+// A curve read from a curves text: its samples as points, and their
+// extremes (not-a-number taking no part) with how many of them are finite.
+struct ReadCurve
+{
+    QVector<QPointF> points;
+    SliceExtremes range;
 };
 
 // Samples of a curves text converted by one thread at a time.
@@ -210,28 +242,33 @@ QString unquoted(const QString &title)
     return title;
 }
 
-// Lowers low and raises high to the values of v; not-a-number values take
-// no part. Slices of v side by side, joined in order: of equal values the
-// earlier is kept, as one pass over them all keeps it.
-void widen(const QVector<double> &v, double &low, double &high)
+// The samples of a curve to plan: the points read from a curves text, which
+// become the curve's samples in place, or a given x and y of equal sizes.
+struct CurveInput
 {
-    const int slices = (v.size() + samplesPerSlice - 1) / samplesPerSlice;
-    const double infinity = std::numeric_limits<double>::infinity();
-    std::vector<std::pair<double, double> > extremes(static_cast<size_t>(slices), {infinity, -infinity});
-    jnxBackgroundRun::forEach(slices, [&v, &extremes](int s) {
-        double sliceLow = extremes[size_t(s)].first, sliceHigh = extremes[size_t(s)].second;
-        const double *const values = v.constData();
-        for (int j = s * samplesPerSlice; j < std::min((s + 1) * samplesPerSlice, v.size()); ++j) {
-            // Comparisons with not-a-number are false: it is passed over.
-            sliceLow = std::min(sliceLow, values[j]);
-            sliceHigh = std::max(sliceHigh, values[j]);
-        }
-        extremes[size_t(s)] = {sliceLow, sliceHigh};
+    QPointF *points = nullptr;
+    const double *x = nullptr;
+    const double *y = nullptr;
+    int size = 0;
+
+    double xAt(int j) const { return points ? points[j].x() : x[j]; }
+    double yAt(int j) const { return points ? points[j].y() : y[j]; }
+};
+
+// Lowers the lows and raises the highs of range to the values of x and y;
+// not-a-number values take no part. Slices side by side, joined in order.
+void widen(const QVector<double> &x, const QVector<double> &y, SliceExtremes &range)
+{
+    const int slices = (x.size() + samplesPerSlice - 1) / samplesPerSlice;
+    std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
+    jnxBackgroundRun::forEach(slices, [&x, &y, &extremes](int s) {
+        SliceExtremes slice;
+        for (int j = s * samplesPerSlice; j < std::min((s + 1) * samplesPerSlice, x.size()); ++j)
+            slice.widen(x.at(j), y.at(j));
+        extremes[size_t(s)] = slice;
     });
-    for (const std::pair<double, double> &slice : extremes) {
-        low = std::min(low, slice.first);
-        high = std::max(high, slice.second);
-    }
+    for (const SliceExtremes &slice : extremes)
+        range.join(slice);
 }
 }
 
@@ -255,6 +292,9 @@ public:
     // when it ends.
     QVectorDoubleList xVectors;
     QVectorDoubleList yVectors;
+    // The curves of a curves text, their samples read as points: planned in
+    // place into the curves' samples, unless vectors are given beside them.
+    QList<ReadCurve> readCurves;
     // What the run builds, in bytes, reserved in the run's budget.
     double built = 0.0;
 
@@ -267,6 +307,22 @@ public:
             return false;
         built += bytes;
         return true;
+    }
+
+    // The samples of curve k to plan: the points read in place when there
+    // are some, else its x and y.
+    CurveInput input(int k)
+    {
+        CurveInput in;
+        if (!readCurves.isEmpty()) {
+            in.points = readCurves[k].points.data();
+            in.size = readCurves.at(k).points.size();
+        } else {
+            in.x = xVectors.at(k).constData();
+            in.y = yVectors.at(k).constData();
+            in.size = xVectors.at(k).size();
+        }
+        return in;
     }
 
     // Makes or changes curve k as planned (GUI thread).
@@ -344,6 +400,7 @@ void velorinComposerNodePlotCurves::run()
     const auto letGo = qScopeGuard([this] {
         d->xVectors.clear();
         d->yVectors.clear();
+        d->readCurves.clear();
     });
 
     if (d->file.isEmpty()) {
@@ -371,16 +428,33 @@ void velorinComposerNodePlotCurves::run()
             return;
     }
 
-    const int nx = d->xVectors.size();
-    const int ny = d->yVectors.size();
+    // Points read beside given vectors pair with them as their x and y.
+    if (!d->readCurves.isEmpty() && !(d->xVectors.isEmpty() && d->yVectors.isEmpty())) {
+        for (const ReadCurve &read : qAsConst(d->readCurves)) {
+            const QVector<QPointF> &points = read.points;
+            QVector<double> x(points.size()), y(points.size());
+            for (int j = 0; j < points.size(); ++j) {
+                x[j] = points.at(j).x();
+                y[j] = points.at(j).y();
+            }
+            d->xVectors.append(x);
+            d->yVectors.append(y);
+        }
+        d->readCurves.clear();
+    }
+
+    const int nx = d->readCurves.isEmpty() ? d->xVectors.size() : d->readCurves.size();
+    const int ny = d->readCurves.isEmpty() ? d->yVectors.size() : d->readCurves.size();
     if (nx == 0)
         return C::log(C::Warning, "vector x is empty in Curves node!");
     if (ny == 0)
         return C::log(C::Warning, "vector y is empty in Curves node!");
-    while (d->xVectors.size() < ny)
-        d->xVectors.append(d->xVectors.first());
-    while (d->yVectors.size() < nx)
-        d->yVectors.append(d->yVectors.first());
+    if (d->readCurves.isEmpty()) {
+        while (d->xVectors.size() < ny)
+            d->xVectors.append(d->xVectors.first());
+        while (d->yVectors.size() < nx)
+            d->yVectors.append(d->yVectors.first());
+    }
     const int n = std::max(nx, ny);
 
     const bool trimmed = velorinComposerNodePlotSupport::onGuiThread(*this, [this, n] {
@@ -390,24 +464,28 @@ void velorinComposerNodePlotCurves::run()
     if (!trimmed)
         return;
 
-    const double infinity = std::numeric_limits<double>::infinity();
-    double xmin = infinity, xmax = -infinity, ymin = infinity, ymax = -infinity;
+    SliceExtremes range;
     for (int k = 0; k < n; ++k) {
-        const QVector<double> &x = d->xVectors.at(k);
-        const QVector<double> &y = d->yVectors.at(k);
-        // An empty curve (a plant that never produced) is a result: drawn as nothing, kept.
-        if (x.size() != y.size()) {
-            if (jnxLogger::instance()->level() <= C::Warning)
-                jnxLogEngine(C::Warning).stream().noquote().nospace()
-                    << "size of vectors x and y are different in Curves node (size x = " << x.size()
-                    << ", size y = " << y.size() << ")!";
-            return;
+        if (d->readCurves.isEmpty()) {
+            const QVector<double> &x = d->xVectors.at(k);
+            const QVector<double> &y = d->yVectors.at(k);
+            // An empty curve (a plant that never produced) is a result: drawn as nothing, kept.
+            if (x.size() != y.size()) {
+                if (jnxLogger::instance()->level() <= C::Warning)
+                    jnxLogEngine(C::Warning).stream().noquote().nospace()
+                        << "size of vectors x and y are different in Curves node (size x = " << x.size()
+                        << ", size y = " << y.size() << ")!";
+                return;
+            }
+            widen(x, y, range);
+        } else {
+            // Found as the curve was read.
+            range.join(d->readCurves.at(k).range);
         }
-        widen(x, xmin, xmax);
-        widen(y, ymin, ymax);
         if (stopRequested())
             return;
     }
+    double xmin = range.xmin, xmax = range.xmax, ymin = range.ymin, ymax = range.ymax;
     if (xmin > xmax)
         xmin = xmax = 0.0;
     if (ymin > ymax)
@@ -426,8 +504,8 @@ void velorinComposerNodePlotCurves::run()
     const QStringList colors = colorsLinked ? *colorsLinked : velorinColorMap::randomColors(n, false);
 
     double samplesBytes = 0.0;
-    for (const QVector<double> &x : qAsConst(d->xVectors))
-        samplesBytes += double(velorinPlotCurveSamples::bytes(x.size()));
+    for (int k = 0; k < n; ++k)
+        samplesBytes += double(velorinPlotCurveSamples::bytes(d->input(k).size));
     if (!d->reserve(samplesBytes, "samples"))
         return;
 
@@ -436,67 +514,73 @@ void velorinComposerNodePlotCurves::run()
     // slices, and the GUI thread handles events (a click on Cancel) between
     // curves.
     for (int k = 0; k < n; ++k) {
-        const QVector<double> &x = d->xVectors.at(k);
-        const QVector<double> &y = d->yVectors.at(k);
+        const CurveInput in = d->input(k);
         CurvePlan plan;
-        // The samples within the bounds, slices of them side by side: each
-        // slice keeps its own where it starts, then they close up in order
-        // (the extremes too, an earlier one of equal values kept, as one
-        // pass over them all keeps it).
-        const int slices = (x.size() + samplesPerSlice - 1) / samplesPerSlice;
-        // Their storage first touched a piece at a time, its pages mapped on
-        // the computation threads side by side, a stop request seen between
-        // pieces: its page faults cost tens of milliseconds on a long curve.
-        const int pointsPerTouch = 1 << 20;
         QVector<QPointF> points;
-        points.reserve(x.size());
-        jnxComposerHugePages::advise(points.constData(), qint64(x.size()) * qint64(sizeof(QPointF)));
-        while (points.size() < x.size()) {
-            if (stopRequested())
-                return;
-            const int size = std::min(x.size(), points.size() + pointsPerTouch);
-            jnxComposerHugePages::touch(points.constData() + points.size(),
-                                        qint64(size - points.size()) * qint64(sizeof(QPointF)));
-            points.resize(size);
-        }
-        QPointF *const kept = points.data();
-        std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
-        std::atomic<bool> stopped{false};
-        jnxBackgroundRun::forEach(slices, [&](int s) {
-            if (stopped || stopRequested()) {
-                stopped = true;
-                return;
+        // The extremes of the samples kept, and their count.
+        SliceExtremes keptRange;
+        const ReadCurve *const read = in.points ? &d->readCurves.at(k) : nullptr;
+        if (read) {
+            points.swap(d->readCurves[k].points);
+        } else {
+            // Their storage first touched a piece at a time, its pages mapped
+            // on the computation threads side by side, a stop request seen
+            // between pieces: its page faults cost tens of milliseconds on a
+            // long curve.
+            const int pointsPerTouch = 1 << 20;
+            points.reserve(in.size);
+            jnxComposerHugePages::advise(points.constData(), qint64(in.size) * qint64(sizeof(QPointF)));
+            while (points.size() < in.size) {
+                if (stopRequested())
+                    return;
+                const int size = std::min(in.size, points.size() + pointsPerTouch);
+                jnxComposerHugePages::touch(points.constData() + points.size(),
+                                            qint64(size - points.size()) * qint64(sizeof(QPointF)));
+                points.resize(size);
             }
-            // Made here, stored once: the slices' entries share cache lines.
-            SliceExtremes slice;
-            const int from = s * samplesPerSlice;
-            for (int j = from; j < std::min(from + samplesPerSlice, x.size()); ++j) {
-                const double xj = x.at(j), yj = y.at(j);
-                if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin || yj > ymax)
-                    continue;
-                kept[from + slice.kept++] = QPointF(xj, yj);
-                slice.xmin = std::min(slice.xmin, xj);
-                slice.xmax = std::max(slice.xmax, xj);
-                slice.ymin = std::min(slice.ymin, yj);
-                slice.ymax = std::max(slice.ymax, yj);
-            }
-            extremes[size_t(s)] = slice;
-        });
-        if (stopped)
-            return;
-        int size = 0;
-        double kxmin = infinity, kxmax = -infinity, kymin = infinity, kymax = -infinity;
-        for (int s = 0; s < slices; ++s) {
-            const SliceExtremes &slice = extremes[size_t(s)];
-            if (size != s * samplesPerSlice)
-                std::copy(kept + s * samplesPerSlice, kept + s * samplesPerSlice + slice.kept, kept + size);
-            size += slice.kept;
-            kxmin = std::min(kxmin, slice.xmin);
-            kxmax = std::max(kxmax, slice.xmax);
-            kymin = std::min(kymin, slice.ymin);
-            kymax = std::max(kymax, slice.ymax);
         }
-        points.resize(size);
+        if (read && read->range.kept == in.size && read->range.within(xmin, xmax, ymin, ymax)) {
+            // Points read, all finite and within the bounds, are kept as they are.
+            keptRange = read->range;
+        } else {
+            // The samples within the bounds, slices of them side by side:
+            // each slice keeps its own where it starts, then they close up
+            // in order (the extremes too). Points read are kept in place: a
+            // sample is never written past the one read.
+            const int slices = (in.size + samplesPerSlice - 1) / samplesPerSlice;
+            QPointF *const kept = points.data();
+            std::vector<SliceExtremes> extremes(static_cast<size_t>(slices));
+            std::atomic<bool> stopped{false};
+            jnxBackgroundRun::forEach(slices, [&](int s) {
+                if (stopped || stopRequested()) {
+                    stopped = true;
+                    return;
+                }
+                // Made here, stored once: the slices' entries share cache lines.
+                SliceExtremes slice;
+                const int from = s * samplesPerSlice;
+                for (int j = from; j < std::min(from + samplesPerSlice, in.size); ++j) {
+                    const double xj = in.xAt(j), yj = in.yAt(j);
+                    if (!std::isfinite(xj) || !std::isfinite(yj) || xj < xmin || xj > xmax || yj < ymin
+                        || yj > ymax)
+                        continue;
+                    kept[from + slice.kept++] = QPointF(xj, yj);
+                    slice.widen(xj, yj);
+                }
+                extremes[size_t(s)] = slice;
+            });
+            if (stopped)
+                return;
+            for (int s = 0; s < slices; ++s) {
+                const SliceExtremes &slice = extremes[size_t(s)];
+                if (keptRange.kept != s * samplesPerSlice)
+                    std::copy(kept + s * samplesPerSlice, kept + s * samplesPerSlice + slice.kept,
+                              kept + keptRange.kept);
+                keptRange.join(slice);
+            }
+            points.resize(keptRange.kept);
+        }
+        double kxmin = keptRange.xmin, kxmax = keptRange.xmax, kymin = keptRange.ymin, kymax = keptRange.ymax;
         if (points.isEmpty()) {
             kxmin = xmin;
             kxmax = xmax;
@@ -604,7 +688,7 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
             ascii = std::all_of(content.constBegin(), end, [](char c) { return uchar(c) < 0x80; }) ? 1 : 0;
         return ascii ? qint64(content.size() - at) : utf16Units(content.constData() + at, end);
     };
-    QVectorDoubleList xs, ys;
+    QList<ReadCurve> curves;
     do {
         bool counted = false;
         const QString countText = lines.line.toString().trimmed();
@@ -619,8 +703,7 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
             return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
         if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
             return false;
-        QVector<double> x = jnxComposerHugePages::vector<double>(static_cast<int>(count));
-        QVector<double> y = jnxComposerHugePages::vector<double>(static_cast<int>(count));
+        QVector<QPointF> points = jnxComposerHugePages::vector<QPointF>(static_cast<int>(count));
         // The lines of the samples, found by the walk (on this thread) and
         // handed out in chunks, converted side by side as they come; each
         // chunk starts where the lines stand before its first. A chunk ends
@@ -640,22 +723,23 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
                 walked = true;
                 walkedOn.wakeAll();
             });
-            while (found < x.size()) {
+            while (found < points.size()) {
                 chunks[size_t(found / samplesPerChunk)] = lines;
                 {
                     QMutexLocker locker(&walkMutex);
                     handedOut = found / samplesPerChunk + 1;
                     walkedOn.wakeAll();
                 }
-                const int wanted = std::min(samplesPerChunk, x.size() - found);
+                const int wanted = std::min(samplesPerChunk, points.size() - found);
                 const int passed = lines.skip(wanted);
                 found += passed;
                 if (passed < wanted)
                     break;
             }
         };
-        double *const xData = x.data();
-        double *const yData = y.data();
+        QPointF *const read = points.data();
+        // The extremes of each chunk's samples, and how many are finite.
+        std::vector<SliceExtremes> extremes(static_cast<size_t>(chunkCount));
         // The first sample that could not be read, where it stands and why.
         std::atomic<int> firstFailed{std::numeric_limits<int>::max()};
         QMutex failureMutex;
@@ -687,21 +771,28 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
                     failure = why;
                 }
             };
+            // Made here, stored once: the chunks' entries share cache lines.
+            SliceExtremes slice;
             for (int j = from; j < to; ++j) {
-                if (chunk.nextSample(xData[j], yData[j]))
-                    continue;
-                if (!chunk.next())
-                    break;
-                int at = 0;
-                const Span fieldX = chunk.nextField(at);
-                const Span fieldY = chunk.nextField(at);
-                if (!fieldY.data)
-                    return fail(j, QStringLiteral("no sample \"x y\"."));
-                const bool numberX = jnxNumberText::toDouble(fieldX.data, fieldX.data + fieldX.size, xData[j]);
-                const bool numberY = jnxNumberText::toDouble(fieldY.data, fieldY.data + fieldY.size, yData[j]);
-                if (!numberX || !numberY)
-                    return fail(j, jnxQuoted((numberX ? fieldY : fieldX).toString()) + QStringLiteral(" is no number."));
+                QPointF &sample = read[j];
+                if (!chunk.nextSample(sample.rx(), sample.ry())) {
+                    if (!chunk.next())
+                        break;
+                    int at = 0;
+                    const Span fieldX = chunk.nextField(at);
+                    const Span fieldY = chunk.nextField(at);
+                    if (!fieldY.data)
+                        return fail(j, QStringLiteral("no sample \"x y\"."));
+                    const bool numberX = jnxNumberText::toDouble(fieldX.data, fieldX.data + fieldX.size, sample.rx());
+                    const bool numberY = jnxNumberText::toDouble(fieldY.data, fieldY.data + fieldY.size, sample.ry());
+                    if (!numberX || !numberY)
+                        return fail(j, jnxQuoted((numberX ? fieldY : fieldX).toString())
+                                           + QStringLiteral(" is no number."));
+                }
+                slice.widen(sample.x(), sample.y());
+                slice.kept += std::isfinite(sample.x()) && std::isfinite(sample.y());
             }
+            extremes[size_t(c)] = slice;
         };
         jnxBackgroundRun::forEach(chunkCount, convert, walk);
         if (stopped)
@@ -710,12 +801,14 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
             lines = failedAt;
             return refuse(failure);
         }
-        if (found < x.size())
+        if (found < points.size())
             return refuse(QStringLiteral("%1 samples announced, %2 lines follow.").arg(count).arg(found));
-        xs.append(x);
-        ys.append(y);
+        ReadCurve curve;
+        curve.points = points;
+        for (const SliceExtremes &chunk : extremes)
+            curve.range.join(chunk);
+        curves.append(curve);
     } while (lines.next());
-    d->xVectors.append(xs);
-    d->yVectors.append(ys);
+    d->readCurves.append(curves);
     return true;
 }

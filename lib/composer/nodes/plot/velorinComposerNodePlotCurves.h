@@ -28,7 +28,8 @@ public:
     bool isShown() const;
 
     // A name of an existing file is read as the file form, any other text as
-    // the inline form; the curves found are appended to the run's vectors.
+    // the inline form; the curves found are appended to the run's vectors
+    // (those of the inline form as points, kept in place as the curves' samples).
     bool open(const QString &text);
     bool readFile(const QString &fileName);
     bool readContent(const QString &content);
