@@ -190,6 +190,11 @@ int velorinPlotCurve::dataSize() const
     return static_cast<int>(d->dataSize());
 }
 
+velorinPlotCurveSamples velorinPlotCurve::samples() const
+{
+    return d->shownSamples();
+}
+
 double velorinPlotCurve::sampleX(const int &i) const
 {
     return d->sample(i).x();

@@ -29,6 +29,8 @@ public:
     // Samples made on any thread, with what drawing them needs.
     void setData(const velorinPlotCurveSamples &samples);
     int dataSize() const;
+    // The samples drawn, shared with the curve: readable on any thread.
+    velorinPlotCurveSamples samples() const;
     double sampleX(const int &i) const;
     double sampleY(const int &i) const;
 

@@ -62,6 +62,19 @@ TEST(PlotCurve, SamplesIntervalsAndTitle)
     EXPECT_FALSE(result.bold());
 }
 
+// The samples handed out stay as they were once the curve takes others: a
+// reader on another thread never sees them change or go.
+TEST(PlotCurve, SamplesHandedOutOutliveTheCurvesNextData)
+{
+    velorinPlotCurve curve("c");
+    EXPECT_EQ(curve.samples().size(), 0);
+    curve.setData({QPointF(1, 2), QPointF(3, -4)});
+    const velorinPlotCurveSamples taken = curve.samples();
+    curve.setData({QPointF(5, 6)});
+    EXPECT_EQ(taken.samples(), QVector<QPointF>({QPointF(1, 2), QPointF(3, -4)}));
+    EXPECT_EQ(curve.samples().samples(), QVector<QPointF>({QPointF(5, 6)}));
+}
+
 TEST(PlotCurve, StylesAndPens)
 {
     velorinPlotCurve curve("c");

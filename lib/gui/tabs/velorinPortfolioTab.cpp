@@ -437,17 +437,20 @@ void velorinPortfolioTab::clean()
 
 bool velorinPortfolioTab::checkData()
 {
-    const QList<double> prices = d->spotTab ? d->spotTab->spotView()->spotPlotViewPrices() : QList<double>();
-    if (prices.isEmpty())
+    const velorinPlotCurveSamples samples =
+        d->spotTab ? d->spotTab->spotView()->spotPlotViewSamples() : velorinPlotCurveSamples();
+    if (samples.size() == 0)
         return critical(QStringLiteral("Electric market must be updated"));
     if (!d->spotTab->checkSpotViewPeriod())
         return false;
-    // Eighty years hourly take a while to write: the window keeps answering.
+    // Eighty years hourly take a while to gather and write: the window keeps answering.
     const QString path = d->spotFileName();
     bool cancelled = false;
     const bool written = velorinRunProgressDialog::runAside(
         QStringLiteral("Writing the spot price file..."),
-        [&path, &prices](const std::atomic<bool> &stop) { return velorinSpotTab::writePrices(path, prices, &stop); },
+        [&path, &samples](const std::atomic<bool> &stop) {
+            return velorinSpotTab::writePrices(path, velorinSpotView::prices(samples), &stop);
+        },
         &cancelled);
     if (cancelled)
         return false;

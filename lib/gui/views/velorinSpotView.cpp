@@ -109,14 +109,21 @@ QStringList velorinSpotView::defaultCurveNames(const QString &name, velorinSpotT
 
 QList<double> velorinSpotView::spotPlotViewPrices() const
 {
-    QList<double> prices;
+    return prices(spotPlotViewSamples());
+}
+
+velorinPlotCurveSamples velorinSpotView::spotPlotViewSamples() const
+{
     const velorinPlotCurve *curve = d->spotPrice->plotCurve(QString());
-    if (!curve)
-        return prices;
-    const int size = curve->dataSize();
-    prices.reserve(size);
-    for (int i = 0; i < size; ++i)
-        prices << curve->sampleY(i);
+    return curve ? curve->samples() : velorinPlotCurveSamples();
+}
+
+QList<double> velorinSpotView::prices(const velorinPlotCurveSamples &samples)
+{
+    QList<double> prices;
+    prices.reserve(samples.size());
+    for (const QPointF &sample : samples.samples())
+        prices << sample.y();
     return prices;
 }
 

@@ -3,6 +3,8 @@
 #include "velorinSpotTab.h"
 #include "velorinTabView.h"
 
+#include <velorinPlotCurveSamples.h>
+
 #include <QList>
 #include <QStringList>
 
@@ -31,6 +33,10 @@ public:
     QStringList defaultCurveNames(const QString &name, velorinSpotTab::SpotType type) const;
     // The y values of the spot-price plot's first curve in sample order; empty without a curve.
     QList<double> spotPlotViewPrices() const;
+    // The samples of that curve, shared with it (empty without a curve), and
+    // their y values in order: a long curve's are taken on any thread.
+    velorinPlotCurveSamples spotPlotViewSamples() const;
+    static QList<double> prices(const velorinPlotCurveSamples &samples);
     // Shows the calibration plots beside the spot-price plot, or the spot-price plot alone.
     void showCalibration(bool show);
 
