@@ -1004,13 +1004,26 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile(bool *userCancelled)
             return false;
         }
     }
-    // A work file that cannot be written refuses the run, saying which and why.
+    // A work file that cannot be written refuses the run, saying which and
+    // why. Both are written aside too, the window answering while they are
+    // flushed to the disk; a Cancel meanwhile refuses the run without a
+    // message, as one while reading.
     QString reason;
     const char *failed = nullptr;
-    if (!velorinEpexSpotFile::writePrices(spotFile, file.prices(), nullptr, &reason))
-        failed = written[0].kind;
-    else if (!velorinEpexSpotFile::writeHours(hourFile, file.hours(), &reason))
-        failed = written[1].kind;
+    velorinRunProgressDialog::runAside(
+        QStringLiteral("Writing the calibration's price files..."),
+        [&](const std::atomic<bool> &stop) {
+            if (!velorinEpexSpotFile::writePrices(spotFile, file.prices(), &stop, &reason))
+                failed = written[0].kind;
+            else if (!stop && !velorinEpexSpotFile::writeHours(hourFile, file.hours(), &reason))
+                failed = written[1].kind;
+            return !failed;
+        },
+        &cancelled);
+    if (userCancelled)
+        *userCancelled = cancelled;
+    if (cancelled)
+        return false;
     if (failed) {
         critical(QStringLiteral("The calibration could not be done: the %1 file %2 could not be written (%3).")
                      .arg(QLatin1String(failed),
