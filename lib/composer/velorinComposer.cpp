@@ -210,7 +210,10 @@ void velorinComposer::setAside(const jnxComposerReader::Aside &aside)
 void velorinComposer::clear()
 {
     // A view node waiting for the window thread gives up once asked to stop.
-    stop();
+    // The nodes of a run that ended by itself are not asked: a surface node
+    // shows, as it goes, the last surface it let pass undrawn.
+    if (d->isRunning())
+        stop();
     d->stopAndWait();
     QProgressDialog progress;
     progress.setWindowTitle("Update...");
