@@ -1007,7 +1007,8 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile(bool *userCancelled)
     // A work file that cannot be written refuses the run, saying which and
     // why. Both are written aside too, the window answering while they are
     // flushed to the disk; a Cancel meanwhile refuses the run without a
-    // message, as one while reading.
+    // message, as one while reading. Once the prices are written, the hours
+    // are written too: the work folder never holds one file of a pair.
     QString reason;
     const char *failed = nullptr;
     velorinRunProgressDialog::runAside(
@@ -1015,7 +1016,7 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile(bool *userCancelled)
         [&](const std::atomic<bool> &stop) {
             if (!velorinEpexSpotFile::writePrices(spotFile, file.prices(), &stop, &reason))
                 failed = written[0].kind;
-            else if (!stop && !velorinEpexSpotFile::writeHours(hourFile, file.hours(), &reason))
+            else if (!velorinEpexSpotFile::writeHours(hourFile, file.hours(), &reason))
                 failed = written[1].kind;
             return !failed;
         },
