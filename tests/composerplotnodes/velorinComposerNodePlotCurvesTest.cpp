@@ -461,26 +461,34 @@ TEST(CurvesTextData, TextBesideGivenVectorsPairsAsVectors)
 
 // What the node builds from its inputs, the curves' samples and the vectors
 // it reads from curves text, is reserved in the run's budget while the node
-// lives; beyond the budget the node fails, says so and emits nothing.
+// lives, once: the points of a curves text are the samples' own storage.
+// Beyond the budget the node fails, says so and emits nothing.
 TEST(CurvesNodeBudget, SamplesAndVectorsReadAreReserved)
 {
     const int count = 100000;
-    const qint64 before = jnxComposerMemoryBudget::held();
-    {
-        velorinComposerNodePlotCurves node;
-        Source<QVector<double> > x(QVector<double>(count, 1.0)), y(QVector<double>(count, 2.0));
-        link(node, 1, x);
-        link(node, 2, y);
-        node.run();
-        ASSERT_TRUE(output<velorinPlotCurves>(node));
-        EXPECT_GE(jnxComposerMemoryBudget::held() - before, qint64(count) * qint64(sizeof(QPointF)));
-        EXPECT_EQ(jnxComposerMemoryBudget::held() - before, velorinPlotCurveSamples::bytes(count));
-    }
-    EXPECT_EQ(jnxComposerMemoryBudget::held(), before);
-
     QString text = QString::number(count) + QLatin1Char('\n');
     for (int i = 0; i < count; ++i)
         text += QStringLiteral("%1 2\n").arg(i);
+    const qint64 before = jnxComposerMemoryBudget::held();
+    for (const bool inline_ : {false, true}) {
+        {
+            velorinComposerNodePlotCurves node;
+            Source<QVector<double> > x(QVector<double>(count, 1.0)), y(QVector<double>(count, 2.0));
+            Source<QString> file(text);
+            if (inline_) {
+                link(node, 0, file);
+            } else {
+                link(node, 1, x);
+                link(node, 2, y);
+            }
+            node.run();
+            ASSERT_TRUE(output<velorinPlotCurves>(node)) << inline_;
+            EXPECT_GE(jnxComposerMemoryBudget::held() - before, qint64(count) * qint64(sizeof(QPointF))) << inline_;
+            EXPECT_EQ(jnxComposerMemoryBudget::held() - before, velorinPlotCurveSamples::bytes(count)) << inline_;
+        }
+        EXPECT_EQ(jnxComposerMemoryBudget::held(), before) << inline_;
+    }
+
     struct Case
     {
         const char *name;

@@ -503,9 +503,15 @@ void velorinComposerNodePlotCurves::run()
         return C::log(C::Warning, "Wrong number of colors in Curves node!");
     const QStringList colors = colorsLinked ? *colorsLinked : velorinColorMap::randomColors(n, false);
 
+    // Points read in place are the samples' own storage, reserved as they
+    // were read: only the rest of the samples is reserved for them here.
     double samplesBytes = 0.0;
-    for (int k = 0; k < n; ++k)
-        samplesBytes += double(velorinPlotCurveSamples::bytes(d->input(k).size));
+    for (int k = 0; k < n; ++k) {
+        const CurveInput in = d->input(k);
+        samplesBytes += double(velorinPlotCurveSamples::bytes(in.size));
+        if (in.points)
+            samplesBytes -= double(in.size) * sizeof(QPointF);
+    }
     if (!d->reserve(samplesBytes, "samples"))
         return;
 
@@ -701,7 +707,7 @@ bool velorinComposerNodePlotCurves::readContent(const QByteArray &content)
         const qint64 restBytes = content.size() - lines.at;
         if (count > (restBytes / 3 + 1) / 4 && count > (unitsAfter(lines.at) + 1) / 4)
             return refuse(QStringLiteral("%1 samples announced, more than the lines that follow hold.").arg(count));
-        if (!d->reserve(2.0 * sizeof(double) * count, "vectors read"))
+        if (!d->reserve(double(sizeof(QPointF)) * count, "vectors read"))
             return false;
         QVector<QPointF> points = jnxComposerHugePages::vector<QPointF>(static_cast<int>(count));
         // The lines of the samples, found by the walk (on this thread) and
