@@ -47,6 +47,7 @@ public:
         velorinHJB2DStencil c = *this;
         c.west = 0.0;
         c.east = emissionRate / dx;
+        c.emission = emissionRate;
         c.rate = rate;
         c.diagonal = -(((c.east + c.west) + c.south) + c.north + rate);
         return c;
@@ -56,6 +57,8 @@ public:
     double east = 0.0;
     double south = 0.0;
     double north = 0.0;
+    // The emission rate E behind the east coefficient, and the discount rate.
+    double emission = 0.0;
     double rate = 0.0;
     double diagonal = 0.0;
 };

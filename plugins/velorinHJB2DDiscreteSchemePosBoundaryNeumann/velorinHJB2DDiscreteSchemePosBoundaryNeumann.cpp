@@ -99,10 +99,10 @@ void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRow(const Point &p, cons
         ++count;
     };
 
-    // A ghost point beyond an end takes the value of the mirror point inside
-    // -/+ 2 h (g + r V(P)), the derivative g + r V there: its coefficient
-    // moves onto the mirror point, its constant part into F(P) and its part
-    // in V(P) onto the diagonal.
+    // A ghost point beyond a spot end, and beyond the lower emission end,
+    // takes the value of the mirror point inside -/+ 2 h (g + r V(P)), the
+    // derivative g + r V there: its coefficient moves onto the mirror point,
+    // its constant part into F(P) and its part in V(P) onto the diagonal.
     double g = 0.0;
     const auto ghost = [&](double coefficient, double h, double sign, double value, double rate) {
         g += sign * 2.0 * coefficient * h * value;
@@ -112,8 +112,16 @@ void velorinHJB2DDiscreteSchemePosBoundaryNeumann::writeRow(const Point &p, cons
         ghost(c.west, p.dx, -1.0, boundary->minimum(0), boundary->minimumRate(0));
         entry(p.index + 1, c.east + c.west);
     } else if (p.i == p.nx - 1) {
-        ghost(c.east, p.dx, 1.0, boundary->maximum(0), boundary->maximumRate(0));
-        entry(p.index - 1, c.east + c.west);
+        // The emission term E dV/de takes the derivative g + r V(P) the
+        // boundary gives, the one the control law decides with, instead of a
+        // difference: E g goes to F(P), E r onto the diagonal, which loses
+        // the east coefficient E / dx. The west entry stays an explicit 0.
+        // Under the control the law takes, the plants' part of E r - rho is
+        // never positive: with no contract whose wealth rate is negative,
+        // the row keeps I - k A an M-matrix for every step k.
+        g += c.emission * boundary->maximum(0);
+        values[0] = -((c.south + c.north) + c.rate) + c.emission * boundary->maximumRate(0);
+        entry(p.index - 1, c.west);
     } else {
         entry(p.index - 1, c.west);
         entry(p.index + 1, c.east);

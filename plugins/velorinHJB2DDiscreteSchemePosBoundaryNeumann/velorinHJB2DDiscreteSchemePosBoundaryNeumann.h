@@ -15,12 +15,14 @@ public:
     const velorinStructuredGridBoundary *boundary = nullptr;
 };
 
-// Rows of any grid point, boundary points included: a neighbour outside the
-// grid is a ghost point given by the boundary's derivative g + r V(P) there,
-// its value the mirror neighbour's minus (lower end) or plus (upper end)
-// 2 h (g + r V(P)). Its coefficient moves onto the mirror neighbour, its
-// constant part is added to F(P) and its part in V(P) to the diagonal. At
-// the upper emission end the control's dV/de is that derivative too.
+// Rows of any grid point, boundary points included. A neighbour beyond a
+// spot end or the lower emission end is a ghost point given by the
+// boundary's derivative g + r V(P) there, its value the mirror neighbour's
+// minus (lower end) or plus (upper end) 2 h (g + r V(P)): its coefficient
+// moves onto the mirror neighbour, its constant part is added to F(P) and
+// its part in V(P) to the diagonal. At the upper emission end the emission
+// term takes that derivative itself, E (g + r V(P)), the one the control
+// law decides with there, and the row has no emission neighbour.
 class velorinHJB2DDiscreteSchemePosBoundaryNeumann : public velorinHJB2DDiscreteScheme
 {
     Q_OBJECT

@@ -214,15 +214,16 @@ TEST_F(HJBBoundaryScheme, EdgeAndCornerRowsUseGhostPoints)
         {3, 0, {{0, -2.1}, {-1, 0.0}, {nx, 2.0}}, -0.4},
         // lower emission edge: the ghost west coefficient is cW = 0
         {0, 1, {{0, -2.0}, {1, 0.0}, {-nx, 1.0}, {nx, 1.0}}, 0.0},
-        // upper emission edge, plant on: west takes cE + cW, G = 2 cE dx g0max,
-        // diagonal + 2 cE dx r0max
-        {3, 2, {{0, -4.9}, {-1, 3.0}, {-nx, 1.0}, {nx, 1.0}}, 4.2},
+        // upper emission edge, plant on (E = 3, rho = 0.5): the emission term
+        // is E (g0max + r0max V), no emission neighbour (west an explicit 0),
+        // G = E g0max, diagonal -(cS + cN + rho) + E r0max
+        {3, 2, {{0, -2.2}, {-1, 0.0}, {-nx, 1.0}, {nx, 1.0}}, 2.1},
         // upper spot edge, g1max = 1: south takes cS + cN, G = 2 cN dy,
         // diagonal + 2 cN dy r1max
         {0, 3, {{0, -6.0}, {1, 3.0}, {-nx, 2.0}}, 2.0},
         {2, 3, {{0, -6.0}, {-1, 0.0}, {1, 3.0}, {-nx, 2.0}}, 2.0},
-        // upper corner: both rules
-        {3, 3, {{0, -5.4}, {-1, 3.0}, {-nx, 2.0}}, 6.2},
+        // upper corner (rho = 1.5): both rules
+        {3, 3, {{0, -2.7}, {-1, 0.0}, {-nx, 2.0}}, 4.1},
     };
     IndexList points;
     for (const BoundaryRow &r : rows)
@@ -301,13 +302,14 @@ TEST(HJBSchemes, FullAssemblyGivesAnMMatrixWhereUpwindingPromisesIt)
     }
 }
 
-// The upper emission row's Robin ghost point, of derivative gamma tau V,
-// adds 2 cE dx gamma tau > 0 to the diagonal, a term the time-step bound
-// leaves out. It only moves the diagonal away from 0: at the step the bound
-// allows with CFL 1, the explicit step I + theta dt A has no negative entry
-// (a monotone step, stable in the maximum norm) with that term as without
-// it. At twice the bound some diagonal is negative: the check is not
-// vacuous.
+// The upper emission row's emission term, E gamma tau V with the derivative
+// gamma tau V the boundary gives, adds E gamma tau > 0 to the diagonal, a
+// term the time-step bound leaves out. It only moves the diagonal away from
+// 0: at the step the bound allows with CFL 1, the explicit step I + theta dt A
+// has no negative entry (a monotone step, stable in the maximum norm) with
+// that term as without it. At twice the bound some diagonal is negative: the
+// check is not vacuous. Under the control the law takes, no row sums to more
+// than 0 (no contract here): I - k A is an M-matrix for every k.
 TEST(HJBSchemes, ExplicitStepAtTheBoundIsMonotoneWithTheRobinRow)
 {
     for (const double taxRate : {0.2, 5.0}) {
@@ -379,6 +381,12 @@ TEST(HJBSchemes, ExplicitStepAtTheBoundIsMonotoneWithTheRobinRow)
                     }
                 }
                 lowestAtTwice = std::min(lowestAtTwice, 1.0 + theta * 2.0 * dt * with.at(p));
+                double sum = 0.0, largest = 0.0;
+                for (const auto &entry : with) {
+                    sum += entry.second;
+                    largest = std::max(largest, std::fabs(entry.second));
+                }
+                EXPECT_LE(sum, 1e-12 * largest);
             }
             EXPECT_GT(robinRows, 0) << "the plant runs at the upper emission end somewhere";
             EXPECT_LT(lowestAtTwice, 0.0);

@@ -1,8 +1,8 @@
 // The rows written by the two HJB discrete schemes, compared value for value
 // (==) with the rows computed the plain way: at every point fresh copies of
 // the control law, emission and wealth and a fresh duplicate of the spot
-// model set to the point's states, the coefficients and the ghost-point
-// rules written out. Portfolios with few plants (whose rows the schemes
+// model set to the point's states, the coefficients, the ghost-point rules
+// and the upper emission row written out. Portfolios with few plants (whose rows the schemes
 // table by grid row and pattern of running plants), with more plants, and
 // with a control law reading other plants than the emission and wealth.
 
@@ -146,16 +146,20 @@ void expectedRows(const velorinData &data, const velorinStructuredGrid &grid, co
             out.rhs[size_t(P)] = 0.0;
             continue;
         }
-        // The ghost point beyond an end: mirror -/+ 2 h (value + rate V(P)).
+        // The ghost point beyond a spot end or the lower emission end: mirror
+        // -/+ 2 h (value + rate V(P)).
         double G = 0.0;
         if (i == 0) {
             G = G - 2.0 * cW * dx * boundary.minimum(0);
             row[P] = row[P] - 2.0 * cW * dx * boundary.minimumRate(0);
             row[P + 1] = cE + cW;
         } else if (i == nx - 1) {
-            G = G + 2.0 * cE * dx * boundary.maximum(0);
-            row[P] = row[P] + 2.0 * cE * dx * boundary.maximumRate(0);
-            row[P - 1] = cE + cW;
+            // The emission term E dV/de with the boundary's derivative itself,
+            // E (value + rate V(P)), not a mirror ghost point: the row the
+            // control law's derivative there calls for.
+            G = G + E * boundary.maximum(0);
+            row[P] = -((cS + cN) + rho) + E * boundary.maximumRate(0);
+            row[P - 1] = cW;
         } else {
             row[P - 1] = cW;
             row[P + 1] = cE;
