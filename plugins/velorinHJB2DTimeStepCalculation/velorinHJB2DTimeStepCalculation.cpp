@@ -1,5 +1,6 @@
 #include "velorinHJB2DTimeStepCalculation.h"
 
+#include <Wealth.h>
 #include <jnxLogger.h>
 #include <velorinHJBTimeSteps.h>
 #include <velorinProcessPlugin.h>
@@ -142,11 +143,33 @@ double velorinHJB2DTimeStepCalculation::explicitRate()
 {
     JNX_D(velorinHJB2DTimeStepCalculation);
     const velorinStructuredGrid *grid = d->grid;
-    const double s = grid->coordinate(1, grid->numberOfPoints(1) - 1);
+    const double sLow = grid->coordinate(1, 0);
+    const double sHigh = grid->coordinate(1, grid->numberOfPoints(1) - 1);
     const double dy = grid->coordinate(1, 1) - grid->coordinate(1, 0);
     const double dx = grid->coordinate(0, 1) - grid->coordinate(0, 0);
-    return velorinHJBTimeSteps::explicitRate(*d->spot, *d->powerArray, *d->emission, *d->wealth, s, dx, dy,
+    return velorinHJBTimeSteps::explicitRate(*d->spot, *d->powerArray, *d->emission, *d->wealth, sLow, sHigh, dx, dy,
                                              d->elasticity);
+}
+
+double velorinHJB2DTimeStepCalculation::growth(double *spot)
+{
+    JNX_D(velorinHJB2DTimeStepCalculation);
+    const velorinStructuredGrid *grid = d->grid;
+    double largest = 0.0;
+    if (!d->powerArray || !d->wealth || !grid || grid->numberOfDimensions() < 2 || grid->numberOfPoints(1) < 1
+        || grid->coordinates(1).count() < grid->numberOfPoints(1))
+        return largest;
+    // The wealth rate with every plant off is linear in the spot price: it
+    // is least at one end of the range.
+    for (const long long j : {0LL, grid->numberOfPoints(1) - 1}) {
+        const double s = grid->coordinate(1, j);
+        const double g = velorinHJBTimeSteps::growthRate(*d->powerArray, *d->wealth, s, d->elasticity);
+        if (g > largest) {
+            largest = g;
+            *spot = s;
+        }
+    }
+    return largest;
 }
 
 int velorinHJB2DTimeStepCalculation::update()
@@ -159,9 +182,26 @@ int velorinHJB2DTimeStepCalculation::update()
     }
 
     JNX_D(velorinHJB2DTimeStepCalculation);
-    double dt = d->timeStepUser;
-    if (d->theta != 0.0)
-        dt = velorinHJBTimeSteps::boundedStep(dt, d->theta, d->cfl, explicitRate());
+    double growthSpot = 0.0;
+    const double growthRate = growth(&growthSpot);
+    const double lambda = d->theta != 0.0 ? explicitRate() : 0.0;
+    double dt = velorinHJBTimeSteps::boundedStep(d->timeStepUser, d->theta, d->cfl, lambda, growthRate);
+    const double growthStep = velorinHJBTimeSteps::growthStep(d->theta, growthRate);
+    // Said with a refused count when the growth is what shortens the step.
+    const QString growthCause =
+        dt == growthStep
+            ? QStringLiteral(" The step is held to %1 hours by the growth of the value function where no plant "
+                             "runs: the wealth rate of the OTC contract, %2 MWh/h at %3 against the spot price %4, "
+                             "times the utility's elasticity %5, makes it grow by %6 per hour, which an implicit "
+                             "part (1 - theta) of the step holds only up to %1 hours; lower the OTC production or the "
+                             "upper spot price, or take a theta closer to 1.")
+                  .arg(growthStep)
+                  .arg(d->wealth->getOtcProduction())
+                  .arg(d->wealth->getOtcPrice())
+                  .arg(growthSpot)
+                  .arg(d->elasticity)
+                  .arg(growthRate)
+            : QString();
 
     // The steps cover the whole period: n = ceil(T / dt) steps of T / n, no
     // longer than the bound, the last one ending on the period's end.
@@ -174,11 +214,12 @@ int velorinHJB2DTimeStepCalculation::update()
         if (jnxLogger::instance()->level() <= 17)
             jnxLogEngine(17).stream()
                 << QStringLiteral("The period of %1 hours takes %2 time steps of %3 hours, more than the %4 time steps "
-                                  "a run can take: lengthen the time step or shorten the period.")
+                                  "a run can take: lengthen the time step or shorten the period.%5")
                        .arg(duration)
                        .arg(steps, 0, 'f', 0)
                        .arg(duration / steps)
-                       .arg(mostSteps);
+                       .arg(mostSteps)
+                       .arg(growthCause);
         return 1;
     }
     const qlonglong n = qlonglong(steps);
@@ -191,11 +232,12 @@ int velorinHJB2DTimeStepCalculation::update()
             jnxLogEngine(17).stream()
                 << QStringLiteral("The period of %1 hours takes %2 time steps of %3 hours, more than the "
                                   "maximum number of time steps %4: impose at least %2 time steps, or change the "
-                                  "CFL number, theta or the grid.")
+                                  "CFL number, theta or the grid.%5")
                        .arg(duration)
                        .arg(n)
                        .arg(dt)
-                       .arg(d->maximumNumberOfTimeSteps);
+                       .arg(d->maximumNumberOfTimeSteps)
+                       .arg(growthCause);
         return 1;
     }
 

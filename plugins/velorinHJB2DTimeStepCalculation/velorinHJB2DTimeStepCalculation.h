@@ -34,17 +34,21 @@ public:
 // needs more steps, the run is refused (n = 0, logged with both figures at
 // level 17, update() returns 1) rather than cut short.
 //
-// theta = 0: h is the user's step. Otherwise h = min(CFL / (theta lambda),
-// user's step) with the rate
-//   lambda = |b| / dy + 2 D / dy^2 + E / dx + gamma w
-// at the highest spot price of the grid with every plant at full capacity
-// (b, D: spot drift and diffusion; E: emission rate; w: wealth rate). When
-// lambda is not positive and finite, or the bound is not (theta not
-// positive), h is the user's step. The upper emission row's Robin term
-// adds a positive 2 theta dt E gamma tau to the diagonal of the explicit
-// step: it needs no part in lambda. The spot's state, the emission's control
-// and the wealth's spot state and control are left at these values (see
-// velorinHJBTimeSteps).
+// h is the user's step, no longer than two bounds (velorinHJBTimeSteps):
+// - theta > 0: CFL / (theta lambda), the explicit part's bound, with lambda
+//   the largest magnitude of a row's diagonal, taken at the highest spot
+//   price of the grid with every plant at full capacity and the largest
+//   wealth rate of the spot range's ends; no bound when lambda or the bound
+//   is not positive and finite;
+// - a growth G of the rows, the wealth rate of a contract that pays less
+//   than the spot price where no plant runs (gamma max(-w, 0) at the spot
+//   range's ends): 1 / (2 (1 - theta) G), so that the implicit part holds it.
+//   It needs the power array, the wealth and the grid, also with theta 0;
+//   without them there is no such bound.
+// The spot's state, the emission's control and the wealth's spot state and
+// control are changed (theta != 0: left at the highest spot price with every
+// plant at full capacity). A count refused while the growth bounds the step
+// names the growth, where it is reached and the step that holds it.
 //
 // A user step that is not positive and finite, with theta not 0 a CFL number
 // outside (0, 1], or missing inputs, are logged at level 17; the results
@@ -87,6 +91,8 @@ private:
     QString inputProblem() const;
     // lambda of the explicit bound.
     double explicitRate();
+    // The growth G of the rows and the spot price where it is largest.
+    double growth(double *spot);
 
     JNX_DECLARE_PRIVATE(velorinHJB2DTimeStepCalculation)
 };

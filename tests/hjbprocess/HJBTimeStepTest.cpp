@@ -49,8 +49,14 @@ const TimeStepCase cases[] = {
     {"negative drift bounds by its magnitude", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 1, 0, false, 0, 1e-5, 1, 10.25 / 16, 16},
     {"zero rate keeps the user step", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 0, 1e-5, 1, 1.0, 10},
     {"negative theta keeps the user step", true, -0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 2, false, 0, 1e-5, 1, 1.0, 10},
-    // gamma w = 1 * (0 - 3) < 0
-    {"negative rate keeps the user step", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 1, 1.0, 1, 1.0, 10},
+    // A contract paid 0 for 1 MWh/h: gamma w = 1 * (0 - s), a growth G = 3
+    // at s = 3 that no diagonal's magnitude takes; the implicit part holds
+    // it with (1 - theta) dt G = 1/2, theta 0.5: dt = 1/3
+    {"negative wealth rate bounds the implicit part", true, 0.5, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 1, 1.0, 1, 1.0 / 3, 30},
+    // the same growth with theta 0: dt = 1/6
+    {"negative wealth rate bounds the implicit scheme", true, 0, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 1, 1.0, 1, 1.0 / 6, 60},
+    // theta 1 has no implicit part to hold it
+    {"negative wealth rate and no implicit part", true, 1, 1, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:00:00", 0, 0, false, 1, 1.0, 1, 1.0, 10},
     // dy = 0.5: 2 * 0.5 / 0.25 = 4; E / dx = 3 / 0.5 = 6; gamma w = 0.25 * 2 * (3 - 1) = 1:
     // dt <= 0.5 / 11, 10.25 h in 226 steps
     {"all four terms", true, 1, 0.5, 1, 0, "Sat Jan 1 2000", "00:00:00", "10:15:00", 0, 1, true, 0, 0.25, 2, 10.25 / 226, 226},
@@ -194,6 +200,48 @@ TEST_F(TenHours, StepsBeyondTheCapAreRefusedWithBothFigures)
                 && message.contains("maximum number of time steps 10"))
         << message.toStdString();
     EXPECT_EQ(process->numberOfTimeSteps(), 0);
+}
+
+// A contract paid 0 for 1 MWh/h makes the value grow by gamma s = 3 an hour
+// at s = 3, which holds the step to 1/3 hour at theta 0.5: a cap of 10 steps
+// over 10 hours is refused naming that growth, where it is reached and the
+// step that holds it. A count refused for another bound does not name it.
+TEST(HJBTimeStep, ACountRefusedWhileAContractsGrowthHoldsTheStepNamesIt)
+{
+    MarketSettings settings;
+    settings.otcProduction = 1.0;
+    Market market(settings);
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0);
+    velorinReferencePeriod period;
+    period.setStartDate("Sat Jan 1 2000");
+    period.setEndDate("Sat Jan 1 2000");
+    period.setEndHour("10:00:00");
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    ASSERT_TRUE(process);
+    setModels(*process, market, grid.get());
+    process->setReferencePeriod(&period);
+    process->setTheta(0.5);
+    process->setElasticityOfTheUtilityFunction(1.0);
+    process->setMaximumNumberOfTimeSteps(10);
+    MessageCapture capture;
+    EXPECT_EQ(process->update(), 1);
+    ASSERT_EQ(capture.messages().size(), 1);
+    const QString message = capture.messages().first();
+    EXPECT_TRUE(message.contains("30 time steps of 0.333333 hours") && message.contains("OTC contract, 1 MWh/h at 0")
+                && message.contains("spot price 3") && message.contains("grow by 3 per hour")
+                && message.contains("up to 0.333333 hours"))
+        << message.toStdString();
+
+    // Without the contract, the user's hour over 10 hours: 10 steps.
+    market.wealth.setOtcProduction(0.0);
+    EXPECT_EQ(process->update(), 0);
+    EXPECT_EQ(process->numberOfTimeSteps(), 10);
+    process->setMaximumNumberOfTimeSteps(5);
+    MessageCapture other;
+    EXPECT_EQ(process->update(), 1);
+    ASSERT_EQ(other.messages().size(), 1);
+    EXPECT_FALSE(other.messages().first().contains("OTC")) << other.messages().first().toStdString();
 }
 
 // The run counts its steps in 32 bits: a period that would take more is
