@@ -8,6 +8,54 @@
 #include <velorinStructuredGrid.h>
 #include <velorinStructuredGridBoundary.h>
 
+#include <cmath>
+
+namespace {
+
+// How far the forward difference of exp(k e) over the emission step may
+// stand above its derivative before a run is told: (e^x - 1) / x - 1 with
+// x = k dx, 3 % at x = 0.0588; the step advised keeps it within 1 %
+// (x = 0.01987).
+const double toldError = 0.03;
+const double advisedSpan = 0.0198677677980969;
+
+// Tells, as a warning, an emission step too coarse for the exponential
+// exp(k e) of the terminal value, k = gamma tau: the interior rows' forward
+// difference overstates its derivative by (e^{k dx} - 1) / (k dx).
+void tellUnresolvedEmissionStep(const velorinStructuredGrid &grid, double gamma, double tau)
+{
+    const double k = gamma * tau;
+    const long long nx = grid.numberOfPoints(0);
+    if (nx < 2)
+        return;
+    const double low = grid.coordinate(0, 0);
+    const double high = grid.coordinate(0, nx - 1);
+    const double dx = grid.coordinate(0, 1) - low;
+    const double x = k * dx;
+    if (!(high > 0.0 && x > 0.0 && std::isfinite(x)))
+        return;
+    const double error = std::expm1(x) / x - 1.0;
+    if (!(error > toldError))
+        return;
+    const double points = std::ceil((high - low) * k / advisedSpan) + 1.0;
+    jnxLogWarning(17, QStringLiteral("The emission grid is too coarse for the value function's growth "
+                                     "exp(elasticity x tax rate x emission): with the utility's elasticity %1, the "
+                                     "tax rate %2 and an emission step of %3, their product is %4, and the forward "
+                                     "difference of the emission derivative stands %5 % above the derivative at "
+                                     "every emission, so that the value function comes out too high. %6 emission "
+                                     "points over %7 to %8 would keep it within 1 %.")
+                          .arg(gamma)
+                          .arg(tau)
+                          .arg(dx)
+                          .arg(x, 0, 'g', 3)
+                          .arg(100.0 * error, 0, 'g', 3)
+                          .arg(points, 0, 'f', 0)
+                          .arg(low)
+                          .arg(high));
+}
+
+} // namespace
+
 velorinHJB2DNeumannBoundaryConditionsPrivate::velorinHJB2DNeumannBoundaryConditionsPrivate(
     velorinHJB2DNeumannBoundaryConditions *q)
     : velorinHJBAbstractBoundaryConditionsPrivate(q)
@@ -103,7 +151,9 @@ int velorinHJB2DNeumannBoundaryConditions::update()
     // exp(gamma tau e): its derivative there is gamma tau V (0 when the grid
     // ends at or below 0, where the terminal value is flat). Every other end
     // has a zero derivative.
-    const double k = d->data->utility()->getElasticity() * d->data->tax()->getTaxRate();
+    const double gamma = d->data->utility()->getElasticity();
+    const double tau = d->data->tax()->getTaxRate();
+    const double k = gamma * tau;
     const double e = grid->coordinate(0, grid->numberOfPoints(0) - 1);
     const double delta = e > 0.0 ? 1.0 : 0.0;
 
@@ -115,6 +165,7 @@ int velorinHJB2DNeumannBoundaryConditions::update()
         boundary->setMaximumRate(axis, 0.0);
     }
     boundary->setMaximumRate(0, delta * k);
+    tellUnresolvedEmissionStep(*grid, gamma, tau);
     return 0;
 }
 
