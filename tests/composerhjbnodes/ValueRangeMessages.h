@@ -55,13 +55,23 @@ public:
             .arg(cause, m_node);
     }
 
-    // The causes named: a negative value, one not finite, and zeros alone.
+    // The causes named: a negative value (where the values lie unknown, or
+    // at every emission of the spots given), one not finite, and zeros alone.
     static QString growth()
     {
-        return QStringLiteral("The implicit step flips its sign where the value function grows fastest, at the "
-                              "upper end of the emissions, by the utility's elasticity times the tax rate times the "
-                              "emission rate: lower the utility's elasticity or the tax rate, or take the explicit "
-                              "scheme with a theta above 0, whose CFL number bounds the time step");
+        return QStringLiteral("A step longer than the scheme's rows hold flips their sign: the explicit part of a "
+                              "theta above 0 beyond its CFL bound, or a growth of the value function, such as the "
+                              "wealth rate of an OTC contract paid less than the spot price, beyond what the "
+                              "implicit part holds: shorten the time step, or lower the CFL number");
+    }
+    static QString atEveryEmission(const QString &spots)
+    {
+        return QStringLiteral("They lie at every emission of %1, a cause that does not depend on the emission: the "
+                              "rates of these prices, the growth that the wealth rate of an OTC contract paid less "
+                              "than the spot price gives, or the spot's drift and diffusion in the explicit part of "
+                              "a theta above 0, call for a shorter step than the run took; lower the OTC production, "
+                              "shorten the time step, or lower the CFL number")
+            .arg(spots);
     }
     static QString overflow()
     {

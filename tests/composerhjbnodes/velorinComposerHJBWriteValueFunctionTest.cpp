@@ -6,6 +6,7 @@
 #include "velorinRunFile.h"
 #include "velorinRunFiles.h"
 #include "velorinRunTarget.h"
+#include "velorinValueFunctionRange.h"
 
 #include "HJBNodeTestSupport.h"
 #include "MessageCapture.h"
@@ -344,7 +345,8 @@ TEST_F(velorinComposerHJBWriteValueFunction, ValuesOutOfTheRangeOfADoubleAreTold
             {1, {1.0, 1e-300, smallest, 4.3e-319, 1.0, 2.0}, told.below(1, 1), true},
             {2, {1e-320, 1e-320, 1e-310, 1.0, 1.0, 2.0}, QString(), true},
             {3, {-1.78e131, -1e-320, infinite, 1e-320, 1.0, 2.0},
-             told.notCarried(3, 2, " (the lowest -1.78e+131)", 0, 1, M::growth()), false},
+             told.notCarried(3, 2, " (the lowest -1.78e+131)", 0, 1, M::atEveryEmission("the spot price 10")),
+             false},
             {4, {-1.0, 0.0, std::nan(""), 1.0, 1.0, 2.0}, QString(), false},
             {0, {1e-320, 1e-320, 1e-310, 1.0, 1.0, 2.0}, told.below(0, 3), true},
             {1, {1.0, -infinite, std::nan(""), 1.0, 1.0, 2.0}, told.notCarried(1, 0, "", 0, 2, M::overflow()), false},
@@ -355,6 +357,47 @@ TEST_F(velorinComposerHJBWriteValueFunction, ValuesOutOfTheRangeOfADoubleAreTold
             assign(valueFunction, step.values);
             node.run();
         });
+}
+
+// Negative values are told with where they lie on the grid (emissions 0,
+// 10, 20 by spot prices 5, 6, 7), the cause read from it: the upper
+// emission end alone, every emission of some spot prices (a cause that does
+// not depend on the emission), or elsewhere; without a grid that matches,
+// the causes a step can have.
+TEST(ValueFunctionRange, TheCauseOfNegativeValuesIsReadFromWhereTheyLie)
+{
+    velorinStructuredGrid grid;
+    makeGrid(grid, {{0, 10, 20}, {5, 6, 7}});
+    struct Case
+    {
+        const char *name;
+        std::vector<double> values;
+        const velorinStructuredGrid *grid;
+        QString said;
+    };
+    const Case cases[] = {
+        {"upper emission end", {1, 1, 1, 1, 1, -2, 1, 1, -1}, &grid,
+         "They lie at the upper end of the emissions alone (the emission 20), at the spot prices 6 to 7, whose rows "
+         "take the derivative the boundary gives: the step is longer than these rows hold; shorten the time step, or "
+         "lower the CFL number"},
+        {"every emission of two spot prices", {1, 1, 1, -1, -1, -1, -3, -1, 0}, &grid,
+         ValueRangeMessages::atEveryEmission("the spot prices 6 to 7")},
+        {"elsewhere", {1, -1, 1, 1, 1, 1, 1, 1, 1}, &grid,
+         "They lie at the emission 10 of the spot price 5, where the emission rate of the running plants over the "
+         "emission step and the spot's rates enter the explicit part of a theta above 0 beyond its CFL bound: "
+         "shorten the time step, or lower the CFL number"},
+        {"no grid", {1, -1, 1, 1, 1, 1, 1, 1, 1}, nullptr, ValueRangeMessages::growth()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        jnxContainerVector<double> values;
+        for (double v : c.values)
+            values.append(v);
+        QString text;
+        EXPECT_EQ(velorinValueFunctionRange::check(values, 9, 4, nullptr, "Node", &text, c.grid),
+                  velorinValueFunctionRange::NotCarried);
+        EXPECT_TRUE(text.contains(c.said + " (Node node).")) << text.toStdString();
+    }
 }
 
 // Given a relative name, the run takes it against its folder.

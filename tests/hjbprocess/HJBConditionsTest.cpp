@@ -116,6 +116,55 @@ TEST(HJBNeumannBoundaryConditions, RunsReuseTheBoundaryAndFollowTheTaxRate)
     EXPECT_EQ(typed->boundaryConditions(), nullptr);
 }
 
+// An emission step whose forward difference stands more than 3 % above the
+// derivative of exp(k e) is told once a run of the process, as a warning
+// with k dx, the error (e^{k dx} - 1) / (k dx) - 1 and the emission points
+// that bring it within 1 %, k dx = 0.0199 (ceil(k span / 0.0199) + 1).
+TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheExponentialIsTold)
+{
+    struct Case
+    {
+        const char *name;
+        double elasticity, tax, e0, e1;
+        int nx;
+        const char *figures[4]; // none when the run is silent
+    };
+    const Case cases[] = {
+        {"k dx = 1", 0.5, 0.02, 0.0, 200.0, 3, {"step of 100", "product is 1,", "71.8 % above", "102 emission points over 0 to 200"}},
+        {"k dx = 0.3", 1e-5, 30.0, 0.0, 20000.0, 21, {"step of 1000", "product is 0.3,", "16.6 % above", "303 emission points"}},
+        {"k dx = 0.06, 3.06 %", 1e-3, 1.0, 0.0, 600.0, 11, {"product is 0.06,", "3.06 % above", "32 emission points", ""}},
+        {"k dx = 0.058, 2.96 %", 1e-3, 1.0, 0.0, 580.0, 11, {}},
+        {"the example's defaults: no tax", 1e-5, 0.0, 0.0, 20000.0, 21, {}},
+        {"k dx = 0.015", 1e-5, 30.0, 0.0, 20000.0, 401, {}},
+        {"emissions at or below 0", 0.5, 0.02, -200.0, 0.0, 3, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketSettings m;
+        m.elasticity = c.elasticity;
+        m.taxRate = c.tax;
+        Market market(m);
+        std::unique_ptr<velorinStructuredGrid> grid = makeGrid(c.nx, c.e0, c.e1, 2, 0.0, 1.0);
+        std::unique_ptr<velorinHJBAbstractBoundaryConditions> bc =
+            createProcess<velorinHJBAbstractBoundaryConditions>(neumann);
+        ASSERT_TRUE(bc);
+        bc->setStructuredGrid(grid.get());
+        bc->setData(&market.data);
+        MessageCapture capture;
+        EXPECT_EQ(bc->update(), 0);
+        if (!c.figures[0]) {
+            EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(capture.messages().size(), 1);
+        const QString told = capture.messages().first();
+        EXPECT_TRUE(told.startsWith("The emission grid is too coarse")) << told.toStdString();
+        for (const char *figure : c.figures)
+            if (figure && *figure)
+                EXPECT_TRUE(told.contains(figure)) << figure << " in " << told.toStdString();
+    }
+}
+
 TEST(HJBExpUtility, MissingInputsAreReportedAndChangeNothing)
 {
     Market market(exponentialMarket());

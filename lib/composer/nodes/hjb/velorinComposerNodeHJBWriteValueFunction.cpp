@@ -137,5 +137,6 @@ void velorinComposerNodeHJBWriteValueFunction::run()
     if (time == 0)
         d->toldBelow = d->toldNotCarried = false;
     velorinValueFunctionRange::tell(*values, grid->totalNumberOfPoints(), time, maximumTime,
-                                    QStringLiteral("HJB Write Value Function"), d->toldBelow, d->toldNotCarried);
+                                    QStringLiteral("HJB Write Value Function"), d->toldBelow, d->toldNotCarried,
+                                    grid);
 }

@@ -1,6 +1,7 @@
 #include "velorinValueFunctionRange.h"
 
 #include <jnxLogger.h>
+#include <velorinStructuredGrid.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +9,96 @@
 
 namespace velorinValueFunctionRange {
 
+namespace {
+
+// Where the values that are not carried lie on an (emission, spot) grid:
+// their index ranges, and whether they fill every emission of the spot
+// prices they lie at, or the upper emission end alone.
+struct Place
+{
+    int iLow = 0, iHigh = -1, jLow = 0, jHigh = -1;
+    bool everyEmission = true;
+    bool upperEndOnly = true;
+};
+
+bool notCarried(double v)
+{
+    return !std::isfinite(v) || v <= 0.0;
+}
+
+Place placeOf(const jnxContainerVector<double> &values, int nx, int ny)
+{
+    Place place;
+    for (int j = 0; j < ny; ++j) {
+        int inRow = 0;
+        for (int i = 0; i < nx; ++i) {
+            if (!notCarried(values.at(qlonglong(j) * nx + i)))
+                continue;
+            ++inRow;
+            if (place.iHigh < 0) {
+                place.iLow = place.iHigh = i;
+                place.jLow = j;
+            }
+            place.iLow = std::min(place.iLow, i);
+            place.iHigh = std::max(place.iHigh, i);
+            place.jHigh = j;
+            place.upperEndOnly = place.upperEndOnly && i == nx - 1;
+        }
+        place.everyEmission = place.everyEmission && (inRow == 0 || inRow == nx);
+    }
+    return place;
+}
+
+// "the <plural> a to b", or "the <singular> a" when both are the same.
+QString range(const char *singular, const char *plural, double low, double high)
+{
+    return low == high ? QStringLiteral("the %1 %2").arg(QLatin1String(singular)).arg(low)
+                       : QStringLiteral("the %1 %2 to %3").arg(QLatin1String(plural)).arg(low).arg(high);
+}
+
+// Why a slice holds negative values: read from where they lie on the grid
+// when it is known.
+QString negativeCause(const jnxContainerVector<double> &values, long long points, const velorinStructuredGrid *grid)
+{
+    const QString shorter = QStringLiteral("shorten the time step, or lower the CFL number");
+    if (!grid || grid->numberOfDimensions() != 2 || grid->numberOfPoints(0) * grid->numberOfPoints(1) != points
+        || grid->coordinates(0).count() < grid->numberOfPoints(0)
+        || grid->coordinates(1).count() < grid->numberOfPoints(1))
+        return QStringLiteral("A step longer than the scheme's rows hold flips their sign: the explicit part of a "
+                              "theta above 0 beyond its CFL bound, or a growth of the value function, such as the "
+                              "wealth rate of an OTC contract paid less than the spot price, beyond what the "
+                              "implicit part holds: ")
+               + shorter;
+    const int nx = int(grid->numberOfPoints(0)), ny = int(grid->numberOfPoints(1));
+    const Place place = placeOf(values, nx, ny);
+    const QString emissions =
+        range("emission", "emissions", grid->coordinate(0, place.iLow), grid->coordinate(0, place.iHigh));
+    const QString spots =
+        range("spot price", "spot prices", grid->coordinate(1, place.jLow), grid->coordinate(1, place.jHigh));
+    if (place.upperEndOnly)
+        return QStringLiteral("They lie at the upper end of the emissions alone (%1), at %2, whose "
+                              "rows take the derivative the boundary gives: the step is longer than these rows hold; ")
+                   .arg(emissions, spots)
+               + shorter;
+    if (place.everyEmission)
+        return QStringLiteral("They lie at every emission of %1, a cause that does not depend on "
+                              "the emission: the rates of these prices, the growth that the wealth rate of an OTC "
+                              "contract paid less than the spot price gives, or the spot's drift and diffusion in "
+                              "the explicit part of a theta above 0, call for a shorter step than the run took; "
+                              "lower the OTC production, ")
+                   .arg(spots)
+               + shorter;
+    return QStringLiteral("They lie at %1 of %2, where the emission rate of the "
+                          "running plants over the emission step and the spot's rates enter the explicit part of a "
+                          "theta above 0 beyond its CFL bound: ")
+               .arg(emissions, spots)
+           + shorter;
+}
+
+} // namespace
+
 Finding check(const jnxContainerVector<double> &values, long long points, long long time,
-              const long long *maximumTime, const QString &node, QString *text)
+              const long long *maximumTime, const QString &node, QString *text, const velorinStructuredGrid *grid)
 {
     long long below = 0, negative = 0, zero = 0, beyond = 0;
     double lowest = 0.0;
@@ -32,11 +121,7 @@ Finding check(const jnxContainerVector<double> &values, long long points, long l
         // The first kind present names the cause: a step that flips the sign,
         // a sum beyond the largest double, or values gone below the smallest.
         const QString cause =
-            negative > 0 ? QStringLiteral("The implicit step flips its sign where the value function grows "
-                                          "fastest, at the upper end of the emissions, by the utility's elasticity "
-                                          "times the tax rate times the emission rate: lower the utility's "
-                                          "elasticity or the tax rate, or take the explicit scheme with a theta "
-                                          "above 0, whose CFL number bounds the time step")
+            negative > 0 ? negativeCause(values, points, grid)
             : beyond > 0 ? QStringLiteral("Its sums grew beyond the largest double (1.8e308): lower the utility's "
                                           "elasticity, the tax rate or the largest emission, or shorten the horizon")
                          : QStringLiteral("Its values fell below the range of a double: shorten the horizon, or "
@@ -69,12 +154,13 @@ Finding check(const jnxContainerVector<double> &values, long long points, long l
 }
 
 void tell(const jnxContainerVector<double> &values, long long points, long long time,
-          const long long *maximumTime, const QString &node, bool &toldBelow, bool &toldNotCarried)
+          const long long *maximumTime, const QString &node, bool &toldBelow, bool &toldNotCarried,
+          const velorinStructuredGrid *grid)
 {
     if (toldNotCarried)
         return;
     QString text;
-    switch (check(values, points, time, maximumTime, node, &text)) {
+    switch (check(values, points, time, maximumTime, node, &text, grid)) {
     case InRange: return;
     case BelowRange:
         if (toldBelow)
