@@ -14,10 +14,10 @@ namespace {
 
 // How far the forward difference of exp(k e) over the emission step may
 // stand above its derivative before a run is told: (e^x - 1) / x - 1 with
-// x = k dx, 3 % at x = 0.0588; the step advised keeps it within 1 %
-// (x = 0.01987).
-const double toldError = 0.03;
-const double advisedSpan = 0.0198677677980969;
+// x = k dx, 10 % at x = 0.19; the step advised keeps it within 2 %
+// (x = 0.0395).
+const double toldError = 0.10;
+const double advisedSpan = 0.0394753973622424;
 
 // Tells, as a warning, an emission step too coarse for the exponential
 // exp(k e) of the terminal value, k = gamma tau: the interior rows' forward
@@ -43,7 +43,7 @@ void tellUnresolvedEmissionStep(const velorinStructuredGrid &grid, double gamma,
                                      "tax rate %2 and an emission step of %3, their product is %4, and the forward "
                                      "difference of the emission derivative stands %5 % above the derivative at "
                                      "every emission, so that the value function comes out too high. %6 emission "
-                                     "points over %7 to %8 would keep it within 1 %.")
+                                     "points over %7 to %8 would keep it within 2 %.")
                           .arg(gamma)
                           .arg(tau)
                           .arg(dx)

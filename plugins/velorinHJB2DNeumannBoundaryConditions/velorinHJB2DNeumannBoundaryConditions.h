@@ -25,9 +25,9 @@ public:
 // that the terminal value exp(k e+) and the solution near that end share;
 // a zero derivative at every other end. The boundary object is bound to the grid of the
 // first run and reused afterwards. An emission step dx whose forward
-// difference stands more than 3 % above the derivative of exp(k e),
-// (e^{k dx} - 1) / (k dx) > 1.03, is told as a warning with k dx, that error
-// and the number of emission points that keeps it within 1 %. Missing inputs are logged at level 17 and
+// difference stands more than 10 % above the derivative of exp(k e),
+// (e^{k dx} - 1) / (k dx) > 1.1, is told as a warning with k dx, that error
+// and the number of emission points that keeps it within 2 %. Missing inputs are logged at level 17 and
 // update() then returns 1 and changes nothing.
 class velorinHJB2DNeumannBoundaryConditions : public velorinHJBAbstractBoundaryConditions
 {

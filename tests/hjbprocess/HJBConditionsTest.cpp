@@ -116,10 +116,10 @@ TEST(HJBNeumannBoundaryConditions, RunsReuseTheBoundaryAndFollowTheTaxRate)
     EXPECT_EQ(typed->boundaryConditions(), nullptr);
 }
 
-// An emission step whose forward difference stands more than 3 % above the
+// An emission step whose forward difference stands more than 10 % above the
 // derivative of exp(k e) is told once a run of the process, as a warning
 // with k dx, the error (e^{k dx} - 1) / (k dx) - 1 and the emission points
-// that bring it within 1 %, k dx = 0.0199 (ceil(k span / 0.0199) + 1).
+// that bring it within 2 %, k dx = 0.0395 (ceil(k span / 0.0395) + 1).
 TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheExponentialIsTold)
 {
     struct Case
@@ -130,10 +130,10 @@ TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheExponentialIsTol
         const char *figures[4]; // none when the run is silent
     };
     const Case cases[] = {
-        {"k dx = 1", 0.5, 0.02, 0.0, 200.0, 3, {"step of 100", "product is 1,", "71.8 % above", "102 emission points over 0 to 200"}},
-        {"k dx = 0.3", 1e-5, 30.0, 0.0, 20000.0, 21, {"step of 1000", "product is 0.3,", "16.6 % above", "303 emission points"}},
-        {"k dx = 0.06, 3.06 %", 1e-3, 1.0, 0.0, 600.0, 11, {"product is 0.06,", "3.06 % above", "32 emission points", ""}},
-        {"k dx = 0.058, 2.96 %", 1e-3, 1.0, 0.0, 580.0, 11, {}},
+        {"k dx = 1", 0.5, 0.02, 0.0, 200.0, 3, {"step of 100", "product is 1,", "71.8 % above", "52 emission points over 0 to 200"}},
+        {"k dx = 0.3", 1e-5, 30.0, 0.0, 20000.0, 21, {"step of 1000", "product is 0.3,", "16.6 % above", "153 emission points"}},
+        {"k dx = 0.2, 10.7 %", 1e-3, 1.0, 0.0, 2000.0, 11, {"product is 0.2,", "10.7 % above", "52 emission points", ""}},
+        {"k dx = 0.18, 9.57 %", 1e-3, 1.0, 0.0, 1800.0, 11, {}},
         {"the example's defaults: no tax", 1e-5, 0.0, 0.0, 20000.0, 21, {}},
         {"k dx = 0.015", 1e-5, 30.0, 0.0, 20000.0, 401, {}},
         {"emissions at or below 0", 0.5, 0.02, -200.0, 0.0, 3, {}},
