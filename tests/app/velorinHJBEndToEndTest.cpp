@@ -120,6 +120,16 @@ protected:
 
 };
 
+// A run on an emission grid too coarse for exp(elasticity x tax x e) ends
+// with that warning alone.
+bool warnsOfTheCoarseGridAlone(const QStringList &messages)
+{
+    return messages.size() == 1
+           && messages.first().startsWith(
+               QStringLiteral("The run ended with these warnings:\nThe emission grid is too coarse"))
+           && messages.first().count(QLatin1Char('\n')) == 1;
+}
+
 bool allFinite(const jnxContainerVector<double> *values)
 {
     if (!values || values->count() == 0)
@@ -414,8 +424,9 @@ TEST_F(HJBEndToEnd, ValueFunctionsNearEToThe100Draw)
     hjb->setNumberOfTimeStepsImposed(0);
     hjb->setMaximumNumberOfTimeSteps(48);
     hjb->setLinearSolver(0);
-    const QStringList none = click(hjb, "Solver", "Simulate");
-    EXPECT_TRUE(none.isEmpty()) << none.join('\n').toStdString();
+    // An emission step of 500: 0.001 x 10 x 500 = 5, which the run warns of.
+    const QStringList warned = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(warnsOfTheCoarseGridAlone(warned)) << warned.join('\n').toStdString();
     for (const char *name : {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
         expectDrawn(surface(name), name);
         double start = 0.0, stop = 0.0;
@@ -458,9 +469,9 @@ const Plant portfolioPlants[] = {{100, 30, 0.9}, {50, 50, 0.4}};
 // of its own along the emission, dx apart. With the plants' emission rate E
 // and wealth rate w at a point, a = E dt / dx and r = g w dt,
 //   V(i) (1 + a + r) - a V(i + 1) = U(i),  i < n - 1,
-// and at the upper end, where the ghost point mirrors V(n - 2) with the
-// derivative g tau V(n - 1) of the terminal exp(g tau e),
-//   V(n - 1) (1 + a + r - 2 E g tau dt) - a V(n - 2) = U(n - 1).
+// and at the upper end, whose emission term takes the derivative g tau V(n - 1)
+// of the terminal exp(g tau e) itself,
+//   V(n - 1) (1 + r - E g tau dt) = U(n - 1).
 // A plant runs where g (s - c) V > emission dV/de, dV/de the forward
 // difference, g tau V at the upper end, of the pass before; the passes stop
 // once the largest relative change is below the tolerance, or after `passes`.
@@ -479,15 +490,13 @@ std::vector<double> implicitStep(const std::vector<double> &u, double s, double 
                     emission += plant.capacity * plant.emission;
                     wealth += plant.capacity * (s - plant.cost);
                 }
-            a[i] = emission * dt / dx;
-            diagonal[i] = 1.0 + a[i] + g * wealth * dt - (i + 1 < n ? 0.0 : 2.0 * emission * g * tau * dt);
+            a[i] = i + 1 < n ? emission * dt / dx : 0.0;
+            diagonal[i] = 1.0 + a[i] + g * wealth * dt - (i + 1 < n ? 0.0 : emission * g * tau * dt);
         }
         std::vector<double> next(n);
-        // The last two rows together, then each row from its east neighbour.
-        const double determinant = diagonal[n - 2] * diagonal[n - 1] - a[n - 2] * a[n - 1];
-        next[n - 1] = (diagonal[n - 2] * u[n - 1] + a[n - 1] * u[n - 2]) / determinant;
-        next[n - 2] = (u[n - 2] + a[n - 2] * next[n - 1]) / diagonal[n - 2];
-        for (int i = n - 3; i >= 0; --i)
+        // The last row alone, then each row from its east neighbour.
+        next[n - 1] = u[n - 1] / diagonal[n - 1];
+        for (int i = n - 2; i >= 0; --i)
             next[i] = (u[i] + a[i] * next[i + 1]) / diagonal[i];
         double change = 0.0;
         for (int i = 0; i < n; ++i)
@@ -501,92 +510,76 @@ std::vector<double> implicitStep(const std::vector<double> &u, double s, double 
 
 } // namespace
 
-// Elasticity 0.001, a tax of 30 and emissions up to 10 000: terminal values
-// up to e^300, well within the range of a double. Where the plants run at
-// the upper emission end, the ghost point there makes the value function grow
-// by 2 x 0.001 x 30 x 110 = 6.6 an hour against a damping of about 4: an
-// implicit step of an hour makes the system's diagonal there negative, and its
-// solve negative values. The run says so once, with its step and the inputs
-// to lower, saved or not, and shows and writes nothing. The explicit scheme,
-// whose CFL number bounds the step, carries the same terminal values.
-TEST_F(HJBEndToEnd, ValuesTheSchemeCannotCarryAreToldWithTheirCauseAndNotDrawn)
+// Elasticity 0.001, a tax of 30 and emissions up to 10 000, an hourly step:
+// terminal values up to e^300, a case whose upper emission row, a mirror
+// ghost point, once made the implicit step's solve negative. That row now
+// takes the derivative g tau V the control law decides with, which keeps the
+// step monotone: the run, saved or not, ends with the coarse grid's warning
+// alone (0.001 x 30 x 250 = 7.5), every value it draws and writes lies in
+// (0, exp(g tau e)] (switching every plant off keeps the terminal value), and
+// so does the explicit scheme at theta 0.5.
+TEST_F(HJBEndToEnd, ACaseTheMirroredRowMadeNegativeRunsUnderTheBound)
 {
     setMarket(0.05);
     setPortfolio();
-    portfolio->setUtility(0.001);
-    portfolio->setTaxRate(30);
+    const double g = 0.001, tau = 30.0;
+    portfolio->setUtility(g);
+    portfolio->setTaxRate(tau);
     const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
     setHourlyPeriod(spot, start, start.addSecs(3600));
+    const int n = 41;
     choosePage(hjb);
     hjb->setEmissionMinValue(0);
     hjb->setEmissionMaxValue(10000);
-    hjb->setEmissionNumberOfValues(41);
+    hjb->setEmissionNumberOfValues(n);
     hjb->setSpotMinValue(0);
     hjb->setSpotMaxValue(150);
-    hjb->setSpotNumberOfValues(41);
+    hjb->setSpotNumberOfValues(n);
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("value.hjb");
 
-    const QString told = QStringLiteral("The value function holds values the scheme cannot carry at time step ");
-    const QString advice = QStringLiteral(
-        "The implicit step flips its sign where the value function grows fastest, at the upper end of the emissions, "
-        "by the utility's elasticity times the tax rate times the emission rate: lower the utility's elasticity or "
-        "the tax rate, or take the explicit scheme with a theta above 0, whose CFL number bounds the time step (%1 "
-        "node).");
-    const QRegularExpression counts(QRegularExpression::escape(told)
-                                    + "1 of 1: (\\d+) of its 1681 values are negative \\(the lowest (-[0-9.e+]+)\\), ");
+    // Every value of the surface shown within (0, exp(g tau e)].
+    const auto expectUnderTheBound = [&](const jnxContainerVector<double> *values) {
+        ASSERT_TRUE(values);
+        ASSERT_EQ(values->count(), n * n);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const double v = (*values)[i + n * j];
+                EXPECT_GT(v, 0.0) << i << ", " << j;
+                EXPECT_LE(v, std::exp(g * tau * 250.0 * i) * (1.0 + 1e-9)) << i << ", " << j;
+            }
+    };
     for (const bool saving : {false, true}) {
-        SCOPED_TRACE(saving ? "saving" : "not saving");
         if (saving)
             saveValueFunctionTo(file);
-        choosePage(hjb);
-        const QStringList messages = click(hjb, "Solver", "Simulate");
-        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
-        const QString box = messages.first();
-        EXPECT_TRUE(box.startsWith("A node failed during the run:\n" + told)) << box.toStdString();
-        EXPECT_EQ(box.count(told), 1) << box.toStdString();
-        const QRegularExpressionMatch match = counts.match(box);
-        ASSERT_TRUE(match.hasMatch()) << box.toStdString();
-        EXPECT_GT(match.captured(1).toInt(), 0);
-        EXPECT_LT(match.captured(2).toDouble(), 0.0);
-        EXPECT_TRUE(box.contains(advice.arg(saving ? "HJB Write Value Function" : "PlotTimeCondition")))
-            << box.toStdString();
-        EXPECT_FALSE(box.contains("NaN or infinite")) << box.toStdString();
-        for (const char *name :
-             {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface", "HJBIndifferencePriceSurface"})
-            EXPECT_EQ(surface(name)->numberOfPointsZ(), 0) << name;
-        EXPECT_FALSE(QFileInfo::exists(file));
+        for (const double theta : {0.0, 0.5}) {
+            SCOPED_TRACE(std::string(saving ? "saving" : "not saving") + ", theta " + std::to_string(theta));
+            hjb->setTheta(theta);
+            choosePage(hjb);
+            const QStringList messages = click(hjb, "Solver", "Simulate");
+            EXPECT_TRUE(warnsOfTheCoarseGridAlone(messages)) << messages.join('\n').toStdString();
+            for (const char *name : {"HJBValueFunctionSurface", "HJBIndifferencePriceSurface"}) {
+                expectDrawn(surface(name), name);
+                EXPECT_TRUE(allFinite(surface(name)->dataZ())) << name;
+            }
+            expectUnderTheBound(surface("HJBValueFunctionSurface")->dataZ());
+            if (saving) {
+                velorinValueFunctionFile values;
+                ASSERT_TRUE(values.readHeader(file));
+                const int last = values.numberOfSlices() - 1;
+                ASSERT_GE(last, 1);
+                for (long long k = 0; k < n * n; ++k)
+                    ASSERT_EQ(values.value(last, k), (*surface("HJBValueFunctionSurface")->dataZ())[k]) << k;
+            }
+        }
     }
-    screenshot("notCarried");
-
-    // The advice taken: the explicit scheme at theta 0.5, whose CFL number
-    // shortens the steps, carries the same terminal values.
-    hjb->setTheta(0.5);
-    const QStringList messages = click(hjb, "Solver", "Simulate");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    velorinValueFunctionFile values;
-    ASSERT_TRUE(values.readHeader(file));
-    const int last = values.numberOfSlices() - 1;
-    ASSERT_GT(last, 1);
-    for (const char *name : {"HJBValueFunctionSurface", "HJBIndifferencePriceSurface"}) {
-        expectDrawn(surface(name), name);
-        EXPECT_TRUE(allFinite(surface(name)->dataZ())) << name;
-    }
-    double lowest = values.value(last, 0), highest = lowest;
-    for (long long k = 0; k < 41 * 41; ++k) {
-        lowest = std::min(lowest, values.value(last, k));
-        highest = std::max(highest, values.value(last, k));
-    }
-    EXPECT_GT(lowest, 0.0);
-    EXPECT_GT(highest, std::exp(300.0));
+    screenshot("underTheBound");
 }
 
-// Just inside what the implicit scheme carries, with terminal values up to
-// e^300 again: a tax of 10 over emissions up to 30 000, where the damping of
-// the plants' margins keeps the system's diagonal at the upper emission end
-// positive, in a market that stands still, over four hourly steps. The run is
-// clean, and every slice of the value function it saves is the one an
+// Terminal values up to e^300 again: a tax of 10 over emissions up to
+// 30 000, in a market that stands still, over four hourly steps. The run
+// warns of its coarse emission grid only, and every slice of the value function it saves is the one an
 // independent copy of the scheme gives, step after step, from the terminal
 // utility; the surface shown is the last one.
 TEST_F(HJBEndToEnd, ValuesNearEToThe300MatchAnIndependentCopyOfTheScheme)
@@ -613,8 +606,9 @@ TEST_F(HJBEndToEnd, ValuesNearEToThe300MatchAnIndependentCopyOfTheScheme)
     const QString file = directory.filePath("value.hjb");
     saveValueFunctionTo(file);
 
+    // An emission step of 750: 0.001 x 10 x 750 = 7.5, which the run warns of.
     const QStringList messages = click(hjb, "Solver", "Simulate");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(warnsOfTheCoarseGridAlone(messages)) << messages.join('\n').toStdString();
     velorinValueFunctionFile values;
     ASSERT_TRUE(values.readHeader(file));
     ASSERT_EQ(values.nx(), nx);
@@ -691,8 +685,10 @@ TEST_F(HJBEndToEnd, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
         choosePage(hjb);
         ASSERT_EQ(hjb->writeValueFunctionHJBFile(), c.saving ? 0 : 1);
         const QStringList messages = click(hjb, "Solver", "Simulate");
+        // The emission step of 25 (0.003 x 5 x 25 = 0.375) is warned of in
+        // every run, before the range of a double.
         if (c.box.isEmpty()) {
-            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_TRUE(warnsOfTheCoarseGridAlone(messages)) << messages.join('\n').toStdString();
             continue;
         }
         ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
