@@ -93,7 +93,7 @@ void velorinCancelRuns::setSmall()
     pdf->setNumberOfMonteCarloSimulations(200);
     choosePage(hjb);
     hjb->setEmissionMinValue(0);
-    hjb->setEmissionMaxValue(6000);
+    hjb->setEmissionMaxValue(3000);
     hjb->setEmissionNumberOfValues(11);
     hjb->setSpotMinValue(0);
     hjb->setSpotMaxValue(150);

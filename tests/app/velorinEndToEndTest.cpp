@@ -276,7 +276,8 @@ protected:
     }
 
     // An HJB run on a small grid whose emissions reach 100000: long numbers on
-    // a short axis. A tax on every tonne, a utility that keeps exp(0.5 e) finite.
+    // a short axis. A tax on every tonne, a utility that keeps exp(0.5 e)
+    // finite; the run warns of its emission step, far too coarse for it.
     void runSmallHJB()
     {
         setTaxOnEveryTonne(portfolio);
@@ -287,7 +288,8 @@ protected:
         hjb->setSpotMinValue(0);
         hjb->setSpotMaxValue(150);
         hjb->setSpotNumberOfValues(11);
-        EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+        const QStringList messages = click(hjb, "Solver", "Simulate");
+        EXPECT_TRUE(warnsOfTheCoarseGridAlone(messages)) << messages.join('\n').toStdString();
     }
 
     // A picture of the window with that page current, kept in the build tree;

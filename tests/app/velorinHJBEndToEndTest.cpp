@@ -120,16 +120,6 @@ protected:
 
 };
 
-// A run on an emission grid too coarse for exp(elasticity x tax x e) ends
-// with that warning alone.
-bool warnsOfTheCoarseGridAlone(const QStringList &messages)
-{
-    return messages.size() == 1
-           && messages.first().startsWith(
-               QStringLiteral("The run ended with these warnings:\nThe emission grid is too coarse"))
-           && messages.first().count(QLatin1Char('\n')) == 1;
-}
-
 bool allFinite(const jnxContainerVector<double> *values)
 {
     if (!values || values->count() == 0)

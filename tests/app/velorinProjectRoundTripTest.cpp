@@ -216,7 +216,7 @@ protected:
 
         choosePage(hjb);
         hjb->setEmissionMinValue(0);
-        hjb->setEmissionMaxValue(3000);
+        hjb->setEmissionMaxValue(1500);
         hjb->setEmissionNumberOfValues(6);
         hjb->setSpotMinValue(0);
         hjb->setSpotMaxValue(150);

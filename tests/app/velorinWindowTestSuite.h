@@ -32,6 +32,16 @@
 #include <functional>
 #include <memory>
 
+// Whether the boxes of a run are the warning alone of an emission grid too
+// coarse for exp(elasticity x tax x e), which such runs end with.
+inline bool warnsOfTheCoarseGridAlone(const QStringList &messages)
+{
+    return messages.size() == 1
+           && messages.first().startsWith(
+               QStringLiteral("The run ended with these warnings:\nThe emission grid is too coarse"))
+           && messages.first().count(QLatin1Char('\n')) == 1;
+}
+
 // Answers the project "Save as" dialog with a file and one of its name
 // filters, then calls accepted; gives up when no dialog opened, or none took
 // the answer, by the deadline.
