@@ -78,10 +78,11 @@
 
 namespace {
 
-// What nodes log while a run lasts. The logger calls the subscriber in the
-// logging thread, possibly after unsubscribe() returned, so the record is
-// shared with the subscription. With a stop set, the first message that is
-// no warning (a node failed) calls it, unless the listener has gone.
+// What nodes log while a run lasts and its end is handled. The logger calls
+// the subscriber in the logging thread, possibly after unsubscribe()
+// returned, so the record is shared with the subscription. With a stop set,
+// the first message that is no warning (a node failed) calls it, unless the
+// run has ended.
 class runMessages
 {
 public:
@@ -142,6 +143,9 @@ public:
     runMessageListener &operator=(const runMessageListener &) = delete;
 
     QList<runMessages::message> all() const { return messages->all(); }
+
+    // The run has ended: a failure heard from now on stops nothing.
+    void runEnded() const { messages->end(); }
 
     // Stops listening; gives all that was heard.
     QList<runMessages::message> close()
@@ -401,6 +405,7 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, const runM
     if (!watcher.isFinished())
         composer->stop();
     watcher.waitForFinished();
+    listener.runEnded();
     return listener.all();
 }
 
