@@ -2,11 +2,17 @@
 
 #include <jnxContainerVector.h>
 #include <jnxLogger.h>
+#include <jnxQuote.h>
 #include <velorinPlot3DView.h>
 #include <velorinProcessPlugin.h>
 
+#include <QStringList>
+
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 // Creates the result with the given count, or resizes it when its count differs.
@@ -16,6 +22,77 @@ void sizeResult(jnxContainerVector<double> *&result, int count)
         result = new jnxContainerVector<double>(count);
     else if (result->count() != count)
         result->resize(count);
+}
+
+// ln(a / b) for positive finite a and b, as exact as their storage: log1p of
+// (a - b) / b for a quotient near 1, whose logarithm would lose the digits
+// the quotient's rounding takes; the difference of the logarithms for a
+// quotient out of the normal range, which would round to fewer digits,
+// to zero or to infinity.
+double logQuotient(double a, double b)
+{
+    if (2.0 * a >= b && a <= 2.0 * b)
+        return std::log1p((a - b) / b);
+    const double quotient = a / b;
+    return std::isnormal(quotient) ? std::log(quotient) : std::log(a) - std::log(b);
+}
+
+// The most the rounding to the positive finite x may have changed the value
+// it stands for, relative to x: half the spacing of doubles below it.
+double rounding(double x)
+{
+    return (x - std::nextafter(x, 0.0)) / x / 2.0;
+}
+
+// True for a value so close to zero (below ten times the smallest double,
+// zero included) that the spacing of doubles there is over a tenth of it:
+// it holds no digit.
+bool holdsNoDigit(double x)
+{
+    return x == 0.0 || x - std::nextafter(x, 0.0) > 0.1 * x;
+}
+
+// A price and what keeps it from being drawn.
+struct pointPrice
+{
+    double price;
+    // The rounding of the values it is drawn from leaves it no significant digit.
+    bool noDigit;
+    // The smallest of those values.
+    double smallest;
+};
+
+// The price ln(V(e) / V(e - q)) / (q gamma) with ln V(e - q) interpolated
+// linearly between lo = V(e_m) and hi = V(e_m+1), e - q = e_m+1 - s (e_m+1 - e_m):
+// ln(V(e) / V(e - q)) = ln(v / hi) + s ln(hi / lo), two terms of the same sign
+// where V is monotone in e, exact for V exponential in e. A point on the grid
+// (s 0 or 1) takes its value alone.
+pointPrice priceAt(double v, double lo, double hi, double s, double scale)
+{
+    const bool betweenPoints = s > 0.0 && s < 1.0;
+    const double w = s <= 0.0 ? hi : lo;
+    const double smallest = betweenPoints ? std::min(v, std::min(lo, hi)) : std::min(v, w);
+    if (holdsNoDigit(v) || holdsNoDigit(w) || (betweenPoints && holdsNoDigit(hi)))
+        return {std::numeric_limits<double>::quiet_NaN(), true, smallest};
+    const double logRatio = betweenPoints ? logQuotient(v, hi) + s * logQuotient(hi, lo) : logQuotient(v, w);
+    const double error =
+        betweenPoints ? rounding(v) + (1.0 - s) * rounding(hi) + s * rounding(lo) : rounding(v) + rounding(w);
+    const double price = logRatio / scale;
+    // Values in the normal range round finely enough for any price; values
+    // deep in the subnormal range may not: the price keeps a digit while
+    // their rounding moves it by at most a tenth of itself.
+    const bool noDigit = error > DBL_EPSILON && std::fabs(error / scale) > 0.1 * std::fabs(price);
+    return {price, noDigit, smallest};
+}
+
+// The coordinates axis[first + k] of the flagged entries k, as a user reads them.
+QStringList coordinates(const jnxContainerVector<double> &axis, int first, const std::vector<char> &flagged)
+{
+    QStringList shown;
+    for (size_t k = 0; k < flagged.size(); ++k)
+        if (flagged[k])
+            shown << QString::number(axis.at(first + (long long)(k)), 'g', 6);
+    return shown;
 }
 } // namespace
 
@@ -50,6 +127,7 @@ velorinHJBIndifferencePriceLinearInterpol::~velorinHJBIndifferencePriceLinearInt
     JNX_D(velorinHJBIndifferencePriceLinearInterpol);
     delete d->emissionVector;
     delete d->indifferencePrice;
+    delete d->keptSpots;
 }
 
 velorinHJBIndifferencePriceLinearInterpol &velorinHJBIndifferencePriceLinearInterpol::operator=(
@@ -120,14 +198,15 @@ QString velorinHJBIndifferencePriceLinearInterpol::inputProblem(const velorinPlo
         if (!(x->at(i + 1) > x->at(i)))
             return QStringLiteral("the emissions of the surface do not increase");
     // The value function of an expected utility is positive: other values
-    // are no result to take a price from.
-    long long notPositive = 0;
+    // are no result to take a price from. Zero is a positive value rounded
+    // away, which only the prices drawn from it lack.
+    long long refused = 0;
     for (long long k = 0; k < z->count(); ++k)
-        notPositive += z->at(k) > 0.0 && std::isfinite(z->at(k)) ? 0 : 1;
-    if (notPositive > 0)
-        return QStringLiteral("%1 of the %2 values of the surface are negative, zero, infinite or not a number, "
+        refused += z->at(k) >= 0.0 && std::isfinite(z->at(k)) ? 0 : 1;
+    if (refused > 0)
+        return QStringLiteral("%1 of the %2 values of the surface are negative, infinite or not a number, "
                               "which an expected utility never is")
-            .arg(notPositive)
+            .arg(refused)
             .arg(z->count());
     if (!(d_func()->quota > 0.0))
         return QStringLiteral("the quota %1 is not positive").arg(d_func()->quota);
@@ -151,9 +230,10 @@ int velorinHJBIndifferencePriceLinearInterpol::update()
     }
 
     const jnxContainerVector<double> &x = *view->dataX();
+    const jnxContainerVector<double> &y = *view->dataY();
     const jnxContainerVector<double> &z = *view->dataZ();
     const int nX = int(x.count());
-    const int nY = int(view->dataY()->count());
+    const int nY = int(y.count());
     const double q = d->quota;
     const double x0 = x.at(0);
     const double h = x.at(1) - x0;
@@ -163,33 +243,85 @@ int velorinHJBIndifferencePriceLinearInterpol::update()
         ++i0;
     const int n = nX - i0;
 
-    sizeResult(d->indifferencePrice, n * nY);
-    // The interface hands out the view's y vector as is; nothing here writes to it.
-    d->spotVector = const_cast<jnxContainerVector<double> *>(view->dataY());
-    sizeResult(d->emissionVector, n);
-
-    jnxContainerVector<double> &price = *d->indifferencePrice;
     const double scale = q * d->elasticity;
+    std::vector<double> prices(size_t(n) * size_t(nY));
+    std::vector<char> emissionsOut(size_t(n), 0), spotsOut(size_t(nY), 0);
+    double smallest = std::numeric_limits<double>::infinity();
     for (int j = 0; j < n; ++j) {
         const int i = i0 + j;
         const double e = x.at(i);
-        const double shifted = e - q;
-        (*d->emissionVector)[j] = e;
-        // For a quota small against the step, round-off can place the shifted
-        // last emission in the cell beyond the row: keep the last cell.
-        const int m = int(std::floor(std::min((shifted - x0) / h, double(nX - 2))));
-        const double t = (shifted - x.at(m)) / (x.at(m + 1) - x.at(m));
+        int m = int(std::floor(std::min((e - q - x0) / h, double(nX - 2))));
+        // Round-off in e - q may place it in a neighbouring cell; for a quota
+        // small against the step, the last emission's stays the row's last.
+        while (m > 0 && e - x.at(m) < q)
+            --m;
+        while (m < nX - 2 && e - x.at(m + 1) > q)
+            ++m;
+        // Where e - q lies in its cell, counted back from the cell's upper end.
+        const double s = (x.at(m + 1) - e + q) / (x.at(m + 1) - x.at(m));
         for (int k = 0; k < nY; ++k) {
-            const double lo = z.at(nX * k + m);
-            const double hi = z.at(nX * k + m + 1);
-            const double v = z.at(nX * k + i);
-            const double w = hi * t + (1.0 - t) * lo;
-            // A quotient beyond the range of a double is taken as the
-            // difference of the logarithms.
-            const double ratio = v / w;
-            price[n * k + j] =
-                (ratio > 0.0 && std::isfinite(ratio) ? std::log(ratio) : std::log(v) - std::log(w)) / scale;
+            const pointPrice point =
+                priceAt(z.at(nX * k + i), z.at(nX * k + m), z.at(nX * k + m + 1), s, scale);
+            prices[size_t(n) * size_t(k) + size_t(j)] = point.price;
+            if (point.noDigit) {
+                emissionsOut[size_t(j)] = spotsOut[size_t(k)] = 1;
+                smallest = std::min(smallest, point.smallest);
+            }
         }
+    }
+
+    // The prices left must form a surface: either the spot rows or the
+    // emission columns that hold a price without digit go, whichever leaves
+    // more prices.
+    const long long spotsKept = std::count(spotsOut.begin(), spotsOut.end(), 0);
+    const long long emissionsKept = std::count(emissionsOut.begin(), emissionsOut.end(), 0);
+    const bool leftOut = emissionsKept < n;
+    const bool spotsLeftOut = leftOut && spotsKept * n > emissionsKept * nY;
+    if (spotsLeftOut)
+        std::fill(emissionsOut.begin(), emissionsOut.end(), 0);
+    else
+        std::fill(spotsOut.begin(), spotsOut.end(), 0);
+    const int nE = int(std::count(emissionsOut.begin(), emissionsOut.end(), 0));
+    const int nS = int(std::count(spotsOut.begin(), spotsOut.end(), 0));
+
+    sizeResult(d->indifferencePrice, nE * nS);
+    if (spotsLeftOut) {
+        sizeResult(d->keptSpots, nS);
+        d->spotVector = d->keptSpots;
+    } else {
+        // The interface hands out the view's y vector as is; nothing here writes to it.
+        d->spotVector = const_cast<jnxContainerVector<double> *>(&y);
+    }
+    sizeResult(d->emissionVector, nE);
+    int next = 0;
+    for (int k = 0; k < nY; ++k) {
+        if (spotsOut[size_t(k)])
+            continue;
+        for (int j = 0; j < n; ++j)
+            if (!emissionsOut[size_t(j)])
+                (*d->indifferencePrice)[next++] = prices[size_t(n) * size_t(k) + size_t(j)];
+    }
+    next = 0;
+    for (int j = 0; j < n; ++j)
+        if (!emissionsOut[size_t(j)])
+            (*d->emissionVector)[next++] = x.at(i0 + j);
+    next = 0;
+    for (int k = 0; spotsLeftOut && k < nY; ++k)
+        if (!spotsOut[size_t(k)])
+            (*d->keptSpots)[next++] = y.at(k);
+
+    if (leftOut && jnxLogger::instance()->level() <= 17) {
+        const QStringList gone = spotsLeftOut ? coordinates(y, 0, spotsOut) : coordinates(x, i0, emissionsOut);
+        const QString kind = spotsLeftOut ? QStringLiteral("spot prices") : QStringLiteral("emissions");
+        jnxLogWarning(17, identifier()
+                              + QStringLiteral(": the prices at the %1 %2 are left out (%3 of %4 prices): the values "
+                                               "of the value function they are drawn from, down to %5, lie so close "
+                                               "to zero that the rounding of a double leaves them no significant "
+                                               "digit.")
+                                    .arg(kind, jnxFirstItems(gone, kind).join(QStringLiteral(", ")))
+                                    .arg(qint64(n) * nY - qint64(nE) * nS)
+                                    .arg(qint64(n) * nY)
+                                    .arg(smallest, 0, 'g', 6));
     }
     return 0;
 }

@@ -382,6 +382,60 @@ TEST_F(ComposerTabTest, AFailedRunIsNamedByItsFirstFailureInOneMessage)
     EXPECT_TRUE(answerer.messageBoxes.isEmpty()) << answerer.messages().join('|').toStdString();
 }
 
+// The box names the cause of a failure whatever the order in which the run's
+// messages come: a failure that says nothing ahead of the one that says why
+// (on the failing node's own thread), the cause only once the run's end was
+// read (on the window thread, as the run's dialog goes), or no cause at all.
+TEST_F(ComposerTabTest, TheFailureBoxNamesTheCauseWhateverTheOrderOfTheMessages)
+{
+    const QString cause = "no time in PlotTimeCondition node, abort";
+    const QString failedRun = docLeaf(1, "time", "velorinPlotTimeCondition");
+    const auto silentFailure = [] { jnxLogger::instance()->publish(1, QStringLiteral("")); };
+    struct Case
+    {
+        const char *name;
+        QString document;
+        // Called in the logger's subscriber ahead of the tab's for the cause.
+        bool silentAheadOfTheCause;
+        // Logged from the window thread once the run is under way.
+        bool silentDuringTheRun;
+        // Logged as the run's dialog goes.
+        QString atHide;
+        QString box;
+    } cases[] = {
+        {"a silent failure ahead of the cause", failedRun, true, false, QString(),
+         "A node failed during the run:\n" + cause},
+        {"the cause after the run's end was read", smallComposition(), false, true, "the cause, late",
+         "A node failed during the run:\nthe cause, late"},
+        {"no cause at all", smallComposition(), false, true, QString(),
+         "A node failed during the run:\nA node failed without saying why; the log of the Composer page holds "
+         "what the run wrote."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.document);
+        std::atomic<bool> silenced{false};
+        const int subscription = jnxLogger::instance()->subscribe([&](int, const QString &message) {
+            if (c.silentAheadOfTheCause && message == cause && !silenced.exchange(true))
+                silentFailure();
+        });
+        if (c.silentDuringTheRun)
+            QTimer::singleShot(0, silentFailure);
+        ProgressDialogRecorder dialogs;
+        dialogs.atHide = [&c](const QString &) {
+            if (!c.atHide.isNull())
+                jnxLog(17, c.atHide);
+        };
+        DialogAnswerer answerer;
+        tab->runProcess(velorinComposerTab::DataOnlyComposition, "Control path");
+        jnxLogger::instance()->unsubscribe(subscription);
+        EXPECT_EQ(silenced.load(), c.silentAheadOfTheCause);
+        ASSERT_EQ(answerer.messageBoxes.size(), 1) << answerer.messages().join('|').toStdString();
+        EXPECT_EQ(answerer.messageBoxes.first().icon, QMessageBox::Critical);
+        EXPECT_EQ(answerer.messageBoxes.first().text.toStdString(), c.box.toStdString());
+    }
+}
+
 TEST_F(ComposerTabTest, OpenAndSaveGiveTheRealResult)
 {
     EXPECT_FALSE(tab->open(path("missing.jnx")));

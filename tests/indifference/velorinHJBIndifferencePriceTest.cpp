@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QVector>
 
 #include <algorithm>
 #include <cfloat>
@@ -105,6 +106,14 @@ private:
     int m_level;
     QtMessageHandler m_previous;
 };
+
+QVector<double> values(const jnxContainerVector<double> &vector)
+{
+    QVector<double> all;
+    for (long long k = 0; k < vector.count(); ++k)
+        all << vector.at(k);
+    return all;
+}
 
 std::unique_ptr<velorinHJBAbstractIndifferencePrice> createProcess()
 {
@@ -227,23 +236,15 @@ class ExponentialBetweenGridPoints : public ExponentialValue
 {
 };
 
-// With f = exp(k e), k = gamma a, the linear interpolant L over a cell of
-// width h satisfies L - f = f''(xi) (e - e_m)(e_m+1 - e) / 2, so
-// 0 <= L / f - 1 <= (k h)^2 exp(|k| h) / 8 (f convex, f(xi) / f(e) <= exp(|k| h)).
-// The computed price a - ln(L / f) / (q gamma) therefore lies in
-// [a - (k h)^2 exp(|k| h) / (8 q gamma), a]; the spot factor cancels in a row.
-TEST_P(ExponentialBetweenGridPoints, PriceIsWithinTheLinearInterpolationError)
+// ln V = gamma a e + c s is linear in e: interpolated linearly between grid
+// emissions it is exact wherever e - q falls, however coarse the grid.
+TEST_P(ExponentialBetweenGridPoints, PriceIsExactWhereverTheShiftedEmissionFalls)
 {
     const ExponentialCase p = GetParam();
     showExponential(p);
     ASSERT_EQ(run(p.quota, p.gamma), 0);
-    const double kh = p.gamma * p.a * (p.max - p.min) / (p.nX - 1);
-    const double interpolation = kh * kh * std::exp(std::fabs(kh)) / (8.0 * p.quota * p.gamma);
     const double tolerance = roundOff(p);
-    checkPrices(p.i0, [&](double price, double, double) {
-        EXPECT_LE(price, p.a + tolerance);
-        EXPECT_GE(price, p.a - interpolation - tolerance);
-    });
+    checkPrices(p.i0, [&](double price, double, double) { EXPECT_NEAR(price, p.a, tolerance); });
     EXPECT_EQ(CheckedVector::outOfRange, 0);
 }
 
@@ -255,10 +256,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExponentialBetweenGridPoints,
                                            ExponentialCase{0.0, 2.0, 9, 0.4, 0.5, 3.0, 0.01, 2},
                                            ExponentialCase{0.0, 1.0, 4, 0.9, 2.0, 1.5, 0.0, 3}));
 
-// Linear interpolation reproduces a value linear in e exactly, whatever the
-// position of e - q in its cell; rows of different slopes catch values taken
-// from the wrong row or the wrong cell.
-TEST_F(IndifferencePrice, ValueLinearInEmissionIsInterpolatedExactly)
+// A value linear in e, V = A + B e, is no exponential: ln V is concave, so
+// its interpolant between grid emissions lies below it, and by at most
+// h^2 / 8 max |(ln V)''| = h^2 B^2 / (8 min V^2) over the cell. The price
+// therefore lies in [P, P + h^2 B^2 / (8 min V^2 q gamma)], P the price of the
+// exact V(e - q); exact where e - q is a grid emission. Rows of different
+// slopes catch values taken from the wrong row or the wrong cell.
+TEST_F(IndifferencePrice, ValueLinearInEmissionIsBoundedByTheInterpolationError)
 {
     const auto v = [](double e, double s) { return 1.0 + s + (0.5 + 0.25 * s) * e; };
     show(axis(0.0, 4.0, 5), axis(0.0, 3.0, 4), v);
@@ -271,14 +275,172 @@ TEST_F(IndifferencePrice, ValueLinearInEmissionIsInterpolatedExactly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.quota);
         ASSERT_EQ(run(c.quota, gamma), 0);
-        // V ranges over [1, 9]: the interpolated V(e - q) carries a relative
-        // error of a few ulps times that spread.
-        const double tolerance = 16.0 * eps * 9.0 / (c.quota * gamma);
+        // V ranges over [1, 9]: the logarithms carry an error of a few ulps.
+        const double roundOff = 16.0 * eps * 9.0 / (c.quota * gamma);
+        const bool onGrid = c.quota == std::floor(c.quota);
         checkPrices(c.i0, [&](double price, double e, double s) {
-            EXPECT_NEAR(price, std::log(v(e, s) / v(e - c.quota, s)) / (c.quota * gamma), tolerance);
+            const double exact = std::log(v(e, s) / v(e - c.quota, s)) / (c.quota * gamma);
+            const double slope = 0.5 + 0.25 * s;
+            const double lowest = v(std::floor(e - c.quota), s);
+            const double interpolation =
+                onGrid ? 0.0 : slope * slope / (8.0 * lowest * lowest) / (c.quota * gamma);
+            EXPECT_GE(price, exact - roundOff);
+            EXPECT_LE(price, exact + interpolation + roundOff);
         });
     }
     EXPECT_EQ(CheckedVector::outOfRange, 0);
+}
+
+// The model's separable value function V = exp(gamma tau e+) Phi(s) has the
+// price (e+ - (e - q)+) tau / q, which is tau wherever e - q >= 0, on grids
+// however coarse against the exponential (gamma tau dx from 0.1 to 10), for
+// quotas at grid points and between them. The kink at e = 0 is a grid point:
+// ln V is linear in every cell.
+TEST_F(IndifferencePrice, SeparableValueGivesTheTaxOnCoarseGrids)
+{
+    LogCapture log;
+    struct Case
+    {
+        double gamma, tau, dx;
+        int below, above; // grid emissions below and above 0
+    } cases[] = {{1e-3, 10.0, 10.0, 0, 20},   {1e-4, 30.0, 1000.0, 0, 10}, {1e-2, 10.0, 10.0, 3, 12},
+                 {1e-3, 100.0, 30.0, 2, 15},   {1e-2, 100.0, 10.0, 0, 7},  {1e-5, 100.0, 1e4, 1, 10}};
+    const auto phi = [](double s) { return std::exp(-0.02 * s) / (1.0 + 1e-3 * s * s); };
+    for (const Case &c : cases) {
+        const double gammaTauDx = c.gamma * c.tau * c.dx;
+        SCOPED_TRACE(gammaTauDx);
+        const auto v = [&c, &phi](double e, double s) { return std::exp(c.gamma * c.tau * std::max(e, 0.0)) * phi(s); };
+        show(axis(-c.below * c.dx, c.above * c.dx, c.below + c.above + 1), axis(0.0, 150.0, 6), v);
+        for (double steps : {1.0, 2.0, 0.3, 1.5, 2.7}) {
+            const double q = steps * c.dx;
+            SCOPED_TRACE(steps);
+            ASSERT_EQ(run(q, c.gamma), 0);
+            // V(e) and V(e - q) each hold the rounding of exp of an argument
+            // up to gamma tau e_max, a relative error of that many epsilons.
+            const double largest = c.gamma * c.tau * c.above * c.dx;
+            const double tolerance = 8.0 * eps * (1.0 + largest) / (q * c.gamma) + 8.0 * eps * c.tau;
+            const int i0 = int(std::ceil(steps - 1e-12));
+            checkPrices(i0, [&](double price, double e, double) {
+                EXPECT_NEAR(price, (std::max(e, 0.0) - std::max(e - q, 0.0)) * c.tau / q, tolerance);
+            });
+        }
+    }
+    EXPECT_EQ(CheckedVector::outOfRange, 0);
+    EXPECT_TRUE(LogCapture::messages().isEmpty()) << LogCapture::messages().join('\n').toStdString();
+}
+
+// Values so close to zero that they hold no digit for the price give none:
+// the spot rows or the emission columns of the prices drawn from them are
+// left out, whichever are fewer prices, and a warning names them. The others
+// are the price tau = 4.12 of V = exp(gamma tau e) (1 + s / 100).
+TEST_F(IndifferencePrice, PricesWithoutDigitAreLeftOutAndTold)
+{
+    const double gamma = 1e-3, tau = 4.12, tiny = std::numeric_limits<double>::denorm_min();
+    const auto value = [=](double e, double s) { return std::exp(gamma * tau * e) * (1.0 + s / 100.0); };
+    struct Case
+    {
+        const char *name;
+        std::function<double(double e, double s)> v;
+        double quota;
+        QVector<double> emissions, spots; // those kept
+        const char *told;
+    } cases[] = {
+        {"a spot row one ulp above zero", [=](double e, double s) { return s == 150.0 ? tiny : value(e, s); }, 10.0,
+         {10, 20, 30, 40}, {0, 50, 100}, "at the spot prices 150 are left out (4 of 16 prices)"},
+        {"a spot row of zeros", [=](double e, double s) { return s == 0.0 ? 0.0 : value(e, s); }, 15.0,
+         {20, 30, 40}, {50, 100, 150}, "at the spot prices 0 are left out (3 of 12 prices)"},
+        {"two spot rows a few ulps above zero",
+         [=](double e, double s) { return s < 60.0 ? (1.0 + e / 10.0) * tiny : value(e, s); }, 10.0,
+         {10, 20, 30, 40}, {100, 150}, "at the spot prices 0, 50 are left out (8 of 16 prices)"},
+        // 1e4 to 1e4 + 4 times the smallest double: four digits, but values
+        // q apart differ by one ulp, which their rounding may move them by.
+        {"a spot row of too few digits for the price",
+         [=](double e, double s) { return s == 100.0 ? (1e4 + e / 10.0) * tiny : value(e, s); }, 10.0,
+         {10, 20, 30, 40}, {0, 50, 150}, "at the spot prices 100 are left out (4 of 16 prices)"},
+        {"the lowest emission one ulp above zero",
+         [=](double e, double s) { return e == 0.0 ? tiny : value(e, s); }, 10.0,
+         {20, 30, 40}, {0, 50, 100, 150}, "at the emissions 10 are left out (4 of 16 prices)"},
+        {"every value one ulp above zero", [=](double, double) { return tiny; }, 10.0, {}, {0, 50, 100, 150},
+         "at the emissions 10, 20, 30, \u2026 and 1 more emissions are left out (16 of 16 prices)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(axis(0.0, 40.0, 5), axis(0.0, 150.0, 4), c.v);
+        LogCapture log;
+        ASSERT_EQ(run(c.quota, gamma), 0);
+        ASSERT_EQ(LogCapture::messages().count(), 1);
+        const QString told = LogCapture::messages().first();
+        EXPECT_TRUE(told.startsWith(processName + ": the prices ")) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+        const jnxContainerVector<double> *emissions = process->emissionVector();
+        const jnxContainerVector<double> *spots = process->spotVector();
+        ASSERT_TRUE(emissions && spots);
+        EXPECT_EQ(values(*emissions), c.emissions);
+        EXPECT_EQ(values(*spots), c.spots);
+        EXPECT_EQ(spots == &y, c.spots.size() == y.count());
+        ASSERT_EQ(process->indifferencePrice()->count(), c.emissions.size() * c.spots.size());
+        for (int k = 0; k < process->indifferencePrice()->count(); ++k)
+            EXPECT_NEAR(process->indifferencePrice()->at(k), tau, 1e-9) << k;
+        EXPECT_EQ(CheckedVector::outOfRange, 0);
+    }
+}
+
+// Quotients near 1 against closed forms. On the grid: V(0) = 3 and
+// V(1) = 3 + 2^-40, whose quotient 1 + 2^-40 / 3 rounds to a double 1e-4
+// off in its logarithm; the price is ln(1 + x) / (q gamma), x = 2^-40 / 3,
+// ln(1 + x) = x - x^2 / 2 + O(x^3). Between grid points: V = 2^e, so that
+// ln V(e) - ln V(e - q) = q ln 2 for any q, however small against the step;
+// the shifted value's quotient differs from 1 by about q ln 2.
+TEST_F(IndifferencePrice, QuotientsNearOneKeepTheirDigits)
+{
+    {
+        const double tiny = std::ldexp(1.0, -40);
+        show(axis(0.0, 1.0, 2), axis(0.0, 1.0, 2), [tiny](double e, double s) {
+            return (3.0 + (e > 0.0 ? tiny : 0.0)) * (s > 0.0 ? 0.25 : 1.0);
+        });
+        const long double x = (long double)tiny / 3.0L;
+        const double exact = double(x - x * x / 2.0L);
+        for (double gamma : {1.0, 1e-5}) {
+            ASSERT_EQ(run(1.0, gamma), 0);
+            checkPrices(1, [&](double price, double, double) {
+                EXPECT_NEAR(price, exact / gamma, 4.0 * eps * exact / gamma);
+            });
+        }
+    }
+    show(axis(0.0, 8.0, 9), axis(0.0, 1.0, 2), [](double e, double s) { return std::ldexp(1.0 + s, int(e)); });
+    const double ln2 = 0.693147180559945309417232121458176568;
+    for (double quota : {1e-3, 1e-9, 1e-15}) {
+        SCOPED_TRACE(quota);
+        const double gamma = 1e-3;
+        ASSERT_EQ(run(quota, gamma), 0);
+        checkPrices(1, [&](double price, double, double) { EXPECT_NEAR(price, ln2 / gamma, 8.0 * eps * ln2 / gamma); });
+    }
+    EXPECT_EQ(CheckedVector::outOfRange, 0);
+}
+
+// Values in the subnormal range keep what digits they have. V(e) = 3 2^-1060
+// and V(e - q) = 5 2^10: their quotient 0.6 2^-1070 rounds to a subnormal of
+// four bits, 10 % off; the price is (ln 0.6 - 1070 ln 2) / (q gamma). Rows of
+// subnormal values of many digits give the price of their exponential.
+TEST_F(IndifferencePrice, SubnormalValuesAndQuotientsKeepTheirDigits)
+{
+    show(axis(0.0, 1.0, 2), axis(0.0, 0.0, 1),
+         [](double e, double) { return e > 0.0 ? std::ldexp(3.0, -1060) : std::ldexp(5.0, 10); });
+    ASSERT_EQ(run(1.0, 1.0), 0);
+    const long double exact = std::log(0.6L) - 1070.0L * std::log(2.0L);
+    checkPrices(1, [&](double price, double, double) { EXPECT_NEAR(price, double(exact), 8.0 * eps * 741.0); });
+
+    // exp(e / 2 - 700 - 36 s) reaches exp(-736), about 5000 times the
+    // smallest double, at the bottom of the last row: each value is rounded
+    // by at most half the smallest double, relative to it.
+    const double a = 0.5, quota = 1.5;
+    show(axis(0.0, 4.0, 5), axis(0.0, 1.0, 3), [a](double e, double s) { return std::exp(a * e - 700.0 - 36.0 * s); });
+    LogCapture log;
+    ASSERT_EQ(run(quota, 1.0), 0);
+    const double rounding = std::numeric_limits<double>::denorm_min() / std::exp(-736.0);
+    checkPrices(2, [&](double price, double, double) { EXPECT_NEAR(price, a, rounding / quota + 1e-12); });
+    EXPECT_EQ(CheckedVector::outOfRange, 0);
+    EXPECT_TRUE(LogCapture::messages().isEmpty()) << LogCapture::messages().join('\n').toStdString();
 }
 
 // The result vectors keep their addresses and follow the number of emissions

@@ -78,10 +78,11 @@
 
 namespace {
 
-// What nodes log while a run lasts. The logger calls the subscriber in the
-// logging thread, possibly after unsubscribe() returned, so the record is
-// shared with the subscription. With a stop set, the first message that is
-// no warning (a node failed) calls it, unless the listener has gone.
+// What nodes log while a run lasts and its end is handled. The logger calls
+// the subscriber in the logging thread, possibly after unsubscribe()
+// returned, so the record is shared with the subscription. With a stop set,
+// the first message that is no warning (a node failed) calls it, unless the
+// run has ended.
 class runMessages
 {
 public:
@@ -120,9 +121,9 @@ private:
     std::function<void()> stop;
 };
 
-// Listens to the logger from construction to destruction. Nodes report
-// failures and notices at level 1 too, which the logger writes only at
-// level 1, so the level is lowered for that time and restored afterwards.
+// Listens to the logger from construction to close() or destruction. Nodes
+// report failures and notices at level 1 too, which the logger writes only
+// at level 1, so the level is lowered for that time and restored afterwards.
 // stop, when set, is called at the first failure.
 class runMessageListener
 {
@@ -137,16 +138,26 @@ public:
         if (level > 1)
             jnxLogger::instance()->setLevel(1);
     }
-    ~runMessageListener()
-    {
-        messages->end();
-        jnxLogger::instance()->unsubscribe(key);
-        jnxLogger::instance()->setLevel(level);
-    }
+    ~runMessageListener() { close(); }
     runMessageListener(const runMessageListener &) = delete;
     runMessageListener &operator=(const runMessageListener &) = delete;
 
     QList<runMessages::message> all() const { return messages->all(); }
+
+    // The run has ended: a failure heard from now on stops nothing.
+    void runEnded() const { messages->end(); }
+
+    // Stops listening; gives all that was heard.
+    QList<runMessages::message> close()
+    {
+        if (key != 0) {
+            messages->end();
+            jnxLogger::instance()->unsubscribe(key);
+            jnxLogger::instance()->setLevel(level);
+            key = 0;
+        }
+        return messages->all();
+    }
 
 private:
     std::shared_ptr<runMessages> messages;
@@ -154,13 +165,21 @@ private:
     int key;
 };
 
-// The first failure among what a run logged: a message written as no warning.
+// The first failure among what a run logged: a message written as no warning,
+// the first that says something when the first says nothing; null when none
+// failed.
 QString firstFailure(const QList<runMessages::message> &messages)
 {
-    for (const runMessages::message &message : messages)
-        if (!message.warning)
+    QString failure;
+    for (const runMessages::message &message : messages) {
+        if (message.warning)
+            continue;
+        if (!message.text.trimmed().isEmpty())
             return message.text;
-    return QString();
+        failure = QStringLiteral("A node failed without saying why; the log of the Composer page holds what the "
+                                 "run wrote.");
+    }
+    return failure;
 }
 
 // The messages a user should read at the end of a run that kept its result:
@@ -299,8 +318,8 @@ void onNextTurn(QObject *context, const std::function<void()> &work)
 }
 
 // Runs the loaded composition under dialog, shown modal with that label,
-// until it ends or the user stops it; with stopAtFailure it ends at the first
-// failure too. With showsProgress the dialog's bar shows the share of the
+// until it ends or the user stops it (or listener stops it, at the first
+// failure). With showsProgress the dialog's bar shows the share of the
 // composition's nodes gone through. Once the dialog showed, the window
 // blocked, the steps of beforeRun do what must precede the run, each on a
 // turn of the event loop of its own, and the run starts on the next. When a
@@ -315,9 +334,9 @@ void onNextTurn(QObject *context, const std::function<void()> &work)
 // window goes from the dialog to the message without being unblocked and
 // blocked again on the way, each of which Qt tells every widget of the
 // window.
-QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRunProgressDialog &dialog,
-                                           QFutureWatcher<void> &watcher, const QString &label, bool stopAtFailure,
-                                           bool showsProgress = false,
+QList<runMessages::message> runUnderDialog(velorinComposer *composer, const runMessageListener &listener,
+                                           velorinRunProgressDialog &dialog, QFutureWatcher<void> &watcher,
+                                           const QString &label, bool showsProgress = false,
                                            const QList<std::function<bool()>> &beforeRun = {},
                                            const QList<std::function<void()>> &atEnd = {})
 {
@@ -356,7 +375,6 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
         QObject::disconnect(&dialog, &QProgressDialog::canceled, nullptr, nullptr);
         onNextTurn(&running, nextAtEnd);
     });
-    const runMessageListener listener(stopAtFailure ? [composer] { composer->stop(); } : std::function<void()>());
     int prepared = 0;
     std::function<void()> nextBeforeRun = [&] {
         if (prepared < beforeRun.size()) {
@@ -387,6 +405,7 @@ QList<runMessages::message> runUnderDialog(velorinComposer *composer, velorinRun
     if (!watcher.isFinished())
         composer->stop();
     watcher.waitForFinished();
+    listener.runEnded();
     return listener.all();
 }
 
@@ -862,9 +881,12 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
             prepared = step();
             return prepared;
         };
+    // Heard until the message about the run shows: what its nodes, files and
+    // plots still say while its end is handled is part of it.
+    runMessageListener listener(restores ? std::function<void()>() : [composer] { composer->stop(); });
     const QList<runMessages::message> messages = runUnderDialog(
-        composer, dialog, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
-        !restores, restores, preparing, refreshes);
+        composer, listener, dialog, watcher, name.isEmpty() ? QStringLiteral("Update...") : name + QStringLiteral(" simulation in progress..."),
+        restores, preparing, refreshes);
     if (!prepared)
         return false;
     const bool cancelled = watcher.isCanceled();
@@ -895,6 +917,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
             clearUnfinishedRunViews(*d, type);
     };
     if (cancelled) {
+        listener.close();
         // The message comes first: the window thread's share of a core goes
         // to it, and the dialog's end, the composition freed and the plots
         // cleared or shown again follow while it is up, as the message says,
@@ -917,14 +940,17 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     dialog.end();
     replaced();
     endViews();
+    // The first failure that says why, should it have come after the first.
+    const QList<runMessages::message> heard = listener.close();
+    const QString cause = failed ? firstFailure(heard) : failure;
     const QString failedViews = showAgain ? QLatin1Char('\n') + views : QString();
     if (!lost.isEmpty())
         velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
-                                     .arg(lost.join(QStringLiteral(", ")), failure));
+                                     .arg(lost.join(QStringLiteral(", ")), cause));
     else if (failed && (type == CalibrationComposition || type == CalibrationDayNightComposition))
-        velorinTabForm::critical(QStringLiteral("The calibration could not be done:\n%1").arg(failure));
+        velorinTabForm::critical(QStringLiteral("The calibration could not be done:\n%1").arg(cause));
     else if (failed)
-        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(failure)
+        velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(cause)
                                  + (warnings.isEmpty() ? QString()
                                                        : QStringLiteral("\nBefore it, the run warned:\n")
                                                              + warnings.join(QLatin1Char('\n')))
@@ -998,8 +1024,9 @@ void velorinComposerTab::runComposition()
     QFutureWatcher<void> watcher;
     velorinComposer *composer = d->composer;
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
+    runMessageListener listener([composer] { composer->stop(); });
     const QList<runMessages::message> messages =
-        runUnderDialog(composer, dialog, watcher, QStringLiteral("Run in progress..."), true);
+        runUnderDialog(composer, listener, dialog, watcher, QStringLiteral("Run in progress..."));
     const bool cancelled = watcher.isCanceled();
     const QString failure = cancelled ? QString() : firstFailure(messages);
     const QString kept = endRunFiles(d->composer, !cancelled && failure.isNull());
@@ -1007,9 +1034,12 @@ void velorinComposerTab::runComposition()
         endAfterMessage(dialog);
     else
         dialog.end();
+    // The first failure that says why, should it have come after the first.
+    const QList<runMessages::message> heard = listener.close();
+    const QString cause = failure.isNull() ? failure : firstFailure(heard);
     if (!failure.isNull())
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1%2")
-                                     .arg(failure, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
+                                     .arg(cause, kept.isEmpty() ? QString() : QLatin1Char('\n') + kept));
     else if (!kept.isEmpty())
         velorinTabForm::warning(QStringLiteral("%1\n%2").arg(cancelled ? QStringLiteral("The run was stopped.")
                                                                        : QStringLiteral("The run ended."),
