@@ -2,11 +2,13 @@
 
 #include <qwt_legend_data.h>
 #include <qwt_legend_label.h>
+#include <qwt_plot_item.h>
 #include <qwt_text.h>
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QPalette>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +27,23 @@ int widestLine(const QFontMetrics &metrics, const QString &text)
     return widest;
 }
 
+// A checked entry is drawn pressed in: its lower and right edges take the
+// light colours of its own palette, which must not vanish on a white plot.
+void showEdges(QwtLegendLabel *label)
+{
+    QPalette palette = label->palette();
+    if (palette.color(QPalette::Light) == Qt::gray && palette.color(QPalette::Midlight) == Qt::lightGray)
+        return;
+    palette.setColor(QPalette::Light, Qt::gray);
+    palette.setColor(QPalette::Midlight, Qt::lightGray);
+    label->setPalette(palette);
+}
+
+const QwtPlotItem *plotItem(const QVariant &itemInfo)
+{
+    return itemInfo.canConvert<QwtPlotItem *>() ? itemInfo.value<QwtPlotItem *>() : nullptr;
+}
+
 } // namespace
 
 velorinPlotLegend::velorinPlotLegend(QWidget *parent) : QwtLegend(parent) {}
@@ -35,6 +54,36 @@ void velorinPlotLegend::setEntriesBroken(bool on)
 {
     broken = on;
     fitAll();
+}
+
+QWidget *velorinPlotLegend::entryWidget(const QwtPlotItem *item) const
+{
+    return entries.value(item).value(0);
+}
+
+void velorinPlotLegend::showEdges() const
+{
+    for (QwtLegendLabel *label : contentsWidget()->findChildren<QwtLegendLabel *>())
+        ::showEdges(label);
+}
+
+void velorinPlotLegend::updateLegend(const QVariant &itemInfo, const QList<QwtLegendData> &data)
+{
+    const QwtPlotItem *item = plotItem(itemInfo);
+    const auto found = entries.constFind(item);
+    if (item && found != entries.cend() && found->size() == data.size()) {
+        for (int i = 0; i < data.size(); ++i)
+            updateWidget(found->at(i), data.at(i));
+        return;
+    }
+    QwtLegend::updateLegend(itemInfo, data);
+    if (!item)
+        return;
+    const QList<QWidget *> widgets = legendWidgets(itemInfo);
+    if (widgets.isEmpty())
+        entries.remove(item);
+    else
+        entries.insert(item, widgets);
 }
 
 bool velorinPlotLegend::eventFilter(QObject *watched, QEvent *event)
@@ -50,6 +99,7 @@ void velorinPlotLegend::updateWidget(QWidget *widget, const QwtLegendData &data)
     if (auto *label = qobject_cast<QwtLegendLabel *>(widget)) {
         label->setProperty(titleProperty, data.title().text());
         fit(label);
+        ::showEdges(label);
     }
 }
 

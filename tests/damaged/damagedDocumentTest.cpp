@@ -18,6 +18,7 @@
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinComposerTab.h"
+#include "velorinCurvesProject.h"
 #include "velorinTab.h"
 #include "velorinViewDataTestSupport.h"
 #include "velorinWaitUntil.h"
@@ -728,30 +729,6 @@ QByteArray reproText(const char *file)
     return bytes.startsWith("\x89JNX") ? qUncompress(bytes.mid(8)) : bytes;
 }
 
-// document with what the node titled title holds replaced by inner.
-QByteArray withNodeText(const QByteArray &document, const QByteArray &title, const QByteArray &inner)
-{
-    const int start = document.indexOf('>', document.indexOf("title=\"" + title + "\"")) + 1;
-    return document.left(start) + inner + document.mid(document.indexOf("</node>", start));
-}
-
-// The project of c3_curves_3000_c.vmq with count one-point curves in its
-// spot graphs data, each titled by 210 characters, of a colour of its own.
-QByteArray curvesProject(int count)
-{
-    QByteArray data = "<value>ElectricityMarketSpotPrice</value><content>", titles, colors;
-    for (int k = 0; k < count; ++k) {
-        data += "1\n" + QByteArray::number(1735689600 + 3600 * k) + ' ' + QByteArray::number(k) + '\n';
-        const QByteArray title = "curve " + QByteArray::number(k) + ' ';
-        titles += "<value>" + title + QByteArray(210 - title.size(), 'c') + "</value>";
-        colors += "<value>#" + QByteArray::number(k * 97 % 0x1000000, 16).rightJustified(6, '0') + "</value>";
-    }
-    QByteArray project = reproText("c3_curves_3000_c.vmq");
-    project = withNodeText(project, "ElectricityMarketSpotPriceGraphsDataFile", data + "</content>");
-    project = withNodeText(project, "ElectricityMarketSpotPriceCurvesTitles", titles);
-    return withNodeText(project, "ElectricityMarketSpotPriceCurvesColors", colors);
-}
-
 // Writes the window's document of that name to path; false for a name of none.
 bool writeWindowDocument(const QString &name, const QString &path)
 {
@@ -773,12 +750,12 @@ bool writeWindowDocument(const QString &name, const QString &path)
     const int count = QRegularExpression("_(\\d+)").match(name).captured(1).toInt();
     if (name.startsWith(QLatin1String("curves_"))) {
         // Without the closing "</jnx>" added below.
-        start = curvesProject(count).chopped(6);
+        start = velorinCurvesProject(QString::fromLatin1(VELORIN_REPRO_DIR "/c3_curves_3000_c.vmq"), count).chopped(6);
     } else if (name.startsWith(QLatin1String("comments_")) || name.startsWith(QLatin1String("instructions_"))) {
         filler = name.startsWith(QLatin1String("comments_")) ? "<!---->" : "<?x?>\n \t";
         fill = (qint64(1) << (name.contains(QLatin1String("512MiB")) ? 29 : 26)) / filler.size() * filler.size();
     } else if (name.startsWith(QLatin1String("integer_value_"))) {
-        const QByteArray project = withNodeText(reproText("f1_integer_value_200k_c.vmq"), "i", "<value>@</value>");
+        const QByteArray project = velorinWithNodeText(reproText("f1_integer_value_200k_c.vmq"), "i", "<value>@</value>");
         start = project.left(project.indexOf('@'));
         // Without the closing "</jnx>" added below.
         end = project.mid(start.size() + 1).chopped(6);

@@ -195,18 +195,23 @@ void velorinPlotViewInspectorSettings::updateCurves()
 
     // Names typed and colours chosen in the form survive a refresh that keeps
     // the number of curves; the other rows take the curves' titles.
+    // The view is drawn once for all the colours.
     if (numberOfShownRows(d->curvesName, curvePrefix) == count) {
+        bool coloured = false;
         for (int i = 0; i < count; ++i) {
             if (d->renamedCurves.contains(i))
                 updateCurveName(i);
             else if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(rowTag(curvePrefix, i))))
                 setFieldText(field, curves.at(i)->title());
-            updateCurveColor(i);
+            coloured = applyCurveColor(curves, i) || coloured;
         }
+        if (coloured)
+            d->view->update();
         return;
     }
     d->renamedCurves.clear();
 
+    const HiddenWhileRowsChange hidden({d->curvesName, d->curvesColor});
     const int rows = d->curvesName->numberOfRows();
     QStringList names;
     for (velorinPlotCurve *curve : curves)
@@ -247,22 +252,32 @@ void velorinPlotViewInspectorSettings::updateCurveColor(int i)
 {
     if (!d->view)
         return;
-    const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
-    if (i < 0 || i >= curves.size())
-        return;
-    if (auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)))) {
-        curves.at(i)->setColor(button->color());
+    if (applyCurveColor(d->view->plotCurveList(), i))
         d->view->update();
-    }
+}
+
+bool velorinPlotViewInspectorSettings::applyCurveColor(const QList<velorinPlotCurve *> &curves, int i)
+{
+    if (i < 0 || i >= curves.size())
+        return false;
+    auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)));
+    if (!button)
+        return false;
+    curves.at(i)->setColor(button->color());
+    return true;
 }
 
 void velorinPlotViewInspectorSettings::updateCurvesColor(const QColor &)
 {
     if (!d->view)
         return;
-    const int count = d->view->plotCurveList().size();
-    for (int i = 0; i < count; ++i)
-        updateCurveColor(i);
+    // Every row's colour to its curve, the view drawn once.
+    const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
+    bool coloured = false;
+    for (int i = 0; i < curves.size(); ++i)
+        coloured = applyCurveColor(curves, i) || coloured;
+    if (coloured)
+        d->view->update();
 }
 
 void velorinPlotViewInspectorSettings::setMainTitle(const QString &title)
