@@ -20,6 +20,8 @@
 #include "velorinComposerTab.h"
 #include "velorinCurvesProject.h"
 #include "velorinTab.h"
+#include "velorinMainWindow.h"
+#include "velorinViewSettings.h"
 #include "velorinViewDataTestSupport.h"
 #include "velorinWaitUntil.h"
 
@@ -47,6 +49,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -126,6 +129,32 @@ int openDocument(const QString &path)
     return 0;
 }
 
+// Clicks the first node of the composition on the Composer page and hovers
+// it as a user would; prints whether it was drawn and selected, the length
+// of the tip shown and the node editor's note.
+void reportFirstNode(QWidget &root)
+{
+    jnxComposerView *view = root.findChild<jnxComposerView *>();
+    const jnxComposerScene *scene = view->composerScene();
+    jnxComposerSceneNode *node = scene && !scene->root()->nodes().isEmpty() ? scene->root()->nodes().first() : nullptr;
+    if (QGraphicsItem *item = node ? view->nodeItem(node) : nullptr) {
+        // Inside the box or frame, clear of its ports and of what it holds.
+        const QPointF point = item->sceneBoundingRect().topLeft() + QPointF(8, 6);
+        view->centerOn(point);
+        const QPoint at = view->mapFromScene(point);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(view->viewport(), at);
+        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &hover);
+        std::printf("DRAWN %s\n", view->selectedNode() == node ? "selected" : "not selected");
+        std::printf("TIP %d\n", QToolTip::isVisible() ? QToolTip::text().size() : 0);
+        const auto *note = root.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
+        std::printf("EDITOR NOTE %s\n", note ? qPrintable(note->text()) : "");
+    } else {
+        std::printf("DRAWN none\n");
+    }
+}
+
 // Opens path on the Composer page, shown, then clicks the first node of the
 // composition and hovers it as a user would; prints what was said, whether
 // the node was drawn and selected, the length of the tip shown, the node
@@ -152,25 +181,7 @@ int openOnComposerPage(const QString &path)
     const bool opened = tabs.compositionOpen(path);
     // The view draws once control returns to the event loop.
     QCoreApplication::processEvents();
-    jnxComposerView *view = tabs.findChild<jnxComposerView *>();
-    const jnxComposerScene *scene = view->composerScene();
-    jnxComposerSceneNode *node = scene && !scene->root()->nodes().isEmpty() ? scene->root()->nodes().first() : nullptr;
-    if (QGraphicsItem *item = node ? view->nodeItem(node) : nullptr) {
-        // Inside the box or frame, clear of its ports and of what it holds.
-        const QPointF point = item->sceneBoundingRect().topLeft() + QPointF(8, 6);
-        view->centerOn(point);
-        const QPoint at = view->mapFromScene(point);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseMove(view->viewport(), at);
-        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &hover);
-        std::printf("DRAWN %s\n", view->selectedNode() == node ? "selected" : "not selected");
-        std::printf("TIP %d\n", QToolTip::isVisible() ? QToolTip::text().size() : 0);
-        const auto *note = tabs.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
-        std::printf("EDITOR NOTE %s\n", note ? qPrintable(note->text()) : "");
-    } else {
-        std::printf("DRAWN none\n");
-    }
+    reportFirstNode(tabs);
     jnxLogger::instance()->unsubscribe(key);
 
     QMutexLocker locker(&mutex);
@@ -179,6 +190,75 @@ int openOnComposerPage(const QString &path)
     for (const QString &message : answerer.messages())
         std::printf("BOX %s\n", qPrintable(message.simplified()));
     std::printf("%s\n", opened ? ranTag : refusedTag);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Opens path as a user does: through the main window, shown, from its market
+// page (the spot plot's side pane and settings shown) or on its Composer page
+// (its first node then clicked and hovered). Prints what was said (a box's
+// text and its details), the views that show data, the side panes shown,
+// the turns the window's event loop took during the open, the outcome and
+// the peak memory.
+int openInWindow(const QString &path, bool onComposerPage)
+{
+    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+    jnxPluginManager::instance()->initialize();
+
+    QMutex mutex;
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
+        QMutexLocker locker(&mutex);
+        logged << message.left(1000);
+    });
+
+    velorinMainWindow window;
+    window.resize(1200, 750);
+    if (onComposerPage)
+        window.findChild<QTabWidget *>()->setCurrentWidget(window.findChild<velorinComposerTab *>());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs))
+        return 1;
+    int panes = 0;
+    for (const velorinViewSettings *pane : window.findChildren<velorinViewSettings *>())
+        panes += pane->isVisible();
+    // The window answers while the open lasts: its event loop turns.
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&turns] { ++turns; });
+    beat.start(50);
+    DialogAnswerer answerer;
+    window.openProject(path);
+    const int turnsDuringOpen = turns;
+    // A file the window cannot open is told in a box shown once the open returned.
+    QTest::qWait(300);
+    if (onComposerPage)
+        reportFirstNode(window);
+    jnxLogger::instance()->unsubscribe(key);
+
+    QMutexLocker locker(&mutex);
+    for (const QString &message : logged)
+        std::printf("LOG %s\n", qPrintable(message));
+    bool refused = false;
+    for (const DialogAnswerer::MessageBox &box : answerer.messageBoxes) {
+        refused = refused || box.text.startsWith("Unable to open the");
+        std::printf("BOX %s\n", qPrintable((box.text + ' ' + box.informativeText).simplified()));
+    }
+    QStringList shown;
+    shown << viewsShowingData(window.findChild<velorinSpotTab *>()->spotView()->views())
+          << viewsShowingData(window.findChild<velorinPortfolioTab *>()->portfolioView()->views())
+          << viewsShowingData(window.findChild<velorinPDFTab *>()->pdfView()->views())
+          << viewsShowingData(window.findChild<velorinHJBTab *>()->hjbView()->views());
+    for (const QString &view : shown)
+        std::printf("SHOWN %s\n", qPrintable(view));
+    std::printf("PANES %d\n", panes);
+    std::printf("TURNS %d\n", turnsDuringOpen);
+    const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
+                                .isEmpty();
+    std::printf("%s\n", refused ? refusedTag : (failedRun ? failedTag : ranTag));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
@@ -647,6 +727,9 @@ struct WindowCase
     // On the Composer page: the view's note of a composition it does not
     // draw (too many nodes), said in place of a drawing.
     const char *undrawn = nullptr;
+    // A project, opened as a user opens it: through the shown main window,
+    // whose analysis pages refuse a composition that holds no project.
+    bool project = false;
 };
 
 // What a run of markup that makes no node is refused with.
@@ -675,13 +758,14 @@ const WindowCase windowCases[] = {
     {"long_string_list_line.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
     {"long_string_list_line_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
     {"long_string_list_line_1M_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 1000000 characters"},
-    // Stored curves of one point each, titled by 210 characters: a view
-    // takes them at a cost that does not grow with the curves before each,
-    // up to its bound, and says how many it left out.
-    {"c3_curves_3000_c.vmq", ranTag, ranTag, "1000 of the 3000 curves given are not shown", nullptr},
-    {"curves_10000.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr},
-    {"curves_10000_compressed.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr},
-    {"curves_30000_compressed.vmq", ranTag, ranTag, "28000 of the 30000 curves given are not shown", nullptr},
+    // Stored curves of one point each, titled by 210 characters: a view,
+    // its legend and its side pane take them at a cost that does not grow
+    // with the curves before each, up to the view's bound, and the run says
+    // how many it left out.
+    {"c3_curves_3000_c.vmq", ranTag, ranTag, "1000 of the 3000 curves given are not shown", nullptr, nullptr, true},
+    {"curves_10000.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr, nullptr, true},
+    {"curves_10000_compressed.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr, nullptr, true},
+    {"curves_30000_compressed.vmq", ranTag, ranTag, "28000 of the 30000 curves given are not shown", nullptr, nullptr, true},
     // Comments, instructions and blanks that make no node: one run however
     // many items it holds.
     {"e9c_comments_256MiB_c.vmq", refusedTag, refusedTag, emptyRun, nullptr},
@@ -947,7 +1031,9 @@ struct Opened
 // Opens file (relative to the documents' folder, or a generated document
 // written first into a folder of its own) in a child process.
 // On the Composer page when onComposerPage (see openOnComposerPage()).
-Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false)
+// Through the main window when inWindow (see openInWindow()).
+Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false,
+                   bool inWindow = false)
 {
     QTemporaryDir config;
     QTemporaryDir documents;
@@ -979,7 +1065,9 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
     child.setProcessEnvironment(environment);
     // The surface file is named relatively to the documents' folder.
     child.setWorkingDirectory(VELORIN_REPRO_DIR);
-    child.start(QCoreApplication::applicationFilePath(), {onComposerPage ? "--open-on-composer" : "--open", path});
+    const char *mode = inWindow ? (onComposerPage ? "--open-in-window-on-composer" : "--open-in-window")
+                                : (onComposerPage ? "--open-on-composer" : "--open");
+    child.start(QCoreApplication::applicationFilePath(), {mode, path});
     Opened opened;
     if (!child.waitForStarted())
         return opened;
@@ -1046,7 +1134,8 @@ class WindowDocumentTest : public ::testing::TestWithParam<WindowCase>
 };
 
 // Opened from an analysis page and on the Composer page (its first node
-// selected and hovered), each ends within 30 s and 1.5 GB, refused or failed
+// selected and hovered), a project through the shown main window, each ends
+// within 30 s and 1.5 GB, the window answering, refused or failed
 // saying why, or shown; what it says is a few lines of bounded length,
 // whatever the document repeats.
 TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
@@ -1054,11 +1143,23 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
     const WindowCase &c = GetParam();
     for (const bool onComposerPage : {false, true}) {
         SCOPED_TRACE(onComposerPage ? "on the Composer page" : "from an analysis page");
-        const Opened opened = openInChild(c.file, 30000, nullptr, onComposerPage);
+        const Opened opened = openInChild(c.file, 30000, nullptr, onComposerPage, c.project);
         SCOPED_TRACE(opened.all.left(4000).toStdString());
         ASSERT_TRUE(opened.finished) << "no end within 30 s";
         ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
         ASSERT_EQ(opened.code, 0);
+        // The window answered while it opened a project, the side panes of
+        // the page's plots shown.
+        if (c.project) {
+            const QStringList turns = opened.lines.filter(QRegExp("^TURNS "));
+            ASSERT_EQ(turns.size(), 1);
+            EXPECT_GE(turns.first().mid(6).toInt(), 1);
+            const QStringList panes = opened.lines.filter(QRegExp("^PANES "));
+            ASSERT_EQ(panes.size(), 1);
+            if (!onComposerPage) {
+                EXPECT_GE(panes.first().mid(6).toInt(), 1);
+            }
+        }
         const std::string outcome = onComposerPage ? c.composerOutcome : c.analysisOutcome;
         EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), outcome);
         const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
@@ -1446,6 +1547,10 @@ int main(int argc, char **argv)
         return openDocument(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--open-on-composer") == 0)
         return openOnComposerPage(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--open-in-window") == 0)
+        return openInWindow(QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && std::strcmp(argv[1], "--open-in-window-on-composer") == 0)
+        return openInWindow(QString::fromLocal8Bit(argv[2]), true);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

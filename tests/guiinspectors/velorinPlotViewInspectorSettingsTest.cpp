@@ -320,6 +320,28 @@ TEST_F(PlotInspector, CurveRowsGrowWithTheCurvesAndAreHiddenWhenTheyBecomeFewer)
     EXPECT_EQ(view->titleSize(), 18);
 }
 
+// Curve rows added to a shown form in numbers (their boxes hidden while the
+// rows change, lest each row shown lay out its box) appear at once, each
+// with its curve's title and colour.
+TEST_F(PlotInspector, ManyCurveRowsAppearAtOnceWithTheirCurves)
+{
+    form->setView(view.get());
+    const int count = 400;
+    while (int(curves.size()) < count)
+        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    form->update();
+    EXPECT_EQ(groupBox(form, "Curves name")->numberOfRows(), count);
+    for (int i : {0, 1, count / 2, count - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(curveName(i + 1)->isVisible());
+        EXPECT_TRUE(curveColor(i + 1)->isVisible());
+        EXPECT_EQ(curveName(i + 1)->text(), curves[i]->title());
+        EXPECT_EQ(curveColor(i + 1)->color(), curves[i]->color());
+    }
+    EXPECT_TRUE(groupBox(form, "Curves name")->isVisible());
+    EXPECT_TRUE(groupBox(form, "Curves color")->isVisible());
+}
+
 TEST_F(PlotInspector, CurveCountDroppingWhileAHiddenRowHasTheFocusRenamesNothing)
 {
     form->setView(view.get());
