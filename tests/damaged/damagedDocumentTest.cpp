@@ -1148,17 +1148,16 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
         ASSERT_TRUE(opened.finished) << "no end within 30 s";
         ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
         ASSERT_EQ(opened.code, 0);
-        // The window answered while it opened a project, the side panes of
-        // the page's plots shown.
-        if (c.project) {
+        // The window answered while it ran a project's graphs on an analysis
+        // page, the side panes of the page's plots shown. (The Composer page
+        // reads a composition without running it.)
+        if (c.project && !onComposerPage) {
             const QStringList turns = opened.lines.filter(QRegExp("^TURNS "));
             ASSERT_EQ(turns.size(), 1);
             EXPECT_GE(turns.first().mid(6).toInt(), 1);
             const QStringList panes = opened.lines.filter(QRegExp("^PANES "));
             ASSERT_EQ(panes.size(), 1);
-            if (!onComposerPage) {
-                EXPECT_GE(panes.first().mid(6).toInt(), 1);
-            }
+            EXPECT_GE(panes.first().mid(6).toInt(), 1);
         }
         const std::string outcome = onComposerPage ? c.composerOutcome : c.analysisOutcome;
         EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), outcome);
