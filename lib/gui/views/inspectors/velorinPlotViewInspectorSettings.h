@@ -21,7 +21,9 @@ public:
     // Keeps the view when it is a velorinPlotView (else none), then update().
     void setView(jnxAbstractView *view) override;
 
-    // Brings the curve rows in line with the view's curves.
+    // Brings the curve rows in line with the view's curves. Of many new
+    // rows, a slice is made at once and the others on the next turns of the
+    // event loop.
     void updateCurves();
 
     void setMainTitle(const QString &title);
