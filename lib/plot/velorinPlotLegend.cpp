@@ -29,7 +29,7 @@ int widestLine(const QFontMetrics &metrics, const QString &text)
 
 // A checked entry is drawn pressed in: its lower and right edges take the
 // light colours of its own palette, which must not vanish on a white plot.
-void showEdges(QwtLegendLabel *label)
+void drawEdges(QwtLegendLabel *label)
 {
     QPalette palette = label->palette();
     if (palette.color(QPalette::Light) == Qt::gray && palette.color(QPalette::Midlight) == Qt::lightGray)
@@ -64,7 +64,7 @@ QWidget *velorinPlotLegend::entryWidget(const QwtPlotItem *item) const
 void velorinPlotLegend::showEdges() const
 {
     for (QwtLegendLabel *label : contentsWidget()->findChildren<QwtLegendLabel *>())
-        ::showEdges(label);
+        drawEdges(label);
 }
 
 void velorinPlotLegend::updateLegend(const QVariant &itemInfo, const QList<QwtLegendData> &data)
@@ -99,7 +99,7 @@ void velorinPlotLegend::updateWidget(QWidget *widget, const QwtLegendData &data)
     if (auto *label = qobject_cast<QwtLegendLabel *>(widget)) {
         label->setProperty(titleProperty, data.title().text());
         fit(label);
-        ::showEdges(label);
+        drawEdges(label);
     }
 }
 

@@ -1,8 +1,11 @@
 // Damaged and hostile composition documents, opened as projects the way the
 // main window opens them (its tab container: the composer tab with the four
-// analysis tabs linked, compositionOpen, the plug-ins loaded). Each document is opened in a
-// child process (this program run with --open <file>, or --open-on-composer
-// <file> with the Composer page shown) under a time bound: it
+// analysis tabs linked, compositionOpen, the plug-ins loaded); projects that
+// cost the window's plots, through the shown main window itself. Each
+// document is opened in a child process (this program run with --open
+// <file>, or --open-on-composer <file> with the Composer page shown;
+// --open-in-window <file> and --open-in-window-on-composer <file> through the
+// window) under a time bound: it
 // must end normally, refused or with a failed run, and say why; a signal, an
 // abort or a hang fails the case. Projects the program saved itself must
 // open with no message and show every graph they store.
