@@ -70,20 +70,65 @@ void velorinPlotLegend::showEdges() const
 void velorinPlotLegend::updateLegend(const QVariant &itemInfo, const QList<QwtLegendData> &data)
 {
     const QwtPlotItem *item = plotItem(itemInfo);
-    const auto found = entries.constFind(item);
-    if (item && found != entries.cend() && found->size() == data.size()) {
-        for (int i = 0; i < data.size(); ++i)
-            updateWidget(found->at(i), data.at(i));
+    if (!item) {
+        QwtLegend::updateLegend(itemInfo, data);
         return;
     }
-    QwtLegend::updateLegend(itemInfo, data);
-    if (!item)
-        return;
-    const QList<QWidget *> widgets = legendWidgets(itemInfo);
+    QList<QWidget *> widgets = entries.value(item);
+    QLayout *layout = contentsWidget()->layout();
+    while (widgets.size() > data.size()) {
+        QWidget *widget = widgets.takeLast();
+        owners.remove(widget);
+        if (layout)
+            layout->removeWidget(widget);
+        // The change may come from the widget's own signal: deleted later.
+        widget->hide();
+        widget->deleteLater();
+    }
+    for (int i = widgets.size(); i < data.size(); ++i) {
+        QWidget *widget = createWidget(data.at(i));
+        if (auto *label = qobject_cast<QwtLegendLabel *>(widget)) {
+            connect(label, &QwtLegendLabel::clicked, this, &velorinPlotLegend::entryClicked);
+            connect(label, &QwtLegendLabel::checked, this, &velorinPlotLegend::entryChecked);
+        }
+        if (layout) {
+            layout->addWidget(widget);
+            if (layout->count() > 1)
+                QWidget::setTabOrder(layout->itemAt(layout->count() - 2)->widget(), widget);
+        }
+        // Shown at once: a layout shows it later, when a replot has sized the legend already.
+        if (isVisible())
+            widget->setVisible(true);
+        owners.insert(widget, itemInfo);
+        widgets << widget;
+    }
     if (widgets.isEmpty())
         entries.remove(item);
     else
         entries.insert(item, widgets);
+    for (int i = 0; i < data.size(); ++i)
+        updateWidget(widgets.at(i), data.at(i));
+}
+
+bool velorinPlotLegend::isEmpty() const
+{
+    return entries.isEmpty();
+}
+
+void velorinPlotLegend::entryClicked()
+{
+    auto *widget = qobject_cast<QWidget *>(sender());
+    const QVariant itemInfo = owners.value(widget);
+    if (const QwtPlotItem *item = plotItem(itemInfo))
+        emit clicked(itemInfo, entries.value(item).indexOf(widget));
+}
+
+void velorinPlotLegend::entryChecked(bool on)
+{
+    auto *widget = qobject_cast<QWidget *>(sender());
+    const QVariant itemInfo = owners.value(widget);
+    if (const QwtPlotItem *item = plotItem(itemInfo))
+        emit checked(itemInfo, on, entries.value(item).indexOf(widget));
 }
 
 bool velorinPlotLegend::eventFilter(QObject *watched, QEvent *event)

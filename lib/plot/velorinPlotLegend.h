@@ -12,8 +12,11 @@ class QwtPlotItem;
 // at its blanks, so that it reads whole however narrow the plot is. A
 // checked entry is drawn pressed in, its lower and right edges gray.
 //
-// The entries are found by their plot item in an index of their own: a change
-// of one entry costs the same however many entries the legend holds.
+// The legend keeps its entries by their plot item in an index of its own (the
+// base legend searches a list, and sets the focus chain of all its entries
+// at each new one): an entry made, changed or removed costs the same however
+// many entries the legend holds. The base legend's lookups by item
+// (legendWidget()) find none: entryWidget() finds them.
 class velorinPlotLegend : public QwtLegend
 {
     Q_OBJECT
@@ -34,9 +37,11 @@ public:
     // Fits the entries again when the plot that holds the legend is resized.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    bool isEmpty() const override;
+
 public slots:
-    // An entry of as many widgets as before is updated in place; one that
-    // gains or loses widgets is made again by the base legend.
+    // Makes, updates or removes the widgets of the item's entry, one per
+    // piece of data; a new widget follows the last entry in the focus chain.
     void updateLegend(const QVariant &itemInfo, const QList<QwtLegendData> &data) override;
 
 protected:
@@ -49,6 +54,12 @@ private:
     void fit(QwtLegendLabel *label) const;
     void fitAll() const;
 
+    // Tell a click or check of an entry's widget as the base legend does.
+    void entryClicked();
+    void entryChecked(bool on);
+
     bool broken = false;
     QHash<const QwtPlotItem *, QList<QWidget *>> entries;
+    // The item info of each entry widget.
+    QHash<const QWidget *, QVariant> owners;
 };
