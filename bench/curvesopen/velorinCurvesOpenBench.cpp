@@ -1,11 +1,12 @@
 // The example project with 1 000 to 8 000 stored one-point curves in its
 // spot graphs data (titles of 210 characters), opened through the shown
-// main window from an analysis page: its plot, legend and settings pane
-// take the curves up to the view's bound. After the usual report, a table
-// gives each count's time, the growth from the count before (about 2 for
-// time linear in the curves, until the bound; about 1 beyond it), the peak
-// resident size and the load average of the minute before each case (a
-// loaded machine stretches the times, not their growth).
+// main window from an analysis page until the window has nothing left to
+// do: its plot, legend and settings pane take the curves up to the view's
+// bound. After the usual report, a table gives each count's time, the
+// growth from the count before (about 2 for time linear in the curves, until
+// the bound; about 1 beyond it), the peak resident size and the load average
+// of the minute before each case (a loaded machine stretches the times, not
+// their growth).
 // Run under a display (xvfb-run); --benchmark_repetitions=3 takes each
 // count's best.
 
@@ -17,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,7 +67,11 @@ void BM_OpenCurves(benchmark::State &state)
     QApplication::processEvents();
     for (auto _ : state) {
         window.openProject(path);
-        QApplication::processEvents();
+        // Until the window has nothing left to do: the settings pane's rows
+        // come a slice per turn of the event loop.
+        const QDeadlineTimer deadline(60000);
+        while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents) && !deadline.hasExpired()) {
+        }
     }
     // Beyond the view's bound the run says how many curves it left out.
     const QStringList said = answerer.messages().filter(QRegularExpression("^(?!The run ended with these warnings)"));
