@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGridLayout>
+#include <QHash>
 #include <QList>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -11,6 +12,15 @@
 class velorinPlotGridPrivate
 {
 public:
+    // Number of columns, never below one: placement divides by it.
+    int columnCount() const { return std::max(1, columns); }
+    // The column span of widget i of count: the last one spans to the end of its row.
+    int columnSpan(int i, int count) const
+    {
+        const int c = columnCount();
+        return i == count - 1 ? c - i % c : 1;
+    }
+
     QList<QWidget *> widgets;
     QGridLayout *layout = nullptr;
     QWidget *viewport = nullptr;
@@ -61,8 +71,20 @@ void velorinPlotGrid::addWidget(QWidget *widget)
 {
     if (!widget)
         return;
+    const int before = d->widgets.size();
     d->widgets << widget;
-    placeWidgets();
+    // The widgets placed already keep their cells: only the one that was
+    // last may span less, and the new one takes the next cell. Rows of a
+    // form added one by one thus cost the same however many came before.
+    QLayoutItem *last = before > 0 && d->layout->count() == before ? d->layout->itemAt(before - 1) : nullptr;
+    if (before > 0 && (!last || last->widget() != d->widgets.at(before - 1))) {
+        placeWidgets();
+        return;
+    }
+    const int columns = d->columnCount();
+    if (last && d->columnSpan(before - 1, before) != 1)
+        d->layout->addItem(d->layout->takeAt(before - 1), (before - 1) / columns, (before - 1) % columns, 1, 1);
+    d->layout->addWidget(widget, before / columns, before % columns, 1, d->columnSpan(before, before + 1));
 }
 
 void velorinPlotGrid::removeWidget(QWidget *widget)
@@ -82,21 +104,38 @@ void velorinPlotGrid::removeAllWidgets()
 
 void velorinPlotGrid::clear()
 {
-    for (QWidget *widget : qAsConst(d->widgets))
-        d->layout->removeWidget(widget);
+    // Taken from the end: each take costs the same, where removing a
+    // widget by name searches the layout.
+    while (d->layout->count() > 0)
+        delete d->layout->takeAt(d->layout->count() - 1);
+    d->layout->invalidate();
 }
 
 void velorinPlotGrid::placeWidgets()
 {
-    // Fewer than one column would divide by zero: place in one column then.
-    const int columns = std::max(1, d->columns);
+    // The layout's items are taken out and put back at their cells, each
+    // once: adding a widget the layout holds already would search the
+    // layout for it and queue one more show of it.
+    QHash<QWidget *, QLayoutItem *> placed;
+    while (d->layout->count() > 0) {
+        QLayoutItem *item = d->layout->takeAt(d->layout->count() - 1);
+        if (item->widget() && !placed.contains(item->widget()))
+            placed.insert(item->widget(), item);
+        else
+            delete item;
+    }
+    const int columns = d->columnCount();
     const int count = d->widgets.size();
     for (int i = 0; i < count; ++i) {
+        QWidget *widget = d->widgets.at(i);
         const int row = i / columns;
         const int column = i % columns;
-        const int columnSpan = (i == count - 1) ? columns - column : 1;
-        d->layout->addWidget(d->widgets.at(i), row, column, 1, columnSpan);
+        if (QLayoutItem *item = placed.take(widget))
+            d->layout->addItem(item, row, column, 1, d->columnSpan(i, count));
+        else
+            d->layout->addWidget(widget, row, column, 1, d->columnSpan(i, count));
     }
+    qDeleteAll(placed);
 }
 
 int velorinPlotGrid::numberOfWidgets() const

@@ -2,11 +2,13 @@
 
 #include <qwt_legend_data.h>
 #include <qwt_legend_label.h>
+#include <qwt_plot_item.h>
 #include <qwt_text.h>
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QPalette>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +27,23 @@ int widestLine(const QFontMetrics &metrics, const QString &text)
     return widest;
 }
 
+// A checked entry is drawn pressed in: its lower and right edges take the
+// light colours of its own palette, which must not vanish on a white plot.
+void drawEdges(QwtLegendLabel *label)
+{
+    QPalette palette = label->palette();
+    if (palette.color(QPalette::Light) == Qt::gray && palette.color(QPalette::Midlight) == Qt::lightGray)
+        return;
+    palette.setColor(QPalette::Light, Qt::gray);
+    palette.setColor(QPalette::Midlight, Qt::lightGray);
+    label->setPalette(palette);
+}
+
+const QwtPlotItem *plotItem(const QVariant &itemInfo)
+{
+    return itemInfo.canConvert<QwtPlotItem *>() ? itemInfo.value<QwtPlotItem *>() : nullptr;
+}
+
 } // namespace
 
 velorinPlotLegend::velorinPlotLegend(QWidget *parent) : QwtLegend(parent) {}
@@ -35,6 +54,81 @@ void velorinPlotLegend::setEntriesBroken(bool on)
 {
     broken = on;
     fitAll();
+}
+
+QWidget *velorinPlotLegend::entryWidget(const QwtPlotItem *item) const
+{
+    return entries.value(item).value(0);
+}
+
+void velorinPlotLegend::showEdges() const
+{
+    for (QwtLegendLabel *label : contentsWidget()->findChildren<QwtLegendLabel *>())
+        drawEdges(label);
+}
+
+void velorinPlotLegend::updateLegend(const QVariant &itemInfo, const QList<QwtLegendData> &data)
+{
+    const QwtPlotItem *item = plotItem(itemInfo);
+    if (!item) {
+        QwtLegend::updateLegend(itemInfo, data);
+        return;
+    }
+    QList<QWidget *> widgets = entries.value(item);
+    QLayout *layout = contentsWidget()->layout();
+    while (widgets.size() > data.size()) {
+        QWidget *widget = widgets.takeLast();
+        owners.remove(widget);
+        if (layout)
+            layout->removeWidget(widget);
+        // The change may come from the widget's own signal: deleted later.
+        widget->hide();
+        widget->deleteLater();
+    }
+    for (int i = widgets.size(); i < data.size(); ++i) {
+        QWidget *widget = createWidget(data.at(i));
+        if (auto *label = qobject_cast<QwtLegendLabel *>(widget)) {
+            connect(label, &QwtLegendLabel::clicked, this, &velorinPlotLegend::entryClicked);
+            connect(label, &QwtLegendLabel::checked, this, &velorinPlotLegend::entryChecked);
+        }
+        if (layout) {
+            layout->addWidget(widget);
+            if (layout->count() > 1)
+                QWidget::setTabOrder(layout->itemAt(layout->count() - 2)->widget(), widget);
+        }
+        // Shown at once: a layout shows it later, when a replot has sized the legend already.
+        if (isVisible())
+            widget->setVisible(true);
+        owners.insert(widget, itemInfo);
+        widgets << widget;
+    }
+    if (widgets.isEmpty())
+        entries.remove(item);
+    else
+        entries.insert(item, widgets);
+    for (int i = 0; i < data.size(); ++i)
+        updateWidget(widgets.at(i), data.at(i));
+}
+
+bool velorinPlotLegend::isEmpty() const
+{
+    return entries.isEmpty();
+}
+
+void velorinPlotLegend::entryClicked()
+{
+    auto *widget = qobject_cast<QWidget *>(sender());
+    const QVariant itemInfo = owners.value(widget);
+    if (const QwtPlotItem *item = plotItem(itemInfo))
+        emit clicked(itemInfo, entries.value(item).indexOf(widget));
+}
+
+void velorinPlotLegend::entryChecked(bool on)
+{
+    auto *widget = qobject_cast<QWidget *>(sender());
+    const QVariant itemInfo = owners.value(widget);
+    if (const QwtPlotItem *item = plotItem(itemInfo))
+        emit checked(itemInfo, on, entries.value(item).indexOf(widget));
 }
 
 bool velorinPlotLegend::eventFilter(QObject *watched, QEvent *event)
@@ -50,6 +144,7 @@ void velorinPlotLegend::updateWidget(QWidget *widget, const QwtLegendData &data)
     if (auto *label = qobject_cast<QwtLegendLabel *>(widget)) {
         label->setProperty(titleProperty, data.title().text());
         fit(label);
+        drawEdges(label);
     }
 }
 

@@ -118,19 +118,6 @@ public:
     // had before.
     void updateLayout() override;
 
-    // A checked legend entry is drawn pressed in: its lower and right edges
-    // take the light colours of its own palette (a style sheet starts from
-    // it), which must not vanish on a white plot.
-    void showLegendEdges()
-    {
-        for (QwtLegendLabel *label : legend->findChildren<QwtLegendLabel *>()) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::Light, Qt::gray);
-            palette.setColor(QPalette::Midlight, Qt::lightGray);
-            label->setPalette(palette);
-        }
-    }
-
     // The title in the largest size up to its nominal one at which it takes
     // one line over the canvas, at least smallestTitle points (where it may
     // take two lines).
@@ -839,9 +826,6 @@ void velorinPlotView::insertLegend(LegendPosition position)
     d->insertLegend(d->legend, QwtPlot::RightLegend, -1);
     setLegendPosition(position);
     setLegendSize(d->legendSize);
-    // After the legend made or changed its entries.
-    connect(d.data(), &QwtPlot::legendDataChanged, d->legend, [this] { d->showLegendEdges(); });
-    d->showLegendEdges();
 
     connect(d->legend, &QwtLegend::checked, this,
             [this](const QVariant &itemInfo, bool on, int) { showItem(d->infoToItem(itemInfo), on); });
@@ -849,7 +833,7 @@ void velorinPlotView::insertLegend(LegendPosition position)
     for (QwtPlotItem *item : d->itemList()) {
         if (!item->testItemAttribute(QwtPlotItem::Legend) || !item->isVisible())
             continue;
-        if (QwtLegendLabel *label = qobject_cast<QwtLegendLabel *>(d->legend->legendWidget(d->itemToInfo(item))))
+        if (auto *label = qobject_cast<QwtLegendLabel *>(d->legend->entryWidget(item)))
             label->setChecked(true);
     }
 }
@@ -971,8 +955,11 @@ void velorinPlotView::updateColors()
         return;
     const QString sheet = QStringLiteral("background: ") + d->background.name() + QStringLiteral("; color: ") +
                           d->foreground.name() + QStringLiteral(";");
-    if (d->styleSheet() != sheet)
+    if (d->styleSheet() != sheet) {
         d->setStyleSheet(sheet);
+        if (d->legend)
+            d->legend->showEdges();
+    }
     update();
 }
 
@@ -981,6 +968,8 @@ void velorinPlotView::setStyleSheet(const QString &styleSheet)
     if (!d)
         return;
     d->setStyleSheet(styleSheet);
+    if (d->legend)
+        d->legend->showEdges();
 }
 
 void velorinPlotView::update()

@@ -86,6 +86,36 @@ TEST_F(PlotGrid, PlacesRowAfterRowAndLastWidgetSpansToEndOfRow)
     }
 }
 
+// A widget added to a shown grid takes the next cell; the widgets before
+// it keep the places they had (re-placing each of them at every addition
+// made a form of many rows cost the square of its rows). A grid that was
+// cleared is placed whole again.
+TEST_F(PlotGrid, AddingAWidgetLeavesTheOthersWhereTheyWere)
+{
+    grid.setNumberOfColumns(2);
+    grid.resize(200, 300);
+    grid.show();
+    add(5);
+    QVector<QLayoutItem *> items;
+    for (int i = 0; i < layout()->count(); ++i)
+        items << layout()->itemAt(i);
+    add(1);
+    ASSERT_EQ(layout()->count(), 6);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(layout()->itemAt(i), items.at(i)) << i;
+    EXPECT_EQ(cells(), (QVector<Cell>{{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {2, 0, 1}, {2, 1, 1}}));
+    add(1);
+    EXPECT_EQ(cellOf(widgets[6]), (Cell{3, 0, 2}));
+
+    grid.clear();
+    add(1);
+    EXPECT_EQ(cells(), (QVector<Cell>{{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {2, 0, 1}, {2, 1, 1}, {3, 0, 1},
+                                      {3, 1, 1}}));
+    for (int i = 0; i < layout()->count(); ++i)
+        EXPECT_EQ(grid.widget(i), widgets.at(i).data()) << i;
+    grid.hide();
+}
+
 TEST_F(PlotGrid, WidgetsLiveInTheScrolledViewport)
 {
     add(2);

@@ -1,8 +1,11 @@
 // Damaged and hostile composition documents, opened as projects the way the
 // main window opens them (its tab container: the composer tab with the four
-// analysis tabs linked, compositionOpen, the plug-ins loaded). Each document is opened in a
-// child process (this program run with --open <file>, or --open-on-composer
-// <file> with the Composer page shown) under a time bound: it
+// analysis tabs linked, compositionOpen, the plug-ins loaded); projects that
+// cost the window's plots, through the shown main window itself. Each
+// document is opened in a child process (this program run with --open
+// <file>, or --open-on-composer <file> with the Composer page shown;
+// --open-in-window <file> and --open-in-window-on-composer <file> through the
+// window) under a time bound: it
 // must end normally, refused or with a failed run, and say why; a signal, an
 // abort or a hang fails the case. Projects the program saved itself must
 // open with no message and show every graph they store.
@@ -18,7 +21,10 @@
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinComposerTab.h"
+#include "velorinCurvesProject.h"
 #include "velorinTab.h"
+#include "velorinMainWindow.h"
+#include "velorinViewSettings.h"
 #include "velorinViewDataTestSupport.h"
 #include "velorinWaitUntil.h"
 
@@ -46,6 +52,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -125,6 +132,32 @@ int openDocument(const QString &path)
     return 0;
 }
 
+// Clicks the first node of the composition on the Composer page and hovers
+// it as a user would; prints whether it was drawn and selected, the length
+// of the tip shown and the node editor's note.
+void reportFirstNode(QWidget &root)
+{
+    jnxComposerView *view = root.findChild<jnxComposerView *>();
+    const jnxComposerScene *scene = view->composerScene();
+    jnxComposerSceneNode *node = scene && !scene->root()->nodes().isEmpty() ? scene->root()->nodes().first() : nullptr;
+    if (QGraphicsItem *item = node ? view->nodeItem(node) : nullptr) {
+        // Inside the box or frame, clear of its ports and of what it holds.
+        const QPointF point = item->sceneBoundingRect().topLeft() + QPointF(8, 6);
+        view->centerOn(point);
+        const QPoint at = view->mapFromScene(point);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(view->viewport(), at);
+        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &hover);
+        std::printf("DRAWN %s\n", view->selectedNode() == node ? "selected" : "not selected");
+        std::printf("TIP %d\n", QToolTip::isVisible() ? QToolTip::text().size() : 0);
+        const auto *note = root.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
+        std::printf("EDITOR NOTE %s\n", note ? qPrintable(note->text()) : "");
+    } else {
+        std::printf("DRAWN none\n");
+    }
+}
+
 // Opens path on the Composer page, shown, then clicks the first node of the
 // composition and hovers it as a user would; prints what was said, whether
 // the node was drawn and selected, the length of the tip shown, the node
@@ -151,25 +184,7 @@ int openOnComposerPage(const QString &path)
     const bool opened = tabs.compositionOpen(path);
     // The view draws once control returns to the event loop.
     QCoreApplication::processEvents();
-    jnxComposerView *view = tabs.findChild<jnxComposerView *>();
-    const jnxComposerScene *scene = view->composerScene();
-    jnxComposerSceneNode *node = scene && !scene->root()->nodes().isEmpty() ? scene->root()->nodes().first() : nullptr;
-    if (QGraphicsItem *item = node ? view->nodeItem(node) : nullptr) {
-        // Inside the box or frame, clear of its ports and of what it holds.
-        const QPointF point = item->sceneBoundingRect().topLeft() + QPointF(8, 6);
-        view->centerOn(point);
-        const QPoint at = view->mapFromScene(point);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseMove(view->viewport(), at);
-        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &hover);
-        std::printf("DRAWN %s\n", view->selectedNode() == node ? "selected" : "not selected");
-        std::printf("TIP %d\n", QToolTip::isVisible() ? QToolTip::text().size() : 0);
-        const auto *note = tabs.findChild<QLabel *>("jnxComposerSceneNodeEditorNote");
-        std::printf("EDITOR NOTE %s\n", note ? qPrintable(note->text()) : "");
-    } else {
-        std::printf("DRAWN none\n");
-    }
+    reportFirstNode(tabs);
     jnxLogger::instance()->unsubscribe(key);
 
     QMutexLocker locker(&mutex);
@@ -178,6 +193,75 @@ int openOnComposerPage(const QString &path)
     for (const QString &message : answerer.messages())
         std::printf("BOX %s\n", qPrintable(message.simplified()));
     std::printf("%s\n", opened ? ranTag : refusedTag);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Opens path as a user does: through the main window, shown, from its market
+// page (the spot plot's side pane and settings shown) or on its Composer page
+// (its first node then clicked and hovered). Prints what was said (a box's
+// text and its details), the views that show data, the side panes shown,
+// the turns the window's event loop took during the open, the outcome and
+// the peak memory.
+int openInWindow(const QString &path, bool onComposerPage)
+{
+    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+    jnxPluginManager::instance()->initialize();
+
+    QMutex mutex;
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
+        QMutexLocker locker(&mutex);
+        logged << message.left(1000);
+    });
+
+    velorinMainWindow window;
+    window.resize(1200, 750);
+    if (onComposerPage)
+        window.findChild<QTabWidget *>()->setCurrentWidget(window.findChild<velorinComposerTab *>());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, velorinWaitDeadlineMs))
+        return 1;
+    int panes = 0;
+    for (const velorinViewSettings *pane : window.findChildren<velorinViewSettings *>())
+        panes += pane->isVisible();
+    // The window answers while the open lasts: its event loop turns.
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&turns] { ++turns; });
+    beat.start(50);
+    DialogAnswerer answerer;
+    window.openProject(path);
+    const int turnsDuringOpen = turns;
+    // A file the window cannot open is told in a box shown once the open returned.
+    QTest::qWait(300);
+    if (onComposerPage)
+        reportFirstNode(window);
+    jnxLogger::instance()->unsubscribe(key);
+
+    QMutexLocker locker(&mutex);
+    for (const QString &message : logged)
+        std::printf("LOG %s\n", qPrintable(message));
+    bool refused = false;
+    for (const DialogAnswerer::MessageBox &box : answerer.messageBoxes) {
+        refused = refused || box.text.startsWith("Unable to open the");
+        std::printf("BOX %s\n", qPrintable((box.text + ' ' + box.informativeText).simplified()));
+    }
+    QStringList shown;
+    shown << viewsShowingData(window.findChild<velorinSpotTab *>()->spotView()->views())
+          << viewsShowingData(window.findChild<velorinPortfolioTab *>()->portfolioView()->views())
+          << viewsShowingData(window.findChild<velorinPDFTab *>()->pdfView()->views())
+          << viewsShowingData(window.findChild<velorinHJBTab *>()->hjbView()->views());
+    for (const QString &view : shown)
+        std::printf("SHOWN %s\n", qPrintable(view));
+    std::printf("PANES %d\n", panes);
+    std::printf("TURNS %d\n", turnsDuringOpen);
+    const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
+                                .isEmpty();
+    std::printf("%s\n", refused ? refusedTag : (failedRun ? failedTag : ranTag));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
@@ -646,6 +730,9 @@ struct WindowCase
     // On the Composer page: the view's note of a composition it does not
     // draw (too many nodes), said in place of a drawing.
     const char *undrawn = nullptr;
+    // A project, opened as a user opens it: through the shown main window,
+    // whose analysis pages refuse a composition that holds no project.
+    bool project = false;
 };
 
 // What a run of markup that makes no node is refused with.
@@ -674,13 +761,14 @@ const WindowCase windowCases[] = {
     {"long_string_list_line.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
     {"long_string_list_line_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 300000 characters"},
     {"long_string_list_line_1M_compressed.vmq", ranTag, ranTag, nullptr, "The value holds 1000000 characters"},
-    // Stored curves of one point each, titled by 210 characters: a view
-    // takes them at a cost that does not grow with the curves before each,
-    // up to its bound, and says how many it left out.
-    {"c3_curves_3000_c.vmq", ranTag, ranTag, "1000 of the 3000 curves given are not shown", nullptr},
-    {"curves_10000.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr},
-    {"curves_10000_compressed.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr},
-    {"curves_30000_compressed.vmq", ranTag, ranTag, "28000 of the 30000 curves given are not shown", nullptr},
+    // Stored curves of one point each, titled by 210 characters: a view,
+    // its legend and its side pane take them at a cost that does not grow
+    // with the curves before each, up to the view's bound, and the run says
+    // how many it left out.
+    {"c3_curves_3000_c.vmq", ranTag, ranTag, "1000 of the 3000 curves given are not shown", nullptr, nullptr, true},
+    {"curves_10000.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr, nullptr, true},
+    {"curves_10000_compressed.vmq", ranTag, ranTag, "8000 of the 10000 curves given are not shown", nullptr, nullptr, true},
+    {"curves_30000_compressed.vmq", ranTag, ranTag, "28000 of the 30000 curves given are not shown", nullptr, nullptr, true},
     // Comments, instructions and blanks that make no node: one run however
     // many items it holds.
     {"e9c_comments_256MiB_c.vmq", refusedTag, refusedTag, emptyRun, nullptr},
@@ -728,30 +816,6 @@ QByteArray reproText(const char *file)
     return bytes.startsWith("\x89JNX") ? qUncompress(bytes.mid(8)) : bytes;
 }
 
-// document with what the node titled title holds replaced by inner.
-QByteArray withNodeText(const QByteArray &document, const QByteArray &title, const QByteArray &inner)
-{
-    const int start = document.indexOf('>', document.indexOf("title=\"" + title + "\"")) + 1;
-    return document.left(start) + inner + document.mid(document.indexOf("</node>", start));
-}
-
-// The project of c3_curves_3000_c.vmq with count one-point curves in its
-// spot graphs data, each titled by 210 characters, of a colour of its own.
-QByteArray curvesProject(int count)
-{
-    QByteArray data = "<value>ElectricityMarketSpotPrice</value><content>", titles, colors;
-    for (int k = 0; k < count; ++k) {
-        data += "1\n" + QByteArray::number(1735689600 + 3600 * k) + ' ' + QByteArray::number(k) + '\n';
-        const QByteArray title = "curve " + QByteArray::number(k) + ' ';
-        titles += "<value>" + title + QByteArray(210 - title.size(), 'c') + "</value>";
-        colors += "<value>#" + QByteArray::number(k * 97 % 0x1000000, 16).rightJustified(6, '0') + "</value>";
-    }
-    QByteArray project = reproText("c3_curves_3000_c.vmq");
-    project = withNodeText(project, "ElectricityMarketSpotPriceGraphsDataFile", data + "</content>");
-    project = withNodeText(project, "ElectricityMarketSpotPriceCurvesTitles", titles);
-    return withNodeText(project, "ElectricityMarketSpotPriceCurvesColors", colors);
-}
-
 // Writes the window's document of that name to path; false for a name of none.
 bool writeWindowDocument(const QString &name, const QString &path)
 {
@@ -773,12 +837,12 @@ bool writeWindowDocument(const QString &name, const QString &path)
     const int count = QRegularExpression("_(\\d+)").match(name).captured(1).toInt();
     if (name.startsWith(QLatin1String("curves_"))) {
         // Without the closing "</jnx>" added below.
-        start = curvesProject(count).chopped(6);
+        start = velorinCurvesProject(QString::fromLatin1(VELORIN_REPRO_DIR "/c3_curves_3000_c.vmq"), count).chopped(6);
     } else if (name.startsWith(QLatin1String("comments_")) || name.startsWith(QLatin1String("instructions_"))) {
         filler = name.startsWith(QLatin1String("comments_")) ? "<!---->" : "<?x?>\n \t";
         fill = (qint64(1) << (name.contains(QLatin1String("512MiB")) ? 29 : 26)) / filler.size() * filler.size();
     } else if (name.startsWith(QLatin1String("integer_value_"))) {
-        const QByteArray project = withNodeText(reproText("f1_integer_value_200k_c.vmq"), "i", "<value>@</value>");
+        const QByteArray project = velorinWithNodeText(reproText("f1_integer_value_200k_c.vmq"), "i", "<value>@</value>");
         start = project.left(project.indexOf('@'));
         // Without the closing "</jnx>" added below.
         end = project.mid(start.size() + 1).chopped(6);
@@ -970,7 +1034,9 @@ struct Opened
 // Opens file (relative to the documents' folder, or a generated document
 // written first into a folder of its own) in a child process.
 // On the Composer page when onComposerPage (see openOnComposerPage()).
-Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false)
+// Through the main window when inWindow (see openInWindow()).
+Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false,
+                   bool inWindow = false)
 {
     QTemporaryDir config;
     QTemporaryDir documents;
@@ -1002,7 +1068,9 @@ Opened openInChild(const char *file, int timeout = 60000, const char *locale = n
     child.setProcessEnvironment(environment);
     // The surface file is named relatively to the documents' folder.
     child.setWorkingDirectory(VELORIN_REPRO_DIR);
-    child.start(QCoreApplication::applicationFilePath(), {onComposerPage ? "--open-on-composer" : "--open", path});
+    const char *mode = inWindow ? (onComposerPage ? "--open-in-window-on-composer" : "--open-in-window")
+                                : (onComposerPage ? "--open-on-composer" : "--open");
+    child.start(QCoreApplication::applicationFilePath(), {mode, path});
     Opened opened;
     if (!child.waitForStarted())
         return opened;
@@ -1069,7 +1137,8 @@ class WindowDocumentTest : public ::testing::TestWithParam<WindowCase>
 };
 
 // Opened from an analysis page and on the Composer page (its first node
-// selected and hovered), each ends within 30 s and 1.5 GB, refused or failed
+// selected and hovered), a project through the shown main window, each ends
+// within 30 s and 1.5 GB, the window answering, refused or failed
 // saying why, or shown; what it says is a few lines of bounded length,
 // whatever the document repeats.
 TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
@@ -1077,11 +1146,22 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
     const WindowCase &c = GetParam();
     for (const bool onComposerPage : {false, true}) {
         SCOPED_TRACE(onComposerPage ? "on the Composer page" : "from an analysis page");
-        const Opened opened = openInChild(c.file, 30000, nullptr, onComposerPage);
+        const Opened opened = openInChild(c.file, 30000, nullptr, onComposerPage, c.project);
         SCOPED_TRACE(opened.all.left(4000).toStdString());
         ASSERT_TRUE(opened.finished) << "no end within 30 s";
         ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
         ASSERT_EQ(opened.code, 0);
+        // The window answered while it ran a project's graphs on an analysis
+        // page, the side panes of the page's plots shown. (The Composer page
+        // reads a composition without running it.)
+        if (c.project && !onComposerPage) {
+            const QStringList turns = opened.lines.filter(QRegExp("^TURNS "));
+            ASSERT_EQ(turns.size(), 1);
+            EXPECT_GE(turns.first().mid(6).toInt(), 1);
+            const QStringList panes = opened.lines.filter(QRegExp("^PANES "));
+            ASSERT_EQ(panes.size(), 1);
+            EXPECT_GE(panes.first().mid(6).toInt(), 1);
+        }
         const std::string outcome = onComposerPage ? c.composerOutcome : c.analysisOutcome;
         EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), outcome);
         const QStringList said = opened.lines.filter(QRegExp("^(LOG|BOX) "));
@@ -1469,6 +1549,10 @@ int main(int argc, char **argv)
         return openDocument(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--open-on-composer") == 0)
         return openOnComposerPage(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--open-in-window") == 0)
+        return openInWindow(QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && std::strcmp(argv[1], "--open-in-window-on-composer") == 0)
+        return openInWindow(QString::fromLocal8Bit(argv[2]), true);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include "velorinPlotViewInspectorSettings.h"
 
 #include "jnxColorButton.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,51 @@ TEST_F(PlotInspector, CurveRowsGrowWithTheCurvesAndAreHiddenWhenTheyBecomeFewer)
     EXPECT_FALSE(groupBox(form, "Curves color")->isVisible());
     typeSpinValue(size("Title"), 18);
     EXPECT_EQ(view->titleSize(), 18);
+}
+
+// Curve rows added to a shown form in numbers are made a slice at a time,
+// the event loop turning between slices (2 000 rows made at once, each shown
+// in a shown box, froze the window); each row shows at once with its curve's
+// title and colour, and all are there once the loop turned. A refresh of
+// fewer curves meanwhile drops the slices still to come.
+TEST_F(PlotInspector, ManyCurveRowsComeASliceATimeWithTheirCurves)
+{
+    form->setView(view.get());
+    velorinGroupBox *names = groupBox(form, "Curves name");
+    const int count = 1200;
+    while (int(curves.size()) < count)
+        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    form->update();
+    const int first = names->numberOfRows();
+    EXPECT_GT(first, 3);
+    EXPECT_LT(first, count);
+    for (int i = 0; i < first; ++i) {
+        ASSERT_TRUE(curveName(i + 1)->isVisible()) << i;
+        ASSERT_TRUE(curveColor(i + 1)->isVisible()) << i;
+    }
+    ASSERT_TRUE(velorinWaitUntil([&] { return names->numberOfRows() == count; })) << names->numberOfRows();
+    for (int i : {0, 1, first, count / 2, count - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(curveName(i + 1)->isVisible());
+        EXPECT_TRUE(curveColor(i + 1)->isVisible());
+        EXPECT_EQ(curveName(i + 1)->text(), curves[i]->title());
+        EXPECT_EQ(curveColor(i + 1)->color(), curves[i]->color());
+    }
+    EXPECT_TRUE(names->isVisible());
+    EXPECT_TRUE(groupBox(form, "Curves color")->isVisible());
+
+    // Grown again and cut short before the slices came.
+    while (int(curves.size()) < 2 * count)
+        addCurve("more");
+    form->update();
+    curves.resize(5);
+    form->update();
+    const int cut = names->numberOfRows();
+    EXPECT_LT(cut, 2 * count);
+    QTest::qWait(200);
+    EXPECT_EQ(names->numberOfRows(), cut);
+    EXPECT_TRUE(curveName(5)->isVisible());
+    EXPECT_FALSE(curveName(6)->isVisible());
 }
 
 TEST_F(PlotInspector, CurveCountDroppingWhileAHiddenRowHasTheFocusRenamesNothing)

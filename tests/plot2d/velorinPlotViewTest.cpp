@@ -4,6 +4,7 @@
 #include "velorinExporter.h"
 #include "velorinPlotCurve.h"
 #include "velorinPlotHistogram.h"
+#include "velorinPlotLegend.h"
 #include "velorinPlotRenderer.h"
 #include "velorinPlotScaleDraw.h"
 #include "velorinPlotView.h"
@@ -303,6 +304,58 @@ TEST_F(PlotViewTest, LegendPositionRule)
     EXPECT_EQ(view.legendPosition(), velorinPlotView::LegendRight);
 }
 
+// A legend entry follows its curve: a change of title or colour updates
+// its widget in place, a curve taken off the plot takes its entry away, and
+// one attached again comes back with an entry of its own; every entry is
+// found by its item, and Tab goes from one entry to the next. A checked
+// entry keeps its gray edges through a change of the plot's colours.
+TEST_F(PlotViewTest, LegendEntriesFollowTheirCurvesInPlace)
+{
+    for (int k = 0; k < 5; ++k)
+        addCurve(QString("curve %1").arg(k));
+    view.setLegendVisible(true);
+    QwtPlot *plot = plotOf(view);
+    auto *legend = qobject_cast<velorinPlotLegend *>(plot->legend());
+    ASSERT_NE(legend, nullptr);
+    const auto entry = [&](int k) { return qobject_cast<QwtLegendLabel *>(legend->entryWidget(curves[k]->plotItem())); };
+    QwtLegendLabel *third = entry(2);
+    ASSERT_NE(third, nullptr);
+    for (int k = 0; k + 1 < 5; ++k)
+        EXPECT_EQ(entry(k)->nextInFocusChain(), entry(k + 1)) << k;
+
+    curves[2]->setTitle("renamed");
+    curves[2]->setColor(Qt::darkGreen);
+    EXPECT_EQ(entry(2), third);
+    EXPECT_EQ(third->data().title().text(), "renamed");
+    EXPECT_EQ(third->text().text(), "renamed");
+    // The entry's line is drawn in the curve's new colour.
+    const QImage icon = third->data().icon().toImage();
+    bool green = false;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            green = green || (c.alpha() > 0 && c.green() > c.red() + 40 && c.green() > c.blue() + 40);
+        }
+    EXPECT_TRUE(green);
+
+    curves[3]->detach();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(plot->findChildren<QwtLegendLabel *>().size(), 4);
+    EXPECT_EQ(entry(3), nullptr);
+    view << curves[3].get();
+    EXPECT_EQ(plot->findChildren<QwtLegendLabel *>().size(), 5);
+    ASSERT_NE(entry(3), nullptr);
+    EXPECT_EQ(entry(3)->data().title().text(), "curve 3");
+
+    view.setBackgroundColor(QColor("#202020"));
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NE(entry(k), nullptr);
+        EXPECT_EQ(entry(k)->palette().color(QPalette::Light), QColor(Qt::gray));
+        EXPECT_EQ(entry(k)->palette().color(QPalette::Midlight), QColor(Qt::lightGray));
+    }
+}
+
 TEST_F(PlotViewTest, LegendEntriesShowAndHideTheirCurves)
 {
     velorinPlotCurve *a = addCurve("a");
@@ -315,9 +368,9 @@ TEST_F(PlotViewTest, LegendEntriesShowAndHideTheirCurves)
     EXPECT_EQ(a->plotItem()->title().font().family(), "verdana");
 
     QwtPlot *plot = plotOf(view);
-    auto *legend = qobject_cast<QwtLegend *>(plot->legend());
+    auto *legend = qobject_cast<velorinPlotLegend *>(plot->legend());
     ASSERT_NE(legend, nullptr);
-    auto *label = qobject_cast<QwtLegendLabel *>(legend->legendWidget(plot->itemToInfo(b->plotItem())));
+    auto *label = qobject_cast<QwtLegendLabel *>(legend->entryWidget(b->plotItem()));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->isChecked());
 
@@ -406,9 +459,9 @@ TEST_F(PlotViewTest, CurvesOfATitleAlikeShareColourAndLegendEntry)
     EXPECT_TRUE(first->plotItem()->testItemAttribute(QwtPlotItem::Legend));
     EXPECT_FALSE(piece->plotItem()->testItemAttribute(QwtPlotItem::Legend));
     QwtPlot *plot = plotOf(view);
-    auto *legend = qobject_cast<QwtLegend *>(plot->legend());
+    auto *legend = qobject_cast<velorinPlotLegend *>(plot->legend());
     ASSERT_TRUE(legend);
-    auto *label = qobject_cast<QwtLegendLabel *>(legend->legendWidget(plot->itemToInfo(first->plotItem())));
+    auto *label = qobject_cast<QwtLegendLabel *>(legend->entryWidget(first->plotItem()));
     ASSERT_TRUE(label);
     plot->resize(400, 300);
     plot->show();

@@ -64,11 +64,28 @@ void velorinAbstractViewInspectorSettings::updateNameRows(velorinGroupBox *box, 
     for (int i = rows; i < names.size(); ++i) {
         velorinLineEdit *field = createTextField(names.at(i));
         box->addRow(rowTag(prefix, i), field, QString(), 0, 0);
-        // Shown at once in a shown box, not only when the event loop comes by.
+        // Shown with the box, not only when the event loop comes by.
         box->setVisibleRow(field, true);
         connect(field, &QLineEdit::editingFinished, mapper, qOverload<>(&QSignalMapper::map));
         mapper->setMapping(field, i);
     }
+}
+
+velorinAbstractViewInspectorSettings::HiddenWhileRowsChange::HiddenWhileRowsChange(
+    const QList<velorinGroupBox *> &boxes)
+{
+    for (velorinGroupBox *box : boxes) {
+        if (box->isVisible()) {
+            box->hide();
+            hidden << box;
+        }
+    }
+}
+
+velorinAbstractViewInspectorSettings::HiddenWhileRowsChange::~HiddenWhileRowsChange()
+{
+    for (velorinGroupBox *box : qAsConst(hidden))
+        box->show();
 }
 
 void velorinAbstractViewInspectorSettings::buildPage(const QList<velorinGroupBox *> &boxes)

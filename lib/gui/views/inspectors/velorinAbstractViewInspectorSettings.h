@@ -54,6 +54,20 @@ protected:
     static void updateNameRows(velorinGroupBox *box, const QString &prefix, const QStringList &names,
                                QSignalMapper *mapper);
 
+    // Hides the boxes that are shown until it goes, then shows them again:
+    // each row shown in a shown box lays the box out at once, at a cost
+    // that grows with its rows, where a box shown again is laid out once.
+    class HiddenWhileRowsChange
+    {
+    public:
+        explicit HiddenWhileRowsChange(const QList<velorinGroupBox *> &boxes);
+        ~HiddenWhileRowsChange();
+
+    private:
+        Q_DISABLE_COPY(HiddenWhileRowsChange)
+        QList<velorinGroupBox *> hidden;
+    };
+
     // The page of the form: the boxes stacked top to bottom, every field 125
     // pixels wide, in a scroll area as wide as they are, without horizontal
     // scroll bar. The form takes a fixed width and all the height it is given.

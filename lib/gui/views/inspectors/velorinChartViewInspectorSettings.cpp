@@ -207,6 +207,7 @@ void velorinChartViewInspectorSettings::updateChartsName()
     QStringList names;
     for (velorinChartView *chart : charts)
         names << chart->title();
+    const HiddenWhileRowsChange hidden({d->chartsName});
     updateNameRows(d->chartsName, chartPrefix, names, d->chartNameMapper);
 }
 

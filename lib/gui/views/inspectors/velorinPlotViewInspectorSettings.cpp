@@ -14,6 +14,9 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalMapper>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 const QString curvePrefix = QStringLiteral("Curve");
@@ -44,6 +47,12 @@ public:
     // The rows whose name the user typed: the others follow the titles the
     // curves are given (a run's legend).
     QSet<int> renamedCurves;
+    // Curve rows are made so many at a time, each slice on a turn of the
+    // event loop of its own: the window answers while a view of many curves
+    // gets its rows. Each bringing of the rows in line counts one more, and
+    // a slice left from an earlier count is dropped.
+    static constexpr int rowsPerTurn = 250;
+    int rowsGeneration = 0;
 };
 
 velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *parent)
@@ -181,6 +190,7 @@ void velorinPlotViewInspectorSettings::update()
 
 void velorinPlotViewInspectorSettings::updateCurves()
 {
+    const int generation = ++d->rowsGeneration;
     if (!d->view)
         return;
     const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
@@ -195,22 +205,37 @@ void velorinPlotViewInspectorSettings::updateCurves()
 
     // Names typed and colours chosen in the form survive a refresh that keeps
     // the number of curves; the other rows take the curves' titles.
+    // The view is drawn once for all the colours.
     if (numberOfShownRows(d->curvesName, curvePrefix) == count) {
+        bool coloured = false;
         for (int i = 0; i < count; ++i) {
             if (d->renamedCurves.contains(i))
                 updateCurveName(i);
             else if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(rowTag(curvePrefix, i))))
                 setFieldText(field, curves.at(i)->title());
-            updateCurveColor(i);
+            coloured = applyCurveColor(curves, i) || coloured;
         }
+        if (coloured)
+            d->view->update();
         return;
     }
     d->renamedCurves.clear();
 
+    const HiddenWhileRowsChange hidden({d->curvesName, d->curvesColor});
     const int rows = d->curvesName->numberOfRows();
+    // The rows there are and a slice of new ones; the others come on the
+    // next turns of the event loop, unless the rows are brought in line
+    // again before.
+    const int made = std::min(count, rows + d->rowsPerTurn);
+    if (made < count) {
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == d->rowsGeneration)
+                updateCurves();
+        });
+    }
     QStringList names;
-    for (velorinPlotCurve *curve : curves)
-        names << curve->title();
+    for (int i = 0; i < made; ++i)
+        names << curves.at(i)->title();
     updateNameRows(d->curvesName, curvePrefix, names, d->curveNameMapper);
 
     for (int i = count; i < rows; ++i)
@@ -221,7 +246,7 @@ void velorinPlotViewInspectorSettings::updateCurves()
             button->setColor(curves.at(i)->color());
         }
     }
-    for (int i = rows; i < count; ++i) {
+    for (int i = rows; i < made; ++i) {
         auto *button = new jnxColorButton;
         button->setColor(curves.at(i)->color());
         d->curvesColor->addRow(rowTag(curvePrefix, i), button, QString(), 0, 0);
@@ -247,22 +272,32 @@ void velorinPlotViewInspectorSettings::updateCurveColor(int i)
 {
     if (!d->view)
         return;
-    const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
-    if (i < 0 || i >= curves.size())
-        return;
-    if (auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)))) {
-        curves.at(i)->setColor(button->color());
+    if (applyCurveColor(d->view->plotCurveList(), i))
         d->view->update();
-    }
+}
+
+bool velorinPlotViewInspectorSettings::applyCurveColor(const QList<velorinPlotCurve *> &curves, int i)
+{
+    if (i < 0 || i >= curves.size())
+        return false;
+    auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)));
+    if (!button)
+        return false;
+    curves.at(i)->setColor(button->color());
+    return true;
 }
 
 void velorinPlotViewInspectorSettings::updateCurvesColor(const QColor &)
 {
     if (!d->view)
         return;
-    const int count = d->view->plotCurveList().size();
-    for (int i = 0; i < count; ++i)
-        updateCurveColor(i);
+    // Every row's colour to its curve, the view drawn once.
+    const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
+    bool coloured = false;
+    for (int i = 0; i < curves.size(); ++i)
+        coloured = applyCurveColor(curves, i) || coloured;
+    if (coloured)
+        d->view->update();
 }
 
 void velorinPlotViewInspectorSettings::setMainTitle(const QString &title)

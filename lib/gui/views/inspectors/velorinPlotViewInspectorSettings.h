@@ -3,6 +3,7 @@
 #include "velorinAbstractViewInspectorSettings.h"
 
 class QColor;
+class velorinPlotCurve;
 class velorinPlotViewInspectorSettingsPrivate;
 
 // The settings form of a 2-D plot view: titles, font sizes, grid, legend,
@@ -20,7 +21,9 @@ public:
     // Keeps the view when it is a velorinPlotView (else none), then update().
     void setView(jnxAbstractView *view) override;
 
-    // Brings the curve rows in line with the view's curves.
+    // Brings the curve rows in line with the view's curves. Of many new
+    // rows, a slice is made at once and the others on the next turns of the
+    // event loop.
     void updateCurves();
 
     void setMainTitle(const QString &title);
@@ -49,9 +52,13 @@ protected slots:
     // Curve i takes the colour of its colour row and the view redraws; i
     // beyond the curves does nothing.
     void updateCurveColor(int i);
-    // Every curve takes the colour of its row.
+    // Every curve takes the colour of its row; the view redraws once.
     void updateCurvesColor(const QColor &color);
 
 private:
+    // Curve i of curves takes the colour of its colour row, the view not
+    // redrawn; false when there is no such curve or row.
+    bool applyCurveColor(const QList<velorinPlotCurve *> &curves, int i);
+
     velorinPlotViewInspectorSettingsPrivate *d;
 };

@@ -1,0 +1,153 @@
+// The example project with 1 000 to 8 000 stored one-point curves in its
+// spot graphs data (titles of 210 characters), opened through the shown
+// main window from an analysis page until the window has nothing left to
+// do: its plot, legend and settings pane take the curves up to the view's
+// bound. After the usual report, a table gives each count's time, the
+// growth from the count before (about 2 for time linear in the curves, until
+// the bound; about 1 beyond it), the peak resident size and the load average
+// of the minute before each case (a loaded machine stretches the times, not
+// their growth).
+// Run under a display (xvfb-run); --benchmark_repetitions=3 takes each
+// count's best.
+
+#include "guimarketTestSupport.h"
+#include "velorinCurvesProject.h"
+#include "velorinMainWindow.h"
+
+#include <jnxPluginManager.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+QString curvesFile(int count)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("curves_%1.vmq").arg(count));
+    if (!QFile::exists(path)) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return QString();
+        out.write(velorinCurvesProject(QStringLiteral(VELORIN_C3), count));
+    }
+    return path;
+}
+
+double loadAverage()
+{
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+void BM_OpenCurves(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString path = curvesFile(count);
+    const double load = loadAverage();
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    DialogAnswerer answerer;
+    velorinMainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.openProject(path);
+        // Until the window has nothing left to do: the settings pane's rows
+        // come a slice per turn of the event loop.
+        const QDeadlineTimer deadline(60000);
+        while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents) && !deadline.hasExpired()) {
+        }
+    }
+    // Beyond the view's bound the run says how many curves it left out.
+    const QStringList said = answerer.messages().filter(QRegularExpression("^(?!The run ended with these warnings)"));
+    if (!said.isEmpty())
+        state.SkipWithError(qPrintable(said.join(' ')));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["curves"] = count;
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["load"] = load;
+}
+BENCHMARK(BM_OpenCurves)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The console report, then per count its best time, its growth from the
+// count before, the peak size and the load.
+class GrowthReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || !run.counters.count("curves"))
+                continue;
+            const int count = int(run.counters.at("curves").value);
+            Figures &f = figures[count];
+            const double ms = run.GetAdjustedRealTime();
+            f.ms = f.ms > 0.0 ? std::min(f.ms, ms) : ms;
+            f.peak = std::max(f.peak, run.counters.at("peak_MB").value);
+            f.load = run.counters.at("load").value;
+        }
+        benchmark::ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        benchmark::ConsoleReporter::Finalize();
+        std::printf("\n%8s %12s %8s %10s %6s\n", "curves", "open_ms", "growth", "peak_MB", "load");
+        double before = 0.0;
+        for (const auto &entry : figures) {
+            const Figures &f = entry.second;
+            if (before > 0.0)
+                std::printf("%8d %12.1f %8.2f %10.0f %6.2f\n", entry.first, f.ms, f.ms / before, f.peak, f.load);
+            else
+                std::printf("%8d %12.1f %8s %10.0f %6.2f\n", entry.first, f.ms, "-", f.peak, f.load);
+            before = f.ms;
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Figures
+    {
+        double ms = 0.0;
+        double peak = 0.0;
+        double load = 0.0;
+    };
+    std::map<int, Figures> figures;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+    jnxPluginManager::instance()->initialize();
+    benchmark::Initialize(&argc, argv);
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
