@@ -5,6 +5,7 @@
 #include "velorinShownPath.h"
 
 #include <jnxLogger.h>
+#include <jnxWriteTarget.h>
 
 #include <QDir>
 
@@ -31,7 +32,7 @@ velorinRunFiles::~velorinRunFiles()
 
 QString velorinRunFiles::absolute(const QString &folder, const QString &name)
 {
-    return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
+    return jnxWriteTarget::absolute(QDir(folder).absoluteFilePath(name));
 }
 
 QString velorinRunFiles::landing(const QString &folder, const QString &name)
