@@ -313,7 +313,7 @@ bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
     const QString target = file.isEmpty() ? d->fileName : file;
     if (!d->write(d->scene, target, type))
         return false;
-    d->fileName = QFileInfo(target).absoluteFilePath();
+    d->fileName = jnxWriteTarget::absolute(target);
     return true;
 }
 

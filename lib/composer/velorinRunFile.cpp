@@ -27,9 +27,6 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// The kind of a run's temporary files: ".<name>.run-XXXXXX".
-const QString runKind = QStringLiteral("run-");
-
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -83,11 +80,15 @@ std::shared_ptr<velorinRunFile> velorinRunFile::create(const velorinRunTarget &t
             reason = S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("it is no plain file");
         else if (::faccessat(d->folder, d->targetName.constData(), W_OK, 0) != 0)
             reason = QStringLiteral("the file may not be written (%1)").arg(systemError());
+        else if (jnxReplaceFile::keptByFolder(d->folder, status))
+            reason = QStringLiteral("it is another user's file in a folder whose sticky bit lets only them replace it");
     }
     if (reason.isEmpty()) {
-        jnxReplaceFile::removeAbandoned(d->folder, landing.fileName(), runKind);
+        jnxReplaceFile::removeAbandoned(d->folder, landing.fileName());
         // A file that replaces another takes its mode at the commit.
-        if (d->held.create(d->folder, landing.absolutePath(), jnxReplaceFile::temporaryPrefix(landing.fileName(), runKind),
+        const QString prefix =
+            jnxReplaceFile::temporaryPrefix(landing.fileName(), QLatin1String(jnxReplaceFile::runKind));
+        if (d->held.create(d->folder, landing.absolutePath(), prefix,
                            target.exists() ? 0600 : 0666, &reason)) {
             d->temporaryName = d->held.name();
             return file;

@@ -81,6 +81,17 @@ QString runWrite(const velorinRunTarget &target)
     return refused.value(target.landing());
 }
 
+// The folder and the name of path as it is written, nothing resolved.
+QString folderOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), 0, -2);
+}
+
+QString nameOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
 // A save's result: empty, else what it logged, as the window shows it.
 QString saved(const std::function<bool()> &save)
 {
@@ -114,10 +125,10 @@ const Kind kinds[] = {
      }},
     {"value function, a name the project gives",
      [](velorinComposer &, const QString &path) {
-         jnxWriteTarget::remember(velorinRunTarget::resolve(QFileInfo(path).absolutePath(), QFileInfo(path).fileName()));
+         jnxWriteTarget::remember(velorinRunTarget::resolve(folderOf(path), nameOf(path)));
      },
      [](velorinComposer &, const QString &path) {
-         return runWrite(velorinRunTarget::held(QFileInfo(path).absolutePath(), QFileInfo(path).fileName()));
+         return runWrite(velorinRunTarget::held(folderOf(path), nameOf(path)));
      }},
     {"value function, a name the user gives",
      [](velorinComposer &, const QString &path) {
@@ -437,7 +448,8 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
 
 // A colleague's file in a sticky folder (theirs to replace) that the user
 // may write is written in place, the colleague's file still theirs; one
-// the user may not write is refused, the box saying why. The colleague's
+// the user may not write, or a run's (a run's file is never written in
+// place), is refused, the box saying why. The colleague's
 // save (a rename onto the name) between the commit's check of the name and
 // its opening of the file, or a hard link of the user's own file put there,
 // is never written: the file opened is compared with the one held.
@@ -459,10 +471,12 @@ TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
     const QByteArray usersOwn("the user's own file\n");
     int row = 0;
     for (const Kind &kind : kinds) {
-        // Run files are made beside their targets and never written in place.
-        if (QByteArray(kind.name).startsWith("value function"))
-            continue;
+        // Run files are made beside their targets and never written in place:
+        // such a file is refused with why.
+        const bool run = QByteArray(kind.name).startsWith("value function");
         for (const auto &c : cases) {
+            if (run && c.kind != Writable)
+                continue;
             SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
             ++row;
             const QString path = user.filePath(QStringLiteral("sticky/team%1").arg(row));
@@ -488,7 +502,10 @@ TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
                     jnxWholeFile::setInPlaceOpening({});
                     switch (c.kind) {
                     case Writable:
-                        found.expect(told.isEmpty(), "not written: " + told);
+                        found.expect(run ? told.contains("another user's file in a folder whose sticky bit lets only "
+                                                         "them replace it")
+                                         : told.isEmpty(),
+                                     "told: " + told);
                         break;
                     case ReadOnly:
                         found.expect(told.contains("another user's file in a folder whose sticky bit lets only them "
@@ -519,7 +536,7 @@ TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
             case Writable:
                 EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
                 EXPECT_EQ(after.st_uid, other);
-                EXPECT_NE(velorinBytesOf(path), earlier);
+                EXPECT_EQ(velorinBytesOf(path) == earlier, run);
                 break;
             case ReadOnly:
                 EXPECT_EQ(velorinBytesOf(path), earlier);
@@ -640,5 +657,77 @@ TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
                 break;
             }
         }
+    }
+}
+
+// Names as the system resolves them, and what killed saves leave: "x/../y"
+// after a link of the user's (agreed to) is the y beside where the link
+// leads, never the y beside the link; a save killed mid-write leaves its
+// temporary file, which the next save of the name removes; a name of 250
+// bytes, more than a temporary's name could add to, is saved.
+TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing)
+{
+    const QString home = user.filePath("home");
+    ASSERT_TRUE(QDir(home).mkpath("real/deep"));
+    for (const QString &folder : {home + "/real", home + "/real/deep"})
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.userId(), user.groupId()), 0);
+    ASSERT_TRUE(QFile::link(home + "/real/deep", home + "/link"));
+    ASSERT_EQ(::lchown(QFile::encodeName(home + "/link").constData(), user.userId(), user.groupId()), 0);
+    int row = 0;
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ++row;
+        // "x/../y" after a link.
+        const QString dotted = QStringLiteral("%1/link/../dotted%2").arg(home).arg(row);
+        QString failures = user.run([&] {
+            velorinFindings found;
+            velorinComposer host;
+            jnxWriteTarget::remember(jnxWriteTarget::resolve(dotted).withLinksAccepted());
+            const QString told = kind.write(host, dotted);
+            found.expect(told.isEmpty(), "not written: " + told);
+            return found.lines;
+        });
+        EXPECT_EQ(failures, QString());
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("%1/real/dotted%2").arg(home).arg(row)));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("%1/dotted%2").arg(home).arg(row)));
+
+        // A save killed mid-write, then a save.
+        const QString path = QStringLiteral("%1/killed%2").arg(home).arg(row);
+        ASSERT_TRUE(usersFile(path, composition().toUtf8()));
+        failures = user.run([&] {
+            jnxWholeFile file(path);
+            if (file.open(QIODevice::WriteOnly) && file.write("half a document") > 0)
+                ::_exit(0);
+            return QStringLiteral("the killed save did not start: ") + file.errorString();
+        });
+        EXPECT_EQ(failures, QString());
+        EXPECT_EQ(othersThan(home, QFileInfo(path).fileName()).filter(QStringLiteral(".killed%1.").arg(row)).size(), 1)
+            << "the killed save left no temporary file";
+        failures = user.run([&] {
+            velorinFindings found;
+            velorinComposer host;
+            kind.choose(host, path);
+            const QString told = kind.write(host, path);
+            found.expect(told.isEmpty(), "not written: " + told);
+            return found.lines;
+        });
+        EXPECT_EQ(failures, QString());
+        EXPECT_EQ(othersThan(home, QFileInfo(path).fileName()).filter(QStringLiteral("killed%1").arg(row)),
+                  QStringList());
+
+        // A long name.
+        const QString longName = QStringLiteral("%1/%2%3").arg(home, QString(248, QLatin1Char('n'))).arg(row % 10, 2, 10, QLatin1Char('0'));
+        failures = user.run([&] {
+            velorinFindings found;
+            velorinComposer host;
+            kind.choose(host, longName);
+            const QString told = kind.write(host, longName);
+            found.expect(told.isEmpty(), "not written: " + told);
+            return found.lines;
+        });
+        EXPECT_EQ(failures, QString());
+        EXPECT_TRUE(QFileInfo::exists(longName));
+        EXPECT_EQ(othersThan(home, QFileInfo(longName).fileName()).filter(QString(200, QLatin1Char('n'))), QStringList());
+        ASSERT_TRUE(QFile::remove(longName));
     }
 }

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -123,9 +124,10 @@ QString jnxReplaceFile::temporaryPrefix(const QString &name, const QString &kind
     return QLatin1Char('.') + QFile::decodeName(encoded + after);
 }
 
-void jnxReplaceFile::removeAbandoned(int folder, const QString &name, const QString &kind)
+void jnxReplaceFile::removeAbandoned(int folder, const QString &name)
 {
-    const QByteArray prefix = QFile::encodeName(temporaryPrefix(name, kind));
+    const QList<QByteArray> prefixes{QFile::encodeName(temporaryPrefix(name)),
+                                     QFile::encodeName(temporaryPrefix(name, QLatin1String(runKind)))};
     const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     DIR *entries = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!entries) {
@@ -137,14 +139,24 @@ void jnxReplaceFile::removeAbandoned(int folder, const QString &name, const QStr
     while (const dirent *entry = ::readdir(entries)) {
         const QByteArray candidate(entry->d_name);
         struct stat status;
-        if (candidate.size() == prefix.size() + 6 && candidate.startsWith(prefix)
-            && ::fstatat(folder, candidate.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        const bool temporary = std::any_of(prefixes.cbegin(), prefixes.cend(), [&candidate](const QByteArray &prefix) {
+            return candidate.size() == prefix.size() + 6 && candidate.startsWith(prefix);
+        });
+        if (temporary && ::fstatat(folder, candidate.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
             abandoned << candidate;
     }
     ::closedir(entries);
     for (const QByteArray &candidate : qAsConst(abandoned))
         removeIfAbandoned(folder, candidate);
+}
+
+bool jnxReplaceFile::keptByFolder(int folder, const struct stat &status)
+{
+    struct stat folderStatus;
+    const uid_t user = ::geteuid();
+    return user != 0 && status.st_uid != user && ::fstat(folder, &folderStatus) == 0
+           && (folderStatus.st_mode & S_ISVTX) && folderStatus.st_uid != user;
 }
 
 bool jnxReplaceFile::removeIfAbandoned(int folder, const QByteArray &name)

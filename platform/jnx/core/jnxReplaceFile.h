@@ -33,15 +33,22 @@ namespace jnxReplaceFile {
 // one.
 int create(int folder, const QString &prefix, mode_t mode, QByteArray *name);
 
-// The prefix of the temporary files of the file name: hidden, name then
-// kind ("" for a save, "run-" for a run) and, where name is long, cut so
-// that the temporary's name stays within what the folder takes.
+// The kind of the temporary files of runs; those of saves have none.
+constexpr const char *runKind = "run-";
+
+// The prefix of the temporary files of the file name: hidden, name, a dot
+// and kind and, where name is long, cut so that the temporary's name stays
+// within what the folder takes.
 QString temporaryPrefix(const QString &name, const QString &kind = QString());
 
-// Removes from the open folder the temporary files of the file name of
-// that kind, the user's, that no process holds any more (their holder
-// ended mid-write; removeIfAbandoned()).
-void removeAbandoned(int folder, const QString &name, const QString &kind = QString());
+// Removes from the open folder the temporary files of the file name, of
+// saves and of runs, the user's, that no process holds any more (their
+// holder ended mid-write; removeIfAbandoned()).
+void removeAbandoned(int folder, const QString &name);
+
+// Whether the entry of status in the open folder is another user's that
+// the folder's sticky bit keeps from being replaced by the user.
+bool keptByFolder(int folder, const struct stat &status);
 
 // Removes the regular file name of the open folder when no process holds
 // it (its lock went with its process); true when it was removed.

@@ -73,16 +73,6 @@ bool mayBeWritten(int folder, const QByteArray &name)
     return true;
 }
 
-// Whether the entry of status in the open folder is another user's that
-// the folder's sticky bit keeps from being replaced by the user.
-bool keptByFolder(int folder, const struct stat &status)
-{
-    struct stat folderStatus;
-    const uid_t user = ::geteuid();
-    return user != 0 && status.st_uid != user && ::fstat(folder, &folderStatus) == 0
-           && (folderStatus.st_mode & S_ISVTX) && folderStatus.st_uid != user;
-}
-
 std::function<void()> &inPlaceOpening()
 {
     static std::function<void()> step;
@@ -358,7 +348,7 @@ bool jnxWholeFile::open(OpenMode mode)
     jnxReplaceFile::removeAbandoned(d->folder, QFile::decodeName(d->base));
     // Another user's file in a sticky folder is written in place, as its
     // name is theirs to replace.
-    const bool kept = exists && keptByFolder(d->folder, entry);
+    const bool kept = exists && jnxReplaceFile::keptByFolder(d->folder, entry);
     if (!kept) {
         d->fd = jnxReplaceFile::create(d->folder, jnxReplaceFile::temporaryPrefix(QFile::decodeName(d->base)),
                                        exists ? 0600 : 0666, &d->temporary);
