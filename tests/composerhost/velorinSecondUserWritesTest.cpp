@@ -663,7 +663,8 @@ TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
 // Names as the system resolves them, and what killed saves leave: "x/../y"
 // after a link of the user's (agreed to) is the y beside where the link
 // leads, never the y beside the link; a save killed mid-write leaves its
-// temporary file, which the next save of the name removes; a name of 250
+// temporary file, which the next save of the name removes, never a file of
+// the user's of a like name; a name of 250
 // bytes, more than a temporary's name could add to, is saved.
 TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing)
 {
@@ -694,6 +695,9 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
         // A save killed mid-write, then a save.
         const QString path = QStringLiteral("%1/killed%2").arg(home).arg(row);
         ASSERT_TRUE(usersFile(path, composition().toUtf8()));
+        // A file of the user's of a like name is theirs, never swept.
+        const QString backup = QStringLiteral(".killed%1.backup").arg(row);
+        ASSERT_TRUE(usersFile(QDir(home).filePath(backup), "kept"));
         failures = user.run([&] {
             jnxWholeFile file(path);
             if (file.open(QIODevice::WriteOnly) && file.write("half a document") > 0)
@@ -701,7 +705,8 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
             return QStringLiteral("the killed save did not start: ") + file.errorString();
         });
         EXPECT_EQ(failures, QString());
-        EXPECT_EQ(othersThan(home, QFileInfo(path).fileName()).filter(QStringLiteral(".killed%1.").arg(row)).size(), 1)
+        EXPECT_EQ(othersThan(home, QFileInfo(path).fileName()).filter(QStringLiteral(".killed%1.save-").arg(row)).size(),
+                  1)
             << "the killed save left no temporary file";
         failures = user.run([&] {
             velorinFindings found;
@@ -713,7 +718,7 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
         });
         EXPECT_EQ(failures, QString());
         EXPECT_EQ(othersThan(home, QFileInfo(path).fileName()).filter(QStringLiteral("killed%1").arg(row)),
-                  QStringList());
+                  QStringList(backup));
 
         // A long name.
         const QString longName = QStringLiteral("%1/%2%3").arg(home, QString(248, QLatin1Char('n'))).arg(row % 10, 2, 10, QLatin1Char('0'));

@@ -126,7 +126,7 @@ QString jnxReplaceFile::temporaryPrefix(const QString &name, const QString &kind
 
 void jnxReplaceFile::removeAbandoned(int folder, const QString &name)
 {
-    const QList<QByteArray> prefixes{QFile::encodeName(temporaryPrefix(name)),
+    const QList<QByteArray> prefixes{QFile::encodeName(temporaryPrefix(name, QLatin1String(saveKind))),
                                      QFile::encodeName(temporaryPrefix(name, QLatin1String(runKind)))};
     const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     DIR *entries = listed < 0 ? nullptr : ::fdopendir(listed);

@@ -33,13 +33,15 @@ namespace jnxReplaceFile {
 // one.
 int create(int folder, const QString &prefix, mode_t mode, QByteArray *name);
 
-// The kind of the temporary files of runs; those of saves have none.
+// The kinds of temporary files: of saves and of runs.
+constexpr const char *saveKind = "save-";
 constexpr const char *runKind = "run-";
 
 // The prefix of the temporary files of the file name: hidden, name, a dot
 // and kind and, where name is long, cut so that the temporary's name stays
-// within what the folder takes.
-QString temporaryPrefix(const QString &name, const QString &kind = QString());
+// within what the folder takes: ".NAME.save-XXXXXX", ".NAME.run-XXXXXX".
+// The kind tells them from the user's own files of a like name.
+QString temporaryPrefix(const QString &name, const QString &kind);
 
 // Removes from the open folder the temporary files of the file name, of
 // saves and of runs, the user's, that no process holds any more (their

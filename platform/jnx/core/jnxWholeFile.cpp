@@ -104,8 +104,8 @@ public:
             folders << data;
         folders << QDir::tempPath();
         for (const QString &folder : qAsConst(folders)) {
-            QByteArray pattern =
-                QFile::encodeName(folder + QLatin1Char('/') + jnxReplaceFile::temporaryPrefix(name) + QStringLiteral("XXXXXX"));
+            const QString prefix = jnxReplaceFile::temporaryPrefix(name, QLatin1String(jnxReplaceFile::saveKind));
+            QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
             fd = ::mkostemp(pattern.data(), O_CLOEXEC);
             if (fd >= 0) {
                 path = QFile::decodeName(pattern);
@@ -350,7 +350,9 @@ bool jnxWholeFile::open(OpenMode mode)
     // name is theirs to replace.
     const bool kept = exists && jnxReplaceFile::keptByFolder(d->folder, entry);
     if (!kept) {
-        d->fd = jnxReplaceFile::create(d->folder, jnxReplaceFile::temporaryPrefix(QFile::decodeName(d->base)),
+        const QString prefix =
+            jnxReplaceFile::temporaryPrefix(QFile::decodeName(d->base), QLatin1String(jnxReplaceFile::saveKind));
+        d->fd = jnxReplaceFile::create(d->folder, prefix,
                                        exists ? 0600 : 0666, &d->temporary);
         if (d->fd >= 0)
             return QIODevice::open(mode | Unbuffered);

@@ -25,8 +25,8 @@ class jnxWriteTarget;
 // that fails. Nothing touches the target before commit(), which a stop flag
 // cannot interrupt; a file destroyed or discarded without it leaves the
 // target as it was. The temporary files of saves killed mid-write
-// (".NAME.XXXXXX", the user's, held by no process) are removed at the next
-// open() of the name.
+// (".NAME.save-XXXXXX", the user's, held by no process) are removed at the
+// next open() of the name, with those of killed runs.
 //
 // A failure leaves its reason in errorString(), without the file's name:
 // what refuses the file (the file, its folder or both), else the system's
