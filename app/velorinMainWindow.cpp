@@ -665,6 +665,7 @@ bool velorinMainWindow::saveProjectAs()
 
 void velorinMainWindow::saveProjectAs(const QString &fileName)
 {
+    jnxWriteTarget::choose(fileName);
     const velorinMainWindowPrivate::Document document = d->pageDocument();
     d->save(document, fileName,
             document == velorinMainWindowPrivate::Document::Composition ? d->composerTab->fileType() : d->writeType);
