@@ -146,7 +146,7 @@ bool velorinRunFile::putInPlace(QString *error)
     if (!jnxReplaceFile::putInPlace(fd, d->folder, d->temporaryName, d->targetName, error, &notes))
         return false;
     if (!notes.isEmpty())
-        jnxLogWarning(256, QStringLiteral("%1 was written, but %2.")
+        jnxLogWarning(17, QStringLiteral("%1 was written, but %2.")
                                .arg(QDir::toNativeSeparators(d->target.landing()), notes));
     d->temporaryName.clear();
     d->held.release();

@@ -15,6 +15,7 @@
 #include "velorinFileBytes.h"
 
 #include <jnxFirstError.h>
+#include <jnxLogger.h>
 #include <jnxWholeFile.h>
 #include <jnxWriteTarget.h>
 #include <velorinExporter.h>
@@ -561,7 +562,7 @@ TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
 // one; the user's file with a list keeps it; a colleague's set-id file with
 // a list in a team folder becomes the user's without the set-id bits, the
 // list or the colleague's attributes, its owning group limited as the list
-// limited it.
+// limited it, and the group it could not take over is told.
 TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
 {
     const QString team = user.filePath("home/acl");
@@ -628,8 +629,18 @@ TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
                 velorinFindings found;
                 velorinComposer host;
                 kind.choose(host, path);
+                QStringList logged;
+                const int key = jnxLogger::instance()->subscribe(
+                    [&logged](int, const QString &message) { logged << message; });
                 const QString told = kind.write(host, path);
+                jnxLogger::instance()->unsubscribe(key);
                 found.expect(told.isEmpty(), "not written: " + told);
+                // The colleague's group is not the user's to give: that is told.
+                if (c.kind == ColleaguesSetIdFile)
+                    found.expect(logged.filter("was written, but it did not take over its group of the earlier file")
+                                         .size()
+                                     == 1,
+                                 "logged: " + logged.join(" | "));
                 return found.lines;
             });
             EXPECT_EQ(failures, QString());

@@ -283,7 +283,8 @@ bool jnxWholeFilePrivate::commitBeside(jnxWholeFile *q)
         return fail(q, refusal(target.landing(), reason) + QStringLiteral("; the file was left as it was"));
     temporary.clear();
     if (!notes.isEmpty())
-        jnxLogWarning(256, QStringLiteral("%1 was written, but %2.").arg(QDir::toNativeSeparators(target.landing()), notes));
+        jnxLogWarning(17, QStringLiteral("%1 was written, but %2.")
+                              .arg(QDir::toNativeSeparators(target.landing()), notes));
     return true;
 }
 
