@@ -412,7 +412,8 @@ TEST_F(OpenWritesNoFile, RunQuestionNamesEachLookAlikeFileWhereItLands)
     }
     const QDir docs(QDir(root).filePath("docs"));
     // "link/../up.bin" is resolved as the system resolves it: from where the link leads.
-    QStringList expected{docs.filePath("written_on_open.txt"), docs.filePath("rel_vf.bin"), QDir(root).filePath("up.bin"),
+    QStringList expected{docs.filePath("written_on_open.txt"), docs.filePath("rel_vf.bin"),
+                         QDir(root).filePath("up.bin"),
                          QDir(root).filePath("elsewhere/through_link.bin"), docs.filePath("vf.bin "),
                          docs.filePath(QString::fromUtf8("\xd1\xb5" "f.bin")), QDir(root).filePath("escape.bin"),
                          docs.filePath("ab.bin"), docs.filePath("vf.bin")};

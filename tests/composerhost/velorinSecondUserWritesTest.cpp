@@ -442,8 +442,8 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
         EXPECT_EQ(failures, QString());
         EXPECT_EQ(velorinBytesOf(path),
                   c.kind == SaveAsThenAReplacement ? otherComposition().toUtf8() : composition().toUtf8());
-        EXPECT_EQ(othersThan(user.filePath("shared"), QFileInfo(path).fileName()).filter(QStringLiteral("held%1").arg(row)),
-                  QStringList());
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_EQ(othersThan(user.filePath("shared"), name).filter(QStringLiteral("held%1").arg(row)), QStringList());
     }
 }
 
@@ -549,8 +549,8 @@ TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
                 EXPECT_EQ(velorinBytesOf(own), usersOwn);
                 break;
             }
-            EXPECT_EQ(othersThan(user.filePath("sticky"), QFileInfo(path).fileName()).filter(QFileInfo(path).fileName()),
-                      QStringList());
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_EQ(othersThan(user.filePath("sticky"), name).filter(name), QStringList());
             EXPECT_EQ(user.leftAside(), QStringList());
         }
     }
@@ -603,8 +603,9 @@ TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
             ++row;
-            const QString path = c.kind == ColleaguesSetIdFile ? user.filePath(QStringLiteral("shared/setid%1").arg(row))
-                                                               : QDir(team).filePath(QStringLiteral("kept%1").arg(row));
+            const QString path = c.kind == ColleaguesSetIdFile
+                                     ? user.filePath(QStringLiteral("shared/setid%1").arg(row))
+                                     : QDir(team).filePath(QStringLiteral("kept%1").arg(row));
             const QByteArray file = QFile::encodeName(path);
             ASSERT_TRUE(velorinWriteBytes(path, composition().toUtf8()));
             ::removexattr(file.constData(), "system.posix_acl_access");
@@ -716,8 +717,8 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
             return QStringLiteral("the killed save did not start: ") + file.errorString();
         });
         EXPECT_EQ(failures, QString());
-        EXPECT_EQ(othersThan(home, QFileInfo(path).fileName()).filter(QStringLiteral(".killed%1.save-").arg(row)).size(),
-                  1)
+        const QStringList left = othersThan(home, QFileInfo(path).fileName());
+        EXPECT_EQ(left.filter(QStringLiteral(".killed%1.save-").arg(row)).size(), 1)
             << "the killed save left no temporary file";
         failures = user.run([&] {
             velorinFindings found;
@@ -732,7 +733,9 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
                   QStringList(backup));
 
         // A long name.
-        const QString longName = QStringLiteral("%1/%2%3").arg(home, QString(248, QLatin1Char('n'))).arg(row % 10, 2, 10, QLatin1Char('0'));
+        const QString longName = QStringLiteral("%1/%2%3")
+                                     .arg(home, QString(248, QLatin1Char('n')))
+                                     .arg(row % 10, 2, 10, QLatin1Char('0'));
         failures = user.run([&] {
             velorinFindings found;
             velorinComposer host;
@@ -743,7 +746,8 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
         });
         EXPECT_EQ(failures, QString());
         EXPECT_TRUE(QFileInfo::exists(longName));
-        EXPECT_EQ(othersThan(home, QFileInfo(longName).fileName()).filter(QString(200, QLatin1Char('n'))), QStringList());
+        EXPECT_EQ(othersThan(home, QFileInfo(longName).fileName()).filter(QString(200, QLatin1Char('n'))),
+                  QStringList());
         ASSERT_TRUE(QFile::remove(longName));
     }
 }

@@ -264,7 +264,8 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
         error = errno;
     if (error == 0)
         return true;
-    if (copy(kept.fd, inPlace, earlierSize) && ::ftruncate(inPlace, off_t(earlierSize)) == 0 && ::fdatasync(inPlace) == 0)
+    if (copy(kept.fd, inPlace, earlierSize) && ::ftruncate(inPlace, off_t(earlierSize)) == 0
+        && ::fdatasync(inPlace) == 0)
         return fail(q, systemError(error)
                            + whatItHolds(QStringLiteral("the file was overwritten, then its earlier content put back")));
     kept.kept = true;
@@ -353,8 +354,7 @@ bool jnxWholeFile::open(OpenMode mode)
     if (!kept) {
         const QString prefix =
             jnxReplaceFile::temporaryPrefix(QFile::decodeName(d->base), QLatin1String(jnxReplaceFile::saveKind));
-        d->fd = jnxReplaceFile::create(d->folder, prefix,
-                                       exists ? 0600 : 0666, &d->temporary);
+        d->fd = jnxReplaceFile::create(d->folder, prefix, exists ? 0600 : 0666, &d->temporary);
         if (d->fd >= 0)
             return QIODevice::open(mode | Unbuffered);
     }
