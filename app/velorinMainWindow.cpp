@@ -6,6 +6,7 @@
 #include "jnxQuote.h"
 #include "jnxRecentFilesMenu.h"
 #include "jnxSettingsWriter.h"
+#include "jnxWriteTarget.h"
 #include "velorinComposerTab.h"
 #include "velorinHJBTab.h"
 #include "velorinMainWindowBottomBar.h"
@@ -424,6 +425,8 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document 
         return SaveOutcome::Declined;
     const jnxComposerWriter::Type type =
         dialog.selectedNameFilter() == asciiProjectFilter ? jnxComposerWriter::Ascii : jnxComposerWriter::Binary;
+    // The name as chosen, its "replace?" answered: the save and later ones go by it.
+    jnxWriteTarget::choose(dialog.selectedFiles().first());
     return save(document, dialog.selectedFiles().first(), type);
 }
 
@@ -662,6 +665,7 @@ bool velorinMainWindow::saveProjectAs()
 
 void velorinMainWindow::saveProjectAs(const QString &fileName)
 {
+    jnxWriteTarget::choose(fileName);
     const velorinMainWindowPrivate::Document document = d->pageDocument();
     d->save(document, fileName,
             document == velorinMainWindowPrivate::Document::Composition ? d->composerTab->fileType() : d->writeType);

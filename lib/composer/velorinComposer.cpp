@@ -23,6 +23,7 @@
 #include <jnxComposerSceneNodeControl.h>
 #include <jnxComposerStack.h>
 #include <jnxComposerView.h>
+#include <jnxLogger.h>
 #include <jnxWriteTarget.h>
 
 #include <QDir>
@@ -90,6 +91,19 @@ protected:
         }
     }
 };
+
+// Whether the file just read under the name of opened is the file opened
+// resolved: one that took the name meanwhile (another program's save) is
+// not taken for it.
+bool readWhatIsHeld(const jnxWriteTarget &opened)
+{
+    const QString changed = opened.changedSince();
+    if (changed.isEmpty())
+        return true;
+    jnxLog(256, QStringLiteral("Unable to read file %1: %2 while it was read; open it again")
+                    .arg(velorinShownPath::quoted(opened.name()), changed));
+    return false;
+}
 
 } // namespace
 
@@ -267,12 +281,14 @@ bool velorinComposer::open(const QString &file)
         return true;
     if (d->refuseWhileRunning("open"))
         return false;
-    // The file as the user opened it: a later save goes by it.
-    jnxWriteTarget::remember(jnxWriteTarget::resolve(file));
+    // The file as the user opened it, resolved before it is read: a later
+    // save goes by it once the read is known to be of that file.
+    const jnxWriteTarget opened = jnxWriteTarget::resolve(file);
     jnxComposerReader reader;
     d->setUp(reader);
-    if (!reader.read(file, false))
+    if (!reader.read(file, false) || !readWhatIsHeld(opened))
         return false;
+    jnxWriteTarget::remember(opened);
     d->fileName = file;
     d->fileType = reader.fileType();
     return true;
@@ -297,7 +313,7 @@ bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
     const QString target = file.isEmpty() ? d->fileName : file;
     if (!d->write(d->scene, target, type))
         return false;
-    d->fileName = QFileInfo(target).absoluteFilePath();
+    d->fileName = jnxWriteTarget::absolute(target);
     return true;
 }
 
@@ -340,7 +356,8 @@ bool velorinComposer::openChecked(const QString &file,
     jnxComposerScene scene;
     jnxComposerReader reader;
     d->setUpAside(reader, scene, graph);
-    if (!reader.read(file, false))
+    const jnxWriteTarget opened = jnxWriteTarget::resolve(file);
+    if (!reader.read(file, false) || !readWhatIsHeld(opened))
         return false;
     // Its file nodes carry the content stored with them from here on: the
     // check and the host see the file's own, not what a view shows.
@@ -348,7 +365,7 @@ bool velorinComposer::openChecked(const QString &file,
     if (check && !check(scene.root()))
         return false;
     // The file as the user opened it: a later save goes by it.
-    jnxWriteTarget::remember(jnxWriteTarget::resolve(file));
+    jnxWriteTarget::remember(opened);
     // The composition read moves over, the host's cleared first.
     graph.clear();
     d->scene->clear();

@@ -4,6 +4,7 @@
 
 #include <velorinHeldFile.h>
 
+#include <jnxLogger.h>
 #include <jnxReplaceFile.h>
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -25,38 +25,6 @@ namespace {
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// The start of the hidden names of target's temporary files, six characters
-// follow.
-QString fragmentPrefix(const QString &target)
-{
-    return QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".run-");
-}
-
-// Removes from the open folder the temporary files of target, the user's,
-// that no run holds any more.
-void removeAbandonedFragments(int folder, const QString &target)
-{
-    const QByteArray prefix = QFile::encodeName(fragmentPrefix(target));
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR *entries = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    QList<QByteArray> abandoned;
-    while (const dirent *entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        struct stat status;
-        if (name.size() == prefix.size() + 6 && name.startsWith(prefix)
-            && ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_uid == ::geteuid())
-            abandoned << name;
-    }
-    ::closedir(entries);
-    for (const QByteArray &name : qAsConst(abandoned))
-        velorinHeldFile::removeIfAbandoned(folder, name);
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -112,12 +80,15 @@ std::shared_ptr<velorinRunFile> velorinRunFile::create(const velorinRunTarget &t
             reason = S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("it is no plain file");
         else if (::faccessat(d->folder, d->targetName.constData(), W_OK, 0) != 0)
             reason = QStringLiteral("the file may not be written (%1)").arg(systemError());
+        else if (jnxReplaceFile::keptByFolder(d->folder, status))
+            reason = QStringLiteral("it is another user's file in a folder whose sticky bit lets only them replace it");
     }
     if (reason.isEmpty()) {
-        removeAbandonedFragments(d->folder, landing.fileName());
+        jnxReplaceFile::removeAbandoned(d->folder, landing.fileName());
         // A file that replaces another takes its mode at the commit.
-        if (d->held.create(d->folder, landing.absolutePath(), fragmentPrefix(landing.fileName()),
-                           target.exists() ? 0600 : 0666, &reason)) {
+        const QString prefix =
+            jnxReplaceFile::temporaryPrefix(landing.fileName(), QLatin1String(jnxReplaceFile::runKind));
+        if (d->held.create(d->folder, landing.absolutePath(), prefix, target.exists() ? 0600 : 0666, &reason)) {
             d->temporaryName = d->held.name();
             return file;
         }
@@ -170,10 +141,12 @@ bool velorinRunFile::putInPlace(QString *error)
         *error = changed + QStringLiteral(" during the run");
         return false;
     }
-    if (!jnxReplaceFile::putInPlace(fd, d->folder, d->temporaryName, d->targetName)) {
-        *error = systemError();
+    QString notes;
+    if (!jnxReplaceFile::putInPlace(fd, d->folder, d->temporaryName, d->targetName, error, &notes))
         return false;
-    }
+    if (!notes.isEmpty())
+        jnxLogWarning(17, QStringLiteral("%1 was written, but %2.")
+                               .arg(QDir::toNativeSeparators(d->target.landing()), notes));
     d->temporaryName.clear();
     d->held.release();
     return true;

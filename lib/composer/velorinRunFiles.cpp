@@ -5,6 +5,7 @@
 #include "velorinShownPath.h"
 
 #include <jnxLogger.h>
+#include <jnxWriteTarget.h>
 
 #include <QDir>
 
@@ -31,7 +32,9 @@ velorinRunFiles::~velorinRunFiles()
 
 QString velorinRunFiles::absolute(const QString &folder, const QString &name)
 {
-    return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
+    // The folder as it is written: a link in it is followed before a "..".
+    const bool relative = !folder.isEmpty() && QDir::isRelativePath(name);
+    return jnxWriteTarget::absolute(relative ? folder + QLatin1Char('/') + name : name);
 }
 
 QString velorinRunFiles::landing(const QString &folder, const QString &name)

@@ -39,7 +39,8 @@ public:
     velorinRunFiles(const velorinRunFiles &) = delete;
     velorinRunFiles &operator=(const velorinRunFiles &) = delete;
 
-    // The absolute, cleaned path of name, relative names taken against folder.
+    // The absolute path of name, relative names taken against folder, ".."
+    // left to be resolved as the system resolves it (jnxWriteTarget::absolute()).
     static QString absolute(const QString &folder, const QString &name);
     // Where a file of that name lands: every link on its way followed.
     static QString landing(const QString &folder, const QString &name);

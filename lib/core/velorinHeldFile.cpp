@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,15 +17,6 @@ namespace {
 QString reason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Whether the open file fd is still the one linked at name in folder.
-bool stillNamed(int fd, int folder, const QByteArray &name)
-{
-    struct stat open, named;
-    return ::fstat(fd, &open) == 0 && open.st_nlink > 0
-           && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && open.st_dev == named.st_dev
-           && open.st_ino == named.st_ino;
 }
 
 // The open folder of path; -1 with errno set when it opens not.
@@ -57,26 +47,17 @@ bool velorinHeldFile::create(int folderHandle, const QString &folder, const QStr
                              QString *error)
 {
     release();
-    // A file swept away between its creation and its lock is made anew.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name;
-        const int fd = jnxReplaceFile::create(folderHandle, prefix, mode, &name);
-        if (fd < 0) {
-            if (error)
-                *error = reason();
-            return false;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, folderHandle, name)) {
-            d->fd = fd;
-            d->name = name;
-            d->fileName = folder + QLatin1Char('/') + QFile::decodeName(name);
-            return true;
-        }
-        ::close(fd);
+    QByteArray name;
+    const int fd = jnxReplaceFile::create(folderHandle, prefix, mode, &name);
+    if (fd < 0) {
+        if (error)
+            *error = errno == EEXIST ? QStringLiteral("no file of a new name could be held") : reason();
+        return false;
     }
-    if (error)
-        *error = QStringLiteral("no file of a new name could be held");
-    return false;
+    d->fd = fd;
+    d->name = name;
+    d->fileName = folder + QLatin1Char('/') + QFile::decodeName(name);
+    return true;
 }
 
 bool velorinHeldFile::create(const QString &pattern, QString *error)
@@ -120,15 +101,7 @@ void velorinHeldFile::release()
 
 bool velorinHeldFile::removeIfAbandoned(int folderHandle, const QByteArray &name)
 {
-    const int fd = ::openat(folderHandle, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat status;
-    // Removed under the lock, and only the file that was locked.
-    const bool removed = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-                         && stillNamed(fd, folderHandle, name) && ::unlinkat(folderHandle, name.constData(), 0) == 0;
-    ::close(fd);
-    return removed;
+    return jnxReplaceFile::removeIfAbandoned(folderHandle, name);
 }
 
 bool velorinHeldFile::removeIfAbandoned(const QString &fileName)

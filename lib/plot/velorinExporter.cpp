@@ -2,6 +2,7 @@
 
 #include <jnxQuote.h>
 #include <jnxWholeFile.h>
+#include <jnxWriteTarget.h>
 
 #include <QDebug>
 #include <QDir>
@@ -104,6 +105,8 @@ void velorinExporter::exportWidgetAsImagWithDialog(QWidget *widget)
     if (kind < 0)
         return;
     const QString path = named ? chosen : chosen + QLatin1String(suffixes[kind]);
+    if (!acceptChoice(widget, QStringLiteral("export file"), path))
+        return;
     QString reason;
     if (!exportWidgetAsImage(path, widget, formats[kind], &reason))
         showFailure(widget, QStringLiteral("Unable to export the picture to ") + path, reason);
@@ -118,4 +121,18 @@ void velorinExporter::showFailure(QWidget *parent, const QString &text, const QS
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Velorin"), jnxMessage(text), QMessageBox::Ok, parent);
     box.setInformativeText(jnxMessage(sentence));
     box.exec();
+}
+
+bool velorinExporter::acceptChoice(QWidget *parent, const QString &what, const QString &path)
+{
+    const jnxWriteTarget target = jnxWriteTarget::choose(path);
+    if (target.links().isEmpty() || !target.refusal().isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velorin"), jnxMessage(target.linkQuestion(what)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes)
+        return false;
+    jnxWriteTarget::remember(target.withLinksAccepted());
+    return true;
 }

@@ -19,4 +19,10 @@ public:
     // The warning that an export did not write its file: text names it, the
     // reason says why.
     static void showFailure(QWidget *parent, const QString &text, const QString &reason);
+    // The file path the user chose in a dialog, for what (an export), held
+    // from now on (jnxWriteTarget::choose()): when it leads through links,
+    // whether to write through them is asked (jnxWriteTarget::linkQuestion(),
+    // No by default) and a Yes is held with it. False when the user said No;
+    // a link never written through is left for the write to refuse.
+    static bool acceptChoice(QWidget *parent, const QString &what, const QString &path);
 };

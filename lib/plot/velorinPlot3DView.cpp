@@ -473,7 +473,7 @@ void velorinPlot3DView::onExport()
     if (!d || !d->isVisible())
         return;
     const QString fileName = askExportFile(d, d->title);
-    if (fileName.isEmpty() || !d)
+    if (fileName.isEmpty() || !d || !velorinExporter::acceptChoice(d, QStringLiteral("export file"), fileName) || !d)
         return;
     // A sign of the work while it holds the window: a busy cursor and a
     // note of the file being written.

@@ -1022,6 +1022,8 @@ void velorinPlotView::onExport()
         if (match.hasMatch())
             name += QLatin1Char('.') + match.captured(1);
     }
+    if (!velorinExporter::acceptChoice(d, QStringLiteral("export file"), name))
+        return;
     QString reason;
     if (!onRenderer(name, &reason))
         velorinExporter::showFailure(d, QStringLiteral("Unable to export the view to ") + name, reason);

@@ -296,3 +296,42 @@ TEST_F(MainWindowSave, AFailedSaveFromSaveChangesNamesTheCauseAndAsksAgain)
 }
 
 } // namespace
+
+// The project's file replaced by another program after it was saved (its
+// save by a rename): Save says another file took its name and leaves that
+// file; Save As to the same name, its "replace?" answered Yes, saves, and
+// Save after it writes without a word.
+TEST_F(MainWindowSave, ANameAnotherProgramReplacedIsSavedAgainThroughSaveAs)
+{
+    const QString project = directory.filePath("project.vmq");
+    window->saveProjectAs(project);
+    ASSERT_TRUE(QFile::exists(project));
+    editField();
+    const QByteArray theirs("another program's file\n");
+    ASSERT_TRUE(velorinWriteBytes(directory.filePath("theirs.tmp"), theirs));
+    ASSERT_TRUE(QFile::rename(directory.filePath("theirs.tmp"), directory.filePath("other.vmq")));
+    ASSERT_EQ(::rename(QFile::encodeName(directory.filePath("other.vmq")).constData(),
+                       QFile::encodeName(project).constData()),
+              0);
+    {
+        SequenceAnswerer answerer({QMessageBox::Ok});
+        EXPECT_FALSE(window->saveProject());
+        ASSERT_EQ(answerer.boxes.size(), 1) << answerer.texts().join(" | ").toStdString();
+        EXPECT_EQ(answerer.boxes.first().text, "Unable to save the project to " + project + ".");
+        EXPECT_TRUE(answerer.boxes.first().informativeText.contains("nother file took its name"))
+            << answerer.boxes.first().informativeText.toStdString();
+        EXPECT_TRUE(velorinBytesOf(project) == theirs);
+    }
+    {
+        // The dialog asks whether to replace the file: Yes.
+        SequenceAnswerer answerer({QMessageBox::Yes}, false);
+        answerSaveDialog(project, "Ascii project (*.vmq)");
+        EXPECT_TRUE(window->saveProjectAs());
+        EXPECT_EQ(answerer.boxes.size(), 1) << answerer.texts().join(" | ").toStdString();
+        EXPECT_FALSE(velorinBytesOf(project) == theirs);
+    }
+    editField();
+    SequenceAnswerer answerer({});
+    EXPECT_TRUE(window->saveProject());
+    EXPECT_EQ(answerer.texts(), QStringList());
+}

@@ -411,7 +411,9 @@ TEST_F(OpenWritesNoFile, RunQuestionNamesEachLookAlikeFileWhereItLands)
         shown << path;
     }
     const QDir docs(QDir(root).filePath("docs"));
-    QStringList expected{docs.filePath("written_on_open.txt"), docs.filePath("rel_vf.bin"), docs.filePath("up.bin"),
+    // "link/../up.bin" is resolved as the system resolves it: from where the link leads.
+    QStringList expected{docs.filePath("written_on_open.txt"), docs.filePath("rel_vf.bin"),
+                         QDir(root).filePath("up.bin"),
                          QDir(root).filePath("elsewhere/through_link.bin"), docs.filePath("vf.bin "),
                          docs.filePath(QString::fromUtf8("\xd1\xb5" "f.bin")), QDir(root).filePath("escape.bin"),
                          docs.filePath("ab.bin"), docs.filePath("vf.bin")};
@@ -540,7 +542,8 @@ TEST_F(OpenWritesNoFile, HJBRunRefusesALinkPutInPlaceWhileItAsks)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown.first().startsWith("The project names the value function file \"" + file + "\""))
         << shown.first().toStdString();
-    EXPECT_EQ(shown.last(), "Unable to write the value function file \"" + file + "\": a link was put in its place");
+    EXPECT_EQ(shown.last(), "Unable to write the value function file \"" + file + "\": a link of yours to \"" + victim
+                                + "\" was put in its place");
     EXPECT_EQ(QFileInfo(file).symLinkTarget(), victim);
     QFile kept(victim);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -400,17 +400,19 @@ TEST(ValueFunctionRange, TheCauseOfNegativeValuesIsReadFromWhereTheyLie)
     }
 }
 
-// Given a relative name, the run takes it against its folder.
+// Given a relative name, the run takes it against its folder; a ".." in it
+// is left for the system to resolve (after a link, it leads on from where
+// the link leads).
 TEST_F(velorinComposerHJBWriteValueFunction, ARelativeNameIsTakenAgainstTheRunsFolder)
 {
     linkRequired();
-    *fileName = "sub/../value.bin";
+    *fileName = "./value.bin";
     assign(valueFunction, slice(0));
     MessageCapture capture(1);
     node.run();
     EXPECT_TRUE(capture.messages().isEmpty()) << qPrintable(capture.messages().join('\n'));
     EXPECT_EQ(contents(working).size(), 100);
-    EXPECT_EQ(velorinRunFiles::absolute("/a/b", "../c/./d"), "/a/c/d");
+    EXPECT_EQ(velorinRunFiles::absolute("/a/b", "../c/./d"), "/a/b/../c/d");
     EXPECT_EQ(velorinRunFiles::absolute("/a/b", "/e/f"), "/e/f");
 }
 

@@ -419,10 +419,10 @@ TEST(RunFiles, ANameThatNowStandsForSomethingElseIsRefused)
          [](const QDir &here, const QString &victim) {
              return QFile::remove(here.filePath("sub/vf.bin")) && QFile::link(victim, here.filePath("sub/vf.bin"));
          },
-         "a link was put in its place"},
+         "a link of yours to \"VICTIM\" was put in its place"},
         {"a link put where no file was", false,
          [](const QDir &here, const QString &victim) { return QFile::link(victim, here.filePath("sub/vf.bin")); },
-         "a link was put in its place"},
+         "a link of yours to \"VICTIM\" was put in its place"},
         {"another file renamed onto the name", true,
          [](const QDir &here, const QString &) {
              return writeBytes(here.filePath("sub/other"), valueFunction(5.0))
@@ -458,6 +458,8 @@ TEST(RunFiles, ANameThatNowStandsForSomethingElseIsRefused)
             if (c.existed)
                 ASSERT_TRUE(writeBytes(target, earlier));
 
+            // Whose link was put in place, and where it leads.
+            const QString reason = QString(c.reason).replace("VICTIM", victim);
             velorinRunFiles run(folder);
             const velorinRunTarget resolved = velorinRunTarget::resolve(folder, "sub/vf.bin");
             ASSERT_EQ(resolved.landing(), target);
@@ -469,18 +471,18 @@ TEST(RunFiles, ANameThatNowStandsForSomethingElseIsRefused)
                 ASSERT_TRUE(writeWhole(run, "sub/vf.bin", valueFunction(2.0)));
                 QMap<QString, QString> refused;
                 EXPECT_EQ(run.commit(&refused), QStringList());
-                EXPECT_EQ(refused.value(target), c.reason + " during the run");
+                EXPECT_EQ(refused.value(target), reason + " during the run");
             } else {
                 ASSERT_TRUE(c.swap(here, victim));
                 EXPECT_FALSE(run.grant(resolved, &error));
-                EXPECT_EQ(error, c.reason);
+                EXPECT_EQ(error, reason);
                 EXPECT_FALSE(run.workingFile("sub/vf.bin"));
             }
             EXPECT_EQ(contents(victim), victimBytes);
             EXPECT_EQ(contents(here.filePath("other/vf.bin")), victimBytes);
             for (const QString &sub : {"sub", "sub.moved", "other"})
                 EXPECT_TRUE(entries(here.filePath(sub)).filter(".run-").isEmpty()) << sub.toStdString();
-            if (c.reason == "a link was put in its place")
+            if (c.reason.contains("a link of yours"))
                 EXPECT_EQ(QFileInfo(target).symLinkTarget(), victim);
             if (c.existed && QFileInfo::exists(here.filePath("sub.moved/vf.bin")))
                 EXPECT_EQ(contents(here.filePath("sub.moved/vf.bin")), earlier);

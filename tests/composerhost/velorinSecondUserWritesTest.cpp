@@ -15,6 +15,8 @@
 #include "velorinFileBytes.h"
 
 #include <jnxFirstError.h>
+#include <jnxLogger.h>
+#include <jnxWholeFile.h>
 #include <jnxWriteTarget.h>
 #include <velorinExporter.h>
 
@@ -25,8 +27,14 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <ostream>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -74,6 +82,17 @@ QString runWrite(const velorinRunTarget &target)
     return refused.value(target.landing());
 }
 
+// The folder and the name of path as it is written, nothing resolved.
+QString folderOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), 0, -2);
+}
+
+QString nameOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
 // A save's result: empty, else what it logged, as the window shows it.
 QString saved(const std::function<bool()> &save)
 {
@@ -107,10 +126,10 @@ const Kind kinds[] = {
      }},
     {"value function, a name the project gives",
      [](velorinComposer &, const QString &path) {
-         jnxWriteTarget::remember(velorinRunTarget::resolve(QFileInfo(path).absolutePath(), QFileInfo(path).fileName()));
+         jnxWriteTarget::remember(velorinRunTarget::resolve(folderOf(path), nameOf(path)));
      },
      [](velorinComposer &, const QString &path) {
-         return runWrite(velorinRunTarget::held(QFileInfo(path).absolutePath(), QFileInfo(path).fileName()));
+         return runWrite(velorinRunTarget::held(folderOf(path), nameOf(path)));
      }},
     {"value function, a name the user gives",
      [](velorinComposer &, const QString &path) {
@@ -204,7 +223,8 @@ TEST_F(SecondUser, NothingIsWrittenThroughAnotherUsersLink)
                     case SwappedAfterTheOpen:
                         // A name chosen for the write alone is resolved by it:
                         // the link is found there.
-                        found.expect(told.contains("a link was put in its place")
+                        found.expect(told.contains(QStringLiteral("a link of %1 to \"%2\" was put in its place")
+                                                       .arg(otherName, victim))
                                          || (told.contains(link) && told.contains("a link you did not agree to")),
                                      "told: " + told);
                         break;
@@ -278,3 +298,456 @@ TEST_F(SecondUser, AReplacedFileKeepsItsGroupModeAndAttributes)
 }
 
 } // namespace
+
+namespace {
+
+// The document of a second version, told apart from composition().
+QString otherComposition()
+{
+    return docWrap(docLeaf(1, "count", "integer", {"4"}));
+}
+
+// An access control list as the system stores it: (tag, permissions, id).
+QByteArray accessList(const QList<std::array<quint32, 3>> &entries)
+{
+    QByteArray value;
+    const auto put = [&value](quint32 number, int size) {
+        for (int i = 0; i < size; ++i)
+            value += char((number >> (8 * i)) & 0xff);
+    };
+    put(2, 4);
+    for (const auto &entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    return value;
+}
+
+constexpr quint32 anyone = 0xffffffff;
+enum AccessTag : quint32 { UserObject = 1, NamedUser = 2, GroupObject = 4, Mask = 16, Other = 32 };
+
+QList<QByteArray> attributeNames(const QString &path)
+{
+    QByteArray names(4096, '\0');
+    const ssize_t size = ::listxattr(QFile::encodeName(path).constData(), names.data(), size_t(names.size()));
+    QList<QByteArray> all;
+    for (const QByteArray &name : names.left(size > 0 ? int(size) : 0).split('\0')) {
+        if (!name.isEmpty() && !name.startsWith("security."))
+            all << name;
+    }
+    return all;
+}
+
+// The entries of a folder that are not name, hidden ones included.
+QStringList othersThan(const QString &folder, const QString &name)
+{
+    QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    left.removeAll(name);
+    return left;
+}
+
+// A host whose reads of a file call meanwhile once, the file open, before
+// its text is parsed.
+void pauseInRead(velorinComposer &host, const std::function<bool()> &meanwhile)
+{
+    auto paused = std::make_shared<bool>(false);
+    host.setAside([meanwhile, paused](const QString &, const std::function<bool(const std::atomic<bool> &)> &work,
+                                      const std::atomic<int> *) {
+        if (!*paused)
+            *paused = meanwhile();
+        const std::atomic<bool> stop{false};
+        return work(stop);
+    });
+}
+
+} // namespace
+
+// A file is held from the user's choice (open, Save As) and by every save:
+// another program's rename during the open leaves nothing held for a
+// content not read; a file another program replaced after Save As, or
+// after the open, is not written over by the next save; a new Save As to
+// the name (its "replace?" answered) writes it.
+TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
+{
+    enum Case { RenameDuringTheOpen, SaveAsThenAReplacement, AReplacedNameThenSaveAsToIt };
+    const struct
+    {
+        const char *what;
+        Case kind;
+    } cases[] = {
+        {"a rename during the open", RenameDuringTheOpen},
+        {"Save As, then another program's replacement", SaveAsThenAReplacement},
+        {"a name replaced after the open, then Save As to it", AReplacedNameThenSaveAsToIt},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++row;
+        const QString path = user.filePath(QStringLiteral("shared/held%1.vmq").arg(row));
+        const QString colleagues = user.filePath(QStringLiteral("shared/colleague%1").arg(row));
+        if (c.kind != SaveAsThenAReplacement)
+            ASSERT_TRUE(usersFile(path, composition().toUtf8()));
+        ASSERT_TRUE(velorinWriteBytes(colleagues, otherComposition().toUtf8()));
+        ASSERT_EQ(::chown(QFile::encodeName(colleagues).constData(), other, other), 0);
+        // The colleague's save: their file renamed onto the name.
+        const auto colleaguesSave = [&] {
+            ::rename(QFile::encodeName(colleagues).constData(), QFile::encodeName(path).constData());
+        };
+        const QString failures = user.run(
+            [&](const std::function<bool()> &step) {
+                velorinFindings found;
+                velorinComposer host;
+                const auto save = [&] {
+                    return saved([&] { return host.saveDocument(composition(), path, jnxComposerWriter::Ascii); });
+                };
+                switch (c.kind) {
+                case RenameDuringTheOpen: {
+                    pauseInRead(host, step);
+                    const jnxFirstError listener;
+                    found.expect(!host.openChecked(path, nullptr), "the open took a file it did not read");
+                    found.expect(listener.message().contains("another file took its name while it was read"),
+                                 "told: " + listener.message());
+                    // Opened again, the colleague's file is read and held.
+                    host.setAside({});
+                    found.expect(host.openChecked(path, nullptr), "the second open failed");
+                    const QString told = save();
+                    found.expect(told.isEmpty(), "the save of what was read failed: " + told);
+                    break;
+                }
+                case SaveAsThenAReplacement: {
+                    jnxWriteTarget::choose(path);
+                    QString told = save();
+                    found.expect(told.isEmpty(), "Save As failed: " + told);
+                    found.expect(step(), "the other user did not answer");
+                    told = save();
+                    found.expect(told.contains("another file took its name"), "the save after it, told: " + told);
+                    break;
+                }
+                case AReplacedNameThenSaveAsToIt: {
+                    found.expect(host.openChecked(path, nullptr), "the open failed");
+                    found.expect(step(), "the other user did not answer");
+                    QString told = save();
+                    found.expect(told.contains("another file took its name"), "the save, told: " + told);
+                    jnxWriteTarget::choose(path);
+                    told = save();
+                    found.expect(told.isEmpty(), "Save As to the name failed: " + told);
+                    break;
+                }
+                }
+                return found.lines;
+            },
+            colleaguesSave);
+        EXPECT_EQ(failures, QString());
+        EXPECT_EQ(velorinBytesOf(path),
+                  c.kind == SaveAsThenAReplacement ? otherComposition().toUtf8() : composition().toUtf8());
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_EQ(othersThan(user.filePath("shared"), name).filter(QStringLiteral("held%1").arg(row)), QStringList());
+    }
+}
+
+// A colleague's file in a sticky folder (theirs to replace) that the user
+// may write is written in place, the colleague's file still theirs; one
+// the user may not write, or a run's (a run's file is never written in
+// place), is refused, the box saying why. The colleague's
+// save (a rename onto the name) between the commit's check of the name and
+// its opening of the file, or a hard link of the user's own file put there,
+// is never written: the file opened is compared with the one held.
+TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
+{
+    enum Case { Writable, ReadOnly, RenameBeforeTheOpen, HardLinkBeforeTheOpen };
+    const struct
+    {
+        const char *what;
+        Case kind;
+    } cases[] = {
+        {"a writable file", Writable},
+        {"a read-only file", ReadOnly},
+        {"another file renamed onto the name between the check and the open", RenameBeforeTheOpen},
+        {"a hard link of the user's file put there between the check and the open", HardLinkBeforeTheOpen},
+    };
+    const QByteArray earlier("the colleague's notes\n");
+    const QByteArray theirsToo("the colleague's other file\n");
+    const QByteArray usersOwn("the user's own file\n");
+    int row = 0;
+    for (const Kind &kind : kinds) {
+        // Run files are made beside their targets and never written in place:
+        // such a file is refused with why.
+        const bool run = QByteArray(kind.name).startsWith("value function");
+        for (const auto &c : cases) {
+            if (run && c.kind != Writable)
+                continue;
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
+            ++row;
+            const QString path = user.filePath(QStringLiteral("sticky/team%1").arg(row));
+            const QString aside = user.filePath(QStringLiteral("sticky/aside%1").arg(row));
+            const QString own = user.filePath(QStringLiteral("home/own%1").arg(row));
+            ASSERT_TRUE(velorinWriteBytes(path, earlier));
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), other, other), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.kind == ReadOnly ? 0644 : 0666), 0);
+            ASSERT_TRUE(velorinWriteBytes(aside, theirsToo));
+            ASSERT_EQ(::chown(QFile::encodeName(aside).constData(), other, other), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(aside).constData(), 0666), 0);
+            ASSERT_TRUE(usersFile(own, usersOwn));
+            struct stat before;
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+            const QString failures = user.run(
+                [&](const std::function<bool()> &step) {
+                    velorinFindings found;
+                    velorinComposer host;
+                    kind.choose(host, path);
+                    if (c.kind == RenameBeforeTheOpen || c.kind == HardLinkBeforeTheOpen)
+                        jnxWholeFile::setInPlaceOpening([&] { found.expect(step(), "the other user did not answer"); });
+                    const QString told = kind.write(host, path);
+                    jnxWholeFile::setInPlaceOpening({});
+                    switch (c.kind) {
+                    case Writable:
+                        found.expect(run ? told.contains("another user's file in a folder whose sticky bit lets only "
+                                                         "them replace it")
+                                         : told.isEmpty(),
+                                     "told: " + told);
+                        break;
+                    case ReadOnly:
+                        found.expect(told.contains("another user's file in a folder whose sticky bit lets only them "
+                                                   "replace it, and you may not write it either"),
+                                     "told: " + told);
+                        break;
+                    case RenameBeforeTheOpen:
+                    case HardLinkBeforeTheOpen:
+                        found.expect(told.contains("another file took its name")
+                                         && told.contains("the file was left as it was"),
+                                     "told: " + told);
+                        break;
+                    }
+                    return found.lines;
+                },
+                [&] {
+                    if (c.kind == RenameBeforeTheOpen) {
+                        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData());
+                    } else if (c.kind == HardLinkBeforeTheOpen) {
+                        ::unlink(QFile::encodeName(path).constData());
+                        ::link(QFile::encodeName(own).constData(), QFile::encodeName(path).constData());
+                    }
+                });
+            EXPECT_EQ(failures, QString());
+            struct stat after;
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+            switch (c.kind) {
+            case Writable:
+                EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
+                EXPECT_EQ(after.st_uid, other);
+                EXPECT_EQ(velorinBytesOf(path) == earlier, run);
+                break;
+            case ReadOnly:
+                EXPECT_EQ(velorinBytesOf(path), earlier);
+                break;
+            case RenameBeforeTheOpen:
+                EXPECT_EQ(velorinBytesOf(path), theirsToo);
+                break;
+            case HardLinkBeforeTheOpen:
+                EXPECT_EQ(velorinBytesOf(own), usersOwn);
+                break;
+            }
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_EQ(othersThan(user.filePath("sticky"), name).filter(name), QStringList());
+            EXPECT_EQ(user.leftAside(), QStringList());
+        }
+    }
+}
+
+// A replaced file has exactly the earlier one's access, never wider: in a
+// folder whose default access control list lets another user read and
+// write, the user's 0640 file without a list of its own comes back without
+// one; the user's file with a list keeps it; a colleague's set-id file with
+// a list in a team folder becomes the user's without the set-id bits, the
+// list or the colleague's attributes, its owning group limited as the list
+// limited it, and the group it could not take over is told.
+TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
+{
+    const QString team = user.filePath("home/acl");
+    ASSERT_TRUE(QDir().mkpath(team));
+    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), user.userId(), user.groupId()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 0755), 0);
+    const QByteArray folderDefault = accessList({{UserObject, 7, anyone},
+                                                 {NamedUser, 6, quint32(other)},
+                                                 {GroupObject, 5, anyone},
+                                                 {Mask, 7, anyone},
+                                                 {Other, 0, anyone}});
+    if (::setxattr(QFile::encodeName(team).constData(), "system.posix_acl_default", folderDefault.constData(),
+                   size_t(folderDefault.size()), 0)
+        != 0)
+        GTEST_SKIP() << "the file system takes no access control list: " << std::strerror(errno);
+    const QByteArray ownList = accessList({{UserObject, 6, anyone},
+                                           {NamedUser, 4, quint32(other)},
+                                           {GroupObject, 0, anyone},
+                                           {Mask, 4, anyone},
+                                           {Other, 0, anyone}});
+    const QByteArray colleaguesList = accessList({{UserObject, 7, anyone},
+                                                  {NamedUser, 7, quint32(other) - 1},
+                                                  {GroupObject, 5, anyone},
+                                                  {Mask, 7, anyone},
+                                                  {Other, 7, anyone}});
+    enum Case { DefaultListOwnFileWithout, DefaultListOwnFileWith, ColleaguesSetIdFile };
+    const struct
+    {
+        const char *what;
+        Case kind;
+    } cases[] = {
+        {"the user's 0640 file without a list, in a folder of a default list", DefaultListOwnFileWithout},
+        {"the user's file with a list of its own, in a folder of a default list", DefaultListOwnFileWith},
+        {"a colleague's 04777 file with a list and an attribute, in a team folder", ColleaguesSetIdFile},
+    };
+    int row = 0;
+    for (const Kind &kind : kinds) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
+            ++row;
+            const QString path = c.kind == ColleaguesSetIdFile
+                                     ? user.filePath(QStringLiteral("shared/setid%1").arg(row))
+                                     : QDir(team).filePath(QStringLiteral("kept%1").arg(row));
+            const QByteArray file = QFile::encodeName(path);
+            ASSERT_TRUE(velorinWriteBytes(path, composition().toUtf8()));
+            ::removexattr(file.constData(), "system.posix_acl_access");
+            if (c.kind == ColleaguesSetIdFile) {
+                ASSERT_EQ(::chown(file.constData(), other, other), 0);
+                ASSERT_EQ(::chmod(file.constData(), 04777), 0);
+                ASSERT_EQ(::setxattr(file.constData(), "system.posix_acl_access", colleaguesList.constData(),
+                                     size_t(colleaguesList.size()), 0),
+                          0);
+                ::setxattr(file.constData(), "user.velorin.colleague", "theirs", 6, 0);
+            } else {
+                ASSERT_EQ(::chown(file.constData(), user.userId(), user.groupId()), 0);
+                ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+                if (c.kind == DefaultListOwnFileWith)
+                    ASSERT_EQ(::setxattr(file.constData(), "system.posix_acl_access", ownList.constData(),
+                                         size_t(ownList.size()), 0),
+                              0);
+            }
+            struct stat before;
+            ASSERT_EQ(::stat(file.constData(), &before), 0);
+            const QString failures = user.run([&] {
+                velorinFindings found;
+                velorinComposer host;
+                kind.choose(host, path);
+                QStringList logged;
+                const int key = jnxLogger::instance()->subscribe(
+                    [&logged](int, const QString &message) { logged << message; });
+                const QString told = kind.write(host, path);
+                jnxLogger::instance()->unsubscribe(key);
+                found.expect(told.isEmpty(), "not written: " + told);
+                // The colleague's group is not the user's to give: that is told.
+                if (c.kind == ColleaguesSetIdFile)
+                    found.expect(logged.filter("was written, but it did not take over its group of the earlier file")
+                                         .size()
+                                     == 1,
+                                 "logged: " + logged.join(" | "));
+                return found.lines;
+            });
+            EXPECT_EQ(failures, QString());
+            struct stat after;
+            ASSERT_EQ(::stat(file.constData(), &after), 0);
+            EXPECT_NE(after.st_ino, before.st_ino) << "the file was not replaced";
+            QByteArray list(256, '\0');
+            const ssize_t listed =
+                ::getxattr(file.constData(), "system.posix_acl_access", list.data(), size_t(list.size()));
+            list.truncate(listed > 0 ? int(listed) : 0);
+            switch (c.kind) {
+            case DefaultListOwnFileWithout:
+                EXPECT_EQ(after.st_mode & 07777, mode_t(0640));
+                EXPECT_EQ(attributeNames(path), QList<QByteArray>());
+                break;
+            case DefaultListOwnFileWith:
+                EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+                EXPECT_EQ(list, ownList);
+                break;
+            case ColleaguesSetIdFile:
+                EXPECT_EQ(after.st_uid, user.userId());
+                // No set-id bit; the owning group had r-x under the list.
+                EXPECT_EQ(after.st_mode & 07777, mode_t(0757));
+                EXPECT_EQ(attributeNames(path), QList<QByteArray>());
+                break;
+            }
+        }
+    }
+}
+
+// Names as the system resolves them, and what killed saves leave: "x/../y"
+// after a link of the user's (agreed to) is the y beside where the link
+// leads, never the y beside the link; a save killed mid-write leaves its
+// temporary file, which the next save of the name removes, never a file of
+// the user's of a like name; a name of 250
+// bytes, more than a temporary's name could add to, is saved.
+TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing)
+{
+    const QString home = user.filePath("home");
+    ASSERT_TRUE(QDir(home).mkpath("real/deep"));
+    for (const QString &folder : {home + "/real", home + "/real/deep"})
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.userId(), user.groupId()), 0);
+    ASSERT_TRUE(QFile::link(home + "/real/deep", home + "/link"));
+    ASSERT_EQ(::lchown(QFile::encodeName(home + "/link").constData(), user.userId(), user.groupId()), 0);
+    int row = 0;
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ++row;
+        // "x/../y" after a link.
+        const QString dotted = QStringLiteral("%1/link/../dotted%2").arg(home).arg(row);
+        QString failures = user.run([&] {
+            velorinFindings found;
+            velorinComposer host;
+            jnxWriteTarget::remember(jnxWriteTarget::resolve(dotted).withLinksAccepted());
+            const QString told = kind.write(host, dotted);
+            found.expect(told.isEmpty(), "not written: " + told);
+            return found.lines;
+        });
+        EXPECT_EQ(failures, QString());
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("%1/real/dotted%2").arg(home).arg(row)));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("%1/dotted%2").arg(home).arg(row)));
+
+        // A save killed mid-write, then a save.
+        const QString path = QStringLiteral("%1/killed%2").arg(home).arg(row);
+        ASSERT_TRUE(usersFile(path, composition().toUtf8()));
+        // A file of the user's of a like name is theirs, never swept.
+        const QString backup = QStringLiteral(".killed%1.backup").arg(row);
+        ASSERT_TRUE(usersFile(QDir(home).filePath(backup), "kept"));
+        failures = user.run([&] {
+            jnxWholeFile file(path);
+            if (file.open(QIODevice::WriteOnly) && file.write("half a document") > 0)
+                ::_exit(0);
+            return QStringLiteral("the killed save did not start: ") + file.errorString();
+        });
+        EXPECT_EQ(failures, QString());
+        const QStringList left = othersThan(home, QFileInfo(path).fileName());
+        EXPECT_EQ(left.filter(QStringLiteral(".killed%1.save-").arg(row)).size(), 1)
+            << "the killed save left no temporary file";
+        failures = user.run([&] {
+            velorinFindings found;
+            velorinComposer host;
+            kind.choose(host, path);
+            const QString told = kind.write(host, path);
+            found.expect(told.isEmpty(), "not written: " + told);
+            return found.lines;
+        });
+        EXPECT_EQ(failures, QString());
+        EXPECT_EQ(othersThan(home, QFileInfo(path).fileName()).filter(QStringLiteral("killed%1").arg(row)),
+                  QStringList(backup));
+
+        // A long name.
+        const QString longName = QStringLiteral("%1/%2%3")
+                                     .arg(home, QString(248, QLatin1Char('n')))
+                                     .arg(row % 10, 2, 10, QLatin1Char('0'));
+        failures = user.run([&] {
+            velorinFindings found;
+            velorinComposer host;
+            kind.choose(host, longName);
+            const QString told = kind.write(host, longName);
+            found.expect(told.isEmpty(), "not written: " + told);
+            return found.lines;
+        });
+        EXPECT_EQ(failures, QString());
+        EXPECT_TRUE(QFileInfo::exists(longName));
+        EXPECT_EQ(othersThan(home, QFileInfo(longName).fileName()).filter(QString(200, QLatin1Char('n'))),
+                  QStringList());
+        ASSERT_TRUE(QFile::remove(longName));
+    }
+}

@@ -1,9 +1,11 @@
-// A program the work-file tests start: asks for a work file, writes into it,
-// prints its folder and, given "hold", lives on until it is killed. Its work
-// folder goes when it ends.
+// A program the work-file tests start: asks for a work file, writes into it
+// as a calibration writes its prices, prints its folder and, given "hold",
+// lives on until it is killed. Its work folder goes when it ends.
+#include "velorinEpexSpotFile.h"
 #include "velorinWorkFiles.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -12,10 +14,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QString file = velorinWorkFiles::path(QStringLiteral("week.txt"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write("1\n2\n") != 4)
+    QString error;
+    if (!velorinEpexSpotFile::writePrices(file, {1.0, 2.0}, nullptr, &error)) {
+        qWarning().noquote() << error;
         return 1;
-    out.close();
+    }
     QFile standardOutput;
     if (!standardOutput.open(stdout, QIODevice::WriteOnly))
         return 1;

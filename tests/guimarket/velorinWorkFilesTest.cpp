@@ -1,13 +1,17 @@
 // The program's work folder: its own in each running program, removed when
 // the program ends, and, left by a program that was killed, removed when
 // the next one first asks for a work file; never one a running program holds.
-// Each program here is a fresh process of velorinWorkFilesChild.
+// Each program here is a fresh process of velorinWorkFilesChild. A cache
+// folder behind a link of the user's is followed once, and its files are
+// written there without a question.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <ostream>
 
@@ -22,11 +26,16 @@ namespace {
 class WorkFilesOfPrograms : public ::testing::Test
 {
 protected:
-    // Starts a child program in that mode ("hold" or "ask"); its work
-    // folder, once it printed it.
-    QString start(QProcess &process, const QString &mode)
+    // Starts a child program in that mode ("hold" or "ask"), its cache
+    // folder cache when given; its work folder, once it printed it.
+    QString start(QProcess &process, const QString &mode, const QString &cache = QString())
     {
         process.setProcessChannelMode(QProcess::SeparateChannels);
+        if (!cache.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+            process.setProcessEnvironment(environment);
+        }
         process.start(QStringLiteral(VELORIN_WORK_FILES_CHILD), {mode});
         EXPECT_TRUE(process.waitForStarted(120000));
         const QByteArray mark = "work folder ";
@@ -73,6 +82,20 @@ TEST_F(WorkFilesOfPrograms, AKilledProgramsFolderGoesWhenTheNextAsksNeverARunnin
     EXPECT_FALSE(QFileInfo::exists(nextFolder)) << "a program that ended left its folder";
     EXPECT_FALSE(QFileInfo::exists(killedFolder)) << "the killed program's folder is left";
     EXPECT_TRUE(QFileInfo::exists(QDir(heldFolder).filePath("week.txt"))) << "a running program's folder was removed";
+}
+
+TEST_F(WorkFilesOfPrograms, ACacheFolderBehindTheUsersLinkIsWrittenWithoutAQuestion)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir here(QFileInfo(dir.path()).canonicalFilePath());
+    ASSERT_TRUE(here.mkdir("other-disk"));
+    ASSERT_TRUE(QFile::link(here.filePath("other-disk"), here.filePath("cache")));
+    QProcess program;
+    const QString folder = start(program, "ask", here.filePath("cache"));
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(folder.startsWith(here.filePath("other-disk") + '/')) << folder.toStdString();
 }
 
 } // namespace

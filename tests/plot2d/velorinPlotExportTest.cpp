@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -421,4 +422,54 @@ TEST_F(PlotExportTest, AnExportThatCannotBeWrittenIsToldWithItsReason)
     QString why;
     EXPECT_FALSE(view.onRenderer(file("plot.txt"), &why));
     EXPECT_EQ(why, "no document or picture of the suffix \"txt\" can be written");
+}
+
+// An export chosen in a folder behind a link of the user's own (a folder
+// on another disk) asks, in one question, whether to write through the
+// link, No by default: No writes nothing, Yes writes where the link leads.
+TEST_F(PlotExportTest, AnExportThroughTheUsersOwnLinkIsAskedAndWrittenOnYes)
+{
+    const QDir here(QFileInfo(dir.path()).canonicalFilePath());
+    ASSERT_TRUE(here.mkdir("other-disk"));
+    ASSERT_TRUE(QFile::link(here.filePath("other-disk"), here.filePath("exports")));
+    const struct
+    {
+        const char *typed;
+        const char *filter;
+        const char *written;
+        std::function<void()> exportIt;
+    } cases[] = {
+        {"view", "PNG (*.png)", "view.png", [this] { view.onExport(); }},
+        {"picture", "Portable Network Graphics file (*.png)", "picture.png",
+         [this] { velorinExporter::exportWidgetAsImagWithDialog(view.widget()); }},
+    };
+    for (const auto &c : cases) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            SCOPED_TRACE(std::string(c.typed) + (answer == QMessageBox::Yes ? ", Yes" : ", No"));
+            const FileDialogAcceptor acceptor(here.filePath("exports/") + c.typed, c.filter);
+            QStringList asked;
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+            QTimer answering;
+            QObject::connect(&answering, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                asked << box->text();
+                defaultButton = box->standardButton(box->defaultButton());
+                box->done(answer);
+            });
+            answering.start(10);
+            c.exportIt();
+            answering.stop();
+            EXPECT_TRUE(acceptor.seen());
+            EXPECT_EQ(asked, QStringList(QStringLiteral("The export file \"%1\" leads through a link: \"%2\" is a link "
+                                                        "of yours to \"%3\". Writing it would write \"%4\". Write "
+                                                        "through the link?")
+                                             .arg(here.filePath("exports/") + c.written, here.filePath("exports"),
+                                                  here.filePath("other-disk"),
+                                                  here.filePath("other-disk/") + c.written)));
+            EXPECT_EQ(defaultButton, QMessageBox::No);
+            EXPECT_EQ(QFileInfo::exists(here.filePath("other-disk/") + c.written), answer == QMessageBox::Yes);
+        }
+    }
 }

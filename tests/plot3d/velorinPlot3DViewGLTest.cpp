@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
@@ -734,5 +736,43 @@ TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHi
             EXPECT_TRUE(plot3DPdfPicture::darkOnLight(page, text)) << text.text.toStdString() << " not dark on light";
         EXPECT_LT(plot3DPdfPicture::linesOverSurface(page, screen), 20);
         EXPECT_LT(plot3DPdfPicture::surfaceMismatch(page, screen), 0.01);
+    }
+}
+
+// A surface exported into a folder behind a link of the user's own: the one
+// link question, No by default; No writes nothing, Yes writes where the
+// link leads.
+TEST_F(ShownSurface, AnExportThroughTheUsersOwnLinkIsAskedAndWrittenOnYes)
+{
+    const QDir here(QFileInfo(directory.path()).canonicalFilePath());
+    ASSERT_TRUE(here.mkdir("other-disk"));
+    ASSERT_TRUE(QFile::link(here.filePath("other-disk"), here.filePath("exports")));
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        QStringList asked;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked << box->text();
+            defaultButton = box->standardButton(box->defaultButton());
+            box->done(answer);
+        });
+        answering.start(10);
+        {
+            FileDialogAnswer dialog(here.filePath("exports/surface"), "PNG (*.png)");
+            view->onExport();
+            EXPECT_EQ(dialog.seen(), 1);
+        }
+        answering.stop();
+        EXPECT_EQ(asked, QStringList("The export file \"" + here.filePath("exports/surface.png")
+                                     + "\" leads through a link: \"" + here.filePath("exports")
+                                     + "\" is a link of yours to \"" + here.filePath("other-disk")
+                                     + "\". Writing it would write \"" + here.filePath("other-disk/surface.png")
+                                     + "\". Write through the link?"));
+        EXPECT_EQ(defaultButton, QMessageBox::No);
+        EXPECT_EQ(QFileInfo::exists(here.filePath("other-disk/surface.png")), answer == QMessageBox::Yes);
     }
 }

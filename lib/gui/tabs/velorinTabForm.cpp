@@ -171,10 +171,7 @@ bool acceptLinks(const QString &what, const jnxWriteTarget &target)
         return critical(QStringLiteral("Nothing was written to the %1 %2: %3.").arg(what, name, refusal));
     if (target.links().isEmpty() || target.linksAccepted())
         return true;
-    return ask(QStringLiteral("The %1 %2 leads through a link: %3. Writing it would write %4. Write through the "
-                              "link?")
-                   .arg(what, name, target.linkText(velorinShownPath::quoted),
-                        velorinShownPath::quoted(target.landing())));
+    return ask(target.linkQuestion(what, velorinShownPath::quoted));
 }
 
 QString helpText(const QString &page)

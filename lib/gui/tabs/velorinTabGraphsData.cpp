@@ -5,6 +5,7 @@
 
 #include <jnxFirstError.h>
 #include <jnxLogger.h>
+#include <jnxWriteTarget.h>
 #include <velorinChartView.h>
 #include <velorinExporter.h>
 #include <velorinMultipleViews.h>
@@ -88,6 +89,8 @@ QString velorinTabGraphsData::saveFileName(QWidget *tab, const velorinTabView *v
     dialog.setDefaultSuffix(names.suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    // The name as chosen, its "replace?" answered: the save goes by it.
+    jnxWriteTarget::choose(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 

@@ -16,8 +16,13 @@ class ownWorkFolder
 public:
     ownWorkFolder()
     {
-        const QString root = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/work");
-        QDir().mkpath(root);
+        const QString named = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/work");
+        QDir().mkpath(named);
+        // Resolved once, through whatever links lead to it (a cache folder
+        // on another disk): the program's own files are written there
+        // without a question.
+        const QString canonical = QFileInfo(named).canonicalFilePath();
+        const QString root = canonical.isEmpty() ? named : canonical;
         if (held.create(QDir(root).filePath(QStringLiteral("run-XXXXXX"))))
             folder = held.fileName() + suffix;
         else // No folder of its own: the files show the failure when written.

@@ -7,7 +7,9 @@
 // cache folder of the program, never beside the user's files, in a folder of
 // the running program's own: two programs at once never share one. The
 // folder goes when the program ends; one left by a program that ended
-// unexpectedly goes when another one first asks for a work file.
+// unexpectedly goes when another one first asks for a work file. The cache
+// folder is resolved once, its links followed, so that its files are
+// written without a question about them.
 namespace velorinWorkFiles {
 
 // The absolute path of the work file name in the program's own folder; the

@@ -309,7 +309,8 @@ void velorinGridView::exportView()
         if (QFileInfo(path).suffix().isEmpty() && !filter.isEmpty() && suffixPattern.indexIn(filter) >= 0)
             path += "." + suffixPattern.cap(1);
         QString reason;
-        if (!d->write(path, reason))
+        if (velorinExporter::acceptChoice(d->grid->viewport(), QStringLiteral("export file"), path)
+            && !d->write(path, reason))
             velorinExporter::showFailure(nullptr, "Unable to export the graphs to " + path, reason);
     }
 

@@ -9,32 +9,68 @@
 // One policy for every file the program replaces, through the folder it
 // holds open (never by path): the new content goes to a file of its own
 // beside the target, made in that folder, which takes the target's name once
-// it is on the disk. The file that replaces an earlier one takes its
-// permissions, its group (where the user may give it), its extended
-// attributes and with them its access control lists; its owner stays the
-// user's. A file of several names (hard links) gets a new file under the
-// name written, its other names keep the earlier content. A new file takes
-// the mode the system gives a file made with 0666 (the umask, a folder's
-// default access control list).
+// it is on the disk. A file of several names (hard links) gets a new file
+// under the name written, its other names keep the earlier content. A new
+// file takes the mode the system gives a file made with 0666 (the umask, a
+// folder's default access control list).
+//
+// The file that replaces an earlier one has exactly the earlier one's
+// access, never wider: an access control list it took from its folder's
+// default and the earlier file lacked is removed. From the user's own file
+// it takes the permissions, set-id bits included, the group (where the user
+// may give it), the extended attributes and with them the access control
+// list. From another user's file it takes the permissions without set-id
+// bits, the owning group's limited by that file's access control list, and
+// neither its list nor its other attributes. Its owner stays the user's.
 namespace jnxReplaceFile {
 
 // Creates a new file in the open folder, named prefix and six random
-// characters, for reading and writing, links not followed; its descriptor,
-// its name in *name, or -1 with errno set. mode is 0600 for a file that
+// characters, for reading and writing, links not followed, held by an
+// exclusive lock while it is open (the lock goes with its process, however
+// it ends); its descriptor, its name in *name, or -1 with errno set; no
+// file is left by a failed attempt. mode is 0600 for a file that
 // replaces another (it takes that file's mode at the end), 0666 for a new
 // one.
 int create(int folder, const QString &prefix, mode_t mode, QByteArray *name);
 
-// Gives the new file fd what the earlier file, status, had that the user
-// set, these read from the earlier file opened in folder without following
-// a link; what the system refuses is left as it is.
-void takeOver(int fd, int folder, const QByteArray &earlier, const struct stat &status);
+// The kinds of temporary files: of saves and of runs.
+constexpr const char *saveKind = "save-";
+constexpr const char *runKind = "run-";
+
+// The prefix of the temporary files of the file name: hidden, name, a dot
+// and kind and, where name is long, cut so that the temporary's name stays
+// within what the folder takes: ".NAME.save-XXXXXX", ".NAME.run-XXXXXX".
+// The kind tells them from the user's own files of a like name.
+QString temporaryPrefix(const QString &name, const QString &kind);
+
+// Removes from the open folder the temporary files of the file name, of
+// saves and of runs, the user's, that no process holds any more (their
+// holder ended mid-write; removeIfAbandoned()).
+void removeAbandoned(int folder, const QString &name);
+
+// Whether the entry of status in the open folder is another user's that
+// the folder's sticky bit keeps from being replaced by the user.
+bool keptByFolder(int folder, const struct stat &status);
+
+// Removes the regular file name of the open folder when no process holds
+// it (its lock went with its process); true when it was removed.
+bool removeIfAbandoned(int folder, const QByteArray &name);
+
+// Gives the new file fd the access of the earlier file, status, read from
+// it opened in folder without following a link. False, with why in
+// *reason, when its access cannot be made the earlier one's; what else it
+// does not take over is added to *untaken.
+bool takeOver(int fd, int folder, const QByteArray &earlier, const struct stat &status, QString *reason,
+              QStringList *untaken);
 
 // Puts the file fd, named temporary in folder, in place of target: what the
 // earlier file had taken over (when there is one), its data on the disk
-// before it takes the name, the folder's entries after. False, errno set,
-// when it stays where it is.
-bool putInPlace(int fd, int folder, const QByteArray &temporary, const QByteArray &target);
+// before it takes the name, the folder's entries after. False, with why in
+// *reason, when it stays where it is; once in place, what was not done
+// (attributes not taken over, the folder not synced) in *notes, empty when
+// all was.
+bool putInPlace(int fd, int folder, const QByteArray &temporary, const QByteArray &target, QString *reason,
+                QString *notes);
 
 // Removes the entry name of folder when it is still the open file fd.
 void removeIfStill(int fd, int folder, const QByteArray &name);

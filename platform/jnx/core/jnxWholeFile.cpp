@@ -1,5 +1,6 @@
 #include "jnxWholeFile.h"
 
+#include "jnxLogger.h"
 #include "jnxReplaceFile.h"
 #include "jnxWriteTarget.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <functional>
 #include <memory>
 
 #include <cerrno>
@@ -71,6 +73,12 @@ bool mayBeWritten(int folder, const QByteArray &name)
     return true;
 }
 
+std::function<void()> &inPlaceOpening()
+{
+    static std::function<void()> step;
+    return step;
+}
+
 // A file of its own in the first staging folder that takes one, readable
 // by its owner only, removed when it goes unless kept.
 class jnxStagedFile
@@ -96,7 +104,8 @@ public:
             folders << data;
         folders << QDir::tempPath();
         for (const QString &folder : qAsConst(folders)) {
-            QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".XXXXXX"));
+            const QString prefix = jnxReplaceFile::temporaryPrefix(name, QLatin1String(jnxReplaceFile::saveKind));
+            QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
             fd = ::mkostemp(pattern.data(), O_CLOEXEC);
             if (fd >= 0) {
                 path = QFile::decodeName(pattern);
@@ -138,6 +147,8 @@ public:
     QByteArray base;
     // The temporary file beside the target, and its name.
     int fd = -1;
+    // The target opened to be written in place.
+    int inPlace = -1;
     QByteArray temporary;
     std::unique_ptr<jnxStagedFile> staging;
     bool failed = false;
@@ -152,6 +163,9 @@ void jnxWholeFilePrivate::release()
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+    if (inPlace >= 0)
+        ::close(inPlace);
+    inPlace = -1;
     if (folder >= 0)
         ::close(folder);
     folder = -1;
@@ -197,32 +211,33 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
     if (::fstat(staging->fd, &status) != 0)
         return fail(q, systemError(errno) + whatItHolds(untouched));
     const qint64 size = status.st_size;
-    // The file resolved, opened in the folder held, links not followed.
+    // The file resolved, opened in the folder held, links not followed;
+    // the file opened is compared with the one held, so another that took
+    // its name since the check is never written.
     const QString changed = target.changed(folder, QFile::decodeName(base), true);
     if (!changed.isEmpty())
         return fail(q, changed + whatItHolds(untouched));
-    struct stat entry;
-    const int fd = ::fstatat(folder, base.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0
-        ? ::openat(folder, base.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
-        : -1;
-    if (fd < 0)
-        return fail(q, refusal(target.landing(), systemError(errno)) + whatItHolds(untouched));
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &status) != 0)
+    if (inPlaceOpening())
+        inPlaceOpening()();
+    inPlace = ::openat(folder, base.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (inPlace < 0) {
+        const int error = errno;
+        const QString now = target.changed(folder, QFile::decodeName(base));
+        return fail(q, (now.isEmpty() ? refusal(target.landing(), systemError(error)) : now) + whatItHolds(untouched));
+    }
+    if (!target.isFile(inPlace)) {
+        const QString now = target.changed(folder, QFile::decodeName(base));
+        return fail(q, (now.isEmpty() ? QStringLiteral("another file took its name") : now) + whatItHolds(untouched));
+    }
+    if (::fstat(inPlace, &status) != 0)
         return fail(q, systemError(errno) + whatItHolds(untouched));
-    if (status.st_dev != entry.st_dev || status.st_ino != entry.st_ino)
-        return fail(q, QStringLiteral("another file took its name") + whatItHolds(untouched));
     const qint64 earlierSize = status.st_size;
 
     // The earlier content, kept where the program may write.
     jnxStagedFile kept;
     if (!kept.create(QFile::decodeName(base) + QStringLiteral(".earlier")))
         return fail(q, QStringLiteral("no copy of its earlier content could be kept") + whatItHolds(untouched));
-    if (!copy(fd, kept.fd, earlierSize) || ::fsync(kept.fd) != 0)
+    if (!copy(inPlace, kept.fd, earlierSize) || ::fsync(kept.fd) != 0)
         return fail(q, QStringLiteral("no copy of its earlier content could be kept: %1").arg(systemError(errno))
                            + whatItHolds(untouched));
 
@@ -230,11 +245,11 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
     if (size > 0) {
         int error = 0;
         do
-            error = ::posix_fallocate(fd, 0, off_t(size));
+            error = ::posix_fallocate(inPlace, 0, off_t(size));
         while (error == EINTR);
         if (error != 0) {
             // Only the size may have grown: the earlier bytes are as they were.
-            if (::ftruncate(fd, off_t(earlierSize)) == 0)
+            if (::ftruncate(inPlace, off_t(earlierSize)) == 0)
                 return fail(q, systemError(error) + whatItHolds(untouched));
             kept.kept = true;
             return fail(q, systemError(error)
@@ -245,11 +260,12 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
 
     // No stop from here: the file is whole again only once it is written.
     int error = 0;
-    if (!copy(staging->fd, fd, size) || ::ftruncate(fd, off_t(size)) != 0 || ::fdatasync(fd) != 0)
+    if (!copy(staging->fd, inPlace, size) || ::ftruncate(inPlace, off_t(size)) != 0 || ::fdatasync(inPlace) != 0)
         error = errno;
     if (error == 0)
         return true;
-    if (copy(kept.fd, fd, earlierSize) && ::ftruncate(fd, off_t(earlierSize)) == 0 && ::fdatasync(fd) == 0)
+    if (copy(kept.fd, inPlace, earlierSize) && ::ftruncate(inPlace, off_t(earlierSize)) == 0
+        && ::fdatasync(inPlace) == 0)
         return fail(q, systemError(error)
                            + whatItHolds(QStringLiteral("the file was overwritten, then its earlier content put back")));
     kept.kept = true;
@@ -263,9 +279,13 @@ bool jnxWholeFilePrivate::commitBeside(jnxWholeFile *q)
     const QString changed = target.changed(folder, QFile::decodeName(base), true);
     if (!changed.isEmpty())
         return fail(q, changed + QStringLiteral("; the file was left as it was"));
-    if (!jnxReplaceFile::putInPlace(fd, folder, temporary, base))
-        return fail(q, refusal(target.landing(), systemError(errno)));
+    QString reason, notes;
+    if (!jnxReplaceFile::putInPlace(fd, folder, temporary, base, &reason, &notes))
+        return fail(q, refusal(target.landing(), reason) + QStringLiteral("; the file was left as it was"));
     temporary.clear();
+    if (!notes.isEmpty())
+        jnxLogWarning(17, QStringLiteral("%1 was written, but %2.")
+                              .arg(QDir::toNativeSeparators(target.landing()), notes));
     return true;
 }
 
@@ -326,15 +346,26 @@ bool jnxWholeFile::open(OpenMode mode)
         setErrorString(refused);
         return false;
     }
-    d->fd = jnxReplaceFile::create(d->folder, QStringLiteral(".") + QFile::decodeName(d->base) + QLatin1Char('.'),
-                                   exists ? 0600 : 0666, &d->temporary);
-    if (d->fd >= 0)
-        return QIODevice::open(mode | Unbuffered);
+    // What saves killed mid-write left beside it goes first.
+    jnxReplaceFile::removeAbandoned(d->folder, QFile::decodeName(d->base));
+    // Another user's file in a sticky folder is written in place, as its
+    // name is theirs to replace.
+    const bool kept = exists && jnxReplaceFile::keptByFolder(d->folder, entry);
+    if (!kept) {
+        const QString prefix =
+            jnxReplaceFile::temporaryPrefix(QFile::decodeName(d->base), QLatin1String(jnxReplaceFile::saveKind));
+        d->fd = jnxReplaceFile::create(d->folder, prefix, exists ? 0600 : 0666, &d->temporary);
+        if (d->fd >= 0)
+            return QIODevice::open(mode | Unbuffered);
+    }
     // A folder that takes no new file, round a file that may be written.
-    const int error = errno;
+    const int error = kept ? EPERM : errno;
     if (!exists || (error != EACCES && error != EPERM) || !mayBeWritten(d->folder, d->base)) {
         d->release();
-        setErrorString(refusal(landing, systemError(error)));
+        setErrorString(kept ? QStringLiteral("it is another user's file in a folder whose sticky bit lets only them "
+                                             "replace it, and you may not write it either; the file was left as it "
+                                             "was")
+                            : refusal(landing, systemError(error)));
         return false;
     }
     auto staging = std::make_unique<jnxStagedFile>();
@@ -361,9 +392,13 @@ bool jnxWholeFile::commit()
     } else {
         committed = d->staging ? d->commitInPlace(this) : d->commitBeside(this);
     }
+    // The file written, as it now lies under the name: the target held for
+    // the name moves to it.
+    struct stat written;
+    const bool known = committed && ::fstat(d->staging ? d->inPlace : d->fd, &written) == 0;
     d->release();
     if (committed)
-        jnxWriteTarget::rememberWritten(d->target);
+        jnxWriteTarget::rememberWritten(d->target, known ? &written : nullptr);
     return committed;
 }
 
@@ -414,6 +449,11 @@ qint64 jnxWholeFile::writeData(const char *data, qint64 size)
         return -1;
     }
     return size;
+}
+
+void jnxWholeFile::setInPlaceOpening(const std::function<void()> &step)
+{
+    inPlaceOpening() = step;
 }
 
 bool jnxWholeFile::save(const QString &fileName, const QByteArray &bytes, QString *reason)

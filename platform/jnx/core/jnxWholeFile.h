@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 class jnxWholeFilePrivate;
 class jnxWriteTarget;
 
@@ -13,14 +15,18 @@ class jnxWriteTarget;
 // moves to the file it wrote, else the name resolved at open(): then and at
 // commit() the name must still stand for it, or for nothing, links not
 // followed; a link the user did not agree to, or one the program never
-// writes through, is refused. In a folder that takes no new file, a target
-// that may be written is written in place: the bytes are staged in the
-// user's data folder (else the temporary folder), and commit() then copies
-// the target's earlier content there, takes the room the new content needs,
-// and only then overwrites the target, putting the earlier content back
-// when that fails. Nothing touches the target
-// before commit(), which a stop flag cannot interrupt; a file destroyed or
-// discarded without it leaves the target as it was.
+// writes through, is refused. In a folder that takes no new file, or where
+// the target is another user's in a sticky folder (theirs to replace), a
+// target that may be written is written in place, into the file opened
+// only when it is the one held: the bytes are staged in the user's data
+// folder (else the temporary folder), and commit() then copies the
+// target's earlier content there, takes the room the new content needs, and
+// only then overwrites the target, putting the earlier content back when
+// that fails. Nothing touches the target before commit(), which a stop flag
+// cannot interrupt; a file destroyed or discarded without it leaves the
+// target as it was. The temporary files of saves killed mid-write
+// (".NAME.save-XXXXXX", the user's, held by no process) are removed at the
+// next open() of the name, with those of killed runs.
 //
 // A failure leaves its reason in errorString(), without the file's name:
 // what refuses the file (the file, its folder or both), else the system's
@@ -58,6 +64,11 @@ public:
     bool isSequential() const override;
     bool seek(qint64 pos) override;
     qint64 size() const override;
+
+    // Runs step, when set, in a commit in place between the check of the
+    // target's name and its opening: the moment another program's rename
+    // may fall into, where tests put one. Null by default.
+    static void setInPlaceOpening(const std::function<void()> &step);
 
     // Writes bytes whole to fileName; false, with why in reason, otherwise.
     static bool save(const QString &fileName, const QByteArray &bytes, QString *reason);

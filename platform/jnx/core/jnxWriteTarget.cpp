@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
@@ -48,11 +49,6 @@ heldTargets &allHeld()
     return all;
 }
 
-QString absoluteName(const QString &name)
-{
-    return QDir::cleanPath(QDir::current().absoluteFilePath(name));
-}
-
 bool sameEntry(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
@@ -96,10 +92,21 @@ bool foreignLink(uid_t owner, const struct stat &folder)
 
 jnxWriteTarget::jnxWriteTarget() = default;
 
+QString jnxWriteTarget::absolute(const QString &name)
+{
+    const QStringList all = QDir::current().absoluteFilePath(name).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString &part : all) {
+        if (part != QLatin1String("."))
+            kept << part;
+    }
+    return QLatin1Char('/') + kept.join(QLatin1Char('/'));
+}
+
 jnxWriteTarget jnxWriteTarget::resolve(const QString &name)
 {
     auto d = std::make_shared<jnxWriteTargetPrivate>();
-    d->name = absoluteName(name);
+    d->name = absolute(name);
     // Component by component from the root, each link followed as the
     // system follows it; done is always a folder's resolved path.
     QStringList todo = parts(d->name);
@@ -181,14 +188,30 @@ void jnxWriteTarget::remember(const jnxWriteTarget &target)
     all.targets.insert(target.name(), target);
 }
 
-void jnxWriteTarget::rememberWritten(const jnxWriteTarget &written)
+jnxWriteTarget jnxWriteTarget::choose(const QString &name)
 {
-    const jnxWriteTarget now = resolve(written.name());
+    const jnxWriteTarget chosen = resolve(name);
+    remember(chosen);
+    return chosen;
+}
+
+void jnxWriteTarget::rememberWritten(const jnxWriteTarget &written, const struct stat *file)
+{
+    jnxWriteTarget now = resolve(written.name());
+    if (file && now.landing() == written.landing() && !(now.exists() && sameEntry(now.d->file, *file))) {
+        // Another file took the name right after the write: the one written is held.
+        auto d = std::make_shared<jnxWriteTargetPrivate>(*now.d);
+        d->exists = true;
+        d->file = *file;
+        now.d = std::move(d);
+    }
+    if (written.linksAccepted() && now.landing() == written.landing())
+        now = now.withLinksAccepted();
     heldTargets &all = allHeld();
     const QMutexLocker lock(&all.mutex);
     const auto held = all.targets.find(now.name());
     if (held != all.targets.end())
-        held.value() = written.linksAccepted() && now.landing() == written.landing() ? now.withLinksAccepted() : now;
+        held.value() = now;
 }
 
 jnxWriteTarget jnxWriteTarget::held(const QString &name)
@@ -196,7 +219,7 @@ jnxWriteTarget jnxWriteTarget::held(const QString &name)
     {
         heldTargets &all = allHeld();
         const QMutexLocker lock(&all.mutex);
-        const auto target = all.targets.constFind(absoluteName(name));
+        const auto target = all.targets.constFind(absolute(name));
         if (target != all.targets.cend())
             return target.value();
     }
@@ -271,6 +294,34 @@ jnxWriteTarget jnxWriteTarget::withLinksAccepted() const
     return target;
 }
 
+QString jnxWriteTarget::linkQuestion(const QString &what, const std::function<QString(const QString &)> &quote) const
+{
+    const auto quoted = [&quote](const QString &path) {
+        return quote ? quote(path) : QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+    };
+    return QStringLiteral("The %1 %2 leads through a link: %3. Writing it would write %4. Write through the link?")
+        .arg(what, quoted(name()), linkText(quote), quoted(landing()));
+}
+
+QString jnxWriteTarget::changedSince() const
+{
+    if (!d)
+        return QStringLiteral("no file was named");
+    const int folder =
+        ::open(QFile::encodeName(parentOf(d->landing)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return d->folderExists ? QStringLiteral("its folder was moved or replaced") : QString();
+    const QString changes = changed(folder, QFileInfo(d->landing).fileName());
+    ::close(folder);
+    return changes;
+}
+
+bool jnxWriteTarget::isFile(int fd) const
+{
+    struct stat open;
+    return d && d->exists && ::fstat(fd, &open) == 0 && sameEntry(open, d->file);
+}
+
 QString jnxWriteTarget::folderChanged(int folderHandle) const
 {
     // The open folder is the one resolved, and its path still leads to it.
@@ -299,8 +350,15 @@ QString jnxWriteTarget::changed(int folderHandle, const QString &fileName, bool 
     }
     if (d->exists && sameEntry(now, d->file))
         return QString();
-    if (S_ISLNK(now.st_mode))
-        return QStringLiteral("a link was put in its place");
+    if (S_ISLNK(now.st_mode)) {
+        // Whose link, and where it leads.
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(folderHandle, QFile::encodeName(fileName).constData(), target.data(),
+                                            size_t(target.size()));
+        target.truncate(length > 0 ? int(length) : 0);
+        return QStringLiteral("a link of %1 to \"%2\" was put in its place")
+            .arg(ownerName(now.st_uid), QDir::toNativeSeparators(QFile::decodeName(target)));
+    }
     if (S_ISDIR(now.st_mode))
         return QStringLiteral("a folder was put in its place");
     return QStringLiteral("another file took its name");

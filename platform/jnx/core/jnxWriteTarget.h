@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class jnxWriteTargetPrivate;
@@ -42,18 +43,28 @@ public:
 
     // Resolves name now, a relative name taken against the current folder.
     static jnxWriteTarget resolve(const QString &name);
-    // Holds target as the file the user opened or chose under its name:
-    // every later write of that name goes by it. Any thread.
+    // The absolute name of name, its empty and "." parts dropped; ".." is
+    // kept: after a link it leads on from where the link leads, as the
+    // system resolves names.
+    static QString absolute(const QString &name);
+    // Holds target as the file the user opened or chose under its name, in
+    // place of what was held for it: every later write of that name goes by
+    // it. Any thread.
     static void remember(const jnxWriteTarget &target);
+    // The user chose name (Save As, a dialog's file, after its "replace?"):
+    // resolves it now and holds it in place of any earlier hold.
+    static jnxWriteTarget choose(const QString &name);
     // When a target is held for the name of written, a file the program
     // just put there, holds what now lies under it instead, the user's
-    // agreement to its links kept while it lands where written did.
-    static void rememberWritten(const jnxWriteTarget &written);
+    // agreement to its links kept while it lands where written did. file,
+    // when given, is the status of the file written: held as the file even
+    // when another took its name since.
+    static void rememberWritten(const jnxWriteTarget &written, const struct stat *file = nullptr);
     // The target held for name, else name resolved now.
     static jnxWriteTarget held(const QString &name);
 
     bool isNull() const;
-    // The absolute, cleaned name, as it was given.
+    // The absolute name, as it was given (absolute()).
     QString name() const;
     // Where it lands: every link on the way followed.
     QString landing() const;
@@ -79,6 +90,16 @@ public:
     // nothing lies there to write through), a link changed. Empty when it is
     // the same; links are not followed.
     QString changed(int folderHandle, const QString &fileName, bool goneIsSame = false) const;
+    // As changed(), the folder opened anew by its path: why the name no
+    // longer stands for what was resolved; empty while it does.
+    QString changedSince() const;
+    // Whether the open file fd is the file resolved.
+    bool isFile(int fd) const;
+    // The question whether to write the file, named what (a project, an
+    // export), through its links: the links, where it lands, Yes to write
+    // through them. One text wherever a file the user named is written.
+    QString linkQuestion(const QString &what, const std::function<QString(const QString &)> &quote = {}) const;
+
     // As changed(), for the folder: empty when folderHandle is the open
     // folder of landing() as it was resolved, and its path still leads there.
     QString folderChanged(int folderHandle) const;
