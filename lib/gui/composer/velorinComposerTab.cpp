@@ -593,7 +593,7 @@ bool feedIsolinesValues(velorinComposer *composer)
     return composer->read(text);
 }
 
-// The name of a run of the tabs in its messages.
+// The label of a run of the tabs, which its progress dialog shows.
 QString tabRunName(velorinComposerTab::CompositionType type)
 {
     switch (type) {
@@ -617,6 +617,19 @@ QString tabRunName(velorinComposerTab::CompositionType type)
         return QStringLiteral("HJBIsolines");
     default:
         return QString();
+    }
+}
+
+// The name of a run of the tabs in its messages: that of the box whose button starts it.
+QString tabRunShownName(velorinComposerTab::CompositionType type)
+{
+    switch (type) {
+    case velorinComposerTab::HJBIndifferencePriceComposition:
+        return QStringLiteral("Indifference price");
+    case velorinComposerTab::HJBIsolinesComposition:
+        return QStringLiteral("Isolines");
+    default:
+        return tabRunName(type);
     }
 }
 
@@ -1263,15 +1276,15 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
 
 bool velorinComposerTab::admitTabRun(CompositionType type)
 {
-    return !refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunName(type)))
+    return !refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunShownName(type)))
            && (!d->mayReplace || d->mayReplace());
 }
 
 void velorinComposerTab::runFromTabs(CompositionType type)
 {
-    const QString name = tabRunName(type);
-    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(name)))
+    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunShownName(type))))
         return;
+    const QString name = tabRunName(type);
     QString failure;
     {
         const runMessageListener listener(nullptr);
