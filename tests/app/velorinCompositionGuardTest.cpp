@@ -394,7 +394,7 @@ protected:
         ASSERT_TRUE(velorinWaitUntil([&] {
             const QList<QLabel *> labels = composer->findChildren<QLabel *>();
             return std::none_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
-                return label->text().startsWith("The composition is running: its nodes can be changed");
+                return label->text() == "Read-only during the run.";
             });
         }));
     }
@@ -952,7 +952,17 @@ TEST_F(CompositionGuard, WhileTheCompositionRunsTheNodeEditorChangesNothing)
     auto *title = composer->findChild<QLineEdit *>("jnxComposerSceneNodeEditorTitle");
     ASSERT_TRUE(note && title);
     EXPECT_TRUE(note->isVisible());
-    EXPECT_EQ(note->text(), "The composition is running: its nodes can be changed once its run has ended.");
+    EXPECT_EQ(note->text(), "Read-only during the run.");
+    // Read whole at the window's first size: no line of it cut off by the pane.
+    window->resize(1200, 750);
+    const auto whole = [note] {
+        return note->visibleRegion().boundingRect() == note->rect()
+            && note->heightForWidth(note->width()) <= note->height();
+    };
+    EXPECT_TRUE(velorinWaitUntil(whole)) << note->width() << "x" << note->height() << ", shown "
+                                         << note->visibleRegion().boundingRect().height() << " of "
+                                         << note->heightForWidth(note->width());
+    window->resize(1400, 900);
 
     typeInEditor("rate", "0.9", true);
     QTest::mouseClick(title, Qt::LeftButton);

@@ -1251,8 +1251,8 @@ void velorinComposerTab::lockEditorWhileRunning()
 {
     if (!d->composer->isRunning())
         return;
-    d->nodeEditor->setLocked(QStringLiteral("The composition is running: its nodes can be changed once its run "
-                                            "has ended."));
+    // Short enough to be read whole in the narrow pane.
+    d->nodeEditor->setLocked(QStringLiteral("Read-only during the run."));
     d->runEnd->start(50);
 }
 
