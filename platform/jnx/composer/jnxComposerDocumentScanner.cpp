@@ -254,7 +254,8 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
     int counted = 1;
     if (state == Open)
         counted = unit == '!' || unit == '?' ? 2 : 0;
-    else if (state == StartTag || ((state == Text || state == CData) && inTextElement) || (state == Text && unit == '<'))
+    else if (state == StartTag || ((state == Text || state == CData) && inTextElement)
+             || (state == Text && unit == '<'))
         counted = 0;
     if ((inTextElement || state == StartTag) && ++keptCharacters > jnxComposerDocumentScanner::maximumKept)
         return fail(QStringLiteral("more than %1 characters in its tags and values, more than a run may hold,%2")
