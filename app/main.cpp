@@ -1,6 +1,5 @@
 #include "jnxPluginManager.h"
 #include "velorinMainWindow.h"
-#include "velorinWindowPlacement.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -99,11 +98,10 @@ int main(int argc, char **argv)
         if (isProjectArgument(argument))
             projects << argument;
     }
+    // Placed and sized as stored (1200 x 750 on a first start), within the
+    // screen's available area, frame included.
     window->show();
     window->raise();
-    // On a screen smaller than that the window fills the screen's available area.
-    if (projects.isEmpty() && (window->width() <= 1199 || window->height() <= 749))
-        velorinWindowPlacement::place(window, QRect(window->geometry().topLeft(), QSize(1200, 750)));
     // Waits until the window is exposed (a second at most): its first paint
     // is done by then.
     splash.finish(window);

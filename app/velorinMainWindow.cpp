@@ -104,14 +104,21 @@ public:
     // dropped. A project opened from an analysis page replaces the project
     // and, through the run of its graphs, the Composer page's composition.
     bool mayOpen();
-    // True when the Composer page's composition does not run, or the user
-    // agreed to stop it (and it has stopped). A stop that has not come
-    // within stopBound is told, naming what quitting then loses: the user
-    // waits as long again, or quits at once (see quitNow()).
-    bool mayStopComposition();
-    // True to wait again for the stopped composition, after telling the user
-    // it has not ended; the question goes by itself once it has.
-    bool waitsForStop();
+    // What became of the Composer page's composition before a quit.
+    enum class StopOutcome {
+        Stopped,    // it does not run, or it stopped once asked to
+        Declined,   // the user keeps the window
+        NotStopped, // it goes on, the user quitting anyway
+    };
+    // Asks the user to stop the Composer page's running composition, and
+    // stops it. A stop that has not come within stopBound is told: the user
+    // waits as long again, goes back to the window, or quits anyway, at once
+    // (see quitNow()) once the documents' questions are answered.
+    StopOutcome mayStopComposition();
+    // The choice of the user told that the stopped composition has not
+    // ended: Stopped to wait for it again (chosen by itself once it has
+    // ended), Declined to go back to the window, NotStopped to quit anyway.
+    StopOutcome waitsForStop();
     // Ends the program at once, its settings written: the run's thread holds
     // the composition and runs the plug-ins' code, which the window's end and
     // the program's would free under it, and it may never end.
@@ -250,12 +257,15 @@ bool velorinMainWindowPrivate::mayDrop(Document document)
 
 bool velorinMainWindowPrivate::mayClose()
 {
-    if (!mayStopComposition())
+    const StopOutcome stop = mayStopComposition();
+    if (stop == StopOutcome::Declined)
         return false;
     const Document first = pageDocument();
     const Document second = first == Document::Project ? Document::Composition : Document::Project;
     if (!mayDrop(first) || !mayDrop(second))
         return false;
+    if (stop == StopOutcome::NotStopped)
+        quitNow();
     changes->reset();
     composerTab->setModified(false);
     return true;
@@ -270,24 +280,26 @@ bool velorinMainWindowPrivate::mayOpen()
     return mayDrop(Document::Project) && mayDrop(Document::Composition);
 }
 
-bool velorinMainWindowPrivate::mayStopComposition()
+velorinMainWindowPrivate::StopOutcome velorinMainWindowPrivate::mayStopComposition()
 {
     if (!composerTab->isCompositionRunning())
-        return true;
+        return StopOutcome::Stopped;
     QMessageBox box(QMessageBox::Question, "Velorin",
                     velorinMainWindow::tr("The composition %1 is running on the Composer page. Stop it and quit?")
                         .arg(documentName(Document::Composition)),
                     QMessageBox::Ok | QMessageBox::Cancel, q);
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Ok)
-        return false;
-    while (!composerTab->stopComposition(stopBound * 1000))
-        if (!waitsForStop())
-            quitNow();
-    return true;
+        return StopOutcome::Declined;
+    while (!composerTab->stopComposition(stopBound * 1000)) {
+        const StopOutcome chosen = waitsForStop();
+        if (chosen != StopOutcome::Stopped)
+            return chosen;
+    }
+    return StopOutcome::Stopped;
 }
 
-bool velorinMainWindowPrivate::waitsForStop()
+velorinMainWindowPrivate::StopOutcome velorinMainWindowPrivate::waitsForStop()
 {
     QStringList lost;
     if (isChanged(Document::Composition))
@@ -300,16 +312,20 @@ bool velorinMainWindowPrivate::waitsForStop()
                         .arg(documentName(Document::Composition))
                         .arg(stopBound),
                     QMessageBox::NoButton, q);
-    QString consequences = velorinMainWindow::tr("Wait for its end, or quit anyway: its run is cut short, and the "
-                                                 "files it writes keep their earlier content.");
+    QString consequences = velorinMainWindow::tr("Wait for its end, go back to the window, where it goes on until it "
+                                                 "ends, or quit anyway: its run is cut short, and the files it writes "
+                                                 "keep their earlier content.");
     if (!lost.isEmpty())
         consequences += QLatin1Char(' ')
-            + velorinMainWindow::tr("The changes to %1 are lost.").arg(lost.join(velorinMainWindow::tr(" and ")));
+            + velorinMainWindow::tr("Quitting anyway asks first about the changes to %1, which cannot be saved "
+                                    "while it runs.")
+                  .arg(lost.join(velorinMainWindow::tr(" and ")));
     box.setInformativeText(consequences);
-    QPushButton *wait = box.addButton(velorinMainWindow::tr("Wait"), QMessageBox::RejectRole);
+    QPushButton *wait = box.addButton(velorinMainWindow::tr("Wait"), QMessageBox::AcceptRole);
+    QPushButton *back = box.addButton(velorinMainWindow::tr("Back to the window"), QMessageBox::RejectRole);
     QPushButton *quit = box.addButton(velorinMainWindow::tr("Quit anyway"), QMessageBox::DestructiveRole);
     box.setDefaultButton(wait);
-    box.setEscapeButton(wait);
+    box.setEscapeButton(back);
     QTimer ended;
     QObject::connect(&ended, &QTimer::timeout, &box, [this, wait] {
         if (!composerTab->isCompositionRunning())
@@ -317,7 +333,9 @@ bool velorinMainWindowPrivate::waitsForStop()
     });
     ended.start(50);
     box.exec();
-    return box.clickedButton() != quit;
+    if (box.clickedButton() == quit)
+        return StopOutcome::NotStopped;
+    return box.clickedButton() == back ? StopOutcome::Declined : StopOutcome::Stopped;
 }
 
 void velorinMainWindowPrivate::quitNow()
@@ -630,7 +648,10 @@ void velorinMainWindow::openProject()
 {
     if (!d->mayOpen())
         return;
-    auto *dialog = new QFileDialog(this, tr("Open project"), QDir::homePath(), projectFilter);
+    const QString caption = d->pageDocument() == velorinMainWindowPrivate::Document::Composition
+        ? tr("Open a composition")
+        : tr("Open project");
+    auto *dialog = new QFileDialog(this, caption, QDir::homePath(), projectFilter);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setStyleSheet(plainStyleSheet);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -43,6 +43,9 @@ public:
         window->installEventFilter(this);
         timer.setInterval(50);
         QObject::connect(&timer, &QTimer::timeout, this, [this] { look(); });
+        // A window shown already shows no more.
+        if (window->isVisible())
+            timer.start();
     }
 
 protected:

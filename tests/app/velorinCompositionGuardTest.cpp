@@ -45,6 +45,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -393,7 +394,7 @@ protected:
         ASSERT_TRUE(velorinWaitUntil([&] {
             const QList<QLabel *> labels = composer->findChildren<QLabel *>();
             return std::none_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
-                return label->text().startsWith("The composition is running: its nodes can be changed");
+                return label->text() == "Read-only during the run.";
             });
         }));
     }
@@ -768,8 +769,14 @@ TEST_F(CompositionGuard, ARefusedOrCancelledIsolinesRunLeavesTheHJBPagesSurfaces
     ASSERT_EQ(openOn(composer, fileOf("count.vmq", countingTo(50000000))), QStringList());
     startComposition();
     const QStringList refused = clickRun(hjb, "Isolines", "Simulate", QMessageBox::Ok);
-    EXPECT_EQ(refused, QStringList("The composition count.vmq is running on the Composer page: the HJBIsolines run "
+    EXPECT_EQ(refused, QStringList("The composition count.vmq is running on the Composer page: the Isolines run "
                                    "was not started."));
+    EXPECT_EQ(pointsOf(hjb->hjbView()), drawn);
+    // The run is named by the box whose button the user clicked.
+    hjb->setAllowedSize(10);
+    ASSERT_EQ(clickRun(hjb, "Indifference price", "Update", QMessageBox::Ok),
+              QStringList("The composition count.vmq is running on the Composer page: the Indifference price run "
+                          "was not started."));
     EXPECT_EQ(pointsOf(hjb->hjbView()), drawn);
     stopComposition();
 
@@ -945,7 +952,17 @@ TEST_F(CompositionGuard, WhileTheCompositionRunsTheNodeEditorChangesNothing)
     auto *title = composer->findChild<QLineEdit *>("jnxComposerSceneNodeEditorTitle");
     ASSERT_TRUE(note && title);
     EXPECT_TRUE(note->isVisible());
-    EXPECT_EQ(note->text(), "The composition is running: its nodes can be changed once its run has ended.");
+    EXPECT_EQ(note->text(), "Read-only during the run.");
+    // Read whole at the window's first size: no line of it cut off by the pane.
+    window->resize(1200, 750);
+    const auto whole = [note] {
+        return note->visibleRegion().boundingRect() == note->rect()
+            && note->heightForWidth(note->width()) <= note->height();
+    };
+    EXPECT_TRUE(velorinWaitUntil(whole)) << note->width() << "x" << note->height() << ", shown "
+                                         << note->visibleRegion().boundingRect().height() << " of "
+                                         << note->heightForWidth(note->width());
+    window->resize(1400, 900);
 
     typeInEditor("rate", "0.9", true);
     QTest::mouseClick(title, Qt::LeftButton);
@@ -1002,8 +1019,9 @@ TEST_F(CompositionGuard, AStopThatDoesNotComeIsToldAndWaitWaitsForIt)
     EXPECT_FALSE(composer->isCompositionRunning());
     const QString notStopped =
         "The composition stubborn.vmq has not stopped within 5 seconds: a node of it does not heed the stop.";
-    const QString lost = "Wait for its end, or quit anyway: its run is cut short, and the files it writes keep their "
-                         "earlier content. The changes to untitled are lost.";
+    const QString lost = "Wait for its end, go back to the window, where it goes on until it ends, or quit anyway: "
+                         "its run is cut short, and the files it writes keep their earlier content. Quitting anyway "
+                         "asks first about the changes to untitled, which cannot be saved while it runs.";
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown.at(0).text, "The composition stubborn.vmq is running on the Composer page. Stop it and quit?");
     for (int k : {1, 2}) {
@@ -1017,8 +1035,56 @@ TEST_F(CompositionGuard, AStopThatDoesNotComeIsToldAndWaitWaitsForIt)
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+// Told that the stop has not come, the user may go back to the window,
+// where the run goes on; Quit anyway asks about the changed project first,
+// and its Cancel goes back to the window too.
+TEST_F(CompositionGuard, AStopThatDoesNotComeLetsTheUserGoBackAndNeverLosesAChangeUnasked)
+{
+    ASSERT_EQ(openOn(composer, fileOf("stubborn.vmq", stubborn())), QStringList());
+    startComposition();
+    ASSERT_TRUE(velorinWaitUntil([] { return bool(StubbornSimulation::entered); }));
+    editField();
+    const QString notStopped =
+        "The composition stubborn.vmq has not stopped within 5 seconds: a node of it does not heed the stop.";
+    // Each answer that keeps the window ends the test's wait for a quit a
+    // little later, any box shown meanwhile recorded.
+    const auto keepsTheWindow = [] { QTimer::singleShot(500, [] { QCoreApplication::exit(2); }); };
+    for (const QString &answer : {QStringLiteral("Back to the window"), QStringLiteral("Quit anyway")}) {
+        SCOPED_TRACE(answer.toStdString());
+        QList<ShownBox> shown;
+        const bool quit = quitAnswering(
+            [&](QMessageBox *box, int) {
+                if (box->text().endsWith("Stop it and quit?")) {
+                    box->button(QMessageBox::Ok)->click();
+                } else if (box->text() == notStopped) {
+                    if (answer == "Back to the window")
+                        keepsTheWindow();
+                    clickButton(box, answer);
+                } else {
+                    keepsTheWindow();
+                    box->button(QMessageBox::Cancel)->click();
+                }
+            },
+            shown);
+        EXPECT_FALSE(quit);
+        QStringList texts;
+        for (const ShownBox &box : shown)
+            texts << box.text;
+        QStringList expected{"The composition stubborn.vmq is running on the Composer page. Stop it and quit?",
+                             notStopped};
+        if (answer == "Quit anyway")
+            expected << "Save changes to untitled?";
+        EXPECT_EQ(texts, expected);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(composer->isCompositionRunning());
+    }
+    StubbornSimulation::released = true;
+    ASSERT_TRUE(velorinWaitUntil([&] { return !composer->isCompositionRunning(); }));
+}
+
 // Quit anyway with a node that does not heed the stop ends the program at
-// once and cleanly, its window's place stored, though the run still holds.
+// once and cleanly, its window's place stored, though the run still holds;
+// a changed project is asked about first.
 TEST_F(CompositionGuard, QuitAnywayEndsTheProgramWhileTheRunHolds)
 {
     const QString file = fileOf("stubborn.vmq", stubborn());
@@ -1030,18 +1096,25 @@ TEST_F(CompositionGuard, QuitAnywayEndsTheProgramWhileTheRunHolds)
         openOn(composer, file);
         startComposition();
         velorinWaitUntil([] { return bool(StubbornSimulation::entered); });
+        editField();
         QList<ShownBox> shown;
         quitAnswering(
             [](QMessageBox *box, int) {
+                // Told on the error stream, which the program's end leaves.
+                std::fprintf(stderr, "asked: %s\n", qPrintable(box->text()));
                 if (box->text().endsWith("Stop it and quit?"))
                     box->button(QMessageBox::Ok)->click();
+                else if (box->text().startsWith("Save changes"))
+                    box->button(QMessageBox::Discard)->click();
                 else
                     clickButton(box, "Quit anyway");
             },
             shown);
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(quitAnyway(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(quitAnyway(), testing::ExitedWithCode(0),
+                "asked: The composition stubborn.vmq has not stopped within 5 seconds.*"
+                "asked: Save changes to untitled\\?");
     if (temporarySet)
         qputenv("TMPDIR", temporary);
     else
@@ -1275,6 +1348,24 @@ TEST_F(CompositionGuard, TheSaveDialogOfAnUntitledCompositionNamesIt)
     EXPECT_EQ(answerer->messages(), QStringList("Save changes to the composition untitled?"));
     ASSERT_EQ(answerer->fileDialogs.size(), 1);
     EXPECT_EQ(answerer->fileDialogs.first().caption, "Save the composition untitled as ...");
+}
+
+// The Open dialog names what it opens: a composition on the Composer page,
+// a project on an analysis page.
+TEST_F(CompositionGuard, TheOpenDialogNamesTheDocumentOfItsPage)
+{
+    const struct
+    {
+        QWidget *page;
+        const char *caption;
+    } pages[] = {{composer, "Open a composition"}, {pdf, "Open project"}};
+    for (const auto &p : pages) {
+        choosePage(p.page);
+        DialogAnswerer *shown = press(QKeySequence::Open, QMessageBox::Ok, {}, 1);
+        ASSERT_EQ(shown->fileDialogs.size(), 1) << p.caption;
+        EXPECT_EQ(shown->fileDialogs.first().caption, p.caption);
+        EXPECT_EQ(shown->messages(), QStringList());
+    }
 }
 
 // One file opened as both documents, each changed: a save of either asks

@@ -407,15 +407,28 @@ TEST_F(MainWindowDocument, TheEarlierCalibrationMarkGoesOnOpenAndLeavesTheFormIt
     const int formWidth = form->width();
     const int boxWidth = parameterBoxes().first()->width();
 
-    // No Epex file chosen: refused before the run.
+    // No Epex file chosen: refused before the run, which leaves the title.
     EXPECT_EQ(click(spot, "Calibration", "Simulate"), QStringList("An Epex spot file must be choosen."));
+    EXPECT_EQ(titles(), QStringList("Spot parameters"));
+    // Prices that do not vary: the run fails.
+    choosePage(spot);
+    setHourlyPeriod(spot, QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 31), QTime(23, 0)));
+    spot->setEpexSpotFileName(QDir(VELORIN_SOURCE_DIR).filePath("tests/calibration/repro/const_all.csv"));
+    const QStringList failed = click(spot, "Calibration", "Simulate");
+    ASSERT_EQ(failed.size(), 1) << failed.join('|').toStdString();
+    EXPECT_TRUE(failed.first().contains("do not vary")) << failed.first().toStdString();
     EXPECT_EQ(titles(), QStringList("Spot parameters (of an earlier calibration: the last one failed or was stopped)"));
     QTest::qWait(20);
     EXPECT_EQ(form->width(), formWidth);
     EXPECT_EQ(parameterBoxes().first()->width(), boxWidth);
     saveScreenshot("earlierCalibrationMark");
 
-    ASSERT_EQ(openProject(example()), QStringList());
+    {
+        // The run that failed changed the project.
+        DialogAnswerer answerer({}, QMessageBox::Discard);
+        window->openProject(example());
+        ASSERT_EQ(answerer.messages(), QStringList("Save changes to untitled?"));
+    }
     for (const QString &title : titles())
         EXPECT_FALSE(title.contains("earlier calibration")) << title.toStdString();
 }

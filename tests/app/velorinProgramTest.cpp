@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QDir>
 #include <QDeadlineTimer>
@@ -11,10 +12,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
+#include <QMargins>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -378,11 +381,12 @@ TEST(velorinProgram, showsTheMainWindowSizedAtStartUp)
         QSize shown;
         QPoint shownAt;
     } cases[] = {
-        {"", {600, 400}, {}, {1200, 750}, {0, 0}},
-        {"velorinDir", {1300, 700}, {}, {1200, 750}, {0, 0}},
+        // The stored size comes back, with or without a project to open.
+        {"", {600, 400}, {}, {600, 400}, {0, 0}},
+        {"velorinDir", {1300, 700}, {}, {std::min(1300, screen.width()), 700}, {0, 0}},
         {"", {1250, 800}, {}, {1250, 800}, {0, 0}},
         {"", {600, 400}, {"missing.vmq"}, {600, 400}, {0, 0}},
-        {"", {600, 400}, {"missing.VMQ", "missing.ywk2"}, {1200, 750}, {0, 0}},
+        {"", {600, 400}, {"missing.VMQ", "missing.ywk2"}, {600, 400}, {0, 0}},
         {"", {600, 400}, {"a.ywk", "b.vmq", "c.ywk"}, {600, 400}, {90, 90}},
         {"", {}, {"missing.vmq"}, {1200, 750}, firstPlace},
         {"", {}, {}, {1200, 750}, firstPlace},
@@ -417,7 +421,7 @@ TEST(velorinProgram, screenshotShowsTheBarsAndTheMenuBar)
 {
     Installation installation;
     installation.addPlugin(".");
-    installation.storeWindow(QPoint(0, 0), QSize(600, 400));
+    installation.storeWindow(QPoint(0, 0), QSize(1200, 750));
     QProcess process;
     installation.start(process, {});
     const WindowState window = waitForMainWindow(process);
@@ -439,7 +443,7 @@ TEST(velorinProgram, quitsWithCtrlQAndStoresTheWindow)
 {
     Installation installation;
     installation.addPlugin(".");
-    installation.storeWindow(QPoint(10, 20), QSize(600, 400));
+    installation.storeWindow(QPoint(10, 20), QSize(1200, 750));
     QProcess process;
     installation.start(process, {});
     const WindowState window = waitForMainWindow(process);
@@ -530,6 +534,266 @@ TEST(velorinProgram, closesTheSplashScreenBeforeTheCommandLineProjectsOpen)
     ASSERT_TRUE(splash) << "no splash screen was seen";
     ASSERT_TRUE(boxShown) << "no message box was seen";
     EXPECT_TRUE(splashClosedFirst) << "the splash screen was still shown when the project was opened";
+}
+
+// A display of the test's own: an X server with one screen of the given
+// size, openbox managing its windows.
+class Desktop
+{
+public:
+    explicit Desktop(const QSize &size)
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        const QString openbox = QStandardPaths::findExecutable("openbox");
+        if (xvfb.isEmpty() || openbox.isEmpty()) {
+            ADD_FAILURE() << "Xvfb and openbox are needed (scripts/setup.sh installs them)";
+            return;
+        }
+        // The server picks a free display and writes its number on its output once it takes clients.
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(size.width()).arg(size.height()),
+                            "-nolisten", "tcp", "-noreset"});
+        const QDeadlineTimer deadline(answerDeadline);
+        QByteArray number;
+        while (!number.endsWith('\n') && !deadline.hasExpired() && server.state() != QProcess::NotRunning)
+            if (server.waitForReadyRead(100))
+                number += server.readAllStandardOutput();
+        if (!number.endsWith('\n')) {
+            ADD_FAILURE() << "the X server did not start";
+            return;
+        }
+        const QString display = ":" + QString::fromLatin1(number.trimmed());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        manager.setProcessEnvironment(environment);
+        manager.start(openbox, QStringList());
+        // Managing once it names itself on the root window.
+        while (!managed(display) && !deadline.hasExpired() && manager.state() != QProcess::NotRunning)
+            QThread::msleep(50);
+        if (managed(display))
+            name = display;
+        else
+            ADD_FAILURE() << "openbox did not take the display " << display.toStdString() << ": "
+                          << manager.readAllStandardError().toStdString();
+    }
+    ~Desktop()
+    {
+        for (QProcess *process : {&manager, &server}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(answerDeadline)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    // The display's name once openbox manages it; empty before, or when it did not.
+    QString name;
+
+private:
+    static bool managed(const QString &name)
+    {
+        Display *display = XOpenDisplay(name.toLatin1().constData());
+        if (!display)
+            return false;
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char *value = nullptr;
+        const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                              &type, &format, &items, &remaining, &value)
+                == Success
+            && value && items == 1;
+        if (value)
+            XFree(value);
+        XCloseDisplay(display);
+        return named;
+    }
+
+    QProcess server;
+    QProcess manager;
+};
+
+// The main window as the window manager holds it: its inside in the
+// screen's coordinates and the frame drawn around it.
+struct ManagedWindow
+{
+    bool found = false;
+    unsigned long id = 0;
+    QRect inside;
+    QMargins frame;
+    QRect framed() const { return inside.marginsAdded(frame); }
+};
+
+// Cardinals of a property of a window.
+QList<long> cardinals(Display *display, unsigned long window, const char *property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char *value = nullptr;
+    QList<long> list;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False, AnyPropertyType,
+                           &type, &format, &items, &remaining, &value)
+            == Success
+        && value && format == 32)
+        for (unsigned long i = 0; i < items; ++i)
+            list << reinterpret_cast<long *>(value)[i];
+    if (value)
+        XFree(value);
+    return list;
+}
+
+// The program's main window among the windows the manager holds: titled,
+// of the normal type, and no dialog of another.
+ManagedWindow managedMainWindow(const QString &displayName)
+{
+    ManagedWindow found;
+    Display *display = XOpenDisplay(displayName.toLatin1().constData());
+    if (!display)
+        return found;
+    const long normal = long(XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False));
+    for (long client : cardinals(display, DefaultRootWindow(display), "_NET_CLIENT_LIST")) {
+        const auto window = static_cast<Window>(client);
+        Window owner = 0;
+        XWindowAttributes attributes;
+        if (windowName(display, window) != "Velorin" || XGetTransientForHint(display, window, &owner)
+            || !cardinals(display, window, "_NET_WM_WINDOW_TYPE").contains(normal)
+            || !XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        found.found = true;
+        found.id = window;
+        found.inside = QRect(x, y, attributes.width, attributes.height);
+        const QList<long> extents = cardinals(display, window, "_NET_FRAME_EXTENTS");
+        if (extents.size() == 4)
+            found.frame = QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+        break;
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+// Waits until the main window, framed, meets the condition and still meets
+// it half a second later; the window as it was last seen.
+ManagedWindow waitForManagedWindow(const QString &displayName, QProcess &process,
+                                   const std::function<bool(const ManagedWindow &)> &condition)
+{
+    const QDeadlineTimer deadline(answerDeadline);
+    ManagedWindow window;
+    QElapsedTimer held;
+    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+        window = managedMainWindow(displayName);
+        if (window.found && !window.frame.isNull() && condition(window)) {
+            if (!held.isValid())
+                held.start();
+            else if (held.elapsed() >= 500)
+                return window;
+        } else {
+            held.invalidate();
+        }
+        QThread::msleep(50);
+    }
+    ADD_FAILURE() << "the main window never met the condition: last seen " << window.found << " at "
+                  << window.inside.x() << "," << window.inside.y() << " " << window.inside.width() << "x"
+                  << window.inside.height() << ", frame " << window.frame.left() << "," << window.frame.top() << ","
+                  << window.frame.right() << "," << window.frame.bottom();
+    return window;
+}
+
+// Asks the manager, as a pager does, for a message about a client window.
+void sendToManager(const QString &displayName, unsigned long window, const char *message, const QList<long> &data)
+{
+    Display *display = XOpenDisplay(displayName.toLatin1().constData());
+    ASSERT_TRUE(display);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    for (int i = 0; i < data.size() && i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// A first start under a window manager: the window with its frame lies on
+// the screen whatever the screen's size, at its first size where that fits.
+TEST(velorinProgramUnderAWindowManager, theFirstWindowLiesWithItsFrameOnTheScreen)
+{
+    for (const QSize screen : {QSize(1024, 700), QSize(1280, 1024)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+        Desktop desktop(screen);
+        ASSERT_FALSE(desktop.name.isEmpty());
+        Installation installation;
+        installation.addPlugin(".");
+        installation.environment.insert("DISPLAY", desktop.name);
+        QProcess process;
+        installation.start(process, {});
+        const QRect area(QPoint(0, 0), screen);
+        const ManagedWindow window = waitForManagedWindow(
+            desktop.name, process, [&area](const ManagedWindow &shown) { return area.contains(shown.framed()); });
+        EXPECT_TRUE(area.contains(window.framed()))
+            << "frame at " << window.framed().x() << "," << window.framed().y();
+        if (screen.width() >= 1200 + window.frame.left() + window.frame.right())
+            EXPECT_EQ(window.inside.size(), QSize(1200, 750));
+        else
+            // As large as the screen takes.
+            EXPECT_EQ(window.framed().size(), screen);
+        stop(process);
+    }
+}
+
+// The close button stores a place and a size smaller than the first: a
+// restart, with or without a project named on the command line, shows the
+// window so again.
+TEST(velorinProgramUnderAWindowManager, aRestartAfterTheCloseButtonBringsBackASmallerWindow)
+{
+    Desktop desktop(QSize(1280, 1024));
+    ASSERT_FALSE(desktop.name.isEmpty());
+    Installation installation;
+    installation.addPlugin(".");
+    installation.environment.insert("DISPLAY", desktop.name);
+    const QRect smaller(150, 100, 1000, 700);
+    {
+        QProcess process;
+        installation.start(process, {});
+        const ManagedWindow first =
+            waitForManagedWindow(desktop.name, process, [](const ManagedWindow &shown) {
+                return shown.inside.size() == QSize(1200, 750);
+            });
+        ASSERT_TRUE(first.found);
+        // Moved and sized as the user does with the frame: static gravity, the
+        // inside's place given; then closed by the close button.
+        const long staticGravity = 10, xywh = 0xf << 8, fromPager = 2 << 12;
+        sendToManager(desktop.name, first.id, "_NET_MOVERESIZE_WINDOW",
+                      {staticGravity | xywh | fromPager, smaller.x(), smaller.y(), smaller.width(), smaller.height()});
+        waitForManagedWindow(desktop.name, process,
+                             [&smaller](const ManagedWindow &shown) { return shown.inside == smaller; });
+        sendToManager(desktop.name, first.id, "_NET_CLOSE_WINDOW", {0, 2});
+        EXPECT_TRUE(process.waitForFinished(answerDeadline)) << "the close button did not end the program";
+        EXPECT_EQ(process.exitCode(), 0);
+        if (process.state() != QProcess::NotRunning)
+            stop(process);
+    }
+    const QSettings settings(installation.root.filePath("config/ostrel/Velorin.conf"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("velorinMainWindow/pos").toPoint(), smaller.topLeft());
+    EXPECT_EQ(settings.value("velorinMainWindow/size").toSize(), smaller.size());
+
+    for (const QStringList &arguments : {QStringList(), QStringList("missing.vmq")}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        installation.start(process, arguments);
+        const ManagedWindow window = waitForManagedWindow(
+            desktop.name, process, [&smaller](const ManagedWindow &shown) { return shown.inside == smaller; });
+        EXPECT_EQ(window.inside, smaller);
+        stop(process);
+    }
 }
 
 int main(int argc, char **argv)

@@ -869,11 +869,41 @@ TEST_F(Document, RefusesWhatNoCompositionHoldsSayingWhere)
         // however many items it holds; a tag starts a new one.
         {"empty comments in a row", "<!DOCTYPE jnx><jnx>" + QStringLiteral("<!---->").repeated(11000) + "</jnx>",
          "a run of comments, instructions and text between elements of more than 65536 characters, which no "
-         "composition holds, line 1 column 76479"},
+         "composition holds, line 1 column 65556"},
         {"instructions and blanks in a row",
          "<!DOCTYPE jnx><jnx>" + QStringLiteral("<?x?>\n").repeated(20000) + "</jnx>",
          "a run of comments, instructions and text between elements of more than 65536 characters, which no "
-         "composition holds, line 13108 column 3"},
+         "composition holds, line 10923 column 5"},
+        // The bound is exact for every kind of markup: 65 536 characters
+        // between two tags are read, one more is refused at that character.
+        {"blanks at the bound", "<!DOCTYPE jnx><jnx>" + QString(65536, ' ') + "</jnx>", {}},
+        {"blanks past the bound", "<!DOCTYPE jnx><jnx>" + QString(65537, ' ') + "</jnx>",
+         "text between elements of more than 65536 characters, which no composition holds, line 1 column 65556"},
+        {"a comment at the bound", "<!DOCTYPE jnx><jnx><!--" + QString(65536 - 7, 'c') + "--></jnx>", {}},
+        {"a comment past the bound", "<!DOCTYPE jnx><jnx><!--" + QString(65537 - 7, 'c') + "--></jnx>",
+         "a comment of more than 65536 characters, which no composition holds, line 1 column 20"},
+        {"an instruction at the bound", "<!DOCTYPE jnx><jnx><?x " + QString(65536 - 6, 'x') + "?></jnx>", {}},
+        {"an instruction past the bound", "<!DOCTYPE jnx><jnx><?x " + QString(65537 - 6, 'x') + "?></jnx>",
+         "a processing instruction of more than 65536 characters, which no composition holds, line 1 column 20"},
+        {"empty comments and blanks at the bound",
+         "<!DOCTYPE jnx><jnx>" + QStringLiteral("<!---->").repeated(9362) + "  </jnx>", {}},
+        {"empty comments past the bound", "<!DOCTYPE jnx><jnx>" + QStringLiteral("<!---->").repeated(9363) + "</jnx>",
+         "a run of comments, instructions and text between elements of more than 65536 characters, which no "
+         "composition holds, line 1 column 65556"},
+        {"instructions and blanks at the bound",
+         "<!DOCTYPE jnx><jnx>" + QStringLiteral("<?x?>\n").repeated(10922) + "    </jnx>", {}},
+        {"instructions and blanks past the bound",
+         "<!DOCTYPE jnx><jnx>" + QStringLiteral("<?x?>\n").repeated(10922) + "     </jnx>",
+         "text between elements of more than 65536 characters, which no composition holds, line 10923 column 5"},
+        {"comments between nodes at the bound",
+         docWrap(docLeaf(1, "a", "real", {"1"}) + "<!--" + QString(65536 - 14, 'c') + "--><!---->"
+                 + docLeaf(2, "b", "real", {"2"})),
+         {}},
+        {"comments between nodes past the bound",
+         docWrap(docLeaf(1, "a", "real", {"1"}) + "<!--" + QString(65536 - 14, 'c') + "--><!--x-->"
+                 + docLeaf(2, "b", "real", {"2"})),
+         "a run of comments, instructions and text between elements of more than 65536 characters, which no "
+         "composition holds, line 1 column 65627"},
         {"long comments between nodes", docWrap((docLeaf(1, "a", "real", {"1"}) + "<!--" + QString(60000, 'c') + "-->"
                                                  + docLeaf(2, "b", "real", {"2"}) + "<!--" + QString(60000, 'c') + "-->")),
          {}},

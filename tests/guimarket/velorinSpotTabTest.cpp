@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -795,6 +796,60 @@ TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
         EXPECT_EQ(calibration.count(), 0);
         EXPECT_EQ(tab->spotFileName(), "");
     }
+}
+
+// Only a calibration that ran and failed or was stopped titles the parameter
+// boxes as holding an earlier fit: one refused before it runs leaves them as
+// they were. Calibration set back to No takes the title off, and the later
+// messages about these fields name the box by its own title.
+TEST_F(SpotTabTest, onlyACalibrationThatRanTitlesTheBoxesAsAnEarlierFit)
+{
+    const auto titles = [this] {
+        QStringList shown;
+        for (const QGroupBox *box : tab->findChildren<QGroupBox *>())
+            if (box->title().startsWith("Spot parameters") && box->isVisible())
+                shown << box->title();
+        return shown;
+    };
+    const QString marked = "Spot parameters (of an earlier calibration: the last one failed or was stopped)";
+    QSignalSpy calibration(tab.get(), &velorinSpotTab::calibrationClicked);
+    const auto calibrate = [this] {
+        DialogAnswerer answerer;
+        QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
+        return answerer.messages();
+    };
+    clickState(true);
+    type(edit("Calibration (optimizer)", "Max number of iterations"), "1,000");
+    EXPECT_EQ(calibrate(), QStringList("\"Max number of iterations\" in \"Calibration (optimizer)\" must hold a "
+                                       "whole number; whole numbers take no separators: 1000."));
+    EXPECT_EQ(titles(), QStringList("Spot parameters"));
+    type(edit("Calibration (optimizer)", "Max number of iterations"), "1000");
+    type(edit("Calibration (spot parameters)", "Max mean reversion"), "abc");
+    EXPECT_EQ(calibrate().size(), 1);
+    EXPECT_EQ(titles(), QStringList("Spot parameters"));
+    type(edit("Calibration (spot parameters)", "Max mean reversion"), "10");
+    EXPECT_EQ(calibrate(), QStringList("An Epex spot file must be choosen."));
+    EXPECT_EQ(titles(), QStringList("Spot parameters"));
+    EXPECT_EQ(calibration.count(), 0);
+
+    // What the composer page does when a calibration run failed or was stopped.
+    tab->markSpotParametersFromEarlierCalibration();
+    EXPECT_EQ(titles(), QStringList(marked));
+    // A refusal then keeps the mark of the run before it.
+    EXPECT_EQ(calibrate(), QStringList("An Epex spot file must be choosen."));
+    EXPECT_EQ(titles(), QStringList(marked));
+
+    clickState(false);
+    EXPECT_EQ(titles(), QStringList("Spot parameters"));
+    choose(combo("Model", "Type"), "Day/Night");
+    EXPECT_EQ(titles(), QStringList({"Spot parameters (day)", "Spot parameters (night)"}));
+    choose(combo("Model", "Type"), "Simple");
+    clickState(true);
+    EXPECT_EQ(titles(), QStringList("Spot parameters"));
+    clickState(false);
+    DialogAnswerer answerer;
+    QTest::mouseClick(button("Spot", "Simulate"), Qt::LeftButton);
+    EXPECT_EQ(answerer.messages(), QStringList("\"Initial spot price\" in \"Spot parameters\" must hold a number."));
 }
 
 // A file the calibration can take only in part: the user is warned of what

@@ -408,6 +408,37 @@ TEST_F(PortfolioTabTest, plantsAreAddedUpToTheBoundAndNoFurther)
     EXPECT_TRUE(add->isEnabled());
 }
 
+// A name longer than a plant's field holds keeps its first characters,
+// never half of a surrogate pair ("𝄞" is one character of two units).
+TEST_F(PortfolioTabTest, aLongNameIsCutBetweenCharacters)
+{
+    ASSERT_GE(tab->numberOfPowerPlants(), 1u);
+    const int bound = velorinPortfolioTab::maximumNameLength;
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    ASSERT_EQ(clef.size(), 2);
+    const struct
+    {
+        QString name;
+        QString kept;
+    } cases[] = {
+        {QString(bound, 'a'), QString(bound, 'a')},
+        {QString(bound + 1, 'a'), QString(bound, 'a')},
+        // The pair ends at the bound, or would straddle it.
+        {QString(bound - 2, 'a') + clef, QString(bound - 2, 'a') + clef},
+        {QString(bound - 2, 'a') + clef + "b", QString(bound - 2, 'a') + clef},
+        {QString(bound - 1, 'a') + clef, QString(bound - 1, 'a')},
+        {QString(bound - 1, 'a') + clef + "b", QString(bound - 1, 'a')},
+        // Pairs only.
+        {clef.repeated(bound), clef.repeated(bound / 2)},
+        {"b" + clef.repeated(bound), "b" + clef.repeated(bound / 2 - 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.size());
+        tab->setPowerPlantName(0, c.name);
+        EXPECT_EQ(tab->powerPlantName(0), c.kept);
+    }
+}
+
 TEST_F(PortfolioTabTest, theReferencePeriodFollowsTheMarketTab)
 {
     spotTab->setEndDate(velorinWallClock::dateText(QDate(2011, 6, 30)));

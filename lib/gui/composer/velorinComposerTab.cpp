@@ -612,7 +612,7 @@ bool feedIsolinesValues(velorinComposer *composer)
     return composer->read(text);
 }
 
-// The name of a run of the tabs in its messages.
+// The label of a run of the tabs, which its progress dialog shows.
 QString tabRunName(velorinComposerTab::CompositionType type)
 {
     switch (type) {
@@ -636,6 +636,19 @@ QString tabRunName(velorinComposerTab::CompositionType type)
         return QStringLiteral("HJBIsolines");
     default:
         return QString();
+    }
+}
+
+// The name of a run of the tabs in its messages: that of the box whose button starts it.
+QString tabRunShownName(velorinComposerTab::CompositionType type)
+{
+    switch (type) {
+    case velorinComposerTab::HJBIndifferencePriceComposition:
+        return QStringLiteral("Indifference price");
+    case velorinComposerTab::HJBIsolinesComposition:
+        return QStringLiteral("Isolines");
+    default:
+        return tabRunName(type);
     }
 }
 
@@ -1268,8 +1281,8 @@ void velorinComposerTab::lockEditorWhileRunning()
 {
     if (!d->composer->isRunning())
         return;
-    d->nodeEditor->setLocked(QStringLiteral("The composition is running: its nodes can be changed once its run "
-                                            "has ended."));
+    // Short enough to be read whole in the narrow pane.
+    d->nodeEditor->setLocked(QStringLiteral("Read-only during the run."));
     d->runEnd->start(50);
 }
 
@@ -1293,15 +1306,15 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
 
 bool velorinComposerTab::admitTabRun(CompositionType type)
 {
-    return !refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunName(type)))
+    return !refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunShownName(type)))
            && (!d->mayReplace || d->mayReplace());
 }
 
 void velorinComposerTab::runFromTabs(CompositionType type)
 {
-    const QString name = tabRunName(type);
-    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(name)))
+    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunShownName(type))))
         return;
+    const QString name = tabRunName(type);
     QString failure;
     {
         const runMessageListener listener(nullptr);

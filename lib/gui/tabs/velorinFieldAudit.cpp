@@ -35,8 +35,8 @@ bool velorinFieldAudit::active()
     return current;
 }
 
-void velorinFieldAudit::note(const QLineEdit *field, const QString &box, bool whole, double minimum,
-                             double maximum)
+void velorinFieldAudit::note(const QLineEdit *field, const QString &box, bool whole, long long minimum,
+                             long long maximum)
 {
     if (!current || current->first || field->text().trimmed().isEmpty()
         || velorinTabForm::refusal(field, QString(), whole, minimum, maximum).isNull())

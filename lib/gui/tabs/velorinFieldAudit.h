@@ -25,13 +25,13 @@ public:
     // Whether an audit lives.
     static bool active();
     // Called for every field read while an audit lives.
-    static void note(const QLineEdit *field, const QString &box, bool whole, double minimum, double maximum);
+    static void note(const QLineEdit *field, const QString &box, bool whole, long long minimum, long long maximum);
 
 private:
     velorinFieldAudit *outer = nullptr;
     QPointer<const QLineEdit> first;
     QString firstBox;
     bool firstWhole = false;
-    double firstMinimum = 0.0;
-    double firstMaximum = 0.0;
+    long long firstMinimum = 0;
+    long long firstMaximum = 0;
 };

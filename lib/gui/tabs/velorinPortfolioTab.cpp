@@ -19,6 +19,7 @@
 #include "velorinWorkFiles.h"
 
 #include <jnxFile.h>
+#include <jnxXml.h>
 
 #include <QDate>
 #include <QDir>
@@ -394,7 +395,8 @@ QString velorinPortfolioTab::powerPlantName(const unsigned int &i) const
 
 void velorinPortfolioTab::setPowerPlantName(const unsigned int &i, const QString &name)
 {
-    d->plantField(i, tagName)->setText(name);
+    // The field's own cut, at maximumNameLength, would split a pair there.
+    d->plantField(i, tagName)->setText(name.left(jnxXmlPieceSize(name, 0, maximumNameLength)));
 }
 
 double velorinPortfolioTab::powerPlantEmission(const unsigned int &i) const

@@ -73,6 +73,7 @@ public:
 
     unsigned int numberOfPowerPlants() const;
     QString powerPlantName(const unsigned int &i) const;
+    // A name longer than maximumNameLength keeps its first characters, never half a surrogate pair.
     void setPowerPlantName(const unsigned int &i, const QString &name);
     double powerPlantEmission(const unsigned int &i) const;
     void setPowerPlantEmission(const unsigned int &i, const double &value);

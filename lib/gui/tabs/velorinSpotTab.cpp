@@ -952,7 +952,7 @@ void velorinSpotTab::clean()
 
 // Spot price files.
 
-bool velorinSpotTab::writeSpotFileFromEpexSpotFile(bool *userCancelled)
+bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
 {
     if (d->epexFileName.isEmpty()) {
         critical(QStringLiteral("An Epex spot file must be choosen."));
@@ -975,8 +975,6 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile(bool *userCancelled)
             return status == velorinEpexSpotFile::Read;
         },
         &cancelled);
-    if (userCancelled)
-        *userCancelled = cancelled;
     if (cancelled)
         return false;
     if (status != velorinEpexSpotFile::Read) {
@@ -1021,8 +1019,6 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile(bool *userCancelled)
             return !failed;
         },
         &cancelled);
-    if (userCancelled)
-        *userCancelled = cancelled;
     if (cancelled)
         return false;
     if (failed) {
@@ -1304,6 +1300,11 @@ void velorinSpotTab::onCalibrationStateClicked(int id)
     d->spotScaleType->setEnabled(calibration);
     d->calibrationRun->setEnabled(calibration);
     onModelChanged(d->model->currentText());
+    // Without calibration the fields hold the user's own parameters.
+    if (!calibration && d->fromEarlierCalibration) {
+        d->fromEarlierCalibration = false;
+        onTypeChanged(d->type->currentText());
+    }
 }
 
 void velorinSpotTab::onSpotFile()
@@ -1323,22 +1324,15 @@ void velorinSpotTab::onCalibrationRunClicked()
     numbers << d->optimizerTolerance << d->optimizerStep;
     const auto run = spotType() != Simple ? velorinComposerTab::CalibrationDayNightComposition
                                           : velorinComposerTab::CalibrationComposition;
-    // Refused before its run as when failed during it, the fields keep the
-    // earlier fit, marked; the plots stay. A run not admitted, or the user's
-    // Cancel of the file's read, changes nothing. The file sets the initial
+    // Refused before its run, no calibration ran: the fields, their boxes'
+    // titles and the plots stay as they were. The file sets the initial
     // prices only once the run is admitted.
-    if (!acceptNumbers(numbers) || !acceptCounts<int>({d->optimizerMaxNumberOfIte, d->optimizerPopulationSize})) {
-        markSpotParametersFromEarlierCalibration();
+    if (!acceptNumbers(numbers) || !acceptCounts<int>({d->optimizerMaxNumberOfIte, d->optimizerPopulationSize}))
         return;
-    }
     if (d->composerTab && !d->composerTab->admitTabRun(run))
         return;
-    bool cancelled = false;
-    if (!writeSpotFileFromEpexSpotFile(&cancelled)) {
-        if (!cancelled)
-            markSpotParametersFromEarlierCalibration();
+    if (!writeSpotFileFromEpexSpotFile())
         return;
-    }
     d->view->clearCalibration();
     if (spotType() != Simple)
         emit calibrationDayNightClicked();

@@ -169,8 +169,8 @@ public:
     // price text file and the hours text file of its prices, and sets both
     // initial spot prices to the earliest price. The file is read on a pool
     // thread, under a progress dialog should it take a while; its Cancel
-    // returns false and changes nothing, and sets cancelled when given.
-    bool writeSpotFileFromEpexSpotFile(bool *cancelled = nullptr);
+    // returns false and changes nothing.
+    bool writeSpotFileFromEpexSpotFile();
     // False, telling the user, when a price of the period lies below 0, which
     // no calibration model takes; the earliest is named by its date and the
     // hour of the day of its hour (see velorinEpexSpotFile).
@@ -210,7 +210,8 @@ public slots:
     // Writes the spot model of the loaded calibration into the parameter fields.
     void readComposerSpotParameters();
     // Titles the parameter boxes as holding an earlier calibration's fit
-    // after a calibration that failed or was stopped, until the next one is read.
+    // after a calibration that ran and failed or was stopped, until the next
+    // one is read or the calibration state is set back to No.
     void markSpotParametersFromEarlierCalibration();
 
 protected slots:

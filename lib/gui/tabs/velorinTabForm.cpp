@@ -34,6 +34,55 @@ bool read(const QLineEdit *field, double *value)
     return ok || std::isinf(*value);
 }
 
+// The number a count's text writes, read exactly (a double holds no whole
+// number beyond 2^53 exactly): its whole part in *whole and whether it has a
+// fractional part in *fraction. False for text that is no plain decimal
+// number ("inf", "nan") or whose whole part lies beyond a long long.
+bool readCount(const QString &text, long long *whole, bool *fraction)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"));
+    const QRegularExpressionMatch match = decimal.match(text);
+    if (!match.hasMatch() || match.capturedLength(2) + match.capturedLength(3) == 0)
+        return false;
+    QString digits = match.captured(2) + match.captured(3);
+    const int leadingZeros = digits.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
+    *whole = 0;
+    *fraction = false;
+    if (leadingZeros < 0)
+        return true; // zero, whatever its exponent
+    digits.remove(0, leadingZeros);
+    // The exponent, bounded far beyond what matters here.
+    bool exponentRead = false;
+    long long exponent = match.captured(4).isEmpty() ? 0 : match.captured(4).toLongLong(&exponentRead);
+    if (!match.captured(4).isEmpty() && !exponentRead)
+        exponent = match.captured(4).startsWith(QLatin1Char('-')) ? -(1LL << 40) : (1LL << 40);
+    exponent = qBound(-(1LL << 40), exponent, 1LL << 40);
+    // Digits before the point, the first of them not 0.
+    const long long wholeDigits = digits.size() + exponent - match.capturedLength(3);
+    if (wholeDigits > 19)
+        return false; // at least 10^19
+    if (wholeDigits <= 0) {
+        *fraction = true;
+        return true;
+    }
+    QString wholeText = digits.left(int(wholeDigits));
+    wholeText.append(QString(int(wholeDigits) - wholeText.size(), QLatin1Char('0')));
+    *fraction = digits.mid(int(wholeDigits)).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const unsigned long long magnitude = wholeText.toULongLong();
+    const unsigned long long largest = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (match.captured(1) == QLatin1String("-")) {
+        if (magnitude > largest + 1)
+            return false;
+        *whole = magnitude == largest + 1 ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
+    } else {
+        if (magnitude > largest)
+            return false;
+        *whole = static_cast<long long>(magnitude);
+    }
+    return true;
+}
+
 // The digits of a whole number written in groups of three with one
 // separator between them ("1,000", "1.000", "1 000", "1'000"); a null text
 // for any other text.
@@ -194,30 +243,36 @@ void addRow(velorinGroupBox *box, const QString &label, QWidget *field)
 
 double number(const QLineEdit *field, const QString &box)
 {
-    velorinFieldAudit::note(field, box, false, 0.0, 0.0);
+    velorinFieldAudit::note(field, box, false, 0, 0);
     return field->text().trimmed().isEmpty() ? std::numeric_limits<double>::quiet_NaN() : field->text().toDouble();
 }
 
-double wholeNumber(const QLineEdit *field, double minimum, double maximum)
+long long wholeNumber(const QLineEdit *field, long long minimum, long long maximum)
 {
     velorinFieldAudit::note(field, QString(), true, minimum, maximum);
-    return field->text().toDouble();
+    long long whole = 0;
+    bool fraction = false;
+    if (!readCount(field->text(), &whole, &fraction) || whole < minimum || whole > maximum)
+        return 0;
+    return whole;
 }
 
-QString refusal(const QLineEdit *field, const QString &box, bool whole, double minimum, double maximum)
+QString refusal(const QLineEdit *field, const QString &box, bool whole, long long minimum, long long maximum)
 {
     double value = 0.0;
     const bool readable = read(field, &value);
-    if (readable && std::isfinite(value)
-        && (!whole || (groupedDigits(field->text().trimmed()).isNull() && value == std::trunc(value)
-                       && value >= minimum && value <= maximum)))
-        return QString();
     // "1.000" would read as 1, "1,000" as no number.
     const QString digits = groupedDigits(field->text().trimmed());
+    long long count = 0;
+    bool fraction = false;
+    const bool counted = whole && readable && readCount(field->text(), &count, &fraction);
+    if (readable && std::isfinite(value)
+        && (!whole || (digits.isNull() && counted && !fraction && count >= minimum && count <= maximum)))
+        return QString();
     if (whole && !digits.isNull())
         return QStringLiteral("%1 must hold a whole number; whole numbers take no separators: %2.")
             .arg(fieldName(field, box), digits);
-    if (whole && readable && std::isfinite(value) && value != std::trunc(value))
+    if (counted && fraction)
         return QStringLiteral("%1 must hold a whole number, not %2.").arg(fieldName(field, box), field->text());
     if (readable)
         return QStringLiteral("%1 holds %2, which is out of range.").arg(fieldName(field, box), field->text());
@@ -267,7 +322,7 @@ bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box)
     return true;
 }
 
-bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maximum)
+bool acceptCounts(const QList<QLineEdit *> &fields, long long minimum, long long maximum)
 {
     for (const QLineEdit *field : fields) {
         const QString refused = refusal(field, QString(), true, minimum, maximum);

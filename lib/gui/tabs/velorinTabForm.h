@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 class QDateEdit;
 class QLineEdit;
@@ -62,18 +63,17 @@ void addRow(velorinGroupBox *box, const QString &label, QWidget *field);
 double number(const QLineEdit *field, const QString &box = QString());
 // The number with six significant digits; NaN empties the field.
 void setNumber(QLineEdit *field, double value);
-// The text as a number, for a count within [minimum, maximum]; text that is none reads 0.
-double wholeNumber(const QLineEdit *field, double minimum, double maximum);
+// The whole part of the text's number, read exactly, for a count within
+// [minimum, maximum]; text that is none, or a number beyond the bounds, reads 0.
+long long wholeNumber(const QLineEdit *field, long long minimum, long long maximum);
 
 // The count; 0 for text that is none, which refusal() names.
 template <typename T>
 T integer(const QLineEdit *field)
 {
-    const double value =
-        wholeNumber(field, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max()));
-    if (!(value >= double(std::numeric_limits<T>::min()) && value <= double(std::numeric_limits<T>::max())))
-        return 0; // beyond the bounds, or no number
-    return T(value);
+    static_assert(std::is_integral<T>::value && std::is_signed<T>::value && sizeof(T) <= sizeof(long long),
+                  "a count's type is a signed integer type that a long long holds");
+    return T(wholeNumber(field, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 // The field as the messages name it: "<label>" in "<box>", the box being the
@@ -84,8 +84,8 @@ QString fieldName(const QWidget *field, const QString &box = QString());
 // when whole; a null text when it is one. In a real field, a number written
 // with a decimal comma is told how to write it, one in groups of three
 // digits that its separators go.
-QString refusal(const QLineEdit *field, const QString &box, bool whole, double minimum = 0.0,
-                double maximum = 0.0);
+QString refusal(const QLineEdit *field, const QString &box, bool whole, long long minimum = 0,
+                long long maximum = 0);
 
 // Every field must hold a finite number: the first that does not shows
 // '<field> must hold a number.' (with the decimal point asked for when the
@@ -97,12 +97,12 @@ bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box = QStrin
 // of three with separators ("1,000", "1.000") show '<field> must hold a
 // whole number; whole numbers take no separators: 1000.'; no decimal point
 // is asked for.
-bool acceptCounts(const QList<QLineEdit *> &fields, double minimum, double maximum);
+bool acceptCounts(const QList<QLineEdit *> &fields, long long minimum, long long maximum);
 
 template <typename T>
 bool acceptCounts(const QList<QLineEdit *> &fields)
 {
-    return acceptCounts(fields, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max()));
+    return acceptCounts(fields, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
 // A period that ends after it starts: otherwise a message naming the end date field, with both ends, and false.

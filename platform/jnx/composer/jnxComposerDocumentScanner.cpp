@@ -248,13 +248,19 @@ bool jnxComposerDocumentScannerPrivate::checkNesting()
 bool jnxComposerDocumentScannerPrivate::step(ushort unit)
 {
     const auto space = [unit] { return unit == ' ' || unit == '\t' || unit == '\n' || unit == '\r'; };
-    // Every run but a value's, and a start tag's attributes, is short.
-    const bool counted = state != StartTag && state != Open && !(state == Text && inTextElement)
-        && !(state == CData && inTextElement);
+    // Every run but a value's, and a start tag's attributes, is short. A
+    // "<" is the run's once what follows it opens a comment, an instruction
+    // or a declaration, not a tag: both count then.
+    int counted = 1;
+    if (state == Open)
+        counted = unit == '!' || unit == '?' ? 2 : 0;
+    else if (state == StartTag || ((state == Text || state == CData) && inTextElement)
+             || (state == Text && unit == '<'))
+        counted = 0;
     if ((inTextElement || state == StartTag) && ++keptCharacters > jnxComposerDocumentScanner::maximumKept)
         return fail(QStringLiteral("more than %1 characters in its tags and values, more than a run may hold,%2")
                         .arg(QString::number(jnxComposerDocumentScanner::maximumKept), here()));
-    if (counted && ++run > jnxComposerDocumentScanner::maximumRun) {
+    if (counted > 0 && (run += counted) > jnxComposerDocumentScanner::maximumRun) {
         static const char *const kinds[] = {"text between elements", "markup", "markup", "a comment",
                                             "a CDATA section", "a declaration", "a processing instruction",
                                             "a start tag", "an end tag"};
@@ -271,7 +277,7 @@ bool jnxComposerDocumentScannerPrivate::step(ushort unit)
             state = Open;
             tagLine = line;
             tagColumn = column;
-            runBefore = run - 1;
+            runBefore = run;
         }
         return true;
     case Open:
