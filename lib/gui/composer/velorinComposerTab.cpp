@@ -1304,6 +1304,7 @@ jnxComposerSceneNode *velorinComposerTab::getSceneNode(const QString &title) con
 void velorinComposerTab::setModified(bool modified)
 {
     d->modified = modified;
+    emit compositionModified();
 }
 
 void velorinComposerTab::onSpotClicked()

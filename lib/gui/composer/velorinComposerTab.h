@@ -244,6 +244,8 @@ signals:
     // part of a file that did not open, or emptied after a run of the tabs.
     // It has no file name then.
     void compositionReplaced();
+    // The composition changed, or was saved or opened (isComposerModified()).
+    void compositionModified();
 
 public slots:
     void setModified(bool modified);
