@@ -793,6 +793,32 @@ TEST_F(CompositionGuard, ARefusedOrCancelledTabRunLeavesTheTabsPlots)
     }
 }
 
+// The HJB run of a project that names a value-function file which does not
+// exist, refused at the question whether to create it: the HJB page keeps
+// every surface and its isolines, and no file is made.
+TEST_F(CompositionGuard, AnHJBRunRefusedAtTheValueFunctionQuestionLeavesItsPlots)
+{
+    QByteArray project = velorinBytesOf(example());
+    const QByteArray unnamed = "title=\"valueFunctionHJBFile\" id=\"119\"></node>";
+    ASSERT_TRUE(project.contains(unnamed));
+    project.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>results.vf</value></node>");
+    const QString file = fileOf("named.vmq", project);
+    ASSERT_EQ(openOn(hjb, file), QStringList());
+    hjb->setWriteValueFunctionHJBFile(0);
+    const QStringList before = pointsOf(hjb->hjbView());
+    ASSERT_TRUE(before.filter("HJBIsolines ").size() > 0) << before.join('|').toStdString();
+    ASSERT_TRUE(before.filter("HJBValueFunctionSurface: ").size() > 0) << before.join('|').toStdString();
+
+    const QStringList shown = clickRun(hjb, "Solver", "Simulate", QMessageBox::No);
+    const QString created = QFileInfo(directory.filePath("results.vf")).absoluteFilePath();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.first().startsWith("The project names the value function file")) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().endsWith("which does not exist: the run would create it. Create it?"))
+        << shown.first().toStdString();
+    EXPECT_EQ(pointsOf(hjb->hjbView()), before);
+    EXPECT_FALSE(QFileInfo::exists(created));
+}
+
 // The isolines run, refused because the Composer page's composition runs or
 // cancelled at the question about its change, leaves every surface and curve
 // of the HJB page as a small HJB run and an isolines run drew them.

@@ -228,6 +228,23 @@ QList<jnxAbstractView *> viewsShownAgainOnStop(const velorinComposerTabPrivate &
     }
 }
 
+// The views of the tab whose run of that kind it is.
+QList<jnxAbstractView *> tabRunViews(const velorinComposerTabPrivate &d, velorinComposerTab::CompositionType type)
+{
+    switch (type) {
+    case velorinComposerTab::SimulateSpotComposition:
+    case velorinComposerTab::SpotDayNightComposition:
+    case velorinComposerTab::CalibrationComposition:
+    case velorinComposerTab::CalibrationDayNightComposition: return d.spotTab->spotView()->views().values();
+    case velorinComposerTab::ControlPathComposition: return d.portfolioTab->portfolioView()->views().values();
+    case velorinComposerTab::PDFComposition: return d.pdfTab->pdfView()->views().values();
+    case velorinComposerTab::HJBComposition:
+    case velorinComposerTab::HJBIndifferencePriceComposition:
+    case velorinComposerTab::HJBIsolinesComposition: return d.hjbTab->hjbView()->views().values();
+    default: return {};
+    }
+}
+
 // True for the runs that restore stored graphs: a project's, a graphs-data file's.
 bool restoresGraphs(velorinComposerTab::CompositionType type)
 {
@@ -802,17 +819,6 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
                                     const QList<std::function<bool()>> &beforeRun)
 {
-    // Only an HJB run writes a file: the one its form names.
-    if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
-        velorinRunTarget file = d->hjbTab->valueFunctionHJBTarget();
-        if (file.name() == d->projectValueFunctionFile && !acceptProjectFile(&file))
-            return false;
-        QString error;
-        if (!d->composer->allowWrites({file}, &error)) {
-            velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
-            return false;
-        }
-    }
     emit runStarted();
     velorinComposer *composer = d->composer;
     QFutureWatcher<void> watcher;
@@ -852,8 +858,15 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     // fail again (a time loop on a refused grid, step after step). Warnings
     // leave the run and its result as they are, and are shown at its end.
     const bool restores = restoresGraphs(type);
-    const QList<jnxAbstractView *> shownAgain = viewsShownAgainOnStop(*d, type);
-    const velorinShownViews before(shownAgain);
+    // What the run's views showed before it: as a run of the tabs found
+    // them when admitted, before its tab changed them; else those of the
+    // views where it draws beside earlier results.
+    const std::unique_ptr<velorinShownViews> admittedBefore = std::move(d->keptResults);
+    const QList<jnxAbstractView *> shownAgain = admittedBefore ? QList<jnxAbstractView *>()
+                                                               : viewsShownAgainOnStop(*d, type);
+    const velorinShownViews drawnBeside(shownAgain);
+    const velorinShownViews &before = admittedBefore ? *admittedBefore : drawnBeside;
+    const bool keepsEarlier = admittedBefore || !shownAgain.isEmpty();
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
     bool prepared = true;
     QList<std::function<bool()>> preparing;
@@ -880,7 +893,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     // an empty, partial or stale plot be taken for a result. Where it drew
     // beside earlier results, these show again, and the message says which.
     const bool unfinished = cancelled || (failed && !restoring);
-    const bool showAgain = unfinished && !shownAgain.isEmpty();
+    const bool showAgain = unfinished && keepsEarlier;
     const QString views = before.showsResults() ? QStringLiteral("The plots show the earlier results again.")
                                                 : QStringLiteral("Its plots were cleared.");
     const QString keptFile = kept.isEmpty() ? QString() : QLatin1Char('\n') + kept;
@@ -888,18 +901,22 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
         d->composer->clear();
         replaced();
     };
+    // Shown again before the composition goes, which frees the curves no
+    // view shows.
     const auto endViews = [&] {
         if (showAgain)
             before.restore();
         else if (unfinished)
             clearUnfinishedRunViews(*d, type);
+        if (showAgain && (type == CalibrationComposition || type == CalibrationDayNightComposition))
+            d->spotTab->markSpotParametersFromEarlierCalibration();
     };
     if (cancelled) {
         // The message comes first: the window thread's share of a core goes
         // to it, and the dialog's end, the composition freed and the plots
         // cleared or shown again follow while it is up, as the message says,
         // each a slice of work of its own.
-        const QList<std::function<void()>> afterMessage{[&dialog] { dialog.end(); }, endComposition, endViews};
+        const QList<std::function<void()>> afterMessage{[&dialog] { dialog.end(); }, endViews, endComposition};
         if (type != DataOnlyComposition || !kept.isEmpty())
             velorinTabForm::inform(QStringLiteral("The run was cancelled. ") + views + keptFile, afterMessage);
         else
@@ -908,6 +925,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
         refresh();
         return false;
     }
+    endViews();
     d->composer->clear();
     // Freeing the composition is a slice of work of its own, the window
     // still blocked; the dialog then goes before any message.
@@ -916,7 +934,6 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     turn.exec();
     dialog.end();
     replaced();
-    endViews();
     const QString failedViews = showAgain ? QLatin1Char('\n') + views : QString();
     if (!lost.isEmpty())
         velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
@@ -1263,15 +1280,25 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
 
 bool velorinComposerTab::admitTabRun(CompositionType type)
 {
-    return !refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunName(type)))
-           && (!d->mayReplace || d->mayReplace());
+    // Files granted to a run admitted but never started go.
+    if (d->admitted >= 0)
+        d->composer->endWrites(false);
+    d->admitted = -1;
+    d->keptResults.reset();
+    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunName(type)))
+        || (d->mayReplace && !d->mayReplace()) || !grantValueFunctionFile(type))
+        return false;
+    // A calibration reads the prices file its tab writes once the run is
+    // admitted: it is built as it starts.
+    if (type != CalibrationComposition && type != CalibrationDayNightComposition && !buildForRun(type))
+        return false;
+    d->admitted = type;
+    d->keptResults.reset(new velorinShownViews(tabRunViews(*d, type)));
+    return true;
 }
 
-void velorinComposerTab::runFromTabs(CompositionType type)
+bool velorinComposerTab::buildForRun(CompositionType type)
 {
-    const QString name = tabRunName(type);
-    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(name)))
-        return;
     QString failure;
     {
         const runMessageListener listener(nullptr);
@@ -1281,15 +1308,41 @@ void velorinComposerTab::runFromTabs(CompositionType type)
                 failure = QStringLiteral("The composition does not read.");
         }
     }
-    if (failure.isNull()) {
-        runProcess(type, name);
-        return;
-    }
+    if (failure.isNull())
+        return true;
     // What could be read of it is no composition to run.
+    d->composer->endWrites(false);
     d->composer->clear();
     replaced();
     velorinTabForm::critical(QStringLiteral("The %1 composition could not be built; nothing was run:\n%2")
-                                 .arg(name, failure));
+                                 .arg(tabRunName(type), failure));
+    return false;
+}
+
+bool velorinComposerTab::grantValueFunctionFile(CompositionType type)
+{
+    // Only an HJB run writes a file: the one its form names.
+    if (type != HJBComposition || d->hjbTab->writeValueFunctionHJBFile() != 0)
+        return true;
+    velorinRunTarget file = d->hjbTab->valueFunctionHJBTarget();
+    if (file.name() == d->projectValueFunctionFile && !acceptProjectFile(&file))
+        return false;
+    QString error;
+    if (!d->composer->allowWrites({file}, &error)) {
+        velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+void velorinComposerTab::runFromTabs(CompositionType type)
+{
+    if (d->admitted != type && !admitTabRun(type))
+        return;
+    d->admitted = -1;
+    if ((type == CalibrationComposition || type == CalibrationDayNightComposition) && !buildForRun(type))
+        return;
+    runProcess(type, tabRunName(type));
 }
 
 jnxComposerSceneNode *velorinComposerTab::getSceneNode(const QString &title) const

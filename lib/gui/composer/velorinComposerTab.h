@@ -166,9 +166,15 @@ public:
     // the page's composition; false leaves it, and nothing runs.
     void setReplaceQuestion(const std::function<bool()> &mayReplace);
     // Whether a run of the tabs of that kind may start: refused while the
-    // page's composition runs (the message names it), or when the user keeps
-    // it (setReplaceQuestion()). A tab asks before it changes anything; the
-    // run's slot asks no more.
+    // page's composition runs (the message names it), when the user keeps
+    // it (setReplaceQuestion()), when the user does not let an HJB run write
+    // the value-function file an opened project names, or when its
+    // composition cannot be built (the reason told; a calibration's is built
+    // as it starts, once its tab wrote the prices file it reads). Once admitted, the
+    // composition is built and loaded and the run's files granted; the
+    // earlier results of the run's views are kept until it has finished (a
+    // cancelled or failed run shows them again). A tab asks before it
+    // changes anything; the run's slot asks no more.
     bool admitTabRun(CompositionType type);
 
     // The first top-level node of the loaded composition with that title, or null.
@@ -274,10 +280,14 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    // A run of the tabs, admitted by admitTabRun(): still refused while the
-    // page's composition runs; a composition that could not be built is a
-    // failure with its reason, and nothing runs.
+    // A run of the tabs: the one admitTabRun() admitted, else admitted first.
     void runFromTabs(CompositionType type);
+    // Whether an HJB run may write the value-function file its form names,
+    // asked when it is the one an opened project named; the run is given it.
+    bool grantValueFunctionFile(CompositionType type);
+    // Builds and loads the composition of a run of the tabs; false, the
+    // user told why and the files granted dropped, when it does not read.
+    bool buildForRun(CompositionType type);
     // Builds the composition of that kind from the tabs into the record.
     void buildRecord(CompositionType type);
     // Loads the file as the composition once a reading of it aside reads
