@@ -630,7 +630,7 @@ TEST_F(CompositionGuard, EveryWayThatDropsAChangedCompositionAsksAboutItFirst)
                 EXPECT_EQ(valueOf("rate"), "0.7") << "the change was dropped";
                 EXPECT_TRUE(composer->isComposerModified());
                 choosePage(composer);
-                EXPECT_EQ(title(), "rate (composition)");
+                EXPECT_EQ(title(), "rate* (composition)");
             }
             if (HasFailure())
                 return;
@@ -656,7 +656,7 @@ TEST_F(CompositionGuard, AProjectSaveLeavesTheComposerPagesComposition)
     EXPECT_TRUE(velorinBytesOf(rate) == twoNodes());
 
     choosePage(composer);
-    EXPECT_EQ(title(), "rate (composition)");
+    EXPECT_EQ(title(), "rate* (composition)");
     EXPECT_EQ(valueOf("rate"), "0.7");
     EXPECT_EQ(valueOf("label"), "kept");
     EXPECT_TRUE(composer->isComposerModified());
@@ -678,7 +678,7 @@ TEST_F(CompositionGuard, WithBothDocumentsChangedEachQuestionNamesTheFileItsSave
     typeValue("rate", "0.615");
     editField();
     choosePage(composer);
-    ASSERT_EQ(title(), "rate (composition)");
+    ASSERT_EQ(title(), "rate* (composition)");
 
     EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel));
     EXPECT_EQ(answerer->messages(), QStringList("Save changes to the composition rate.vmq?"));
@@ -804,10 +804,23 @@ TEST_F(CompositionGuard, AnHJBRunRefusedAtTheValueFunctionQuestionLeavesItsPlots
     project.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>results.vf</value></node>");
     const QString file = fileOf("named.vmq", project);
     ASSERT_EQ(openOn(hjb, file), QStringList());
+    // Surfaces of a small run that writes no file, and isolines cut from one.
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotNumberOfValues(11);
+    hjb->setWriteValueFunctionHJBFile(1);
+    ASSERT_EQ(clickRun(hjb, "Solver", "Simulate", QMessageBox::Ok), QStringList());
+    auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBValueFunctionSurface"));
+    ASSERT_TRUE(surface && surface->dataZ() && surface->dataZ()->count() == 11 * 11);
+    const jnxContainerVector<double> &values = *surface->dataZ();
+    hjb->setIsolinesGraph("Value function");
+    hjb->setIsolinesXaxis(0);
+    hjb->setIsolinesYaxis(1);
+    hjb->setIsolinesZvalues(QString::number(0.5 * (values[0] + values[values.count() - 1])));
+    ASSERT_EQ(clickRun(hjb, "Isolines", "Simulate", QMessageBox::Ok), QStringList());
     hjb->setWriteValueFunctionHJBFile(0);
     const QStringList before = pointsOf(hjb->hjbView());
     ASSERT_TRUE(before.filter("HJBIsolines ").size() > 0) << before.join('|').toStdString();
-    ASSERT_TRUE(before.filter("HJBValueFunctionSurface: ").size() > 0) << before.join('|').toStdString();
+    ASSERT_TRUE(before.contains("HJBValueFunctionSurface: 11")) << before.join('|').toStdString();
 
     const QStringList shown = clickRun(hjb, "Solver", "Simulate", QMessageBox::No);
     const QString created = QFileInfo(directory.filePath("results.vf")).absoluteFilePath();
@@ -962,7 +975,7 @@ TEST_F(CompositionGuard, ACompositionOpenedFromAnAnalysisPageIsRefusedAsAProject
     EXPECT_TRUE(shown->messageBoxes.at(1).informativeText.startsWith(
         "The file holds no project of the analysis pages: it has no node startDate, startHour, endDate, endHour"))
         << shown->messageBoxes.at(1).informativeText.toStdString();
-    EXPECT_EQ(title(), "report.2025.v2");
+    EXPECT_EQ(title(), "report.2025.v2*");
     EXPECT_EQ(spot->startDate(), start);
     EXPECT_FALSE(composer->holdsComposition());
 
@@ -993,7 +1006,7 @@ TEST_F(CompositionGuard, AFailedOpenOnTheComposerPageKeepsTheCompositionsName)
     EXPECT_EQ(shown->messages().at(0), "Save changes to the composition rate.vmq?");
     EXPECT_EQ(shown->messages().at(1), "Unable to open the composition " + damaged + ".");
     EXPECT_FALSE(shown->messageBoxes.at(1).informativeText.isEmpty());
-    EXPECT_EQ(title(), "rate (composition)");
+    EXPECT_EQ(title(), "rate* (composition)");
     EXPECT_EQ(valueOf("rate"), "0.7");
 
     shown = press(QKeySequence::Save);
@@ -1353,7 +1366,7 @@ TEST_F(CompositionGuard, TheSaveDialogOfAnUntitledCompositionNamesIt)
     ASSERT_TRUE(host->read(QString::fromUtf8(twoNodes())));
     choosePage(composer);
     typeValue("rate", "0.7");
-    EXPECT_EQ(title(), "untitled (composition)");
+    EXPECT_EQ(title(), "untitled* (composition)");
     EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Save));
     EXPECT_EQ(answerer->messages(), QStringList("Save changes to the composition untitled?"));
     ASSERT_EQ(answerer->fileDialogs.size(), 1);
