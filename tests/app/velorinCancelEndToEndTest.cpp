@@ -335,7 +335,7 @@ TEST_F(CancelEndToEnd, StoppedHJBRunKeepsTheEarlierValueFunctionFile)
     });
     ASSERT_GE(outcome.latency, 0) << "the run ended before it wrote part of its file";
     EXPECT_EQ(outcome.messages,
-              QStringList(clearedMessage + "\nThe earlier file \"" + QDir::toNativeSeparators(file) + "\" was kept."));
+              QStringList(keptMessage + "\nThe earlier file \"" + QDir::toNativeSeparators(file) + "\" was kept."));
     EXPECT_TRUE(bytesOf(file) == earlier) << "the earlier file changed";
     EXPECT_EQ(folder.entryList(all), entries);
 

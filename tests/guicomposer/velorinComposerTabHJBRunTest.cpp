@@ -151,30 +151,25 @@ TEST_F(HJBRun, PolicyIterationRunsMoreThanOnePass)
     EXPECT_GT(difference, 1e-9);
 }
 
-TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxShowingTheEarlierSurfaces)
+TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxWithoutAValueFunction)
 {
     // A run that succeeds first: its surfaces are no result of the next one.
     ASSERT_TRUE(run(&velorinComposerTab::onHJBClicked).isEmpty());
-    const long long valueFunction = surface("HJBValueFunctionSurface")->numberOfPointsZ();
-    const long long indifferencePrice = surface("HJBIndifferencePriceSurface")->numberOfPointsZ();
-    ASSERT_GT(valueFunction, 0);
-    ASSERT_GT(indifferencePrice, 0);
+    ASSERT_GT(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
+    ASSERT_GT(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
 
     // CG cannot solve these non-symmetric systems: its solves fail, and the
     // run ends with the failure box naming the solver and why; the surfaces
-    // show the earlier run's again, as the box says, none of the failed
-    // solves'.
+    // are left empty, neither the failed solves' nor the earlier run's.
     tabs.hjb->setLinearSolver(2);
     const QStringList messages = run(&velorinComposerTab::onHJBClicked);
     const QString failure = "A node failed during the run:\nvelorinSparseSystemSolverSparskitCG: ";
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(failure)) << messages.join("\n").toStdString();
     EXPECT_TRUE(messages.last().contains("linear solver CG")) << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().contains("\nThe plots show the earlier results again."))
-        << messages.last().toStdString();
     ASSERT_TRUE(surface("HJBValueFunctionSurface"));
-    EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), valueFunction);
-    EXPECT_EQ(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), indifferencePrice);
+    EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
+    EXPECT_EQ(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
 }
 
 TEST_F(HJBRun, TheStepsTheFormShowsAreThoseOfTheRun)

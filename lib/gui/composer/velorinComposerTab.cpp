@@ -859,14 +859,12 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     // leave the run and its result as they are, and are shown at its end.
     const bool restores = restoresGraphs(type);
     // What the run's views showed before it: as a run of the tabs found
-    // them when admitted, before its tab changed them; else those of the
-    // views where it draws beside earlier results.
+    // them when admitted, before its tab changed them, which a cancel shows
+    // again; and those of the views where it draws beside earlier results,
+    // which a failure shows again too.
     const std::unique_ptr<velorinShownViews> admittedBefore = std::move(d->keptResults);
-    const QList<jnxAbstractView *> shownAgain = admittedBefore ? QList<jnxAbstractView *>()
-                                                               : viewsShownAgainOnStop(*d, type);
+    const QList<jnxAbstractView *> shownAgain = viewsShownAgainOnStop(*d, type);
     const velorinShownViews drawnBeside(shownAgain);
-    const velorinShownViews &before = admittedBefore ? *admittedBefore : drawnBeside;
-    const bool keepsEarlier = admittedBefore || !shownAgain.isEmpty();
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
     bool prepared = true;
     QList<std::function<bool()>> preparing;
@@ -891,9 +889,12 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     // the GUI thread were dropped when it stopped. The run itself ends
     // normally even when nodes failed: say so, and show nothing it drew, lest
     // an empty, partial or stale plot be taken for a result. Where it drew
-    // beside earlier results, these show again, and the message says which.
+    // beside earlier results, these show again, and the message says which;
+    // a cancelled run of the tabs leaves what its tab showed before it.
     const bool unfinished = cancelled || (failed && !restoring);
-    const bool showAgain = unfinished && keepsEarlier;
+    const bool keptWhole = cancelled && admittedBefore;
+    const velorinShownViews &before = keptWhole ? *admittedBefore : drawnBeside;
+    const bool showAgain = keptWhole || (unfinished && !shownAgain.isEmpty());
     const QString views = before.showsResults() ? QStringLiteral("The plots show the earlier results again.")
                                                 : QStringLiteral("Its plots were cleared.");
     const QString keptFile = kept.isEmpty() ? QString() : QLatin1Char('\n') + kept;
