@@ -80,7 +80,8 @@ public:
 
     // Runs the loaded composition of that kind; the label names the run.
     // Cancel, Escape and closing the progress dialog stop it. A cancelled or
-    // failed run leaves the views it feeds empty; but a failed run of stored
+    // failed run leaves the views it feeds empty, but a cancelled run of the
+    // tabs leaves what its tab showed before it; a failed run of stored
     // graphs (project, graphs-data file) keeps the graphs it restored and its
     // message names those it could not. A run whose nodes only warned keeps
     // its result, and its end message names the warnings. True when the run
@@ -171,10 +172,10 @@ public:
     // the value-function file an opened project names, or when its
     // composition cannot be built (the reason told; a calibration's is built
     // as it starts, once its tab wrote the prices file it reads). Once admitted, the
-    // composition is built and loaded and the run's files granted; the
-    // earlier results of the run's views are kept until it has finished (a
-    // cancelled or failed run shows them again). A tab asks before it
-    // changes anything; the run's slot asks no more.
+    // composition is built and loaded and the run's files granted; what its
+    // tab's views show is kept until the run has ended, which a cancel
+    // shows again. A tab asks before it changes anything; the run's slot
+    // asks no more.
     bool admitTabRun(CompositionType type);
 
     // The first top-level node of the loaded composition with that title, or null.
