@@ -84,9 +84,12 @@ public:
     enum class Document { Project, Composition };
 
     // The user changed the document since it was opened or saved: a value
-    // of the analysis pages' forms, or of the composition in the node editor
-    // (what is typed there counts once asked).
+    // of the analysis pages' forms, a draw into their views, or the
+    // composition in the node editor (what is typed there counts once asked).
     bool isChanged(Document document);
+    // The same without asking the node editor for what is typed there: the
+    // title's mark.
+    bool isKnownChanged(Document document) const;
     // The document's file name without its folder, "untitled" without one.
     QString documentName(Document document) const;
     // True when the document may be dropped: nothing changed since it was
@@ -183,9 +186,15 @@ public:
 
 bool velorinMainWindowPrivate::isChanged(Document document)
 {
+    if (document == Document::Composition)
+        composerTab->finishEdits();
+    return isKnownChanged(document);
+}
+
+bool velorinMainWindowPrivate::isKnownChanged(Document document) const
+{
     if (document == Document::Project)
         return changes->isChanged();
-    composerTab->finishEdits();
     return composerTab->isComposerModified() && composerTab->holdsComposition();
 }
 
@@ -395,7 +404,7 @@ void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &n
 void velorinMainWindowPrivate::showTitle()
 {
     const Document document = pageDocument();
-    titleBar->setDocumentTitle(documentFile(document), document == Document::Composition);
+    titleBar->setDocumentTitle(documentFile(document), document == Document::Composition, isKnownChanged(document));
 }
 
 bool velorinMainWindowPrivate::refuseSave(Document document)
@@ -598,6 +607,11 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
     connect(d->composerTab, &velorinComposerTab::runStarted, d->changes,
             &velorinMainWindowChangeWatcher::markChanged);
     connect(d->composerTab, &velorinComposerTab::compositionReplaced, this, [this] { d->showTitle(); });
+    // The title's mark follows the changes: an edit, a run's end (the
+    // Composer page's may have drawn into the analysis pages' views).
+    connect(d->changes, &velorinMainWindowChangeWatcher::changed, this, [this] { d->showTitle(); });
+    connect(d->composerTab, &velorinComposerTab::compositionModified, this, [this] { d->showTitle(); });
+    connect(d->composerTab, &velorinComposerTab::updatePlotTitles, this, [this] { d->showTitle(); });
     d->composerTab->setReplaceQuestion(
         [this] { return d->mayDrop(velorinMainWindowPrivate::Document::Composition); });
     connect(d->tab, &velorinTab::currentPageChanged, this, [this] { d->showTitle(); });

@@ -1,6 +1,8 @@
 #include "velorinMainWindowChangeWatcher.h"
 
 #include "velorinGroupBox.h"
+
+#include <jnxAbstractView.h>
 #include "velorinTabView.h"
 
 #include <QAbstractButton>
@@ -56,27 +58,41 @@ void velorinMainWindowChangeWatcher::addPage(QWidget *page)
 {
     pages.append(page);
     watchFields();
+    drawn = drawCounts();
 }
 
 bool velorinMainWindowChangeWatcher::isChanged() const
 {
-    return changed;
+    return edited || drawCounts() != drawn;
 }
 
 void velorinMainWindowChangeWatcher::reset()
 {
     watchFields();
-    changed = false;
+    edited = false;
+    drawn = drawCounts();
+}
+
+QHash<jnxAbstractView *, quint64> velorinMainWindowChangeWatcher::drawCounts() const
+{
+    QHash<jnxAbstractView *, quint64> counts;
+    for (const QPointer<QWidget> &page : pages)
+        if (page)
+            for (const velorinTabView *result : page->findChildren<velorinTabView *>())
+                for (jnxAbstractView *view : result->views())
+                    counts.insert(view, view->drawCount());
+    return counts;
 }
 
 void velorinMainWindowChangeWatcher::markChanged()
 {
-    changed = true;
+    edited = true;
+    emit changed();
 }
 
 void velorinMainWindowChangeWatcher::onButtonClicked()
 {
-    changed = true;
+    markChanged();
     // A click may have added fields (a new power plant): watch them once built.
     QTimer::singleShot(0, this, &velorinMainWindowChangeWatcher::watchFields);
 }

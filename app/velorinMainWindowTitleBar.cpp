@@ -50,12 +50,12 @@ QString velorinMainWindowTitleBar::title() const
     return d->label->text();
 }
 
-void velorinMainWindowTitleBar::setDocumentTitle(const QString &fileName, bool composition)
+void velorinMainWindowTitleBar::setDocumentTitle(const QString &fileName, bool composition, bool changed)
 {
     // A name that is all suffix (".vmq") is shown whole.
     const QFileInfo file(fileName);
     const QString shown = file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName();
-    const QString name = fileName.isEmpty() ? tr("untitled") : shown;
+    const QString name = (fileName.isEmpty() ? tr("untitled") : shown) + (changed ? QStringLiteral("*") : QString());
     d->label->setText(composition ? tr("%1 (composition)").arg(name) : name);
 }
 

@@ -16,9 +16,10 @@ public:
     QString title() const;
     // Names the document a page's Save writes: its file name without its
     // directory and without its last suffix (whole when it is all suffix),
-    // "untitled" while it has none, followed by " (composition)" for the
-    // composition of the "Composer" page.
-    void setDocumentTitle(const QString &fileName, bool composition);
+    // "untitled" while it has none, marked "*" when changed since it was
+    // opened or saved, followed by " (composition)" for the composition of
+    // the "Composer" page.
+    void setDocumentTitle(const QString &fileName, bool composition, bool changed = false);
 
 signals:
     void switchMinimizedScreen();

@@ -9,19 +9,32 @@
 // BM_WindowOpenNodes opens documents of 2^14 to 2^17 independent nodes (2^17
 // the reader's bound): its time must grow about linearly, nodes_per_s about
 // constant (each scope's order was once quadratic in its nodes).
+// BM_ComposerPageRun runs, with the Composer page's Run key, the example
+// project opened there with a spot path of 1.5 million points in place of
+// its week: stall_ms is the longest the window's thread went without turning
+// to its events from the key until a second after the run's end was handled
+// (what the run draws included), start_ms the time the key took, load the
+// machine's load then (target: stall and start below 50 ms).
 // The window holds OpenGL surfaces: run under a display (xvfb-run).
 
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
 #include "velorinBenchComposition.h"
 #include "velorinBenchRatio.h"
+#include "velorinComposer.h"
+#include "velorinComposerTab.h"
 #include "velorinMainWindow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -56,6 +69,40 @@ QString nodesFile(int nodes)
         out.write(text + "</jnx>");
     }
     return path;
+}
+
+// The example project with a spot path of points samples in place of its
+// week, written once per size.
+QString longSpotFile(int points)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("spot_%1.vmq").arg(points));
+    if (QFile::exists(path))
+        return path;
+    QFile example(QDir(VELORIN_SOURCE_DIR).filePath(QStringLiteral("examples/example.vmq")));
+    if (!example.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = example.readAll();
+    const int node = text.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
+    const int from = text.indexOf("<content>", node) + 9;
+    const int to = text.indexOf("</content>", from);
+    if (node < 0 || from < 9 || to < from)
+        return QString();
+    QByteArray curve = QByteArray::number(points) + '\n';
+    curve.reserve(points * 24);
+    for (int k = 0; k < points; ++k)
+        curve += QByteArray::number(1735689600 + 3600LL * k) + ' ' + QByteArray::number(50 + (k % 97) * 0.25) + '\n';
+    text.replace(from, to - from, curve);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return QString();
+    return path;
+}
+
+double load()
+{
+    QFile average(QStringLiteral("/proc/loadavg"));
+    return average.open(QIODevice::ReadOnly) ? average.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 void report(benchmark::State &state)
@@ -104,6 +151,71 @@ BENCHMARK(BM_WindowOpenNodes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+void BM_ComposerPageRun(benchmark::State &state)
+{
+    const QString path = longSpotFile(int(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("the composition could not be written");
+        return;
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    DialogAnswerer answerer;
+    velorinMainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QApplication::processEvents();
+    auto *composer = window.findChild<velorinComposerTab *>();
+    auto *host = composer ? composer->findChild<velorinComposer *>() : nullptr;
+    QAction *run = nullptr;
+    for (QAction *action : composer ? composer->findChildren<QAction *>() : QList<QAction *>())
+        if (action->text() == QLatin1String("Run"))
+            run = action;
+    if (!host || !run) {
+        state.SkipWithError("no Composer page with a Run key");
+        return;
+    }
+    window.findChild<QTabWidget *>()->setCurrentWidget(composer);
+    window.openProject(path);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        bool ended = false;
+        const QMetaObject::Connection end =
+            QObject::connect(host, &velorinComposer::evaluationStopped, [&ended] { ended = true; });
+        qint64 longest = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticks;
+        ticks.setInterval(10);
+        ticks.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticks, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
+        sinceTick.start();
+        ticks.start();
+        QElapsedTimer started;
+        started.start();
+        run->trigger();
+        const qint64 startMs = started.elapsed();
+        QElapsedTimer waited;
+        waited.start();
+        while ((!ended || composer->isCompositionRunning()) && waited.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QObject::disconnect(end);
+        if (!ended) {
+            state.SkipWithError("the run did not end");
+            return;
+        }
+        state.counters["stall_ms"] = double(qMax(longest, sinceTick.elapsed()));
+        state.counters["start_ms"] = double(startMs);
+        state.counters["load"] = load();
+    }
+    if (!answerer.messages().isEmpty())
+        state.SkipWithError(qPrintable(answerer.messages().join(' ')));
+}
+BENCHMARK(BM_ComposerPageRun)->Arg(1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ReadAndRun(benchmark::State &state)
 {

@@ -8,6 +8,8 @@
 #include "velorinRunTarget.h"
 #include "velorinShownPath.h"
 
+#include <jnxAbstractView.h>
+#include <jnxAbstractViewFactory.h>
 #include <jnxComposerCompass.h>
 #include <jnxComposerEvaluator.h>
 #include <jnxComposerGraph.h>
@@ -383,17 +385,21 @@ void velorinComposer::noteViews()
     class fileNodes : public velorinCompositionVisitor
     {
     public:
-        explicit fileNodes(QHash<jnxComposerNodeFile *, QByteArray> &noted) : noted(noted) {}
+        explicit fileNodes(QHash<jnxComposerNodeFile *, velorinComposerPrivate::NotedView> &noted) : noted(noted) {}
 
     protected:
         void visitNode(jnxComposerSceneNode *node) override
         {
-            if (auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee()))
-                noted.insert(file, velorinComposerPrivate::viewDigest(file->value()));
+            auto *file = dynamic_cast<jnxComposerNodeFile *>(node->wrapee());
+            jnxAbstractView *view = file && !file->value().isEmpty()
+                ? jnxAbstractViewFactory::instance()->view(file->value())
+                : nullptr;
+            if (view)
+                noted.insert(file, {view, view->drawCount()});
         }
 
     private:
-        QHash<jnxComposerNodeFile *, QByteArray> &noted;
+        QHash<jnxComposerNodeFile *, velorinComposerPrivate::NotedView> &noted;
     };
     if (d->scene->root())
         fileNodes(d->notedViews).walk(d->scene->root());

@@ -97,11 +97,12 @@ public:
     // takes none from the view it names.
     bool openChecked(const QString &file,
                      const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
-    // Notes what the views that the composition's file nodes name show,
-    // before a run of the composition's own: when that run has ended, each
-    // file node whose view shows something else takes the view's content in
-    // place of its own: the run drew it. No other document's drawing in a
-    // view of that name is ever taken.
+    // Notes the draw counts of the views that the composition's file nodes
+    // name, before a run of the composition's own: when that run has ended,
+    // each file node whose view was drawn into meanwhile takes what the run
+    // drew there in place of its own content (no formatting: the text is
+    // made when asked for). What another document drew into a view of that
+    // name, before or after, is never taken.
     void noteViews();
 
 signals:

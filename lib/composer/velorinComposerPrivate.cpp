@@ -6,7 +6,6 @@
 #include "velorinFileWriterNode.h"
 
 #include <jnxAbstractView.h>
-#include <jnxAbstractViewFactory.h>
 #include <jnxBackgroundRun.h>
 #include <jnxComposerNodeFile.h>
 #include <jnxComposerEvaluator.h>
@@ -14,7 +13,6 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxLogger.h>
 
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -178,27 +176,12 @@ bool velorinComposerPrivate::write(jnxComposerScene *scene, const QString &file,
     return written;
 }
 
-QByteArray velorinComposerPrivate::viewDigest(const QString &name)
-{
-    const jnxAbstractView *view = name.isEmpty() ? nullptr : jnxAbstractViewFactory::instance()->view(name);
-    if (!view)
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    view->writeContent([&hash](const QByteArray &piece) {
-        hash.addData(piece);
-        return true;
-    });
-    return hash.result();
-}
-
 void velorinComposerPrivate::takeRedrawnViews()
 {
-    const QHash<jnxComposerNodeFile *, QByteArray> noted = std::exchange(notedViews, {});
+    const QHash<jnxComposerNodeFile *, NotedView> noted = std::exchange(notedViews, {});
     for (auto note = noted.begin(); note != noted.end(); ++note)
-        if (viewDigest(note.key()->value()) != note.value()) {
-            note.key()->clearContent();
-            note.key()->capture();
-        }
+        if (const jnxAbstractView *view = note.value().view)
+            note.key()->setContent(view->drawnSince(note.value().drawCount));
 }
 
 void velorinComposerPrivate::setUp(jnxComposerReader &reader) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QFuture>
 #include <QHash>
 #include <QObject>
@@ -14,6 +13,7 @@
 
 #include <memory>
 
+class jnxAbstractView;
 class jnxComposerEvaluator;
 class jnxComposerNode;
 class jnxComposerNodeFile;
@@ -52,11 +52,8 @@ public:
     // Gives every writer node of the composition the files it may write
     // (null: none).
     void handRunFiles(const std::shared_ptr<const velorinRunFiles> &files);
-    // The digest of what the view filed under name shows; empty without
-    // such a view.
-    static QByteArray viewDigest(const QString &name);
-    // Each noted file node whose view shows something else than when noted
-    // takes the view's content; the notes go.
+    // Each noted file node whose view was drawn into since it was noted
+    // takes what was drawn there since; the notes go.
     void takeRedrawnViews();
     // A reader of the host's factory, scene, graph and aside.
     void setUp(jnxComposerReader &reader) const;
@@ -82,9 +79,14 @@ public:
     jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;
     // Where long reads and writes of files run, when set.
     jnxComposerReader::Aside aside;
-    // What the view each file node names showed (a digest of its content)
-    // when noteViews() was called; emptied when the composition goes.
-    QHash<jnxComposerNodeFile *, QByteArray> notedViews;
+    // The view each file node names and its draw count when noteViews() was
+    // called; emptied when the composition goes.
+    struct NotedView
+    {
+        QPointer<jnxAbstractView> view;
+        quint64 drawCount = 0;
+    };
+    QHash<jnxComposerNodeFile *, NotedView> notedViews;
     // Curves nodes taken over from cleared compositions while their curves are drawn.
     QList<jnxComposerNode *> keptCurves;
     // The last evaluation started on the thread pool (run, next or cont).

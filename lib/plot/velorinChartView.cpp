@@ -45,6 +45,7 @@ void velorinChartView::clear() {}
 void velorinChartView::setData(const QVector<double> &values)
 {
     d->values = values;
+    noteDrawn();
 }
 
 void velorinChartView::setData(const QStringList &values)
@@ -52,6 +53,7 @@ void velorinChartView::setData(const QStringList &values)
     d->values.clear();
     for (const QString &value : values)
         d->values << value.toDouble();
+    noteDrawn();
 }
 
 QVector<double> velorinChartView::data() const

@@ -111,6 +111,7 @@ void velorinMultipleViews::addView(jnxAbstractView *view)
 
     d->grid->addWidget(frame);
     updateColors();
+    noteDrawn();
 }
 
 QList<jnxAbstractView *> &velorinMultipleViews::views()
@@ -208,6 +209,7 @@ void velorinMultipleViews::clear()
     d->releaseViewWidgets();
     d->grid->removeAllWidgets();
     d->views.clear();
+    noteDrawn();
 }
 
 void velorinMultipleViews::update()

@@ -178,12 +178,15 @@ void velorinPlot3DView::setData(const jnxContainerVector<double> *x, const jnxCo
     if (!d || !x || !y || !z)
         return;
     d->showSurface(x, y, z, nullptr);
+    noteDrawn();
 }
 
 void velorinPlot3DView::setSurface(const velorinPlot3DSurface *surface)
 {
-    if (d && surface)
-        d->showSurface(&surface->x(), &surface->y(), &surface->z(), surface);
+    if (!d || !surface)
+        return;
+    d->showSurface(&surface->x(), &surface->y(), &surface->z(), surface);
+    noteDrawn();
 }
 
 Qwt3D::ColorVector velorinPlot3DView::colourTable() const

@@ -64,6 +64,8 @@ public:
     QColor background;
     QColor foreground;
     QList<velorinPlotCurve *> curves;
+    // The view's draw count once each curve was attached.
+    QHash<const velorinPlotCurve *, quint64> drawnAt;
     // The hidden widget made to parent a plot created without parent.
     QWidget *holder;
     // The y axis always takes in 0.
@@ -128,13 +130,18 @@ public:
     static const int smallestTitle = 11;
     int titlePoints = 17;
 
-    // A curve destroyed by its owner leaves the list and the drawing.
-    void forgetCurve(QObject *curve)
+    // A curve destroyed by its owner leaves the list and the drawing; true
+    // when it was listed.
+    bool forgetCurve(QObject *curve)
     {
-        curves.erase(std::remove_if(curves.begin(), curves.end(),
-                                    [curve](velorinPlotCurve *listed) { return listed == curve; }),
-                     curves.end());
+        const auto gone = std::remove_if(curves.begin(), curves.end(),
+                                         [curve](velorinPlotCurve *listed) { return listed == curve; });
+        if (gone == curves.end())
+            return false;
+        curves.erase(gone, curves.end());
+        drawnAt.remove(static_cast<velorinPlotCurve *>(curve));
         replot();
+        return true;
     }
 
 protected:
@@ -311,23 +318,38 @@ QString velorinPlotView::content() const
     return writtenContent();
 }
 
+namespace {
+
+// The samples a curve shows, shared with it; copied when the curve holds
+// them in another series than its own.
+velorinPlotCurveSamples shownSamples(const velorinPlotCurve *curve)
+{
+    velorinPlotCurveSamples samples = curve->samples();
+    const int size = curve->dataSize();
+    if (samples.size() == size)
+        return samples;
+    QVector<QPointF> copied(size);
+    for (int i = 0; i < size; ++i)
+        copied[i] = QPointF(curve->sampleX(i), curve->sampleY(i));
+    return velorinPlotCurveSamples(copied);
+}
+
 // Per curve: the sample count, then "x y" per sample, each number in the
 // shortest form that reads back to it (jnxNumberText); every line ends with
 // a line feed. Slices of the samples are formatted side by side and handed
 // on in order.
-bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)> &write) const
+bool writeCurves(const QVector<velorinPlotCurveSamples> &curves, const std::function<bool(const QByteArray &)> &write)
 {
-    if (!plotExists())
-        return true;
     // Pieces of about a hundred kilobytes: work enough for a thread, little
     // memory for those made ahead.
     constexpr int samplesPerPiece = 1 << 12;
     jnxOrderedPieces pieces(write);
-    for (const velorinPlotCurve *curve : qAsConst(d->curves)) {
-        const int size = curve->dataSize();
+    for (const velorinPlotCurveSamples &curve : curves) {
+        const int size = curve.size();
         for (int from = 0; from == 0 || from < size; from += samplesPerPiece) {
             const bool going = pieces.add([curve, size, from] {
                 const int to = std::min(size, from + samplesPerPiece);
+                const QVector<QPointF> &samples = curve.samples();
                 QByteArray text;
                 text.reserve((to - from + 1) * (2 * jnxNumberText::maximumLength + 2));
                 if (from == 0) {
@@ -335,9 +357,9 @@ bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)>
                     text += '\n';
                 }
                 for (int i = from; i < to; ++i) {
-                    jnxNumberText::append(text, curve->sampleX(i));
+                    jnxNumberText::append(text, samples.at(i).x());
                     text += ' ';
-                    jnxNumberText::append(text, curve->sampleY(i));
+                    jnxNumberText::append(text, samples.at(i).y());
                     text += '\n';
                 }
                 return text;
@@ -349,18 +371,53 @@ bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)>
     return pieces.finish();
 }
 
+qint64 curvesSizeHint(const QVector<velorinPlotCurveSamples> &curves)
+{
+    qint64 bytes = 0;
+    for (const velorinPlotCurveSamples &curve : curves) {
+        const QVector<QPointF> &samples = curve.samples();
+        const int size = curve.size();
+        bytes += QByteArray::number(size).size() + 1 + 2 * qint64(size)
+            + jnxNumberText::estimatedLength(size, [&samples](qint64 i) { return samples.at(int(i)).x(); })
+            + jnxNumberText::estimatedLength(size, [&samples](qint64 i) { return samples.at(int(i)).y(); });
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)> &write) const
+{
+    if (!plotExists())
+        return true;
+    QVector<velorinPlotCurveSamples> curves;
+    for (const velorinPlotCurve *curve : qAsConst(d->curves))
+        curves << shownSamples(curve);
+    return writeCurves(curves, write);
+}
+
 qint64 velorinPlotView::contentSizeHint() const
 {
     if (!d)
         return 0;
-    qint64 bytes = 0;
-    for (const velorinPlotCurve *curve : d->curves) {
-        const int size = curve->dataSize();
-        bytes += QByteArray::number(size).size() + 1 + 2 * qint64(size)
-            + jnxNumberText::estimatedLength(size, [curve](qint64 i) { return curve->sampleX(int(i)); })
-            + jnxNumberText::estimatedLength(size, [curve](qint64 i) { return curve->sampleY(int(i)); });
-    }
-    return bytes;
+    QVector<velorinPlotCurveSamples> curves;
+    for (const velorinPlotCurve *curve : qAsConst(d->curves))
+        curves << shownSamples(curve);
+    return curvesSizeHint(curves);
+}
+
+jnxAbstractView::Drawing velorinPlotView::drawnSince(quint64 mark) const
+{
+    if (!d || drawCount() <= mark)
+        return {};
+    QVector<velorinPlotCurveSamples> curves;
+    for (const velorinPlotCurve *curve : qAsConst(d->curves))
+        if (d->drawnAt.value(curve) > mark)
+            curves << shownSamples(curve);
+    if (curves.isEmpty())
+        return {};
+    return {[curves](const std::function<bool(const QByteArray &)> &write) { return writeCurves(curves, write); },
+            curvesSizeHint(curves)};
 }
 
 void velorinPlotView::clear()
@@ -368,8 +425,10 @@ void velorinPlotView::clear()
     if (!d)
         return;
     d->curves.clear();
+    d->drawnAt.clear();
     d->detachItems(QwtPlotItem::Rtti_PlotItem, false);
     d->replot();
+    noteDrawn();
 }
 
 void velorinPlotView::clearToEmpty()
@@ -383,6 +442,12 @@ void velorinPlotView::clearToEmpty()
     }
     updateZoom();
     d->replot();
+}
+
+void velorinPlotView::forgetCurve(QObject *curve)
+{
+    if (d && d->forgetCurve(curve))
+        noteDrawn();
 }
 
 velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
@@ -413,6 +478,9 @@ int velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
     for (velorinPlotCurve *other : qAsConst(d->curves))
         take(other);
     int taken = 0;
+    // The curves attached now are drawn with the count this call raises.
+    const quint64 draw = drawCount() + 1;
+    bool attached = false;
     for (velorinPlotCurve *curve : curves) {
         if (curve && d->curves.size() >= maximumCurves)
             break;
@@ -433,10 +501,14 @@ int velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
                                                         : panelNames.at(d->curves.size() % panel.size())));
         }
         d->curves.append(curve);
+        d->drawnAt.insert(curve, draw);
+        attached = true;
         take(curve);
         connect(this, &velorinPlotView::detach, curve, &velorinPlotCurve::detach, Qt::UniqueConnection);
-        connect(curve, &QObject::destroyed, d.data(), &velorinPlotViewPrivate::forgetCurve, Qt::UniqueConnection);
+        connect(curve, &QObject::destroyed, this, &velorinPlotView::forgetCurve, Qt::UniqueConnection);
     }
+    if (attached)
+        noteDrawn();
     return taken;
 }
 
@@ -445,6 +517,7 @@ velorinPlotView &velorinPlotView::operator<<(velorinPlotHistogram *histogram)
     if (!histogram || !d)
         return *this;
     histogram->plotItem()->attach(d);
+    noteDrawn();
     setAxisFromZeroY(true);
     connect(this, &velorinPlotView::detach, histogram, &velorinPlotHistogram::detach, Qt::UniqueConnection);
     return *this;

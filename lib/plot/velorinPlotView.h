@@ -38,6 +38,9 @@ public:
     // The same text in pieces of about 64 KiB, each formatted as it is handed on.
     bool writeContent(const std::function<bool(const QByteArray &piece)> &write) const override;
     qint64 contentSizeHint() const override;
+    // The curves attached while the draw count went past mark, their samples
+    // as they are now.
+    Drawing drawnSince(quint64 mark) const override;
     // Takes every item (curves, histograms, grid) off the plot; nothing is deleted.
     void clear() override;
     // clear(), then the axes of the plot before any item was attached: the
@@ -155,6 +158,10 @@ public slots:
 protected slots:
     // Legend check box: shows or hides the item and rescales the axes.
     void showItem(QwtPlotItem *item, bool on);
+
+private slots:
+    // A curve destroyed by its owner leaves the list and the drawing.
+    void forgetCurve(QObject *curve);
 
 private:
     Q_DISABLE_COPY(velorinPlotView)

@@ -1,9 +1,7 @@
 // Long runs started from the window's pages and cancelled once under way, as a
 // user cancels them: the run stops (it ends long before it would have), no
 // failure is reported, one message says so, and the plots the run feeds show
-// what they showed before it: the earlier results where the page draws beside
-// them ("Reset graphs before" No), else nothing, whatever the run drew before
-// Cancel. How fast Cancel answers is measured in bench/cancel.
+// what they showed before it, whatever the run drew before Cancel. How fast Cancel answers is measured in bench/cancel.
 #include "guimarketTestSupport.h"
 #include "velorinCancelRuns.h"
 #include "velorinComposer.h"
@@ -95,21 +93,14 @@ TEST_P(CancelEndToEnd, CancelledOnceUnderWayStopsTheRun)
     ASSERT_GE(outcome.latency, 0) << "the run ended before it was seen under way";
     EXPECT_LT(outcome.latency, stoppedBound) << "the run went on after Cancel";
     RecordProperty("latencyMs", int(outcome.latency));
-    // The distribution and the control path draw beside the earlier results
-    // and show them again; the others leave no plot half drawn beside others:
-    // all that the run feeds are empty (a calibration leaves the simulated
-    // spot prices alone).
-    const bool besideEarlier = kind == velorinCancelRuns::Distribution || kind == velorinCancelRuns::ControlPath;
-    EXPECT_EQ(outcome.messages, QStringList(besideEarlier ? keptMessage : clearedMessage));
-    if (besideEarlier) {
+    // Every plot the run feeds shows again what it showed before the run's
+    // page changed anything: the earlier results, the earlier surfaces among
+    // them; nothing half drawn by the cancelled run.
+    EXPECT_EQ(outcome.messages, QStringList(shownBefore.isEmpty() ? clearedMessage : keptMessage));
+    if (kind != velorinCancelRuns::Calibration)
         ASSERT_FALSE(shownBefore.isEmpty());
-        EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), shownBefore);
-        EXPECT_EQ(runs->curves(kind), curvesBefore) << "the plots show other curves than the earlier ones";
-    } else {
-        const QStringList kept = kind == velorinCancelRuns::Calibration ? QStringList("ElectricityMarketSpotPrice")
-                                                                         : QStringList();
-        EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), kept);
-    }
+    EXPECT_EQ(viewsShowingData(viewOf(kind)->views()), shownBefore);
+    EXPECT_EQ(runs->curves(kind), curvesBefore) << "the plots show other curves than the earlier ones";
     const double expected = kind == velorinCancelRuns::Calibration ? 1.0 : volatility;
     EXPECT_EQ(spot->volatility(), expected) << "nothing calibrated is read back";
 }
@@ -344,7 +335,7 @@ TEST_F(CancelEndToEnd, StoppedHJBRunKeepsTheEarlierValueFunctionFile)
     });
     ASSERT_GE(outcome.latency, 0) << "the run ended before it wrote part of its file";
     EXPECT_EQ(outcome.messages,
-              QStringList(clearedMessage + "\nThe earlier file \"" + QDir::toNativeSeparators(file) + "\" was kept."));
+              QStringList(keptMessage + "\nThe earlier file \"" + QDir::toNativeSeparators(file) + "\" was kept."));
     EXPECT_TRUE(bytesOf(file) == earlier) << "the earlier file changed";
     EXPECT_EQ(folder.entryList(all), entries);
 

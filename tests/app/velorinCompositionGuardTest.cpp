@@ -172,6 +172,63 @@ QByteArray asWritten(const QByteArray &document)
     return host.read(QString::fromUtf8(document)) && host.save(file) ? velorinBytesOf(file) : QByteArray("(unread)");
 }
 
+// The content stored with the node of that title in the text of a
+// document; "(no node)" without such a node.
+QByteArray storedContent(const QByteArray &document, const QByteArray &title)
+{
+    const int node = document.indexOf("title=\"" + title + "\"");
+    if (node < 0)
+        return "(no node)";
+    const int from = document.indexOf("<content>", node);
+    if (from < 0 || from > document.indexOf("</node>", node))
+        return QByteArray();
+    return document.mid(from + 9, document.indexOf("</content>", from) - from - 9);
+}
+
+// The curves of a curves text (per curve its sample count, then "x y" per
+// sample), each as its numbers in order.
+QList<QVector<double>> curvesOf(const QByteArray &content)
+{
+    QList<QVector<double>> curves;
+    const QList<QByteArray> lines = content.split('\n');
+    for (int at = 0; at < lines.size() && !lines.at(at).isEmpty();) {
+        const int count = lines.at(at++).toInt();
+        QVector<double> curve;
+        for (int k = 0; k < count && at < lines.size(); ++k, ++at)
+            for (const QByteArray &number : lines.at(at).split(' '))
+                curve << number.toDouble();
+        curves << curve;
+    }
+    return curves;
+}
+
+// The titles of the graphs-data file nodes of a document.
+QList<QByteArray> graphsDataNodes(const QByteArray &document)
+{
+    QList<QByteArray> titles;
+    const QRegularExpression node(QStringLiteral("type=\"file\" title=\"(\\w+GraphsDataFile)\""));
+    for (auto match = node.globalMatch(QString::fromLatin1(document)); match.hasNext();)
+        titles << match.next().captured(1).toLatin1();
+    return titles;
+}
+
+// The example with every stored spot price of its spot graphs-data node
+// times 1.2: a project whose spot path is not the example's.
+QByteArray exampleSpotTimes(double factor)
+{
+    QByteArray project = velorinBytesOf(example());
+    const QByteArray stored = storedContent(project, "ElectricityMarketSpotPriceGraphsDataFile");
+    QByteArray scaled;
+    for (const QVector<double> &curve : curvesOf(stored)) {
+        scaled += QByteArray::number(curve.size() / 2) + '\n';
+        for (int k = 0; k + 1 < curve.size(); k += 2)
+            scaled += QByteArray::number(curve.at(k), 'g', 17) + ' ' + QByteArray::number(curve.at(k + 1) * factor, 'g', 17)
+                + '\n';
+    }
+    project.replace("<content>" + stored + "</content>", "<content>" + scaled + "</content>");
+    return project;
+}
+
 // Answers each message box with the button that answer gives for its text,
 // and records the texts.
 class AnswerByText
@@ -574,7 +631,7 @@ TEST_F(CompositionGuard, EveryWayThatDropsAChangedCompositionAsksAboutItFirst)
                 EXPECT_EQ(valueOf("rate"), "0.7") << "the change was dropped";
                 EXPECT_TRUE(composer->isComposerModified());
                 choosePage(composer);
-                EXPECT_EQ(title(), "rate (composition)");
+                EXPECT_EQ(title(), "rate* (composition)");
             }
             if (HasFailure())
                 return;
@@ -600,7 +657,7 @@ TEST_F(CompositionGuard, AProjectSaveLeavesTheComposerPagesComposition)
     EXPECT_TRUE(velorinBytesOf(rate) == twoNodes());
 
     choosePage(composer);
-    EXPECT_EQ(title(), "rate (composition)");
+    EXPECT_EQ(title(), "rate* (composition)");
     EXPECT_EQ(valueOf("rate"), "0.7");
     EXPECT_EQ(valueOf("label"), "kept");
     EXPECT_TRUE(composer->isComposerModified());
@@ -622,7 +679,7 @@ TEST_F(CompositionGuard, WithBothDocumentsChangedEachQuestionNamesTheFileItsSave
     typeValue("rate", "0.615");
     editField();
     choosePage(composer);
-    ASSERT_EQ(title(), "rate (composition)");
+    ASSERT_EQ(title(), "rate* (composition)");
 
     EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel));
     EXPECT_EQ(answerer->messages(), QStringList("Save changes to the composition rate.vmq?"));
@@ -735,6 +792,45 @@ TEST_F(CompositionGuard, ARefusedOrCancelledTabRunLeavesTheTabsPlots)
         EXPECT_EQ(pointsOf(r.view), before);
         EXPECT_EQ(valueOf("rate"), "0.7");
     }
+}
+
+// The HJB run of a project that names a value-function file which does not
+// exist, refused at the question whether to create it: the HJB page keeps
+// every surface and its isolines, and no file is made.
+TEST_F(CompositionGuard, AnHJBRunRefusedAtTheValueFunctionQuestionLeavesItsPlots)
+{
+    QByteArray project = velorinBytesOf(example());
+    const QByteArray unnamed = "title=\"valueFunctionHJBFile\" id=\"119\"></node>";
+    ASSERT_TRUE(project.contains(unnamed));
+    project.replace(unnamed, "title=\"valueFunctionHJBFile\" id=\"119\"><value>results.vf</value></node>");
+    const QString file = fileOf("named.vmq", project);
+    ASSERT_EQ(openOn(hjb, file), QStringList());
+    // Surfaces of a small run that writes no file, and isolines cut from one.
+    hjb->setEmissionNumberOfValues(11);
+    hjb->setSpotNumberOfValues(11);
+    hjb->setWriteValueFunctionHJBFile(1);
+    ASSERT_EQ(clickRun(hjb, "Solver", "Simulate", QMessageBox::Ok), QStringList());
+    auto *surface = qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBValueFunctionSurface"));
+    ASSERT_TRUE(surface && surface->dataZ() && surface->dataZ()->count() == 11 * 11);
+    const jnxContainerVector<double> &values = *surface->dataZ();
+    hjb->setIsolinesGraph("Value function");
+    hjb->setIsolinesXaxis(0);
+    hjb->setIsolinesYaxis(1);
+    hjb->setIsolinesZvalues(QString::number(0.5 * (values[0] + values[values.count() - 1])));
+    ASSERT_EQ(clickRun(hjb, "Isolines", "Simulate", QMessageBox::Ok), QStringList());
+    hjb->setWriteValueFunctionHJBFile(0);
+    const QStringList before = pointsOf(hjb->hjbView());
+    ASSERT_TRUE(before.filter("HJBIsolines ").size() > 0) << before.join('|').toStdString();
+    ASSERT_TRUE(before.contains("HJBValueFunctionSurface: 11")) << before.join('|').toStdString();
+
+    const QStringList shown = clickRun(hjb, "Solver", "Simulate", QMessageBox::No);
+    const QString created = QFileInfo(directory.filePath("results.vf")).absoluteFilePath();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.first().startsWith("The project names the value function file")) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().endsWith("which does not exist: the run would create it. Create it?"))
+        << shown.first().toStdString();
+    EXPECT_EQ(pointsOf(hjb->hjbView()), before);
+    EXPECT_FALSE(QFileInfo::exists(created));
 }
 
 // The isolines run, refused because the Composer page's composition runs or
@@ -886,7 +982,7 @@ TEST_F(CompositionGuard, ACompositionOpenedFromAnAnalysisPageIsRefusedAsAProject
     EXPECT_TRUE(shown->messageBoxes.at(1).informativeText.startsWith(
         "The file holds no project of the analysis pages: it has no node startDate, startHour, endDate, endHour"))
         << shown->messageBoxes.at(1).informativeText.toStdString();
-    EXPECT_EQ(title(), "report.2025.v2");
+    EXPECT_EQ(title(), "report.2025.v2*");
     EXPECT_EQ(spot->startDate(), start);
     EXPECT_FALSE(composer->holdsComposition());
 
@@ -917,7 +1013,7 @@ TEST_F(CompositionGuard, AFailedOpenOnTheComposerPageKeepsTheCompositionsName)
     EXPECT_EQ(shown->messages().at(0), "Save changes to the composition rate.vmq?");
     EXPECT_EQ(shown->messages().at(1), "Unable to open the composition " + damaged + ".");
     EXPECT_FALSE(shown->messageBoxes.at(1).informativeText.isEmpty());
-    EXPECT_EQ(title(), "rate (composition)");
+    EXPECT_EQ(title(), "rate* (composition)");
     EXPECT_EQ(valueOf("rate"), "0.7");
 
     shown = press(QKeySequence::Save);
@@ -1343,7 +1439,7 @@ TEST_F(CompositionGuard, TheSaveDialogOfAnUntitledCompositionNamesIt)
     ASSERT_TRUE(host->read(QString::fromUtf8(twoNodes())));
     choosePage(composer);
     typeValue("rate", "0.7");
-    EXPECT_EQ(title(), "untitled (composition)");
+    EXPECT_EQ(title(), "untitled* (composition)");
     EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Save));
     EXPECT_EQ(answerer->messages(), QStringList("Save changes to the composition untitled?"));
     ASSERT_EQ(answerer->fileDialogs.size(), 1);
@@ -1410,6 +1506,66 @@ TEST_F(CompositionGuard, BothDocumentsOfOneFileAskBeforeOneIsSavedOverTheOther)
         EXPECT_TRUE(velorinBytesOf(file).contains("title=\"numberOfBins\" id=\"99\"><value>37</value>"))
             << "the project saved last is not the file's";
     }
+}
+
+// Project A (every stored spot price times 1.2) on the analysis pages, the
+// example as composition B on the Composer page, B run there, each saved:
+// B's file holds B's curves alone, though B drew them beside A's into the
+// analysis pages' views of the same names. That draw changed the project:
+// its title says so, Quit asks about it, and its save stores what the pages
+// show. A saved before B's run holds A's curves alone.
+TEST_F(CompositionGuard, EachDocumentStoresItsOwnCurvesAndAComposerRunChangesTheProject)
+{
+    const QByteArray spotNode = "ElectricityMarketSpotPriceGraphsDataFile";
+    const QByteArray exampleBytes = velorinBytesOf(example());
+    const QByteArray projectBytes = exampleSpotTimes(1.2);
+    ASSERT_EQ(curvesOf(storedContent(projectBytes, spotNode)).size(), 1);
+    ASSERT_NE(curvesOf(storedContent(projectBytes, spotNode)), curvesOf(storedContent(exampleBytes, spotNode)));
+    const QList<QByteArray> nodes = graphsDataNodes(exampleBytes);
+    ASSERT_GE(nodes.size(), 10);
+    ASSERT_TRUE(nodes.contains(spotNode));
+
+    ASSERT_EQ(openOn(spot, fileOf("a.vmq", projectBytes)), QStringList());
+    const QString before = directory.filePath("before.vmq");
+    ASSERT_TRUE(saveProjectAs(before, "Ascii project (*.vmq)"));
+    const QByteArray beforeBytes = velorinBytesOf(before);
+    for (const QByteArray &node : nodes)
+        EXPECT_EQ(curvesOf(storedContent(beforeBytes, node)), curvesOf(storedContent(projectBytes, node)))
+            << node.toStdString();
+    EXPECT_EQ(title(), "before");
+
+    const QString composition = fileOf("b.vmq", exampleBytes);
+    ASSERT_EQ(openOn(composer, composition), QStringList());
+    choosePage(spot);
+    EXPECT_EQ(title(), "before") << "opening the composition changed the project";
+
+    choosePage(composer);
+    int runs = 0;
+    QObject::connect(host, &velorinComposer::evaluationStopped, [&runs] { ++runs; });
+    pressKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    ASSERT_TRUE(velorinWaitUntil([&] { return runs > 0 && !composer->isCompositionRunning(); }))
+        << "the run did not end";
+    const QString shown = spot->spotView()->views().value("ElectricityMarketSpotPrice")->content();
+    ASSERT_EQ(curvesOf(shown.toLatin1()).size(), 2) << "the run drew no curve beside the project's";
+
+    EXPECT_EQ(press(QKeySequence::Save)->messages(), QStringList());
+    const QByteArray compositionBytes = velorinBytesOf(composition);
+    for (const QByteArray &node : nodes)
+        EXPECT_EQ(curvesOf(storedContent(compositionBytes, node)), curvesOf(storedContent(exampleBytes, node)))
+            << node.toStdString();
+
+    choosePage(spot);
+    EXPECT_EQ(title(), "before*");
+    EXPECT_FALSE(quitsOn(QKeySequence(Qt::CTRL | Qt::Key_Q), QMessageBox::Cancel));
+    EXPECT_EQ(answerer->messages(), QStringList("Save changes to before.vmq?"));
+    answerer.reset();
+
+    const QString after = directory.filePath("after.vmq");
+    ASSERT_TRUE(saveProjectAs(after, "Ascii project (*.vmq)"));
+    EXPECT_EQ(title(), "after");
+    const QByteArray afterBytes = velorinBytesOf(after);
+    EXPECT_EQ(curvesOf(storedContent(afterBytes, spotNode)), curvesOf(shown.toLatin1()));
+    EXPECT_TRUE(velorinBytesOf(before) == beforeBytes) << "the project saved before the run was written";
 }
 
 } // namespace

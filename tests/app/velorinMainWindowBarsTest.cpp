@@ -85,7 +85,8 @@ TEST(velorinMainWindowBars, takeTheirNameOrientationExtentAndIconSize)
     }
 }
 
-// Names that differ only after their first dot stay apart.
+// Names that differ only after their first dot stay apart; a changed
+// document is marked.
 TEST(velorinMainWindowTitleBar, showsTheFileNameWithoutItsLastSuffix)
 {
     velorinMainWindowTitleBar bar;
@@ -94,21 +95,24 @@ TEST(velorinMainWindowTitleBar, showsTheFileNameWithoutItsLastSuffix)
     {
         const char *fileName;
         bool composition;
+        bool changed;
         const char *title;
     } cases[] = {
-        {"a.b.vmq", false, "a.b"},
-        {"/home/user/run.2011/project.final.vmq", false, "project.final"},
-        {"report.2025.v2.vmq", false, "report.2025.v2"},
-        {"report.2025.v3.vmq", false, "report.2025.v3"},
-        {"relative/dir/noExtension", false, "noExtension"},
-        {"/tmp/.vmq", false, ".vmq"},
-        {"", false, "untitled"},
-        {"/home/user/run.2011/market.v2.vmq", true, "market.v2 (composition)"},
-        {"", true, "untitled (composition)"},
+        {"a.b.vmq", false, false, "a.b"},
+        {"/home/user/run.2011/project.final.vmq", false, false, "project.final"},
+        {"report.2025.v2.vmq", false, false, "report.2025.v2"},
+        {"report.2025.v3.vmq", false, true, "report.2025.v3*"},
+        {"relative/dir/noExtension", false, false, "noExtension"},
+        {"/tmp/.vmq", false, false, ".vmq"},
+        {"", false, false, "untitled"},
+        {"", false, true, "untitled*"},
+        {"/home/user/run.2011/market.v2.vmq", true, false, "market.v2 (composition)"},
+        {"/home/user/run.2011/market.v2.vmq", true, true, "market.v2* (composition)"},
+        {"", true, false, "untitled (composition)"},
     };
     for (const auto &c : cases) {
-        bar.setDocumentTitle(c.fileName, c.composition);
-        EXPECT_EQ(bar.title(), c.title) << c.fileName << " " << c.composition;
+        bar.setDocumentTitle(c.fileName, c.composition, c.changed);
+        EXPECT_EQ(bar.title(), c.title) << c.fileName << " " << c.composition << " " << c.changed;
     }
 }
 

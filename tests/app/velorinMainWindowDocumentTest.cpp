@@ -257,7 +257,8 @@ TEST_F(MainWindowDocument, ACancelledOpenLeavesNoProjectASaveCouldWriteOver)
         EXPECT_EQ(openProject(cancelled), QStringList("The run was cancelled. Its plots were cleared."));
         EXPECT_TRUE(canceller.cancelled);
     }
-    EXPECT_EQ(title(), "untitled");
+    // The tabs hold what no file holds: the title marks it changed.
+    EXPECT_EQ(title(), "untitled*");
     EXPECT_EQ(window->findChild<jnxRecentFilesMenu *>()->recentFiles().value(0), first);
 
     DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -329,7 +330,7 @@ TEST_F(MainWindowDocument, AnOpenCancelledBeforeItsGraphsRunLeavesTheTabsTheProj
     }
     EXPECT_EQ(spot->startDate(), marchStart) << "the tabs were not restored";
     EXPECT_FALSE(composer->holdsComposition());
-    EXPECT_EQ(title(), "untitled");
+    EXPECT_EQ(title(), "untitled*");
     DialogAnswerer *shown = press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(shown->messages(), QStringList());
     EXPECT_EQ(shown->fileDialogs.size(), 1) << "Save wrote without asking for a file";

@@ -492,7 +492,7 @@ TEST_F(OpenWritesNoFile, HJBRunAsksBeforeANewFileTheProjectNames)
         QStringList asked;
         {
             DialogAnswerer answerer({}, QMessageBox::No);
-            composer->runProcess(velorinComposerTab::HJBComposition, "HJB");
+            composer->admitTabRun(velorinComposerTab::HJBComposition);
             asked = answerer.messages();
         }
         EXPECT_EQ(asked, QStringList("The project names the value function file \"" + c.file
@@ -537,7 +537,7 @@ TEST_F(OpenWritesNoFile, HJBRunRefusesALinkPutInPlaceWhileItAsks)
         }
     });
     answer.start(10);
-    EXPECT_FALSE(composer->runProcess(velorinComposerTab::HJBComposition, "HJB"));
+    EXPECT_FALSE(composer->admitTabRun(velorinComposerTab::HJBComposition));
     answer.stop();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown.first().startsWith("The project names the value function file \"" + file + "\""))
@@ -585,7 +585,7 @@ TEST_F(OpenWritesNoFile, HJBRunAsksAboutALinkByTheNameTheProjectGives)
         }
     });
     returnKey.start(10);
-    EXPECT_FALSE(composer->runProcess(velorinComposerTab::HJBComposition, "HJB"));
+    EXPECT_FALSE(composer->admitTabRun(velorinComposerTab::HJBComposition));
     returnKey.stop();
     EXPECT_EQ(asked, QStringList("The value function file the project names \"" + file + "\" leads through a link: \""
                                  + file + "\" is a link of yours to \"" + target + "\". Writing it would write \""

@@ -382,6 +382,14 @@ TEST_F(ProjectRoundTrip, SeventyFiveYearsOfPathsReopenFromBothProjectForms)
         EXPECT_GE(reading.under("Reading " + QFileInfo(file).fileName()), 1);
         EXPECT_EQ(outline(spot->spotView()), spotBefore);
         EXPECT_EQ(outline(portfolio->portfolioView()), pathsBefore);
+        // Saved again unchanged, in its form: the same bytes.
+        const bool binary = jnxIsBinary(file);
+        const QString again = directory.filePath(binary ? "again-binary.vmq" : "again.vmq");
+        ASSERT_TRUE(saveProjectAs(again, binary ? "Binary project (*.vmq)" : "Ascii project (*.vmq)"));
+        EXPECT_EQ(fileHash(again), fileHash(file)) << "the second save differs from the first";
+        // The file becomes the window's project again for what follows.
+        if (file == files.last())
+            EXPECT_EQ(openProject(file), QStringList());
     }
 
     // A save cancelled under way leaves the file as it was, and no other;
@@ -419,7 +427,7 @@ TEST_F(ProjectRoundTrip, SeventyFiveYearsOfPathsReopenFromBothProjectForms)
         EXPECT_EQ(openProject(current), QStringList("The run was cancelled. Its plots were cleared."));
         EXPECT_GE(cancelling.under("Graphs simulation in progress..."), 1);
     }
-    EXPECT_EQ(window->findChild<velorinMainWindowTitleBar *>()->title(), "untitled");
+    EXPECT_EQ(window->findChild<velorinMainWindowTitleBar *>()->title(), "untitled*");
     {
         DialogAnswerer answerer;
         // Without a window manager the window system may give no focus.
@@ -429,6 +437,24 @@ TEST_F(ProjectRoundTrip, SeventyFiveYearsOfPathsReopenFromBothProjectForms)
         EXPECT_EQ(answerer.messages(), QStringList());
     }
     EXPECT_EQ(fileHash(current), before);
+}
+
+// An unchanged project saved, opened in a fresh window and saved again gives
+// the same bytes in either form: the names written for its views, its
+// charts' among them, do not depend on the runs that drew them.
+TEST_F(ProjectRoundTrip, AnUnchangedProjectSavesToTheSameBytesInBothForms)
+{
+    ASSERT_EQ(openProject(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq")), QStringList());
+    for (const QString &file : saveInBothForms("first")) {
+        SCOPED_TRACE(file.toStdString());
+        const bool binary = jnxIsBinary(file);
+        openWindow();
+        ASSERT_EQ(openProject(file), QStringList());
+        const QString again = directory.filePath(binary ? "again-binary.vmq" : "again.vmq");
+        ASSERT_TRUE(saveProjectAs(again, binary ? "Binary project (*.vmq)" : "Ascii project (*.vmq)"));
+        EXPECT_EQ(jnxIsBinary(again), binary);
+        EXPECT_EQ(fileHash(again), fileHash(file)) << "the second save differs from the first";
+    }
 }
 
 // The first and last abscissae of a stored curve (a distribution's range).

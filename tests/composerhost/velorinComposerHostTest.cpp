@@ -17,6 +17,8 @@
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxComposerSceneNodeControl.h>
 #include <jnxComposerWriter.h>
+#include <velorinPlotCurve.h>
+#include <velorinPlotView.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -93,6 +95,12 @@ class CanvasView : public jnxAbstractView
 {
 public:
     QString content() const override { return text; }
+    // Shows the text as a draw into the view does.
+    void draw(const QString &drawn)
+    {
+        text = drawn;
+        noteDrawn();
+    }
     QString text;
 
     static jnxAbstractView *create() { return new CanvasView; }
@@ -341,33 +349,70 @@ TEST_F(Host, AFileNodeTakesWhatItsCompositionsOwnRunDrew)
     ASSERT_TRUE(canvasRegistered());
     std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("HostCanvas", "drawnView"));
     auto *canvas = static_cast<CanvasView *>(view.get());
-    canvas->text = "drawn by another document";
     QString graphs = docLeaf(1, "graphs", "file", {"drawnView"});
     graphs.replace("</node>", "<content>its own</content></node>");
     ASSERT_TRUE(host.read(docWrap(graphs + docLeaf(2, "n", "integer", {"1"}))));
     auto *file = dynamic_cast<jnxComposerNodeFile *>(host.scene()->root()->nodes().first()->wrapee());
     ASSERT_TRUE(file);
 
+    // Each draw comes before the views are noted (another document's), after
+    // them (the run's: what it draws, the view shows by its end), or with
+    // no note at all (a run that is no run of the composition's own).
+    enum Drawn { BeforeNote, AfterNote, NoNote };
     const struct
     {
         const char *drawn;
-        bool noted;
+        Drawn when;
         const char *held;
     } runs[] = {
-        {"drawn by another document", true, "its own"},
-        {"drawn by its run", true, "drawn by its run"},
-        {"drawn by another document again", false, "drawn by its run"},
+        {"drawn by another document", BeforeNote, "its own"},
+        {"drawn by its run", AfterNote, "drawn by its run"},
+        {"drawn by another document again", NoNote, "drawn by its run"},
+        {"drawn by another document before the run", BeforeNote, "drawn by its run"},
     };
     for (const auto &run : runs) {
         SCOPED_TRACE(run.drawn);
-        if (run.noted)
+        if (run.when != AfterNote)
+            canvas->draw(run.drawn);
+        if (run.when != NoNote)
             host.noteViews();
-        // What the run draws, the view shows by its end.
-        canvas->text = run.drawn;
+        if (run.when == AfterNote)
+            canvas->draw(run.drawn);
         ASSERT_TRUE(handledEnd(host, host.run()));
         EXPECT_EQ(file->content(), run.held);
         EXPECT_TRUE(text(host).contains(QStringLiteral("<content>%1</content>").arg(run.held)));
     }
+}
+
+// A plot view that shows another document's curve before the run and its
+// own beside it after: the file node takes the run's curve alone, as its
+// samples were drawn, and keeps it once the view drops it.
+TEST_F(Host, AFileNodeTakesOnlyTheCurvesItsRunDrewBesideAnotherDocuments)
+{
+    // Registered by the first call, here or by the host's factory.
+    velorinPlotView::registered();
+    std::unique_ptr<jnxAbstractView> view(jnxAbstractViewFactory::instance()->create("velorinPlotView", "sharedPlot"));
+    auto *plot = qobject_cast<velorinPlotView *>(view.get());
+    ASSERT_TRUE(plot);
+    velorinPlotCurve others("another document");
+    others.setData(QVector<QPointF>{{0, 60}, {1, 61}, {2, 62}});
+    velorinPlotCurve own("its run");
+    own.setData(QVector<QPointF>{{0, 50}, {1, 48.5}});
+    QString graphs = docLeaf(1, "graphs", "file", {"sharedPlot"});
+    graphs.replace("</node>", "<content>1\n0 40\n</content></node>");
+    ASSERT_TRUE(host.read(docWrap(graphs + docLeaf(2, "n", "integer", {"1"}))));
+    auto *file = dynamic_cast<jnxComposerNodeFile *>(host.scene()->root()->nodes().first()->wrapee());
+    ASSERT_TRUE(file);
+
+    *plot << &others;
+    host.noteViews();
+    *plot << &own;
+    ASSERT_EQ(plot->content(), "3\n0 60\n1 61\n2 62\n2\n0 50\n1 48.5\n");
+    ASSERT_TRUE(handledEnd(host, host.run()));
+    EXPECT_EQ(file->content(), "2\n0 50\n1 48.5\n");
+    plot->clear();
+    EXPECT_EQ(file->content(), "2\n0 50\n1 48.5\n");
+    EXPECT_TRUE(text(host).contains("<content>2\n0 50\n1 48.5\n</content>")) << text(host).toStdString();
 }
 
 TEST_F(Host, InsertAddsAndKeepsTheFileName)

@@ -118,7 +118,7 @@ TEST_F(GraphsData, ClearedTitlesFlagLeavesTitleNodesOut)
     velorinMultipleViews grid;
     grid.setObjectName("G");
     velorinChartView chart;
-    chart.setObjectName("C");
+    chart.setObjectName("velorinChartView 12");
     chart.setNames({"a", "b"});
     chart.setData(QVector<double>{1.5, 2.5});
     grid.addView(&chart);
@@ -127,7 +127,7 @@ TEST_F(GraphsData, ClearedTitlesFlagLeavesTitleNodesOut)
     const auto &nodes = tab.record().compositionNodes();
     EXPECT_FALSE(nodes.contains("PTitle"));
     EXPECT_FALSE(nodes.contains("GTitle"));
-    EXPECT_TRUE(nodes.contains("CTitle")); // member charts keep their titles
+    EXPECT_TRUE(nodes.contains("GChart1Title")); // member charts keep their titles
     EXPECT_EQ(nodes.size(), 6 + 5 + 2);
     EXPECT_EQ(tab.record().compositionEdges().count("root"), 5 + 4 + 2);
 }
@@ -137,21 +137,24 @@ TEST_F(GraphsData, GridOfChartsLinksEveryChartIntoTheGrid)
     velorinMultipleViews grid;
     grid.setObjectName("G");
     velorinChartView first;
-    first.setObjectName("C1");
+    // Names made by the view factory, which differ from run to run: the
+    // nodes are named by the grid and each chart's place in it.
+    first.setObjectName("velorinChartView 9");
     first.setNames({"coal", "gas"});
     first.setData(QVector<double>{0.25, 0.75});
     velorinChartView second;
-    second.setObjectName("C2");
+    second.setObjectName("velorinChartView 4");
     grid.addView(&first);
     grid.addView(&second);
 
     tab.addGraphsDataToComposition(id, x, y, {&grid});
     EXPECT_EQ(id, 13u);
     EXPECT_EQ(y, 300);
-    EXPECT_EQ(node(tab, "C1PiecesTitles").value(3), QString("\"coal\" \"gas\" "));
-    EXPECT_EQ(node(tab, "C1Data").value(3), QString("0.25 0.75"));
-    EXPECT_EQ(node(tab, "C1").value(2), QString("velorinChartView"));
-    EXPECT_EQ(node(tab, "C1").value(3), QString("velorinChartView"));
+    EXPECT_EQ(node(tab, "GChart1PiecesTitles").value(3), QString("\"coal\" \"gas\" "));
+    EXPECT_EQ(node(tab, "GChart1Data").value(3), QString("0.25 0.75"));
+    EXPECT_EQ(node(tab, "GChart1").value(2), QString("velorinChartView"));
+    EXPECT_EQ(node(tab, "GChart1").value(3), QString("velorinChartView"));
+    EXPECT_FALSE(tab.record().id("GChart2").isEmpty());
     EXPECT_EQ(at(tab, "G"), QString("600,150"));
     EXPECT_EQ(at(tab, "GName"), QString("200,200"));
 

@@ -118,7 +118,9 @@ void velorinComposerTab::addGraphsDataToComposition(unsigned int &id, int &x, in
                 const auto *chart = qobject_cast<const velorinChartView *>(member);
                 if (!chart)
                     continue;
-                const QString m = chart->objectName();
+                // Named by the grid and their place in it: the names the
+                // charts' nodes made them under differ from run to run.
+                const QString m = n + QStringLiteral("Chart") + QString::number(charts.size() + 1);
                 y += 50;
                 r.addNode(id, m + "PiecesTitles", root, "titlesList", V::quotedTitles(chart->names()), x1, y);
                 y += 50;

@@ -247,6 +247,23 @@ QList<jnxAbstractView *> viewsShownAgainOnStop(const velorinComposerTabPrivate &
     }
 }
 
+// The views of the tab whose run of that kind it is.
+QList<jnxAbstractView *> tabRunViews(const velorinComposerTabPrivate &d, velorinComposerTab::CompositionType type)
+{
+    switch (type) {
+    case velorinComposerTab::SimulateSpotComposition:
+    case velorinComposerTab::SpotDayNightComposition:
+    case velorinComposerTab::CalibrationComposition:
+    case velorinComposerTab::CalibrationDayNightComposition: return d.spotTab->spotView()->views().values();
+    case velorinComposerTab::ControlPathComposition: return d.portfolioTab->portfolioView()->views().values();
+    case velorinComposerTab::PDFComposition: return d.pdfTab->pdfView()->views().values();
+    case velorinComposerTab::HJBComposition:
+    case velorinComposerTab::HJBIndifferencePriceComposition:
+    case velorinComposerTab::HJBIsolinesComposition: return d.hjbTab->hjbView()->views().values();
+    default: return {};
+    }
+}
+
 // True for the runs that restore stored graphs: a project's, a graphs-data file's.
 bool restoresGraphs(velorinComposerTab::CompositionType type)
 {
@@ -834,17 +851,6 @@ void velorinComposerTab::setHJBTab(velorinHJBTab *tab)
 bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
                                     const QList<std::function<bool()>> &beforeRun)
 {
-    // Only an HJB run writes a file: the one its form names.
-    if (type == HJBComposition && d->hjbTab->writeValueFunctionHJBFile() == 0) {
-        velorinRunTarget file = d->hjbTab->valueFunctionHJBTarget();
-        if (file.name() == d->projectValueFunctionFile && !acceptProjectFile(&file))
-            return false;
-        QString error;
-        if (!d->composer->allowWrites({file}, &error)) {
-            velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
-            return false;
-        }
-    }
     emit runStarted();
     velorinComposer *composer = d->composer;
     QFutureWatcher<void> watcher;
@@ -884,8 +890,13 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     // fail again (a time loop on a refused grid, step after step). Warnings
     // leave the run and its result as they are, and are shown at its end.
     const bool restores = restoresGraphs(type);
+    // What the run's views showed before it: as a run of the tabs found
+    // them when admitted, before its tab changed them, which a cancel shows
+    // again; and those of the views where it draws beside earlier results,
+    // which a failure shows again too.
+    const std::unique_ptr<velorinShownViews> admittedBefore = std::move(d->keptResults);
     const QList<jnxAbstractView *> shownAgain = viewsShownAgainOnStop(*d, type);
-    const velorinShownViews before(shownAgain);
+    const velorinShownViews drawnBeside(shownAgain);
     velorinRunProgressDialog dialog([composer] { composer->stop(); }, velorinRunProgressDialog::StaysOnCancel);
     bool prepared = true;
     QList<std::function<bool()>> preparing;
@@ -913,9 +924,12 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     // the GUI thread were dropped when it stopped. The run itself ends
     // normally even when nodes failed: say so, and show nothing it drew, lest
     // an empty, partial or stale plot be taken for a result. Where it drew
-    // beside earlier results, these show again, and the message says which.
+    // beside earlier results, these show again, and the message says which;
+    // a cancelled run of the tabs leaves what its tab showed before it.
     const bool unfinished = cancelled || (failed && !restoring);
-    const bool showAgain = unfinished && !shownAgain.isEmpty();
+    const bool keptWhole = cancelled && admittedBefore;
+    const velorinShownViews &before = keptWhole ? *admittedBefore : drawnBeside;
+    const bool showAgain = keptWhole || (unfinished && !shownAgain.isEmpty());
     const QString views = before.showsResults() ? QStringLiteral("The plots show the earlier results again.")
                                                 : QStringLiteral("Its plots were cleared.");
     const QString keptFile = kept.isEmpty() ? QString() : QLatin1Char('\n') + kept;
@@ -923,11 +937,15 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
         d->composer->clear();
         replaced();
     };
+    // Shown again before the composition goes, which frees the curves no
+    // view shows.
     const auto endViews = [&] {
         if (showAgain)
             before.restore();
         else if (unfinished)
             clearUnfinishedRunViews(*d, type);
+        if (showAgain && (type == CalibrationComposition || type == CalibrationDayNightComposition))
+            d->spotTab->markSpotParametersFromEarlierCalibration();
     };
     if (cancelled) {
         listener.close();
@@ -935,7 +953,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
         // to it, and the dialog's end, the composition freed and the plots
         // cleared or shown again follow while it is up, as the message says,
         // each a slice of work of its own.
-        const QList<std::function<void()>> afterMessage{[&dialog] { dialog.end(); }, endComposition, endViews};
+        const QList<std::function<void()>> afterMessage{[&dialog] { dialog.end(); }, endViews, endComposition};
         if (type != DataOnlyComposition || !kept.isEmpty())
             velorinTabForm::inform(QStringLiteral("The run was cancelled. ") + views + keptFile, afterMessage);
         else
@@ -944,6 +962,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
         refresh();
         return false;
     }
+    endViews();
     d->composer->clear();
     // Freeing the composition is a slice of work of its own, the window
     // still blocked; the dialog then goes before any message.
@@ -952,7 +971,6 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     turn.exec();
     dialog.end();
     replaced();
-    endViews();
     // The first failure that says why, should it have come after the first.
     const QList<runMessages::message> heard = listener.close();
     const QString cause = failed ? firstFailure(heard) : failure;
@@ -1306,15 +1324,25 @@ bool velorinComposerTab::refuseWhileComposing(const QString &what)
 
 bool velorinComposerTab::admitTabRun(CompositionType type)
 {
-    return !refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunShownName(type)))
-           && (!d->mayReplace || d->mayReplace());
+    // Files granted to a run admitted but never started go.
+    if (d->admitted >= 0)
+        d->composer->endWrites(false);
+    d->admitted = -1;
+    d->keptResults.reset();
+    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunShownName(type)))
+        || (d->mayReplace && !d->mayReplace()) || !grantValueFunctionFile(type))
+        return false;
+    // A calibration reads the prices file its tab writes once the run is
+    // admitted: it is built as it starts.
+    if (type != CalibrationComposition && type != CalibrationDayNightComposition && !buildForRun(type))
+        return false;
+    d->admitted = type;
+    d->keptResults.reset(new velorinShownViews(tabRunViews(*d, type)));
+    return true;
 }
 
-void velorinComposerTab::runFromTabs(CompositionType type)
+bool velorinComposerTab::buildForRun(CompositionType type)
 {
-    if (refuseWhileComposing(QStringLiteral("the %1 run was not started").arg(tabRunShownName(type))))
-        return;
-    const QString name = tabRunName(type);
     QString failure;
     {
         const runMessageListener listener(nullptr);
@@ -1324,15 +1352,41 @@ void velorinComposerTab::runFromTabs(CompositionType type)
                 failure = QStringLiteral("The composition does not read.");
         }
     }
-    if (failure.isNull()) {
-        runProcess(type, name);
-        return;
-    }
+    if (failure.isNull())
+        return true;
     // What could be read of it is no composition to run.
+    d->composer->endWrites(false);
     d->composer->clear();
     replaced();
     velorinTabForm::critical(QStringLiteral("The %1 composition could not be built; nothing was run:\n%2")
-                                 .arg(name, failure));
+                                 .arg(tabRunShownName(type), failure));
+    return false;
+}
+
+bool velorinComposerTab::grantValueFunctionFile(CompositionType type)
+{
+    // Only an HJB run writes a file: the one its form names.
+    if (type != HJBComposition || d->hjbTab->writeValueFunctionHJBFile() != 0)
+        return true;
+    velorinRunTarget file = d->hjbTab->valueFunctionHJBTarget();
+    if (file.name() == d->projectValueFunctionFile && !acceptProjectFile(&file))
+        return false;
+    QString error;
+    if (!d->composer->allowWrites({file}, &error)) {
+        velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+void velorinComposerTab::runFromTabs(CompositionType type)
+{
+    if (d->admitted != type && !admitTabRun(type))
+        return;
+    d->admitted = -1;
+    if ((type == CalibrationComposition || type == CalibrationDayNightComposition) && !buildForRun(type))
+        return;
+    runProcess(type, tabRunName(type));
 }
 
 jnxComposerSceneNode *velorinComposerTab::getSceneNode(const QString &title) const
@@ -1347,6 +1401,7 @@ jnxComposerSceneNode *velorinComposerTab::getSceneNode(const QString &title) con
 void velorinComposerTab::setModified(bool modified)
 {
     d->modified = modified;
+    emit compositionModified();
 }
 
 void velorinComposerTab::onSpotClicked()

@@ -80,7 +80,8 @@ public:
 
     // Runs the loaded composition of that kind; the label names the run.
     // Cancel, Escape and closing the progress dialog stop it. A cancelled or
-    // failed run leaves the views it feeds empty; but a failed run of stored
+    // failed run leaves the views it feeds empty, but a cancelled run of the
+    // tabs leaves what its tab showed before it; a failed run of stored
     // graphs (project, graphs-data file) keeps the graphs it restored and its
     // message names those it could not. A run whose nodes only warned keeps
     // its result, and its end message names the warnings. True when the run
@@ -166,9 +167,15 @@ public:
     // the page's composition; false leaves it, and nothing runs.
     void setReplaceQuestion(const std::function<bool()> &mayReplace);
     // Whether a run of the tabs of that kind may start: refused while the
-    // page's composition runs (the message names it), or when the user keeps
-    // it (setReplaceQuestion()). A tab asks before it changes anything; the
-    // run's slot asks no more.
+    // page's composition runs (the message names it), when the user keeps
+    // it (setReplaceQuestion()), when the user does not let an HJB run write
+    // the value-function file an opened project names, or when its
+    // composition cannot be built (the reason told; a calibration's is built
+    // as it starts, once its tab wrote the prices file it reads). Once admitted, the
+    // composition is built and loaded and the run's files granted; what its
+    // tab's views show is kept until the run has ended, which a cancel
+    // shows again. A tab asks before it changes anything; the run's slot
+    // asks no more.
     bool admitTabRun(CompositionType type);
 
     // The first top-level node of the loaded composition with that title, or null.
@@ -244,6 +251,8 @@ signals:
     // part of a file that did not open, or emptied after a run of the tabs.
     // It has no file name then.
     void compositionReplaced();
+    // The composition changed, or was saved or opened (isComposerModified()).
+    void compositionModified();
 
 public slots:
     void setModified(bool modified);
@@ -272,10 +281,14 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    // A run of the tabs, admitted by admitTabRun(): still refused while the
-    // page's composition runs; a composition that could not be built is a
-    // failure with its reason, and nothing runs.
+    // A run of the tabs: the one admitTabRun() admitted, else admitted first.
     void runFromTabs(CompositionType type);
+    // Whether an HJB run may write the value-function file its form names,
+    // asked when it is the one an opened project named; the run is given it.
+    bool grantValueFunctionFile(CompositionType type);
+    // Builds and loads the composition of a run of the tabs; false, the
+    // user told why and the files granted dropped, when it does not read.
+    bool buildForRun(CompositionType type);
     // Builds the composition of that kind from the tabs into the record.
     void buildRecord(CompositionType type);
     // Loads the file as the composition once a reading of it aside reads

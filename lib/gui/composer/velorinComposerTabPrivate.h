@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPushButton;
 class QSplitter;
@@ -19,6 +20,7 @@ class velorinComposer;
 class velorinHJBTab;
 class velorinPDFTab;
 class velorinPortfolioTab;
+class velorinShownViews;
 class velorinSpotTab;
 
 // State of the composer tab, shared by its builders.
@@ -46,6 +48,10 @@ public:
     QPushButton *distributionButton = nullptr;
     // The value-function file an opened project named.
     QString projectValueFunctionFile;
+    // The run of the tabs admitted, its composition loaded (-1: none), and
+    // what its tab's views showed then.
+    int admitted = -1;
+    std::unique_ptr<velorinShownViews> keptResults;
     // The file of the page's composition and its form (see fileName()).
     QString fileName;
     jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;

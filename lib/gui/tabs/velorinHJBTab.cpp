@@ -713,12 +713,14 @@ void velorinHJBTab::onHJBRunClicked()
     velorinRunTarget file = writeValueFunctionHJBFile() == 0
                                 ? velorinRunTarget::held(QString(), d->valueFunctionPath)
                                 : velorinRunTarget();
-    if ((!file.isNull() && !replaceableValueFunctionFile(&file))
-        || (d->composerTab && !d->composerTab->admitTabRun(velorinComposerTab::HJBComposition)))
+    if (!file.isNull() && !replaceableValueFunctionFile(&file))
         return;
-    d->view->clear();
+    // The run, and the composer page's questions before it, go by it.
     d->askedValueFunctionFile = file;
-    emit hjbClicked();
+    if (!d->composerTab || d->composerTab->admitTabRun(velorinComposerTab::HJBComposition)) {
+        d->view->clear();
+        emit hjbClicked();
+    }
     d->askedValueFunctionFile = velorinRunTarget();
 }
 

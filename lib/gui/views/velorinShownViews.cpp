@@ -1,7 +1,9 @@
 #include "velorinShownViews.h"
 
 #include <jnxAbstractViewFactory.h>
+#include <jnxContainerVector.h>
 #include <velorinMultipleViews.h>
+#include <velorinPlot3DView.h>
 #include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
 
@@ -30,6 +32,22 @@ struct ShownViews
     QList<QPointer<jnxAbstractView>> views;
 };
 
+// The child of a surface view that owns the surface it shows, as the
+// surface view node names it: a new surface frees those of that name.
+const char *const surfaceOwnerName = "velorinComposerNodePlot3DViewShown";
+// The same while kept here, which nothing frees but the view.
+const char *const keptSurfaceOwnerName = "velorinShownViewsKept";
+
+struct ShownSurface
+{
+    QPointer<velorinPlot3DView> view;
+    // Null for a view that showed no surface.
+    QPointer<QObject> owner;
+    const jnxContainerVector<double> *x = nullptr;
+    const jnxContainerVector<double> *y = nullptr;
+    const jnxContainerVector<double> *z = nullptr;
+};
+
 } // namespace
 
 class velorinShownViewsPrivate
@@ -37,6 +55,23 @@ class velorinShownViewsPrivate
 public:
     QList<ShownPlot> plots;
     QList<ShownViews> containers;
+    QList<ShownSurface> surfaces;
+
+    void restore(const ShownSurface &shown) const
+    {
+        velorinPlot3DView *view = shown.view;
+        if (!shown.owner) {
+            static const jnxContainerVector<double> none;
+            view->setData(&none, &none, &none);
+            view->update();
+            return;
+        }
+        // The surfaces drawn since are shown no more.
+        for (QObject *drawn : view->findChildren<QObject *>(surfaceOwnerName, Qt::FindDirectChildrenOnly))
+            delete drawn;
+        view->setData(shown.x, shown.y, shown.z);
+        view->update();
+    }
 
     void restore(const ShownPlot &shown) const
     {
@@ -98,12 +133,34 @@ velorinShownViews::velorinShownViews(const QList<jnxAbstractView *> &views) : d(
             for (jnxAbstractView *inner : qAsConst(*container).views())
                 shown.views << inner;
             d->containers << shown;
+        } else if (auto *surface = qobject_cast<velorinPlot3DView *>(view)) {
+            ShownSurface shown;
+            shown.view = surface;
+            QObject *owner = surface->findChild<QObject *>(surfaceOwnerName, Qt::FindDirectChildrenOnly);
+            if (owner && surface->numberOfPointsX() > 0) {
+                owner->setObjectName(keptSurfaceOwnerName);
+                shown.owner = owner;
+                shown.x = surface->dataX();
+                shown.y = surface->dataY();
+                shown.z = surface->dataZ();
+            }
+            d->surfaces << shown;
         }
     }
 }
 
 velorinShownViews::~velorinShownViews()
 {
+    // A kept surface still shown is the view's as before; one shown no more
+    // goes.
+    for (const ShownSurface &shown : qAsConst(d->surfaces)) {
+        if (!shown.owner)
+            continue;
+        if (shown.view && shown.view->dataZ() == shown.z)
+            shown.owner->setObjectName(surfaceOwnerName);
+        else
+            delete shown.owner.data();
+    }
     delete d;
 }
 
@@ -117,6 +174,9 @@ bool velorinShownViews::showsResults() const
         for (const QPointer<jnxAbstractView> &view : shown.views)
             if (view)
                 return true;
+    for (const ShownSurface &shown : d->surfaces)
+        if (shown.owner)
+            return true;
     return false;
 }
 
@@ -127,5 +187,8 @@ void velorinShownViews::restore() const
             d->restore(shown);
     for (const ShownViews &shown : d->containers)
         if (shown.container)
+            d->restore(shown);
+    for (const ShownSurface &shown : d->surfaces)
+        if (shown.view)
             d->restore(shown);
 }

@@ -7,6 +7,7 @@
 #include "jnxXml.h"
 
 #include <algorithm>
+#include <limits>
 
 class jnxComposerNodeFilePrivate
 {
@@ -15,6 +16,8 @@ public:
     // The content, held as ASCII bytes when given so.
     QString content;
     QByteArray asciiContent;
+    // A view's drawing kept for the content: its text is made when asked for.
+    jnxAbstractView::Drawing drawn;
     bool hasContent = false;
     // The content was taken by capture(), not given.
     bool captured = false;
@@ -64,7 +67,7 @@ void jnxComposerNodeFile::run()
         return receiver->parentNode() && receiver->parentNode()->readsAsciiContent(receiver);
     };
     const QList<jnxComposerTransmitter *> receivers = d->emitter.receivers();
-    const bool bytesOnly = !d->asciiContent.isNull() && !receivers.isEmpty()
+    const bool bytesOnly = (!d->asciiContent.isNull() || d->drawn) && !receivers.isEmpty()
         && std::all_of(receivers.begin(), receivers.end(), readsBytes);
     d->value = !d->hasContent ? value() : bytesOnly ? QString() : content();
     d->emitter.setData(&d->value);
@@ -104,17 +107,29 @@ void jnxComposerNodeFile::recapture()
 
 QString jnxComposerNodeFile::content() const
 {
+    if (d->drawn)
+        return QString::fromUtf8(asciiContent());
     return d->asciiContent.isNull() ? d->content : QString::fromLatin1(d->asciiContent);
 }
 
 int jnxComposerNodeFile::contentSize() const
 {
+    if (d->drawn)
+        return int(std::min<qint64>(d->drawn.sizeHint, std::numeric_limits<int>::max()));
     return d->asciiContent.isNull() ? d->content.size() : d->asciiContent.size();
 }
 
 QByteArray jnxComposerNodeFile::asciiContent() const
 {
-    return d->asciiContent;
+    if (!d->drawn)
+        return d->asciiContent;
+    QByteArray text;
+    text.reserve(int(std::min<qint64>(d->drawn.sizeHint, std::numeric_limits<int>::max() / 2)));
+    d->drawn.write([&text](const QByteArray &piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
 bool jnxComposerNodeFile::emitsContent(const QString *value) const
@@ -129,6 +144,8 @@ void jnxComposerNodeFile::setFollowsView(bool follows)
 
 bool jnxComposerNodeFile::writeContent(const std::function<bool(const QByteArray &)> &write) const
 {
+    if (d->drawn)
+        return d->drawn.write(write);
     bool shown = false;
     if (const jnxAbstractView *view = d->followsView ? viewNamed(value()) : nullptr) {
         const bool written = view->writeContent([&](const QByteArray &piece) {
@@ -172,6 +189,8 @@ qint64 jnxComposerNodeFile::contentSizeHint() const
         if (hint > 0)
             return hint;
     }
+    if (d->drawn)
+        return d->drawn.sizeHint;
     return d->hasContent ? contentSize() : 0;
 }
 
@@ -179,6 +198,7 @@ void jnxComposerNodeFile::setContent(const QString &content)
 {
     d->content = content;
     d->asciiContent = QByteArray();
+    d->drawn = {};
     d->hasContent = true;
     d->captured = false;
 }
@@ -187,14 +207,26 @@ void jnxComposerNodeFile::setContent(const QByteArray &ascii)
 {
     d->content = QString();
     d->asciiContent = ascii;
+    d->drawn = {};
     d->hasContent = true;
     d->captured = false;
+}
+
+void jnxComposerNodeFile::setContent(const jnxAbstractView::Drawing &drawn)
+{
+    if (!drawn)
+        return;
+    clearContent();
+    d->drawn = drawn;
+    d->hasContent = true;
+    d->captured = true;
 }
 
 void jnxComposerNodeFile::clearContent()
 {
     d->content.clear();
     d->asciiContent = QByteArray();
+    d->drawn = {};
     d->hasContent = false;
     d->captured = false;
 }

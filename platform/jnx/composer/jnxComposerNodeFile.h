@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jnxAbstractView.h"
 #include "jnxComposerNodeLeaf.h"
 
 #include <functional>
@@ -51,8 +52,12 @@ public:
     void setContent(const QString &content);
     // Content of ASCII text given as its bytes, kept as they are.
     void setContent(const QByteArray &ascii);
-    // The content as the bytes of ASCII text when it was given so; null
-    // otherwise.
+    // Content drawn into the view it names, as kept (the text is made from it
+    // when asked for, on any thread); counts as taken from the view, as
+    // capture() takes it. Nothing drawn leaves the content as it is.
+    void setContent(const jnxAbstractView::Drawing &drawn);
+    // The content as the bytes of ASCII text when it was given so, or made
+    // from a view's drawing; null otherwise.
     QByteArray asciiContent() const;
     // Whether value is the text run() emitted, and that text the content:
     // empty when the content is kept as bytes and every receiver reads those

@@ -48,6 +48,26 @@ qint64 jnxAbstractView::contentSizeHint() const
     return 0;
 }
 
+quint64 jnxAbstractView::drawCount() const
+{
+    return d_func()->draws;
+}
+
+void jnxAbstractView::noteDrawn()
+{
+    ++d_func()->draws;
+}
+
+jnxAbstractView::Drawing jnxAbstractView::drawnSince(quint64 mark) const
+{
+    if (drawCount() <= mark)
+        return {};
+    const QByteArray text = content().toUtf8();
+    if (text.isEmpty())
+        return {};
+    return {[text](const std::function<bool(const QByteArray &)> &write) { return write(text); }, text.size()};
+}
+
 void jnxAbstractView::clear() {}
 
 QWidget *jnxAbstractView::widget()

@@ -12,6 +12,10 @@ public:
     explicit jnxAbstractViewPrivate(jnxAbstractView *q = nullptr);
     jnxAbstractViewPrivate(const jnxAbstractViewPrivate &other);
     ~jnxAbstractViewPrivate() override;
+
+    // Changes of what the view shows (jnxAbstractView::drawCount()); a copy
+    // starts at none.
+    quint64 draws = 0;
 };
 
 class QWidget;
@@ -39,6 +43,24 @@ public:
     // them, for a write's progress; 0, unknown, by default. Called as
     // writeContent() is.
     virtual qint64 contentSizeHint() const;
+
+    // What a view drew, kept apart from it: write hands its text as
+    // writeContent() would have handed it then, on any thread, whatever the
+    // view shows later. False when there is nothing.
+    struct Drawing
+    {
+        std::function<bool(const std::function<bool(const QByteArray &piece)> &write)> write;
+        // About the bytes write hands, known without formatting them.
+        qint64 sizeHint = 0;
+        explicit operator bool() const { return bool(write); }
+    };
+    // How many times what the view shows changed (a draw into it, a clear):
+    // knowing whether it was drawn since costs no formatting. Window thread.
+    quint64 drawCount() const;
+    // What was drawn into the view while its count went past mark, as it
+    // shows now: by default all it shows, once drawn since; nothing when it
+    // was not. Window thread.
+    virtual Drawing drawnSince(quint64 mark) const;
     virtual void clear();
     virtual QWidget *widget();
 
@@ -47,6 +69,8 @@ public slots:
     virtual void update();
 
 protected:
+    // What the view shows changed: raises drawCount().
+    void noteDrawn();
     // The pieces writeContent() hands, joined: content() of a view that
     // writes its text in pieces.
     QString writtenContent() const;
