@@ -105,7 +105,7 @@ public:
     // evaluation runs. Unlike open(), a file node stored without content
     // takes none from the view it names.
     FileResult openChecked(const QString &file,
-                     const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
+                           const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
     // Notes the draw counts of the views that the composition's file nodes
     // name, before a run of the composition's own: when that run has ended,
     // each file node whose view was drawn into meanwhile takes what the run

@@ -610,7 +610,7 @@ bool feedIsolinesValues(velorinComposer *composer)
     return composer->read(text);
 }
 
-// How the page tells an open or save of the host that ended so.
+// The page's outcome of an open or a save of its host.
 velorinComposerTab::FileOutcome pageOutcome(velorinComposer::FileResult result)
 {
     switch (result.outcome) {
