@@ -306,35 +306,29 @@ void velorinComposer::setFileName(const QString &file)
     d->fileName = file;
 }
 
-bool velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
+velorinComposer::FileResult velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
 {
-    d->writeStopped = false;
     // The run's plot calls change the views the writer reads.
     if (d->refuseWhileRunning("save"))
-        return false;
+        return {FileFailed};
     const QString target = file.isEmpty() ? d->fileName : file;
-    if (!d->write(d->scene, target, type))
-        return false;
-    d->fileName = jnxWriteTarget::absolute(target);
-    return true;
+    const FileResult written = d->write(d->scene, target, type);
+    if (written)
+        d->fileName = jnxWriteTarget::absolute(target);
+    return written;
 }
 
-bool velorinComposer::saveDocument(const QString &xml, const QString &file, jnxComposerWriter::Type type)
+velorinComposer::FileResult velorinComposer::saveDocument(const QString &xml, const QString &file,
+                                                           jnxComposerWriter::Type type)
 {
-    d->writeStopped = false;
     if (d->refuseWhileRunning("save"))
-        return false;
+        return {FileFailed};
     // The scene clears the graph as it goes: it goes before the graph.
     jnxComposerGraph graph;
     jnxComposerScene scene;
     jnxComposerReader reader;
     d->setUpAside(reader, scene, graph);
-    return reader.readString(xml, false, false) && d->write(&scene, file, type);
-}
-
-bool velorinComposer::saveCancelled() const
-{
-    return d->writeStopped;
+    return reader.readString(xml, false, false) ? d->write(&scene, file, type) : FileResult{FileFailed};
 }
 
 bool velorinComposer::insert(const QString &file)
@@ -348,24 +342,26 @@ bool velorinComposer::insert(const QString &file)
     return reader.read(file, true);
 }
 
-bool velorinComposer::openChecked(const QString &file,
-                                  const std::function<bool(const jnxComposerSceneNodeComposite *)> &check)
+velorinComposer::FileResult velorinComposer::openChecked(
+    const QString &file, const std::function<bool(const jnxComposerSceneNodeComposite *)> &check)
 {
     if (d->refuseWhileRunning("open"))
-        return false;
+        return {FileFailed};
     // The scene clears the graph as it goes: it goes before the graph.
     jnxComposerGraph graph;
     jnxComposerScene scene;
     jnxComposerReader reader;
     d->setUpAside(reader, scene, graph);
     const jnxWriteTarget opened = jnxWriteTarget::resolve(file);
-    if (!reader.read(file, false) || !readWhatIsHeld(opened))
-        return false;
+    if (!reader.read(file, false))
+        return {reader.stopped() ? FileCancelled : FileFailed};
+    if (!readWhatIsHeld(opened))
+        return {FileFailed};
     // Its file nodes carry the content stored with them from here on: the
     // check and the host see the file's own, not what a view shows.
     contentsCarried().walk(scene.root());
     if (check && !check(scene.root()))
-        return false;
+        return {FileFailed};
     // The file as the user opened it: a later save goes by it.
     jnxWriteTarget::remember(opened);
     // The composition read moves over, the host's cleared first.
@@ -376,7 +372,7 @@ bool velorinComposer::openChecked(const QString &file,
     d->scene->setModified(false);
     d->fileName = file;
     d->fileType = reader.fileType();
-    return true;
+    return {FileDone};
 }
 
 void velorinComposer::noteViews()

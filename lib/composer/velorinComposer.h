@@ -60,6 +60,15 @@ public:
     // jnxComposerReader::Aside): the parse of the file, the whole write.
     // A save stopped there fails, leaving the file as it was.
     void setAside(const jnxComposerReader::Aside &aside);
+    // How openChecked(), save() or saveDocument() ended. FileCancelled only
+    // when it ended on the aside's stop flag, nothing changed; any other
+    // failure is FileFailed, also when the flag was set too late to be heeded.
+    enum FileOutcome { FileDone, FileCancelled, FileFailed };
+    struct FileResult
+    {
+        FileOutcome outcome = FileDone;
+        explicit operator bool() const { return outcome == FileDone; }
+    };
     // Empties the composition, stopping an evaluation under way first.
     void clear();
     // An evaluation started by the host (run, next or cont) is under way.
@@ -95,8 +104,8 @@ public:
     // does not read (check not asked), when check refuses it and while an
     // evaluation runs. Unlike open(), a file node stored without content
     // takes none from the view it names.
-    bool openChecked(const QString &file,
-                     const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
+    FileResult openChecked(const QString &file,
+                           const std::function<bool(const jnxComposerSceneNodeComposite *root)> &check = nullptr);
     // Notes the draw counts of the views that the composition's file nodes
     // name, before a run of the composition's own: when that run has ended,
     // each file node whose view was drawn into meanwhile takes what the run
@@ -122,17 +131,13 @@ public slots:
     // save() make it: a save without a name writes it, and relative names are
     // taken against its folder (documentFolder()).
     void setFileName(const QString &file);
-    bool save(const QString &file = QString(), jnxComposerWriter::Type type = jnxComposerWriter::Ascii);
+    FileResult save(const QString &file = QString(), jnxComposerWriter::Type type = jnxComposerWriter::Ascii);
     // Writes the composition of the document text to the file as save()
     // does, without loading it: the host's composition and file name stay as
     // they are. File nodes take no content from their views: the writer
-    // writes the views' content. False, writing nothing, when the text does
-    // not read.
-    bool saveDocument(const QString &xml, const QString &file, jnxComposerWriter::Type type);
-    // Whether the last save() or saveDocument() ended because it was
-    // cancelled while its file was still untouched; a failure past that
-    // point is no cancel.
-    bool saveCancelled() const;
+    // writes the views' content. FileFailed, writing nothing, when the text
+    // does not read.
+    FileResult saveDocument(const QString &xml, const QString &file, jnxComposerWriter::Type type);
     bool insert(const QString &file);
     // Starts a whole evaluation on the thread pool; the future of a refused
     // start is already finished.

@@ -158,7 +158,7 @@ QString velorinComposerPrivate::download(const QUrl &url)
     return QFileInfo(file).absoluteFilePath();
 }
 
-bool velorinComposerPrivate::write(jnxComposerScene *scene, const QString &file, jnxComposerWriter::Type type)
+velorinComposer::FileResult velorinComposerPrivate::write(jnxComposerScene *scene, const QString &file, jnxComposerWriter::Type type)
 {
     jnxComposerWriter writer;
     writer.setScene(scene);
@@ -172,8 +172,9 @@ bool velorinComposerPrivate::write(jnxComposerScene *scene, const QString &file,
     const bool written = aside
         ? aside(velorinComposer::tr("Saving %1").arg(QFileInfo(file).fileName()), work, &progress)
         : work(never);
-    writeStopped = writer.stopped();
-    return written;
+    if (written)
+        return {velorinComposer::FileDone};
+    return {writer.stopped() ? velorinComposer::FileCancelled : velorinComposer::FileFailed};
 }
 
 void velorinComposerPrivate::takeRedrawnViews()

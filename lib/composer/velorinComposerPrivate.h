@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "velorinComposer.h"
+
 #include <jnxComposerCompass.h>
 #include <jnxComposerReader.h>
 #include <jnxComposerWriter.h>
@@ -63,8 +65,9 @@ public:
     // their views show.
     void setUpAside(jnxComposerReader &reader, jnxComposerScene &scene, jnxComposerGraph &graph) const;
     // Writes scene to file where long writes run (aside), with the progress
-    // of the write; a write stopped there fails, leaving the file as it was.
-    bool write(jnxComposerScene *scene, const QString &file, jnxComposerWriter::Type type);
+    // of the write; a write stopped there is cancelled, leaving the file as
+    // it was.
+    velorinComposer::FileResult write(jnxComposerScene *scene, const QString &file, jnxComposerWriter::Type type);
 
     // Parentless at first; whoever places it in a layout owns it then.
     QPointer<jnxComposerCompass> compass;
@@ -93,8 +96,6 @@ public:
     QFuture<void> evaluation;
     // The files the next run() may write, from allowWrites() to endWrites().
     std::shared_ptr<velorinRunFiles> runFiles;
-    // Whether the last write ended on its stop flag (jnxComposerWriter::stopped()).
-    bool writeStopped = false;
     // Milliseconds a download may take.
     int downloadTimeLimit = 30000;
 };

@@ -70,6 +70,12 @@ int rootNodes(velorinComposer &host)
     return host.scene()->root()->nodes().size();
 }
 
+QByteArray bytesOf(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
 // Waits, processing events, until the future has finished or a generous
 // bound has passed (guards against a hang only).
 bool finishes(const QFuture<void> &future)
@@ -216,8 +222,8 @@ TEST_F(Host, FailuresAreReported)
         {"read of an unknown kind",
          [](velorinComposer &h, const QString &) { return h.read(docWrap(docLeaf(1, "x", "velorinNoSuchKind"))); }},
         {"save into a missing folder",
-         [](velorinComposer &h, const QString &dir) { return h.save(dir + "/no/such/folder/a.jnx"); }},
-        {"save with no file name", [](velorinComposer &h, const QString &) { return h.save(); }},
+         [](velorinComposer &h, const QString &dir) { return bool(h.save(dir + "/no/such/folder/a.jnx")); }},
+        {"save with no file name", [](velorinComposer &h, const QString &) { return bool(h.save()); }},
     };
     for (const auto &c : cases) {
         velorinComposer fresh;
@@ -299,7 +305,7 @@ TEST_F(Host, ACheckedOpenReplacesTheCompositionAsOpenDoesOnlyWhenAccepted)
                 return c.check(root);
             };
             MessageCapture capture(256);
-            EXPECT_EQ(checked.openChecked(path(c.file), c.check ? check : decltype(c.check)()), c.replaced);
+            EXPECT_EQ(bool(checked.openChecked(path(c.file), c.check ? check : decltype(c.check)())), c.replaced);
             EXPECT_EQ(asked, c.asked ? 1 : 0);
             canvas->text = "shown later";
             EXPECT_EQ(text(checked), c.replaced ? stored : own);
@@ -312,6 +318,77 @@ TEST_F(Host, ACheckedOpenReplacesTheCompositionAsOpenDoesOnlyWhenAccepted)
             ASSERT_TRUE(reopened.openChecked(path(c.replaced ? "opened.jnx" : "own.jnx")));
             EXPECT_EQ(text(reopened), text(checked));
         }
+    }
+}
+
+// An open or a save is cancelled only when it ended on its Cancel, which
+// the aside gives the work as the progress dialog does: before the work
+// looks at it, or only once the work has returned. One that failed otherwise
+// is a failure, Cancel meanwhile or not; one Cancel came too late for ends
+// as if it had not come. Neither changes the host unless it is done.
+TEST_F(Host, AnOpenOrSaveIsCancelledOnlyWhenItEndedOnItsCancel)
+{
+    ASSERT_TRUE(host.read(smallComposition()));
+    ASSERT_TRUE(host.save(path("good.jnx")));
+    ASSERT_TRUE(host.read(otherComposition()));
+    ASSERT_TRUE(host.save(path("own.jnx")));
+    const QString own = text(host);
+    const QByteArray ownBytes = bytesOf(path("own.jnx"));
+    {
+        QFile damaged(path("damaged.jnx"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        ASSERT_EQ(damaged.write("<!DOCTYPE jnx><jnx><node"), 24);
+    }
+    enum Cancel { BeforeTheWork, AfterTheWork };
+    bool cancelAfter = false;
+    host.setAside([&cancelAfter](const QString &, const std::function<bool(const std::atomic<bool> &)> &work,
+                                 const std::atomic<int> *) {
+        std::atomic<bool> stop{!cancelAfter};
+        const bool done = work(stop);
+        stop = true;
+        return done;
+    });
+    using O = velorinComposer::FileOutcome;
+    const struct
+    {
+        const char *name;
+        const char *file;
+        Cancel cancel;
+        O outcome;
+    } opens[] = {
+        {"a file that reads, Cancel before its parse", "good.jnx", BeforeTheWork, velorinComposer::FileCancelled},
+        {"a file that reads, Cancel after its parse", "good.jnx", AfterTheWork, velorinComposer::FileDone},
+        {"a damaged file, Cancel before its parse", "damaged.jnx", BeforeTheWork, velorinComposer::FileCancelled},
+        {"a damaged file, Cancel after its parse failed", "damaged.jnx", AfterTheWork, velorinComposer::FileFailed},
+    };
+    for (const auto &c : opens) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(host.read(otherComposition()));
+        cancelAfter = c.cancel == AfterTheWork;
+        MessageCapture capture(256);
+        EXPECT_EQ(host.openChecked(path(c.file)).outcome, c.outcome);
+        EXPECT_EQ(rootNodes(host), c.outcome == velorinComposer::FileDone ? 3 : 1);
+    }
+    const struct
+    {
+        const char *name;
+        const char *file;
+        Cancel cancel;
+        O outcome;
+    } saves[] = {
+        {"a save, Cancel before its write", "own.jnx", BeforeTheWork, velorinComposer::FileCancelled},
+        {"a save into a missing folder, Cancel after its write failed", "no/such/folder/own.jnx", AfterTheWork,
+         velorinComposer::FileFailed},
+        {"a save, Cancel after its write", "own.jnx", AfterTheWork, velorinComposer::FileDone},
+    };
+    for (const auto &c : saves) {
+        SCOPED_TRACE(c.name);
+        cancelAfter = c.cancel == AfterTheWork;
+        MessageCapture capture(256);
+        EXPECT_EQ(host.saveDocument(smallComposition(), path(c.file), jnxComposerWriter::Ascii).outcome, c.outcome);
+        EXPECT_EQ(host.save(path(c.file)).outcome, c.outcome);
+        if (c.outcome == velorinComposer::FileCancelled)
+            EXPECT_EQ(bytesOf(path(c.file)), ownBytes);
     }
 }
 

@@ -103,7 +103,7 @@ QString saved(const std::function<bool()> &save)
 const Kind kinds[] = {
     {"project save", [](velorinComposer &host, const QString &path) { host.open(path); },
      [](velorinComposer &host, const QString &path) {
-         return saved([&] { return host.saveDocument(composition(), path, jnxComposerWriter::Ascii); });
+         return saved([&] { return bool(host.saveDocument(composition(), path, jnxComposerWriter::Ascii)); });
      }},
     {"composition save",
      [](velorinComposer &host, const QString &path) {
@@ -111,7 +111,7 @@ const Kind kinds[] = {
              host.read(composition());
      },
      [](velorinComposer &host, const QString &path) {
-         return saved([&] { return host.save(path, jnxComposerWriter::Binary); });
+         return saved([&] { return bool(host.save(path, jnxComposerWriter::Binary)); });
      }},
     {"export", [](velorinComposer &, const QString &) {},
      [](velorinComposer &, const QString &path) {
@@ -122,7 +122,7 @@ const Kind kinds[] = {
      }},
     {"graphs data", [](velorinComposer &, const QString &) {},
      [](velorinComposer &host, const QString &path) {
-         return saved([&] { return host.saveDocument(composition(), path, jnxComposerWriter::Ascii); });
+         return saved([&] { return bool(host.saveDocument(composition(), path, jnxComposerWriter::Ascii)); });
      }},
     {"value function, a name the project gives",
      [](velorinComposer &, const QString &path) {

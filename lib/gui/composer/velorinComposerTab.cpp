@@ -629,6 +629,19 @@ bool feedIsolinesValues(velorinComposer *composer)
     return composer->read(text);
 }
 
+// The page's outcome of an open or a save of its host.
+velorinComposerTab::FileOutcome pageOutcome(velorinComposer::FileResult result)
+{
+    switch (result.outcome) {
+    case velorinComposer::FileDone:
+        return velorinComposerTab::FileDone;
+    case velorinComposer::FileCancelled:
+        return velorinComposerTab::FileCancelled;
+    default:
+        return velorinComposerTab::FileFailed;
+    }
+}
+
 // The label of a run of the tabs, which its progress dialog shows.
 QString tabRunName(velorinComposerTab::CompositionType type)
 {
@@ -677,10 +690,11 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     d->distributor->hide();
 
     d->composer = new velorinComposer;
-    velorinComposerTabPrivate *state = d;
-    d->composer->setAside([state](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work,
-                                  const std::atomic<int> *progress) {
-        return velorinRunProgressDialog::runAside(label, work, &state->asideCancelled, progress);
+    // Whether a parse or write ended on the dialog's Cancel is told by it,
+    // not by the dialog: a Cancel after it failed otherwise is no cancel.
+    d->composer->setAside([](const QString &label, const std::function<bool(const std::atomic<bool> &)> &work,
+                             const std::atomic<int> *progress) {
+        return velorinRunProgressDialog::runAside(label, work, nullptr, progress);
     });
     d->composer->view()->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
     d->composer->view()->setCacheMode(QGraphicsView::CacheBackground);
@@ -1090,10 +1104,7 @@ velorinComposerTab::FileResult velorinComposerTab::compositionSave(const QString
     if (!acceptSaveLinks(kind == DataOnlyComposition ? QStringLiteral("project") : QStringLiteral("graphs data file"),
                          path))
         return {FileCancelled, type};
-    // A failure past the point where Cancel was heeded is a failure.
-    if (d->composer->saveDocument(d->record.document(), path, type))
-        return {FileDone, type};
-    return {d->composer->saveCancelled() ? FileCancelled : FileFailed, type};
+    return {pageOutcome(d->composer->saveDocument(d->record.document(), path, type)), type};
 }
 
 bool velorinComposerTab::refuseSave()
@@ -1114,9 +1125,9 @@ velorinComposerTab::FileResult velorinComposerTab::save(const QString &path, jnx
         return {FileRefused, type};
     if (!acceptSaveLinks(QStringLiteral("composition"), path))
         return {FileCancelled, type};
-    // A failure past the point where Cancel was heeded is a failure.
-    if (!d->composer->save(path, type))
-        return {d->composer->saveCancelled() ? FileCancelled : FileFailed, type};
+    const FileOutcome saved = pageOutcome(d->composer->save(path, type));
+    if (saved != FileDone)
+        return {saved, type};
     d->composer->scene()->setModified(false);
     setFile(path, type);
     return {FileDone, type};
@@ -1133,20 +1144,17 @@ velorinComposerTab::FileResult velorinComposerTab::open(const QString &path)
 velorinComposerTab::FileResult velorinComposerTab::openChecked(
     const QString &path, const std::function<QString(const jnxComposerSceneNodeComposite *)> &refusal)
 {
-    d->asideCancelled = false;
     // Read aside first: a file that does not read, or that the check
     // refuses, leaves the page, the tabs and the views as they were.
     QString refused;
-    const bool opened =
+    const FileOutcome opened = pageOutcome(
         d->composer->openChecked(path, [&refusal, &refused](const jnxComposerSceneNodeComposite *root) {
             refused = refusal ? refusal(root) : QString();
             return refused.isEmpty();
-        });
+        }));
     if (!refused.isEmpty())
         jnxLog(256, refused);
-    if (opened)
-        return {FileDone, d->composer->fileType()};
-    return {d->asideCancelled ? FileCancelled : FileFailed, jnxComposerWriter::Ascii};
+    return {opened, opened == FileDone ? d->composer->fileType() : jnxComposerWriter::Ascii};
 }
 
 velorinComposerTab::FileResult velorinComposerTab::compositionOpen(const QString &path, ProjectCheck check)

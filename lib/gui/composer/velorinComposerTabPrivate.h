@@ -42,8 +42,6 @@ public:
     jnxLogView *logView = nullptr;
     QSplitter *splitter = nullptr;
     bool modified = false;
-    // The user cancelled the last parse or write done aside.
-    bool asideCancelled = false;
     QPushButton *compositionButton = nullptr;
     QPushButton *distributionButton = nullptr;
     // The value-function file an opened project named.

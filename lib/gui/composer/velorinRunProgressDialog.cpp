@@ -89,6 +89,7 @@ bool velorinRunProgressDialog::runAside(const QString &label,
             dialog.exec();
     }
     const bool done = future.result();
-    *cancelled = stop;
+    if (cancelled)
+        *cancelled = stop;
     return done;
 }

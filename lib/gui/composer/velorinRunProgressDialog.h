@@ -37,9 +37,9 @@ public:
     // needs before it starts. Should work last more than a moment, a dialog
     // with the label shows until it ends; its Cancel, Escape or closing it set
     // the flag work is given, and work returns soon after. Returns what work
-    // returned; cancelled tells whether the user cancelled. With progress,
-    // which work keeps at the thousandths of it done, the dialog's bar shows
-    // how far it is; without, that it goes on.
+    // returned; cancelled, when given, tells whether the user cancelled. With
+    // progress, which work keeps at the thousandths of it done, the dialog's
+    // bar shows how far it is; without, that it goes on.
     static bool runAside(const QString &label, const std::function<bool(const std::atomic<bool> &)> &work,
                          bool *cancelled, const std::atomic<int> *progress = nullptr);
 

@@ -80,6 +80,8 @@ public:
     jnxComposerReader::Aside aside;
     bool capturesFiles = true;
     jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;
+    // The last read ended on the aside's stop flag.
+    bool stopped = false;
 
     // The document being read.
     const Tree *tree = nullptr;
@@ -670,6 +672,7 @@ void jnxComposerReader::setCapturesFiles(bool captures)
 
 bool jnxComposerReader::readString(const QString &xml, bool append, bool markModified)
 {
+    d->stopped = false;
     jnxComposerDocumentScanner check;
     if (!check.scan(xml) || !check.finish()) {
         error(QStringLiteral("Not a composition document: %1").arg(check.reason()));
@@ -703,11 +706,10 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
     }
     jnxComposerDocumentTree document;
     QString reason;
-    bool cancelled = false;
     const auto parseStream = [&](const std::atomic<bool> &stop) {
         const Pieces stoppable = [&](QByteArray &piece, QString &why) {
             if (stop) {
-                cancelled = true;
+                stopped = true;
                 why = QStringLiteral("the read was cancelled");
                 return false;
             }
@@ -719,7 +721,7 @@ bool jnxComposerReaderPrivate::readStream(QXmlStreamReader &stream, const Pieces
     const bool parsed = aside && !fileName.isEmpty()
         ? aside(QStringLiteral("Reading %1").arg(QFileInfo(fileName).fileName()), parseStream, progress)
         : parseStream(never);
-    if (cancelled) {
+    if (stopped) {
         error(QStringLiteral("Unable to read file %1: the read was cancelled").arg(fileName));
         return false;
     }
@@ -774,8 +776,14 @@ jnxComposerWriter::Type jnxComposerReader::fileType() const
     return d->fileType;
 }
 
+bool jnxComposerReader::stopped() const
+{
+    return d->stopped;
+}
+
 bool jnxComposerReader::read(const QString &fileName, bool append)
 {
+    d->stopped = false;
     auto refuse = [&fileName](const QString &why) {
         error(QStringLiteral("Unable to read file %1: %2").arg(fileName, why));
         return false;

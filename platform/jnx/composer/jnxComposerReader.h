@@ -95,6 +95,10 @@ public:
     // bytes (Ascii until a file is opened): what a save in the same form
     // writes.
     jnxComposerWriter::Type fileType() const;
+    // Whether the last read() or readString() ended on the aside's stop
+    // flag, before any node was made; a failure for another reason, the
+    // flag set after the parse no longer looked at it included, is no stop.
+    bool stopped() const;
 
 private:
     jnxComposerReaderPrivate *d;
