@@ -400,7 +400,7 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
                 velorinFindings found;
                 velorinComposer host;
                 const auto save = [&] {
-                    return saved([&] { return host.saveDocument(composition(), path, jnxComposerWriter::Ascii); });
+                    return saved([&] { return bool(host.saveDocument(composition(), path, jnxComposerWriter::Ascii)); });
                 };
                 switch (c.kind) {
                 case RenameDuringTheOpen: {
@@ -411,7 +411,7 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
                                  "told: " + listener.message());
                     // Opened again, the colleague's file is read and held.
                     host.setAside({});
-                    found.expect(host.openChecked(path, nullptr), "the second open failed");
+                    found.expect(bool(host.openChecked(path, nullptr)), "the second open failed");
                     const QString told = save();
                     found.expect(told.isEmpty(), "the save of what was read failed: " + told);
                     break;
@@ -426,7 +426,7 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
                     break;
                 }
                 case AReplacedNameThenSaveAsToIt: {
-                    found.expect(host.openChecked(path, nullptr), "the open failed");
+                    found.expect(bool(host.openChecked(path, nullptr)), "the open failed");
                     found.expect(step(), "the other user did not answer");
                     QString told = save();
                     found.expect(told.contains("another file took its name"), "the save, told: " + told);
