@@ -8,14 +8,15 @@
 #include "jnxSettingsWriter.h"
 #include "jnxWriteTarget.h"
 #include "velorinComposerTab.h"
+#include "velorinCompositionDocument.h"
 #include "velorinHJBTab.h"
 #include "velorinMainWindowBottomBar.h"
-#include "velorinMainWindowChangeWatcher.h"
 #include "velorinMainWindowLeftBar.h"
 #include "velorinMainWindowRightBar.h"
 #include "velorinMainWindowTitleBar.h"
 #include "velorinPDFTab.h"
 #include "velorinPortfolioTab.h"
+#include "velorinProjectDocument.h"
 #include "velorinSpotTab.h"
 #include "velorinTab.h"
 #include "velorinWindowPlacement.h"
@@ -128,22 +129,24 @@ public:
     [[noreturn]] void quitNow();
     // The document the current page's Open and Save act on.
     Document pageDocument() const;
+    // The object that holds the document: its file, form and changed state,
+    // its open and save.
+    velorinDocument *object(Document document) const;
     // Opens the file as the current page's document without asking. A
-    // project becomes the window's (title, file name, recent files) only when
-    // the tabs hold it whole; one the tabs hold in part (its graphs stopped
-    // or failed) leaves the window with no project file, changed. A
-    // composition is the "Composer" page's alone, which keeps its file.
+    // project becomes the window's (title, recent files) only when the tabs
+    // hold it whole; one the tabs hold in part (its graphs stopped or failed)
+    // has no file and is changed (velorinProjectDocument). A composition is
+    // the "Composer" page's alone, which keeps its file.
     void open(const QString &name);
     // Tells, without blocking, why the document could not be opened.
     void reportOpenFailure(Document document, const QString &name, const QString &reason);
-    // The document of the file, opened or saved, is the file's: named in the
-    // title; a project is also written as type by Save, unchanged and first
-    // of the recent files.
-    void becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type);
+    // The document of the file, opened or saved, is the file's (its object
+    // keeps file, form and changed state): named in the title; a project's
+    // file is also first of the recent files.
+    void becomeCurrent(Document document, const QString &name);
     // Shows the name of the current page's document in the title.
     void showTitle();
-    // The document's file: the project's is the window's, the composition's
-    // the Composer page's.
+    // The document's file, as its object keeps it.
     QString documentFile(Document document) const;
     // True, after telling the user, when the document may not be saved now:
     // the Composer page's composition runs, or the page holds none.
@@ -175,39 +178,30 @@ public:
     QAction *saveAsAction = nullptr;
     QAction *quitAction = nullptr;
     jnxRecentFilesMenu *recentFilesMenu = nullptr;
-    // The project's file and form.
-    QString fileName;
-    jnxComposerWriter::Type writeType = jnxComposerWriter::Ascii;
     velorinComposerTab *composerTab = nullptr;
     QPoint dragPosition;
-    velorinMainWindowChangeWatcher *changes = nullptr;
     velorinMainWindow *q = nullptr;
 };
 
 bool velorinMainWindowPrivate::isChanged(Document document)
 {
-    if (document == Document::Composition)
-        composerTab->finishEdits();
+    object(document)->finishEdits();
     return isKnownChanged(document);
 }
 
 bool velorinMainWindowPrivate::isKnownChanged(Document document) const
 {
-    if (document == Document::Project)
-        return changes->isChanged();
-    return composerTab->isComposerModified() && composerTab->holdsComposition();
+    return object(document)->isChanged();
 }
 
 QString velorinMainWindowPrivate::documentName(Document document) const
 {
-    if (document == Document::Composition)
-        return composerTab->documentName();
-    return fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(fileName).fileName();
+    return object(document)->name();
 }
 
 QString velorinMainWindowPrivate::documentFile(Document document) const
 {
-    return document == Document::Composition ? composerTab->fileName() : fileName;
+    return object(document)->fileName();
 }
 
 bool velorinMainWindowPrivate::mayDrop(Document document)
@@ -275,8 +269,8 @@ bool velorinMainWindowPrivate::mayClose()
         return false;
     if (stop == StopOutcome::NotStopped)
         quitNow();
-    changes->reset();
-    composerTab->setModified(false);
+    object(Document::Project)->settle();
+    object(Document::Composition)->settle();
     return true;
 }
 
@@ -360,26 +354,24 @@ velorinMainWindowPrivate::Document velorinMainWindowPrivate::pageDocument() cons
     return tab->isComposerPageCurrent() ? Document::Composition : Document::Project;
 }
 
+velorinDocument *velorinMainWindowPrivate::object(Document document) const
+{
+    if (document == Document::Composition)
+        return tab->composition();
+    return tab->project();
+}
+
 void velorinMainWindowPrivate::open(const QString &name)
 {
     const Document document = pageDocument();
-    // Graphs data of the project are looked up beside it.
-    QDir::setSearchPaths("graphs", QStringList(QFileInfo(name).absolutePath()));
     velorinComposerTab::FileResult opened;
     QString reason;
     {
         const jnxFirstError listener;
-        opened = document == Document::Project ? tab->projectOpen(name) : composerTab->open(name);
+        opened = object(document)->open(name);
         reason = listener.message();
     }
     const velorinComposerTab::FileOutcome outcome = opened.outcome;
-    if (document == Document::Project && outcome == velorinComposerTab::FileIncomplete) {
-        // The tabs hold part of the file: a save must not write that over
-        // it, nor the tabs over the project they held before.
-        fileName.clear();
-        changes->markChanged();
-        showTitle();
-    }
     if (!opened) {
         if (outcome != velorinComposerTab::FileCancelled)
             reportOpenFailure(document, name,
@@ -387,17 +379,13 @@ void velorinMainWindowPrivate::open(const QString &name)
         return;
     }
     if (outcome == velorinComposerTab::FileDone)
-        becomeCurrent(document, name, opened.type);
+        becomeCurrent(document, name);
 }
 
-void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &name, jnxComposerWriter::Type type)
+void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &name)
 {
-    if (document == Document::Project) {
-        changes->reset();
+    if (document == Document::Project)
         recentFilesMenu->addRecentFile(name);
-        fileName = name;
-        writeType = type;
-    }
     showTitle();
 }
 
@@ -430,7 +418,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveCurrent(Docu
     const QString name = documentFile(document);
     if (name.isEmpty())
         return saveAs(document);
-    return save(document, name, document == Document::Composition ? composerTab->fileType() : writeType);
+    return save(document, name, object(document)->fileType());
 }
 
 velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::saveAs(Document document)
@@ -497,7 +485,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document do
     QString reason;
     {
         const jnxFirstError listener;
-        saved = document == Document::Composition ? composerTab->save(name, type) : tab->projectSave(name, type);
+        saved = object(document)->save(name, type);
         reason = listener.message();
     }
     const velorinComposerTab::FileOutcome outcome = saved.outcome;
@@ -512,7 +500,7 @@ velorinMainWindowPrivate::SaveOutcome velorinMainWindowPrivate::save(Document do
         box.exec();
         return SaveOutcome::Failed;
     }
-    becomeCurrent(document, name, type);
+    becomeCurrent(document, name);
     return SaveOutcome::Saved;
 }
 
@@ -598,20 +586,11 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
     setWindowIcon(QIcon(":/velorin/icons/velorin.ico"));
     setWindowTitle("Velorin");
 
-    d->changes = new velorinMainWindowChangeWatcher(this);
-    for (QWidget *page : std::initializer_list<QWidget *>{
-             d->tab->findChild<velorinSpotTab *>(), d->tab->findChild<velorinPortfolioTab *>(),
-             d->tab->findChild<velorinPDFTab *>(), d->tab->findChild<velorinHJBTab *>()})
-        d->changes->addPage(page);
     d->composerTab = d->tab->findChild<velorinComposerTab *>();
-    connect(d->composerTab, &velorinComposerTab::runStarted, d->changes,
-            &velorinMainWindowChangeWatcher::markChanged);
-    connect(d->composerTab, &velorinComposerTab::compositionReplaced, this, [this] { d->showTitle(); });
-    // The title's mark follows the changes: an edit, a run's end (the
-    // Composer page's may have drawn into the analysis pages' views).
-    connect(d->changes, &velorinMainWindowChangeWatcher::changed, this, [this] { d->showTitle(); });
-    connect(d->composerTab, &velorinComposerTab::compositionModified, this, [this] { d->showTitle(); });
-    connect(d->composerTab, &velorinComposerTab::updatePlotTitles, this, [this] { d->showTitle(); });
+    // The title follows both documents' files and changes: an edit, a run's
+    // end (the Composer page's may have drawn into the analysis pages' views).
+    for (velorinDocument *document : std::initializer_list<velorinDocument *>{d->tab->project(), d->tab->composition()})
+        connect(document, &velorinDocument::stateChanged, this, [this] { d->showTitle(); });
     d->composerTab->setReplaceQuestion(
         [this] { return d->mayDrop(velorinMainWindowPrivate::Document::Composition); });
     connect(d->tab, &velorinTab::currentPageChanged, this, [this] { d->showTitle(); });
@@ -702,8 +681,7 @@ void velorinMainWindow::saveProjectAs(const QString &fileName)
 {
     jnxWriteTarget::choose(fileName);
     const velorinMainWindowPrivate::Document document = d->pageDocument();
-    d->save(document, fileName,
-            document == velorinMainWindowPrivate::Document::Composition ? d->composerTab->fileType() : d->writeType);
+    d->save(document, fileName, d->object(document)->fileType());
 }
 
 void velorinMainWindow::quit()

@@ -296,14 +296,20 @@ bool velorinComposer::open(const QString &file)
     return true;
 }
 
+QString velorinComposer::fileName() const
+{
+    return d->fileName;
+}
+
 jnxComposerWriter::Type velorinComposer::fileType() const
 {
     return d->fileType;
 }
 
-void velorinComposer::setFileName(const QString &file)
+void velorinComposer::setFile(const QString &file, jnxComposerWriter::Type type)
 {
-    d->fileName = file;
+    d->fileName = file.isEmpty() ? file : QFileInfo(file).absoluteFilePath();
+    d->fileType = type;
 }
 
 velorinComposer::FileResult velorinComposer::save(const QString &file, jnxComposerWriter::Type type)
@@ -313,8 +319,10 @@ velorinComposer::FileResult velorinComposer::save(const QString &file, jnxCompos
         return {FileFailed};
     const QString target = file.isEmpty() ? d->fileName : file;
     const FileResult written = d->write(d->scene, target, type);
-    if (written)
+    if (written) {
         d->fileName = jnxWriteTarget::absolute(target);
+        d->fileType = type;
+    }
     return written;
 }
 

@@ -125,12 +125,15 @@ public slots:
     // Each returns the reader's or writer's result; an empty name changes
     // nothing and succeeds (save falls back to the current file name).
     bool open(const QString &file);
-    // The form of the file the last successful open() read.
+    // The file the composition is, and the form a save without a new one
+    // writes: as the last successful open() read it or save() wrote it, or as
+    // setFile() made it; none (an empty name) for a composition of no file.
+    QString fileName() const;
     jnxComposerWriter::Type fileType() const;
-    // The composition is the file's (none: an empty name), as open() and
-    // save() make it: a save without a name writes it, and relative names are
-    // taken against its folder (documentFolder()).
-    void setFileName(const QString &file);
+    // The composition is the file's (none: an empty name), of that form, as
+    // open() and save() make it: a save without a name writes it, and
+    // relative names are taken against its folder (documentFolder()).
+    void setFile(const QString &file, jnxComposerWriter::Type type);
     FileResult save(const QString &file = QString(), jnxComposerWriter::Type type = jnxComposerWriter::Ascii);
     // Writes the composition of the document text to the file as save()
     // does, without loading it: the host's composition and file name stay as

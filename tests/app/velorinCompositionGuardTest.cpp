@@ -923,9 +923,9 @@ TEST_F(CompositionGuard, SavesAndOpensWaitForARunningCompositionAndQuitStopsIt)
 }
 
 // The program quits while a run shows its dialog (an open's Graphs run that
-// would never end; opened into the tabs as any composition, since a project
-// holds no loop): the run is stopped before it is waited for, and the
-// program ends.
+// would never end; opened into the tabs by the Composer page's project open
+// with no project check, since a project holds no loop): the run is stopped
+// before it is waited for, and the program ends.
 TEST_F(CompositionGuard, QuittingDuringARunUnderItsDialogStopsTheRun)
 {
     const QString condition =
@@ -949,7 +949,7 @@ TEST_F(CompositionGuard, QuittingDuringARunUnderItsDialogStopsTheRun)
     });
     QTimer::singleShot(0, window.get(), [&] {
         quitting.start(10);
-        window->findChild<velorinTab *>()->compositionOpen(file);
+        composer->compositionOpen(file);
     });
     Watchdog watchdog(host->evaluator());
     QTimer deadline;

@@ -1,7 +1,8 @@
-// Damaged and hostile composition documents, opened as projects the way the
-// main window opens them (its tab container: the composer tab with the four
-// analysis tabs linked, compositionOpen, the plug-ins loaded); projects that
-// cost the window's plots, through the shown main window itself. Each
+// Damaged and hostile composition documents, opened as projects into the
+// window's tab container (the composer tab with the four analysis tabs
+// linked, the plug-ins loaded) with the project check lifted, so that their
+// content reaches the tabs and the run of their graphs; projects that cost
+// the window's plots, through the shown main window itself. Each
 // document is opened in a child process (this program run with --open
 // <file>, or --open-on-composer <file> with the Composer page shown;
 // --open-in-window <file> and --open-in-window-on-composer <file> through the
@@ -92,7 +93,10 @@ int openDocument(const QString &path)
 
     velorinTab tabs;
     DialogAnswerer answerer;
-    const bool opened = tabs.compositionOpen(path);
+    // The analysis pages' open refuses what is no project before the tabs
+    // change: the Composer page's project open, its check lifted, brings the
+    // document's content to the tabs' read-back and the run of its graphs.
+    const bool opened = bool(tabs.findChild<velorinComposerTab *>()->compositionOpen(path));
     jnxLogger::instance()->unsubscribe(key);
 
     QMutexLocker locker(&mutex);

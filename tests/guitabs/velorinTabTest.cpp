@@ -9,6 +9,7 @@
 #include "velorinHJBTab.h"
 #include "velorinPDFTab.h"
 #include "velorinPortfolioTab.h"
+#include "velorinProjectDocument.h"
 #include "velorinSpotTab.h"
 #include "velorinTab.h"
 #include "velorinTabForm.h"
@@ -277,8 +278,9 @@ TEST_F(TabContainer, ViewListTitlesFollowTheComposer)
     auto *list = container.findChild<jnxViewList *>();
     ASSERT_TRUE(list);
     auto *composer = tab<velorinComposerTab>();
-    EXPECT_EQ(ReceiverCount::of(composer, SIGNAL(updatePlotTitles())), 1);
+    // Connected once: a second disconnection finds none.
     EXPECT_TRUE(QObject::disconnect(composer, &velorinComposerTab::updatePlotTitles, list, &jnxViewList::updateTitles));
+    EXPECT_FALSE(QObject::disconnect(composer, &velorinComposerTab::updatePlotTitles, list, &jnxViewList::updateTitles));
 }
 
 TEST_F(TabContainer, ModifiedFlagIsTheComposers)
@@ -410,7 +412,7 @@ TEST_F(ProjectFiles, AFieldHoldingNoNumberRefusesTheSave)
         ASSERT_NO_FATAL_FAILURE(typeOver(field, c.text));
         const QByteArray before = readAll(probe).toUtf8();
         DialogAnswerer answerer;
-        const velorinComposerTab::FileResult saved = container.projectSave(probe, jnxComposerWriter::Ascii);
+        const velorinComposerTab::FileResult saved = container.project()->save(probe, jnxComposerWriter::Ascii);
         EXPECT_FALSE(saved);
         EXPECT_EQ(readAll(probe).toUtf8(), before);
         ASSERT_EQ(answerer.messages().size(), 1);
@@ -555,11 +557,19 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
     EXPECT_GT(admitted, 0) << "no run was ever admitted";
 }
 
+// The analysis pages open projects only: the tabs are cleaned and restored
+// from one; a composition that is no project leaves them as they are.
 TEST_F(ProjectFiles, TabPagesOpenAProjectIntoTheTabs)
 {
     choosePage(2);
-    EXPECT_TRUE(container.compositionOpen(probe));
-    EXPECT_EQ(portfolio->numberOfPowerPlants(), 0u) << "the tabs are cleaned and restored from the file";
+    const QString project = path("project.vmq");
+    ASSERT_TRUE(container.compositionSave(project, jnxComposerWriter::Ascii));
+    portfolio->powerAdded();
+    ASSERT_EQ(portfolio->numberOfPowerPlants(), plants + 1);
+    EXPECT_FALSE(container.compositionOpen(probe));
+    EXPECT_EQ(portfolio->numberOfPowerPlants(), plants + 1) << "a composition that is no project changed the tabs";
+    EXPECT_TRUE(container.compositionOpen(project));
+    EXPECT_EQ(portfolio->numberOfPowerPlants(), plants) << "the tabs are cleaned and restored from the file";
 }
 
 TEST_F(ProjectFiles, UnreadableFileIsReportedAndChangesNoTab)
@@ -599,7 +609,9 @@ TEST_F(ProjectFiles, IsolinesValuesThatCannotBeFedRefuseTheOpenBeforeAnythingCha
     choosePage(4);
     ASSERT_TRUE(container.compositionOpen(probe));
     choosePage(2);
-    const bool opened = container.compositionOpen(project);
+    // The document holds no reference period, which an analysis page's open
+    // would refuse first: the Composer page's own open of a project is asked.
+    const bool opened = bool(tab<velorinComposerTab>()->compositionOpen(project));
     jnxLogger::instance()->unsubscribe(key);
     EXPECT_FALSE(opened);
     EXPECT_EQ(logged.filter("more than 1048576 elements").size(), 1) << logged.join('\n').toStdString();

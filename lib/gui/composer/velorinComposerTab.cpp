@@ -698,7 +698,6 @@ velorinComposerTab::velorinComposerTab(QWidget *parent) : QFrame(parent), d(new 
     });
     d->composer->view()->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
     d->composer->view()->setCacheMode(QGraphicsView::CacheBackground);
-    d->modified = false;
 
     d->nodeEditor = new jnxComposerSceneNodeEditor;
     d->nodeEditor->setScene(d->composer->scene());
@@ -1129,7 +1128,6 @@ velorinComposerTab::FileResult velorinComposerTab::save(const QString &path, jnx
     if (saved != FileDone)
         return {saved, type};
     d->composer->scene()->setModified(false);
-    setFile(path, type);
     return {FileDone, type};
 }
 
@@ -1137,7 +1135,7 @@ velorinComposerTab::FileResult velorinComposerTab::open(const QString &path)
 {
     const FileResult result = openChecked(path, nullptr);
     if (result.outcome == FileDone)
-        setFile(path, result.type);
+        d->composer->setFile(path, result.type);
     return result;
 }
 
@@ -1172,7 +1170,7 @@ velorinComposerTab::FileResult velorinComposerTab::compositionOpen(const QString
         return read;
     // Until its run has ended, the page holds the file's composition: its
     // relative names (the value-function file's) go by the file's folder.
-    setFile(path, read.type);
+    d->composer->setFile(path, read.type);
     bool restored = false;
     const QList<std::function<bool()>> restoring{
         [this] {
@@ -1208,34 +1206,30 @@ velorinComposerTab::FileResult velorinComposerTab::compositionOpen(const QString
         }};
     const bool ran = runProcess(GraphsComposition, QStringLiteral("Graphs"), restoring);
     replaced();
+    // The tabs are set one after the other: the HJB form counts its steps once all are.
+    d->hjbTab->updateRunTimeSteps();
     return {ran && restored ? FileDone : FileIncomplete, read.type};
 }
 
 QString velorinComposerTab::fileName() const
 {
-    return d->fileName;
+    return d->composer->fileName();
 }
 
 jnxComposerWriter::Type velorinComposerTab::fileType() const
 {
-    return d->fileType;
+    return d->composer->fileType();
 }
 
 QString velorinComposerTab::documentName() const
 {
-    return d->fileName.isEmpty() ? QStringLiteral("untitled") : QFileInfo(d->fileName).fileName();
-}
-
-void velorinComposerTab::setFile(const QString &path, jnxComposerWriter::Type type)
-{
-    d->fileName = path;
-    d->fileType = type;
-    d->composer->setFileName(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
+    const QString file = fileName();
+    return file.isEmpty() ? QStringLiteral("untitled") : QFileInfo(file).fileName();
 }
 
 void velorinComposerTab::replaced()
 {
-    setFile(QString(), jnxComposerWriter::Ascii);
+    d->composer->setFile(QString(), jnxComposerWriter::Ascii);
     emit compositionReplaced();
 }
 
@@ -1260,7 +1254,7 @@ void velorinComposerTab::compositionAddGraphs(const QString &path, CompositionTy
 
 bool velorinComposerTab::isComposerModified() const
 {
-    return d->modified;
+    return d->composer->scene()->isModified();
 }
 
 void velorinComposerTab::finishEdits()
@@ -1408,7 +1402,9 @@ jnxComposerSceneNode *velorinComposerTab::getSceneNode(const QString &title) con
 
 void velorinComposerTab::setModified(bool modified)
 {
-    d->modified = modified;
+    // The host's scene holds the flag; its own change comes back here.
+    if (d->composer->scene()->isModified() != modified)
+        d->composer->scene()->setModified(modified);
     emit compositionModified();
 }
 

@@ -132,9 +132,10 @@ public:
     // stopped or failed).
     FileResult compositionOpen(const QString &path, ProjectCheck check = AnyComposition);
     // The file the page's composition was opened from or last saved to, and
-    // the form a save without a new one writes; none (an empty name, the
-    // composition "untitled") once the page holds another composition. The
-    // composition's relative file names are taken against its folder.
+    // the form a save without a new one writes, as the host keeps them; none
+    // (an empty name, the composition "untitled") once the page holds
+    // another composition. The composition's relative file names are taken
+    // against its folder.
     QString fileName() const;
     jnxComposerWriter::Type fileType() const;
     // The file name without its folder, "untitled" without one: the page's
@@ -145,6 +146,8 @@ public:
     // Loads a graphs-data file and runs it into the views of that kind.
     void compositionAddGraphs(const QString &path, CompositionType kind);
 
+    // The host's composition changed since it was opened or saved: its
+    // scene's flag, which setModified() sets too.
     bool isComposerModified() const;
     // Ends the typing in the node editor's field as leaving it does: what it
     // holds is written to its node (and the composition then changed).
@@ -301,9 +304,6 @@ private:
     // While the page's composition runs, the node editor is locked, saying
     // why: the run's thread reads the nodes' values.
     void lockEditorWhileRunning();
-    // The composition is the file's (none: an empty name), for the page and
-    // the host alike.
-    void setFile(const QString &path, jnxComposerWriter::Type type);
     // The page's composition is no file's any more: compositionReplaced().
     void replaced();
 

@@ -41,7 +41,6 @@ public:
     jnxDistributor *distributor = nullptr;
     jnxLogView *logView = nullptr;
     QSplitter *splitter = nullptr;
-    bool modified = false;
     QPushButton *compositionButton = nullptr;
     QPushButton *distributionButton = nullptr;
     // The value-function file an opened project named.
@@ -50,9 +49,6 @@ public:
     // what its tab's views showed then.
     int admitted = -1;
     std::unique_ptr<velorinShownViews> keptResults;
-    // The file of the page's composition and its form (see fileName()).
-    QString fileName;
-    jnxComposerWriter::Type fileType = jnxComposerWriter::Ascii;
     std::function<bool()> mayReplace;
 };
 

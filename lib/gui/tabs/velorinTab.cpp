@@ -1,10 +1,12 @@
 #include "velorinTab.h"
 
 #include "velorinComposerTab.h"
+#include "velorinCompositionDocument.h"
 #include "velorinHJBTab.h"
 #include "velorinHiddenPageFilter.h"
 #include "velorinPDFTab.h"
 #include "velorinPortfolioTab.h"
+#include "velorinProjectDocument.h"
 #include "velorinSpotTab.h"
 
 #include <jnxViewLayout.h>
@@ -23,15 +25,8 @@ public:
     velorinHJBTab *hjbTab = nullptr;
     velorinComposerTab *composerTab = nullptr;
     QTabWidget *tabWidget = nullptr;
-
-    // Reads the file into the four tabs.
-    velorinComposerTab::FileResult openIntoTabs(const QString &path, velorinComposerTab::ProjectCheck check)
-    {
-        const velorinComposerTab::FileResult opened = composerTab->compositionOpen(path, check);
-        // The tabs are set one after the other: the HJB form counts its steps once all are.
-        hjbTab->updateRunTimeSteps();
-        return opened;
-    }
+    velorinProjectDocument *project = nullptr;
+    velorinCompositionDocument *composition = nullptr;
 };
 
 velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivate)
@@ -100,6 +95,9 @@ velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivat
     connect(d->hjbTab, &velorinHJBTab::hjbIsolinesClicked, composer, &velorinComposerTab::onHJBIsolinesClicked);
 
     connect(composer, &velorinComposerTab::updatePlotTitles, viewList, &jnxViewList::updateTitles);
+
+    d->project = new velorinProjectDocument(composer, {d->spotTab, d->portfolioTab, d->pdfTab, d->hjbTab}, this);
+    d->composition = new velorinCompositionDocument(composer, this);
     connect(d->tabWidget, &QTabWidget::currentChanged, this, &velorinTab::currentPageChanged);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -112,26 +110,29 @@ velorinTab::~velorinTab()
 
 bool velorinTab::compositionSave(const QString &path, jnxComposerWriter::Type type)
 {
-    if (isComposerPageCurrent())
-        return bool(d->composerTab->save(path, type));
-    return bool(projectSave(path, type));
+    return bool(pageDocument()->save(path, type));
 }
 
 bool velorinTab::compositionOpen(const QString &path)
 {
+    return bool(pageDocument()->open(path));
+}
+
+velorinProjectDocument *velorinTab::project() const
+{
+    return d->project;
+}
+
+velorinCompositionDocument *velorinTab::composition() const
+{
+    return d->composition;
+}
+
+velorinDocument *velorinTab::pageDocument() const
+{
     if (isComposerPageCurrent())
-        return bool(d->composerTab->open(path));
-    return bool(d->openIntoTabs(path, velorinComposerTab::AnyComposition));
-}
-
-velorinComposerTab::FileResult velorinTab::projectOpen(const QString &path)
-{
-    return d->openIntoTabs(path, velorinComposerTab::ProjectsOnly);
-}
-
-velorinComposerTab::FileResult velorinTab::projectSave(const QString &path, jnxComposerWriter::Type type)
-{
-    return d->composerTab->compositionSave(path, type, velorinComposerTab::DataOnlyComposition);
+        return d->composition;
+    return d->project;
 }
 
 bool velorinTab::isComposerPageCurrent() const

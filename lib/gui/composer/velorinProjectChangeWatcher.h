@@ -17,12 +17,12 @@ class jnxAbstractView;
 // files and change nothing, the run buttons only through their run.
 // Fields that appear later (a new power plant's) are watched from the next
 // click on, or from the next reset().
-class velorinMainWindowChangeWatcher : public QObject
+class velorinProjectChangeWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit velorinMainWindowChangeWatcher(QObject *parent = nullptr);
+    explicit velorinProjectChangeWatcher(QObject *parent = nullptr);
 
     // Watches the form fields under page, outside its result view, and the
     // views of its result view.

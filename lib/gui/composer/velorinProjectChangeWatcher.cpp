@@ -1,4 +1,4 @@
-#include "velorinMainWindowChangeWatcher.h"
+#include "velorinProjectChangeWatcher.h"
 
 #include "velorinGroupBox.h"
 
@@ -52,28 +52,28 @@ bool runsOnly(QAbstractButton *button)
 }
 }
 
-velorinMainWindowChangeWatcher::velorinMainWindowChangeWatcher(QObject *parent) : QObject(parent) {}
+velorinProjectChangeWatcher::velorinProjectChangeWatcher(QObject *parent) : QObject(parent) {}
 
-void velorinMainWindowChangeWatcher::addPage(QWidget *page)
+void velorinProjectChangeWatcher::addPage(QWidget *page)
 {
     pages.append(page);
     watchFields();
     drawn = drawCounts();
 }
 
-bool velorinMainWindowChangeWatcher::isChanged() const
+bool velorinProjectChangeWatcher::isChanged() const
 {
     return edited || drawCounts() != drawn;
 }
 
-void velorinMainWindowChangeWatcher::reset()
+void velorinProjectChangeWatcher::reset()
 {
     watchFields();
     edited = false;
     drawn = drawCounts();
 }
 
-QHash<jnxAbstractView *, quint64> velorinMainWindowChangeWatcher::drawCounts() const
+QHash<jnxAbstractView *, quint64> velorinProjectChangeWatcher::drawCounts() const
 {
     QHash<jnxAbstractView *, quint64> counts;
     for (const QPointer<QWidget> &page : pages)
@@ -84,20 +84,20 @@ QHash<jnxAbstractView *, quint64> velorinMainWindowChangeWatcher::drawCounts() c
     return counts;
 }
 
-void velorinMainWindowChangeWatcher::markChanged()
+void velorinProjectChangeWatcher::markChanged()
 {
     edited = true;
     emit changed();
 }
 
-void velorinMainWindowChangeWatcher::onButtonClicked()
+void velorinProjectChangeWatcher::onButtonClicked()
 {
     markChanged();
     // A click may have added fields (a new power plant): watch them once built.
-    QTimer::singleShot(0, this, &velorinMainWindowChangeWatcher::watchFields);
+    QTimer::singleShot(0, this, &velorinProjectChangeWatcher::watchFields);
 }
 
-void velorinMainWindowChangeWatcher::watchFields()
+void velorinProjectChangeWatcher::watchFields()
 {
     // Only signals of the user's own edits, or of values set programmatically
     // in answer to them; each field is connected once.
@@ -109,22 +109,22 @@ void velorinMainWindowChangeWatcher::watchFields()
             if (inResultView(field))
                 continue;
             if (auto *edit = qobject_cast<QLineEdit *>(field))
-                connect(edit, &QLineEdit::textEdited, this, &velorinMainWindowChangeWatcher::markChanged, once);
+                connect(edit, &QLineEdit::textEdited, this, &velorinProjectChangeWatcher::markChanged, once);
             else if (auto *combo = qobject_cast<QComboBox *>(field))
                 connect(combo, qOverload<int>(&QComboBox::activated), this,
-                        &velorinMainWindowChangeWatcher::markChanged, once);
+                        &velorinProjectChangeWatcher::markChanged, once);
             else if (auto *spin = qobject_cast<QSpinBox *>(field))
                 connect(spin, qOverload<int>(&QSpinBox::valueChanged), this,
-                        &velorinMainWindowChangeWatcher::markChanged, once);
+                        &velorinProjectChangeWatcher::markChanged, once);
             else if (auto *real = qobject_cast<QDoubleSpinBox *>(field))
                 connect(real, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-                        &velorinMainWindowChangeWatcher::markChanged, once);
+                        &velorinProjectChangeWatcher::markChanged, once);
             else if (auto *date = qobject_cast<QDateTimeEdit *>(field))
-                connect(date, &QDateTimeEdit::dateTimeChanged, this, &velorinMainWindowChangeWatcher::markChanged,
+                connect(date, &QDateTimeEdit::dateTimeChanged, this, &velorinProjectChangeWatcher::markChanged,
                         once);
             else if (auto *button = qobject_cast<QAbstractButton *>(field);
                      button && !exportsOnly(button) && !runsOnly(button))
-                connect(button, &QAbstractButton::clicked, this, &velorinMainWindowChangeWatcher::onButtonClicked,
+                connect(button, &QAbstractButton::clicked, this, &velorinProjectChangeWatcher::onButtonClicked,
                         once);
         }
     }
