@@ -9,6 +9,7 @@
 // benchmark. Needs a display
 // (OpenGL): xvfb-run.
 #include "Plot3DPdfPicture.h"
+#include "Plot3DPlotOf.h"
 #include "velorinBenchMachine.h"
 
 #include "jnxContainerVector.h"
@@ -65,7 +66,7 @@ struct ShownSurface
         view->update();
     }
 
-    velorinPlot3DViewPrivate *surface() { return static_cast<velorinPlot3DViewPrivate *>(view->widget()); }
+    velorinPlot3DViewPrivate *surface() { return plotOf(*view); }
 
     // Empty when the page shows what the screen shows; otherwise what it does not.
     std::string pictureFault(const QString &pdf, const QString &folder)
