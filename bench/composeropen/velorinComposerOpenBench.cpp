@@ -20,6 +20,7 @@
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
 #include "velorinBenchComposition.h"
+#include "velorinBenchMachine.h"
 #include "velorinBenchRatio.h"
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
@@ -35,8 +36,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -99,17 +98,9 @@ QString longSpotFile(int points)
     return path;
 }
 
-double load()
-{
-    QFile average(QStringLiteral("/proc/loadavg"));
-    return average.open(QIODevice::ReadOnly) ? average.readAll().split(' ').value(0).toDouble() : -1;
-}
-
 void report(benchmark::State &state)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = velorinBenchPeakMegabytes();
     state.counters["loops_per_s"] =
         benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
 }
@@ -210,7 +201,7 @@ void BM_ComposerPageRun(benchmark::State &state)
         }
         state.counters["stall_ms"] = double(qMax(longest, sinceTick.elapsed()));
         state.counters["start_ms"] = double(startMs);
-        state.counters["load"] = load();
+        state.counters["load"] = velorinBenchLoad();
     }
     if (!answerer.messages().isEmpty())
         state.SkipWithError(qPrintable(answerer.messages().join(' ')));

@@ -44,6 +44,7 @@
 #include "velorinSpotTab.h"
 #include "velorinSpotView.h"
 #include "velorinTab.h"
+#include "velorinBenchMachine.h"
 #include "velorinBenchProgram.h"
 
 #include <jnxComposerWriter.h>
@@ -74,18 +75,6 @@
 
 namespace {
 
-// Kilobytes of a field of /proc/self/status.
-double statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
 // The peak resident size above the size when it started, the longest the
 // window's thread went without turning to its events (the largest gap
 // between the beats of a timer, the one still open when read included), and
@@ -97,12 +86,8 @@ class Watch
 public:
     Watch()
     {
-        // Resets the peak resident size to the current one.
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
-        start = statusKilobytes("VmRSS:");
+        velorinBenchResetPeak();
+        start = velorinBenchStatusKilobytes("VmRSS");
         ticks.setInterval(10);
         ticks.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticks, &QTimer::timeout, [this] {
@@ -116,7 +101,7 @@ public:
         since.start();
         ticks.start();
     }
-    double addedMegabytes() const { return (statusKilobytes("VmHWM:") - start) / 1024.0; }
+    double addedMegabytes() const { return (velorinBenchStatusKilobytes("VmHWM") - start) / 1024.0; }
     double stallMs() const { return double(qMax(longest, sinceTick.elapsed())); }
     double barLead() const
     {
@@ -331,13 +316,6 @@ double best(const std::function<double()> &reference)
     return fastest;
 }
 
-// The machine's load average over the last minute.
-double load()
-{
-    QFile average(QStringLiteral("/proc/loadavg"));
-    return average.open(QIODevice::ReadOnly) ? average.readAll().split(' ').value(0).toDouble() : -1;
-}
-
 // The numbers formatSamples() writes: each curve's count and samples.
 qint64 sampleNumbers(const Project &p)
 {
@@ -471,7 +449,7 @@ void report(benchmark::State &state, const Measure &m, double reference, const Q
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
     state.counters["stall_ms"] = m.stallMs;
     state.counters["bar_lead_pct"] = m.barLead * 100;
-    state.counters["load"] = load();
+    state.counters["load"] = velorinBenchLoad();
 }
 
 // Makes path, in the asked form, the window's current project, whose Save
@@ -643,7 +621,7 @@ void BM_Program(benchmark::State &state)
         state.counters["s"] = shown.seconds;
         state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
         state.counters["stall_ms"] = shown.stallMs;
-        state.counters["load"] = load();
+        state.counters["load"] = velorinBenchLoad();
     }
 }
 BENCHMARK(BM_Program)->ArgName("binary")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -14,6 +14,7 @@
 // sets another count, --steps=8760 a year. Needs a display (OpenGL
 // surfaces): xvfb-run.
 
+#include "velorinBenchMachine.h"
 #include "velorinCompositionBenchSupport.h"
 #include "velorinHJBBenchCase.h"
 
@@ -30,7 +31,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QEvent>
 #include <QTest>
 
@@ -48,26 +48,6 @@ const int shortSteps = 100;
 long long longSteps = 1000;
 // Repetitions of the view cost's pair of runs (--view_repetitions=N).
 int viewCostRepetitions = 5;
-
-// A figure of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 when unknown.
-double statusMegabytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0.0;
-}
-
-// Makes the peak resident size the current one; false where the system cannot.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 // The four tabs, one coal plant, an Ornstein-Uhlenbeck price, a tax on every
 // tonne, hourly steps from 4 January 2010, n x n points, the views refreshed
@@ -102,16 +82,16 @@ void refreshedHJBMemory(benchmark::State &state)
     double shortResident = 0.0, shortPeak = 0.0, longResident = 0.0, longPeak = 0.0, seconds = 0.0;
     bool peaks = true;
     for (auto _ : state) {
-        peaks = resetPeak() && peaks;
+        peaks = velorinBenchResetPeak() && peaks;
         c.run(shortSteps);
-        shortResident = statusMegabytes("VmRSS");
-        shortPeak = statusMegabytes("VmHWM");
-        peaks = resetPeak() && peaks;
+        shortResident = velorinBenchStatusKilobytes("VmRSS") / 1024.0;
+        shortPeak = velorinBenchStatusKilobytes("VmHWM") / 1024.0;
+        peaks = velorinBenchResetPeak() && peaks;
         const auto start = std::chrono::steady_clock::now();
         c.run(longSteps);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        longResident = statusMegabytes("VmRSS");
-        longPeak = statusMegabytes("VmHWM");
+        longResident = velorinBenchStatusKilobytes("VmRSS") / 1024.0;
+        longPeak = velorinBenchStatusKilobytes("VmHWM") / 1024.0;
     }
     velorinReportFailures(state, log);
     state.counters["steps"] = double(longSteps);
@@ -218,12 +198,11 @@ void viewCost(benchmark::State &state)
     state.counters["guiCpu_ms/refresh"] = median(cpuPerRefresh);
     state.counters["guiCpu_ms/refresh_max"] =
         cpuPerRefresh.empty() ? 0.0 : *std::max_element(cpuPerRefresh.begin(), cpuPerRefresh.end());
-    double load[3] = {-1.0, -1.0, -1.0};
-    getloadavg(load, 3);
     std::printf("\nviewCost %d x %d, %lld steps, %zu repetitions, load %.1f %.1f %.1f: with/without views %.3f "
                 "(%.3f .. %.3f; target at most 1.1); GUI thread CPU per refresh of the two surfaces %.1f ms (max "
                 "%.1f; target at most 50), %.0f refreshes drawn a run\n",
-                n, n, steps, ratios.size(), load[0], load[1], load[2], median(ratios),
+                n, n, steps, ratios.size(), velorinBenchLoad(1), velorinBenchLoad(5), velorinBenchLoad(15),
+                median(ratios),
                 state.counters["ratio_min"].value, state.counters["ratio_max"].value, median(cpuPerRefresh),
                 state.counters["guiCpu_ms/refresh_max"].value, median(refreshes));
     std::fflush(stdout);

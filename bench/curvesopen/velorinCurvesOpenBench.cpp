@@ -11,6 +11,7 @@
 // count's best.
 
 #include "guimarketTestSupport.h"
+#include "velorinBenchMachine.h"
 #include "velorinCurvesProject.h"
 #include "velorinMainWindow.h"
 
@@ -25,11 +26,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 
 namespace {
@@ -47,17 +45,11 @@ QString curvesFile(int count)
     return path;
 }
 
-double loadAverage()
-{
-    double load[1] = {0.0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
-
 void BM_OpenCurves(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const QString path = curvesFile(count);
-    const double load = loadAverage();
+    const double load = velorinBenchLoad();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     DialogAnswerer answerer;
@@ -77,10 +69,8 @@ void BM_OpenCurves(benchmark::State &state)
     const QStringList said = answerer.messages().filter(QRegularExpression("^(?!The run ended with these warnings)"));
     if (!said.isEmpty())
         state.SkipWithError(qPrintable(said.join(' ')));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     state.counters["curves"] = count;
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = velorinBenchPeakMegabytes();
     state.counters["load"] = load;
 }
 BENCHMARK(BM_OpenCurves)

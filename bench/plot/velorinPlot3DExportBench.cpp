@@ -9,6 +9,8 @@
 // benchmark. Needs a display
 // (OpenGL): xvfb-run.
 #include "Plot3DPdfPicture.h"
+#include "Plot3DPlotOf.h"
+#include "velorinBenchMachine.h"
 
 #include "jnxContainerVector.h"
 #include "velorinPlot3DView.h"
@@ -17,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,32 +29,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
 
 enum Shape { Smooth, Wavy };
-
-// A field of /proc/self/status in kB, -1 where there is none.
-long long statusKiloBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Sets the peak resident size back to the present one; false where the system cannot.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 // A shown view of the surface with titles, as the HJB tab shows its value function.
 struct ShownSurface
@@ -85,7 +66,7 @@ struct ShownSurface
         view->update();
     }
 
-    velorinPlot3DViewPrivate *surface() { return static_cast<velorinPlot3DViewPrivate *>(view->widget()); }
+    velorinPlot3DViewPrivate *surface() { return plotOf(*view); }
 
     // Empty when the page shows what the screen shows; otherwise what it does not.
     std::string pictureFault(const QString &pdf, const QString &folder)
@@ -132,10 +113,10 @@ void pdfExport(benchmark::State &state)
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("surface.pdf"));
     double seconds = 0.0;
-    long long peakKiloBytes = -1;
+    double peakKiloBytes = -1.0;
     for (auto _ : state) {
-        const bool peakReset = resetPeak();
-        const long long before = statusKiloBytes("VmRSS:");
+        const bool peakReset = velorinBenchResetPeak();
+        const double before = velorinBenchStatusKilobytes("VmRSS");
         const auto start = std::chrono::steady_clock::now();
         const bool written = shown.surface()->writePicture(pdf);
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -146,7 +127,7 @@ void pdfExport(benchmark::State &state)
             return;
         }
         if (peakReset && before >= 0)
-            peakKiloBytes = std::max(peakKiloBytes, statusKiloBytes("VmHWM:") - before);
+            peakKiloBytes = std::max(peakKiloBytes, velorinBenchStatusKilobytes("VmHWM") - before);
     }
     const std::string fault = shown.pictureFault(pdf, folder.path());
     state.counters["s/export"] = seconds / double(state.iterations());

@@ -2,6 +2,7 @@
 // back, one-window mode, and the interactive export of the whole grid, each
 // driven by clicks on the layouts' side panes and answers to the dialogs.
 #include "guiViewsTestSupport.h"
+#include "velorinLinkExport.h"
 #include "velorinWaitUntil.h"
 
 #include "MessageCapture.h"
@@ -17,12 +18,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -296,35 +295,10 @@ TEST_F(ShownGrid, PathExportToAnUnwritableFolderIsReported)
 TEST_F(ShownGrid, AnExportThroughTheUsersOwnLinkIsAskedAndWrittenOnYes)
 {
     build(1);
-    const QDir here(QFileInfo(directory.path()).canonicalFilePath());
-    ASSERT_TRUE(here.mkdir("other-disk"));
-    ASSERT_TRUE(QFile::link(here.filePath("other-disk"), here.filePath("exports")));
-    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
-        QStringList asked;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        QTimer answering;
-        QObject::connect(&answering, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            asked << box->text();
-            defaultButton = box->standardButton(box->defaultButton());
-            box->done(answer);
-        });
-        answering.start(10);
-        {
-            FileDialogAnswer dialog(here.filePath("exports/graphs"), "PNG (*.png)");
-            grid->exportView();
-            EXPECT_EQ(dialog.seen(), 1);
-        }
-        answering.stop();
-        EXPECT_EQ(asked, QStringList("The export file \"" + here.filePath("exports/graphs.png")
-                                     + "\" leads through a link: \"" + here.filePath("exports")
-                                     + "\" is a link of yours to \"" + here.filePath("other-disk")
-                                     + "\". Writing it would write \"" + here.filePath("other-disk/graphs.png")
-                                     + "\". Write through the link?"));
-        EXPECT_EQ(defaultButton, QMessageBox::No);
-        EXPECT_EQ(QFileInfo::exists(here.filePath("other-disk/graphs.png")), answer == QMessageBox::Yes);
-    }
+    velorinExpectLinkExportAskedAndWrittenOnYes(directory.path(),
+                                                {{"graphs", "graphs.png", [this](const QString &typed) {
+                                                     FileDialogAnswer dialog(typed, "PNG (*.png)");
+                                                     grid->exportView();
+                                                     EXPECT_EQ(dialog.seen(), 1);
+                                                 }}});
 }

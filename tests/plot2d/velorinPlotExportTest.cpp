@@ -4,6 +4,7 @@
 #include "velorinPlotRenderer.h"
 #include "velorinPlotView.h"
 #include "velorinAsUser.h"
+#include "velorinLinkExport.h"
 
 #include <gtest/gtest.h>
 
@@ -429,47 +430,16 @@ TEST_F(PlotExportTest, AnExportThatCannotBeWrittenIsToldWithItsReason)
 // link, No by default: No writes nothing, Yes writes where the link leads.
 TEST_F(PlotExportTest, AnExportThroughTheUsersOwnLinkIsAskedAndWrittenOnYes)
 {
-    const QDir here(QFileInfo(dir.path()).canonicalFilePath());
-    ASSERT_TRUE(here.mkdir("other-disk"));
-    ASSERT_TRUE(QFile::link(here.filePath("other-disk"), here.filePath("exports")));
-    const struct
-    {
-        const char *typed;
-        const char *filter;
-        const char *written;
-        std::function<void()> exportIt;
-    } cases[] = {
-        {"view", "PNG (*.png)", "view.png", [this] { view.onExport(); }},
-        {"picture", "Portable Network Graphics file (*.png)", "picture.png",
-         [this] { velorinExporter::exportWidgetAsImagWithDialog(view.widget()); }},
-    };
-    for (const auto &c : cases) {
-        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-            SCOPED_TRACE(std::string(c.typed) + (answer == QMessageBox::Yes ? ", Yes" : ", No"));
-            const FileDialogAcceptor acceptor(here.filePath("exports/") + c.typed, c.filter);
-            QStringList asked;
-            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-            QTimer answering;
-            QObject::connect(&answering, &QTimer::timeout, [&] {
-                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (!box)
-                    return;
-                asked << box->text();
-                defaultButton = box->standardButton(box->defaultButton());
-                box->done(answer);
-            });
-            answering.start(10);
-            c.exportIt();
-            answering.stop();
-            EXPECT_TRUE(acceptor.seen());
-            EXPECT_EQ(asked, QStringList(QStringLiteral("The export file \"%1\" leads through a link: \"%2\" is a link "
-                                                        "of yours to \"%3\". Writing it would write \"%4\". Write "
-                                                        "through the link?")
-                                             .arg(here.filePath("exports/") + c.written, here.filePath("exports"),
-                                                  here.filePath("other-disk"),
-                                                  here.filePath("other-disk/") + c.written)));
-            EXPECT_EQ(defaultButton, QMessageBox::No);
-            EXPECT_EQ(QFileInfo::exists(here.filePath("other-disk/") + c.written), answer == QMessageBox::Yes);
-        }
-    }
+    velorinExpectLinkExportAskedAndWrittenOnYes(
+        dir.path(), {{"view", "view.png",
+                      [this](const QString &typed) {
+                          const FileDialogAcceptor acceptor(typed, "PNG (*.png)");
+                          view.onExport();
+                          EXPECT_TRUE(acceptor.seen());
+                      }},
+                     {"picture", "picture.png", [this](const QString &typed) {
+                          const FileDialogAcceptor acceptor(typed, "Portable Network Graphics file (*.png)");
+                          velorinExporter::exportWidgetAsImagWithDialog(view.widget());
+                          EXPECT_TRUE(acceptor.seen());
+                      }}});
 }

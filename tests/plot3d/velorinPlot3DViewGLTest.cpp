@@ -4,6 +4,7 @@
 #include "Plot3DScreenWatch.h"
 #include "Plot3DTestApplication.h"
 #include "Plot3DTextChecks.h"
+#include "velorinLinkExport.h"
 #include "velorinParaboloidGrid.h"
 #include "velorinWaitUntil.h"
 
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
 #include <QProcess>
@@ -744,35 +744,10 @@ TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHi
 // link leads.
 TEST_F(ShownSurface, AnExportThroughTheUsersOwnLinkIsAskedAndWrittenOnYes)
 {
-    const QDir here(QFileInfo(directory.path()).canonicalFilePath());
-    ASSERT_TRUE(here.mkdir("other-disk"));
-    ASSERT_TRUE(QFile::link(here.filePath("other-disk"), here.filePath("exports")));
-    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
-        QStringList asked;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        QTimer answering;
-        QObject::connect(&answering, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            asked << box->text();
-            defaultButton = box->standardButton(box->defaultButton());
-            box->done(answer);
-        });
-        answering.start(10);
-        {
-            FileDialogAnswer dialog(here.filePath("exports/surface"), "PNG (*.png)");
-            view->onExport();
-            EXPECT_EQ(dialog.seen(), 1);
-        }
-        answering.stop();
-        EXPECT_EQ(asked, QStringList("The export file \"" + here.filePath("exports/surface.png")
-                                     + "\" leads through a link: \"" + here.filePath("exports")
-                                     + "\" is a link of yours to \"" + here.filePath("other-disk")
-                                     + "\". Writing it would write \"" + here.filePath("other-disk/surface.png")
-                                     + "\". Write through the link?"));
-        EXPECT_EQ(defaultButton, QMessageBox::No);
-        EXPECT_EQ(QFileInfo::exists(here.filePath("other-disk/surface.png")), answer == QMessageBox::Yes);
-    }
+    velorinExpectLinkExportAskedAndWrittenOnYes(directory.path(),
+                                                {{"surface", "surface.png", [this](const QString &typed) {
+                                                     FileDialogAnswer dialog(typed, "PNG (*.png)");
+                                                     view->onExport();
+                                                     EXPECT_EQ(dialog.seen(), 1);
+                                                 }}});
 }
