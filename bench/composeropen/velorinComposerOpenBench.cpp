@@ -1,6 +1,8 @@
 // A chain of while loops in series (each loop's entry the exit of the one
-// before, every box wanted at one place) opened as a project in the shown
-// main window, against the same file read and run by the framework alone.
+// before, every box wanted at one place) opened as a composition on the
+// Composer page of the shown main window (the analysis pages open projects
+// only, and a project holds no loop), against the same file read and run by
+// the framework alone.
 // The ratio report gives window / read-and-run (target: at most 2); the
 // peak_MB counter is the process's peak resident size once the case ran
 // (the window cases run first, the largest last: target below 1024).
@@ -105,7 +107,8 @@ void report(benchmark::State &state)
         benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
 }
 
-// Opens path through a shown window once an iteration; a message box fails the bench.
+// Opens path on the Composer page of a shown window once an iteration; a
+// message box fails the bench.
 void openInWindow(benchmark::State &state, const QString &path)
 {
     QTemporaryDir config;
@@ -114,6 +117,7 @@ void openInWindow(benchmark::State &state, const QString &path)
     velorinMainWindow window;
     window.resize(1400, 900);
     window.show();
+    window.findChild<QTabWidget *>()->setCurrentWidget(window.findChild<velorinComposerTab *>());
     QApplication::processEvents();
     for (auto _ : state) {
         window.openProject(path);

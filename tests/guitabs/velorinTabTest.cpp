@@ -6,6 +6,7 @@
 #include "velorinWaitUntil.h"
 
 #include "velorinComposerTab.h"
+#include "velorinCompositionDocument.h"
 #include "velorinHJBTab.h"
 #include "velorinPDFTab.h"
 #include "velorinPortfolioTab.h"
@@ -555,6 +556,52 @@ TEST_F(ProjectFiles, TheSaveRefusesWhatTheRunRefusesInTheSameWords)
         fieldOf()->setText(kept);
     }
     EXPECT_GT(admitted, 0) << "no run was ever admitted";
+}
+
+// Each document keeps its own file, form and changed state: a save or an
+// open of one leaves the other's file as it was; an edit of the pages'
+// forms changes the project only. A project's open replaces the Composer
+// page's composition, which then has no file.
+TEST_F(ProjectFiles, EachDocumentKeepsItsOwnFileFormAndChanges)
+{
+    velorinProjectDocument *project = container.project();
+    velorinCompositionDocument *composition = container.composition();
+    EXPECT_EQ(project->name(), "untitled");
+    EXPECT_EQ(composition->name(), "untitled");
+
+    const QString projectFile = path("project.vmq");
+    ASSERT_TRUE(project->save(projectFile, jnxComposerWriter::Binary));
+    EXPECT_EQ(project->fileName(), projectFile);
+    EXPECT_EQ(project->fileType(), jnxComposerWriter::Binary);
+    EXPECT_FALSE(project->isChanged());
+    EXPECT_TRUE(composition->fileName().isEmpty()) << "the project's save made the composition its file's";
+
+    choosePage(1);
+    auto *wealth = qobject_cast<QLineEdit *>(formField(portfolio, "Financial managment", "Initial wealth"));
+    ASSERT_TRUE(wealth);
+    ASSERT_NO_FATAL_FAILURE(typeOver(wealth, "99"));
+    EXPECT_TRUE(project->isChanged());
+    EXPECT_FALSE(composition->isChanged());
+
+    ASSERT_TRUE(composition->open(probe));
+    EXPECT_EQ(composition->fileName(), probe);
+    EXPECT_EQ(composition->name(), "probe.vmq");
+    EXPECT_EQ(composition->fileType(), jnxComposerWriter::Ascii);
+    EXPECT_FALSE(composition->isChanged());
+    const QString compositionFile = path("composition.vmq");
+    ASSERT_TRUE(composition->save(compositionFile, jnxComposerWriter::Binary));
+    EXPECT_EQ(composition->fileName(), compositionFile);
+    EXPECT_EQ(composition->fileType(), jnxComposerWriter::Binary);
+    EXPECT_EQ(project->fileName(), projectFile) << "the composition's open or save moved the project's file";
+    EXPECT_TRUE(project->isChanged()) << "the composition's open or save took the project's edit";
+
+    ASSERT_TRUE(project->open(projectFile));
+    EXPECT_EQ(project->fileType(), jnxComposerWriter::Binary);
+    EXPECT_FALSE(project->isChanged());
+    wealth = qobject_cast<QLineEdit *>(formField(portfolio, "Financial managment", "Initial wealth"));
+    ASSERT_TRUE(wealth);
+    EXPECT_NE(wealth->text(), "99") << "the project's open kept the edit";
+    EXPECT_TRUE(composition->fileName().isEmpty()) << "the Composer page still names the composition it no longer holds";
 }
 
 // The analysis pages open projects only: the tabs are cleaned and restored
