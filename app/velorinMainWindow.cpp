@@ -600,6 +600,12 @@ velorinMainWindow::velorinMainWindow(QWidget *parent) : QMainWindow(parent), d(n
 
 velorinMainWindow::~velorinMainWindow()
 {
+    // The pages go after this: what they say while they go reaches neither
+    // the title nor a question of the window.
+    d->tab->disconnect(this);
+    d->tab->project()->disconnect(this);
+    d->tab->composition()->disconnect(this);
+    d->composerTab->setReplaceQuestion({});
     delete d;
 }
 
