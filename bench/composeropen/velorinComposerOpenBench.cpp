@@ -22,8 +22,10 @@
 #include "guimarketTestSupport.h"
 #include "jnxComposerTestDocuments.h"
 #include "velorinBenchComposition.h"
+#include "velorinBenchFiles.h"
 #include "velorinBenchMachine.h"
 #include "velorinBenchRatio.h"
+#include "velorinBenchWindow.h"
 #include "velorinComposer.h"
 #include "velorinComposerTab.h"
 #include "velorinMainWindow.h"
@@ -36,68 +38,49 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
-// The chain of loops written once per size into a folder of its own.
+// The chain of loops, written once per size.
 QString chainFile(int loops)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("chain_%1.vmq").arg(loops));
-    if (!QFile::exists(path)) {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
-            return QString();
-        out.write(docWrap(chain(loops)).toUtf8());
-    }
-    return path;
+    return velorinBenchFile(QStringLiteral("chain_%1.vmq").arg(loops),
+                            [loops] { return docWrap(chain(loops)).toUtf8(); });
 }
 
 // A document of nodes independent real nodes, written once per size.
 QString nodesFile(int nodes)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("nodes_%1.vmq").arg(nodes));
-    if (!QFile::exists(path)) {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
-            return QString();
+    return velorinBenchFile(QStringLiteral("nodes_%1.vmq").arg(nodes), [nodes] {
         QByteArray text = "<!DOCTYPE jnx><jnx>";
         for (int k = 0; k < nodes; ++k)
             text += "<node type=\"real\" id=\"" + QByteArray::number(k) + "\"><value>1</value></node>";
-        out.write(text + "</jnx>");
-    }
-    return path;
+        return text + "</jnx>";
+    });
 }
 
 // The example project with a spot path of points samples in place of its
 // week, written once per size.
 QString longSpotFile(int points)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("spot_%1.vmq").arg(points));
-    if (QFile::exists(path))
-        return path;
-    QFile example(QDir(VELORIN_SOURCE_DIR).filePath(QStringLiteral("examples/example.vmq")));
-    if (!example.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray text = example.readAll();
-    const int node = text.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
-    const int from = text.indexOf("<content>", node) + 9;
-    const int to = text.indexOf("</content>", from);
-    if (node < 0 || from < 9 || to < from)
-        return QString();
-    QByteArray curve = QByteArray::number(points) + '\n';
-    curve.reserve(points * 24);
-    for (int k = 0; k < points; ++k)
-        curve += QByteArray::number(1735689600 + 3600LL * k) + ' ' + QByteArray::number(50 + (k % 97) * 0.25) + '\n';
-    text.replace(from, to - from, curve);
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-        return QString();
-    return path;
+    return velorinBenchFile(QStringLiteral("spot_%1.vmq").arg(points), [points] {
+        QFile example(QDir(VELORIN_SOURCE_DIR).filePath(QStringLiteral("examples/example.vmq")));
+        if (!example.open(QIODevice::ReadOnly))
+            return QByteArray();
+        QByteArray text = example.readAll();
+        const int node = text.indexOf("title=\"ElectricityMarketSpotPriceGraphsDataFile\"");
+        const int from = text.indexOf("<content>", node) + 9;
+        const int to = text.indexOf("</content>", from);
+        if (node < 0 || from < 9 || to < from)
+            return QByteArray();
+        QByteArray curve = QByteArray::number(points) + '\n';
+        curve.reserve(points * 24);
+        for (int k = 0; k < points; ++k)
+            curve += QByteArray::number(1735689600 + 3600LL * k) + ' ' + QByteArray::number(50 + (k % 97) * 0.25)
+                + '\n';
+        return text.replace(from, to - from, curve);
+    });
 }
 
 void report(benchmark::State &state)
@@ -111,12 +94,9 @@ void report(benchmark::State &state)
 // message box fails the bench.
 void openInWindow(benchmark::State &state, const QString &path)
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     DialogAnswerer answerer;
-    velorinMainWindow window;
-    window.resize(1400, 900);
-    window.show();
+    velorinBenchWindow shown;
+    velorinMainWindow &window = shown.window;
     window.findChild<QTabWidget *>()->setCurrentWidget(window.findChild<velorinComposerTab *>());
     QApplication::processEvents();
     for (auto _ : state) {
@@ -154,13 +134,9 @@ void BM_ComposerPageRun(benchmark::State &state)
         state.SkipWithError("the composition could not be written");
         return;
     }
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     DialogAnswerer answerer;
-    velorinMainWindow window;
-    window.resize(1400, 900);
-    window.show();
-    QApplication::processEvents();
+    velorinBenchWindow shown;
+    velorinMainWindow &window = shown.window;
     auto *composer = window.findChild<velorinComposerTab *>();
     auto *host = composer ? composer->findChild<velorinComposer *>() : nullptr;
     QAction *run = nullptr;

@@ -11,9 +11,10 @@
 // count's best.
 
 #include "guimarketTestSupport.h"
+#include "velorinBenchFiles.h"
 #include "velorinBenchMachine.h"
+#include "velorinBenchWindow.h"
 #include "velorinCurvesProject.h"
-#include "velorinMainWindow.h"
 
 #include <jnxPluginManager.h>
 
@@ -22,9 +23,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,17 +31,11 @@
 
 namespace {
 
+// The project of count curves, written once per count.
 QString curvesFile(int count)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("curves_%1.vmq").arg(count));
-    if (!QFile::exists(path)) {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
-            return QString();
-        out.write(velorinCurvesProject(QStringLiteral(VELORIN_C3), count));
-    }
-    return path;
+    return velorinBenchFile(QStringLiteral("curves_%1.vmq").arg(count),
+                            [count] { return velorinCurvesProject(QStringLiteral(VELORIN_C3), count); });
 }
 
 void BM_OpenCurves(benchmark::State &state)
@@ -50,13 +43,9 @@ void BM_OpenCurves(benchmark::State &state)
     const int count = int(state.range(0));
     const QString path = curvesFile(count);
     const double load = velorinBenchLoad();
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     DialogAnswerer answerer;
-    velorinMainWindow window;
-    window.resize(1400, 900);
-    window.show();
-    QApplication::processEvents();
+    velorinBenchWindow shown;
+    velorinMainWindow &window = shown.window;
     for (auto _ : state) {
         window.openProject(path);
         // Until the window has nothing left to do: the settings pane's rows
