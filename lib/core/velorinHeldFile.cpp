@@ -99,17 +99,12 @@ void velorinHeldFile::release()
     d->name.clear();
 }
 
-bool velorinHeldFile::removeIfAbandoned(int folderHandle, const QByteArray &name)
-{
-    return jnxReplaceFile::removeIfAbandoned(folderHandle, name);
-}
-
 bool velorinHeldFile::removeIfAbandoned(const QString &fileName)
 {
     const int folder = folderOf(fileName);
     if (folder < 0)
         return false;
-    const bool removed = removeIfAbandoned(folder, QFile::encodeName(QFileInfo(fileName).fileName()));
+    const bool removed = jnxReplaceFile::removeIfAbandoned(folder, QFile::encodeName(QFileInfo(fileName).fileName()));
     ::close(folder);
     return removed;
 }

@@ -38,10 +38,8 @@ public:
     // Lets the file go; it stays on disk.
     void release();
 
-    // Removes the regular file name of the open folder folderHandle when no
-    // process holds it; true when it was removed.
-    static bool removeIfAbandoned(int folderHandle, const QByteArray &name);
-    // As removeIfAbandoned(), for the file at the path fileName.
+    // Removes the regular file at the path fileName when no process holds
+    // it (jnxReplaceFile::removeIfAbandoned()); true when it was removed.
     static bool removeIfAbandoned(const QString &fileName);
 
 private:

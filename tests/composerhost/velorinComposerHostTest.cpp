@@ -6,6 +6,7 @@
 
 #include "MessageCapture.h"
 #include "jnxComposerTestDocuments.h"
+#include "velorinFileBytes.h"
 
 #include <jnxAbstractView.h>
 #include <jnxAbstractViewFactory.h>
@@ -68,12 +69,6 @@ QString text(velorinComposer &host)
 int rootNodes(velorinComposer &host)
 {
     return host.scene()->root()->nodes().size();
-}
-
-QByteArray bytesOf(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 // Waits, processing events, until the future has finished or a generous
@@ -333,12 +328,8 @@ TEST_F(Host, AnOpenOrSaveIsCancelledOnlyWhenItEndedOnItsCancel)
     ASSERT_TRUE(host.read(otherComposition()));
     ASSERT_TRUE(host.save(path("own.jnx")));
     const QString own = text(host);
-    const QByteArray ownBytes = bytesOf(path("own.jnx"));
-    {
-        QFile damaged(path("damaged.jnx"));
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-        ASSERT_EQ(damaged.write("<!DOCTYPE jnx><jnx><node"), 24);
-    }
+    const QByteArray ownBytes = velorinBytesOf(path("own.jnx"));
+    ASSERT_TRUE(velorinWriteBytes(path("damaged.jnx"), "<!DOCTYPE jnx><jnx><node"));
     enum Cancel { BeforeTheWork, AfterTheWork };
     bool cancelAfter = false;
     host.setAside([&cancelAfter](const QString &, const std::function<bool(const std::atomic<bool> &)> &work,
@@ -348,14 +339,14 @@ TEST_F(Host, AnOpenOrSaveIsCancelledOnlyWhenItEndedOnItsCancel)
         stop = true;
         return done;
     });
-    using O = velorinComposer::FileOutcome;
-    const struct
+    struct Case
     {
         const char *name;
         const char *file;
         Cancel cancel;
-        O outcome;
-    } opens[] = {
+        velorinComposer::FileOutcome outcome;
+    };
+    const Case opens[] = {
         {"a file that reads, Cancel before its parse", "good.jnx", BeforeTheWork, velorinComposer::FileCancelled},
         {"a file that reads, Cancel after its parse", "good.jnx", AfterTheWork, velorinComposer::FileDone},
         {"a damaged file, Cancel before its parse", "damaged.jnx", BeforeTheWork, velorinComposer::FileCancelled},
@@ -369,13 +360,7 @@ TEST_F(Host, AnOpenOrSaveIsCancelledOnlyWhenItEndedOnItsCancel)
         EXPECT_EQ(host.openChecked(path(c.file)).outcome, c.outcome);
         EXPECT_EQ(rootNodes(host), c.outcome == velorinComposer::FileDone ? 3 : 1);
     }
-    const struct
-    {
-        const char *name;
-        const char *file;
-        Cancel cancel;
-        O outcome;
-    } saves[] = {
+    const Case saves[] = {
         {"a save, Cancel before its write", "own.jnx", BeforeTheWork, velorinComposer::FileCancelled},
         {"a save into a missing folder, Cancel after its write failed", "no/such/folder/own.jnx", AfterTheWork,
          velorinComposer::FileFailed},
@@ -388,7 +373,7 @@ TEST_F(Host, AnOpenOrSaveIsCancelledOnlyWhenItEndedOnItsCancel)
         EXPECT_EQ(host.saveDocument(smallComposition(), path(c.file), jnxComposerWriter::Ascii).outcome, c.outcome);
         EXPECT_EQ(host.save(path(c.file)).outcome, c.outcome);
         if (c.outcome == velorinComposer::FileCancelled)
-            EXPECT_EQ(bytesOf(path(c.file)), ownBytes);
+            EXPECT_EQ(velorinBytesOf(path(c.file)), ownBytes);
     }
 }
 

@@ -138,6 +138,26 @@ const Kind kinds[] = {
      [](velorinComposer &, const QString &path) { return runWrite(velorinRunTarget::held(QString(), path)); }},
 };
 
+// A row of a table of cases: what it is, and which case.
+template <typename Case>
+struct Row
+{
+    const char *what;
+    Case kind;
+};
+
+// The kind's choice of path, then its write, as the user in a run: what
+// failed, empty once written.
+QString chosenAndWritten(const Kind &kind, const QString &path)
+{
+    velorinFindings found;
+    velorinComposer host;
+    kind.choose(host, path);
+    const QString told = kind.write(host, path);
+    found.expect(told.isEmpty(), "not written: " + told);
+    return found.lines;
+}
+
 class SecondUser : public ::testing::Test
 {
 protected:
@@ -275,13 +295,8 @@ TEST_F(SecondUser, AReplacedFileKeepsItsGroupModeAndAttributes)
         struct stat before;
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
         const QString failures = user.run([&] {
-            velorinFindings found;
             ::umask(077);
-            velorinComposer host;
-            kind.choose(host, path);
-            const QString told = kind.write(host, path);
-            found.expect(told.isEmpty(), "not written: " + told);
-            return found.lines;
+            return chosenAndWritten(kind, path);
         });
         EXPECT_EQ(failures, QString());
         struct stat status;
@@ -372,11 +387,7 @@ void pauseInRead(velorinComposer &host, const std::function<bool()> &meanwhile)
 TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
 {
     enum Case { RenameDuringTheOpen, SaveAsThenAReplacement, AReplacedNameThenSaveAsToIt };
-    const struct
-    {
-        const char *what;
-        Case kind;
-    } cases[] = {
+    const Row<Case> cases[] = {
         {"a rename during the open", RenameDuringTheOpen},
         {"Save As, then another program's replacement", SaveAsThenAReplacement},
         {"a name replaced after the open, then Save As to it", AReplacedNameThenSaveAsToIt},
@@ -457,11 +468,7 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
 TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
 {
     enum Case { Writable, ReadOnly, RenameBeforeTheOpen, HardLinkBeforeTheOpen };
-    const struct
-    {
-        const char *what;
-        Case kind;
-    } cases[] = {
+    const Row<Case> cases[] = {
         {"a writable file", Writable},
         {"a read-only file", ReadOnly},
         {"another file renamed onto the name between the check and the open", RenameBeforeTheOpen},
@@ -589,11 +596,7 @@ TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
                                                   {Mask, 7, anyone},
                                                   {Other, 7, anyone}});
     enum Case { DefaultListOwnFileWithout, DefaultListOwnFileWith, ColleaguesSetIdFile };
-    const struct
-    {
-        const char *what;
-        Case kind;
-    } cases[] = {
+    const Row<Case> cases[] = {
         {"the user's 0640 file without a list, in a folder of a default list", DefaultListOwnFileWithout},
         {"the user's file with a list of its own, in a folder of a default list", DefaultListOwnFileWith},
         {"a colleague's 04777 file with a list and an attribute, in a team folder", ColleaguesSetIdFile},
@@ -720,14 +723,7 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
         const QStringList left = othersThan(home, QFileInfo(path).fileName());
         EXPECT_EQ(left.filter(QStringLiteral(".killed%1.save-").arg(row)).size(), 1)
             << "the killed save left no temporary file";
-        failures = user.run([&] {
-            velorinFindings found;
-            velorinComposer host;
-            kind.choose(host, path);
-            const QString told = kind.write(host, path);
-            found.expect(told.isEmpty(), "not written: " + told);
-            return found.lines;
-        });
+        failures = user.run([&] { return chosenAndWritten(kind, path); });
         EXPECT_EQ(failures, QString());
         EXPECT_EQ(othersThan(home, QFileInfo(path).fileName()).filter(QStringLiteral("killed%1").arg(row)),
                   QStringList(backup));
@@ -736,14 +732,7 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
         const QString longName = QStringLiteral("%1/%2%3")
                                      .arg(home, QString(248, QLatin1Char('n')))
                                      .arg(row % 10, 2, 10, QLatin1Char('0'));
-        failures = user.run([&] {
-            velorinFindings found;
-            velorinComposer host;
-            kind.choose(host, longName);
-            const QString told = kind.write(host, longName);
-            found.expect(told.isEmpty(), "not written: " + told);
-            return found.lines;
-        });
+        failures = user.run([&] { return chosenAndWritten(kind, longName); });
         EXPECT_EQ(failures, QString());
         EXPECT_TRUE(QFileInfo::exists(longName));
         EXPECT_EQ(othersThan(home, QFileInfo(longName).fileName()).filter(QString(200, QLatin1Char('n'))),

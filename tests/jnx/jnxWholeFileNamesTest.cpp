@@ -7,6 +7,8 @@
 #include "jnxWholeFile.h"
 #include "jnxWriteTarget.h"
 
+#include "velorinFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,16 +17,6 @@
 #include <QTemporaryDir>
 
 #include <climits>
-
-namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(jnxWholeFileNames, LongNamesAreWrittenAndLeaveNothingBeside)
 {
@@ -47,7 +39,7 @@ TEST(jnxWholeFileNames, LongNamesAreWrittenAndLeaveNothingBeside)
         for (const QByteArray &content : {QByteArray("first\n"), QByteArray("second\n")}) {
             QString reason;
             EXPECT_TRUE(jnxWholeFile::save(path, content, &reason)) << reason.toStdString();
-            EXPECT_EQ(bytesOf(path), content);
+            EXPECT_EQ(velorinBytesOf(path), content);
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList(c.name));
@@ -70,10 +62,10 @@ TEST(jnxWholeFileNames, DotDotAfterALinkLeadsOnFromWhereTheLinkLeads)
     jnxWriteTarget::remember(target.withLinksAccepted());
     QString reason;
     EXPECT_TRUE(jnxWholeFile::save(name, "through the link\n", &reason)) << reason.toStdString();
-    EXPECT_EQ(bytesOf(here.filePath("real/y.txt")), QByteArray("through the link\n"));
+    EXPECT_EQ(velorinBytesOf(here.filePath("real/y.txt")), QByteArray("through the link\n"));
     EXPECT_FALSE(QFileInfo::exists(here.filePath("y.txt")));
     // The name as the system opens it reads the file written.
-    EXPECT_EQ(bytesOf(name), QByteArray("through the link\n"));
+    EXPECT_EQ(velorinBytesOf(name), QByteArray("through the link\n"));
 }
 
 TEST(jnxWholeFileNames, AFileChosenIsHeldByEveryWriteAndAgainByANewChoice)
@@ -89,8 +81,8 @@ TEST(jnxWholeFileNames, AFileChosenIsHeldByEveryWriteAndAgainByANewChoice)
     ASSERT_TRUE(QFile::rename(path, path + ".old") && QFile::rename(other, path));
     EXPECT_FALSE(jnxWholeFile::save(path, "over theirs\n", &reason));
     EXPECT_EQ(reason, "another file took its name");
-    EXPECT_EQ(bytesOf(path), QByteArray("theirs\n"));
+    EXPECT_EQ(velorinBytesOf(path), QByteArray("theirs\n"));
     jnxWriteTarget::choose(path);
     EXPECT_TRUE(jnxWholeFile::save(path, "mine again\n", &reason)) << reason.toStdString();
-    EXPECT_EQ(bytesOf(path), QByteArray("mine again\n"));
+    EXPECT_EQ(velorinBytesOf(path), QByteArray("mine again\n"));
 }
