@@ -291,7 +291,7 @@ bool velorinComposer::open(const QString &file)
     if (!reader.read(file, false) || !readWhatIsHeld(opened))
         return false;
     jnxWriteTarget::remember(opened);
-    d->fileName = file;
+    d->fileName = jnxWriteTarget::absolute(file);
     d->fileType = reader.fileType();
     return true;
 }
@@ -308,7 +308,7 @@ jnxComposerWriter::Type velorinComposer::fileType() const
 
 void velorinComposer::setFile(const QString &file, jnxComposerWriter::Type type)
 {
-    d->fileName = file.isEmpty() ? file : QFileInfo(file).absoluteFilePath();
+    d->fileName = file.isEmpty() ? file : jnxWriteTarget::absolute(file);
     d->fileType = type;
 }
 
@@ -378,7 +378,7 @@ velorinComposer::FileResult velorinComposer::openChecked(
     d->scene->root()->takeChildren(*scene.root());
     d->graph->build(d->scene->root());
     d->scene->setModified(false);
-    d->fileName = file;
+    d->fileName = jnxWriteTarget::absolute(file);
     d->fileType = reader.fileType();
     return {FileDone};
 }

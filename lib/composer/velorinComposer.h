@@ -127,7 +127,8 @@ public slots:
     bool open(const QString &file);
     // The file the composition is, and the form a save without a new one
     // writes: as the last successful open() read it or save() wrote it, or as
-    // setFile() made it; none (an empty name) for a composition of no file.
+    // setFile() made it, always absolute (jnxWriteTarget::absolute()); none
+    // (an empty name) for a composition of no file.
     QString fileName() const;
     jnxComposerWriter::Type fileType() const;
     // The composition is the file's (none: an empty name), of that form, as
