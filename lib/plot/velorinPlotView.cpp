@@ -334,6 +334,16 @@ velorinPlotCurveSamples shownSamples(const velorinPlotCurve *curve)
     return velorinPlotCurveSamples(copied);
 }
 
+// The samples each of curves shows (see shownSamples()), in their order.
+QVector<velorinPlotCurveSamples> shownCurves(const QList<velorinPlotCurve *> &curves)
+{
+    QVector<velorinPlotCurveSamples> shown;
+    shown.reserve(curves.size());
+    for (const velorinPlotCurve *curve : curves)
+        shown << shownSamples(curve);
+    return shown;
+}
+
 // Per curve: the sample count, then "x y" per sample, each number in the
 // shortest form that reads back to it (jnxNumberText); every line ends with
 // a line feed. Slices of the samples are formatted side by side and handed
@@ -390,20 +400,14 @@ bool velorinPlotView::writeContent(const std::function<bool(const QByteArray &)>
 {
     if (!plotExists())
         return true;
-    QVector<velorinPlotCurveSamples> curves;
-    for (const velorinPlotCurve *curve : qAsConst(d->curves))
-        curves << shownSamples(curve);
-    return writeCurves(curves, write);
+    return writeCurves(shownCurves(d->curves), write);
 }
 
 qint64 velorinPlotView::contentSizeHint() const
 {
     if (!d)
         return 0;
-    QVector<velorinPlotCurveSamples> curves;
-    for (const velorinPlotCurve *curve : qAsConst(d->curves))
-        curves << shownSamples(curve);
-    return curvesSizeHint(curves);
+    return curvesSizeHint(shownCurves(d->curves));
 }
 
 jnxAbstractView::Drawing velorinPlotView::drawnSince(quint64 mark) const

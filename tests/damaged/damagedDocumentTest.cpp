@@ -78,18 +78,67 @@ const char *const refusedTag = "OUTCOME refused";
 const char *const failedTag = "OUTCOME failed";
 const char *const ranTag = "OUTCOME ran";
 
+// The plug-ins loaded, keeps what the logger says from its construction
+// until stop(), each message cut to limit characters (all of it for -1).
+class LoggedMessages
+{
+public:
+    explicit LoggedMessages(int limit)
+    {
+        jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
+        jnxPluginManager::instance()->initialize();
+        key = jnxLogger::instance()->subscribe([this, limit](int, const QString &message) {
+            QMutexLocker locker(&mutex);
+            logged << message.left(limit);
+        });
+    }
+    ~LoggedMessages() { stop(); }
+
+    void stop()
+    {
+        if (key >= 0)
+            jnxLogger::instance()->unsubscribe(key);
+        key = -1;
+    }
+
+    void print()
+    {
+        QMutexLocker locker(&mutex);
+        for (const QString &message : logged)
+            std::printf("LOG %s\n", qPrintable(message));
+    }
+
+private:
+    QMutex mutex;
+    QStringList logged;
+    int key = -1;
+};
+
+// Prints the views of the four analysis tabs under root that show data.
+void printViewsShowingData(const QObject &root)
+{
+    QStringList shown;
+    shown << viewsShowingData(root.findChild<velorinSpotTab *>()->spotView()->views())
+          << viewsShowingData(root.findChild<velorinPortfolioTab *>()->portfolioView()->views())
+          << viewsShowingData(root.findChild<velorinPDFTab *>()->pdfView()->views())
+          << viewsShowingData(root.findChild<velorinHJBTab *>()->hjbView()->views());
+    for (const QString &view : shown)
+        std::printf("SHOWN %s\n", qPrintable(view));
+}
+
+// Prints the process's peak memory, then flushes what was printed.
+void printPeakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
+    std::fflush(stdout);
+}
+
 // Opens path into the four tabs and prints the outcome and what was said.
 int openDocument(const QString &path)
 {
-    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-    jnxPluginManager::instance()->initialize();
-
-    QMutex mutex;
-    QStringList logged;
-    const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
-        QMutexLocker locker(&mutex);
-        logged << message;
-    });
+    LoggedMessages logged(-1);
 
     velorinTab tabs;
     DialogAnswerer answerer;
@@ -97,20 +146,11 @@ int openDocument(const QString &path)
     // change: the Composer page's project open, its check lifted, brings the
     // document's content to the tabs' read-back and the run of its graphs.
     const bool opened = bool(tabs.findChild<velorinComposerTab *>()->compositionOpen(path));
-    jnxLogger::instance()->unsubscribe(key);
-
-    QMutexLocker locker(&mutex);
-    for (const QString &message : logged)
-        std::printf("LOG %s\n", qPrintable(message));
+    logged.stop();
+    logged.print();
     for (const QString &message : answerer.messages())
         std::printf("BOX %s\n", qPrintable(message.simplified()));
-    QStringList shown;
-    shown << viewsShowingData(tabs.findChild<velorinSpotTab *>()->spotView()->views())
-          << viewsShowingData(tabs.findChild<velorinPortfolioTab *>()->portfolioView()->views())
-          << viewsShowingData(tabs.findChild<velorinPDFTab *>()->pdfView()->views())
-          << viewsShowingData(tabs.findChild<velorinHJBTab *>()->hjbView()->views());
-    for (const QString &view : shown)
-        std::printf("SHOWN %s\n", qPrintable(view));
+    printViewsShowingData(tabs);
     const velorinPortfolioTab *portfolio = tabs.findChild<velorinPortfolioTab *>();
     for (unsigned int k = 0; k < portfolio->numberOfPowerPlants(); ++k)
         std::printf("PLANT %s\n", QUrl::toPercentEncoding(portfolio->powerPlantName(k)).constData());
@@ -129,10 +169,7 @@ int openDocument(const QString &path)
     const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
                                 .isEmpty();
     std::printf("%s\n", !opened ? refusedTag : (failedRun ? failedTag : ranTag));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
-    std::fflush(stdout);
+    printPeakMemory();
     return 0;
 }
 
@@ -168,15 +205,7 @@ void reportFirstNode(QWidget &root)
 // editor's note, the outcome and the peak memory.
 int openOnComposerPage(const QString &path)
 {
-    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-    jnxPluginManager::instance()->initialize();
-
-    QMutex mutex;
-    QStringList logged;
-    const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
-        QMutexLocker locker(&mutex);
-        logged << message.left(1000);
-    });
+    LoggedMessages logged(1000);
 
     velorinTab tabs;
     tabs.resize(1000, 700);
@@ -189,18 +218,12 @@ int openOnComposerPage(const QString &path)
     // The view draws once control returns to the event loop.
     QCoreApplication::processEvents();
     reportFirstNode(tabs);
-    jnxLogger::instance()->unsubscribe(key);
-
-    QMutexLocker locker(&mutex);
-    for (const QString &message : logged)
-        std::printf("LOG %s\n", qPrintable(message));
+    logged.stop();
+    logged.print();
     for (const QString &message : answerer.messages())
         std::printf("BOX %s\n", qPrintable(message.simplified()));
     std::printf("%s\n", opened ? ranTag : refusedTag);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
-    std::fflush(stdout);
+    printPeakMemory();
     return 0;
 }
 
@@ -212,15 +235,7 @@ int openOnComposerPage(const QString &path)
 // the peak memory.
 int openInWindow(const QString &path, bool onComposerPage)
 {
-    jnxPluginManager::instance()->setPath(VELORIN_PLUGIN_DIR);
-    jnxPluginManager::instance()->initialize();
-
-    QMutex mutex;
-    QStringList logged;
-    const int key = jnxLogger::instance()->subscribe([&](int, const QString &message) {
-        QMutexLocker locker(&mutex);
-        logged << message.left(1000);
-    });
+    LoggedMessages logged(1000);
 
     velorinMainWindow window;
     window.resize(1200, 750);
@@ -244,32 +259,20 @@ int openInWindow(const QString &path, bool onComposerPage)
     QTest::qWait(300);
     if (onComposerPage)
         reportFirstNode(window);
-    jnxLogger::instance()->unsubscribe(key);
-
-    QMutexLocker locker(&mutex);
-    for (const QString &message : logged)
-        std::printf("LOG %s\n", qPrintable(message));
+    logged.stop();
+    logged.print();
     bool refused = false;
     for (const DialogAnswerer::MessageBox &box : answerer.messageBoxes) {
         refused = refused || box.text.startsWith("Unable to open the");
         std::printf("BOX %s\n", qPrintable((box.text + ' ' + box.informativeText).simplified()));
     }
-    QStringList shown;
-    shown << viewsShowingData(window.findChild<velorinSpotTab *>()->spotView()->views())
-          << viewsShowingData(window.findChild<velorinPortfolioTab *>()->portfolioView()->views())
-          << viewsShowingData(window.findChild<velorinPDFTab *>()->pdfView()->views())
-          << viewsShowingData(window.findChild<velorinHJBTab *>()->hjbView()->views());
-    for (const QString &view : shown)
-        std::printf("SHOWN %s\n", qPrintable(view));
+    printViewsShowingData(window);
     std::printf("PANES %d\n", panes);
     std::printf("TURNS %d\n", turnsDuringOpen);
     const bool failedRun = !answerer.messages().filter(QRegExp("A node failed during the run|could not be restored"))
                                 .isEmpty();
     std::printf("%s\n", refused ? refusedTag : (failedRun ? failedTag : ranTag));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("PEAK MB %ld\n", usage.ru_maxrss / 1024);
-    std::fflush(stdout);
+    printPeakMemory();
     return 0;
 }
 

@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>

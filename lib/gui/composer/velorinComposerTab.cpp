@@ -264,6 +264,13 @@ QList<jnxAbstractView *> tabRunViews(const velorinComposerTabPrivate &d, velorin
     }
 }
 
+// True for the calibration runs of the market tab.
+bool isCalibration(velorinComposerTab::CompositionType type)
+{
+    return type == velorinComposerTab::CalibrationComposition
+        || type == velorinComposerTab::CalibrationDayNightComposition;
+}
+
 // True for the runs that restore stored graphs: a project's, a graphs-data file's.
 bool restoresGraphs(velorinComposerTab::CompositionType type)
 {
@@ -883,7 +890,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     // composition is gone (nothing is read back), its plots cleared and the
     // message about it answered, which need not wait for the refresh.
     QList<std::function<void()>> refreshes;
-    if (type == CalibrationComposition || type == CalibrationDayNightComposition)
+    if (isCalibration(type))
         refreshes << [this] { d->spotTab->readComposerSpotParameters(); };
     if (market)
         refreshes << [this] { d->spotTab->spotView()->updateViewLayout(); };
@@ -957,7 +964,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
             before.restore();
         else if (unfinished)
             clearUnfinishedRunViews(*d, type);
-        if (showAgain && (type == CalibrationComposition || type == CalibrationDayNightComposition))
+        if (showAgain && isCalibration(type))
             d->spotTab->markSpotParametersFromEarlierCalibration();
     };
     if (cancelled) {
@@ -991,7 +998,7 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
     if (!lost.isEmpty())
         velorinTabForm::critical(QStringLiteral("These graphs could not be restored: %1.\n%2")
                                      .arg(lost.join(QStringLiteral(", ")), cause));
-    else if (failed && (type == CalibrationComposition || type == CalibrationDayNightComposition))
+    else if (failed && isCalibration(type))
         velorinTabForm::critical(QStringLiteral("The calibration could not be done:\n%1").arg(cause));
     else if (failed)
         velorinTabForm::critical(QStringLiteral("A node failed during the run:\n%1").arg(cause)
@@ -1336,7 +1343,7 @@ bool velorinComposerTab::admitTabRun(CompositionType type)
         return false;
     // A calibration reads the prices file its tab writes once the run is
     // admitted: it is built as it starts.
-    if (type != CalibrationComposition && type != CalibrationDayNightComposition && !buildForRun(type))
+    if (!isCalibration(type) && !buildForRun(type))
         return false;
     d->admitted = type;
     d->keptResults.reset(new velorinShownViews(tabRunViews(*d, type)));
@@ -1386,7 +1393,7 @@ void velorinComposerTab::runFromTabs(CompositionType type)
     if (d->admitted != type && !admitTabRun(type))
         return;
     d->admitted = -1;
-    if ((type == CalibrationComposition || type == CalibrationDayNightComposition) && !buildForRun(type))
+    if (isCalibration(type) && !buildForRun(type))
         return;
     runProcess(type, tabRunName(type));
 }

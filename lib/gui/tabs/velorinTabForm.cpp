@@ -42,11 +42,12 @@ bool readCount(const QString &text, long long *whole, bool *fraction)
 {
     static const QRegularExpression decimal(
         QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"));
+    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
     const QRegularExpressionMatch match = decimal.match(text);
     if (!match.hasMatch() || match.capturedLength(2) + match.capturedLength(3) == 0)
         return false;
     QString digits = match.captured(2) + match.captured(3);
-    const int leadingZeros = digits.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
+    const int leadingZeros = digits.indexOf(nonZero);
     *whole = 0;
     *fraction = false;
     if (leadingZeros < 0)
@@ -68,7 +69,7 @@ bool readCount(const QString &text, long long *whole, bool *fraction)
     }
     QString wholeText = digits.left(int(wholeDigits));
     wholeText.append(QString(int(wholeDigits) - wholeText.size(), QLatin1Char('0')));
-    *fraction = digits.mid(int(wholeDigits)).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    *fraction = digits.mid(int(wholeDigits)).contains(nonZero);
     const unsigned long long magnitude = wholeText.toULongLong();
     const unsigned long long largest = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
     if (match.captured(1) == QLatin1String("-")) {
