@@ -48,6 +48,7 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
@@ -255,8 +256,14 @@ int openInWindow(const QString &path, bool onComposerPage)
     DialogAnswerer answerer;
     window.openProject(path);
     const int turnsDuringOpen = turns;
-    // A file the window cannot open is told in a box shown once the open returned.
+    // A file the window cannot open is told in a box shown once the open
+    // returned: it is up now, and the answerer closes it.
     QTest::qWait(300);
+    velorinWaitUntil([] {
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        return std::none_of(shown.begin(), shown.end(),
+                            [](const QWidget *w) { return qobject_cast<const QMessageBox *>(w) && w->isVisible(); });
+    });
     if (onComposerPage)
         reportFirstNode(window);
     logged.stop();
