@@ -88,7 +88,8 @@ std::shared_ptr<velorinRunFile> velorinRunFile::create(const velorinRunTarget &t
         // A file that replaces another takes its mode at the commit.
         const QString prefix =
             jnxReplaceFile::temporaryPrefix(landing.fileName(), QLatin1String(jnxReplaceFile::runKind));
-        if (d->held.create(d->folder, landing.absolutePath(), prefix, target.exists() ? 0600 : 0666, &reason)) {
+        if (d->held.create(d->folder, landing.absolutePath(), prefix, landing.fileName(),
+                           target.exists() ? 0600 : 0666, &reason)) {
             d->temporaryName = d->held.name();
             return file;
         }

@@ -25,8 +25,9 @@ public:
     velorinRunFile(const velorinRunFile &) = delete;
     velorinRunFile &operator=(const velorinRunFile &) = delete;
 
-    // Creates the temporary file of target, removing those of its earlier
-    // runs that no process holds any more; null, with the reason in error,
+    // Creates the temporary file of target, removing those its earlier runs
+    // and saves abandoned (jnxReplaceFile::removeAbandoned()); null, with the
+    // reason in error,
     // when the name no longer stands for what was resolved, the file it lands
     // on is no plain file or one the user may not write, or its folder takes
     // none.

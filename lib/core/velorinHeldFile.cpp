@@ -43,12 +43,12 @@ velorinHeldFile::~velorinHeldFile()
     delete d;
 }
 
-bool velorinHeldFile::create(int folderHandle, const QString &folder, const QString &prefix, mode_t mode,
-                             QString *error)
+bool velorinHeldFile::create(int folderHandle, const QString &folder, const QString &prefix, const QString &of,
+                             mode_t mode, QString *error)
 {
     release();
     QByteArray name;
-    const int fd = jnxReplaceFile::create(folderHandle, prefix, mode, &name);
+    const int fd = jnxReplaceFile::create(folderHandle, prefix, of, mode, &name);
     if (fd < 0) {
         if (error)
             *error = errno == EEXIST ? QStringLiteral("no file of a new name could be held") : reason();
@@ -70,7 +70,7 @@ bool velorinHeldFile::create(const QString &pattern, QString *error)
     }
     const QString name = QFileInfo(pattern).fileName();
     const bool created =
-        create(folder, QFileInfo(pattern).absolutePath(), name.left(name.size() - 6), 0600, error);
+        create(folder, QFileInfo(pattern).absolutePath(), name.left(name.size() - 6), name, 0600, error);
     ::close(folder);
     return created;
 }
@@ -97,6 +97,16 @@ void velorinHeldFile::release()
     d->fd = -1;
     d->fileName.clear();
     d->name.clear();
+}
+
+void velorinHeldFile::remove()
+{
+    const int folder = d->fd < 0 ? -1 : folderOf(d->fileName);
+    if (folder >= 0) {
+        jnxReplaceFile::removeIfStill(d->fd, folder, d->name);
+        ::close(folder);
+    }
+    release();
 }
 
 bool velorinHeldFile::removeIfAbandoned(const QString &fileName)

@@ -34,9 +34,15 @@
 #include <ostream>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -44,6 +50,47 @@
 static void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A step run once when the program opens the file of that name (in its
+// folder) for reading and writing without creating it: a write in place,
+// between the check of the target's name and its opening.
+struct InPlaceOpening
+{
+    QByteArray name;
+    std::function<void()> step;
+};
+
+InPlaceOpening &inPlaceOpening()
+{
+    static InPlaceOpening opening;
+    return opening;
+}
+
+} // namespace
+
+// The system's call through which the program's libraries open a file in a
+// folder they hold, with the step set for its name run first.
+extern "C" int openat(int folder, const char *name, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    using Open = int (*)(int, const char *, int, ...);
+    static const auto systemOpen = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "openat"));
+    InPlaceOpening &opening = inPlaceOpening();
+    if (opening.step && (flags & O_ACCMODE) == O_RDWR && !(flags & O_CREAT) && opening.name == name) {
+        const std::function<void()> step = std::move(opening.step);
+        opening.step = nullptr;
+        step();
+    }
+    return systemOpen(folder, name, flags, mode);
 }
 
 namespace {
@@ -505,9 +552,10 @@ TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
                     velorinComposer host;
                     kind.choose(host, path);
                     if (c.kind == RenameBeforeTheOpen || c.kind == HardLinkBeforeTheOpen)
-                        jnxWholeFile::setInPlaceOpening([&] { found.expect(step(), "the other user did not answer"); });
+                        inPlaceOpening() = {QFile::encodeName(QFileInfo(path).fileName()),
+                                            [&] { found.expect(step(), "the other user did not answer"); }};
                     const QString told = kind.write(host, path);
-                    jnxWholeFile::setInPlaceOpening({});
+                    inPlaceOpening() = {};
                     switch (c.kind) {
                     case Writable:
                         found.expect(run ? told.contains("another user's file in a folder whose sticky bit lets only "
@@ -569,7 +617,8 @@ TEST_F(SecondUser, AColleaguesFileInAStickyFolderIsWrittenInPlaceAndOnlyIt)
 // one; the user's file with a list keeps it; a colleague's set-id file with
 // a list in a team folder becomes the user's without the set-id bits, the
 // list or the colleague's attributes, its owning group limited as the list
-// limited it, and the group it could not take over is told.
+// limited it and others to that (the colleague's group, whose members are
+// others now, had no more), and the group it could not take over is told.
 TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
 {
     const QString team = user.filePath("home/acl");
@@ -667,7 +716,7 @@ TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
             case ColleaguesSetIdFile:
                 EXPECT_EQ(after.st_uid, user.userId());
                 // No set-id bit; the owning group had r-x under the list.
-                EXPECT_EQ(after.st_mode & 07777, mode_t(0757));
+                EXPECT_EQ(after.st_mode & 07777, mode_t(0755));
                 EXPECT_EQ(attributeNames(path), QList<QByteArray>());
                 break;
             }
@@ -738,5 +787,215 @@ TEST_F(SecondUser, NamesResolveAsTheSystemResolvesThemAndKilledSavesLeaveNothing
         EXPECT_EQ(othersThan(home, QFileInfo(longName).fileName()).filter(QString(200, QLatin1Char('n'))),
                   QStringList());
         ASSERT_TRUE(QFile::remove(longName));
+    }
+}
+
+namespace {
+
+// Whether the identity uid, of the group gid alone, opens path with flags:
+// 'y' or 'n', tried for real in a child; another character when the child
+// could not become it or did not answer within a minute.
+char opens(const QString &path, uid_t uid, gid_t gid, int flags)
+{
+    int answer[2];
+    if (::pipe(answer) != 0)
+        return 'p';
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(answer[0]);
+        const bool became = ::setgroups(1, &gid) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+        const int fd = became ? ::open(QFile::encodeName(path).constData(), flags | O_NOCTTY | O_NONBLOCK) : -1;
+        const char told = !became ? 'b' : fd >= 0 ? 'y' : 'n';
+        ::_exit(::write(answer[1], &told, 1) == 1 ? 0 : 1);
+    }
+    ::close(answer[1]);
+    pollfd wait{answer[0], POLLIN, 0};
+    char told = 't';
+    if (pid < 0 || ::poll(&wait, 1, 60000) != 1 || ::read(answer[0], &told, 1) != 1)
+        told = 't';
+    ::close(answer[0]);
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return told;
+}
+
+} // namespace
+
+// A save removes what saves of its name killed mid-write left, and nothing
+// else: not the user's hidden files of a like name, another program's file
+// of that shape held under a record lock or merely open, a hard link the
+// user made to their file, nor a temporary file of the program's another
+// process holds open or the user gave a second name, nor one of another
+// file whose long name shares the part a temporary's name keeps.
+TEST_F(SecondUser, ASaveRemovesOnlyWhatTheProgramAbandoned)
+{
+    const QString lookAlikes[] = {".x.vmq.save-backup", ".x.vmq.run-latest", ".x.vmq.save-POSIXL",
+                                  ".x.vmq.run-OPENED"};
+    const QString shared(242, QLatin1Char('l'));
+    int row = 0;
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString folder = user.filePath(QStringLiteral("home/sweep%1").arg(++row));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.userId(), user.groupId()), 0);
+        const QDir here(folder);
+        const QString path = here.filePath("x.vmq");
+        const QString first = here.filePath(shared + "-first.vmq");
+        const QString second = here.filePath(shared + "-second.vmq");
+        ASSERT_TRUE(usersFile(path, composition().toUtf8()));
+        ASSERT_TRUE(usersFile(second, composition().toUtf8()));
+        ASSERT_TRUE(usersFile(here.filePath("keep.txt"), "kept"));
+        for (const QString &name : lookAlikes)
+            ASSERT_TRUE(usersFile(here.filePath(name), name.toUtf8()));
+        ASSERT_EQ(::link(QFile::encodeName(here.filePath("keep.txt")).constData(),
+                         QFile::encodeName(here.filePath(".x.vmq.save-HLINK1")).constData()),
+                  0);
+        // A save of the name killed mid-write: the temporary file it left.
+        const auto killedSave = [&](const QString &of) {
+            const QStringList before = othersThan(folder, QString());
+            EXPECT_EQ(user.run([&] {
+                jnxWholeFile file(of);
+                if (file.open(QIODevice::WriteOnly) && file.write("half a document") > 0)
+                    ::_exit(0);
+                return QStringLiteral("the killed save did not start: ") + file.errorString();
+            }),
+                      QString());
+            QStringList left = othersThan(folder, QString());
+            for (const QString &name : before)
+                left.removeAll(name);
+            EXPECT_EQ(left.size(), 1) << "the killed save left no temporary file";
+            return here.filePath(left.value(0));
+        };
+        // Each killed save's open sweeps what the ones before it left and
+        // no one holds: another process holds the first, the user gives the
+        // second another name.
+        const QString heldOpen = killedSave(path);
+        QFile holding(heldOpen);
+        ASSERT_TRUE(holding.open(QIODevice::ReadOnly));
+        const QString linked = killedSave(path);
+        ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(here.filePath("named.txt")).constData()),
+                  0);
+        const QString abandoned = killedSave(path);
+        const QString secondsOwn = killedSave(second);
+        // Another process: one file under a record lock, one merely open.
+        QFile locked(here.filePath(".x.vmq.save-POSIXL")), opened(here.filePath(".x.vmq.run-OPENED"));
+        ASSERT_TRUE(locked.open(QIODevice::ReadWrite) && opened.open(QIODevice::ReadOnly));
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(locked.handle(), F_SETLK, &lock), 0);
+
+        EXPECT_EQ(user.run([&] { return chosenAndWritten(kind, path) + chosenAndWritten(kind, first); }),
+                  QString());
+        EXPECT_FALSE(QFileInfo::exists(abandoned)) << "the abandoned temporary file was kept";
+        for (const QString &name : lookAlikes)
+            EXPECT_EQ(velorinBytesOf(here.filePath(name)), name.toUtf8());
+        struct stat kept;
+        ASSERT_EQ(::stat(QFile::encodeName(here.filePath(".x.vmq.save-HLINK1")).constData(), &kept), 0);
+        EXPECT_EQ(kept.st_nlink, nlink_t(2));
+        EXPECT_EQ(velorinBytesOf(here.filePath("keep.txt")), QByteArray("kept"));
+        EXPECT_TRUE(QFileInfo::exists(heldOpen)) << "a temporary file another process holds was removed";
+        EXPECT_TRUE(QFileInfo::exists(linked)) << "a temporary file of two names was removed";
+        EXPECT_EQ(velorinBytesOf(here.filePath("named.txt")), QByteArray("half a document"));
+        EXPECT_TRUE(QFileInfo::exists(secondsOwn)) << "a save of the first long name removed the second's";
+
+        // Let go, the program's own go with the next save of their name.
+        holding.close();
+        EXPECT_EQ(user.run([&] { return chosenAndWritten(kind, path) + chosenAndWritten(kind, second); }),
+                  QString());
+        EXPECT_FALSE(QFileInfo::exists(heldOpen));
+        EXPECT_FALSE(QFileInfo::exists(secondsOwn));
+        EXPECT_TRUE(QFileInfo::exists(linked));
+    }
+}
+
+// A file written in place is staged in the user's data folder: what a save
+// killed mid-write staged there goes with the next save of the name, a file
+// of the user's there of a like name stays.
+TEST_F(SecondUser, WhatASaveInPlaceStagedIsSweptByTheSameRule)
+{
+    int row = 0;
+    for (const Kind &kind : kinds) {
+        // A run's file is never written in place.
+        if (QByteArray(kind.name).startsWith("value function"))
+            continue;
+        SCOPED_TRACE(kind.name);
+        const QString path = user.filePath(QStringLiteral("sticky/staged%1").arg(++row));
+        ASSERT_TRUE(velorinWriteBytes(path, composition().toUtf8()));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), other, other), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        EXPECT_EQ(user.run([&] {
+            jnxWholeFile file(path);
+            if (file.open(QIODevice::WriteOnly) && file.inPlace() && file.write("half a document") > 0)
+                ::_exit(0);
+            return QStringLiteral("the killed save in place did not start: ") + file.errorString();
+        }),
+                  QString());
+        const QStringList staged = user.leftAside();
+        ASSERT_EQ(staged.size(), 1) << "the killed save staged nothing";
+        const QString usersOwn = staged.first().chopped(6) + QStringLiteral("backup");
+        ASSERT_TRUE(usersFile(usersOwn, "the user's own"));
+        EXPECT_EQ(user.run([&] { return chosenAndWritten(kind, path); }), QString());
+        EXPECT_EQ(user.leftAside(), QStringList(usersOwn));
+        ASSERT_TRUE(QFile::remove(usersOwn));
+    }
+}
+
+// A save that cannot give the file its earlier group (the user is not of
+// it) lets no one read or write it who could not before: in a team folder
+// (2775 root:team), the user's 0640 file of a group hr the user is not in,
+// and a colleague's file the user may write through an entry of its access
+// control list, stay closed to a member of the team.
+TEST_F(SecondUser, ASaveThatCannotKeepTheGroupOpensTheFileToNoOne)
+{
+    const gid_t team = user.groupId() == 4242 ? 4244 : 4242;
+    const gid_t hr = 4243;
+    const uid_t member = other - 1;
+    user.setExtraGroup(team);
+    const QString folder = user.filePath("team");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, team), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    const QByteArray colleaguesList = accessList({{UserObject, 6, anyone},
+                                                  {NamedUser, 6, quint32(user.userId())},
+                                                  {GroupObject, 6, anyone},
+                                                  {Mask, 6, anyone},
+                                                  {Other, 0, anyone}});
+    enum Case { UsersFileOfAnotherGroup, ColleaguesFileThroughAList };
+    const Row<Case> cases[] = {
+        {"the user's 0640 file of a group the user is not in", UsersFileOfAnotherGroup},
+        {"a colleague's 0660 file the user may write through its list", ColleaguesFileThroughAList},
+    };
+    int row = 0;
+    for (const Kind &kind : kinds) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
+            const QString path = QDir(folder).filePath(QStringLiteral("file%1.vmq").arg(++row));
+            const QByteArray file = QFile::encodeName(path);
+            ASSERT_TRUE(velorinWriteBytes(path, composition().toUtf8()));
+            if (c.kind == UsersFileOfAnotherGroup) {
+                ASSERT_EQ(::chown(file.constData(), user.userId(), hr), 0);
+                ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+            } else {
+                ASSERT_EQ(::chown(file.constData(), other, other), 0);
+                ASSERT_EQ(::chmod(file.constData(), 0660), 0);
+                if (::setxattr(file.constData(), "system.posix_acl_access", colleaguesList.constData(),
+                               size_t(colleaguesList.size()), 0)
+                    != 0)
+                    GTEST_SKIP() << "the file system takes no access control list: " << std::strerror(errno);
+            }
+            ASSERT_EQ(opens(path, member, team, O_RDONLY), 'n') << "a member of the team read it before";
+            struct stat before;
+            ASSERT_EQ(::stat(file.constData(), &before), 0);
+            EXPECT_EQ(user.run([&] { return chosenAndWritten(kind, path); }), QString());
+            struct stat after;
+            ASSERT_EQ(::stat(file.constData(), &after), 0);
+            EXPECT_NE(after.st_ino, before.st_ino) << "the file was not replaced";
+            EXPECT_EQ(opens(path, member, team, O_RDONLY), 'n') << "a member of the team reads it";
+            EXPECT_EQ(opens(path, member, team, O_WRONLY), 'n') << "a member of the team writes it";
+            EXPECT_EQ(after.st_mode & 07777, mode_t(0600));
+        }
     }
 }

@@ -3,7 +3,6 @@
 #include <velorinHeldFile.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -33,8 +32,7 @@ public:
     ~ownWorkFolder()
     {
         QDir(folder).removeRecursively();
-        if (!held.fileName().isEmpty())
-            QFile::remove(held.fileName());
+        held.remove();
     }
 
     QString folder;

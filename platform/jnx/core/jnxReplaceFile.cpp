@@ -1,17 +1,19 @@
 #include "jnxReplaceFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QStringList>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -19,6 +21,10 @@ namespace {
 
 // The access control list of a file, as the system stores it.
 const char accessList[] = "system.posix_acl_access";
+// The attribute a temporary file carries with the token of its record.
+const char markAttribute[] = "user.jnx.temporary";
+// Longer records are none of the program's.
+constexpr int mostRecordBytes = 4096;
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
@@ -76,9 +82,184 @@ int groupUnderList(const QByteArray &value)
     return group < 0 ? -1 : group & limit;
 }
 
+// What the program recorded of a temporary file it made: the folder it lies
+// in, the name of the file it stands for, its own name, and the file by
+// device, inode, birth (when the file system keeps one) and the token it
+// carries as an attribute (when it takes one).
+struct Record
+{
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
+    QByteArray of;
+    QByteArray name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    // Seconds and nanoseconds, "-" when unknown.
+    QByteArray born;
+    // Empty when the file carries none.
+    QByteArray token;
+};
+
+// The folder of records of the program's temporary files, in the user's data
+// folder of it, created when make; -1 when there is none that only the user
+// may write.
+int recordsFolder(bool make)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (data.isEmpty())
+        return -1;
+    const QByteArray path = QFile::encodeName(data + QStringLiteral("/temporaries"));
+    if (make && QDir().mkpath(data))
+        ::mkdir(path.constData(), 0700);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat status;
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && !(status.st_mode & 022))
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// The name of the record of the file status: its device and inode.
+QByteArray recordName(const struct stat &status)
+{
+    return QByteArray::number(qulonglong(status.st_dev), 16) + '-' + QByteArray::number(qulonglong(status.st_ino), 16);
+}
+
+// When the open file fd was made, "-" when its file system keeps no birth.
+QByteArray birthOf(int fd)
+{
+    struct statx status;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &status) != 0 || !(status.stx_mask & STATX_BTIME))
+        return "-";
+    return QByteArray::number(qlonglong(status.stx_btime.tv_sec)) + '.'
+           + QByteArray::number(status.stx_btime.tv_nsec);
+}
+
+// The token the open file fd carries; empty when none.
+QByteArray markOf(int fd)
+{
+    QByteArray token(64, '\0');
+    const ssize_t length = ::fgetxattr(fd, markAttribute, token.data(), size_t(token.size()));
+    return token.left(length > 0 ? int(length) : 0);
+}
+
+// Records the new file fd, named name in folder, as a temporary file of of.
+// None is made without a mark no other file carries: a birth, or a token.
+void record(int fd, int folder, const QString &of, const QByteArray &name)
+{
+    struct stat file, in;
+    if (::fstat(fd, &file) != 0 || ::fstat(folder, &in) != 0)
+        return;
+    QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
+                       + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    if (::fsetxattr(fd, markAttribute, token.constData(), size_t(token.size()), XATTR_CREATE) != 0)
+        token.clear();
+    const QByteArray born = birthOf(fd);
+    const int records = born == "-" && token.isEmpty() ? -1 : recordsFolder(true);
+    if (records < 0)
+        return;
+    const QByteArray line = QByteArray::number(qulonglong(in.st_dev)) + ' ' + QByteArray::number(qulonglong(in.st_ino))
+                            + ' ' + QFile::encodeName(of).toHex() + ' ' + name.toHex() + ' '
+                            + QByteArray::number(qulonglong(file.st_dev)) + ' '
+                            + QByteArray::number(qulonglong(file.st_ino)) + ' ' + born + ' '
+                            + (token.isEmpty() ? QByteArray("-") : token) + '\n';
+    const int out = ::openat(records, recordName(file).constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out >= 0) {
+        // A record cut short is read as none.
+        if (::write(out, line.constData(), size_t(line.size())) != line.size())
+            ::unlinkat(records, recordName(file).constData(), 0);
+        ::close(out);
+    }
+    ::close(records);
+}
+
+// The record entry of the open records folder; false when it is none the
+// program wrote whole.
+bool readRecord(int records, const QByteArray &entry, Record *record)
+{
+    const int fd = ::openat(records, entry.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    QByteArray text(mostRecordBytes, '\0');
+    const ssize_t length = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
+                               ? ::read(fd, text.data(), size_t(text.size()))
+                               : -1;
+    ::close(fd);
+    if (length <= 0 || length == text.size() || text.at(int(length) - 1) != '\n')
+        return false;
+    const QList<QByteArray> fields = text.left(int(length) - 1).split(' ');
+    if (fields.size() != 8)
+        return false;
+    bool ok[4] = {};
+    record->folderDevice = dev_t(fields.at(0).toULongLong(&ok[0]));
+    record->folderInode = ino_t(fields.at(1).toULongLong(&ok[1]));
+    record->of = QByteArray::fromHex(fields.at(2));
+    record->name = QByteArray::fromHex(fields.at(3));
+    record->device = dev_t(fields.at(4).toULongLong(&ok[2]));
+    record->inode = ino_t(fields.at(5).toULongLong(&ok[3]));
+    record->born = fields.at(6);
+    record->token = fields.at(7) == "-" ? QByteArray() : fields.at(7);
+    return ok[0] && ok[1] && ok[2] && ok[3] && !record->name.isEmpty() && !record->name.contains('/')
+           && (record->born != "-" || !record->token.isEmpty());
+}
+
+bool recordedIn(const Record &record, const struct stat &folder)
+{
+    return record.folderDevice == folder.st_dev && record.folderInode == folder.st_ino;
+}
+
+// Removes the temporary file of record, entry of the open records folder,
+// from folder when it is still the file recorded, of one link, the user's,
+// and no process anywhere holds it open or locked; a record whose file is
+// gone or is another is dropped, never acted on. True when it was removed.
+bool removeRecorded(int records, const QByteArray &entry, const Record &record, int folder)
+{
+    const auto drop = [&] { ::unlinkat(records, entry.constData(), 0); };
+    const char *name = record.name.constData();
+    struct stat named;
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            drop();
+        return false;
+    }
+    if (!S_ISREG(named.st_mode) || named.st_dev != record.device || named.st_ino != record.inode) {
+        drop();
+        return false;
+    }
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    struct stat open;
+    if (fd < 0 || ::fstat(fd, &open) != 0 || !sameFile(open, named)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (open.st_nlink != 1 || open.st_uid != ::geteuid() || birthOf(fd) != record.born || markOf(fd) != record.token) {
+        ::close(fd);
+        drop();
+        return false;
+    }
+    // No lock of any kind, and a lease, which the system grants only while
+    // no other open file description of the file exists anywhere; the name
+    // is removed while the lease is unbroken.
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fcntl(fd, F_OFD_GETLK, &lock) == 0
+                         && lock.l_type == F_UNLCK && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0
+                         && stillNamed(fd, folder, record.name) && ::fcntl(fd, F_GETLEASE) == F_WRLCK
+                         && ::unlinkat(folder, name, 0) == 0;
+    ::close(fd);
+    if (removed)
+        drop();
+    return removed;
+}
+
 } // namespace
 
-int jnxReplaceFile::create(int folder, const QString &prefix, mode_t mode, QByteArray *name)
+int jnxReplaceFile::create(int folder, const QString &prefix, const QString &of, mode_t mode, QByteArray *name)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QByteArray start = prefix.toLocal8Bit();
@@ -94,9 +275,9 @@ int jnxReplaceFile::create(int folder, const QString &prefix, mode_t mode, QByte
                 return -1;
             continue;
         }
-        // Held while it is open: a sweep of abandoned files passes it by.
-        // One swept between its creation and its lock is made anew.
+        // Held while it is open; recorded once held.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, folder, candidate)) {
+            record(fd, folder, of, candidate);
             *name = candidate;
             return fd;
         }
@@ -126,29 +307,32 @@ QString jnxReplaceFile::temporaryPrefix(const QString &name, const QString &kind
 
 void jnxReplaceFile::removeAbandoned(int folder, const QString &name)
 {
-    const QList<QByteArray> prefixes{QFile::encodeName(temporaryPrefix(name, QLatin1String(saveKind))),
-                                     QFile::encodeName(temporaryPrefix(name, QLatin1String(runKind)))};
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    struct stat in;
+    const int records = recordsFolder(false);
+    const int listed = records < 0 || ::fstat(folder, &in) != 0 ? -1 : ::fcntl(records, F_DUPFD_CLOEXEC, 0);
     DIR *entries = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!entries) {
         if (listed >= 0)
             ::close(listed);
+        if (records >= 0)
+            ::close(records);
         return;
     }
-    QList<QByteArray> abandoned;
+    QList<QByteArray> all;
     while (const dirent *entry = ::readdir(entries)) {
-        const QByteArray candidate(entry->d_name);
-        struct stat status;
-        const bool temporary = std::any_of(prefixes.cbegin(), prefixes.cend(), [&candidate](const QByteArray &prefix) {
-            return candidate.size() == prefix.size() + 6 && candidate.startsWith(prefix);
-        });
-        if (temporary && ::fstatat(folder, candidate.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
-            abandoned << candidate;
+        if (entry->d_name[0] != '.')
+            all << QByteArray(entry->d_name);
     }
     ::closedir(entries);
-    for (const QByteArray &candidate : qAsConst(abandoned))
-        removeIfAbandoned(folder, candidate);
+    const QByteArray of = QFile::encodeName(name);
+    for (const QByteArray &entry : qAsConst(all)) {
+        Record recorded;
+        if (!readRecord(records, entry, &recorded))
+            ::unlinkat(records, entry.constData(), 0);
+        else if (recordedIn(recorded, in) && recorded.of == of)
+            removeRecorded(records, entry, recorded, folder);
+    }
+    ::close(records);
 }
 
 bool jnxReplaceFile::keptByFolder(int folder, const struct stat &status)
@@ -161,22 +345,36 @@ bool jnxReplaceFile::keptByFolder(int folder, const struct stat &status)
 
 bool jnxReplaceFile::removeIfAbandoned(int folder, const QByteArray &name)
 {
-    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
+    struct stat in, named;
+    if (::fstat(folder, &in) != 0 || ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    struct stat status;
-    // Removed under the lock, and only the file that was locked.
-    const bool removed = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-                         && stillNamed(fd, folder, name) && ::unlinkat(folder, name.constData(), 0) == 0;
-    ::close(fd);
+    const int records = recordsFolder(false);
+    Record recorded;
+    const QByteArray entry = recordName(named);
+    const bool removed = records >= 0 && readRecord(records, entry, &recorded) && recordedIn(recorded, in)
+                         && recorded.name == name && removeRecorded(records, entry, recorded, folder);
+    if (records >= 0)
+        ::close(records);
     return removed;
+}
+
+void jnxReplaceFile::forget(int fd)
+{
+    struct stat status;
+    const int records = fd < 0 || ::fstat(fd, &status) != 0 ? -1 : recordsFolder(false);
+    if (records < 0)
+        return;
+    ::unlinkat(records, recordName(status).constData(), 0);
+    ::close(records);
 }
 
 bool jnxReplaceFile::takeOver(int fd, int folder, const QByteArray &earlier, const struct stat &status,
                               QString *reason, QStringList *untaken)
 {
     const bool own = status.st_uid == ::geteuid();
-    if (::fchown(fd, status.st_uid, status.st_gid) != 0 && ::fchown(fd, uid_t(-1), status.st_gid) != 0)
+    const bool groupKept =
+        ::fchown(fd, status.st_uid, status.st_gid) == 0 || ::fchown(fd, uid_t(-1), status.st_gid) == 0;
+    if (!groupKept)
         *untaken << QStringLiteral("its group");
     // What the earlier file holds, read from the file named, if it is still the one.
     const int from = ::openat(folder, earlier.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -228,6 +426,12 @@ bool jnxReplaceFile::takeOver(int fd, int folder, const QByteArray &earlier, con
         else if (!readable)
             mode &= 0707;
     }
+    // The group the file has instead, and the earlier group's members now
+    // among others, get what the earlier file gave both.
+    if (!groupKept) {
+        const mode_t both = mode & (mode >> 3) & 07;
+        mode = (mode & ~mode_t(S_ISGID | 077)) | both << 3 | both;
+    }
     if (::fchmod(fd, mode) != 0) {
         *reason = QStringLiteral("its permissions could not be set (%1)").arg(qt_error_string(errno));
         return false;
@@ -244,10 +448,13 @@ bool jnxReplaceFile::putInPlace(int fd, int folder, const QByteArray &temporary,
     if (::fstatat(folder, target.constData(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(earlier.st_mode)
         && !takeOver(fd, folder, target, earlier, reason, &untaken))
         return false;
+    // The mark of a temporary file never stays on the file put in place.
+    ::fremovexattr(fd, markAttribute);
     if (::fsync(fd) != 0 || ::renameat(folder, temporary.constData(), folder, target.constData()) != 0) {
         *reason = qt_error_string(errno);
         return false;
     }
+    forget(fd);
     QStringList left;
     if (!untaken.isEmpty())
         left << QStringLiteral("it did not take over %1 of the earlier file").arg(untaken.join(QStringLiteral(", ")));
@@ -264,4 +471,5 @@ void jnxReplaceFile::removeIfStill(int fd, int folder, const QByteArray &name)
     if (fd >= 0 && folder >= 0 && ::fstat(fd, &open) == 0
         && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(open, named))
         ::unlinkat(folder, name.constData(), 0);
+    forget(fd);
 }

@@ -22,6 +22,9 @@
 // list. From another user's file it takes the permissions without set-id
 // bits, the owning group's limited by that file's access control list, and
 // neither its list nor its other attributes. Its owner stays the user's.
+// Where the earlier file's group cannot be given to it, its group and
+// others each get only what the earlier file gave both its group and
+// others, and no set-group-id bit: no one gains access by the other group.
 namespace jnxReplaceFile {
 
 // Creates a new file in the open folder, named prefix and six random
@@ -30,8 +33,10 @@ namespace jnxReplaceFile {
 // it ends); its descriptor, its name in *name, or -1 with errno set; no
 // file is left by a failed attempt. mode is 0600 for a file that
 // replaces another (it takes that file's mode at the end), 0666 for a new
-// one.
-int create(int folder, const QString &prefix, mode_t mode, QByteArray *name);
+// one. The file is recorded as a temporary file of the file named of in
+// that folder, in the program's own records (removeAbandoned()), until it
+// is put in place or removed (putInPlace(), removeIfStill(), forget()).
+int create(int folder, const QString &prefix, const QString &of, mode_t mode, QByteArray *name);
 
 // The kinds of temporary files: of saves and of runs.
 constexpr const char *saveKind = "save-";
@@ -44,17 +49,25 @@ constexpr const char *runKind = "run-";
 QString temporaryPrefix(const QString &name, const QString &kind);
 
 // Removes from the open folder the temporary files of the file name, of
-// saves and of runs, the user's, that no process holds any more (their
-// holder ended mid-write; removeIfAbandoned()).
+// saves and of runs, that this program made and abandoned: those its
+// records name with their device, inode and birth (and the token they
+// carry as an attribute where the file system takes one), still of one
+// link, the user's, held open or locked by no process anywhere. A record
+// whose file is gone or is another is dropped, never acted on; a file no
+// record names is never removed, whatever its name.
 void removeAbandoned(int folder, const QString &name);
 
 // Whether the entry of status in the open folder is another user's that
 // the folder's sticky bit keeps from being replaced by the user.
 bool keptByFolder(int folder, const struct stat &status);
 
-// Removes the regular file name of the open folder when no process holds
-// it (its lock went with its process); true when it was removed.
+// Removes the file name of the open folder by the rule of removeAbandoned(),
+// whichever file it is a temporary of; true when it was removed.
 bool removeIfAbandoned(int folder, const QByteArray &name);
+
+// Drops the record of the open file fd: it is no temporary file any more
+// (kept for the user), and is never removed as abandoned.
+void forget(int fd);
 
 // Gives the new file fd the access of the earlier file, status, read from
 // it opened in folder without following a link. False, with why in
@@ -65,14 +78,15 @@ bool takeOver(int fd, int folder, const QByteArray &earlier, const struct stat &
 
 // Puts the file fd, named temporary in folder, in place of target: what the
 // earlier file had taken over (when there is one), its data on the disk
-// before it takes the name, the folder's entries after. False, with why in
+// before it takes the name, the folder's entries after, its record dropped. False, with why in
 // *reason, when it stays where it is; once in place, what was not done
 // (attributes not taken over, the folder not synced) in *notes, empty when
 // all was.
 bool putInPlace(int fd, int folder, const QByteArray &temporary, const QByteArray &target, QString *reason,
                 QString *notes);
 
-// Removes the entry name of folder when it is still the open file fd.
+// Removes the entry name of folder when it is still the open file fd, and
+// drops its record.
 void removeIfStill(int fd, int folder, const QByteArray &name);
 
 } // namespace jnxReplaceFile

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <functional>
 #include <memory>
 
 #include <cerrno>
@@ -73,14 +72,10 @@ bool mayBeWritten(int folder, const QByteArray &name)
     return true;
 }
 
-std::function<void()> &inPlaceOpening()
-{
-    static std::function<void()> step;
-    return step;
-}
-
-// A file of its own in the first staging folder that takes one, readable
-// by its owner only, removed when it goes unless kept.
+// A file of its own in the first staging folder that takes one (the user's
+// data folder of the program, else the temporary folder), readable by its
+// owner only, a temporary file of the target it is staged for until it is
+// removed when it goes, unless kept.
 class jnxStagedFile
 {
 public:
@@ -89,35 +84,60 @@ public:
     jnxStagedFile &operator=(const jnxStagedFile &) = delete;
     ~jnxStagedFile()
     {
+        if (!kept)
+            jnxReplaceFile::removeIfStill(fd, folder, name);
         if (fd >= 0)
             ::close(fd);
-        if (!kept && !path.isEmpty())
-            ::unlink(QFile::encodeName(path).constData());
+        if (folder >= 0)
+            ::close(folder);
     }
 
-    // Named after name; false when no folder takes it.
-    bool create(const QString &name)
+    // Named after name, for the target of; false when no folder takes it.
+    bool create(const QString &name, const QString &of)
     {
-        QStringList folders;
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        if (!data.isEmpty() && QDir().mkpath(data))
-            folders << data;
-        folders << QDir::tempPath();
-        for (const QString &folder : qAsConst(folders)) {
-            const QString prefix = jnxReplaceFile::temporaryPrefix(name, QLatin1String(jnxReplaceFile::saveKind));
-            QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
-            fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        const QString prefix = jnxReplaceFile::temporaryPrefix(name, QLatin1String(jnxReplaceFile::saveKind));
+        for (const QString &path : folders()) {
+            folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            fd = folder < 0 ? -1 : jnxReplaceFile::create(folder, prefix, of, 0600, &this->name);
             if (fd >= 0) {
-                path = QFile::decodeName(pattern);
+                this->path = path + QLatin1Char('/') + QFile::decodeName(this->name);
                 return true;
             }
+            if (folder >= 0)
+                ::close(folder);
+            folder = -1;
         }
         return false;
     }
 
+    // Removes what saves in place of the target of, killed mid-write,
+    // left staged.
+    static void removeAbandoned(const QString &of)
+    {
+        for (const QString &path : folders()) {
+            const int staged = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (staged >= 0) {
+                jnxReplaceFile::removeAbandoned(staged, of);
+                ::close(staged);
+            }
+        }
+    }
+
     int fd = -1;
+    int folder = -1;
+    QByteArray name;
     QString path;
     bool kept = false;
+
+private:
+    static QStringList folders()
+    {
+        QStringList all;
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        if (!data.isEmpty() && QDir().mkpath(data))
+            all << data;
+        return all << QDir::tempPath();
+    }
 };
 
 } // namespace
@@ -217,8 +237,6 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
     const QString changed = target.changed(folder, QFile::decodeName(base), true);
     if (!changed.isEmpty())
         return fail(q, changed + whatItHolds(untouched));
-    if (inPlaceOpening())
-        inPlaceOpening()();
     inPlace = ::openat(folder, base.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (inPlace < 0) {
         const int error = errno;
@@ -235,11 +253,13 @@ bool jnxWholeFilePrivate::commitInPlace(jnxWholeFile *q)
 
     // The earlier content, kept where the program may write.
     jnxStagedFile kept;
-    if (!kept.create(QFile::decodeName(base) + QStringLiteral(".earlier")))
+    if (!kept.create(QFile::decodeName(base) + QStringLiteral(".earlier"), QFile::decodeName(base)))
         return fail(q, QStringLiteral("no copy of its earlier content could be kept") + whatItHolds(untouched));
     if (!copy(inPlace, kept.fd, earlierSize) || ::fsync(kept.fd) != 0)
         return fail(q, QStringLiteral("no copy of its earlier content could be kept: %1").arg(systemError(errno))
                            + whatItHolds(untouched));
+    // From here the target may change: a copy left by a kill is the user's.
+    jnxReplaceFile::forget(kept.fd);
 
     // The room for the new content, before its first byte goes in.
     if (size > 0) {
@@ -346,7 +366,7 @@ bool jnxWholeFile::open(OpenMode mode)
         setErrorString(refused);
         return false;
     }
-    // What saves killed mid-write left beside it goes first.
+    // What saves and runs killed mid-write left beside it goes first.
     jnxReplaceFile::removeAbandoned(d->folder, QFile::decodeName(d->base));
     // Another user's file in a sticky folder is written in place, as its
     // name is theirs to replace.
@@ -354,7 +374,8 @@ bool jnxWholeFile::open(OpenMode mode)
     if (!kept) {
         const QString prefix =
             jnxReplaceFile::temporaryPrefix(QFile::decodeName(d->base), QLatin1String(jnxReplaceFile::saveKind));
-        d->fd = jnxReplaceFile::create(d->folder, prefix, exists ? 0600 : 0666, &d->temporary);
+        d->fd = jnxReplaceFile::create(d->folder, prefix, QFile::decodeName(d->base), exists ? 0600 : 0666,
+                                       &d->temporary);
         if (d->fd >= 0)
             return QIODevice::open(mode | Unbuffered);
     }
@@ -368,8 +389,10 @@ bool jnxWholeFile::open(OpenMode mode)
                             : refusal(landing, systemError(error)));
         return false;
     }
+    // And what saves in place of it killed mid-write staged.
+    jnxStagedFile::removeAbandoned(QFile::decodeName(d->base));
     auto staging = std::make_unique<jnxStagedFile>();
-    if (!staging->create(QFile::decodeName(d->base))) {
+    if (!staging->create(QFile::decodeName(d->base), QFile::decodeName(d->base))) {
         d->release();
         setErrorString(QStringLiteral("its folder takes no new file, and no copy to write it in place from could "
                                       "be made; the file was left as it was"));
@@ -449,11 +472,6 @@ qint64 jnxWholeFile::writeData(const char *data, qint64 size)
         return -1;
     }
     return size;
-}
-
-void jnxWholeFile::setInPlaceOpening(const std::function<void()> &step)
-{
-    inPlaceOpening() = step;
 }
 
 bool jnxWholeFile::save(const QString &fileName, const QByteArray &bytes, QString *reason)

@@ -3,8 +3,6 @@
 #include <QIODevice>
 #include <QString>
 
-#include <functional>
-
 class jnxWholeFilePrivate;
 class jnxWriteTarget;
 
@@ -25,8 +23,9 @@ class jnxWriteTarget;
 // that fails. Nothing touches the target before commit(), which a stop flag
 // cannot interrupt; a file destroyed or discarded without it leaves the
 // target as it was. The temporary files of saves killed mid-write
-// (".NAME.save-XXXXXX", the user's, held by no process) are removed at the
-// next open() of the name, with those of killed runs.
+// (".NAME.save-XXXXXX"), and the copies staged for a save in place, are
+// removed at the next open() of the name, with those of killed runs: only
+// those the program recorded as its own (jnxReplaceFile::removeAbandoned()).
 //
 // A failure leaves its reason in errorString(), without the file's name:
 // what refuses the file (the file, its folder or both), else the system's
@@ -64,11 +63,6 @@ public:
     bool isSequential() const override;
     bool seek(qint64 pos) override;
     qint64 size() const override;
-
-    // Runs step, when set, in a commit in place between the check of the
-    // target's name and its opening: the moment another program's rename
-    // may fall into, where tests put one. Null by default.
-    static void setInPlaceOpening(const std::function<void()> &step);
 
     // Writes bytes whole to fileName; false, with why in reason, otherwise.
     static bool save(const QString &fileName, const QByteArray &bytes, QString *reason);
