@@ -34,8 +34,12 @@ namespace jnxReplaceFile {
 // file is left by a failed attempt. mode is 0600 for a file that
 // replaces another (it takes that file's mode at the end), 0666 for a new
 // one. The file is recorded as a temporary file of the file named of in
-// that folder, in the program's own records (removeAbandoned()), until it
-// is put in place or removed (putInPlace(), removeIfStill(), forget()).
+// that folder, in the program's own records (a folder of the user's data
+// folder of the program that only the user may write; removeAbandoned()),
+// until it is put in place or removed (putInPlace(), removeIfStill(),
+// forget()). Where neither a birth time nor an attribute can mark it, or
+// there is no such folder, it is not recorded, and never removed as
+// abandoned.
 int create(int folder, const QString &prefix, const QString &of, mode_t mode, QByteArray *name);
 
 // The kinds of temporary files: of saves and of runs.
@@ -45,7 +49,8 @@ constexpr const char *runKind = "run-";
 // The prefix of the temporary files of the file name: hidden, name, a dot
 // and kind and, where name is long, cut so that the temporary's name stays
 // within what the folder takes: ".NAME.save-XXXXXX", ".NAME.run-XXXXXX".
-// The kind tells them from the user's own files of a like name.
+// The kind tells a save's from a run's; whether one is the program's at all
+// only its record tells (removeAbandoned()).
 QString temporaryPrefix(const QString &name, const QString &kind);
 
 // Removes from the open folder the temporary files of the file name, of
