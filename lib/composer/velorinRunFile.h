@@ -27,10 +27,9 @@ public:
 
     // Creates the temporary file of target, removing those its earlier runs
     // and saves abandoned (jnxReplaceFile::removeAbandoned()); null, with the
-    // reason in error,
-    // when the name no longer stands for what was resolved, the file it lands
-    // on is no plain file or one the user may not write, or its folder takes
-    // none.
+    // reason in error, when the name no longer stands for what was resolved,
+    // the file it lands on is no plain file or one the user may not write,
+    // or its folder takes none.
     static std::shared_ptr<velorinRunFile> create(const velorinRunTarget &target, QString *error);
 
     const velorinRunTarget &target() const;
