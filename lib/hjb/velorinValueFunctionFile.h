@@ -47,8 +47,8 @@ public:
     static bool isValueFunctionFile(const QString &fileName);
 
     // The mapping of a file that has not changed since the last call (same
-    // name, size and modification time) is kept: repeated reads of one file
-    // map it once.
+    // name, same file, size and modification time) is kept: repeated reads
+    // of one file map it once.
     bool readHeader(const QString &fileName);
     const QString &fileName() const;
     qint32 nx() const;

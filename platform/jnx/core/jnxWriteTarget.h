@@ -24,6 +24,10 @@ class jnxWriteTargetPrivate;
 // (the rule the system applies when it follows links in such folders),
 // whoever named the file. Another link is written through only once the user
 // agreed to it (withLinksAccepted()).
+//
+// A read of a file into a document goes by the same resolution
+// (openToRead()): its bytes come from the file resolved, never from one put
+// under its name since.
 class jnxWriteTarget
 {
 public:
