@@ -38,6 +38,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -281,7 +282,8 @@ QString writeValueFunction(const QTemporaryDir &dir, int slices)
         grid.setCoordinates(d, x);
     }
     const QString name = dir.filePath("value.bin");
-    if (!velorinValueFunctionFile::writeHeader(name, grid, slices))
+    QFile file(name);
+    if (!file.open(QIODevice::ReadWrite) || !velorinValueFunctionFile::writeHeader(file, grid, slices))
         return QString();
     jnxContainerVector<double> slice(n * n);
     for (int t = 0; t < slices; ++t) {
@@ -289,7 +291,7 @@ QString writeValueFunction(const QTemporaryDir &dir, int slices)
             for (int i = 0; i < n; ++i)
                 slice[n * j + i] = std::exp(2.0e-6 * grid.coordinate(0, i)) * (1.0 - 1.0e-3 * grid.coordinate(1, j))
                                    * (1.0 + 1.0e-4 * t);
-        if (!velorinValueFunctionFile::appendSlice(name, slice))
+        if (!velorinValueFunctionFile::appendSlice(file, slice))
             return QString();
     }
     return name;

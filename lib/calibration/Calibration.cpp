@@ -4,9 +4,13 @@
 #include "Optimizer.h"
 #include "Spot.h"
 
+#include <jnxWholeFile.h>
+
+#include <QByteArray>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <cstdint>
@@ -23,15 +27,19 @@ const int cdfPoints = 1000;
 const double cdfMin = -6.0;
 const double cdfMax = 6.0;
 
+// Written whole by the program's rule for every file it writes: nothing
+// through a link put under the name; a file that cannot be written is left
+// as it was, unreported.
 void writeTable(const std::string& fileName, const std::vector<std::vector<double> >& columns)
 {
-    std::ofstream file(fileName, std::ios::trunc);
+    std::ostringstream text;
     const std::size_t rows = columns.empty() ? 0 : columns[0].size();
     for (std::size_t i = 0; i < rows; ++i) {
         for (std::size_t c = 0; c < columns.size(); ++c)
-            file << (c ? " " : "") << columns[c][i];
-        file << "\n";
+            text << (c ? " " : "") << columns[c][i];
+        text << "\n";
     }
+    jnxWholeFile::save(QString::fromLocal8Bit(fileName.c_str()), QByteArray::fromStdString(text.str()), nullptr);
 }
 
 bool validHour(int hour)

@@ -187,8 +187,9 @@ public:
     // Columns: time, observed and model log prices, observed and model prices.
     std::vector<std::vector<double> > trajectory_data(std::vector<double> day, std::vector<double> night,
                                                       std::map<int, std::string> regimes, double scale) const;
-    // Writes <prefix><model>_path.txt and <prefix><model>_cdf.txt; the prefix
-    // names their folder (a relative one is taken against the current folder).
+    // Writes <prefix><model>_path.txt and <prefix><model>_cdf.txt, each whole
+    // (jnxWholeFile); the prefix names their folder (a relative one is taken
+    // against the current folder).
     void create_data(std::string prefix, std::vector<double> day, std::vector<double> night,
                      std::map<int, std::string> regimes, double scale) const;
 

@@ -283,12 +283,13 @@ bool velorinComposer::open(const QString &file)
         return true;
     if (d->refuseWhileRunning("open"))
         return false;
-    // The file as the user opened it, resolved before it is read: a later
-    // save goes by it once the read is known to be of that file.
+    // The file as the user opened it, resolved before it is read and read
+    // through: a later save goes by it once the read is known to be of that
+    // file.
     const jnxWriteTarget opened = jnxWriteTarget::resolve(file);
     jnxComposerReader reader;
     d->setUp(reader);
-    if (!reader.read(file, false) || !readWhatIsHeld(opened))
+    if (!reader.read(opened, false) || !readWhatIsHeld(opened))
         return false;
     jnxWriteTarget::remember(opened);
     d->fileName = jnxWriteTarget::absolute(file);
@@ -361,7 +362,7 @@ velorinComposer::FileResult velorinComposer::openChecked(
     jnxComposerReader reader;
     d->setUpAside(reader, scene, graph);
     const jnxWriteTarget opened = jnxWriteTarget::resolve(file);
-    if (!reader.read(file, false))
+    if (!reader.read(opened, false))
         return {reader.stopped() ? FileCancelled : FileFailed};
     if (!readWhatIsHeld(opened))
         return {FileFailed};

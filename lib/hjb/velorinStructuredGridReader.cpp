@@ -7,7 +7,6 @@
 #include <jnxMath.h>
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
@@ -87,8 +86,7 @@ bool velorinStructuredGridReader::read(const QString &fileName)
 
     jnxLineReader file;
     if (!file.open(fileName)) {
-        const QFileInfo info(fileName);
-        if (info.exists() && !info.isFile())
+        if (file.refused())
             return refuse(qPrintable(file.error() + QStringLiteral(" in StructuredGridReader node")));
         qDebug().noquote() << file.error();
         return false;

@@ -3,12 +3,11 @@
 #include "velorinStructuredGrid.h"
 
 #include <jnxLogger.h>
+#include <jnxWriteTarget.h>
 
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,24 +82,19 @@ bool acceptHeader(const velorinStructuredGrid &grid, qint32 numberOfSlices, cons
     return true;
 }
 
-// A file's kind, size and modification time (in nanoseconds), from one
-// status call.
-struct FileStatus
+// Opens the file held under fileName (jnxWriteTarget::heldForReading()) into
+// file, every byte read through the descriptor checked to be that file;
+// false, logged, otherwise.
+bool openHeld(const QString &fileName, QFile &file)
 {
-    bool regular = false;
-    qint64 size = 0;
-    qint64 modified = 0;
-
-    explicit FileStatus(const QString &fileName)
-    {
-        struct stat s;
-        if (::stat(QFile::encodeName(fileName).constData(), &s) != 0)
-            return;
-        regular = S_ISREG(s.st_mode);
-        size = qint64(s.st_size);
-        modified = qint64(s.st_mtim.tv_sec) * 1000000000 + qint64(s.st_mtim.tv_nsec);
-    }
-};
+    QString refusal;
+    if (jnxWriteTarget::heldForReading(fileName).openToRead(file, &refusal))
+        return true;
+    if (refusal.isEmpty())
+        return fail("Unable to read file", fileName);
+    jnxLog(17, QStringLiteral("Unable to read file %1: %2").arg(fileName, refusal));
+    return false;
+}
 
 } // namespace
 
@@ -110,6 +104,8 @@ class velorinValueFunctionFile::Mapping
 {
 public:
     QString fileName;
+    dev_t device = 0;
+    ino_t inode = 0;
     qint64 size = 0;
     qint64 modified = 0;
     QFile file;
@@ -135,26 +131,6 @@ qint64 velorinValueFunctionFile::headerSize(qint64 nx, qint64 ny)
 qint64 velorinValueFunctionFile::expectedFileSize(qint64 nx, qint64 ny, qint64 numberOfSlices)
 {
     return headerSize(nx, ny) + 8 * nx * ny * numberOfSlices;
-}
-
-bool velorinValueFunctionFile::writeHeader(const QString &fileName, const velorinStructuredGrid &grid,
-                                           qint32 numberOfSlices)
-{
-    if (!acceptHeader(grid, numberOfSlices, fileName))
-        return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail("Unable to write file", fileName);
-    return writeHeader(file, grid, numberOfSlices);
-}
-
-bool velorinValueFunctionFile::appendSlice(const QString &fileName, const jnxContainerVector<double> &values)
-{
-    // A slice goes after a header: a missing file is not created.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return fail("Unable to write file, nothing is written:", fileName);
-    return appendSlice(file, values);
 }
 
 bool velorinValueFunctionFile::writeHeader(QFile &file, const velorinStructuredGrid &grid, qint32 numberOfSlices)
@@ -195,18 +171,11 @@ bool velorinValueFunctionFile::appendSlice(QFile &file, const jnxContainerVector
 
 bool velorinValueFunctionFile::isValueFunctionFile(const QString &fileName)
 {
-    // The file looked at is the one opened: a pipe put under the name never
-    // holds the caller up.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat status;
+    // The file looked at is the one held, a regular one: a pipe put under
+    // the name never holds the caller up.
     QFile file;
-    if (fd < 0)
+    if (!jnxWriteTarget::heldForReading(fileName).openToRead(file))
         return false;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
     qint32 nx = 0, ny = 0, slices = 0;
     if (!readDimensions(file, nx, ny) || !file.seek(headerSize(nx, ny) - 4)
         || !readValue(file, slices) || slices < 0)
@@ -223,22 +192,28 @@ bool velorinValueFunctionFile::isValueFunctionFile(const QString &fileName)
 
 bool velorinValueFunctionFile::readHeader(const QString &fileName)
 {
+    // The file read is the one held under the name, its status and its
+    // bytes of one descriptor.
+    const std::shared_ptr<Mapping> fresh = std::make_shared<Mapping>();
+    struct stat status;
+    if (!openHeld(fileName, fresh->file) || ::fstat(fresh->file.handle(), &status) != 0) {
+        *this = velorinValueFunctionFile();
+        return false;
+    }
+    fresh->fileName = fileName;
+    fresh->device = status.st_dev;
+    fresh->inode = status.st_ino;
+    fresh->size = qint64(status.st_size);
+    fresh->modified = qint64(status.st_mtim.tv_sec) * 1000000000 + qint64(status.st_mtim.tv_nsec);
     std::shared_ptr<const Mapping> mapping = m_mapping;
-    const FileStatus status(fileName);
-    const bool unchanged = mapping && mapping->fileName == fileName && status.regular && mapping->size == status.size
-                           && mapping->modified == status.modified;
+    const bool unchanged = mapping && mapping->fileName == fileName && mapping->device == fresh->device
+                           && mapping->inode == fresh->inode && mapping->size == fresh->size
+                           && mapping->modified == fresh->modified;
     // The header read from an unchanged mapping holds.
     if (unchanged && m_fileName == fileName)
         return true;
     *this = velorinValueFunctionFile();
     if (!unchanged) {
-        const std::shared_ptr<Mapping> fresh = std::make_shared<Mapping>();
-        fresh->fileName = fileName;
-        fresh->modified = status.modified;
-        fresh->file.setFileName(fileName);
-        if (!fresh->file.open(QIODevice::ReadOnly))
-            return fail("Unable to read file", fileName);
-        fresh->size = fresh->file.size();
         fresh->data = fresh->size > 0 ? fresh->file.map(0, fresh->size) : nullptr;
         fresh->file.close();
         if (fresh->size > 0 && !fresh->data)
@@ -315,9 +290,9 @@ bool velorinValueFunctionFile::readSlice(qint32 k, jnxContainerVector<double> &v
                                       << "in file" << m_fileName;
         return false;
     }
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("Unable to read file", m_fileName);
+    QFile file;
+    if (!openHeld(m_fileName, file))
+        return false;
     const qint64 count = qint64(m_nx) * m_ny;
     values.resize(count);
     if (!file.seek(headerSize(m_nx, m_ny) + 8 * count * k) || !readDoubles(file, values.array(), count))

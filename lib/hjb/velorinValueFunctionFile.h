@@ -17,8 +17,11 @@ class velorinStructuredGrid;
 // of slices. Then nT slices of nx * ny float64, point (i, j) at i + nx * j,
 // in the order they were appended.
 //
-// Writing: writeHeader() once (truncating), then appendSlice() per time step.
-// Reading: readHeader() maps the file into memory and validates it (nx,
+// Writing: writeHeader() once (truncating), then appendSlice() per time step,
+// on a file the caller opened by the rules its writes go by (a run's file).
+// Reading goes by the file held under the name (jnxWriteTarget::
+// heldForReading()), every byte through the descriptor checked to be that
+// file. readHeader() maps the file into memory and validates it (nx,
 // ny >= 1, nT >= 0 and a size of exactly expectedFileSize()); value() then
 // reads single values of any slice from the mapping, and readSlice() reads a
 // whole slice k from the file. Failures are logged at level 17 and reported
@@ -31,14 +34,11 @@ public:
     static qint64 headerSize(qint64 nx, qint64 ny);
     static qint64 expectedFileSize(qint64 nx, qint64 ny, qint64 numberOfSlices);
 
-    // Creates (or truncates) the file and writes the header from the
-    // coordinates of the grid's first two dimensions.
-    static bool writeHeader(const QString &fileName, const velorinStructuredGrid &grid, qint32 numberOfSlices);
-    // Appends the first nx * ny values (nx and ny from the file's header).
-    static bool appendSlice(const QString &fileName, const jnxContainerVector<double> &values);
-    // The same on a file open for reading and writing (one opened on a
-    // descriptor among them); file is truncated for the header.
+    // Truncates the file, open for reading and writing (one opened on a
+    // descriptor among them), and writes the header from the coordinates of
+    // the grid's first two dimensions.
     static bool writeHeader(QFile &file, const velorinStructuredGrid &grid, qint32 numberOfSlices);
+    // Appends the first nx * ny values (nx and ny from the file's header).
     static bool appendSlice(QFile &file, const jnxContainerVector<double> &values);
 
     // Whether the file is one an HJB run writes: a header that reads (nx, ny
@@ -47,8 +47,8 @@ public:
     static bool isValueFunctionFile(const QString &fileName);
 
     // The mapping of a file that has not changed since the last call (same
-    // name, size and modification time) is kept: repeated reads of one file
-    // map it once.
+    // name, same file, size and modification time) is kept: repeated reads
+    // of one file map it once.
     bool readHeader(const QString &fileName);
     const QString &fileName() const;
     qint32 nx() const;

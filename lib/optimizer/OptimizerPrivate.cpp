@@ -1,9 +1,15 @@
 #include "OptimizerPrivate.h"
 #include "normalrand.h"
 
+#include <jnxWholeFile.h>
+#include <jnxWriteTarget.h>
+
+#include <QFile>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 void OptimizerPrivate::init()
@@ -31,17 +37,31 @@ double OptimizerPrivate::normal() const
 void OptimizerPrivate::writeTraceRow(const std::string& fileName, const std::string& problemName, bool append,
                                      int first, int second, const std::vector<double>& values)
 {
-    std::ofstream file(fileName, append ? std::ios::app : std::ios::trunc);
-    if (!file) {
-        std::cerr << "Problem with file " << problemName << std::endl;
-        return;
-    }
-    file << first << '\t' << second;
-    file.setf(std::ios::scientific, std::ios::floatfield);
-    file.precision(14);
+    std::ostringstream row;
+    row << first << '\t' << second;
+    row.setf(std::ios::scientific, std::ios::floatfield);
+    row.precision(14);
     for (double value : values)
-        file << '\t' << value;
-    file << '\n';
+        row << '\t' << value;
+    row << '\n';
+    // The file is written whole by the program's rule for every file it
+    // writes (nothing through a link put under its name); an appended row
+    // goes after what the file held, read from the file found under the name.
+    const QString name = QString::fromLocal8Bit(fileName.c_str());
+    QByteArray bytes;
+    if (append) {
+        QFile earlier;
+        QString refusal;
+        if (jnxWriteTarget::heldForReading(name).openToRead(earlier, &refusal)) {
+            bytes = earlier.readAll();
+        } else if (!refusal.isEmpty() || errno != ENOENT) {
+            std::cerr << "Problem with file " << problemName << std::endl;
+            return;
+        }
+    }
+    bytes += QByteArray::fromStdString(row.str());
+    if (!jnxWholeFile::save(name, bytes, nullptr))
+        std::cerr << "Problem with file " << problemName << std::endl;
 }
 
 void OptimizerPrivate::writeOptimisationRow(bool append, const std::vector<double>& x,

@@ -16,8 +16,9 @@ public:
     void init();
 
     // Writes one tab-separated trace row: two integers, then the reals in
-    // scientific notation. A file that cannot be opened gives a message on the
-    // error stream and no row.
+    // scientific notation. The file is written whole (jnxWholeFile), an
+    // appended row after what it held. A file that cannot be read or written
+    // gives a message on the error stream and no row.
     static void writeTraceRow(const std::string& fileName, const std::string& problemName, bool append,
                               int first, int second, const std::vector<double>& values);
 

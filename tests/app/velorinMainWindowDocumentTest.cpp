@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -164,6 +166,7 @@ TEST_F(MainWindowDocument, TheComposerPageNeverSavesAnEmptyCompositionOverThePro
     const QByteArray before = velorinBytesOf(project);
     ASSERT_EQ(openProject(project), QStringList());
     EXPECT_EQ(title(), "saved");
+    EXPECT_EQ(QDir::searchPaths("graphs"), QStringList(QFileInfo(project).absolutePath()));
     const unsigned int plants = portfolio->numberOfPowerPlants();
     ASSERT_GT(plants, 0u);
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -216,6 +217,34 @@ TEST(CalibrationDiagnostics, createDataWritesPathAndDistributionFiles)
         EXPECT_EQ(lines, file.lines);
         std::remove((prefix + file.suffix).c_str());
     }
+}
+
+// A link put under a table's name is never written through: the file it
+// leads to keeps its bytes, and the other table is written.
+TEST(CalibrationDiagnostics, createDataWritesNoTableThroughALink)
+{
+    Calibrated c(Spot::OU);
+    ASSERT_TRUE(c.ok);
+    std::string folder = testing::TempDir() + "velorinCalibrationXXXXXX";
+    ASSERT_NE(mkdtemp(&folder[0]), nullptr);
+    const std::string prefix = folder + "/run_";
+    const std::string victim = folder + "/victim.txt";
+    const std::string kept = "the user's own file\n";
+    std::ofstream(victim) << kept;
+    std::filesystem::create_symlink(victim, prefix + "OU_path.txt");
+
+    c.calibration->create_data(prefix, {}, {}, {}, 0.0);
+    std::ifstream in(victim);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), kept);
+    EXPECT_TRUE(std::filesystem::is_symlink(prefix + "OU_path.txt"));
+    std::ifstream cdf(prefix + "OU_cdf.txt");
+    std::size_t lines = 0;
+    for (std::string line; std::getline(cdf, line);)
+        ++lines;
+    EXPECT_EQ(lines, 1000u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CalibrationStatistics, normalLaw)

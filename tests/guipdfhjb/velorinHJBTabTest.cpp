@@ -437,7 +437,11 @@ TEST_F(HJBTabTest, passingHjbCheckKeepsTheValueFunctionFile)
         coordinates << 0.0 << 1.0;
         grid.setCoordinates(dimension, coordinates);
     }
-    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(path, grid, 4));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(velorinValueFunctionFile::writeHeader(file, grid, 4));
+    }
     const QByteArray written = fileBytes(path);
 
     validGrid();

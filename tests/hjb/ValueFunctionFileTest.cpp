@@ -60,6 +60,21 @@ void writeBytes(const QString &fileName, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The writer's calls on a file the test opens, as a run opens its file:
+// the header truncating it, a slice appended to a file that exists.
+bool writeHeader(const QString &fileName, const velorinStructuredGrid &grid, qint32 numberOfSlices)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadWrite) && velorinValueFunctionFile::writeHeader(file, grid, numberOfSlices);
+}
+
+bool appendSlice(const QString &fileName, const jnxContainerVector<double> &values)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
+           && velorinValueFunctionFile::appendSlice(file, values);
+}
+
 template <typename T>
 QByteArray raw(T value)
 {
@@ -74,9 +89,9 @@ TEST(ValueFunctionFile, RoundTripInTheDocumentedLayout)
     const QString name = dir.filePath("value.bin");
     velorinStructuredGrid grid;
     makeGrid(grid);
-    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(name, grid, 3));
+    ASSERT_TRUE(writeHeader(name, grid, 3));
     for (int t = 0; t < 3; ++t)
-        ASSERT_TRUE(velorinValueFunctionFile::appendSlice(name, slice(t)));
+        ASSERT_TRUE(appendSlice(name, slice(t)));
 
     // The layout, built independently byte by byte.
     QByteArray expected = raw<qint32>(3) + raw(0.0) + raw(5.0) + raw(10.0) + raw<qint32>(2) + raw(20.0) + raw(40.0)
@@ -117,9 +132,9 @@ TEST(ValueFunctionFile, ValuesFollowTheFileFromOneReadToTheNext)
     velorinStructuredGrid grid;
     makeGrid(grid);
     const auto write = [&](const QString &fileName, int first, int count) {
-        ASSERT_TRUE(velorinValueFunctionFile::writeHeader(fileName, grid, count));
+        ASSERT_TRUE(writeHeader(fileName, grid, count));
         for (int t = first; t < first + count; ++t)
-            ASSERT_TRUE(velorinValueFunctionFile::appendSlice(fileName, slice(t)));
+            ASSERT_TRUE(appendSlice(fileName, slice(t)));
     };
     write(name, 0, 2);
     velorinValueFunctionFile file;
@@ -149,9 +164,9 @@ TEST(ValueFunctionFile, ValuesFollowTheFileFromOneReadToTheNext)
     EXPECT_EQ(copy.value(1, 4), slice(6).at(4));
 
     // Grown by a slice.
-    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(name, grid, 3));
+    ASSERT_TRUE(writeHeader(name, grid, 3));
     for (int t = 0; t < 3; ++t)
-        ASSERT_TRUE(velorinValueFunctionFile::appendSlice(name, slice(t)));
+        ASSERT_TRUE(appendSlice(name, slice(t)));
     ASSERT_TRUE(file.readHeader(name));
     EXPECT_EQ(file.numberOfSlices(), 3);
     EXPECT_EQ(file.value(2, 3), slice(2).at(3));
@@ -204,18 +219,17 @@ TEST(ValueFunctionFile, WriterRefusals)
     velorinStructuredGrid line;
     line.setNumberOfDimensions(1);
     line.setCoordinates(0, vector({0, 1}));
-    EXPECT_FALSE(velorinValueFunctionFile::writeHeader(name, line, 1));
-    EXPECT_FALSE(QFile::exists(name));
-    EXPECT_FALSE(velorinValueFunctionFile::appendSlice(name, slice(0))); // no file yet
-    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_FALSE(writeHeader(name, line, 1));
+    EXPECT_EQ(bytesOf(name), QByteArray());
+    EXPECT_FALSE(appendSlice(name, slice(0))); // no header yet
+    EXPECT_EQ(bytesOf(name), QByteArray());
 
     velorinStructuredGrid grid;
     makeGrid(grid);
-    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(name, grid, 1));
-    EXPECT_FALSE(velorinValueFunctionFile::appendSlice(name, vector({1, 2, 3})));
+    ASSERT_TRUE(writeHeader(name, grid, 1));
+    EXPECT_FALSE(appendSlice(name, vector({1, 2, 3})));
     EXPECT_EQ(bytesOf(name).size(), velorinValueFunctionFile::headerSize(3, 2));
-    EXPECT_FALSE(velorinValueFunctionFile::writeHeader(dir.filePath("no/such/dir.bin"), grid, 1));
-    EXPECT_EQ(MessageCapture::messages().count(), 4);
+    EXPECT_EQ(MessageCapture::messages().count(), 3);
 }
 
 // A file of a run is told from any other file by its header and whole slices;
@@ -263,9 +277,9 @@ TEST(ValueFunctionFile, RecognisesTheFilesOfARun)
     }
 
     // What the writer writes, and no folder or missing file.
-    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(name, grid, 3));
+    ASSERT_TRUE(writeHeader(name, grid, 3));
     EXPECT_TRUE(velorinValueFunctionFile::isValueFunctionFile(name));
-    ASSERT_TRUE(velorinValueFunctionFile::appendSlice(name, slice(0)));
+    ASSERT_TRUE(appendSlice(name, slice(0)));
     EXPECT_TRUE(velorinValueFunctionFile::isValueFunctionFile(name));
     EXPECT_FALSE(velorinValueFunctionFile::isValueFunctionFile(dir.path()));
     EXPECT_FALSE(velorinValueFunctionFile::isValueFunctionFile(dir.filePath("missing.bin")));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -216,6 +217,30 @@ TEST_F(Optimizer_ESTrace, NoFilesUnlessSwitchedOnAfterInit)
     tellKnown(es, {{1.0, 2.0}, {3.0, 4.0}}, {{7.0}, {6.0}}, {0.5, 0.25});
     EXPECT_FALSE(std::filesystem::exists("database.dat"));
     EXPECT_FALSE(std::filesystem::exists("optimisation.dat"));
+}
+
+// A link put under a trace file's name is never written through: the file
+// it leads to keeps its bytes, and the run goes on.
+TEST_F(Optimizer_ESTrace, NoRowGoesThroughALinkUnderTheName)
+{
+    const std::string kept = "the user's own file\n";
+    std::ofstream("victim.txt") << kept;
+    std::filesystem::create_symlink("victim.txt", "database.dat");
+    std::filesystem::create_symlink("victim.txt", "optimisation.dat");
+    ESProbe es(3.0, 0.0, 10, 2);
+    es.init();
+    es.setOutputFiles(true);
+    es.setStartPoint({0.5, -1.5});
+    testing::internal::CaptureStderr();
+    tellKnown(es, {{1.0, 2.0}, {3.0, 4.0}}, {{7.0}, {6.0}}, {0.5, 0.25});
+    tellKnown(es, {{1.0, 1.0}, {2.0, 2.0}}, {{8.0}, {9.0}}, {0.125, 1.0});
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Problem with file database.dat\n"), std::string::npos);
+    EXPECT_NE(messages.find("Problem with file optimization.dat\n"), std::string::npos);
+    EXPECT_EQ(readFile("victim.txt"), kept);
+    EXPECT_TRUE(std::filesystem::is_symlink("database.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink("optimisation.dat"));
+    EXPECT_EQ(es.getBestVect(), std::vector<double>({3.0, 4.0}));
 }
 
 TEST_F(Optimizer_ESTrace, UnwritableFilesReportAndTheRunGoesOn)

@@ -38,6 +38,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -486,7 +487,9 @@ TEST(NumericalCoreRegression, controlPaths)
             x.append(k * highs[d] / (sizes[d] - 1));
         grid.setCoordinates(d, x);
     }
-    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(file, grid, spot.count()));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(velorinValueFunctionFile::writeHeader(written, grid, spot.count()));
     for (int t = 0; t < spot.count(); ++t) {
         jnxContainerVector<double> slice;
         for (int j = 0; j < sizes[1]; ++j)
@@ -494,8 +497,9 @@ TEST(NumericalCoreRegression, controlPaths)
                 const double e = grid.coordinate(0, i), s = grid.coordinate(1, j);
                 slice.append(std::exp(0.02 * e + 0.001 * t) * (1.0 + 0.004 * s) - 0.3 * std::sin(0.1 * e * s));
             }
-        ASSERT_TRUE(velorinValueFunctionFile::appendSlice(file, slice));
+        ASSERT_TRUE(velorinValueFunctionFile::appendSlice(written, slice));
     }
+    written.close();
 
     for (const char *identifier :
          {"velorinSimulateMarginalCostPath", "velorinSimulateConditionalMarginalCostPath",

@@ -116,6 +116,23 @@ public:
     QString run(const std::function<QString(const std::function<bool()> &step)> &check,
                 const std::function<void()> &meanwhile) const
     {
+        return runSteps(check, [&meanwhile](int) { meanwhile(); }, 1);
+    }
+
+    // As run(check, meanwhile), the child stopped at every step it takes:
+    // meanwhile is given the step's number, from 0.
+    QString runSteps(const std::function<QString(const std::function<bool()> &step)> &check,
+                     const std::function<void(int step)> &meanwhile) const
+    {
+        return runSteps(check, meanwhile, -1);
+    }
+
+private:
+    // As runSteps(check, meanwhile), answering at most steps steps (all
+    // when negative).
+    QString runSteps(const std::function<QString(const std::function<bool()> &step)> &check,
+                     const std::function<void(int step)> &meanwhile, int steps) const
+    {
         int out[2], ask[2], answer[2];
         if (::pipe(out) != 0 || ::pipe(ask) != 0 || ::pipe(answer) != 0)
             return QStringLiteral("no pipe");
@@ -144,11 +161,13 @@ public:
         ::close(out[1]);
         ::close(ask[1]);
         ::close(answer[0]);
-        // The child asks for the step, or ends without it.
-        if (pid > 0 && readAll(ask[0], true).startsWith("s")) {
-            meanwhile();
-            if (::write(answer[1], "g", 1) != 1)
+        // The child asks for each step, or ends without it.
+        for (int step = 0; pid > 0 && step != steps && readAll(ask[0], true).startsWith("s"); ++step) {
+            meanwhile(step);
+            if (::write(answer[1], "g", 1) != 1) {
                 ::kill(pid, SIGKILL);
+                break;
+            }
         }
         ::close(ask[0]);
         ::close(answer[1]);
@@ -161,7 +180,6 @@ public:
         return QString::fromUtf8(told);
     }
 
-private:
     // Everything a pipe gives until its writer closes it, or its first byte
     // when first, waiting at most two minutes; "(no answer)" after that.
     static QByteArray readAll(int fd, bool first = false)

@@ -7,8 +7,11 @@ velorinDocument::velorinDocument(QObject *parent) : QObject(parent) {}
 
 velorinDocument::FileResult velorinDocument::open(const QString &path)
 {
-    QDir::setSearchPaths("graphs", QStringList(QFileInfo(path).absolutePath()));
-    return read(path);
+    // A failed open leaves the search path of the document opened before.
+    const FileResult opened = read(path);
+    if (opened)
+        QDir::setSearchPaths("graphs", QStringList(QFileInfo(path).absolutePath()));
+    return opened;
 }
 
 QString velorinDocument::name() const

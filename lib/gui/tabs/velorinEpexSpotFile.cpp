@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -222,9 +221,9 @@ velorinEpexSpotFile::Status velorinEpexSpotFile::read(const QString &fileName, c
 
     jnxLineReader in;
     if (!in.open(fileName)) {
-        // A device, a pipe or a folder is refused with a message.
-        const QFileInfo info(fileName);
-        if (info.exists() && !info.isFile()) {
+        // A device, a pipe, a folder or a file not the one held is refused
+        // with a message.
+        if (in.refused()) {
             d->message = in.error() + QLatin1Char('.');
             return Refused;
         }

@@ -44,7 +44,7 @@ public:
         NotOpened = 1,  // the file cannot be read (debug line, no message)
         UnknownFormat = 2,
         OutsidePeriod = 3,
-        Refused = 4,    // not a regular file, or a line beyond the bound (message)
+        Refused = 4,    // not a regular file, not the one held, or a line beyond the bound (message)
         Cancelled = 5   // cancelled set while reading (no message)
     };
 

@@ -19,6 +19,7 @@
 #include "velorinWorkFiles.h"
 
 #include <jnxFile.h>
+#include <jnxWriteTarget.h>
 #include <jnxXml.h>
 
 #include <QDate>
@@ -54,8 +55,8 @@ const char *const tagCapacity = "capacity";
 // The first whitespace-delimited word of the file as an unsigned decimal; 0 when there is none.
 quint32 spotCount(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!jnxWriteTarget::heldForReading(path).openToRead(file))
         return 0;
     QTextStream stream(&file);
     QString word;

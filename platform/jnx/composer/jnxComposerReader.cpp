@@ -20,6 +20,7 @@
 #include "jnxLogger.h"
 #include "jnxQuote.h"
 #include "jnxRepeatedMessages.h"
+#include "jnxWriteTarget.h"
 #include "jnxXml.h"
 
 #include <QFile>
@@ -58,6 +59,9 @@ public:
     bool readStream(QXmlStreamReader &stream, const Pieces &pieces, jnxComposerDocumentScanner &scanner,
                     bool append, bool markModified, const QString &fileName = QString(),
                     const std::atomic<int> *progress = nullptr);
+    // Reads the file target stands for, named fileName in messages (see
+    // jnxComposerReader::read()).
+    bool readFile(const jnxWriteTarget &target, const QString &fileName, bool append);
     // Refuses a body output that would feed a loop variable values of a
     // type other than its entry value's, a loop variable's output whose twin
     // names no loop variable, and a loop variable that not exactly one body
@@ -781,9 +785,9 @@ bool jnxComposerReader::stopped() const
     return d->stopped;
 }
 
-bool jnxComposerReader::read(const QString &fileName, bool append)
+bool jnxComposerReaderPrivate::readFile(const jnxWriteTarget &target, const QString &fileName, bool append)
 {
-    d->stopped = false;
+    stopped = false;
     auto refuse = [&fileName](const QString &why) {
         error(QStringLiteral("Unable to read file %1: %2").arg(fileName, why));
         return false;
@@ -792,14 +796,18 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
         return refuse(QStringLiteral("it is not a regular file"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Every byte read comes from the file the target stands for.
+    QFile file;
+    QString refused;
+    if (!target.openToRead(file, &refused)) {
+        if (!refused.isEmpty())
+            return refuse(refused);
         if (jnxLogger::instance()->level() <= 256)
             jnxLogEngine(256).stream() << "Unable to read file" << fileName;
         return false;
     }
-    const QString tooLarge =
-        QStringLiteral("more than the %1 bytes a composition document may hold").arg(maximumDocumentSize);
+    const QString tooLarge = QStringLiteral("more than the %1 bytes a composition document may hold")
+                                 .arg(jnxComposerReader::maximumDocumentSize);
     constexpr qint64 pieceSize = 1 << 16;
     // The thousandths of the text taken so far: of the file's bytes, or of
     // the inflated text whose size a binary file announces (its parts do not
@@ -813,8 +821,8 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
     // Given text from the start, the stream reader decodes nothing itself.
     QXmlStreamReader stream{QString()};
     const QByteArray magic = jnxComposerWriter::binaryMagic();
-    d->fileType = file.peek(magic.size()) == magic ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii;
-    if (d->fileType == jnxComposerWriter::Binary) {
+    fileType = file.peek(magic.size()) == magic ? jnxComposerWriter::Binary : jnxComposerWriter::Ascii;
+    if (fileType == jnxComposerWriter::Binary) {
         file.seek(magic.size());
         jnxComposerInflater inflater(&file);
         auto damaged = [&fileName](const QString &why) {
@@ -824,13 +832,13 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
         if (!inflater.start())
             return damaged(QStringLiteral("it ends before the size of its text"));
         // The size is checked before anything is inflated.
-        if (inflater.announcedSize() > maximumDocumentSize)
+        if (inflater.announcedSize() > jnxComposerReader::maximumDocumentSize)
             return damaged(QStringLiteral("it announces %1 bytes of text, %2")
                                .arg(inflater.announcedSize())
                                .arg(tooLarge));
         qint64 inflated = 0;
         scanner.setExpectedSize(inflater.announcedSize());
-        return d->readStream(
+        return readStream(
             stream,
             [&inflater, &advance, &inflated](QByteArray &piece, QString &reason) {
                 QString why;
@@ -844,14 +852,14 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             },
             scanner, append, false, fileName, &progress);
     }
-    if (file.size() > maximumDocumentSize)
+    if (file.size() > jnxComposerReader::maximumDocumentSize)
         return refuse(QStringLiteral("it holds %1 bytes, %2").arg(file.size()).arg(tooLarge));
     // Parsed as it is read: no copy of the whole text is kept. A file that
     // grows while it is read is held to the same bound.
     qint64 read = 0;
     const qint64 fileSize = file.size();
     scanner.setExpectedSize(fileSize);
-    return d->readStream(
+    return readStream(
         stream,
         [&](QByteArray &piece, QString &reason) {
             piece = file.read(pieceSize);
@@ -861,10 +869,21 @@ bool jnxComposerReader::read(const QString &fileName, bool append)
             }
             read += piece.size();
             advance(read, fileSize);
-            if (read <= maximumDocumentSize)
+            if (read <= jnxComposerReader::maximumDocumentSize)
                 return true;
             reason = QStringLiteral("the file holds %1").arg(tooLarge);
             return false;
         },
         scanner, append, false, fileName, &progress);
 }
+
+bool jnxComposerReader::read(const QString &fileName, bool append)
+{
+    return d->readFile(jnxWriteTarget::heldForReading(fileName), fileName, append);
+}
+
+bool jnxComposerReader::read(const jnxWriteTarget &file, bool append)
+{
+    return d->readFile(file, file.name(), append);
+}
+

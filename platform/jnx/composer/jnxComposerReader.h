@@ -11,6 +11,7 @@ class jnxComposerFactory;
 class jnxComposerGraph;
 class jnxComposerReaderPrivate;
 class jnxComposerScene;
+class jnxWriteTarget;
 
 // Reads a composition document into a scene and builds the graph.
 //
@@ -89,8 +90,13 @@ public:
     // True when the text parses as a composition document (what readString
     // checks before it reads any node); otherwise reason, when given, tells why.
     static bool isDocument(const QString &xml, QString *reason = nullptr);
-    // Reads an ascii or binary composition file (see jnxComposerWriter).
+    // Reads an ascii or binary composition file (see jnxComposerWriter): the
+    // file held under its name (jnxWriteTarget::heldForReading()), through
+    // the descriptor checked to be that file; one that is not is refused
+    // with the reason.
     bool read(const QString &fileName, bool append = false);
+    // As read(fileName), the file the target stands for.
+    bool read(const jnxWriteTarget &file, bool append = false);
     // The form of the file the last read() opened, known from its first
     // bytes (Ascii until a file is opened): what a save in the same form
     // writes.

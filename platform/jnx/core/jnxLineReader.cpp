@@ -1,5 +1,6 @@
 #include "jnxLineReader.h"
 #include "jnxQuote.h"
+#include "jnxWriteTarget.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,7 +21,9 @@ public:
     // taken; false at the end of the file.
     bool fill();
 
+    // The file, opened on the descriptor of the file held under its name.
     QFile file;
+    QString fileName;
     // The codec of a byte-order mark at the start of the file, else the
     // locale's (as a text stream takes it); every '\r' is dropped (as a file
     // read as text drops it).
@@ -31,6 +34,7 @@ public:
     int next = 0;
     qint64 line = 0;
     QString error;
+    bool refused = false;
 };
 
 bool jnxLineReaderPrivate::fill()
@@ -68,19 +72,24 @@ jnxLineReader::~jnxLineReader()
 bool jnxLineReader::open(const QString &fileName)
 {
     d->file.close();
-    d->file.setFileName(fileName);
+    d->fileName = fileName;
     d->decoder.reset();
     d->text.clear();
     d->next = 0;
     d->line = 0;
     d->error.clear();
+    d->refused = false;
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
+        d->refused = true;
         d->error = QStringLiteral("File %1 is not a regular file").arg(jnxBounded(fileName));
         return false;
     }
-    if (!d->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        d->error = QStringLiteral("Unable to read file %1").arg(jnxBounded(fileName));
+    QString refusal;
+    if (!jnxWriteTarget::heldForReading(fileName).openToRead(d->file, &refusal)) {
+        d->refused = !refusal.isEmpty();
+        d->error = QStringLiteral("Unable to read file %1").arg(jnxBounded(fileName))
+                   + (d->refused ? QStringLiteral(": ") + refusal : QString());
         return false;
     }
     return true;
@@ -118,7 +127,7 @@ bool jnxLineReader::readLine(QString &line, int maximumLength)
         return true;
     }
     d->error = QStringLiteral("Line %1 of file %2 holds more than %3 characters")
-                   .arg(QString::number(d->line), jnxBounded(d->file.fileName()), QString::number(maximumLength));
+                   .arg(QString::number(d->line), jnxBounded(d->fileName), QString::number(maximumLength));
     line.clear();
     return false;
 }
@@ -136,4 +145,9 @@ qint64 jnxLineReader::size() const
 QString jnxLineReader::error() const
 {
     return d->error;
+}
+
+bool jnxLineReader::refused() const
+{
+    return d->refused;
 }

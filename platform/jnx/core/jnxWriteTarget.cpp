@@ -226,6 +226,12 @@ jnxWriteTarget jnxWriteTarget::held(const QString &name)
     return resolve(name);
 }
 
+jnxWriteTarget jnxWriteTarget::heldForReading(const QString &name)
+{
+    const jnxWriteTarget target = held(name);
+    return target.exists() ? target : resolve(name);
+}
+
 bool jnxWriteTarget::isNull() const
 {
     return !d;
@@ -320,6 +326,50 @@ bool jnxWriteTarget::isFile(int fd) const
 {
     struct stat open;
     return d && d->exists && ::fstat(fd, &open) == 0 && sameEntry(open, d->file);
+}
+
+bool jnxWriteTarget::openToRead(QFile &file, QString *reason) const
+{
+    file.close();
+    if (reason)
+        reason->clear();
+    const auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (!d || d->loop)
+        return refuse(refusal());
+    const int folder =
+        ::open(QFile::encodeName(parentOf(d->landing)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    // What the name now stands for is told when the file found is not the
+    // one resolved.
+    const QString name = QFileInfo(d->landing).fileName();
+    const int fd =
+        ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int error = errno;
+    struct stat status;
+    QString why;
+    if (fd < 0 && error == ELOOP) {
+        why = changed(folder, name);
+        if (why.isEmpty())
+            why = QStringLiteral("a link was put in its place while it was opened");
+    } else if (fd >= 0 && !isFile(fd)) {
+        why = changed(folder, name);
+        if (why.isEmpty())
+            why = QStringLiteral("another file took its name while it was opened");
+    } else if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        why = QStringLiteral("it is not a regular file");
+    }
+    ::close(folder);
+    if (fd >= 0 && why.isEmpty() && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    if (fd >= 0 && !file.isOpen())
+        ::close(fd);
+    errno = error;
+    return why.isEmpty() ? false : refuse(why);
 }
 
 QString jnxWriteTarget::folderChanged(int folderHandle) const

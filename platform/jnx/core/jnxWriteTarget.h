@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+class QFile;
 class jnxWriteTargetPrivate;
 
 // A file the program is to write, resolved once, when the user chose or
@@ -23,6 +24,10 @@ class jnxWriteTargetPrivate;
 // (the rule the system applies when it follows links in such folders),
 // whoever named the file. Another link is written through only once the user
 // agreed to it (withLinksAccepted()).
+//
+// A read of a file into a document goes by the same resolution
+// (openToRead()): its bytes come from the file resolved, never from one put
+// under its name since.
 class jnxWriteTarget
 {
 public:
@@ -62,6 +67,10 @@ public:
     static void rememberWritten(const jnxWriteTarget &written, const struct stat *file = nullptr);
     // The target held for name, else name resolved now.
     static jnxWriteTarget held(const QString &name);
+    // The file a read of name takes its content from: the one held for name
+    // (held()), else, when none was or nothing lay under the name then, the
+    // name resolved now.
+    static jnxWriteTarget heldForReading(const QString &name);
 
     bool isNull() const;
     // The absolute name, as it was given (absolute()).
@@ -95,6 +104,13 @@ public:
     QString changedSince() const;
     // Whether the open file fd is the file resolved.
     bool isFile(int fd) const;
+    // Opens the file resolved into file, read-only: opened once in its
+    // folder, a link at the last step not followed, the descriptor checked to
+    // be the file resolved and a regular one, so that every byte read comes
+    // from it. False otherwise; reason, when given, then tells why the file
+    // found is not one to read (another file, a link, no regular file), or is
+    // empty when the system refused to open it (errno tells why).
+    bool openToRead(QFile &file, QString *reason = nullptr) const;
     // The question whether to write the file, named what (a project, an
     // export), through its links: the links, where it lands, Yes to write
     // through them. One text wherever a file the user named is written.
