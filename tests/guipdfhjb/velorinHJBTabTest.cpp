@@ -474,9 +474,8 @@ TEST_F(HJBTabTest, aFileNotOfARunIsOverwrittenOnlyWhenTheUserAgrees)
     validGrid();
     tab->setWriteValueFunctionHJBFile(0);
     tab->setValueFunctionHJBFileName(path);
-    const QString question = "The value function file "
-                             + QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())
-                             + " is not a value function file written by a run: the run would overwrite it. "
+    const QString question = "The value function file \"" + QFileInfo(path).canonicalFilePath()
+                             + "\" is not a value function file written by a run: the run would overwrite it. "
                                "Overwrite it?";
     QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
     {
@@ -516,6 +515,41 @@ TEST_F(HJBTabTest, aFileNotOfARunIsOverwrittenOnlyWhenTheUserAgrees)
     EXPECT_EQ(fileBytes(path), notes);
 }
 
+// The file named was there when it was chosen and went since: the run
+// would create it, and asks so, naming it as the question about a file of
+// the user's does; "No" creates nothing, "Yes" lets the run start.
+TEST_F(HJBTabTest, aFileRemovedSinceItWasChosenIsCreatedOnlyWhenTheUserAgrees)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(QFileInfo(dir.path()).canonicalFilePath()).filePath("vf.dat");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier result\n");
+    file.close();
+
+    validGrid();
+    tab->setWriteValueFunctionHJBFile(0);
+    tab->setValueFunctionHJBFileName(path);
+    ASSERT_TRUE(QFile::remove(path));
+    const QString question = "The HJB page names the value function file \"" + path
+                             + "\", which does not exist: the run would create it. Create it?";
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No), QStringList(question));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::Yes), QStringList(question));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // A link put there since, even one that leads nowhere, is something the
+    // run would replace: asked about as such.
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), path));
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No),
+              QStringList("The value function file \"" + path
+                          + "\" is not a value function file written by a run: the run would overwrite it. "
+                            "Overwrite it?"));
+    EXPECT_EQ(spy.count(), 1);
+}
+
 // An empty file is a file of the user's (an empty authorized_keys, say): it
 // is asked about like any other that no run wrote, and "No" leaves it.
 TEST_F(HJBTabTest, anEmptyFileIsAskedAboutLikeAnyOther)
@@ -531,8 +565,8 @@ TEST_F(HJBTabTest, anEmptyFileIsAskedAboutLikeAnyOther)
     tab->setValueFunctionHJBFileName(path);
     QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
     EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No),
-              QStringList("The value function file " + QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())
-                          + " is not a value function file written by a run: the run would overwrite it. "
+              QStringList("The value function file \"" + QFileInfo(path).canonicalFilePath()
+                          + "\" is not a value function file written by a run: the run would overwrite it. "
                             "Overwrite it?"));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_TRUE(QFileInfo(path).isFile());

@@ -16,6 +16,7 @@
 #include "velorinRunFiles.h"
 #include "velorinRunTarget.h"
 #include "velorinScrollArea.h"
+#include "velorinShownPath.h"
 #include "velorinSpotTab.h"
 #include "velorinTabGraphsData.h"
 
@@ -27,6 +28,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -83,20 +85,35 @@ double hoursSinceEpoch(const QDate &date, const QTime &time)
     return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
 }
 
+// Whether anything, a link too, lies at path now: the run's write follows
+// no link there.
+bool liesThere(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 // Whether a run may replace the file with its value function: its links
 // agreed to (taken into *file), then a missing one, one of a run, or
 // another one (an empty one too: a file of the user's) the user agrees to
-// replace.
+// replace. What lies there is looked at now, not when the file was chosen
+// or opened: one that went since is created only when the user agrees.
 bool replaceableValueFunctionFile(velorinRunTarget *file)
 {
     if (!acceptLinks(QStringLiteral("value function file"), *file))
         return false;
     *file = file->withLinksAccepted();
-    if (!file->exists() || velorinValueFunctionFile::isValueFunctionFile(file->landing()))
+    const QString name = velorinShownPath::quoted(file->landing());
+    if (!liesThere(file->landing()))
+        return !file->exists()
+               || ask(QStringLiteral("The HJB page names the value function file %1, which does not exist: the run "
+                                     "would create it. Create it?")
+                          .arg(name));
+    if (velorinValueFunctionFile::isValueFunctionFile(file->landing()))
         return true;
     return ask(QStringLiteral("The value function file %1 is not a value function file written by a run: the run "
                               "would overwrite it. Overwrite it?")
-                   .arg(QDir::toNativeSeparators(file->landing())));
+                   .arg(name));
 }
 
 } // namespace
