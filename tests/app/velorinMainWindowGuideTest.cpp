@@ -230,9 +230,10 @@ TEST_F(velorinMainWindowGuideTest, cflNumberIsCheckedOnlyWhenThetaIsNotZero)
     ASSERT_EQ(hjb->theta(), 0.0);
     typeInto(formField(hjb, "Parameters", "CFL number"), "2");
     // A later check stops the run: the CFL number passed.
-    typeInto(formField(hjb, "Parameters", "Number of policy iterations"), "0");
-    const QString policy = "\"Number of policy iterations\" in \"Parameters\" must be at least 1.";
-    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList(policy));
+    typeInto(formField(hjb, "Emission interval", "Minimum value"), "1e9");
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"),
+              QStringList("Emission interval: minimum value must be less than maximum value"));
+    typeInto(formField(hjb, "Emission interval", "Minimum value"), "0");
 
     chooseItem(scheme, 1);
     typeInto(formField(hjb, "Parameters", "Theta"), "0.5");

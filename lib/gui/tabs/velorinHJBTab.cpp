@@ -42,19 +42,19 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "velorinTabForm.h"
 
 using namespace velorinTabForm;
 
 namespace {
 
-// One axis of the grid: minimum below maximum, two values at least.
-bool checkInterval(const QString &interval, double minimum, double maximum, int values)
+// One axis of the grid: minimum below maximum.
+bool checkInterval(const QString &interval, double minimum, double maximum)
 {
     if (!(minimum < maximum))
         return critical(QStringLiteral("%1: minimum value must be less than maximum value").arg(interval));
-    if (values < 2)
-        return critical(QStringLiteral("%1: number of values must be at least 2").arg(interval));
     return true;
 }
 
@@ -248,6 +248,11 @@ velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJB
     addRow(d->spotBox, QStringLiteral("Minimum value"), d->spotMin);
     addRow(d->spotBox, QStringLiteral("Maximum value"), d->spotMax);
     addRow(d->spotBox, QStringLiteral("Number of values"), d->spotValues);
+    setLeastCount(d->maximumNumberOfTimeSteps, 1);
+    setLeastCount(d->policyIterations, 1);
+    // An axis of the grid has two values at least.
+    setLeastCount(d->emissionValues, 2);
+    setLeastCount(d->spotValues, 2);
 
     d->viewRefreshTimeStep = new velorinLineEdit(QString(), nullptr);
     d->saveValueFunction = new velorinCheckBoxGroup({QStringLiteral("Yes"), QStringLiteral("No")}, 0, nullptr);
@@ -635,18 +640,9 @@ bool velorinHJBTab::exportGraphsData(const QString &path)
 
 bool velorinHJBTab::checkData()
 {
-    // The period first: an end before the start also makes the computed maximum negative.
+    // The period first: an end before the start, or beyond what the program
+    // holds, also makes the computed maximum meaningless.
     if (!acceptPeriod(d->startDate, d->startHour, d->endDate, d->endHour))
-        return false;
-    if (!acceptNumbers({d->theta, d->cfl, d->tolerance, d->emissionMin, d->emissionMax, d->spotMin, d->spotMax,
-                        d->allowedSize})
-        || !acceptCounts<long long>({d->maximumNumberOfTimeSteps})
-        || !acceptCounts<int>({d->policyIterations, d->emissionValues, d->spotValues, d->viewRefreshTimeStep}))
-        return false;
-    // The run takes the portfolio and the spot model of the other tabs.
-    if (d->portfolioTab && !d->portfolioTab->checkNumbers())
-        return false;
-    if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
         return false;
     // Times are held as unsigned 32-bit seconds since the epoch.
     const auto shown = [](qint64 seconds) {
@@ -661,15 +657,20 @@ bool velorinHJBTab::checkData()
     if (end.toSecsSinceEpoch() > latest)
         return critical(QStringLiteral("%1 is past %2, the latest end of a period the program can hold.")
                             .arg(fieldName(d->endDate), shown(latest)));
+    if (!acceptNumbers({d->theta, d->cfl, d->tolerance, d->emissionMin, d->emissionMax, d->spotMin, d->spotMax,
+                        d->allowedSize})
+        || !acceptCounts<long long>({d->maximumNumberOfTimeSteps})
+        || !acceptCounts<int>({d->policyIterations, d->emissionValues, d->spotValues, d->viewRefreshTimeStep}))
+        return false;
+    // The run takes the portfolio and the spot model of the other tabs.
+    if (d->portfolioTab && !d->portfolioTab->checkNumbers())
+        return false;
+    if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
+        return false;
     if (!acceptCFL(d->cfl, theta()))
         return false;
-    if (maximumNumberOfTimeSteps() <= 0)
-        return critical(QStringLiteral("%1 must be greater than 0.").arg(fieldName(d->maximumNumberOfTimeSteps)));
-    if (numberOfPolicyIterations() < 1)
-        return critical(QStringLiteral("%1 must be at least 1.").arg(fieldName(d->policyIterations)));
-    if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue(),
-                       emissionNumberOfValues())
-        || !checkInterval(QStringLiteral("Spot price interval"), spotMinValue(), spotMaxValue(), spotNumberOfValues()))
+    if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue())
+        || !checkInterval(QStringLiteral("Spot price interval"), spotMinValue(), spotMaxValue()))
         return false;
     if (!acceptPositive(d->allowedSize))
         return false;
