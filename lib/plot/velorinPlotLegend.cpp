@@ -1,17 +1,21 @@
 #include "velorinPlotLegend.h"
 
+#include <qwt_dyngrid_layout.h>
 #include <qwt_legend_data.h>
 #include <qwt_legend_label.h>
+#include <qwt_painter.h>
 #include <qwt_plot_item.h>
 #include <qwt_text.h>
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QPainter>
 #include <QPalette>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -113,6 +117,33 @@ void velorinPlotLegend::updateLegend(const QVariant &itemInfo, const QList<QwtLe
 bool velorinPlotLegend::isEmpty() const
 {
     return entries.isEmpty();
+}
+
+void velorinPlotLegend::renderLegend(QPainter *painter, const QRectF &rect, bool fillBackground) const
+{
+    if (entries.isEmpty())
+        return;
+    if (fillBackground && (autoFillBackground() || testAttribute(Qt::WA_StyledBackground)))
+        QwtPainter::drawBackgound(painter, rect, this);
+    const auto *layout = qobject_cast<const QwtDynGridLayout *>(contentsWidget()->layout());
+    if (!layout)
+        return;
+    const QMargins margins = contentsMargins();
+    const QRect inside(QPoint(int(std::ceil(rect.left())) + margins.left(), int(std::ceil(rect.top())) + margins.top()),
+                       QPoint(int(std::floor(rect.right())) - margins.right(),
+                              int(std::floor(rect.bottom())) - margins.bottom()));
+    const QList<QRect> places = layout->layoutItems(inside, layout->columnsForWidth(inside.width()));
+    int place = 0;
+    for (int i = 0; i < layout->count() && place < places.size(); ++i) {
+        const QWidget *widget = layout->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        painter->save();
+        painter->setClipRect(places.at(place), Qt::IntersectClip);
+        renderItem(painter, widget, places.at(place), fillBackground);
+        painter->restore();
+        ++place;
+    }
 }
 
 void velorinPlotLegend::entryClicked()

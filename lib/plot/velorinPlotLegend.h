@@ -16,7 +16,8 @@ class QwtPlotItem;
 // base legend searches a list, and sets the focus chain of all its entries
 // at each new one): an entry made, changed or removed costs the same however
 // many entries the legend holds. The base legend's lookups by item
-// (legendWidget()) find none: entryWidget() finds them.
+// (legendWidget()) find none: entryWidget() finds them, and renderLegend()
+// draws them.
 class velorinPlotLegend : public QwtLegend
 {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     bool isEmpty() const override;
+    // Draws every entry, its symbol and title, into rect as the layout places
+    // them at that size (a document or picture of the plot).
+    void renderLegend(QPainter *painter, const QRectF &rect, bool fillBackground) const override;
 
 public slots:
     // Makes, updates or removes the widgets of the item's entry, one per

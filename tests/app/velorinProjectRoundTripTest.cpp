@@ -9,6 +9,7 @@
 
 #include "velorinChartView.h"
 #include "velorinCheckBoxGroup.h"
+#include "velorinFileBytes.h"
 #include "velorinHJBTab.h"
 #include "velorinHJBView.h"
 #include "velorinMainWindowTitleBar.h"
@@ -455,6 +456,42 @@ TEST_F(ProjectRoundTrip, AnUnchangedProjectSavesToTheSameBytesInBothForms)
         EXPECT_EQ(jnxIsBinary(again), binary);
         EXPECT_EQ(fileHash(again), fileHash(file)) << "the second save differs from the first";
     }
+}
+
+// A project saved after a calibration names the user's price file, not the
+// prices the run wrote for itself, which go when the program ends: opened
+// in a fresh window, it saves to the same bytes with Ctrl+S and calibrates
+// again on the user's file.
+TEST_F(ProjectRoundTrip, AProjectSavedAfterACalibrationNamesNoWorkFileAndSavesAgainAlike)
+{
+    const QString prices = QDir(VELORIN_SOURCE_DIR).filePath("examples/spot2025.csv");
+    choosePage(spot);
+    spot->setCalibrationState(0);
+    setDay();
+    spot->setEpexSpotFileName(prices);
+    ASSERT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    const QString workFile = spot->spotFileName();
+    ASSERT_TRUE(QFileInfo(workFile).isFile());
+    const QString file = directory.filePath("P1.vmq");
+    ASSERT_TRUE(saveProjectAs(file, "Ascii project (*.vmq)"));
+    const QByteArray saved = velorinBytesOf(file);
+    EXPECT_TRUE(saved.contains(prices.toUtf8()));
+    EXPECT_FALSE(saved.contains(QFileInfo(workFile).absolutePath().toUtf8()));
+
+    openWindow();
+    ASSERT_EQ(openProject(file), QStringList());
+    {
+        DialogAnswerer answerer;
+        ASSERT_TRUE(window->saveProject());
+        EXPECT_EQ(answerer.messages(), QStringList());
+    }
+    EXPECT_EQ(velorinBytesOf(file), saved) << "the second save differs from the first";
+
+    EXPECT_EQ(spot->epexSpotFileName(), prices);
+    choosePage(spot);
+    ASSERT_EQ(click(spot, "Calibration", "Simulate"), QStringList());
+    EXPECT_TRUE(QFileInfo(spot->spotFileName()).isFile());
+    EXPECT_TRUE(holds(describe(spot->spotView()), "ElectricityMarketCalibrationPrice", "curve "));
 }
 
 // The first and last abscissae of a stored curve (a distribution's range).

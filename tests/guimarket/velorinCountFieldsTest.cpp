@@ -86,7 +86,8 @@ QString expectedRefusal(const CountCase &row, const QString &name)
     case Held:
         return QString();
     case OutOfRange:
-        return name + " holds " + QString::fromUtf8(row.text) + ", which is out of range.";
+        return name + " holds " + QString::fromUtf8(row.text) + ", which is out of range: it must lie between "
+               + (row.longLong ? "-9223372036854775808 and 9223372036854775807." : "-2147483648 and 2147483647.");
     case NotWhole:
         return name + " must hold a whole number, not " + QString::fromUtf8(row.text) + ".";
     case Separators: {

@@ -389,17 +389,24 @@ TEST_F(HJBTabTest, hjbRunCheckMessagesInOrder)
         {[](velorinHJBTab *t) { t->setEmissionMinValue(0); t->setEmissionMaxValue(0); },
          "Emission interval: minimum value must be less than maximum value"},
         {[](velorinHJBTab *t) { t->setEmissionMaxValue(-1); }, "Emission interval: minimum value must be less than maximum value"},
-        {[](velorinHJBTab *t) { t->setEmissionNumberOfValues(1); }, "Emission interval: number of values must be at least 2"},
-        {[](velorinHJBTab *t) { t->setSpotNumberOfValues(0); }, "Spot price interval: number of values must be at least 2"},
+        {[](velorinHJBTab *t) { t->setEmissionNumberOfValues(1); },
+         "\"Number of values\" in \"Emission interval\" holds 1, which is out of range: it must lie between 2 and "
+         "2147483647."},
+        {[](velorinHJBTab *t) { t->setSpotNumberOfValues(0); },
+         "\"Number of values\" in \"Spot price interval\" holds 0, which is out of range: it must lie between 2 and "
+         "2147483647."},
         {[](velorinHJBTab *t) { t->setSpotMaxValue(10); }, "Spot price interval: minimum value must be less than maximum value"},
         {[this](velorinHJBTab *) { field("Spot price interval", "Maximum value")->setText("inf"); },
          "\"Maximum value\" in \"Spot price interval\" holds inf, which is out of range."},
         {[this](velorinHJBTab *) { field("Emission interval", "Number of values")->setText("1e10"); },
-         "\"Number of values\" in \"Emission interval\" holds 1e10, which is out of range."},
+         "\"Number of values\" in \"Emission interval\" holds 1e10, which is out of range: it must lie between 2 "
+         "and 2147483647."},
         {[this](velorinHJBTab *) { field("Solver", "View refresh time step")->setText("nan"); },
-         "\"View refresh time step\" in \"Solver\" holds nan, which is out of range."},
+         "\"View refresh time step\" in \"Solver\" holds nan, which is out of range: it must lie between "
+         "-2147483648 and 2147483647."},
         {[](velorinHJBTab *t) { t->setNumberOfTimeStepsImposed(0); t->setMaximumNumberOfTimeSteps(0); },
-         "\"Maximum number of time steps\" in \"Parameters\" must be greater than 0."},
+         "\"Maximum number of time steps\" in \"Parameters\" holds 0, which is out of range: it must lie between 1 "
+         "and 9223372036854775807."},
         {[](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(""); },
          "Value function file name must be specified."},
         {[missingFolder](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(missingFolder); },
@@ -478,9 +485,8 @@ TEST_F(HJBTabTest, aFileNotOfARunIsOverwrittenOnlyWhenTheUserAgrees)
     validGrid();
     tab->setWriteValueFunctionHJBFile(0);
     tab->setValueFunctionHJBFileName(path);
-    const QString question = "The value function file "
-                             + QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())
-                             + " is not a value function file written by a run: the run would overwrite it. "
+    const QString question = "The value function file \"" + QFileInfo(path).canonicalFilePath()
+                             + "\" is not a value function file written by a run: the run would overwrite it. "
                                "Overwrite it?";
     QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
     {
@@ -520,6 +526,41 @@ TEST_F(HJBTabTest, aFileNotOfARunIsOverwrittenOnlyWhenTheUserAgrees)
     EXPECT_EQ(fileBytes(path), notes);
 }
 
+// The file named was there when it was chosen and went since: the run
+// would create it, and asks so, naming it as the question about a file of
+// the user's does; "No" creates nothing, "Yes" lets the run start.
+TEST_F(HJBTabTest, aFileRemovedSinceItWasChosenIsCreatedOnlyWhenTheUserAgrees)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(QFileInfo(dir.path()).canonicalFilePath()).filePath("vf.dat");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier result\n");
+    file.close();
+
+    validGrid();
+    tab->setWriteValueFunctionHJBFile(0);
+    tab->setValueFunctionHJBFileName(path);
+    ASSERT_TRUE(QFile::remove(path));
+    const QString question = "The HJB page names the value function file \"" + path
+                             + "\", which does not exist: the run would create it. Create it?";
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No), QStringList(question));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::Yes), QStringList(question));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // A link put there since, even one that leads nowhere, is something the
+    // run would replace: asked about as such.
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), path));
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No),
+              QStringList("The value function file \"" + path
+                          + "\" is not a value function file written by a run: the run would overwrite it. "
+                            "Overwrite it?"));
+    EXPECT_EQ(spy.count(), 1);
+}
+
 // An empty file is a file of the user's (an empty authorized_keys, say): it
 // is asked about like any other that no run wrote, and "No" leaves it.
 TEST_F(HJBTabTest, anEmptyFileIsAskedAboutLikeAnyOther)
@@ -535,8 +576,8 @@ TEST_F(HJBTabTest, anEmptyFileIsAskedAboutLikeAnyOther)
     tab->setValueFunctionHJBFileName(path);
     QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
     EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No),
-              QStringList("The value function file " + QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())
-                          + " is not a value function file written by a run: the run would overwrite it. "
+              QStringList("The value function file \"" + QFileInfo(path).canonicalFilePath()
+                          + "\" is not a value function file written by a run: the run would overwrite it. "
                             "Overwrite it?"));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_TRUE(QFileInfo(path).isFile());
@@ -671,7 +712,8 @@ TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
 {
     feedSurface();
     const QString cfl = "\"CFL number\" in \"Parameters\" must be greater than 0 and at most 1.";
-    const QString policy = "\"Number of policy iterations\" in \"Parameters\" must be at least 1.";
+    const QString policy = "\"Number of policy iterations\" in \"Parameters\" holds %1, which is out of range: it "
+                           "must lie between 1 and 2147483647.";
     const QString size = "\"Allowed size\" in \"Indifference price\" must be greater than 0.";
     const struct
     {
@@ -685,8 +727,8 @@ TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
         {"Parameters", "CFL number", "1.0001", cfl},     {"Parameters", "CFL number", "5", cfl},
         {"Parameters", "CFL number", "1", ""},           {"Parameters", "CFL number", "1e-3", ""},
         {"Parameters", "CFL number", "0", "", 0.0},      {"Parameters", "CFL number", "5", "", 0.0},
-        {"Parameters", "Number of policy iterations", "0", policy},
-        {"Parameters", "Number of policy iterations", "-2", policy},
+        {"Parameters", "Number of policy iterations", "0", policy.arg(0)},
+        {"Parameters", "Number of policy iterations", "-2", policy.arg(-2)},
         {"Parameters", "Number of policy iterations", "0.9",
          "\"Number of policy iterations\" in \"Parameters\" must hold a whole number, not 0.9."},
         {"Parameters", "Number of policy iterations", "1", ""},

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <qwt_abstract_legend.h>
+
 #include <QFile>
 #include <QGLWidget>
 #include <QPainter>
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -279,6 +282,58 @@ TEST_F(GridWithSurface, PdfAndSvgHoldThePlotAsTextAndPathsWithoutAPagePicture)
     QRegularExpression imageWidth("<image[^>]*width=\"([0-9.]+)\"");
     for (auto match = imageWidth.globalMatch(svg); match.hasNext();)
         EXPECT_LT(match.next().captured(1).toDouble(), cells()->width() * 0.6);
+}
+
+// The plot's legend, shown beside its canvas, is in every export where the
+// screen shows it: its entry's blue symbol in the legend's area, and in the
+// SVG document its title as text.
+TEST_F(GridWithSurface, EveryExportHoldsThePlotsLegend)
+{
+    plot.insertLegend(velorinPlotView::LegendRight);
+    QTest::qWait(100);
+    auto *legend = plot.widget()->findChild<QwtAbstractLegend *>();
+    ASSERT_TRUE(legend && legend->isVisible());
+    const QRect place = area(legend).adjusted(-4, -4, 4, 4);
+    const auto blueIn = [&place](const QImage &picture) {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        int blue = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (rgb.rect().contains(x, y)) {
+                    const QRgb p = rgb.pixel(x, y);
+                    blue += qBlue(p) - std::max(qRed(p), qGreen(p)) > 60;
+                }
+        return blue;
+    };
+
+    const QString png = directory.filePath("legend.png");
+    ASSERT_TRUE(grid->exportView(png));
+    EXPECT_GT(blueIn(QImage(png)), 3);
+
+    const QString svg = directory.filePath("legend.svg");
+    ASSERT_TRUE(grid->exportView(svg));
+    QFile text(svg);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().contains(">sine<"));
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage picture(cells()->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    painter.end();
+    EXPECT_GT(blueIn(picture), 3);
+
+    if (QStandardPaths::findExecutable("gs").isEmpty())
+        return;
+    for (const char *suffix : {"pdf", "ps"}) {
+        SCOPED_TRACE(suffix);
+        const QString path = directory.filePath(QString("legend.") + suffix);
+        ASSERT_TRUE(grid->exportView(path));
+        const QImage page = ghostscriptPage(path);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(blueIn(page), 3);
+    }
 }
 
 TEST_F(GridWithSurface, FullScreenSurfaceAloneIsExported)

@@ -12,15 +12,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -205,6 +210,129 @@ TEST_F(PlotExportTest, PostScriptPageShowsThePlot)
     const PixelCount pixels = countPixels(page);
     EXPECT_GT(pixels.inked, 5000);
     EXPECT_GT(pixels.blue, 500);
+}
+
+namespace {
+
+// Two titled curves, red and blue, over the first tenth of the x
+// axis, the legend beside the canvas: right of the page's middle, only the
+// legend's entries draw those colours.
+class PlotLegendExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        observed.setData({QPointF(0, 20), QPointF(5, 60), QPointF(10, 30)});
+        simulated.setData({QPointF(0, 50), QPointF(5, 10), QPointF(10, 70)});
+        view << &observed << &simulated;
+        observed.setColor(Qt::red);
+        simulated.setColor(Qt::blue);
+        view.setTitle("Market");
+        view.setAxisScaleX(0.0, 100.0);
+        view.setAxisScaleY(0.0, 80.0);
+        view.insertLegend(velorinPlotView::LegendRight);
+        view.widget()->resize(800, 500);
+        view.widget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.widget()));
+    }
+
+    QString file(const QString &name) const { return dir.filePath(name); }
+
+    // Pixels of each curve's colour (its hue clearly over the others, as a
+    // smoothed line leaves it) in the right half of the picture.
+    static QPair<int, int> legendInk(const QImage &picture)
+    {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        int red = 0;
+        int blue = 0;
+        for (int y = 0; y < rgb.height(); ++y) {
+            for (int x = rgb.width() / 2; x < rgb.width(); ++x) {
+                const QRgb p = rgb.pixel(x, y);
+                red += qRed(p) - std::max(qGreen(p), qBlue(p)) > 60;
+                blue += qBlue(p) - std::max(qRed(p), qGreen(p)) > 60;
+            }
+        }
+        return qMakePair(red, blue);
+    }
+
+    // The SVG file drawn on white.
+    static QImage svgPicture(const QString &path)
+    {
+        QSvgRenderer renderer(path);
+        if (!renderer.isValid())
+            return QImage();
+        QImage picture(renderer.defaultSize(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        renderer.render(&painter);
+        return picture;
+    }
+
+    // The page of a PDF or PostScript file drawn by ghostscript; null without it.
+    QImage ghostscriptPage(const QString &path) const
+    {
+        const QString gs = QStandardPaths::findExecutable("gs");
+        if (gs.isEmpty())
+            return QImage();
+        QProcess process;
+        process.start(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r85",
+                           "-sOutputFile=" + path + ".png", path});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            return QImage();
+        return QImage(path + ".png");
+    }
+
+    QTemporaryDir dir;
+    velorinPlotCurve observed{"Observed"};
+    velorinPlotCurve simulated{"Simulated"};
+    velorinPlotView view;
+};
+
+} // namespace
+
+// Every document and picture of the view, through the renderer or the
+// widget, holds the legend it shows: each entry's symbol in its curve's
+// colour, and in an SVG document the entries' titles as text.
+TEST_F(PlotLegendExportTest, EveryExportDrawsTheLegendEntries)
+{
+    const bool ghostscript = !QStandardPaths::findExecutable("gs").isEmpty();
+    const struct
+    {
+        const char *name;
+        const char *widgetFormat; // null: written by the renderer
+    } cases[] = {{"plot.svg", nullptr}, {"plot.png", nullptr},  {"plot.pdf", nullptr}, {"plot.ps", nullptr},
+                 {"w.svg", "SVG"},      {"w.png", "PNG"},      {"w.pdf", "PDF"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name);
+        if (c.widgetFormat)
+            ASSERT_TRUE(velorinExporter::exportWidgetAsImage(path, view.widget(), c.widgetFormat));
+        else
+            ASSERT_TRUE(view.onRenderer(path));
+        const QString suffix = QFileInfo(path).suffix();
+        if (!c.widgetFormat && suffix == "svg") {
+            QFile svg(path);
+            ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+            const QByteArray text = svg.readAll();
+            EXPECT_TRUE(text.contains("Market"));
+            EXPECT_TRUE(text.contains("Observed"));
+            EXPECT_TRUE(text.contains("Simulated"));
+        }
+        QImage picture;
+        if (suffix == "svg")
+            picture = svgPicture(path);
+        else if (suffix == "png")
+            picture = QImage(path);
+        else if (ghostscript)
+            picture = ghostscriptPage(path);
+        else
+            continue;
+        ASSERT_FALSE(picture.isNull());
+        const QPair<int, int> ink = legendInk(picture);
+        EXPECT_GT(ink.first, 3);
+        EXPECT_GT(ink.second, 3);
+    }
 }
 
 TEST_F(PlotExportTest, RendererNeedsAViewAndASize)

@@ -1,6 +1,8 @@
 #include "velorinComposerTab.h"
 #include "velorinComposerTabPrivate.h"
 
+#include "velorinWorkFiles.h"
+
 void velorinComposerTab::addDataOnlyToComposition(unsigned int &id)
 {
     int x = 0;
@@ -18,4 +20,16 @@ void velorinComposerTab::addDataOnlyToComposition(unsigned int &id)
     addControlPathGraphsDataToComposition(id, x, y);
     addPDFGraphsDataToComposition(id, x, y);
     addHJBGraphsDataToComposition(id, x, y);
+
+    // A project names no file of the program's runs (the prices a
+    // calibration read): those go when the program ends, and a run writes
+    // them again from the files the project names.
+    const QHash<QString, QStringList> nodes = d->record.compositionNodes();
+    for (auto it = nodes.constBegin(); it != nodes.constEnd(); ++it) {
+        QStringList fields = it.value();
+        if (fields.value(2) == QLatin1String("file") && velorinWorkFiles::holds(fields.value(3))) {
+            fields[3].clear();
+            d->record.insertNode(it.key(), fields);
+        }
+    }
 }

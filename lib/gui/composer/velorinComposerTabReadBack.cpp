@@ -152,6 +152,22 @@ void refuse(const QString &title, const QString &value)
     });
 }
 
+// The real the node stores into *value: NaN for a field saved empty; false,
+// the value refused, for one that is no finite number.
+bool storedReal(const jnxComposerSceneNode *node, const jnxComposerNodeReal *real, double *value)
+{
+    if (real->values().value(0).trimmed().isEmpty()) {
+        *value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (!std::isfinite(real->value())) {
+        refuse(node->title(), QString::number(real->value()));
+        return false;
+    }
+    *value = real->value();
+    return true;
+}
+
 // Hands the node's value to the key's setter when the node is a leaf of the
 // key's kind and the value is acceptable.
 void apply(const readBackKey &key, jnxComposerSceneNode *node)
@@ -172,13 +188,9 @@ void apply(const readBackKey &key, jnxComposerSceneNode *node)
         break;
     case readBackKey::Real:
         if (auto *real = dynamic_cast<jnxComposerNodeReal *>(wrapee)) {
-            // An empty value is a field saved empty.
-            if (real->values().value(0).trimmed().isEmpty())
-                key.real(std::numeric_limits<double>::quiet_NaN());
-            else if (std::isfinite(real->value()))
-                key.real(real->value());
-            else
-                refuse(node->title(), QString::number(real->value()));
+            double value = 0.0;
+            if (storedReal(node, real, &value))
+                key.real(value);
         }
         break;
     case readBackKey::String:
@@ -221,13 +233,9 @@ void setPlantValue(velorinPortfolioTab *tab, unsigned int index, jnxComposerScen
                    void (velorinPortfolioTab::*setter)(const unsigned int &, const double &))
 {
     auto *real = dynamic_cast<jnxComposerNodeReal *>(node->wrapee());
-    if (!real || !dynamic_cast<jnxComposerSceneNodeLeaf *>(node))
-        return;
-    if (!std::isfinite(real->value())) {
-        refuse(node->title(), QString::number(real->value()));
-        return;
-    }
-    (tab->*setter)(index, real->value());
+    double value = 0.0;
+    if (real && dynamic_cast<jnxComposerSceneNodeLeaf *>(node) && storedReal(node, real, &value))
+        (tab->*setter)(index, value);
 }
 
 // A plant node is titled "powerPlantName <k> - <name>".

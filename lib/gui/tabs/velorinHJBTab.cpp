@@ -16,6 +16,7 @@
 #include "velorinRunFiles.h"
 #include "velorinRunTarget.h"
 #include "velorinScrollArea.h"
+#include "velorinShownPath.h"
 #include "velorinSpotTab.h"
 #include "velorinTabGraphsData.h"
 
@@ -27,6 +28,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,19 +42,19 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "velorinTabForm.h"
 
 using namespace velorinTabForm;
 
 namespace {
 
-// One axis of the grid: minimum below maximum, two values at least.
-bool checkInterval(const QString &interval, double minimum, double maximum, int values)
+// One axis of the grid: minimum below maximum.
+bool checkInterval(const QString &interval, double minimum, double maximum)
 {
     if (!(minimum < maximum))
         return critical(QStringLiteral("%1: minimum value must be less than maximum value").arg(interval));
-    if (values < 2)
-        return critical(QStringLiteral("%1: number of values must be at least 2").arg(interval));
     return true;
 }
 
@@ -83,20 +85,35 @@ double hoursSinceEpoch(const QDate &date, const QTime &time)
     return double(quint32(velorinWallClock::dateTime(date, time).toSecsSinceEpoch())) / 3600.0;
 }
 
+// Whether anything, a link too, lies at path now: the run's write follows
+// no link there.
+bool liesThere(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 // Whether a run may replace the file with its value function: its links
 // agreed to (taken into *file), then a missing one, one of a run, or
 // another one (an empty one too: a file of the user's) the user agrees to
-// replace.
+// replace. What lies there is looked at now, not when the file was chosen
+// or opened: one that went since is created only when the user agrees.
 bool replaceableValueFunctionFile(velorinRunTarget *file)
 {
     if (!acceptLinks(QStringLiteral("value function file"), *file))
         return false;
     *file = file->withLinksAccepted();
-    if (!file->exists() || velorinValueFunctionFile::isValueFunctionFile(file->landing()))
+    const QString name = velorinShownPath::quoted(file->landing());
+    if (!liesThere(file->landing()))
+        return !file->exists()
+               || ask(QStringLiteral("The HJB page names the value function file %1, which does not exist: the run "
+                                     "would create it. Create it?")
+                          .arg(name));
+    if (velorinValueFunctionFile::isValueFunctionFile(file->landing()))
         return true;
     return ask(QStringLiteral("The value function file %1 is not a value function file written by a run: the run "
                               "would overwrite it. Overwrite it?")
-                   .arg(QDir::toNativeSeparators(file->landing())));
+                   .arg(name));
 }
 
 } // namespace
@@ -231,6 +248,11 @@ velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJB
     addRow(d->spotBox, QStringLiteral("Minimum value"), d->spotMin);
     addRow(d->spotBox, QStringLiteral("Maximum value"), d->spotMax);
     addRow(d->spotBox, QStringLiteral("Number of values"), d->spotValues);
+    setLeastCount(d->maximumNumberOfTimeSteps, 1);
+    setLeastCount(d->policyIterations, 1);
+    // An axis of the grid has two values at least.
+    setLeastCount(d->emissionValues, 2);
+    setLeastCount(d->spotValues, 2);
 
     d->viewRefreshTimeStep = new velorinLineEdit(QString(), nullptr);
     d->saveValueFunction = new velorinCheckBoxGroup({QStringLiteral("Yes"), QStringLiteral("No")}, 0, nullptr);
@@ -618,18 +640,9 @@ bool velorinHJBTab::exportGraphsData(const QString &path)
 
 bool velorinHJBTab::checkData()
 {
-    // The period first: an end before the start also makes the computed maximum negative.
+    // The period first: an end before the start, or beyond what the program
+    // holds, also makes the computed maximum meaningless.
     if (!acceptPeriod(d->startDate, d->startHour, d->endDate, d->endHour))
-        return false;
-    if (!acceptNumbers({d->theta, d->cfl, d->tolerance, d->emissionMin, d->emissionMax, d->spotMin, d->spotMax,
-                        d->allowedSize})
-        || !acceptCounts<long long>({d->maximumNumberOfTimeSteps})
-        || !acceptCounts<int>({d->policyIterations, d->emissionValues, d->spotValues, d->viewRefreshTimeStep}))
-        return false;
-    // The run takes the portfolio and the spot model of the other tabs.
-    if (d->portfolioTab && !d->portfolioTab->checkNumbers())
-        return false;
-    if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
         return false;
     // Times are held as unsigned 32-bit seconds since the epoch.
     const auto shown = [](qint64 seconds) {
@@ -644,15 +657,20 @@ bool velorinHJBTab::checkData()
     if (end.toSecsSinceEpoch() > latest)
         return critical(QStringLiteral("%1 is past %2, the latest end of a period the program can hold.")
                             .arg(fieldName(d->endDate), shown(latest)));
+    if (!acceptNumbers({d->theta, d->cfl, d->tolerance, d->emissionMin, d->emissionMax, d->spotMin, d->spotMax,
+                        d->allowedSize})
+        || !acceptCounts<long long>({d->maximumNumberOfTimeSteps})
+        || !acceptCounts<int>({d->policyIterations, d->emissionValues, d->spotValues, d->viewRefreshTimeStep}))
+        return false;
+    // The run takes the portfolio and the spot model of the other tabs.
+    if (d->portfolioTab && !d->portfolioTab->checkNumbers())
+        return false;
+    if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
+        return false;
     if (!acceptCFL(d->cfl, theta()))
         return false;
-    if (maximumNumberOfTimeSteps() <= 0)
-        return critical(QStringLiteral("%1 must be greater than 0.").arg(fieldName(d->maximumNumberOfTimeSteps)));
-    if (numberOfPolicyIterations() < 1)
-        return critical(QStringLiteral("%1 must be at least 1.").arg(fieldName(d->policyIterations)));
-    if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue(),
-                       emissionNumberOfValues())
-        || !checkInterval(QStringLiteral("Spot price interval"), spotMinValue(), spotMaxValue(), spotNumberOfValues()))
+    if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue())
+        || !checkInterval(QStringLiteral("Spot price interval"), spotMinValue(), spotMaxValue()))
         return false;
     if (!acceptPositive(d->allowedSize))
         return false;

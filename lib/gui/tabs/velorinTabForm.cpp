@@ -21,9 +21,21 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace velorinTabForm {
 
 namespace {
+
+// The field property that holds the least count it takes.
+const char *const leastCountProperty = "velorinLeastCount";
+
+// The least count the field takes, minimum at least.
+long long leastCount(const QLineEdit *field, long long minimum)
+{
+    const QVariant least = field->property(leastCountProperty);
+    return least.isValid() ? std::max(minimum, least.toLongLong()) : minimum;
+}
 
 // The text as a number in *value; false for text that is none. Beyond the
 // range of a double the reading fails yet gives an infinity: a number.
@@ -275,6 +287,11 @@ QString refusal(const QLineEdit *field, const QString &box, bool whole, long lon
             .arg(fieldName(field, box), digits);
     if (counted && fraction)
         return QStringLiteral("%1 must hold a whole number, not %2.").arg(fieldName(field, box), field->text());
+    if (readable && whole)
+        return QStringLiteral("%1 holds %2, which is out of range: it must lie between %3 and %4.")
+            .arg(fieldName(field, box), field->text())
+            .arg(leastCount(field, minimum))
+            .arg(maximum);
     if (readable)
         return QStringLiteral("%1 holds %2, which is out of range.").arg(fieldName(field, box), field->text());
     if (whole)
@@ -326,11 +343,16 @@ bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box)
 bool acceptCounts(const QList<QLineEdit *> &fields, long long minimum, long long maximum)
 {
     for (const QLineEdit *field : fields) {
-        const QString refused = refusal(field, QString(), true, minimum, maximum);
+        const QString refused = refusal(field, QString(), true, leastCount(field, minimum), maximum);
         if (!refused.isNull())
             return critical(refused);
     }
     return true;
+}
+
+void setLeastCount(QLineEdit *field, long long least)
+{
+    field->setProperty(leastCountProperty, least);
 }
 
 bool acceptPeriod(const QDateEdit *startDate, const QTimeEdit *startHour, const QDateEdit *endDate,

@@ -8,6 +8,17 @@
 
 namespace {
 
+// The folder of the programs' work folders, through whatever links lead to
+// it (a cache folder on another disk); made when make is set.
+QString workRoot(bool make)
+{
+    const QString named = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/work");
+    if (make)
+        QDir().mkpath(named);
+    const QString canonical = QFileInfo(named).canonicalFilePath();
+    return canonical.isEmpty() ? named : canonical;
+}
+
 // The program's own work folder "run-XXXXXX.files", which lives while its
 // process holds the file "run-XXXXXX" beside it.
 class ownWorkFolder
@@ -15,13 +26,9 @@ class ownWorkFolder
 public:
     ownWorkFolder()
     {
-        const QString named = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/work");
-        QDir().mkpath(named);
-        // Resolved once, through whatever links lead to it (a cache folder
-        // on another disk): the program's own files are written there
-        // without a question.
-        const QString canonical = QFileInfo(named).canonicalFilePath();
-        const QString root = canonical.isEmpty() ? named : canonical;
+        // Resolved once: the program's own files are written there without
+        // a question.
+        const QString root = workRoot(true);
         if (held.create(QDir(root).filePath(QStringLiteral("run-XXXXXX"))))
             folder = held.fileName() + suffix;
         else // No folder of its own: the files show the failure when written.
@@ -64,4 +71,12 @@ QString velorinWorkFiles::path(const QString &name)
     static const ownWorkFolder own;
     QDir().mkpath(own.folder);
     return QDir(own.folder).absoluteFilePath(name);
+}
+
+bool velorinWorkFiles::holds(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString root = workRoot(false) + QLatin1Char('/');
+    return QFileInfo(path).absoluteFilePath().startsWith(root);
 }

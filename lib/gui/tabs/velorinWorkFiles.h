@@ -15,5 +15,8 @@ namespace velorinWorkFiles {
 // The absolute path of the work file name in the program's own folder; the
 // folder is created when missing (a failure shows when the file is written).
 QString path(const QString &name);
+// Whether path lies in the work folder of this or another running program:
+// a file that goes when that program ends.
+bool holds(const QString &path);
 
 } // namespace velorinWorkFiles
