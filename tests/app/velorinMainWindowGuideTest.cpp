@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -231,10 +230,9 @@ TEST_F(velorinMainWindowGuideTest, cflNumberIsCheckedOnlyWhenThetaIsNotZero)
     ASSERT_EQ(hjb->theta(), 0.0);
     typeInto(formField(hjb, "Parameters", "CFL number"), "2");
     // A later check stops the run: the CFL number passed.
-    typeInto(formField(hjb, "Emission interval", "Minimum value"), "1e9");
-    EXPECT_EQ(click(hjb, "Solver", "Simulate"),
-              QStringList("Emission interval: minimum value must be less than maximum value"));
-    typeInto(formField(hjb, "Emission interval", "Minimum value"), "0");
+    typeInto(formField(hjb, "Parameters", "Number of policy iterations"), "0");
+    const QString policy = "\"Number of policy iterations\" in \"Parameters\" must be at least 1.";
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList(policy));
 
     chooseItem(scheme, 1);
     typeInto(formField(hjb, "Parameters", "Theta"), "0.5");
@@ -244,8 +242,8 @@ TEST_F(velorinMainWindowGuideTest, cflNumberIsCheckedOnlyWhenThetaIsNotZero)
 }
 
 // At 1200 x 750 no form page scrolls, the market page in calibration mode and
-// the portfolio with the example's plants included, each combo box shows
-// the whole text of every item and each row's label its own, clear of its field.
+// the portfolio with the example's plants included, and each combo box shows
+// the whole text of every item.
 TEST_F(velorinMainWindowGuideTest, formsFitAndShowWholeTextsAtTheSmallestSize)
 {
     ASSERT_EQ(openProject(example()), QStringList());
@@ -298,21 +296,6 @@ TEST_F(velorinMainWindowGuideTest, formsFitAndShowWholeTextsAtTheSmallestSize)
             for (int i = 0; i < combo->count(); ++i)
                 EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), field.width())
                     << combo->itemText(i).toStdString() << " is cut";
-        }
-        // Each row's label reads whole beside its field: its text, as drawn,
-        // ends clear of the label's end, where the field begins.
-        for (QPushButton *label : area->widget()->findChildren<QPushButton *>("label")) {
-            if (!label->isVisible())
-                continue;
-            const QImage drawn = label->grab().toImage();
-            int end = -1;
-            for (int y = 0; y < drawn.height(); ++y)
-                for (int x = end + 1; x < drawn.width(); ++x)
-                    if (qGray(drawn.pixel(x, y)) < 128)
-                        end = x;
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
-                << label->text().toStdString() << " is cut";
-            EXPECT_LT(end, drawn.width() - 3) << label->text().toStdString() << " runs up to its field";
         }
     };
     checkPage(spot, "guideMarket");

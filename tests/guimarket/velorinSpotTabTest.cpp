@@ -787,7 +787,7 @@ TEST_F(SpotTabTest, runsRejectNumbersOutOfRange)
         QTest::mouseClick(button("Calibration", "Simulate"), Qt::LeftButton);
         EXPECT_EQ(answerer.messages(),
                   QStringList({"\"Max number of iterations\" in \"Calibration (optimizer)\" holds 1e20, which is "
-                               "out of range: it must lie between 1 and 2147483647.",
+                               "out of range: it must lie between -2147483648 and 2147483647.",
                                "\"Max mean reversion\" in \"Calibration (spot parameters)\" holds -inf, which is "
                                "out of range."}));
         ASSERT_EQ(answerer.messageBoxes.size(), 2);

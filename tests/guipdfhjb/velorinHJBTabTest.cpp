@@ -389,12 +389,8 @@ TEST_F(HJBTabTest, hjbRunCheckMessagesInOrder)
         {[](velorinHJBTab *t) { t->setEmissionMinValue(0); t->setEmissionMaxValue(0); },
          "Emission interval: minimum value must be less than maximum value"},
         {[](velorinHJBTab *t) { t->setEmissionMaxValue(-1); }, "Emission interval: minimum value must be less than maximum value"},
-        {[](velorinHJBTab *t) { t->setEmissionNumberOfValues(1); },
-         "\"Number of values\" in \"Emission interval\" holds 1, which is out of range: it must lie between 2 and "
-         "2147483647."},
-        {[](velorinHJBTab *t) { t->setSpotNumberOfValues(0); },
-         "\"Number of values\" in \"Spot price interval\" holds 0, which is out of range: it must lie between 2 and "
-         "2147483647."},
+        {[](velorinHJBTab *t) { t->setEmissionNumberOfValues(1); }, "Emission interval: number of values must be at least 2"},
+        {[](velorinHJBTab *t) { t->setSpotNumberOfValues(0); }, "Spot price interval: number of values must be at least 2"},
         {[](velorinHJBTab *t) { t->setSpotMaxValue(10); }, "Spot price interval: minimum value must be less than maximum value"},
         {[this](velorinHJBTab *) { field("Spot price interval", "Maximum value")->setText("inf"); },
          "\"Maximum value\" in \"Spot price interval\" holds inf, which is out of range."},
@@ -405,8 +401,7 @@ TEST_F(HJBTabTest, hjbRunCheckMessagesInOrder)
          "\"View refresh time step\" in \"Solver\" holds nan, which is out of range: it must lie between "
          "-2147483648 and 2147483647."},
         {[](velorinHJBTab *t) { t->setNumberOfTimeStepsImposed(0); t->setMaximumNumberOfTimeSteps(0); },
-         "\"Maximum number of time steps\" in \"Parameters\" holds 0, which is out of range: it must lie between 1 "
-         "and 9223372036854775807."},
+         "\"Maximum number of time steps\" in \"Parameters\" must be greater than 0."},
         {[](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(""); },
          "Value function file name must be specified."},
         {[missingFolder](velorinHJBTab *t) { t->setWriteValueFunctionHJBFile(0); t->setValueFunctionHJBFileName(missingFolder); },
@@ -712,8 +707,7 @@ TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
 {
     feedSurface();
     const QString cfl = "\"CFL number\" in \"Parameters\" must be greater than 0 and at most 1.";
-    const QString policy = "\"Number of policy iterations\" in \"Parameters\" holds %1, which is out of range: it "
-                           "must lie between 1 and 2147483647.";
+    const QString policy = "\"Number of policy iterations\" in \"Parameters\" must be at least 1.";
     const QString size = "\"Allowed size\" in \"Indifference price\" must be greater than 0.";
     const struct
     {
@@ -727,8 +721,8 @@ TEST_F(HJBTabTest, outOfRangeNumbersStopTheRunsByName)
         {"Parameters", "CFL number", "1.0001", cfl},     {"Parameters", "CFL number", "5", cfl},
         {"Parameters", "CFL number", "1", ""},           {"Parameters", "CFL number", "1e-3", ""},
         {"Parameters", "CFL number", "0", "", 0.0},      {"Parameters", "CFL number", "5", "", 0.0},
-        {"Parameters", "Number of policy iterations", "0", policy.arg(0)},
-        {"Parameters", "Number of policy iterations", "-2", policy.arg(-2)},
+        {"Parameters", "Number of policy iterations", "0", policy},
+        {"Parameters", "Number of policy iterations", "-2", policy},
         {"Parameters", "Number of policy iterations", "0.9",
          "\"Number of policy iterations\" in \"Parameters\" must hold a whole number, not 0.9."},
         {"Parameters", "Number of policy iterations", "1", ""},

@@ -167,20 +167,12 @@ TEST_F(PDFTabTest, runCheckShowsTheFirstFailureAndEmitsNothing)
     };
     const Case cases[] = {
         {"", "", "", "\"Number of simulations\" in \"Monte-Carlo parameters\" must hold a number."},
-        {"0", "10", "50",
-         "\"Number of simulations\" in \"Monte-Carlo parameters\" holds 0, which is out of range: it must lie "
-         "between 1 and 2147483647."},
-        {"-5", "10", "50",
-         "\"Number of simulations\" in \"Monte-Carlo parameters\" holds -5, which is out of range: it must lie "
-         "between 1 and 2147483647."},
-        {"1000", "0", "50",
-         "\"Number of simulations pre-step\" in \"Monte-Carlo parameters\" holds 0, which is out of range: it "
-         "must lie between 1 and 2147483647."},
+        {"0", "10", "50", "Number of Monte-Carlo simulations must be greater than 0"},
+        {"-5", "10", "50", "Number of Monte-Carlo simulations must be greater than 0"},
+        {"1000", "0", "50", "Number of Monte-Carlo simulations pre-step must be greater than 0"},
         {"1000", "0.9", "50",
          "\"Number of simulations pre-step\" in \"Monte-Carlo parameters\" must hold a whole number, not 0.9."},
-        {"1000", "10", "0",
-         "\"Number of bins\" in \"Parameters\" holds 0, which is out of range: it must lie between 1 and "
-         "2147483647."},
+        {"1000", "10", "0", "Number of bins must be greater than 0"},
         {"1000", "10", "x", "\"Number of bins\" in \"Parameters\" must hold a number."},
         {"inf", "10", "50",
          "\"Number of simulations\" in \"Monte-Carlo parameters\" holds inf, which is out of range: it must lie "

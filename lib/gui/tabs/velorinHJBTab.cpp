@@ -50,11 +50,13 @@ using namespace velorinTabForm;
 
 namespace {
 
-// One axis of the grid: minimum below maximum.
-bool checkInterval(const QString &interval, double minimum, double maximum)
+// One axis of the grid: minimum below maximum, two values at least.
+bool checkInterval(const QString &interval, double minimum, double maximum, int values)
 {
     if (!(minimum < maximum))
         return critical(QStringLiteral("%1: minimum value must be less than maximum value").arg(interval));
+    if (values < 2)
+        return critical(QStringLiteral("%1: number of values must be at least 2").arg(interval));
     return true;
 }
 
@@ -640,9 +642,18 @@ bool velorinHJBTab::exportGraphsData(const QString &path)
 
 bool velorinHJBTab::checkData()
 {
-    // The period first: an end before the start, or beyond what the program
-    // holds, also makes the computed maximum meaningless.
+    // The period first: an end before the start also makes the computed maximum negative.
     if (!acceptPeriod(d->startDate, d->startHour, d->endDate, d->endHour))
+        return false;
+    if (!acceptNumbers({d->theta, d->cfl, d->tolerance, d->emissionMin, d->emissionMax, d->spotMin, d->spotMax,
+                        d->allowedSize})
+        || !acceptCounts<long long>({d->maximumNumberOfTimeSteps})
+        || !acceptCounts<int>({d->policyIterations, d->emissionValues, d->spotValues, d->viewRefreshTimeStep}))
+        return false;
+    // The run takes the portfolio and the spot model of the other tabs.
+    if (d->portfolioTab && !d->portfolioTab->checkNumbers())
+        return false;
+    if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
         return false;
     // Times are held as unsigned 32-bit seconds since the epoch.
     const auto shown = [](qint64 seconds) {
@@ -657,20 +668,15 @@ bool velorinHJBTab::checkData()
     if (end.toSecsSinceEpoch() > latest)
         return critical(QStringLiteral("%1 is past %2, the latest end of a period the program can hold.")
                             .arg(fieldName(d->endDate), shown(latest)));
-    if (!acceptNumbers({d->theta, d->cfl, d->tolerance, d->emissionMin, d->emissionMax, d->spotMin, d->spotMax,
-                        d->allowedSize})
-        || !acceptCounts<long long>({d->maximumNumberOfTimeSteps})
-        || !acceptCounts<int>({d->policyIterations, d->emissionValues, d->spotValues, d->viewRefreshTimeStep}))
-        return false;
-    // The run takes the portfolio and the spot model of the other tabs.
-    if (d->portfolioTab && !d->portfolioTab->checkNumbers())
-        return false;
-    if (!d->checkElasticity() || (d->spotTab && !d->spotTab->checkSpotParameters()))
-        return false;
     if (!acceptCFL(d->cfl, theta()))
         return false;
-    if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue())
-        || !checkInterval(QStringLiteral("Spot price interval"), spotMinValue(), spotMaxValue()))
+    if (maximumNumberOfTimeSteps() <= 0)
+        return critical(QStringLiteral("%1 must be greater than 0.").arg(fieldName(d->maximumNumberOfTimeSteps)));
+    if (numberOfPolicyIterations() < 1)
+        return critical(QStringLiteral("%1 must be at least 1.").arg(fieldName(d->policyIterations)));
+    if (!checkInterval(QStringLiteral("Emission interval"), emissionMinValue(), emissionMaxValue(),
+                       emissionNumberOfValues())
+        || !checkInterval(QStringLiteral("Spot price interval"), spotMinValue(), spotMaxValue(), spotNumberOfValues()))
         return false;
     if (!acceptPositive(d->allowedSize))
         return false;

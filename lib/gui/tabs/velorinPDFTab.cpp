@@ -196,8 +196,14 @@ bool velorinPDFTab::exportGraphsData(const QString &path)
 
 bool velorinPDFTab::checkData()
 {
-    if (!acceptCounts<int>({d->simulations, d->simulationsPreStep}))
+    if (!acceptCounts<int>({d->simulations}))
         return false;
+    if (numberOfMonteCarloSimulations() <= 0)
+        return critical(QStringLiteral("Number of Monte-Carlo simulations must be greater than 0"));
+    if (!acceptCounts<int>({d->simulationsPreStep}))
+        return false;
+    if (numberOfMonteCarloSimulationsPreStep() <= 0)
+        return critical(QStringLiteral("Number of Monte-Carlo simulations pre-step must be greater than 0"));
     // A run draws the pre-step's paths at least.
     if (numberOfMonteCarloSimulations() < numberOfMonteCarloSimulationsPreStep())
         return critical(QStringLiteral("%1 holds %2, fewer than the %3 paths of %4, which every run draws: choose "
@@ -208,6 +214,8 @@ bool velorinPDFTab::checkData()
                             .arg(fieldName(d->simulationsPreStep)));
     if (!acceptCounts<int>({d->bins}))
         return false;
+    if (numberOfBins() <= 0)
+        return critical(QStringLiteral("Number of bins must be greater than 0"));
     // The distributions are drawn for the portfolio and the spot model of the other tabs.
     if (d->portfolioTab && !d->portfolioTab->checkNumbers())
         return false;

@@ -291,9 +291,6 @@ velorinSpotTab::velorinSpotTab(QWidget *parent) : QFrame(parent), d(new velorinS
     addRow(d->optimizerBox, QStringLiteral("Max number of iterations"), d->optimizerMaxNumberOfIte);
     addRow(d->optimizerBox, QStringLiteral("Step"), d->optimizerStep);
     addRow(d->optimizerBox, QStringLiteral("Population size"), d->optimizerPopulationSize);
-    setLeastCount(d->optimizerMaxNumberOfIte, 1);
-    // The optimizers draw two points at least.
-    setLeastCount(d->optimizerPopulationSize, 2);
 
     const QList<velorinGroupBox *> boxes = {referencePeriodBox,    d->modelBox,   calibrationBox,
                                             d->dayNightBox,        d->spotBox,    d->spotParametersBox,

@@ -343,7 +343,7 @@ bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box)
 bool acceptCounts(const QList<QLineEdit *> &fields, long long minimum, long long maximum)
 {
     for (const QLineEdit *field : fields) {
-        const QString refused = refusal(field, QString(), true, leastCount(field, minimum), maximum);
+        const QString refused = refusal(field, QString(), true, minimum, maximum);
         if (!refused.isNull())
             return critical(refused);
     }

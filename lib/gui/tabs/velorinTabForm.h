@@ -96,7 +96,8 @@ bool acceptNumbers(const QList<QLineEdit *> &fields, const QString &box = QStrin
 // As acceptNumbers, for counts within [minimum, maximum]. Digits in groups
 // of three with separators ("1,000", "1.000") show '<field> must hold a
 // whole number; whole numbers take no separators: 1000.'; no decimal point
-// is asked for. A field's least count (setLeastCount()) raises minimum.
+// is asked for. A count beyond them is told with the range the field
+// takes (setLeastCount()).
 bool acceptCounts(const QList<QLineEdit *> &fields, long long minimum, long long maximum);
 
 template <typename T>
@@ -105,10 +106,9 @@ bool acceptCounts(const QList<QLineEdit *> &fields)
     return acceptCounts(fields, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
-// The least count the field takes: its run's check refuses less, and every
-// message about a count beyond the field's bounds, a save's too, names them
-// ("... must lie between 1 and 2147483647."). A save still stores any count
-// its type holds.
+// The least count the field takes, which its tab's own check asks for:
+// every message about a count beyond what the field's type holds, a save's
+// too, names the range from it ("... must lie between 1 and 2147483647.").
 void setLeastCount(QLineEdit *field, long long least);
 
 // A period that ends after it starts: otherwise a message naming the end date field, with both ends, and false.
