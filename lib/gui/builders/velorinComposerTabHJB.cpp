@@ -47,6 +47,7 @@ void velorinComposerTab::addHJBDataToComposition(unsigned int &id, int &x, int &
         {"writeValueFunctionHJBFile", "integer", QString::number(tab->writeValueFunctionHJBFile()), x0 + 2800,
          y0 + 550},
         {"valueFunctionHJBFile", "string", tab->valueFunctionHJBFileName(), x0 + 2800, y0 + 600},
+        {"hjbRunHours", "real", V::real(velorinComposerTabHJBTimeSteps::hours(*d->spotTab)), x0 + 1200, y0 + 750},
         {"allowedSize", "real", V::real(tab->allowedSize()), x0 + 2800, y0 + 650},
     };
     for (const Node &node : nodes)
@@ -194,6 +195,7 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
         {"hjbStructuredGridBuilder", 0, "hjbInitialConditions", 0},
         {"U", 0, "hjbInitialConditions", 1},
         {"data", 0, "hjbInitialConditions", 2},
+        {"hjbRunHours", 0, "hjbBoundaryConditions", 0},
         {"hjbStructuredGridBuilder", 0, "hjbBoundaryConditions", 1},
         {"data", 0, "hjbBoundaryConditions", 2},
         {"hjbStructuredGridBuilder", 0, "gridIndexesInside", 0},

@@ -61,16 +61,30 @@ bool appendDimension(velorinStructuredGrid &grid, QString name, double minimum, 
     return grid.numberOfDimensions() == dimensions + 1;
 }
 
+// The reference period of the spot tab, as the run's reference period node
+// makes it.
+void setPeriod(velorinReferencePeriod &period, const velorinSpotTab &spotTab)
+{
+    period.setStartDate(spotTab.startDate());
+    period.setStartHour(spotTab.startHour());
+    period.setEndDate(spotTab.endDate());
+    period.setEndHour(spotTab.endHour());
+}
+
 } // namespace
+
+double hours(const velorinSpotTab &spotTab)
+{
+    velorinReferencePeriod period;
+    setPeriod(period, spotTab);
+    return period.duration();
+}
 
 double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab)
 {
     const double unknown = std::numeric_limits<double>::quiet_NaN();
     velorinReferencePeriod period;
-    period.setStartDate(spotTab.startDate());
-    period.setStartHour(spotTab.startHour());
-    period.setEndDate(spotTab.endDate());
-    period.setEndHour(spotTab.endHour());
+    setPeriod(period, spotTab);
     const double step = written(spotTab.simulationTimeStep());
     const double theta = written(hjbTab.theta());
     const double cfl = written(hjbTab.cfl());

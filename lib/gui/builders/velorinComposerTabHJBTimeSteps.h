@@ -12,6 +12,9 @@ namespace velorinComposerTabHJBTimeSteps {
 // The process the HJB composition's time-step node runs.
 extern const char *const calculation;
 
+// The span of the run's reference period in hours.
+double hours(const velorinSpotTab &spotTab);
+
 // The number of time steps the run takes over the reference period; infinity
 // when it would take more than velorinHJBTimeSteps::mostSteps, NaN when the tabs give no such
 // number or the process is not available.
