@@ -315,6 +315,9 @@ struct Comparison
     double interior = 0.0; // largest relative difference elsewhere
     double aboveBound = 0.0; // largest V / exp(gamma tau e+) - 1
     double lowest = std::numeric_limits<double>::infinity();
+    // Whether every value is a finite number: the figures above pass over
+    // the others.
+    bool finite = true;
 };
 
 Comparison compare(const HJBRun &r, const Result &result)
@@ -327,6 +330,7 @@ Comparison compare(const HJBRun &r, const Result &result)
             const double v = result.v[size_t(r.nx * j + i)];
             const double bound = std::exp(r.gamma * r.tau * i * dx);
             const double exact = bound * phi[size_t(j)];
+            c.finite = c.finite && std::isfinite(v);
             c.lowest = std::min(c.lowest, v);
             c.aboveBound = std::max(c.aboveBound, v / bound - 1.0);
             const double difference = std::fabs(v / exact - 1.0);
@@ -389,7 +393,11 @@ TEST(HJBSeparableSolution, EveryRunKeepsTheBoundAndTheSeparableSolution)
                     ASSERT_TRUE(result.finished);
                     ASSERT_GT(result.n, 0);
                     const Comparison c = compare(r, result);
+                    EXPECT_TRUE(c.finite);
                     EXPECT_GT(c.lowest, 0.0);
+                    // No contract: nothing about the time step is told.
+                    for (const QString &message : result.told)
+                        EXPECT_FALSE(message.contains("OTC")) << message.toStdString();
                     EXPECT_LE(c.aboveBound, 1e-9);
                     EXPECT_LE(c.upperRow, 1e-9);
                     EXPECT_LE(c.interior, 1.5 * resolutionError(r) + 1e-9)
@@ -426,21 +434,22 @@ TEST(HJBSeparableSolution, TheInteriorErrorShrinksAsTheEmissionGridIsRefined)
 }
 
 // A contract of 200 MWh/h sold at 20 against spot prices up to 150, no tax,
-// elasticity 0.001, 5 x 5 points, a day: where no plant runs the contract's
+// elasticity 0.001, 5 x 5 points, half a day (over a day ln V passes 700 at
+// theta 0 in this market): where no plant runs the contract's
 // wealth rate makes the value grow by up to 0.001 x 200 x 130 = 26 an hour.
 // The step holds that growth, fully implicit and at theta 0.5: every value
 // is positive and the run is the separable solution (no tax: V = Phi).
 TEST(HJBSeparableSolution, AContractsGrowthIsHeldByTheStep)
 {
     for (double theta : {0.0, 0.5}) {
-        const HJBRun r{1e-3, 0.0, theta, 24.0, 5, 5, 100.0, 200.0, 20.0, 150.0};
+        const HJBRun r{1e-3, 0.0, theta, 12.0, 5, 5, 100.0, 200.0, 20.0, 150.0};
         SCOPED_TRACE(describe(r));
         const double growth = 1e-3 * 200.0 * (150.0 - 20.0);
         MarketSettings m = settingsOf(r);
         Market market(m);
         std::unique_ptr<velorinStructuredGrid> grid = makeGrid(5, 0.0, 100.0, 5, 0.0, 150.0);
         velorinReferencePeriod period;
-        setPeriod(period, 24.0);
+        setPeriod(period, r.hours);
         auto steps = createProcess<velorinHJBAbstractTimeStepCalculation>("velorinHJB2DTimeStepCalculation");
         ASSERT_TRUE(steps);
         steps->setSpot(&market.spot);
@@ -458,6 +467,7 @@ TEST(HJBSeparableSolution, AContractsGrowthIsHeldByTheStep)
         const Result result = programRun(r);
         ASSERT_TRUE(result.finished && result.structure);
         const Comparison c = compare(r, result);
+        EXPECT_TRUE(c.finite);
         EXPECT_GT(c.lowest, 0.0);
         EXPECT_LE(c.upperRow, 1e-9);
         EXPECT_LE(c.interior, 1e-9);
@@ -546,10 +556,12 @@ TEST(HJBSeparableSolution, TheEmissionWarningToldExactlyTheRunsTheSeparableSolut
                 const bool valueOff = told.contains("the value function comes out up to");
                 const bool pricesOff = told.contains("the indifference prices up to");
                 EXPECT_TRUE(valueOff || pricesOff);
-                if (valueOff && x <= 1.0)
+                if (valueOff && x <= 1.0) {
                     EXPECT_GT(errors.value, bound);
-                if (pricesOff && x <= 1.0)
+                }
+                if (pricesOff && x <= 1.0) {
                     EXPECT_GT(errors.price, bound);
+                }
                 const QRegularExpressionMatch match = advised.match(told);
                 ASSERT_TRUE(match.hasMatch());
                 const int points = match.captured(1).toInt();
@@ -567,4 +579,65 @@ TEST(HJBSeparableSolution, TheEmissionWarningToldExactlyTheRunsTheSeparableSolut
             }
     EXPECT_GT(silent, 0);
     EXPECT_GT(warned, 0);
+}
+
+// The time error a contract's growth leaves, against a time-converged solve:
+// the contract of 200 MWh/h at 20, no tax (V = Phi), 5 x 5 points over
+// half a day (over a day ln V passes 700 at theta 0 in this market). The run tells the error it estimates in ln V, which bounds the one
+// the program's values have against Phi extrapolated from 2^22 and 2^23
+// steps of the independent scheme; at the number of steps it advises, that
+// scheme, which the program's rows match step for step, is within 5 %.
+TEST(HJBSeparableSolution, AContractsTimeErrorIsToldAndBoundsTheConvergedSolve)
+{
+    const QRegularExpression estimate("by up to ([0-9.e+-]+) in the logarithm");
+    const QRegularExpression advised("(\\d+) time steps would keep it within 5 %");
+    for (double theta : {0.0, 0.5}) {
+        const HJBRun r{1e-3, 0.0, theta, 12.0, 5, 5, 100.0, 200.0, 20.0, 150.0};
+        SCOPED_TRACE(describe(r));
+        const Result result = programRun(r);
+        ASSERT_TRUE(result.finished && result.structure);
+        for (double v : result.v)
+            ASSERT_TRUE(std::isfinite(v));
+        QString told;
+        for (const QString &message : result.told)
+            if (message.contains("OTC contract"))
+                told = message;
+        SCOPED_TRACE(told.toStdString());
+        const QRegularExpressionMatch figure = estimate.match(told);
+        const QRegularExpressionMatch steps = advised.match(told);
+        ASSERT_TRUE(figure.hasMatch() && steps.hasMatch());
+
+        // Phi converged: first order at theta 0, second at 0.5.
+        const long long fine = 1LL << 22;
+        const std::vector<double> coarser = separableFactor(r, r.hours / fine, fine);
+        const std::vector<double> finer = separableFactor(r, r.hours / (2 * fine), 2 * fine);
+        const double order = theta == 0.5 ? 2.0 : 1.0;
+        std::vector<double> converged(size_t(r.ny));
+        for (int j = 0; j < r.ny; ++j) {
+            const double a = std::log(coarser[size_t(j)]), b = std::log(finer[size_t(j)]);
+            converged[size_t(j)] = b + (b - a) / (std::pow(2.0, order) - 1.0);
+        }
+        const auto largestError = [&](const std::vector<double> &logPhi) {
+            double largest = 0.0;
+            for (int j = 0; j < r.ny; ++j)
+                largest = std::max(largest, std::fabs(logPhi[size_t(j)] - converged[size_t(j)]));
+            return largest;
+        };
+        std::vector<double> program(size_t(r.ny));
+        for (int j = 0; j < r.ny; ++j)
+            program[size_t(j)] = std::log(result.v[size_t(r.nx * j)]);
+        const double error = largestError(program);
+        EXPECT_GT(error, std::log(1.05));
+        EXPECT_LE(error, figure.captured(1).toDouble() * (1.0 + 1e-3));
+
+        const long long within = steps.captured(1).toLongLong();
+        EXPECT_GT(within, result.n);
+        std::vector<double> atAdvice = separableFactor(r, r.hours / within, within);
+        for (double &phi : atAdvice)
+            phi = std::log(phi);
+        EXPECT_LE(largestError(atAdvice), std::log(1.05)) << within << " steps";
+        std::cout << describe(r) << ": " << result.n << " steps, error " << error << " told "
+                  << figure.captured(1).toStdString() << "; " << within << " steps: " << largestError(atAdvice)
+                  << std::endl;
+    }
 }
