@@ -454,7 +454,9 @@ struct Plant
 };
 const Plant portfolioPlants[] = {{100, 30, 0.9}, {50, 50, 0.4}};
 
-// An independent copy of the implicit HJB step (theta 0) on one spot row s of
+// The implicit HJB step (theta 0) retyped apart from the program, a guard of
+// the form of the scheme's rows (what they should give is checked against
+// the value's bound and the separable solution), on one spot row s of
 // a market that stands still (no drift, no volatility): each row is a problem
 // of its own along the emission, dx apart. With the plants' emission rate E
 // and wealth rate w at a point, a = E dt / dx and r = g w dt,
@@ -569,10 +571,10 @@ TEST_F(HJBEndToEnd, ACaseTheMirroredRowMadeNegativeRunsUnderTheBound)
 
 // Terminal values up to e^300 again: a tax of 10 over emissions up to
 // 30 000, in a market that stands still, over four hourly steps. The run
-// warns of its coarse emission grid only, and every slice of the value function it saves is the one an
-// independent copy of the scheme gives, step after step, from the terminal
-// utility; the surface shown is the last one.
-TEST_F(HJBEndToEnd, ValuesNearEToThe300MatchAnIndependentCopyOfTheScheme)
+// warns of its coarse emission grid only, and every slice of the value function it saves is the one the
+// retyped rows give, step after step, from the terminal utility: the rows
+// keep their form up to e^300. The surface shown is the last one.
+TEST_F(HJBEndToEnd, ValuesNearEToThe300KeepTheFormOfTheSchemesRows)
 {
     setMarket(0.0);
     spot->setSpotModel(1);

@@ -641,3 +641,25 @@ TEST(HJBSeparableSolution, AContractsTimeErrorIsToldAndBoundsTheConvergedSolve)
                   << std::endl;
     }
 }
+
+// A contract and a tax together: 200 MWh/h sold at 20 and a tax of 10 or
+// 30, elasticity 0.001, emissions 0 .. 10 on 21 points (gamma tau dx at most
+// 0.015), half a day, fully implicit and at theta 0.5. The plant runs where
+// s > c + tau eps whatever the emission, so the run is exp(gamma tau e) Phi:
+// the upper row to rounding, the interior within what the emission step's
+// overstatement can make.
+TEST(HJBSeparableSolution, AContractAndATaxTogetherKeepTheSeparableSolution)
+{
+    for (double tau : {10.0, 30.0})
+        for (double theta : {0.0, 0.5}) {
+            const HJBRun r{1e-3, tau, theta, 12.0, 21, 6, 10.0, 200.0, 20.0, 150.0};
+            SCOPED_TRACE(describe(r));
+            const Result result = programRun(r);
+            ASSERT_TRUE(result.finished && result.structure);
+            const Comparison c = compare(r, result);
+            EXPECT_TRUE(c.finite);
+            EXPECT_GT(c.lowest, 0.0);
+            EXPECT_LE(c.upperRow, 1e-9);
+            EXPECT_LE(c.interior, 1.5 * resolutionError(r) + 1e-9) << "resolution error " << resolutionError(r);
+        }
+}

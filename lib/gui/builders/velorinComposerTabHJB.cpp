@@ -47,7 +47,6 @@ void velorinComposerTab::addHJBDataToComposition(unsigned int &id, int &x, int &
         {"writeValueFunctionHJBFile", "integer", QString::number(tab->writeValueFunctionHJBFile()), x0 + 2800,
          y0 + 550},
         {"valueFunctionHJBFile", "string", tab->valueFunctionHJBFileName(), x0 + 2800, y0 + 600},
-        {"hjbRunHours", "real", V::real(velorinComposerTabHJBTimeSteps::hours(*d->spotTab)), x0 + 1200, y0 + 750},
         {"allowedSize", "real", V::real(tab->allowedSize()), x0 + 2800, y0 + 650},
     };
     for (const Node &node : nodes)
@@ -195,7 +194,6 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
         {"hjbStructuredGridBuilder", 0, "hjbInitialConditions", 0},
         {"U", 0, "hjbInitialConditions", 1},
         {"data", 0, "hjbInitialConditions", 2},
-        {"hjbRunHours", 0, "hjbBoundaryConditions", 0},
         {"hjbStructuredGridBuilder", 0, "hjbBoundaryConditions", 1},
         {"data", 0, "hjbBoundaryConditions", 2},
         {"hjbStructuredGridBuilder", 0, "gridIndexesInside", 0},
@@ -234,4 +232,10 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
         r.addEdge(root, "hjbStructuredGridBuilder", 0, s, 2);
         r.addEdge(root, "data", 0, s, 4);
     }
+
+    // The run's span in hours, over which the boundary conditions estimate
+    // what a coarse emission step does to the figures drawn.
+    r.addNode(id, "hjbRunHours", root, "real", V::real(velorinComposerTabHJBTimeSteps::hours(*d->spotTab)), X + 1000,
+              1150);
+    r.addEdge(root, "hjbRunHours", 0, "hjbBoundaryConditions", 0);
 }
