@@ -150,7 +150,10 @@ TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
     const QString file = directory.filePath("value.txt");
     saveValueFunctionTo(file);
 
-    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    // An emission step of 300 at gamma tau = 5e-4 puts the prices some 7 %
+    // low, which the run warns of.
+    const QStringList ran = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(warnsOfTheCoarseGridAlone(ran)) << ran.join('\n').toStdString();
     for (const char *name : {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
         ASSERT_TRUE(surface(name)) << name;
         EXPECT_EQ(surface(name)->numberOfPointsX(), 21) << name;
@@ -249,7 +252,8 @@ TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
     setMarket(0.05);
     setPortfolio();
     setGrid(21);
-    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    const QStringList again = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(warnsOfTheCoarseGridAlone(again)) << again.join('\n').toStdString();
     hjb->setIsolinesGraph("Value function");
     hjb->setIsolinesXaxis(0);
     hjb->setIsolinesYaxis(1);
@@ -295,8 +299,10 @@ TEST_F(HJBEndToEnd, ValueFunctionsBelow1eMinus70ComeBackFromTheProjectForApplyAn
     portfolio->setOtcPrice(150);
     setGrid(11);
     hjb->setEmissionMaxValue(100);
+    // An emission step of 10 at gamma tau = 0.015 puts the value function
+    // and the prices off by more than 5 %, which the run warns of.
     const QStringList ran = click(hjb, "Solver", "Simulate");
-    ASSERT_TRUE(ran.isEmpty()) << ran.join('\n').toStdString();
+    ASSERT_TRUE(warnsOfTheCoarseGridAlone(ran)) << ran.join('\n').toStdString();
     const QVector<quint64> drawn = bitsOf(surface("HJBValueFunctionSurface")->dataZ());
     const QVector<quint64> initial = bitsOf(surface("HJBInitialValueFunctionSurface")->dataZ());
     ASSERT_EQ(drawn.size(), 11 * 11);
