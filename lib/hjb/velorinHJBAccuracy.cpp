@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-
 QString velorinHJBAccuracy::percent(double error)
 {
     const double value = 100.0 * error;
@@ -66,7 +65,7 @@ double velorinHJBAccuracy::emissionPointsWithin(double k, double low, double hig
                && std::expm1(emissionLogError(k, dx, emissionRate, hours, low, high)) <= bound;
     };
     double shortest = 1.0, longest = 1.0;
-    while (!within(shortest))
+    for (int halving = 0; halving < 1100 && !within(shortest); ++halving)
         shortest /= 2.0;
     while (within(longest) && longest < 1e6)
         longest *= 2.0;

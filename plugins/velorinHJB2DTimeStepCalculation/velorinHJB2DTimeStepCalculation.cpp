@@ -277,7 +277,8 @@ QString velorinHJB2DTimeStepCalculation::timeError(double growth, double spot, d
         .arg(d->theta)
         .arg(logError > 0.0 ? QStringLiteral("overstate") : QStringLiteral("understate"))
         .arg(std::fabs(logError), 0, 'g', 3)
-        .arg(velorinHJBAccuracy::ofValue(logError), logError > 0.0 ? QStringLiteral("high") : QStringLiteral("low"), advice);
+        .arg(velorinHJBAccuracy::ofValue(logError), logError > 0.0 ? QStringLiteral("high") : QStringLiteral("low"),
+             advice);
 }
 
 jnxAbstractProcess *createVelorinHJB2DTimeStepCalculation()

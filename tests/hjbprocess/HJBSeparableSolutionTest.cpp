@@ -495,7 +495,8 @@ DrawnErrors drawnErrors(const HJBRun &r, const Result &result)
     for (int j = 0; j < r.ny; ++j)
         for (int i = 0; i < r.nx; ++i) {
             const double v = result.v[size_t(r.nx * j + i)];
-            errors.value = std::max(errors.value, std::fabs(v / (std::exp(r.gamma * r.tau * i * dx) * phi[size_t(j)]) - 1.0));
+            const double exact = std::exp(r.gamma * r.tau * i * dx) * phi[size_t(j)];
+            errors.value = std::max(errors.value, std::fabs(v / exact - 1.0));
             if (i > 0) {
                 const double price = std::log(v / result.v[size_t(r.nx * j + i - 1)]) / (r.gamma * dx);
                 errors.price = std::max(errors.price, std::fabs(price / r.tau - 1.0));
@@ -582,11 +583,12 @@ TEST(HJBSeparableSolution, TheEmissionWarningToldExactlyTheRunsTheSeparableSolut
 }
 
 // The time error a contract's growth leaves, against a time-converged solve:
-// the contract of 200 MWh/h at 20, no tax (V = Phi), 5 x 5 points over
-// half a day (over a day ln V passes 700 at theta 0 in this market). The run tells the error it estimates in ln V, which bounds the one
-// the program's values have against Phi extrapolated from 2^22 and 2^23
-// steps of the independent scheme; at the number of steps it advises, that
-// scheme, which the program's rows match step for step, is within 5 %.
+// the contract of 200 MWh/h at 20, no tax (V = Phi), 5 x 5 points over half
+// a day (over a day ln V passes 700 at theta 0 in this market). The run
+// tells the error it estimates in ln V, which bounds the one the program's
+// values have against Phi extrapolated from 2^22 and 2^23 steps of the
+// independent scheme; at the number of steps it advises, that scheme, which
+// the program's rows match step for step, is within 5 %.
 TEST(HJBSeparableSolution, AContractsTimeErrorIsToldAndBoundsTheConvergedSolve)
 {
     const QRegularExpression estimate("by up to ([0-9.e+-]+) in the logarithm");
