@@ -169,6 +169,11 @@ TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxWithoutAValueFunction)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(failure)) << messages.join("\n").toStdString();
     EXPECT_TRUE(messages.last().contains("linear solver CG")) << messages.last().toStdString();
+    // Before it, the run warned of its emission step over the two days the
+    // composition hands the boundary conditions.
+    EXPECT_TRUE(messages.last().contains("the run warned:\nThe emission grid is too coarse")
+                && messages.last().contains("over the 48 hours of the run"))
+        << messages.last().toStdString();
     ASSERT_TRUE(surface("HJBValueFunctionSurface"));
     EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
     EXPECT_EQ(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
