@@ -24,10 +24,19 @@ public:
 // emission end, when that end is positive, the Robin condition dV/de = k V
 // that the terminal value exp(k e+) and the solution near that end share;
 // a zero derivative at every other end. The boundary object is bound to the grid of the
-// first run and reused afterwards. An emission step dx whose forward
-// difference stands more than 10 % above the derivative of exp(k e),
-// (e^{k dx} - 1) / (k dx) > 1.1, is told as a warning with k dx, that error
-// and the number of emission points that keeps it within 2 %. Missing inputs are logged at level 17 and
+// first run and reused afterwards.
+//
+// The time is the span of the run in hours; the values do not depend on it.
+// An emission step dx whose error would put the value function or the
+// indifference prices off by more than velorinHJBAccuracy::bound is told as
+// a warning: the interior rows' forward difference stands (e^x - 1) / x
+// above the derivative of exp(k e), x = k dx, which raises ln V as the
+// plants, at full capacity, emit over that span and lowers the slope of
+// ln V along the emission, until both settle next to the upper row
+// (velorinHJBAccuracy; a span not positive stands for one not known, the
+// errors then taken settled). The warning says which
+// figure is off by about how much, and the number of emission points that
+// keeps both within the bound. Missing inputs are logged at level 17 and
 // update() then returns 1 and changes nothing.
 class velorinHJB2DNeumannBoundaryConditions : public velorinHJBAbstractBoundaryConditions
 {
@@ -43,7 +52,8 @@ public:
 
     QString identifier() const override;
 
-    // Stored only; the values do not depend on time.
+    // The span of the run in hours, which the emission step's warning
+    // reads; the values do not depend on it.
     void setTime(const double &time) override;
     void setStructuredGrid(const velorinStructuredGrid *grid) override;
     void setData(const velorinData *data) override;

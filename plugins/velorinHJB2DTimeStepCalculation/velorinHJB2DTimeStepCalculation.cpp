@@ -2,6 +2,7 @@
 
 #include <Wealth.h>
 #include <jnxLogger.h>
+#include <velorinHJBAccuracy.h>
 #include <velorinHJBTimeSteps.h>
 #include <velorinProcessPlugin.h>
 #include <velorinReferencePeriod.h>
@@ -237,13 +238,47 @@ int velorinHJB2DTimeStepCalculation::update()
                        .arg(n)
                        .arg(dt)
                        .arg(d->maximumNumberOfTimeSteps)
-                       .arg(growthCause);
+                       .arg(growthCause + timeError(growthRate, growthSpot, dt, n));
         return 1;
     }
 
     d->timeStepRun = dt;
     d->numberOfTimeSteps = n;
+    const QString told = timeError(growthRate, growthSpot, dt, n);
+    if (!told.isEmpty())
+        jnxLogWarning(17, told.trimmed());
     return 0;
+}
+
+QString velorinHJB2DTimeStepCalculation::timeError(double growth, double spot, double step, qlonglong steps) const
+{
+    const velorinHJB2DTimeStepCalculationPrivate *d = d_func();
+    const double logError = velorinHJBAccuracy::growthLogError(d->theta, step, growth, double(steps));
+    if (!(std::fabs(logError) > std::log1p(velorinHJBAccuracy::bound)))
+        return QString();
+    const double duration = d->referencePeriod->duration();
+    const double within = velorinHJBAccuracy::stepsWithin(duration, d->theta, growth);
+    const QString advice =
+        within <= double(velorinHJBTimeSteps::mostSteps)
+            ? QStringLiteral("%1 time steps would keep it within %2.")
+                  .arg(within, 0, 'f', 0)
+                  .arg(velorinHJBAccuracy::percent(velorinHJBAccuracy::bound))
+            : QStringLiteral("No number of time steps a run can take keeps it within %1: take a theta nearer "
+                             "0.5, or lower the OTC production or the upper spot price.")
+                  .arg(velorinHJBAccuracy::percent(velorinHJBAccuracy::bound));
+    return QStringLiteral(" Where no plant runs, the OTC contract makes the value function grow by up to %1 per "
+                          "hour (at the spot price %2), and %3 time steps of %4 hours with theta %5 %6 that growth "
+                          "by up to %7 in the logarithm of the value function over the period: the value function "
+                          "may come out up to %8 too %9. %10")
+        .arg(growth)
+        .arg(spot)
+        .arg(steps)
+        .arg(step)
+        .arg(d->theta)
+        .arg(logError > 0.0 ? QStringLiteral("overstate") : QStringLiteral("understate"))
+        .arg(std::fabs(logError), 0, 'g', 3)
+        .arg(velorinHJBAccuracy::ofValue(logError), logError > 0.0 ? QStringLiteral("high") : QStringLiteral("low"),
+             advice);
 }
 
 jnxAbstractProcess *createVelorinHJB2DTimeStepCalculation()

@@ -50,6 +50,13 @@ public:
 // plant at full capacity). A count refused while the growth bounds the step
 // names the growth, where it is reached and the step that holds it.
 //
+// The growth held is not followed accurately: n steps of dt overstate it
+// (theta < 0.5) or understate it by up to n ln((1 + theta dt G) /
+// (1 - (1 - theta) dt G)) - n dt G in ln V. When that puts the value
+// function off by more than velorinHJBAccuracy::bound, a run is told so as a
+// warning, and a refused count as part of its message, with the number of
+// steps that would keep it within the bound.
+//
 // A user step that is not positive and finite, with theta not 0 a CFL number
 // outside (0, 1], or missing inputs, are logged at level 17; the results
 // then keep their previous values and update() returns 1.
@@ -93,6 +100,10 @@ private:
     double explicitRate();
     // The growth G of the rows and the spot price where it is largest.
     double growth(double *spot);
+    // What n steps of h leave of the growth G, reached at the spot price
+    // given, in ln V, with the number of steps that would keep it within
+    // the bound; empty when it is within already.
+    QString timeError(double growth, double spot, double step, qlonglong steps) const;
 
     JNX_DECLARE_PRIVATE(velorinHJB2DTimeStepCalculation)
 };

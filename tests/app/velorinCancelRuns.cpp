@@ -93,7 +93,8 @@ void velorinCancelRuns::setSmall()
     pdf->setNumberOfMonteCarloSimulations(200);
     choosePage(hjb);
     hjb->setEmissionMinValue(0);
-    hjb->setEmissionMaxValue(3000);
+    // Steps of 150 keep the value function and the prices within 5 %.
+    hjb->setEmissionMaxValue(1500);
     hjb->setEmissionNumberOfValues(11);
     hjb->setSpotMinValue(0);
     hjb->setSpotMaxValue(150);

@@ -150,7 +150,10 @@ TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
     const QString file = directory.filePath("value.txt");
     saveValueFunctionTo(file);
 
-    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    // An emission step of 300 at gamma tau = 5e-4 puts the prices some 7 %
+    // low, which the run warns of.
+    const QStringList ran = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(warnsOfTheCoarseGridAlone(ran)) << ran.join('\n').toStdString();
     for (const char *name : {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
         ASSERT_TRUE(surface(name)) << name;
         EXPECT_EQ(surface(name)->numberOfPointsX(), 21) << name;
@@ -249,7 +252,8 @@ TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
     setMarket(0.05);
     setPortfolio();
     setGrid(21);
-    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+    const QStringList again = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(warnsOfTheCoarseGridAlone(again)) << again.join('\n').toStdString();
     hjb->setIsolinesGraph("Value function");
     hjb->setIsolinesXaxis(0);
     hjb->setIsolinesYaxis(1);
@@ -295,8 +299,10 @@ TEST_F(HJBEndToEnd, ValueFunctionsBelow1eMinus70ComeBackFromTheProjectForApplyAn
     portfolio->setOtcPrice(150);
     setGrid(11);
     hjb->setEmissionMaxValue(100);
+    // An emission step of 10 at gamma tau = 0.015 puts the value function
+    // and the prices off by more than 5 %, which the run warns of.
     const QStringList ran = click(hjb, "Solver", "Simulate");
-    ASSERT_TRUE(ran.isEmpty()) << ran.join('\n').toStdString();
+    ASSERT_TRUE(warnsOfTheCoarseGridAlone(ran)) << ran.join('\n').toStdString();
     const QVector<quint64> drawn = bitsOf(surface("HJBValueFunctionSurface")->dataZ());
     const QVector<quint64> initial = bitsOf(surface("HJBInitialValueFunctionSurface")->dataZ());
     ASSERT_EQ(drawn.size(), 11 * 11);
@@ -454,7 +460,9 @@ struct Plant
 };
 const Plant portfolioPlants[] = {{100, 30, 0.9}, {50, 50, 0.4}};
 
-// An independent copy of the implicit HJB step (theta 0) on one spot row s of
+// The implicit HJB step (theta 0) retyped apart from the program, a guard of
+// the form of the scheme's rows (what they should give is checked against
+// the value's bound and the separable solution), on one spot row s of
 // a market that stands still (no drift, no volatility): each row is a problem
 // of its own along the emission, dx apart. With the plants' emission rate E
 // and wealth rate w at a point, a = E dt / dx and r = g w dt,
@@ -569,10 +577,10 @@ TEST_F(HJBEndToEnd, ACaseTheMirroredRowMadeNegativeRunsUnderTheBound)
 
 // Terminal values up to e^300 again: a tax of 10 over emissions up to
 // 30 000, in a market that stands still, over four hourly steps. The run
-// warns of its coarse emission grid only, and every slice of the value function it saves is the one an
-// independent copy of the scheme gives, step after step, from the terminal
-// utility; the surface shown is the last one.
-TEST_F(HJBEndToEnd, ValuesNearEToThe300MatchAnIndependentCopyOfTheScheme)
+// warns of its coarse emission grid only, and every slice of the value function it saves is the one the
+// retyped rows give, step after step, from the terminal utility: the rows
+// keep their form up to e^300. The surface shown is the last one.
+TEST_F(HJBEndToEnd, ValuesNearEToThe300KeepTheFormOfTheSchemesRows)
 {
     setMarket(0.0);
     spot->setSpotModel(1);

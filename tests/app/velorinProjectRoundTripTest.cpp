@@ -217,7 +217,8 @@ protected:
 
         choosePage(hjb);
         hjb->setEmissionMinValue(0);
-        hjb->setEmissionMaxValue(1500);
+        // Steps of 150 keep the value function and the prices within 5 %.
+        hjb->setEmissionMaxValue(750);
         hjb->setEmissionNumberOfValues(6);
         hjb->setSpotMinValue(0);
         hjb->setSpotMaxValue(150);

@@ -408,7 +408,9 @@ TEST_F(TimeStepNodeTest, AnyRequiredInputMissing)
     }
 }
 
-TEST_F(ProcessNodeTest, BoundaryConditionsIgnoreTime)
+// The time, when linked, is the run's span in hours, handed on before the
+// grid and the data; unlinked, the process is not given one.
+TEST_F(ProcessNodeTest, BoundaryConditionsTakeTheTimeOnlyWhenLinked)
 {
     Source<double> time(3.0);
     Source<velorinStructuredGrid> grid;
@@ -424,7 +426,8 @@ TEST_F(ProcessNodeTest, BoundaryConditionsIgnoreTime)
         node.run();
         FakeBoundaryConditions *process = fake<FakeBoundaryConditions>(node);
         ASSERT_TRUE(process);
-        EXPECT_EQ(process->calls, (QStringList{"setStructuredGrid", "setData", "update"}));
+        const QStringList calls{"setStructuredGrid", "setData", "update"};
+        EXPECT_EQ(process->calls, timeLinked ? QStringList{"setTime 3"} + calls : calls);
         EXPECT_EQ(process->pointer("setStructuredGrid"), &grid.value);
         EXPECT_EQ(output<velorinStructuredGridBoundary>(node), &process->boundary);
     }

@@ -4,6 +4,7 @@
 
 #include <velorinComposerNodePlotHistogram.h>
 #include <velorinComposerNodePlotTimeCondition.h>
+#include <velorinStructuredGrid.h>
 
 #include <qwt_plot_histogram.h>
 #include <qwt_samples.h>
@@ -195,6 +196,46 @@ TEST(TimeConditionNode, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
             ASSERT_TRUE(output<long long>(node));
             EXPECT_EQ(*output<long long>(node), step.time % 2 == 0 ? step.time : -1);
         });
+}
+
+// A run that keeps no value-function file: given the values' grid (emissions
+// 0, 10, 20 by spot prices 5, 6, 7), negative values are told with where
+// they lie, the cause read from it as the writer's node reads it; without
+// the grid, the causes a step can have.
+TEST(TimeConditionNode, NegativeValuesAreToldWhereTheyLieOnTheGrid)
+{
+    using M = ValueRangeMessages;
+    const ValueRangeMessages told("PlotTimeCondition", 4, 9);
+    const std::vector<double> slice = {1, 1, 1, -1, -1, -1, -3, -1, 0};
+    for (const bool gridLinked : {true, false}) {
+        SCOPED_TRACE(gridLinked ? "grid" : "no grid");
+        velorinComposerNodePlotTimeCondition node;
+        EXPECT_EQ(node.inputLabelHint(4), "Grid");
+        Source<long long> t(1), n(4);
+        VectorSource<double> values;
+        for (double v : slice)
+            values.value << v;
+        Source<velorinStructuredGrid> grid;
+        grid.value.setNumberOfDimensions(2);
+        const std::vector<double> axes[2] = {{0, 10, 20}, {5, 6, 7}};
+        for (int d = 0; d < 2; ++d) {
+            jnxContainerVector<double> x;
+            for (double value : axes[d])
+                x << value;
+            grid.value.setNumberOfPoints(d, x.count());
+            grid.value.setCoordinates(d, x);
+        }
+        link(node, 0, t);
+        link(node, 1, n);
+        link(node, 3, values);
+        if (gridLinked)
+            link(node, 4, grid);
+        M::expectTold({{1, slice,
+                        told.notCarried(1, 5, " (the lowest -3)", 1, 0,
+                                        gridLinked ? M::atEveryEmission("the spot prices 6 to 7") : M::growth()),
+                        false}},
+                      [&](const M::Step &) { node.run(); });
+    }
 }
 
 TEST(TimeConditionNode, TimeUnlinked)

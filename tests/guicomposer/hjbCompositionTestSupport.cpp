@@ -167,7 +167,7 @@ void setTaxedHJBCase(HJBTabs &tabs)
     tabs.portfolio->setEmission(0);
     tabs.portfolio->setTaxState(0);
     tabs.portfolio->setTaxType(0);
-    tabs.portfolio->setTaxRate(5);
+    tabs.portfolio->setTaxRate(2.5);
     tabs.portfolio->setAllocation(0);
     tabs.portfolio->setOtcElectricityProduction(0);
     tabs.portfolio->setOtcPrice(0);

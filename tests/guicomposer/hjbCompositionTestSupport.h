@@ -68,7 +68,8 @@ private:
 
 // A taxed HJB case on the tabs' plant: an Ornstein-Uhlenbeck price from 40
 // at volatility 0.02, no wealth, emission, allocation or OTC share, a tax of
-// 5 on every tonne and an elasticity of 1e-4; the implicit scheme over
+// 2.5 on every tonne (an emission step of 200 then keeps the value function
+// and the prices within 5 %) and an elasticity of 1e-4; the implicit scheme over
 // emissions 0 to 4000 and prices 0 to 100, ten policy passes.
 void setTaxedHJBCase(HJBTabs &tabs);
 

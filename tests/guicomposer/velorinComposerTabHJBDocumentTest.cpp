@@ -464,16 +464,16 @@ TEST_F(HJBComposition, NodeAndEdgeCountsPerScope)
 
         const int n = c.plants;
         const int w = c.writing ? 1 : 0;
-        EXPECT_EQ(record.compositionNodes().size(), 106 + 4 * w + 5 * n) << c.writing << " " << n;
+        EXPECT_EQ(record.compositionNodes().size(), 107 + 4 * w + 5 * n) << c.writing << " " << n;
         // The maximum number of time steps, not imposed, links nothing; with
-        // no writer, the slices go to the time condition too.
-        EXPECT_EQ(view.edgeCount(), 188 + 9 * w + 5 * n) << c.writing << " " << n;
+        // no writer, the slices and their grid go to the time condition too.
+        EXPECT_EQ(view.edgeCount(), 189 + 9 * w + 5 * n + (1 - w)) << c.writing << " " << n;
         EXPECT_EQ(view.titles(timeLoop + "Conditional").size(), 1);
         EXPECT_EQ(view.titles(timeLoop + "Body").size(), 11 + 2 * w);
         EXPECT_EQ(view.titles(policyLoop + "Conditional").size(), 6);
         EXPECT_EQ(view.titles(policyLoop + "Body").size(), 9);
         EXPECT_EQ(view.edges(timeLoop + "Conditional").size(), 3);
-        EXPECT_EQ(view.edges(timeLoop + "Body").size(), 30 + 5 * w + 2 + 6 + (1 - w));
+        EXPECT_EQ(view.edges(timeLoop + "Body").size(), 30 + 5 * w + 2 + 6 + 2 * (1 - w));
         EXPECT_EQ(view.edges(policyLoop + "Conditional").size(), 11);
         EXPECT_EQ(view.edges(policyLoop + "Body").size(), 32);
         expectEdgesJoinExistingIds(record);
@@ -676,7 +676,8 @@ TEST_F(HJBComposition, InitializationSchemesChain)
     for (int port = 0; port <= 10; ++port)
         EXPECT_EQ(view.edgesInto(root, id_("hjbTimeStepCalculation"), port).size(), port == 7 ? 0 : 1) << port;
     EXPECT_TRUE(view.edgesInto(root, id_("hjbStructuredGridReset"), 0).isEmpty());
-    EXPECT_TRUE(view.edgesInto(root, id_("hjbBoundaryConditions"), 0).isEmpty());
+    EXPECT_EQ(view.edgesInto(root, id_("hjbBoundaryConditions"), 0),
+              QList<RecordEdge>({edge(id_("hjbRunHours"), 0, id_("hjbBoundaryConditions"), 0)}));
     EXPECT_EQ(view.edgesInto(root, id_("HJBInitialValueFunctionSurface"), 11),
               QList<RecordEdge>({edge(id_("hjbInitialValueFunctionSurfaceName"), 0, id_("HJBInitialValueFunctionSurface"), 11)}));
 }

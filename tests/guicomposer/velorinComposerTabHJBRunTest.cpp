@@ -111,7 +111,7 @@ TEST_F(HJBRun, FillsTheSurfacesAndWritesOneSlicePerStep)
     EXPECT_DOUBLE_EQ(file.yCoordinates()[20], 100.0);
     // The first slice is the initial value function: exp(elasticity x tax x emission).
     for (int i = 0; i < 21; ++i)
-        EXPECT_NEAR(file.value(0, i + 21 * 7), std::exp(5e-4 * 200.0 * i), 1e-12);
+        EXPECT_NEAR(file.value(0, i + 21 * 7), std::exp(2.5e-4 * 200.0 * i), 1e-12);
     // The last slice is what the value-function surface shows.
     for (long long k = 0; k < 21 * 21; ++k)
         ASSERT_DOUBLE_EQ(file.value(48, k), (*surface("HJBValueFunctionSurface")->dataZ())[k]) << k;
@@ -158,15 +158,22 @@ TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxWithoutAValueFunction)
     ASSERT_GT(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
     ASSERT_GT(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
 
-    // CG cannot solve these non-symmetric systems: its solves fail, and the
-    // run ends with the failure box naming the solver and why; the surfaces
-    // are left empty, neither the failed solves' nor the earlier run's.
+    // CG cannot solve these non-symmetric systems (a tax of 5): its solves
+    // fail, and the run ends with the failure box naming the solver and why;
+    // the surfaces are left empty, neither the failed solves' nor the earlier
+    // run's.
+    tabs.portfolio->setTaxRate(5);
     tabs.hjb->setLinearSolver(2);
     const QStringList messages = run(&velorinComposerTab::onHJBClicked);
     const QString failure = "A node failed during the run:\nvelorinSparseSystemSolverSparskitCG: ";
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(failure)) << messages.join("\n").toStdString();
     EXPECT_TRUE(messages.last().contains("linear solver CG")) << messages.last().toStdString();
+    // Before it, the run warned of its emission step over the two days the
+    // composition hands the boundary conditions.
+    EXPECT_TRUE(messages.last().contains("the run warned:\nThe emission grid is too coarse")
+                && messages.last().contains("over the 48 hours of the run"))
+        << messages.last().toStdString();
     ASSERT_TRUE(surface("HJBValueFunctionSurface"));
     EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
     EXPECT_EQ(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);

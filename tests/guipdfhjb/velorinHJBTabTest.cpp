@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -789,6 +790,34 @@ TEST_F(HJBTabTest, imposedStepsAreCheckedAgainstTheStepsTheRunTakes)
     type(field("Parameters", "Maximum number of time steps"), QString::number(halfCFL));
     EXPECT_EQ(click(button("Solver", "Simulate")), QStringList());
     EXPECT_EQ(spy.count(), 1);
+}
+
+// Under a contract of 100 MWh/h paid 0, the value function grows by up to
+// 1e-5 x 100 x 90 an hour where no plant runs: hourly steps over the year
+// overstate that growth. An imposed maximum below the steps the run takes is
+// refused with that time error too, and with the steps that keep it within
+// 5 %, more than the run takes.
+TEST_F(HJBTabTest, aRefusedCountUnderAContractNamesItsTimeError)
+{
+    validGrid();
+    portfolio->setOtcElectricityProduction(100);
+    portfolio->setOtcPrice(0);
+    click(group("Parameters", "Number of time steps imposed"), 0);
+    type(field("Parameters", "Maximum number of time steps"), "100");
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    const QStringList messages = click(button("Solver", "Simulate"));
+    ASSERT_EQ(messages.size(), 1);
+    const QString message = messages.first();
+    EXPECT_TRUE(message.contains(QString("impose at least %1, or change those. Where no plant runs, the OTC contract "
+                                         "makes the value function grow by up to 0.09 per hour (at the spot price "
+                                         "90), and %1 time steps of 1 hours with theta 0 overstate that growth")
+                                     .arg(defaultSteps())))
+        << message.toStdString();
+    const QRegularExpressionMatch within =
+        QRegularExpression("(\\d+) time steps would keep it within 5 %").match(message);
+    ASSERT_TRUE(within.hasMatch()) << message.toStdString();
+    EXPECT_GT(within.captured(1).toLongLong(), defaultSteps());
+    EXPECT_EQ(spy.count(), 0);
 }
 
 // Times are held as unsigned 32-bit seconds: a period starting earlier or

@@ -116,38 +116,83 @@ TEST(HJBNeumannBoundaryConditions, RunsReuseTheBoundaryAndFollowTheTaxRate)
     EXPECT_EQ(typed->boundaryConditions(), nullptr);
 }
 
-// An emission step whose forward difference stands more than 10 % above the
-// derivative of exp(k e) is told once a run of the process, as a warning
-// with k dx, the error (e^{k dx} - 1) / (k dx) - 1 and the emission points
-// that bring it within 2 %, k dx = 0.0395 (ceil(k span / 0.0395) + 1).
-TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheExponentialIsTold)
+// The emission step's warning, for a plant of 100 MW emitting 1.1 t/MWh
+// (110 t an hour at full capacity) over the run's span in hours (0: not
+// known). With x = k dx, c = (e^x - 1) / x - 1 and s = 1 - ln(1 + x) / x,
+// the figures are those of the closed forms k min(c E T, span s) for ln V
+// and min(c E T / dx, s) for the prices; a warned run names what is beyond
+// 5 % and the emission points that, scanned one by one, first keep both
+// within it.
+TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheRunsFiguresIsTold)
 {
     struct Case
     {
         const char *name;
         double elasticity, tax, e0, e1;
         int nx;
-        const char *figures[4]; // none when the run is silent
+        double hours;
+        bool plant;
+        const char *figures[5]; // none when the run is silent
     };
     const Case cases[] = {
-        {"k dx = 1", 0.5, 0.02, 0.0, 200.0, 3, {"step of 100", "product is 1,", "71.8 % above", "52 emission points over 0 to 200"}},
-        {"k dx = 0.3", 1e-5, 30.0, 0.0, 20000.0, 21, {"step of 1000", "product is 0.3,", "16.6 % above", "153 emission points"}},
-        {"k dx = 0.2, 10.7 %", 1e-3, 1.0, 0.0, 2000.0, 11, {"product is 0.2,", "10.7 % above", "52 emission points", ""}},
-        {"k dx = 0.18, 9.57 %", 1e-3, 1.0, 0.0, 1800.0, 11, {}},
-        {"the example's defaults: no tax", 1e-5, 0.0, 0.0, 20000.0, 21, {}},
-        {"k dx = 0.015", 1e-5, 30.0, 0.0, 20000.0, 401, {}},
-        {"emissions at or below 0", 0.5, 0.02, -200.0, 0.0, 3, {}},
+        {"the example's defaults: no tax", 1e-5, 0.0, 0.0, 20000.0, 21, 168.0, true, {}},
+        {"the example with a tax of 30 over a week",
+         1e-5,
+         30.0,
+         0.0,
+         20000.0,
+         21,
+         168.0,
+         true,
+         {"product is 0.3,", "17 % above", "value function comes out up to 2.12 times too high",
+          "indifference prices up to 13 % too low", "344 emission points over 0 to 20000 would keep both within 5 %"}},
+        {"k dx = 0.19 over a day, settled",
+         1e-3,
+         30.0,
+         0.0,
+         1000.0,
+         161,
+         24.0,
+         true,
+         {"over the 24 hours of the run", "up to 12.2 times too high", "prices up to 8.3 % too low",
+          "9205 emission points", ""}},
+        {"the same, the span not known",
+         1e-3,
+         30.0,
+         0.0,
+         1000.0,
+         161,
+         0.0,
+         true,
+         {"once the emissions reach the grid's upper end", "up to 12.2 times too high", "9205 emission points", "",
+          ""}},
+        {"k dx = 0.18 over a year",
+         1e-3,
+         1.0,
+         0.0,
+         1800.0,
+         11,
+         8760.0,
+         true,
+         {"up to 16 % too high", "prices up to 8 % too low", "34 emission points", "", ""}},
+        {"k dx = 0.2, an hour: the plant crosses a twentieth of a step", 1e-3, 0.1, 0.0, 20000.0, 11, 1.0, true, {}},
+        {"k dx = 1, no plant", 0.5, 0.02, 0.0, 200.0, 3, 24.0, false, {}},
+        {"emissions at or below 0", 0.5, 0.02, -200.0, 0.0, 3, 24.0, true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MarketSettings m;
         m.elasticity = c.elasticity;
         m.taxRate = c.tax;
+        m.plant = c.plant;
+        m.capacity = 100.0;
+        m.emissionFactor = 1.1;
         Market market(m);
         std::unique_ptr<velorinStructuredGrid> grid = makeGrid(c.nx, c.e0, c.e1, 2, 0.0, 1.0);
         std::unique_ptr<velorinHJBAbstractBoundaryConditions> bc =
             createProcess<velorinHJBAbstractBoundaryConditions>(neumann);
         ASSERT_TRUE(bc);
+        bc->setTime(c.hours);
         bc->setStructuredGrid(grid.get());
         bc->setData(&market.data);
         MessageCapture capture;
@@ -159,9 +204,10 @@ TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheExponentialIsTol
         ASSERT_EQ(capture.messages().size(), 1);
         const QString told = capture.messages().first();
         EXPECT_TRUE(told.startsWith("The emission grid is too coarse")) << told.toStdString();
-        for (const char *figure : c.figures)
+        for (const char *figure : c.figures) {
             if (figure && *figure)
                 EXPECT_TRUE(told.contains(figure)) << figure << " in " << told.toStdString();
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ namespace {
 // rate 0.9, which runs at some spot prices of the grid whatever the tax.
 const double kappa = 0.05, mu = 40.0, sigma = 3.0;
 const double sLow = 0.0;
-const double capacity = 1.0, cost = 30.0, emissionRate = 0.9;
+const double capacity = 1.0, emissionRate = 0.9;
 
 struct HJBRun
 {
@@ -49,6 +50,8 @@ struct HJBRun
     double eMax;
     double otcProduction = 0.0, otcPrice = 0.0;
     double sHigh = 150.0;
+    double cost = 30.0;
+    double userStep = 1.0;
 };
 
 // The values of a run: V at the last time step, dt and n, and the figures
@@ -60,6 +63,8 @@ struct Result
     long long n = 0;
     bool structure = true;
     bool finished = false;
+    // The boundary and time-step processes' messages.
+    QStringList told;
 };
 
 // Solves (I - k A) x = b for the rows of the two schemes: each row holds
@@ -125,7 +130,7 @@ MarketSettings settingsOf(const HJBRun &r)
     m.sigma = sigma;
     m.plant = true;
     m.capacity = capacity;
-    m.cost = cost;
+    m.cost = r.cost;
     m.emissionFactor = emissionRate;
     m.elasticity = r.gamma;
     m.taxRate = r.tau;
@@ -157,6 +162,7 @@ Result programRun(const HJBRun &r)
     initial->setStructuredGrid(grid.get());
     initial->setData(&market.data);
     initial->setValueFunctionApproximation(&u);
+    conditions->setTime(r.hours);
     conditions->setStructuredGrid(grid.get());
     conditions->setData(&market.data);
     steps->setSpot(&market.spot);
@@ -165,12 +171,17 @@ Result programRun(const HJBRun &r)
     steps->setWealth(&market.wealth);
     steps->setStructuredGrid(grid.get());
     steps->setReferencePeriod(&period);
-    steps->setTimeStepUser(1.0);
+    steps->setTimeStepUser(r.userStep);
     steps->setTheta(r.theta);
     steps->setCFL(1.0);
     steps->setElasticityOfTheUtilityFunction(r.gamma);
-    if (initial->update() != 0 || conditions->update() != 0 || steps->update() != 0)
-        return out;
+    {
+        MessageCapture capture;
+        const bool set = initial->update() == 0 && conditions->update() == 0 && steps->update() == 0;
+        out.told = capture.messages();
+        if (!set)
+            return out;
+    }
     out.dt = steps->timeStepRun();
     out.n = steps->numberOfTimeSteps();
 
@@ -263,8 +274,8 @@ std::vector<double> separableFactor(const HJBRun &r, double dt, long long n)
             cs = d - m / dy;
             cn = d;
         }
-        const double q = s > cost + r.tau * emissionRate ? capacity : 0.0;
-        const double w = q * (s - cost) + r.otcProduction * (r.otcPrice - s);
+        const double q = s > r.cost + r.tau * emissionRate ? capacity : 0.0;
+        const double w = q * (s - r.cost) + r.otcProduction * (r.otcPrice - s);
         south[size_t(j)] = cs;
         north[size_t(j)] = cn;
         reaction[size_t(j)] = r.gamma * (q * emissionRate * r.tau - w);
@@ -304,6 +315,9 @@ struct Comparison
     double interior = 0.0; // largest relative difference elsewhere
     double aboveBound = 0.0; // largest V / exp(gamma tau e+) - 1
     double lowest = std::numeric_limits<double>::infinity();
+    // Whether every value is a finite number: the figures above pass over
+    // the others.
+    bool finite = true;
 };
 
 Comparison compare(const HJBRun &r, const Result &result)
@@ -316,6 +330,7 @@ Comparison compare(const HJBRun &r, const Result &result)
             const double v = result.v[size_t(r.nx * j + i)];
             const double bound = std::exp(r.gamma * r.tau * i * dx);
             const double exact = bound * phi[size_t(j)];
+            c.finite = c.finite && std::isfinite(v);
             c.lowest = std::min(c.lowest, v);
             c.aboveBound = std::max(c.aboveBound, v / bound - 1.0);
             const double difference = std::fabs(v / exact - 1.0);
@@ -378,7 +393,11 @@ TEST(HJBSeparableSolution, EveryRunKeepsTheBoundAndTheSeparableSolution)
                     ASSERT_TRUE(result.finished);
                     ASSERT_GT(result.n, 0);
                     const Comparison c = compare(r, result);
+                    EXPECT_TRUE(c.finite);
                     EXPECT_GT(c.lowest, 0.0);
+                    // No contract: nothing about the time step is told.
+                    for (const QString &message : result.told)
+                        EXPECT_FALSE(message.contains("OTC")) << message.toStdString();
                     EXPECT_LE(c.aboveBound, 1e-9);
                     EXPECT_LE(c.upperRow, 1e-9);
                     EXPECT_LE(c.interior, 1.5 * resolutionError(r) + 1e-9)
@@ -415,21 +434,22 @@ TEST(HJBSeparableSolution, TheInteriorErrorShrinksAsTheEmissionGridIsRefined)
 }
 
 // A contract of 200 MWh/h sold at 20 against spot prices up to 150, no tax,
-// elasticity 0.001, 5 x 5 points, a day: where no plant runs the contract's
+// elasticity 0.001, 5 x 5 points, half a day (over a day ln V passes 700 at
+// theta 0 in this market): where no plant runs the contract's
 // wealth rate makes the value grow by up to 0.001 x 200 x 130 = 26 an hour.
 // The step holds that growth, fully implicit and at theta 0.5: every value
 // is positive and the run is the separable solution (no tax: V = Phi).
 TEST(HJBSeparableSolution, AContractsGrowthIsHeldByTheStep)
 {
     for (double theta : {0.0, 0.5}) {
-        const HJBRun r{1e-3, 0.0, theta, 24.0, 5, 5, 100.0, 200.0, 20.0, 150.0};
+        const HJBRun r{1e-3, 0.0, theta, 12.0, 5, 5, 100.0, 200.0, 20.0, 150.0};
         SCOPED_TRACE(describe(r));
         const double growth = 1e-3 * 200.0 * (150.0 - 20.0);
         MarketSettings m = settingsOf(r);
         Market market(m);
         std::unique_ptr<velorinStructuredGrid> grid = makeGrid(5, 0.0, 100.0, 5, 0.0, 150.0);
         velorinReferencePeriod period;
-        setPeriod(period, 24.0);
+        setPeriod(period, r.hours);
         auto steps = createProcess<velorinHJBAbstractTimeStepCalculation>("velorinHJB2DTimeStepCalculation");
         ASSERT_TRUE(steps);
         steps->setSpot(&market.spot);
@@ -447,6 +467,7 @@ TEST(HJBSeparableSolution, AContractsGrowthIsHeldByTheStep)
         const Result result = programRun(r);
         ASSERT_TRUE(result.finished && result.structure);
         const Comparison c = compare(r, result);
+        EXPECT_TRUE(c.finite);
         EXPECT_GT(c.lowest, 0.0);
         EXPECT_LE(c.upperRow, 1e-9);
         EXPECT_LE(c.interior, 1e-9);
@@ -454,3 +475,193 @@ TEST(HJBSeparableSolution, AContractsGrowthIsHeldByTheStep)
 }
 
 } // namespace
+
+namespace {
+
+// The relative errors of a run against exp(gamma tau e) Phi: of V, the
+// largest |V / exact - 1|, and of the indifference price ln(V(e_i) /
+// V(e_i-1)) / (gamma dx) against the model's tau, at every grid point.
+struct DrawnErrors
+{
+    double value = 0.0;
+    double price = 0.0;
+};
+
+DrawnErrors drawnErrors(const HJBRun &r, const Result &result)
+{
+    DrawnErrors errors;
+    const std::vector<double> phi = separableFactor(r, result.dt, result.n);
+    const double dx = r.eMax / (r.nx - 1);
+    for (int j = 0; j < r.ny; ++j)
+        for (int i = 0; i < r.nx; ++i) {
+            const double v = result.v[size_t(r.nx * j + i)];
+            const double exact = std::exp(r.gamma * r.tau * i * dx) * phi[size_t(j)];
+            errors.value = std::max(errors.value, std::fabs(v / exact - 1.0));
+            if (i > 0) {
+                const double price = std::log(v / result.v[size_t(r.nx * j + i - 1)]) / (r.gamma * dx);
+                errors.price = std::max(errors.price, std::fabs(price / r.tau - 1.0));
+            }
+        }
+    return errors;
+}
+
+// The coarse emission grid's warning among the messages of a run; empty
+// when there is none.
+QString emissionWarning(const Result &result)
+{
+    for (const QString &message : result.told)
+        if (message.startsWith("The emission grid is too coarse"))
+            return message;
+    return QString();
+}
+
+} // namespace
+
+// The emission step's warning against the separable solution, in a market
+// whose plant runs at every spot price of the grid 0 .. 10 (its cost below
+// minus the tax on its emissions, also as the interior rows overstate it up
+// to gamma tau dx = 1), so that the plant emits at its largest rate all
+// along: gamma tau dx from 1e-3 to 10 and horizons from an hour to a year.
+// A silent run draws the value function and the prices within the 5 % the
+// warning names; a warned run where the plant runs everywhere has the figure
+// it names beyond them (beyond gamma tau dx = 1 the overstated tax switches
+// it off in the interior rows, which the warning, taking the plants at full
+// capacity, may overstate); a run at the emission points the warning advises
+// is silent and within them.
+TEST(HJBSeparableSolution, TheEmissionWarningToldExactlyTheRunsTheSeparableSolutionFindsOff)
+{
+    const double gamma = 1e-3, tau = 10.0, bound = 0.05;
+    const QRegularExpression advised("(\\d+) emission points over");
+    int silent = 0, warned = 0;
+    for (double hours : {1.0, 24.0, 168.0, 8760.0})
+        for (double x : {1e-3, 1e-2, 0.05, 0.1, 0.3, 1.0, 3.0, 10.0})
+            for (double theta : {0.0, 0.5}) {
+                if (hours > 168.0 && theta != 0.0)
+                    continue;
+                HJBRun r{gamma, tau, theta, hours, 11, 6, 10.0 * x / (gamma * tau)};
+                r.sHigh = 10.0;
+                r.cost = -tau * emissionRate * std::exp(1.0) - 1.0;
+                SCOPED_TRACE(describe(r));
+                const Result result = programRun(r);
+                ASSERT_TRUE(result.finished && result.structure);
+                const DrawnErrors errors = drawnErrors(r, result);
+                const QString told = emissionWarning(result);
+                if (told.isEmpty()) {
+                    ++silent;
+                    EXPECT_LE(errors.value, bound);
+                    EXPECT_LE(errors.price, bound);
+                    continue;
+                }
+                ++warned;
+                SCOPED_TRACE(told.toStdString());
+                const bool valueOff = told.contains("the value function comes out up to");
+                const bool pricesOff = told.contains("the indifference prices up to");
+                EXPECT_TRUE(valueOff || pricesOff);
+                if (valueOff && x <= 1.0) {
+                    EXPECT_GT(errors.value, bound);
+                }
+                if (pricesOff && x <= 1.0) {
+                    EXPECT_GT(errors.price, bound);
+                }
+                const QRegularExpressionMatch match = advised.match(told);
+                ASSERT_TRUE(match.hasMatch());
+                const int points = match.captured(1).toInt();
+                EXPECT_GT(points, r.nx);
+                if (points > 2001 || hours > 168.0)
+                    continue;
+                HJBRun fine = r;
+                fine.nx = points;
+                const Result refined = programRun(fine);
+                ASSERT_TRUE(refined.finished && refined.structure);
+                EXPECT_TRUE(emissionWarning(refined).isEmpty()) << emissionWarning(refined).toStdString();
+                const DrawnErrors within = drawnErrors(fine, refined);
+                EXPECT_LE(within.value, bound) << points << " points";
+                EXPECT_LE(within.price, bound) << points << " points";
+            }
+    EXPECT_GT(silent, 0);
+    EXPECT_GT(warned, 0);
+}
+
+// The time error a contract's growth leaves, against a time-converged solve:
+// the contract of 200 MWh/h at 20, no tax (V = Phi), 5 x 5 points over half
+// a day (over a day ln V passes 700 at theta 0 in this market). The run
+// tells the error it estimates in ln V, which bounds the one the program's
+// values have against Phi extrapolated from 2^22 and 2^23 steps of the
+// independent scheme; at the number of steps it advises, that scheme, which
+// the program's rows match step for step, is within 5 %.
+TEST(HJBSeparableSolution, AContractsTimeErrorIsToldAndBoundsTheConvergedSolve)
+{
+    const QRegularExpression estimate("by up to ([0-9.e+-]+) in the logarithm");
+    const QRegularExpression advised("(\\d+) time steps would keep it within 5 %");
+    for (double theta : {0.0, 0.5}) {
+        const HJBRun r{1e-3, 0.0, theta, 12.0, 5, 5, 100.0, 200.0, 20.0, 150.0};
+        SCOPED_TRACE(describe(r));
+        const Result result = programRun(r);
+        ASSERT_TRUE(result.finished && result.structure);
+        for (double v : result.v)
+            ASSERT_TRUE(std::isfinite(v));
+        QString told;
+        for (const QString &message : result.told)
+            if (message.contains("OTC contract"))
+                told = message;
+        SCOPED_TRACE(told.toStdString());
+        const QRegularExpressionMatch figure = estimate.match(told);
+        const QRegularExpressionMatch steps = advised.match(told);
+        ASSERT_TRUE(figure.hasMatch() && steps.hasMatch());
+
+        // Phi converged: first order at theta 0, second at 0.5.
+        const long long fine = 1LL << 22;
+        const std::vector<double> coarser = separableFactor(r, r.hours / fine, fine);
+        const std::vector<double> finer = separableFactor(r, r.hours / (2 * fine), 2 * fine);
+        const double order = theta == 0.5 ? 2.0 : 1.0;
+        std::vector<double> converged(size_t(r.ny));
+        for (int j = 0; j < r.ny; ++j) {
+            const double a = std::log(coarser[size_t(j)]), b = std::log(finer[size_t(j)]);
+            converged[size_t(j)] = b + (b - a) / (std::pow(2.0, order) - 1.0);
+        }
+        const auto largestError = [&](const std::vector<double> &logPhi) {
+            double largest = 0.0;
+            for (int j = 0; j < r.ny; ++j)
+                largest = std::max(largest, std::fabs(logPhi[size_t(j)] - converged[size_t(j)]));
+            return largest;
+        };
+        std::vector<double> program(size_t(r.ny));
+        for (int j = 0; j < r.ny; ++j)
+            program[size_t(j)] = std::log(result.v[size_t(r.nx * j)]);
+        const double error = largestError(program);
+        EXPECT_GT(error, std::log(1.05));
+        EXPECT_LE(error, figure.captured(1).toDouble() * (1.0 + 1e-3));
+
+        const long long within = steps.captured(1).toLongLong();
+        EXPECT_GT(within, result.n);
+        std::vector<double> atAdvice = separableFactor(r, r.hours / within, within);
+        for (double &phi : atAdvice)
+            phi = std::log(phi);
+        EXPECT_LE(largestError(atAdvice), std::log(1.05)) << within << " steps";
+        std::cout << describe(r) << ": " << result.n << " steps, error " << error << " told "
+                  << figure.captured(1).toStdString() << "; " << within << " steps: " << largestError(atAdvice)
+                  << std::endl;
+    }
+}
+
+// A contract and a tax together: 200 MWh/h sold at 20 and a tax of 10 or
+// 30, elasticity 0.001, emissions 0 .. 10 on 21 points (gamma tau dx at most
+// 0.015), half a day, fully implicit and at theta 0.5. The plant runs where
+// s > c + tau eps whatever the emission, so the run is exp(gamma tau e) Phi:
+// the upper row to rounding, the interior within what the emission step's
+// overstatement can make.
+TEST(HJBSeparableSolution, AContractAndATaxTogetherKeepTheSeparableSolution)
+{
+    for (double tau : {10.0, 30.0})
+        for (double theta : {0.0, 0.5}) {
+            const HJBRun r{1e-3, tau, theta, 12.0, 21, 6, 10.0, 200.0, 20.0, 150.0};
+            SCOPED_TRACE(describe(r));
+            const Result result = programRun(r);
+            ASSERT_TRUE(result.finished && result.structure);
+            const Comparison c = compare(r, result);
+            EXPECT_TRUE(c.finite);
+            EXPECT_GT(c.lowest, 0.0);
+            EXPECT_LE(c.upperRow, 1e-9);
+            EXPECT_LE(c.interior, 1.5 * resolutionError(r) + 1e-9) << "resolution error " << resolutionError(r);
+        }
+}

@@ -205,7 +205,10 @@ TEST_F(TenHours, StepsBeyondTheCapAreRefusedWithBothFigures)
 // A contract paid 0 for 1 MWh/h makes the value grow by gamma s = 3 an hour
 // at s = 3, which holds the step to 1/3 hour at theta 0.5: a cap of 10 steps
 // over 10 hours is refused naming that growth, where it is reached and the
-// step that holds it. A count refused for another bound does not name it.
+// step that holds it, and the time error 30 such steps leave in ln V,
+// 30 (ln 3 - 1) = 2.96, with the 216 steps that keep it within 5 % (the
+// fewest n with n (ln((1 + 15 / n) / (1 - 15 / n)) - 30 / n) <= ln 1.05).
+// A count refused for another bound does not name it.
 TEST(HJBTimeStep, ACountRefusedWhileAContractsGrowthHoldsTheStepNamesIt)
 {
     MarketSettings settings;
@@ -230,7 +233,8 @@ TEST(HJBTimeStep, ACountRefusedWhileAContractsGrowthHoldsTheStepNamesIt)
     const QString message = capture.messages().first();
     EXPECT_TRUE(message.contains("30 time steps of 0.333333 hours") && message.contains("OTC contract, 1 MWh/h at 0")
                 && message.contains("spot price 3") && message.contains("grow by 3 per hour")
-                && message.contains("up to 0.333333 hours"))
+                && message.contains("up to 0.333333 hours") && message.contains("by up to 2.96 in the logarithm")
+                && message.contains("216 time steps would keep it within 5 %"))
         << message.toStdString();
 
     // Without the contract, the user's hour over 10 hours: 10 steps.
@@ -242,6 +246,63 @@ TEST(HJBTimeStep, ACountRefusedWhileAContractsGrowthHoldsTheStepNamesIt)
     EXPECT_EQ(process->update(), 1);
     ASSERT_EQ(other.messages().size(), 1);
     EXPECT_FALSE(other.messages().first().contains("OTC")) << other.messages().first().toStdString();
+}
+
+// A run whose step a contract's growth of 3 an hour sets is told, as a
+// warning, the error it leaves in ln V over 10 hours with the steps that
+// keep it within 5 % (the fewest n with |n ln((1 + theta g) / (1 - (1 -
+// theta) g)) - n g| <= ln 1.05, g = 30 / n): at theta 0, 60 steps of 1/6
+// hour, 60 (ln 2 - 1/2) = 11.6, and 9244 steps; at theta 0.5, 30 steps,
+// 2.96, and 216. A run of 20000 steps is within it and silent, and so is
+// one without the contract.
+TEST(HJBTimeStep, AContractsTimeErrorIsToldWithTheStepsThatKeepItWithinTheBound)
+{
+    MarketSettings settings;
+    settings.otcProduction = 1.0;
+    Market market(settings);
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0);
+    velorinReferencePeriod period;
+    period.setStartDate("Sat Jan 1 2000");
+    period.setEndDate("Sat Jan 1 2000");
+    period.setEndHour("10:00:00");
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    ASSERT_TRUE(process);
+    setModels(*process, market, grid.get());
+    process->setReferencePeriod(&period);
+    process->setElasticityOfTheUtilityFunction(1.0);
+    struct Case
+    {
+        double theta, step;
+        bool contract;
+        long long steps;
+        const char *error, *within; // none when the run is silent
+    };
+    const Case cases[] = {
+        {0.0, 1.0, true, 60, "by up to 11.6 in the logarithm", "9244 time steps would keep it within 5 %"},
+        {0.5, 1.0, true, 30, "by up to 2.96 in the logarithm", "216 time steps would keep it within 5 %"},
+        {0.0, 10.0 / 20000, true, 20000, nullptr, nullptr},
+        {0.0, 1.0, false, 10, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.theta) + ", step " + std::to_string(c.step));
+        market.wealth.setOtcProduction(c.contract ? 1.0 : 0.0);
+        process->setTheta(c.theta);
+        process->setTimeStepUser(c.step);
+        MessageCapture capture;
+        EXPECT_EQ(process->update(), 0);
+        EXPECT_EQ(process->numberOfTimeSteps(), c.steps);
+        if (!c.error) {
+            EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(capture.messages().size(), 1);
+        const QString message = capture.messages().first();
+        EXPECT_TRUE(message.startsWith("Where no plant runs, the OTC contract makes the value function grow by up to 3 "
+                                       "per hour")
+                    && message.contains(c.error) && message.contains(c.within))
+            << message.toStdString();
+    }
 }
 
 // The run counts its steps in 32 bits: a period that would take more is

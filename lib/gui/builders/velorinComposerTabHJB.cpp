@@ -232,4 +232,10 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
         r.addEdge(root, "hjbStructuredGridBuilder", 0, s, 2);
         r.addEdge(root, "data", 0, s, 4);
     }
+
+    // The run's span in hours, over which the boundary conditions estimate
+    // what a coarse emission step does to the figures drawn.
+    r.addNode(id, "hjbRunHours", root, "real", V::real(velorinComposerTabHJBTimeSteps::hours(*d->spotTab)), X + 1000,
+              1150);
+    r.addEdge(root, "hjbRunHours", 0, "hjbBoundaryConditions", 0);
 }

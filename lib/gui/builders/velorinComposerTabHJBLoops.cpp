@@ -156,8 +156,9 @@ void velorinComposerTab::addHJBTimeDiscretisationToComposition(unsigned int &id,
         r.addEdgeIds(body, loopBody, 14, r.id(writer), 4, input, input);
     } else {
         // With no writer to tell it, the time condition watches each slice
-        // for values out of the range of a double.
+        // for values out of the range of a double, on the run's grid.
         r.addEdgeIds(body, policyBody, 4, r.id(timeCondition), 3);
+        r.addEdgeIds(body, loopBody, 6, r.id(timeCondition), 4, input, input);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <jnxAbstractProcessFactory.h>
 #include <jnxComposerScalar.h>
 #include <jnxComposerTransmitterEmitter.h>
+#include <jnxLogger.h>
 #include <velorinHJBAbstractTimeStepCalculation.h>
 #include <velorinReferencePeriod.h>
 #include <velorinStructuredGrid.h>
@@ -61,16 +62,31 @@ bool appendDimension(velorinStructuredGrid &grid, QString name, double minimum, 
     return grid.numberOfDimensions() == dimensions + 1;
 }
 
-} // namespace
-
-double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab)
+// The reference period of the spot tab, as the run's reference period node
+// makes it.
+void setPeriod(velorinReferencePeriod &period, const velorinSpotTab &spotTab)
 {
-    const double unknown = std::numeric_limits<double>::quiet_NaN();
-    velorinReferencePeriod period;
     period.setStartDate(spotTab.startDate());
     period.setStartHour(spotTab.startHour());
     period.setEndDate(spotTab.endDate());
     period.setEndHour(spotTab.endHour());
+}
+
+} // namespace
+
+double hours(const velorinSpotTab &spotTab)
+{
+    velorinReferencePeriod period;
+    setPeriod(period, spotTab);
+    return period.duration();
+}
+
+double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab,
+             QString *timeError)
+{
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    velorinReferencePeriod period;
+    setPeriod(period, spotTab);
     const double step = written(spotTab.simulationTimeStep());
     const double theta = written(hjbTab.theta());
     const double cfl = written(hjbTab.cfl());
@@ -120,8 +136,16 @@ double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolio
     timeSteps->setCFL(cfl);
     timeSteps->setElasticityOfTheUtilityFunction(written(portfolioTab.utility()));
     // With every input valid, the process refuses only a count beyond what a
-    // run can take.
-    if (timeSteps->update() != 0)
+    // run can take. What it warns of is the time error of the steps.
+    const int key = timeError ? jnxLogger::instance()->subscribe([timeError](int, const QString &message) {
+        if (jnxLogger::publishingWarning())
+            *timeError = message;
+    })
+                              : -1;
+    const int refused = timeSteps->update();
+    if (timeError)
+        jnxLogger::instance()->unsubscribe(key);
+    if (refused != 0)
         return std::numeric_limits<double>::infinity();
     return double(timeSteps->numberOfTimeSteps());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class velorinHJBTab;
 class velorinPortfolioTab;
 class velorinSpotTab;
@@ -12,9 +13,14 @@ namespace velorinComposerTabHJBTimeSteps {
 // The process the HJB composition's time-step node runs.
 extern const char *const calculation;
 
+// The span of the run's reference period in hours.
+double hours(const velorinSpotTab &spotTab);
+
 // The number of time steps the run takes over the reference period; infinity
 // when it would take more than velorinHJBTimeSteps::mostSteps, NaN when the tabs give no such
-// number or the process is not available.
-double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab);
+// number or the process is not available. Given timeError, it receives what
+// the process warns of the time error those steps leave, if anything.
+double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab,
+             QString *timeError = nullptr);
 
 } // namespace velorinComposerTabHJBTimeSteps

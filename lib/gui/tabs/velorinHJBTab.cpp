@@ -129,7 +129,9 @@ public:
     bool checkElasticity() const { return !portfolioTab || portfolioTab->checkElasticity(); }
     // The number of time steps the run takes over the reference period, as
     // the run finds it; NaN when the form and the other tabs give no such number.
-    double runTimeSteps(const velorinHJBTab &tab) const;
+    // Given timeError, it receives the time error those steps leave when the
+    // run would warn of it.
+    double runTimeSteps(const velorinHJBTab &tab, QString *timeError = nullptr) const;
 
     velorinSpotTab *spotTab = nullptr;
     velorinPortfolioTab *portfolioTab = nullptr;
@@ -185,11 +187,11 @@ void velorinHJBTabPrivate::applyTimeStepRule(int id)
     maximumNumberOfTimeSteps->setEnabled(false);
 }
 
-double velorinHJBTabPrivate::runTimeSteps(const velorinHJBTab &tab) const
+double velorinHJBTabPrivate::runTimeSteps(const velorinHJBTab &tab, QString *timeError) const
 {
     if (!spotTab || !portfolioTab)
         return std::numeric_limits<double>::quiet_NaN();
-    return velorinComposerTabHJBTimeSteps::count(*spotTab, *portfolioTab, tab);
+    return velorinComposerTabHJBTimeSteps::count(*spotTab, *portfolioTab, tab, timeError);
 }
 
 velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJBTabPrivate)
@@ -680,7 +682,8 @@ bool velorinHJBTab::checkData()
         return false;
     if (!acceptPositive(d->allowedSize))
         return false;
-    const double steps = d->runTimeSteps(*this);
+    QString timeError;
+    const double steps = d->runTimeSteps(*this, &timeError);
     if (std::isinf(steps))
         return critical(QStringLiteral("The run would take more than %1 time steps over the reference period with "
                                        "this time step, theta, CFL number, grid and spot model, more than a run can "
@@ -689,9 +692,9 @@ bool velorinHJBTab::checkData()
     if (numberOfTimeStepsImposed() == 0 && steps > double(maximumNumberOfTimeSteps()))
         return critical(QStringLiteral("%1 is %2, but the run takes %3 time steps over the reference period with "
                                        "this theta, CFL number, grid and spot model: impose at least %3, or change "
-                                       "those.")
+                                       "those.%4")
                             .arg(fieldName(d->maximumNumberOfTimeSteps), QString::number(maximumNumberOfTimeSteps()),
-                                 stepsText(steps)));
+                                 stepsText(steps), timeError.isEmpty() ? QString() : QLatin1Char(' ') + timeError));
 
     if (writeValueFunctionHJBFile() != 0)
         return true;

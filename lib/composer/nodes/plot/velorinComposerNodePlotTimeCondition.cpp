@@ -3,6 +3,7 @@
 #include "velorinValueFunctionRange.h"
 
 #include <jnxLogger.h>
+#include <velorinStructuredGrid.h>
 
 class velorinComposerNodePlotTimeConditionPrivate
 {
@@ -12,6 +13,9 @@ public:
     jnxComposerTransmitterReceiver<long long> numberOfTimeSteps;
     jnxComposerTransmitterReceiver<long long> refreshing;
     jnxComposerTransmitterReceiverVector<double> valueFunction;
+    // The (emission, spot) grid of the values, when linked: negative values
+    // are then told with where they lie, their cause read from it.
+    jnxComposerTransmitterReceiver<velorinStructuredGrid> grid;
     jnxComposerTransmitterEmitter<long long> emitter;
     // The last time iteration seen: one not after it starts a new run.
     long long lastTime = -1;
@@ -24,7 +28,8 @@ velorinComposerNodePlotTimeCondition::velorinComposerNodePlotTimeCondition()
     : d(new velorinComposerNodePlotTimeConditionPrivate)
 {
     velorinComposerNodeCommon::attach(
-        this, {&d->timeIteration, &d->numberOfTimeSteps, &d->refreshing, &d->valueFunction}, {}, {&d->emitter});
+        this, {&d->timeIteration, &d->numberOfTimeSteps, &d->refreshing, &d->valueFunction, &d->grid}, {&d->grid},
+        {&d->emitter});
 }
 
 velorinComposerNodePlotTimeCondition::~velorinComposerNodePlotTimeCondition()
@@ -47,7 +52,7 @@ QString velorinComposerNodePlotTimeCondition::titleHint() const
 QString velorinComposerNodePlotTimeCondition::inputLabelHint(int port) const
 {
     return velorinComposerNodeCommon::label(
-        port, {"Time iteration", "Number of time steps", "Plot time refreshing", "Value function"},
+        port, {"Time iteration", "Number of time steps", "Plot time refreshing", "Value function", "Grid"},
         jnxComposerNodeLeaf::inputLabelHint(port));
 }
 
@@ -79,5 +84,5 @@ void velorinComposerNodePlotTimeCondition::run()
     d->lastTime = t;
     if (const jnxContainerVector<double> *values = d->valueFunction.readOnlyData())
         velorinValueFunctionRange::tell(*values, values->count(), t, steps, QStringLiteral("PlotTimeCondition"),
-                                        d->toldBelow, d->toldNotCarried);
+                                        d->toldBelow, d->toldNotCarried, d->grid.readOnlyData());
 }

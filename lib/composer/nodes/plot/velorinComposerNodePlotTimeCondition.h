@@ -8,7 +8,8 @@ class velorinComposerNodePlotTimeConditionPrivate;
 // -1 otherwise, to thin out plot refreshes in a time loop. Given the value
 // function of the time iteration, it also tells, once a run, the first time
 // whose values leave the range of a double, and fails at the first that holds
-// values the scheme cannot carry (velorinValueFunctionRange).
+// values the scheme cannot carry (velorinValueFunctionRange); given the
+// values' grid too, the cause of negative values is read from where they lie.
 class velorinComposerNodePlotTimeCondition : public jnxComposerNodeLeaf
 {
 public:

@@ -8,8 +8,8 @@ class velorinComposerNodeHJBBoundaryConditionsPrivate
 {
 public:
     velorinHJBAbstractBoundaryConditions *process = nullptr;
-    // Linked for the compositions' sake; the boundary conditions in use do
-    // not depend on time.
+    // The span of the run in hours, when linked: the boundary values do not
+    // depend on it, the warning of a coarse emission step does.
     jnxComposerTransmitterReceiver<double> time;
     jnxComposerTransmitterReceiver<velorinStructuredGrid> grid;
     jnxComposerTransmitterReceiver<velorinData> data;
@@ -63,6 +63,8 @@ void velorinComposerNodeHJBBoundaryConditions::run()
         return;
     }
 
+    if (const double *time = d->time.readOnlyData())
+        process->setTime(*time);
     process->setStructuredGrid(grid);
     process->setData(data);
 

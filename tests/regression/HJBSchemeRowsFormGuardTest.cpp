@@ -1,5 +1,8 @@
-// The rows written by the two HJB discrete schemes, compared value for value
-// (==) with the rows computed the plain way: at every point fresh copies of
+// A guard of the form of the rows the two HJB discrete schemes write: they
+// are compared value for value (==) with the same rows retyped the plain
+// way, which catches a change of their form, not an error of the formulas
+// both share; what the rows should give is checked against the value's
+// bound and the separable solution (hjbProcessTest). The plain way: at every point fresh copies of
 // the control law, emission and wealth and a fresh duplicate of the spot
 // model set to the point's states, the coefficients, the ghost-point rules
 // and the upper emission row written out. Portfolios with few plants (whose rows the schemes
@@ -191,7 +194,7 @@ std::unique_ptr<velorinHJBAbstractDiscreteScheme> scheme(const char *identifier)
 
 } // namespace
 
-TEST(HJBSchemeRows, EqualThePointByPointModelEvaluation)
+TEST(HJBSchemeRowsFormGuard, RowsKeepThePointByPointForm)
 {
     const int nx = 16, ny = 7;
     velorinStructuredGrid grid;
