@@ -55,7 +55,7 @@ public:
     // least, then more while its time lasts. Each call of updateCurves()
     // counts one more, and a slice left from an earlier one is dropped.
     static constexpr int leastRowsPerTurn = 4;
-    static constexpr int turnMs = 20;
+    static constexpr int turnMs = 10;
     int rowsGeneration = 0;
     // The number of curves the rows are brought in line with, the rows
     // done (rows from rowsFor on are done once hidden) and the leading rows
