@@ -52,11 +52,14 @@ public:
     // the event loop of its own and touching its own rows only: the window
     // answers while a view of many curves gets its rows (a row costs about a
     // millisecond, more on a loaded machine). A slice takes a few rows at
-    // least, then more while its time lasts. Each call of updateCurves()
-    // counts one more, and a slice left from an earlier one is dropped.
+    // least, then more while its time lasts. The next slice waits for a
+    // timer of no interval, which fires once the window has nothing else to
+    // do (a call queued instead would run with the events queued by the
+    // slice, before any timer or input); each call of updateCurves() stops
+    // the slice left from an earlier one.
     static constexpr int leastRowsPerTurn = 4;
     static constexpr int turnMs = 10;
-    int rowsGeneration = 0;
+    QTimer *nextRows = nullptr;
     // The number of curves the rows are brought in line with, the rows
     // done (rows from rowsFor on are done once hidden) and the leading rows
     // shown. The rows are in line once rowsDone and rowsShown are rowsFor.
@@ -102,6 +105,10 @@ velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *pare
     d->curvesName = new velorinGroupBox("Curves name", 2);
     d->groupBoxes << d->curvesName;
     d->curveNameMapper = new QSignalMapper(this);
+    d->nextRows = new QTimer(this);
+    d->nextRows->setSingleShot(true);
+    d->nextRows->setInterval(0);
+    connect(d->nextRows, &QTimer::timeout, this, &velorinPlotViewInspectorSettings::updateCurves);
 
     d->alphaCurveAreaColor = new velorinSpinBox(0, 255, 0, QString(), 1);
     d->curvesColor = new velorinGroupBox("Curves color", 2);
@@ -200,7 +207,7 @@ void velorinPlotViewInspectorSettings::update()
 
 void velorinPlotViewInspectorSettings::updateCurves()
 {
-    const int generation = ++d->rowsGeneration;
+    d->nextRows->stop();
     if (!d->view)
         return;
     const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
@@ -255,12 +262,8 @@ void velorinPlotViewInspectorSettings::updateCurves()
     }
     d->rowsDone = end;
     d->rowsShown = end == last ? count : std::max(d->rowsShown, std::min(end, count));
-    if (end < last) {
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation == d->rowsGeneration)
-                updateCurves();
-        });
-    }
+    if (end < last)
+        d->nextRows->start();
 }
 
 void velorinPlotViewInspectorSettings::bringRow(const QList<velorinPlotCurve *> &curves, int i)
