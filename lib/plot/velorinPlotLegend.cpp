@@ -83,8 +83,12 @@ void velorinPlotLegend::updateLegend(const QVariant &itemInfo, const QList<QwtLe
     while (widgets.size() > data.size()) {
         QWidget *widget = widgets.takeLast();
         owners.remove(widget);
-        if (layout)
-            layout->removeWidget(widget);
+        // Taken out at its index: the look-up stops at the widget, where the
+        // layout's own removal goes through every entry each time.
+        if (const int index = layout ? layout->indexOf(widget) : -1; index >= 0) {
+            delete layout->takeAt(index);
+            layout->invalidate();
+        }
         // The change may come from the widget's own signal: deleted later.
         widget->hide();
         widget->deleteLater();

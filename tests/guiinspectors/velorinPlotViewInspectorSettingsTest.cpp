@@ -366,6 +366,60 @@ TEST_F(PlotInspector, ManyCurveRowsComeASliceATimeWithTheirCurves)
     EXPECT_FALSE(curveName(6)->isVisible());
 }
 
+// Each slice sets its own rows only: a row made by an earlier slice is not
+// set again while the later ones come (setting a row's text would clear the
+// mark of a change the user made), and a name typed into it meanwhile stays
+// there and in its curve.
+TEST_F(PlotInspector, LaterSlicesLeaveTheRowsMadeBeforeThemAlone)
+{
+    form->setView(view.get());
+    velorinGroupBox *names = groupBox(form, "Curves name");
+    const int count = 600;
+    while (int(curves.size()) < count)
+        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    form->update();
+    const int first = names->numberOfRows();
+    ASSERT_LT(first, count);
+    typeText(curveName(2), "Typed meanwhile", true);
+    for (int i = 0; i < first; ++i)
+        curveName(i + 1)->setModified(true);
+    ASSERT_TRUE(velorinWaitUntil([&] { return names->numberOfRows() == count; })) << names->numberOfRows();
+    for (int i = 0; i < first; ++i)
+        ASSERT_TRUE(curveName(i + 1)->isModified()) << "row " << i + 1 << " was set again";
+    EXPECT_EQ(curveName(2)->text(), "Typed meanwhile");
+    EXPECT_EQ(curves[1]->title(), "Typed meanwhile");
+    EXPECT_EQ(curveName(count)->text(), curves[count - 1]->title());
+
+    // Nor does a refresh of the rows in line set any whose text it holds.
+    for (int i = 0; i < count; ++i)
+        curveName(i + 1)->setModified(true);
+    form->update();
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(curveName(i + 1)->isModified()) << "row " << i + 1 << " was set again";
+}
+
+// A refresh while the form is hidden keeps the names typed in it: a name
+// typed is not given up for the title the run gave the curve since.
+TEST_F(PlotInspector, NamesTypedSurviveARefreshWhileTheFormIsHidden)
+{
+    form->setView(view.get());
+    typeText(curveName(2), "Average", true);
+    QTest::mouseClick(title("Main"), Qt::LeftButton);
+    ASSERT_EQ(curves[1]->title(), "Average");
+    curves[0]->setTitle("from the run");
+    curves[1]->setTitle("from the run too");
+
+    form->hide();
+    form->update();
+    form->show();
+
+    EXPECT_EQ(curveName(1)->text(), "from the run");
+    EXPECT_EQ(curveName(2)->text(), "Average");
+    EXPECT_EQ(curves[1]->title(), "Average");
+    EXPECT_EQ(curveName(3)->text(), "Quantile");
+    EXPECT_EQ(groupBox(form, "Curves name")->numberOfRows(), 3);
+}
+
 TEST_F(PlotInspector, CurveCountDroppingWhileAHiddenRowHasTheFocusRenamesNothing)
 {
     form->setView(view.get());

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLayout>
 #include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -354,6 +355,43 @@ TEST_F(PlotViewTest, LegendEntriesFollowTheirCurvesInPlace)
         EXPECT_EQ(entry(k)->palette().color(QPalette::Light), QColor(Qt::gray));
         EXPECT_EQ(entry(k)->palette().color(QPalette::Midlight), QColor(Qt::lightGray));
     }
+}
+
+// Entries taken away from the start, the middle and the end leave the
+// legend's layout holding the others in their order, and no item of theirs;
+// an entry made again comes last.
+TEST_F(PlotViewTest, LegendEntriesTakenAwayLeaveTheOthersInOrder)
+{
+    for (int k = 0; k < 5; ++k)
+        addCurve(QString("curve %1").arg(k));
+    view.setLegendVisible(true);
+    auto *legend = qobject_cast<velorinPlotLegend *>(plotOf(view)->legend());
+    ASSERT_NE(legend, nullptr);
+    QLayout *layout = legend->contentsWidget()->layout();
+    ASSERT_NE(layout, nullptr);
+    const auto laidOut = [&] {
+        QList<QWidget *> widgets;
+        for (int i = 0; i < layout->count(); ++i)
+            widgets << layout->itemAt(i)->widget();
+        return widgets;
+    };
+    const auto entries = [&](std::initializer_list<int> ks) {
+        QList<QWidget *> widgets;
+        for (int k : ks)
+            widgets << legend->entryWidget(curves[k]->plotItem());
+        return widgets;
+    };
+    ASSERT_EQ(laidOut(), entries({0, 1, 2, 3, 4}));
+
+    curves[2]->detach();
+    EXPECT_EQ(laidOut(), entries({0, 1, 3, 4}));
+    curves[0]->detach();
+    curves[4]->detach();
+    EXPECT_EQ(laidOut(), entries({1, 3}));
+    view << curves[0].get();
+    EXPECT_EQ(laidOut(), entries({1, 3, 0}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(plotOf(view)->findChildren<QwtLegendLabel *>().size(), 3);
 }
 
 TEST_F(PlotViewTest, LegendEntriesShowAndHideTheirCurves)

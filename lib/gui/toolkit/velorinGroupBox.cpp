@@ -128,6 +128,15 @@ void velorinGroupBox::setVisibleRow(QWidget *field, bool visible)
         label->setVisible(visible);
 }
 
+void velorinGroupBox::setRowsLaidOut(bool on)
+{
+    QLayout *rows = d->grid->viewport()->layout();
+    rows->setEnabled(on);
+    // Laid out on the next turn of the event loop, a slice of work of its own.
+    if (on)
+        rows->invalidate();
+}
+
 void velorinGroupBox::setLabelsWidth(const unsigned int &width)
 {
     const int labels = d->grid->numberOfWidgets() / 2;

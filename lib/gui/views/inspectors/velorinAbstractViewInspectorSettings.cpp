@@ -71,21 +71,18 @@ void velorinAbstractViewInspectorSettings::updateNameRows(velorinGroupBox *box, 
     }
 }
 
-velorinAbstractViewInspectorSettings::HiddenWhileRowsChange::HiddenWhileRowsChange(
+velorinAbstractViewInspectorSettings::LaidOutOnceWhileRowsChange::LaidOutOnceWhileRowsChange(
     const QList<velorinGroupBox *> &boxes)
+    : boxes(boxes)
 {
-    for (velorinGroupBox *box : boxes) {
-        if (box->isVisible()) {
-            box->hide();
-            hidden << box;
-        }
-    }
+    for (velorinGroupBox *box : boxes)
+        box->setRowsLaidOut(false);
 }
 
-velorinAbstractViewInspectorSettings::HiddenWhileRowsChange::~HiddenWhileRowsChange()
+velorinAbstractViewInspectorSettings::LaidOutOnceWhileRowsChange::~LaidOutOnceWhileRowsChange()
 {
-    for (velorinGroupBox *box : qAsConst(hidden))
-        box->show();
+    for (velorinGroupBox *box : boxes)
+        box->setRowsLaidOut(true);
 }
 
 void velorinAbstractViewInspectorSettings::buildPage(const QList<velorinGroupBox *> &boxes)

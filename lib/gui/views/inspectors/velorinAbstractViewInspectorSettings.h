@@ -54,18 +54,18 @@ protected:
     static void updateNameRows(velorinGroupBox *box, const QString &prefix, const QStringList &names,
                                QSignalMapper *mapper);
 
-    // Hides the boxes that are shown until it goes, then shows them again:
-    // each row shown in a shown box lays the box out at once, at a cost
-    // that grows with its rows, where a box shown again is laid out once.
-    class HiddenWhileRowsChange
+    // Leaves the rows of the boxes unlaid out until it goes, then lays them
+    // out once: each row shown in a shown box would lay the box out at once,
+    // at a cost that grows with its rows.
+    class LaidOutOnceWhileRowsChange
     {
     public:
-        explicit HiddenWhileRowsChange(const QList<velorinGroupBox *> &boxes);
-        ~HiddenWhileRowsChange();
+        explicit LaidOutOnceWhileRowsChange(const QList<velorinGroupBox *> &boxes);
+        ~LaidOutOnceWhileRowsChange();
 
     private:
-        Q_DISABLE_COPY(HiddenWhileRowsChange)
-        QList<velorinGroupBox *> hidden;
+        Q_DISABLE_COPY(LaidOutOnceWhileRowsChange)
+        const QList<velorinGroupBox *> boxes;
     };
 
     // The page of the form: the boxes stacked top to bottom, every field 125

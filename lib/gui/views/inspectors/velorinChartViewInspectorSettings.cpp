@@ -207,7 +207,7 @@ void velorinChartViewInspectorSettings::updateChartsName()
     QStringList names;
     for (velorinChartView *chart : charts)
         names << chart->title();
-    const HiddenWhileRowsChange hidden({d->chartsName});
+    const LaidOutOnceWhileRowsChange laidOut({d->chartsName});
     updateNameRows(d->chartsName, chartPrefix, names, d->chartNameMapper);
 }
 

@@ -11,6 +11,7 @@
 
 #include <qwt_plot.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QSignalMapper>
@@ -47,12 +48,24 @@ public:
     // The rows whose name the user typed: the others follow the titles the
     // curves are given (a run's legend).
     QSet<int> renamedCurves;
-    // Curve rows are made so many at a time, each slice on a turn of the
-    // event loop of its own: the window answers while a view of many curves
-    // gets its rows. Each bringing of the rows in line counts one more, and
-    // a slice left from an earlier count is dropped.
-    static constexpr int rowsPerTurn = 250;
-    int rowsGeneration = 0;
+    // Curve rows are brought in line a slice at a time, each on a turn of
+    // the event loop of its own and touching its own rows only: the window
+    // answers while a view of many curves gets its rows (a row costs about a
+    // millisecond, more on a loaded machine). A slice takes a few rows at
+    // least, then more while its time lasts. The next slice waits for a
+    // timer of no interval, which fires once the window has nothing else to
+    // do (a call queued instead would run with the events queued by the
+    // slice, before any timer or input); each call of updateCurves() stops
+    // the slice left from an earlier one.
+    static constexpr int leastRowsPerTurn = 4;
+    static constexpr int turnMs = 10;
+    QTimer *nextRows = nullptr;
+    // The number of curves the rows are brought in line with, the rows
+    // done (rows from rowsFor on are done once hidden) and the leading rows
+    // shown. The rows are in line once rowsDone and rowsShown are rowsFor.
+    int rowsFor = 0;
+    int rowsDone = 0;
+    int rowsShown = 0;
 };
 
 velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *parent)
@@ -92,6 +105,10 @@ velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *pare
     d->curvesName = new velorinGroupBox("Curves name", 2);
     d->groupBoxes << d->curvesName;
     d->curveNameMapper = new QSignalMapper(this);
+    d->nextRows = new QTimer(this);
+    d->nextRows->setSingleShot(true);
+    d->nextRows->setInterval(0);
+    connect(d->nextRows, &QTimer::timeout, this, &velorinPlotViewInspectorSettings::updateCurves);
 
     d->alphaCurveAreaColor = new velorinSpinBox(0, 255, 0, QString(), 1);
     d->curvesColor = new velorinGroupBox("Curves color", 2);
@@ -183,14 +200,14 @@ void velorinPlotViewInspectorSettings::update()
     setAlphaCurveAreaColor(int(view->alphaCurveAreaColor()));
     setBackgroundColor(view->backgroundColor());
     setForegroundColor(view->foregroundColor());
-    updateCurves();
+    // Writing the fields back brings the curve rows in line.
     d->applying = true;
     updateView();
 }
 
 void velorinPlotViewInspectorSettings::updateCurves()
 {
-    const int generation = ++d->rowsGeneration;
+    d->nextRows->stop();
     if (!d->view)
         return;
     const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
@@ -198,61 +215,89 @@ void velorinPlotViewInspectorSettings::updateCurves()
     if (count == 0) {
         d->curvesName->setVisible(false);
         d->curvesColor->setVisible(false);
+        d->rowsFor = 0;
         return;
     }
     d->curvesName->setVisible(true);
     d->curvesColor->setVisible(true);
 
     // Names typed and colours chosen in the form survive a refresh that keeps
-    // the number of curves; the other rows take the curves' titles.
-    // The view is drawn once for all the colours.
-    if (numberOfShownRows(d->curvesName, curvePrefix) == count) {
+    // the number of curves, the form shown or not; the other rows take the
+    // curves' titles. Only what differs is set, and the view is drawn once
+    // for all the colours.
+    if (d->rowsFor == count && d->rowsDone == count && d->rowsShown == count) {
         bool coloured = false;
         for (int i = 0; i < count; ++i) {
             if (d->renamedCurves.contains(i))
                 updateCurveName(i);
             else if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(rowTag(curvePrefix, i))))
-                setFieldText(field, curves.at(i)->title());
+                if (field->text() != curves.at(i)->title())
+                    setFieldText(field, curves.at(i)->title());
             coloured = applyCurveColor(curves, i) || coloured;
         }
         if (coloured)
             d->view->update();
         return;
     }
-    d->renamedCurves.clear();
-
-    const HiddenWhileRowsChange hidden({d->curvesName, d->curvesColor});
-    const int rows = d->curvesName->numberOfRows();
-    // The rows there are and a slice of new ones; the others come on the
-    // next turns of the event loop, unless the rows are brought in line
-    // again before.
-    const int made = std::min(count, rows + d->rowsPerTurn);
-    if (made < count) {
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation == d->rowsGeneration)
-                updateCurves();
-        });
+    if (d->rowsFor != count) {
+        d->renamedCurves.clear();
+        d->rowsFor = count;
+        d->rowsDone = 0;
     }
-    QStringList names;
-    for (int i = 0; i < made; ++i)
-        names << curves.at(i)->title();
-    updateNameRows(d->curvesName, curvePrefix, names, d->curveNameMapper);
 
-    for (int i = count; i < rows; ++i)
-        d->curvesColor->setVisibleRow(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)), false);
-    for (int i = 0; i < count && i < rows; ++i) {
-        if (auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)))) {
-            d->curvesColor->setVisibleRow(button, true);
-            button->setColor(curves.at(i)->color());
+    // A slice of the rows still to do; the others come on the next turns of
+    // the event loop, unless the rows are brought in line again before.
+    const int last = std::max(count, d->rowsShown);
+    int end = d->rowsDone;
+    {
+        const LaidOutOnceWhileRowsChange laidOut({d->curvesName, d->curvesColor});
+        QElapsedTimer turn;
+        turn.start();
+        for (; end < last && (end - d->rowsDone < d->leastRowsPerTurn || turn.elapsed() < d->turnMs); ++end) {
+            if (end < count)
+                bringRow(curves, end);
+            else
+                hideRow(end);
         }
     }
-    for (int i = rows; i < made; ++i) {
-        auto *button = new jnxColorButton;
-        button->setColor(curves.at(i)->color());
-        d->curvesColor->addRow(rowTag(curvePrefix, i), button, QString(), 0, 0);
-        d->curvesColor->setVisibleRow(button, true);
+    d->rowsDone = end;
+    d->rowsShown = end == last ? count : std::max(d->rowsShown, std::min(end, count));
+    if (end < last)
+        d->nextRows->start();
+}
+
+void velorinPlotViewInspectorSettings::bringRow(const QList<velorinPlotCurve *> &curves, int i)
+{
+    const QString tag = rowTag(curvePrefix, i);
+    const velorinPlotCurve *curve = curves.at(i);
+    if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(tag))) {
+        d->curvesName->setVisibleRow(field, true);
+        setFieldText(field, curve->title());
+    } else {
+        velorinLineEdit *made = createTextField(curve->title());
+        d->curvesName->addRow(tag, made, QString(), 0, 0);
+        d->curvesName->setVisibleRow(made, true);
+        connect(made, &QLineEdit::editingFinished, d->curveNameMapper, qOverload<>(&QSignalMapper::map));
+        d->curveNameMapper->setMapping(made, i);
+    }
+    auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(tag));
+    if (!button) {
+        button = new jnxColorButton;
+        d->curvesColor->addRow(tag, button, QString(), 0, 0);
         connect(button, &jnxColorButton::colorChanged, this, &velorinPlotViewInspectorSettings::updateCurvesColor);
     }
+    d->curvesColor->setVisibleRow(button, true);
+    button->setColor(curve->color());
+}
+
+void velorinPlotViewInspectorSettings::hideRow(int i)
+{
+    const QString tag = rowTag(curvePrefix, i);
+    if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(tag))) {
+        d->curvesName->setVisibleRow(field, false);
+        field->setText(QString());
+    }
+    d->curvesColor->setVisibleRow(d->curvesColor->fieldFromTag(tag), false);
 }
 
 void velorinPlotViewInspectorSettings::updateCurveName(int i)
@@ -281,7 +326,7 @@ bool velorinPlotViewInspectorSettings::applyCurveColor(const QList<velorinPlotCu
     if (i < 0 || i >= curves.size())
         return false;
     auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(rowTag(curvePrefix, i)));
-    if (!button)
+    if (!button || curves.at(i)->color() == button->color())
         return false;
     curves.at(i)->setColor(button->color());
     return true;

@@ -21,9 +21,9 @@ public:
     // Keeps the view when it is a velorinPlotView (else none), then update().
     void setView(jnxAbstractView *view) override;
 
-    // Brings the curve rows in line with the view's curves. Of many new
-    // rows, a slice is made at once and the others on the next turns of the
-    // event loop.
+    // Brings the curve rows in line with the view's curves. Of many rows to
+    // make, set or hide, a slice is done at once and the others on the next
+    // turns of the event loop, each row once.
     void updateCurves();
 
     void setMainTitle(const QString &title);
@@ -57,8 +57,14 @@ protected slots:
 
 private:
     // Curve i of curves takes the colour of its colour row, the view not
-    // redrawn; false when there is no such curve or row.
+    // redrawn; false when there is no such curve or row, or the curve has
+    // that colour already.
     bool applyCurveColor(const QList<velorinPlotCurve *> &curves, int i);
+    // Row i shows and holds the title and colour of curve i of curves,
+    // made when missing.
+    void bringRow(const QList<velorinPlotCurve *> &curves, int i);
+    // Row i is hidden, its name emptied.
+    void hideRow(int i);
 
     velorinPlotViewInspectorSettingsPrivate *d;
 };
