@@ -72,6 +72,25 @@ void setModels(velorinHJBAbstractTimeStepCalculation &process, Market &market, c
     process.setStructuredGrid(grid);
 }
 
+// The time-step process over the 10 hours of 1 January 2000 held by period,
+// for the market on grid; null when the plug-in gives none.
+std::unique_ptr<velorinHJBAbstractTimeStepCalculation> tenHoursProcess(Market &market,
+                                                                       const velorinStructuredGrid *grid,
+                                                                       velorinReferencePeriod &period)
+{
+    period.setStartDate("Sat Jan 1 2000");
+    period.setStartHour("00:00:00");
+    period.setEndDate("Sat Jan 1 2000");
+    period.setEndHour("10:00:00");
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
+        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    if (process) {
+        setModels(*process, market, grid);
+        process->setReferencePeriod(&period);
+    }
+    return process;
+}
+
 void PrintTo(const TimeStepCase &c, std::ostream *os)
 {
     *os << c.name;
@@ -164,14 +183,8 @@ protected:
 
     void SetUp() override
     {
-        period.setStartDate("Sat Jan 1 2000");
-        period.setStartHour("00:00:00");
-        period.setEndDate("Sat Jan 1 2000");
-        period.setEndHour("10:00:00");
-        process = createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+        process = tenHoursProcess(market, grid.get(), period);
         ASSERT_TRUE(process);
-        setModels(*process, market, grid.get());
-        process->setReferencePeriod(&period);
         process->setTheta(0.5);
         process->setCFL(1.0);
         ASSERT_EQ(process->update(), 0);
@@ -216,14 +229,8 @@ TEST(HJBTimeStep, ACountRefusedWhileAContractsGrowthHoldsTheStepNamesIt)
     Market market(settings);
     std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0);
     velorinReferencePeriod period;
-    period.setStartDate("Sat Jan 1 2000");
-    period.setEndDate("Sat Jan 1 2000");
-    period.setEndHour("10:00:00");
-    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
-        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process = tenHoursProcess(market, grid.get(), period);
     ASSERT_TRUE(process);
-    setModels(*process, market, grid.get());
-    process->setReferencePeriod(&period);
     process->setTheta(0.5);
     process->setElasticityOfTheUtilityFunction(1.0);
     process->setMaximumNumberOfTimeSteps(10);
@@ -262,14 +269,8 @@ TEST(HJBTimeStep, AContractsTimeErrorIsToldWithTheStepsThatKeepItWithinTheBound)
     Market market(settings);
     std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, 0.0, 1.0, 3, 1.0, 3.0);
     velorinReferencePeriod period;
-    period.setStartDate("Sat Jan 1 2000");
-    period.setEndDate("Sat Jan 1 2000");
-    period.setEndHour("10:00:00");
-    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process =
-        createProcess<velorinHJBAbstractTimeStepCalculation>(timeStep);
+    std::unique_ptr<velorinHJBAbstractTimeStepCalculation> process = tenHoursProcess(market, grid.get(), period);
     ASSERT_TRUE(process);
-    setModels(*process, market, grid.get());
-    process->setReferencePeriod(&period);
     process->setElasticityOfTheUtilityFunction(1.0);
     struct Case
     {
