@@ -981,6 +981,91 @@ TEST_F(EndToEnd, LayoutsComeBackAfterAResizeCycle)
     }
 }
 
+namespace {
+
+// Looks at each plot title as it is painted: its label must be as tall as
+// its text wrapped at its width, and no other part of the plot may lie over
+// it. Records what fails, and how many paints came with the plot empty.
+class TitlePaintWatch : public QObject
+{
+public:
+    void watch(const velorinTabView *view)
+    {
+        for (jnxAbstractView *shown : view->views())
+            if (auto *plot = qobject_cast<QwtPlot *>(shown ? shown->widget() : nullptr)) {
+                plot->titleLabel()->installEventFilter(this);
+                labels << plot->titleLabel();
+            }
+    }
+
+    // Paints the titles now, laid out as the window would lay them out first.
+    void paintNow()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QwtTextLabel *label : qAsConst(labels))
+            label->repaint();
+    }
+
+    QStringList cut;
+    int paints = 0;
+    int emptyPaints = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto *label = static_cast<QwtTextLabel *>(object);
+        auto *plot = static_cast<QwtPlot *>(label->parentWidget());
+        ++paints;
+        if (plot->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty() &&
+            plot->itemList(QwtPlotItem::Rtti_PlotHistogram).isEmpty())
+            ++emptyPaints;
+        const QString text = label->text().text();
+        // One pixel of leading a line may round either way.
+        const QRect needed = QFontMetrics(label->text().font())
+                                 .boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX),
+                                               Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (label->height() + 4 < needed.height())
+            cut << QString("%1: %2 px high, its text %3").arg(text).arg(label->height()).arg(needed.height());
+        for (QWidget *part : QList<QWidget *>{plot->canvas(), plot->axisWidget(QwtPlot::xBottom),
+                                              plot->axisWidget(QwtPlot::yLeft), plot->legend()})
+            if (part && part->isVisible() && part->geometry().intersects(label->geometry()))
+                cut << QString("%1: under %2").arg(text, part->metaObject()->className());
+        return false;
+    }
+
+private:
+    QList<QwtTextLabel *> labels;
+};
+
+} // namespace
+
+// At the smallest window size, where the distribution titles take two lines,
+// and a larger one: a second distribution run empties the plots before it
+// draws again, and every title painted meanwhile, the emptied ones too, shows
+// whole.
+TEST_F(EndToEnd, DistributionTitlesShowWholeWhileARunEmptiesThePlots)
+{
+    TitlePaintWatch titles;
+    titles.watch(pdf->pdfView());
+    // The run starts on the emptied plots.
+    QObject::connect(pdf, &velorinPDFTab::pdfClicked, &titles, [&titles] { titles.paintNow(); });
+    for (const QSize &size : {QSize(1200, 750), QSize(1500, 900)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(size));
+        runWeek();
+        choosePage(pdf);
+        QTest::qWait(100);
+        const int emptyBefore = titles.emptyPaints;
+        EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
+        QTest::qWait(100);
+        EXPECT_GT(titles.emptyPaints, emptyBefore) << "no title painted while the plots were empty";
+    }
+    EXPECT_GT(titles.paints, 0);
+    EXPECT_EQ(titles.cut.join('\n').toStdString(), "");
+}
+
 TEST_F(EndToEnd, ExportedGraphsDataAddedIntoCleanedTabsRedrawTheSameSamples)
 {
     // A calibration on January beside the week's spot path: two curves in each calibration plot.
