@@ -9,7 +9,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -365,4 +369,65 @@ TEST(ChartPainting, PdfExportLaysOutAsTheScreen)
     const QVector<double> pdf{d->x0, d->y0, d->w, d->legendFontSize, d->legendEntryRect(2).right()};
     for (int i = 0; i < screen.size(); ++i)
         EXPECT_NEAR(pdf.at(i), screen.at(i), 2) << i;
+}
+
+// Every export of the chart holds the legend it shows: in a picture and an
+// SVG document (a picture of the chart at its size), each entry's swatch in
+// its piece's colour where the screen shows it; in a PDF document, each
+// entry's name as text (the list legend alone writes the names).
+TEST(ChartPainting, EveryExportHoldsTheLegendEntries)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    velorinChartView view;
+    view.setTitle("Production");
+    view.setData(QVector<double>{99.41, 31.4, 20});
+    view.setNames({"coal", "gas", "nuclear"});
+    view.setColors({"#ff0000", "#00c000", "#0000ff"});
+    view.update();
+    paint(view, 640, 480);
+    const auto *d = privateOf(view);
+    const QList<QColor> colors{QColor(255, 0, 0), QColor(0, 192, 0), QColor(0, 0, 255)};
+
+    const auto swatchesShown = [&](const QImage &picture) {
+        for (int i = 0; i < colors.size(); ++i) {
+            const QRectF entry = d->legendEntryRect(i);
+            const QColor drawn = picture.pixelColor(int(entry.left()) + 2, int(entry.center().y()));
+            EXPECT_LT(std::abs(drawn.red() - colors.at(i).red()) + std::abs(drawn.green() - colors.at(i).green()) +
+                          std::abs(drawn.blue() - colors.at(i).blue()),
+                      30)
+                << i << " " << drawn.name().toStdString();
+        }
+    };
+    for (const char *format : {"PNG", "SVG"}) {
+        SCOPED_TRACE(format);
+        const QString file = directory.filePath(QString("chart.") + QString(format).toLower());
+        ASSERT_TRUE(velorinExporter::exportWidgetAsImage(file, view.widget(), format));
+        QImage picture;
+        if (QByteArray(format) == "SVG") {
+            QSvgRenderer renderer(file);
+            ASSERT_TRUE(renderer.isValid());
+            picture = QImage(renderer.defaultSize(), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            renderer.render(&painter);
+        } else {
+            picture = QImage(file);
+        }
+        ASSERT_FALSE(picture.isNull());
+        swatchesShown(picture);
+    }
+
+    const QString gs = QStandardPaths::findExecutable("gs");
+    if (gs.isEmpty())
+        GTEST_SKIP() << "ghostscript is not installed";
+    const QString pdf = directory.filePath("chart.pdf");
+    ASSERT_TRUE(velorinExporter::exportWidgetAsImage(pdf, view.widget(), "PDF"));
+    QProcess process;
+    process.start(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-sOutputFile=-", pdf});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char *name : {"Production", "coal", "gas", "nuclear"})
+        EXPECT_TRUE(text.contains(name)) << name << "\n" << text.toStdString();
 }
