@@ -17,6 +17,7 @@
 #include <qwt_plot.h>
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -396,6 +397,80 @@ TEST_F(PlotInspector, LaterSlicesLeaveTheRowsMadeBeforeThemAlone)
     form->update();
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE(curveName(i + 1)->isModified()) << "row " << i + 1 << " was set again";
+}
+
+namespace {
+
+// Adds up the rows of the box at each layout request its rows receive: the
+// rows its passes laid out.
+class RowsLaidOut : public QObject
+{
+public:
+    RowsLaidOut(velorinGroupBox *box, QWidget *rows) : box(box) { rows->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            count += box->numberOfRows();
+        return false;
+    }
+
+private:
+    velorinGroupBox *box;
+};
+
+} // namespace
+
+// The rows of many curves are laid out a few times only, not once a slice
+// (each pass costs time that grows with the rows, so passes once a slice
+// added up to time growing with their square: 6 s for 2 000 curves, 1 s for
+// 1 000); between the passes, every
+// row shown stands below the row before it, never over another, at the
+// place the next pass gives it.
+TEST_F(PlotInspector, ManyCurveRowsAreLaidOutAFewTimesAndStandInPlaceMeanwhile)
+{
+    form->setView(view.get());
+    const int count = 1200;
+    while (int(curves.size()) < count)
+        addCurve(QString("curve %1").arg(curves.size()));
+    velorinGroupBox *names = groupBox(form, "Curves name");
+    velorinGroupBox *colors = groupBox(form, "Curves color");
+    const auto field = [](velorinGroupBox *box, int i) { return box->fieldFromTag("Curve " + QString::number(i)); };
+    const RowsLaidOut laidOut(names, field(names, 1)->parentWidget());
+    // Rows 1 to the last one shown, each below the one before it.
+    const auto rowsInPlace = [&](const char *kind, const std::function<QWidget *(int)> &cell) {
+        for (int i = 2; i <= names->numberOfRows() && cell(i)->isVisible(); ++i) {
+            const QRect above = cell(i - 1)->geometry();
+            const QRect here = cell(i)->geometry();
+            if (here.x() != above.x() || here.top() <= above.bottom())
+                return QString("%1 row %2 at %3,%4 under row %5 at %6,%7")
+                    .arg(kind).arg(i).arg(here.x()).arg(here.y()).arg(i - 1).arg(above.x()).arg(above.y());
+        }
+        return QString();
+    };
+    const auto allInPlace = [&] {
+        QString misplaced = rowsInPlace("name", [&](int i) { return field(names, i); });
+        if (misplaced.isEmpty())
+            misplaced = rowsInPlace("label", [&](int i) { return names->labelFromWidget(field(names, i)); });
+        if (misplaced.isEmpty())
+            misplaced = rowsInPlace("colour", [&](int i) { return field(colors, i); });
+        return misplaced;
+    };
+    form->update();
+    QString misplaced;
+    const QDeadlineTimer deadline(60000);
+    while (misplaced.isEmpty() && names->numberOfRows() < count && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        misplaced = allInPlace();
+    }
+    EXPECT_EQ(misplaced.toStdString(), "");
+    EXPECT_TRUE(velorinWaitUntil([&] { return field(names, count) && field(names, count)->isVisible(); }));
+    EXPECT_EQ(allInPlace().toStdString(), "");
+    // A pass each time the rows doubled: the passes laid out the rows
+    // twice or so, not once a slice.
+    EXPECT_LE(laidOut.count, 3 * count);
 }
 
 // A refresh while the form is hidden keeps the names typed in it: a name

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLayout>
 #include <QHelpEvent>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
@@ -30,6 +31,27 @@ public:
             it = it.value() == widget ? tags.erase(it) : std::next(it);
         for (auto it = labels.begin(); it != labels.end();)
             it = (it.key() == widget || it.value() == widget) ? labels.erase(it) : std::next(it);
+    }
+
+    // While the rows are not laid out, the cells of the last row take the
+    // places the layout gives them: below those of the row before, one row
+    // pitch further (rows are alike), not over the first row.
+    void placeLastRow(int columns)
+    {
+        const int cells = grid->numberOfWidgets();
+        const int first = cells - columns;
+        if (first < columns)
+            return;
+        const auto *rows = qobject_cast<const QGridLayout *>(grid->viewport()->layout());
+        const int spacing = rows ? std::max(0, rows->verticalSpacing()) : 0;
+        for (int i = first; i < cells; ++i) {
+            const QWidget *before = grid->widget(i - columns);
+            const QWidget *twoBefore = i >= 2 * columns ? grid->widget(i - 2 * columns) : nullptr;
+            int pitch = twoBefore ? before->y() - twoBefore->y() : 0;
+            if (pitch <= 0)
+                pitch = before->height() + spacing;
+            grid->widget(i)->setGeometry(before->geometry().translated(0, pitch));
+        }
     }
 
     // Holds the cells; its layout is the box's, so the grid frame itself stays empty.
@@ -82,6 +104,8 @@ void velorinGroupBox::addRow(const QString &label, QWidget *field, const QString
 
     d->labels.insert(field, button);
     d->tags.insert(tag.isEmpty() ? label : tag, field);
+    if (!d->grid->viewport()->layout()->isEnabled())
+        d->placeLastRow(d->columns);
 }
 
 void velorinGroupBox::addRow(QWidget *widget)

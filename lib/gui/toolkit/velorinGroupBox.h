@@ -38,8 +38,9 @@ public:
     // Shows or hides the field and its label.
     void setVisibleRow(QWidget *field, bool visible);
     // Off, rows added, shown or hidden are not laid out (each would lay out
-    // every row of a shown box); on again, all rows are laid out once, on
-    // the next turn of the event loop.
+    // every row of a shown box): a row added meanwhile takes the place below
+    // the row before it, as the layout would give it. On again, all rows are
+    // laid out once, on the next turn of the event loop.
     void setRowsLaidOut(bool on);
 
     // Fixed width of the cells at even positions: the labels of a two-column box.

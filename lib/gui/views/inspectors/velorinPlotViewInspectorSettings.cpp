@@ -66,6 +66,22 @@ public:
     int rowsFor = 0;
     int rowsDone = 0;
     int rowsShown = 0;
+    // Laying the rows out costs time that grows with their number: a slice
+    // lays them out only once it made as many rows as there were at the
+    // last pass (and the last slice always), so all passes together cost
+    // about two passes over all the rows. Meanwhile each row made waits
+    // where the layout will put it (velorinGroupBox::setRowsLaidOut()).
+    int rowsLaidOut = 0;
+    bool layoutHeld = false;
+
+    void holdLayout(bool held)
+    {
+        if (layoutHeld == held)
+            return;
+        layoutHeld = held;
+        for (velorinGroupBox *box : {curvesName, curvesColor})
+            box->setRowsLaidOut(!held);
+    }
 };
 
 velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *parent)
@@ -208,6 +224,8 @@ void velorinPlotViewInspectorSettings::update()
 void velorinPlotViewInspectorSettings::updateCurves()
 {
     d->nextRows->stop();
+    // Rows that a stopped run of slices left unlaid out are laid out now.
+    d->holdLayout(false);
     if (!d->view)
         return;
     const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
@@ -249,19 +267,22 @@ void velorinPlotViewInspectorSettings::updateCurves()
     // the event loop, unless the rows are brought in line again before.
     const int last = std::max(count, d->rowsShown);
     int end = d->rowsDone;
-    {
-        const LaidOutOnceWhileRowsChange laidOut({d->curvesName, d->curvesColor});
-        QElapsedTimer turn;
-        turn.start();
-        for (; end < last && (end - d->rowsDone < d->leastRowsPerTurn || turn.elapsed() < d->turnMs); ++end) {
-            if (end < count)
-                bringRow(curves, end);
-            else
-                hideRow(end);
-        }
+    d->holdLayout(true);
+    QElapsedTimer turn;
+    turn.start();
+    for (; end < last && (end - d->rowsDone < d->leastRowsPerTurn || turn.elapsed() < d->turnMs); ++end) {
+        if (end < count)
+            bringRow(curves, end);
+        else
+            hideRow(end);
     }
     d->rowsDone = end;
     d->rowsShown = end == last ? count : std::max(d->rowsShown, std::min(end, count));
+    const int rows = d->curvesName->numberOfRows();
+    if (end == last || rows >= 2 * d->rowsLaidOut) {
+        d->rowsLaidOut = rows;
+        d->holdLayout(false);
+    }
     if (end < last)
         d->nextRows->start();
 }
