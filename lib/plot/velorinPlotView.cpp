@@ -36,6 +36,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 
 class velorinPlotViewPrivate : public QwtPlot
 {
@@ -103,9 +104,15 @@ public:
         return hint;
     }
 
-    // The height the plot needs at least: a title of one line, the bottom
-    // axis and a small canvas. A grid of plots then fits a low page.
+    // The height the plot needs at least: its title (the lines it takes at
+    // the width the layout gives it, one line before any layout), the bottom
+    // axis and a small canvas. A grid of plots then fits a low page, and a
+    // title that wraps is never covered by the axis below it.
     QSize minimumSizeHint() const override;
+    // The title's height at the width the last layout gave it.
+    int titleHeight() const;
+    // The title's height when the plot last asked its parent for room.
+    int hintedTitleHeight = -1;
 
     // No taller than the minimum: rows of plots in a grid share its height
     // alike, whatever their plots show.
@@ -160,12 +167,20 @@ QSize velorinPlotViewPrivate::minimumSizeHint() const
     const QMargins margins = contentsMargins();
     int height = margins.top() + margins.bottom() + 2 * frameWidth() + minimumCanvasHeight;
     if (!title().isEmpty())
-        height += QFontMetrics(title().font()).lineSpacing() + plotLayout()->spacing();
+        height += titleHeight() + plotLayout()->spacing();
     for (int axis : {QwtPlot::xBottom, QwtPlot::xTop})
         if (axisEnabled(axis))
             height += axisWidget(axis)->minimumSizeHint().height() + plotLayout()->spacing();
     hint.setHeight(std::min(hint.height(), height));
     return hint;
+}
+
+int velorinPlotViewPrivate::titleHeight() const
+{
+    const int width = plotLayout()->titleRect().toRect().width();
+    if (width <= 0)
+        return QFontMetrics(title().font()).lineSpacing();
+    return int(std::ceil(title().heightForWidth(width)));
 }
 
 void velorinPlotViewPrivate::updateLayout()
@@ -194,6 +209,12 @@ void velorinPlotViewPrivate::updateLayout()
             break;
     }
     fitTitle();
+    // A title that now takes more or fewer lines asks for other room.
+    const int titleNow = title().isEmpty() ? 0 : titleHeight();
+    if (titleNow != hintedTitleHeight) {
+        hintedTitleHeight = titleNow;
+        updateGeometry();
+    }
 }
 
 void velorinPlotViewPrivate::fitTitle()

@@ -983,9 +983,29 @@ TEST_F(EndToEnd, LayoutsComeBackAfterAResizeCycle)
 
 namespace {
 
-// Looks at each plot title as it is painted: its label must be as tall as
-// its text wrapped at its width, and no other part of the plot may lie over
-// it. Records what fails, and how many paints came with the plot empty.
+// What hides part of a plot's title: its label lower than its text wrapped at
+// its width, or another part of the plot over it.
+QStringList titleCut(const QwtPlot *plot)
+{
+    const QwtTextLabel *label = plot->titleLabel();
+    const QString text = label->text().text();
+    QStringList cut;
+    // One pixel of leading a line may round either way.
+    const QRect needed = QFontMetrics(label->text().font())
+                             .boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX),
+                                           Qt::AlignCenter | Qt::TextWordWrap, text);
+    if (label->height() + 4 < needed.height())
+        cut << QString("%1: %2 px high, its text %3").arg(text).arg(label->height()).arg(needed.height());
+    for (const QWidget *part : QList<const QWidget *>{plot->canvas(), plot->axisWidget(QwtPlot::xBottom),
+                                          plot->axisWidget(QwtPlot::yLeft), plot->legend()})
+        if (part && part->isVisible() && part->geometry().intersects(label->geometry()))
+            cut << QString("%1: under %2").arg(text, part->metaObject()->className());
+    return cut;
+}
+
+// Looks at each plot title as it is painted while armed (titleCut()),
+// recording what hides part of it, and counts the paints that came with the
+// plot empty.
 class TitlePaintWatch : public QObject
 {
 public:
@@ -998,40 +1018,32 @@ public:
             }
     }
 
-    // Paints the titles now, laid out as the window would lay them out first.
+    // Paints the titles now, laid out as the window lays them out before it
+    // paints: the layout requests, and those their passes post, handled.
     void paintNow()
     {
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (int pass = 0; pass < 4; ++pass)
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (QwtTextLabel *label : qAsConst(labels))
             label->repaint();
     }
 
     QStringList cut;
+    bool armed = false;
     int paints = 0;
     int emptyPaints = 0;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint)
+        if (!armed || event->type() != QEvent::Paint)
             return false;
-        auto *label = static_cast<QwtTextLabel *>(object);
-        auto *plot = static_cast<QwtPlot *>(label->parentWidget());
+        auto *plot = static_cast<QwtPlot *>(static_cast<QWidget *>(object)->parentWidget());
         ++paints;
         if (plot->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty() &&
             plot->itemList(QwtPlotItem::Rtti_PlotHistogram).isEmpty())
             ++emptyPaints;
-        const QString text = label->text().text();
-        // One pixel of leading a line may round either way.
-        const QRect needed = QFontMetrics(label->text().font())
-                                 .boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX),
-                                               Qt::AlignCenter | Qt::TextWordWrap, text);
-        if (label->height() + 4 < needed.height())
-            cut << QString("%1: %2 px high, its text %3").arg(text).arg(label->height()).arg(needed.height());
-        for (QWidget *part : QList<QWidget *>{plot->canvas(), plot->axisWidget(QwtPlot::xBottom),
-                                              plot->axisWidget(QwtPlot::yLeft), plot->legend()})
-            if (part && part->isVisible() && part->geometry().intersects(label->geometry()))
-                cut << QString("%1: under %2").arg(text, part->metaObject()->className());
+        cut << titleCut(plot);
         return false;
     }
 
@@ -1041,26 +1053,37 @@ private:
 
 } // namespace
 
-// At the smallest window size, where the distribution titles take two lines,
-// and a larger one: a second distribution run empties the plots before it
-// draws again, and every title painted meanwhile, the emptied ones too, shows
-// whole.
+// A second distribution run empties the plots before it draws again: at the
+// smallest window size, where the distribution titles take two lines, and a
+// larger one, every title painted meanwhile, the emptied ones too, shows
+// whole. In a window narrow enough for them to take five lines, they show
+// whole once the window has laid out what the run drew (the plots once
+// asked room for one line of title, and the axis covered the others).
 TEST_F(EndToEnd, DistributionTitlesShowWholeWhileARunEmptiesThePlots)
 {
     TitlePaintWatch titles;
     titles.watch(pdf->pdfView());
     // The run starts on the emptied plots.
     QObject::connect(pdf, &velorinPDFTab::pdfClicked, &titles, [&titles] { titles.paintNow(); });
-    for (const QSize &size : {QSize(1200, 750), QSize(1500, 900)}) {
+    for (const QSize &size : {QSize(800, 600), QSize(1200, 750), QSize(1500, 900)}) {
         SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         ASSERT_NO_FATAL_FAILURE(resizeWindow(size));
         runWeek();
         choosePage(pdf);
         QTest::qWait(100);
+        const bool narrow = size.width() < 1200;
         const int emptyBefore = titles.emptyPaints;
+        titles.armed = !narrow;
         EXPECT_EQ(click(pdf, "Simulation", "Simulate"), QStringList());
         QTest::qWait(100);
-        EXPECT_GT(titles.emptyPaints, emptyBefore) << "no title painted while the plots were empty";
+        titles.armed = false;
+        if (!narrow)
+            EXPECT_GT(titles.emptyPaints, emptyBefore) << "no title painted while the plots were empty";
+        QStringList cut;
+        for (jnxAbstractView *view : pdf->pdfView()->views())
+            if (auto *plot = qobject_cast<QwtPlot *>(view ? view->widget() : nullptr))
+                cut << titleCut(plot);
+        EXPECT_EQ(cut.join('\n').toStdString(), "");
     }
     EXPECT_GT(titles.paints, 0);
     EXPECT_EQ(titles.cut.join('\n').toStdString(), "");
