@@ -360,13 +360,11 @@ TEST(KilledSaves, TheNextSaveRemovesWhatAKilledSaveLeft)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QDir here(dir.path());
-    ASSERT_TRUE(here.mkpath("data") && here.mkpath("home"));
-    const QString target = here.filePath("home/plan.vmq");
+    ASSERT_TRUE(here.mkpath("data"));
     const QString usersOwn = ".plan.vmq.save-mine";
     const QByteArray earlier("earlier content\n"), later("later content\n");
-    ASSERT_TRUE(velorinWriteBytes(here.filePath("home/") + usersOwn, "the user's\n"));
-    ASSERT_TRUE(velorinWriteBytes(target, earlier));
-    // A save in a forked process, killed at point when given.
+    QString target;
+    // A save of target in a forked process, killed at point when given.
     const auto save = [&](const KillPoint &point, const QByteArray &bytes) {
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -381,6 +379,11 @@ TEST(KilledSaves, TheNextSaveRemovesWhatAKilledSaveLeft)
     for (const char *call : {"flock", "fsetxattr", "linkat", "fchown", "fremovexattr", "fchmod", "fsync", "renameat"}) {
         for (int passing = 0; passing < 8; ++passing) {
             SCOPED_TRACE(std::string(call) + " after " + std::to_string(passing));
+            // A folder of each point's own.
+            const QString folder = here.filePath(QStringLiteral("%1-%2").arg(QLatin1String(call)).arg(passing));
+            ASSERT_TRUE(here.mkpath(folder));
+            target = folder + "/plan.vmq";
+            ASSERT_TRUE(velorinWriteBytes(folder + "/" + usersOwn, "the user's\n"));
             ASSERT_TRUE(velorinWriteBytes(target, earlier));
             const char killed = save({call, passing}, later);
             if (killed == 'd')
@@ -391,7 +394,7 @@ TEST(KilledSaves, TheNextSaveRemovesWhatAKilledSaveLeft)
             EXPECT_TRUE(held == earlier || held == later) << held.toStdString();
             ASSERT_EQ(save({}, later), 'd');
             EXPECT_EQ(velorinBytesOf(target), later);
-            EXPECT_EQ(namesIn(here.filePath("home")), QStringList({usersOwn, "plan.vmq"}));
+            EXPECT_EQ(namesIn(folder), QStringList({usersOwn, "plan.vmq"}));
         }
     }
     // Every call but the file system's optional ones was met.
@@ -406,7 +409,6 @@ TEST(RefusedOpen, LeavesTheCompositionAsItWas)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString opened = dir.filePath("opened.jnx"), refused = dir.filePath("refused.jnx");
-    ASSERT_TRUE(writeFile(opened, docWrap(docLeaf(1, "count", "integer", {"3"})).toUtf8()));
     const QByteArray other = docWrap(docLeaf(1, "other", "integer", {"7"})).toUtf8();
     const QByteArray unknown = docWrap(docLeaf(1, "other", "integer", {"7"}) + docLeaf(2, "odd", "noSuchKind")).toUtf8();
     const struct
@@ -434,6 +436,7 @@ TEST(RefusedOpen, LeavesTheCompositionAsItWas)
             }
             return done;
         });
+        ASSERT_TRUE(writeFile(opened, docWrap(docLeaf(1, "count", "integer", {"3"})).toUtf8()));
         ASSERT_TRUE(host.open(opened));
         ASSERT_TRUE(host.save());
         const QByteArray saved = velorinBytesOf(opened);
