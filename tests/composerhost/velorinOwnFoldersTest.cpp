@@ -410,7 +410,8 @@ TEST(RefusedOpen, LeavesTheCompositionAsItWas)
     ASSERT_TRUE(dir.isValid());
     const QString opened = dir.filePath("opened.jnx"), refused = dir.filePath("refused.jnx");
     const QByteArray other = docWrap(docLeaf(1, "other", "integer", {"7"})).toUtf8();
-    const QByteArray unknown = docWrap(docLeaf(1, "other", "integer", {"7"}) + docLeaf(2, "odd", "noSuchKind")).toUtf8();
+    const QByteArray unknown =
+        docWrap(docLeaf(1, "other", "integer", {"7"}) + docLeaf(2, "odd", "noSuchKind")).toUtf8();
     const struct
     {
         const char *name;

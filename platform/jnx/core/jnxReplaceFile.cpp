@@ -88,24 +88,35 @@ int groupUnderList(const QByteArray &value)
 // What is known of the access control list of a file.
 enum class List { None, Read, Unknown };
 
-// The access control list of the file status, earlier in folder, read
-// without opening its content (an owner who may not read it still may read
-// its list), into *value.
-List listOf(int folder, const QByteArray &earlier, const struct stat &status, QByteArray *value)
+// The access control list into *value, as get (a call of the system's
+// that reads it into a buffer of a size) gives it.
+template <typename Get>
+List listBy(const Get &get, QByteArray *value)
 {
+    const ssize_t length = get(nullptr, 0);
+    if (length < 0)
+        return errno == ENODATA || errno == ENOTSUP ? List::None : List::Unknown;
+    value->resize(int(length));
+    return get(value->data(), size_t(value->size())) == length ? List::Read : List::Unknown;
+}
+
+// The access control list of the file status into *value: from its open
+// descriptor from when there is one, else from earlier in folder, its
+// content not opened (an owner who may not read the file may read its list).
+List listOf(int from, int folder, const QByteArray &earlier, const struct stat &status, QByteArray *value)
+{
+    if (from >= 0)
+        return listBy([from](char *buffer, size_t size) { return ::fgetxattr(from, accessList, buffer, size); },
+                      value);
     const int fd = ::openat(folder, earlier.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat opened;
     List known = List::Unknown;
     if (fd >= 0 && ::fstat(fd, &opened) == 0 && sameFile(opened, status)) {
         const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
-        const ssize_t length = ::getxattr(path.constData(), accessList, nullptr, 0);
-        if (length < 0 && (errno == ENODATA || errno == ENOTSUP)) {
-            known = List::None;
-        } else if (length >= 0) {
-            value->resize(int(length));
-            if (::getxattr(path.constData(), accessList, value->data(), size_t(value->size())) == length)
-                known = List::Read;
-        }
+        const auto get = [&path](char *buffer, size_t size) {
+            return ::getxattr(path.constData(), accessList, buffer, size);
+        };
+        known = listBy(get, value);
     }
     if (fd >= 0)
         ::close(fd);
@@ -208,8 +219,10 @@ bool readRecord(int records, const QByteArray &entry, Record *record)
     record->inode = ino_t(fields.at(5).toULongLong(&ok[3]));
     record->born = fields.at(6);
     record->token = fields.at(7) == "-" ? QByteArray() : fields.at(7);
+    // Named after the file it records, as the program names its records.
     return ok[0] && ok[1] && ok[2] && ok[3] && entry == recordName(record->device, record->inode)
-           && !record->name.isEmpty() && !record->name.contains('/') && (record->born != "-" || !record->token.isEmpty());
+           && !record->name.isEmpty() && !record->name.contains('/')
+           && (record->born != "-" || !record->token.isEmpty());
 }
 
 // Records the new file fd, to be named name in folder, as a temporary file
@@ -458,7 +471,7 @@ bool jnxReplaceFile::takeOver(int fd, int folder, const QByteArray &earlier, con
     const bool readable = from >= 0 && ::fstat(from, &opened) == 0 && sameFile(opened, status);
     const QList<QByteArray> earlierAttributes = readable ? attributes(from) : QList<QByteArray>();
     QByteArray list;
-    const List known = listOf(folder, earlier, status, &list);
+    const List known = listOf(readable ? from : -1, folder, earlier, status, &list);
     const bool listed = readable && known == List::Read;
     bool listTaken = false;
 
