@@ -94,6 +94,10 @@ int jnxOwnFolder::open(const QString &path, bool make, QString *reason)
         failed(path, qt_error_string(errno), reason, &none);
         return -1;
     }
+    // A folder of the user's that others may write (made under a wide umask)
+    // is the program's to narrow when it is to be used.
+    if (make && status.st_uid == user && (status.st_mode & 022) && ::fchmod(folder, status.st_mode & 07755) == 0)
+        status.st_mode &= ~mode_t(022);
     if (status.st_uid != user || (status.st_mode & 022)) {
         int refused = folder;
         failed(path, status.st_uid != user ? QStringLiteral("is another user's folder")

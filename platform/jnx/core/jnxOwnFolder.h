@@ -11,7 +11,8 @@
 namespace jnxOwnFolder {
 
 // Opens the folder at the absolute path for reading, the folders missing on
-// the way made (mode 0700) when make is set; its descriptor, or -1 with why
+// the way made (mode 0700) when make is set, and then the folder, when it is
+// the user's, kept from the writes of others; its descriptor, or -1 with why
 // in *reason (when given) when it cannot be had as a folder of the user's
 // own.
 int open(const QString &path, bool make, QString *reason = nullptr);
