@@ -239,7 +239,9 @@ protected:
 // file of a record's shape and name that the program did not write; a save
 // removes none of them. With the user's data folder in a shared sticky
 // folder where the other user made the program's folder a link to one of
-// the user's, a save removes nothing there either, and still saves.
+// the user's, a save removes nothing there either, and still saves. A
+// records folder of the user's that the group may write (a wide umask) is
+// closed to it.
 TEST_F(OwnFolders, TheRecordsFolderLosesNothingTheProgramDidNotRecord)
 {
     const QString below = belowVariable(QStandardPaths::AppLocalDataLocation, "XDG_DATA_HOME");
@@ -252,9 +254,12 @@ TEST_F(OwnFolders, TheRecordsFolderLosesNothingTheProgramDidNotRecord)
         // The data folder; empty: the user's own.
         QString data;
         QString records;
+        mode_t mode;
     } cases[] = {
-        {"the user's own data folder", QString(), user.filePath("data/") + below + "/temporaries"},
-        {"a link the other user planted", user.filePath("sticky"), project + "/temporaries"},
+        {"the user's own data folder", QString(), user.filePath("data/") + below + "/temporaries", 0700},
+        {"a link the other user planted", user.filePath("sticky"), project + "/temporaries", 0700},
+        {"a records folder the group may write", user.filePath("home/wide"),
+         user.filePath("home/wide/") + below + "/temporaries", 0770},
     };
     ASSERT_TRUE(plantLink(below, project));
     int row = 0;
@@ -262,7 +267,7 @@ TEST_F(OwnFolders, TheRecordsFolderLosesNothingTheProgramDidNotRecord)
         SCOPED_TRACE(c.name);
         ++row;
         ASSERT_TRUE(usersFolder(c.records));
-        ASSERT_EQ(::chmod(QFile::encodeName(c.records).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(c.records).constData(), c.mode), 0);
         for (const QString &name : kept)
             ASSERT_TRUE(usersFile(QDir(c.records).filePath(name), "1 2 3 4 5 6 - -\n"));
         const QString saved = user.filePath(QStringLiteral("home/saved%1.vmq").arg(row));
@@ -280,6 +285,9 @@ TEST_F(OwnFolders, TheRecordsFolderLosesNothingTheProgramDidNotRecord)
         EXPECT_EQ(velorinBytesOf(saved), QByteArray("second\n"));
         for (const QString &name : kept)
             EXPECT_TRUE(QFileInfo::exists(QDir(c.records).filePath(name))) << name.toStdString() << " was removed";
+        struct stat records;
+        ASSERT_EQ(::stat(QFile::encodeName(c.records).constData(), &records), 0);
+        EXPECT_EQ(records.st_mode & 022, mode_t(0)) << "others may write the records folder";
     }
 }
 
