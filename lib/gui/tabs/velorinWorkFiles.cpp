@@ -33,7 +33,8 @@ public:
         // Resolved once: the program's own files are written there without
         // a question.
         root = jnxOwnFolder::open(workRootName(), true, &refused);
-        rootPath = root < 0 ? workRootName() : jnxOwnFolder::pathOf(root);
+        const QString resolved = root < 0 ? QString() : jnxOwnFolder::pathOf(root);
+        rootPath = resolved.isEmpty() ? workRootName() : resolved;
         if (root >= 0) {
             removeAbandoned();
             if (held.create(root, rootPath, QStringLiteral("run-"), QStringLiteral("run-XXXXXX"), 0600, &refused))
