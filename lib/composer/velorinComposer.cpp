@@ -287,11 +287,18 @@ bool velorinComposer::open(const QString &file)
     // through: a later save goes by it once the read is known to be of that
     // file.
     const jnxWriteTarget opened = jnxWriteTarget::resolve(file);
+    // Read aside first: a file refused leaves the host's composition as it was.
+    // The scene clears the graph as it goes: it goes before the graph.
+    jnxComposerGraph graph;
+    jnxComposerScene scene;
     jnxComposerReader reader;
-    d->setUp(reader);
+    d->setUpAside(reader, scene, graph);
+    // Read to run, as the host's own: its file nodes take their views' content.
+    reader.setCapturesFiles(true);
     if (!reader.read(opened, false) || !readWhatIsHeld(opened))
         return false;
     jnxWriteTarget::remember(opened);
+    d->takeComposition(scene, graph);
     d->fileName = jnxWriteTarget::absolute(file);
     d->fileType = reader.fileType();
     return true;
@@ -373,12 +380,7 @@ velorinComposer::FileResult velorinComposer::openChecked(
         return {FileFailed};
     // The file as the user opened it: a later save goes by it.
     jnxWriteTarget::remember(opened);
-    // The composition read moves over, the host's cleared first.
-    graph.clear();
-    d->scene->clear();
-    d->scene->root()->takeChildren(*scene.root());
-    d->graph->build(d->scene->root());
-    d->scene->setModified(false);
+    d->takeComposition(scene, graph);
     d->fileName = jnxWriteTarget::absolute(file);
     d->fileType = reader.fileType();
     return {FileDone};

@@ -123,7 +123,9 @@ public slots:
     // file name, and the downloaded file is removed.
     bool open(const QUrl &url);
     // Each returns the reader's or writer's result; an empty name changes
-    // nothing and succeeds (save falls back to the current file name).
+    // nothing and succeeds (save falls back to the current file name). A
+    // file open() refuses (it does not read, or another took its name while
+    // it was read) leaves the composition and its file name as they were.
     bool open(const QString &file);
     // The file the composition is, and the form a save without a new one
     // writes: as the last successful open() read it or save() wrote it, or as

@@ -9,6 +9,7 @@
 #include <jnxBackgroundRun.h>
 #include <jnxComposerNodeFile.h>
 #include <jnxComposerEvaluator.h>
+#include <jnxComposerGraph.h>
 #include <jnxComposerScene.h>
 #include <jnxComposerSceneNodeComposite.h>
 #include <jnxLogger.h>
@@ -191,6 +192,15 @@ void velorinComposerPrivate::setUp(jnxComposerReader &reader) const
     reader.setScene(scene);
     reader.setGraph(graph);
     reader.setAside(aside);
+}
+
+void velorinComposerPrivate::takeComposition(jnxComposerScene &scene, jnxComposerGraph &graph)
+{
+    graph.clear();
+    this->scene->clear();
+    this->scene->root()->takeChildren(*scene.root());
+    this->graph->build(this->scene->root());
+    this->scene->setModified(false);
 }
 
 void velorinComposerPrivate::setUpAside(jnxComposerReader &reader, jnxComposerScene &scene,

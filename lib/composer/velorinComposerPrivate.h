@@ -64,6 +64,9 @@ public:
     // take no view's content (nothing of it runs) and, written, write what
     // their views show.
     void setUpAside(jnxComposerReader &reader, jnxComposerScene &scene, jnxComposerGraph &graph) const;
+    // The composition read aside into scene and graph moves over, the
+    // host's cleared first; it is not modified.
+    void takeComposition(jnxComposerScene &scene, jnxComposerGraph &graph);
     // Writes scene to file where long writes run (aside), with the progress
     // of the write; a write stopped there is cancelled, leaving the file as
     // it was.

@@ -4,9 +4,9 @@
 #include <jnxWholeFile.h>
 #include <jnxWriteTarget.h>
 
-#include <QFile>
+#include <QHash>
+#include <QMutex>
 
-#include <cerrno>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -46,21 +46,16 @@ void OptimizerPrivate::writeTraceRow(const std::string& fileName, const std::str
     row << '\n';
     // The file is written whole by the program's rule for every file it
     // writes (nothing through a link put under its name); an appended row
-    // goes after what the file held, read from the file found under the name.
+    // goes after the rows the process wrote there, never read back by name.
     const QString name = QString::fromLocal8Bit(fileName.c_str());
-    QByteArray bytes;
-    if (append) {
-        QFile earlier;
-        QString refusal;
-        if (jnxWriteTarget::heldForReading(name).openToRead(earlier, &refusal)) {
-            bytes = earlier.readAll();
-        } else if (!refusal.isEmpty() || errno != ENOENT) {
-            std::cerr << "Problem with file " << problemName << std::endl;
-            return;
-        }
-    }
-    bytes += QByteArray::fromStdString(row.str());
-    if (!jnxWholeFile::save(name, bytes, nullptr))
+    static QMutex guard;
+    static QHash<QString, QByteArray> written;
+    const QMutexLocker locked(&guard);
+    const QString key = jnxWriteTarget::absolute(name);
+    const QByteArray bytes = (append ? written.value(key) : QByteArray()) + QByteArray::fromStdString(row.str());
+    if (jnxWholeFile::save(name, bytes, nullptr))
+        written.insert(key, bytes);
+    else
         std::cerr << "Problem with file " << problemName << std::endl;
 }
 

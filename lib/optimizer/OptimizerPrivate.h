@@ -17,8 +17,9 @@ public:
 
     // Writes one tab-separated trace row: two integers, then the reals in
     // scientific notation. The file is written whole (jnxWholeFile), an
-    // appended row after what it held. A file that cannot be read or written
-    // gives a message on the error stream and no row.
+    // appended row after the rows the process last wrote to it (none when it
+    // wrote none), what lies under its name never read. A file that cannot
+    // be written gives a message on the error stream and no row.
     static void writeTraceRow(const std::string& fileName, const std::string& problemName, bool append,
                               int first, int second, const std::vector<double>& values);
 

@@ -243,6 +243,27 @@ TEST_F(Optimizer_ESTrace, NoRowGoesThroughALinkUnderTheName)
     EXPECT_EQ(es.getBestVect(), std::vector<double>({3.0, 4.0}));
 }
 
+// A row is appended after the rows the trace wrote, never after what another
+// file moved under the name between two rows holds: that file's rows go
+// into no trace.
+TEST_F(Optimizer_ESTrace, RowsFollowTheRowsTheTraceWrote)
+{
+    ESProbe es(3.0, 0.0, 10, 2);
+    es.init();
+    es.setOutputFiles(true);
+    es.setStartPoint({0.5, -1.5});
+    es.updateBestFit({50.0});
+    tellKnown(es, {{1.0, 2.0}, {3.0, 4.0}}, {{7.0}, {6.0}}, {0.5, 0.25});
+    const std::string written = readFile("database.dat");
+    ASSERT_FALSE(written.empty());
+    std::ofstream("colleague.txt") << "the colleague's rows\n";
+    std::filesystem::rename("colleague.txt", "database.dat");
+    tellKnown(es, {{1.0, 1.0}, {2.0, 2.0}}, {{8.0}, {9.0}}, {0.125, 1.0});
+    EXPECT_EQ(readFile("database.dat"),
+              written + "1\t0\t1.00000000000000e+00\t1.00000000000000e+00\t8.00000000000000e+00\n"
+                        "1\t1\t2.00000000000000e+00\t2.00000000000000e+00\t9.00000000000000e+00\n");
+}
+
 TEST_F(Optimizer_ESTrace, UnwritableFilesReportAndTheRunGoesOn)
 {
     std::filesystem::create_directory("database.dat");

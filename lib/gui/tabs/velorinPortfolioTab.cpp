@@ -446,6 +446,8 @@ bool velorinPortfolioTab::checkData()
         return critical(QStringLiteral("Electric market must be updated"));
     if (!d->spotTab->checkSpotViewPeriod())
         return false;
+    if (!velorinWorkFiles::refusal().isEmpty())
+        return critical(velorinWorkFiles::refusal());
     // Eighty years hourly take a while to gather and write: the window keeps answering.
     const QString path = d->spotFileName();
     bool cancelled = false;

@@ -987,6 +987,10 @@ bool velorinSpotTab::writeSpotFileFromEpexSpotFile()
         return false;
 
     // Written where only the program writes, never over a user's file.
+    if (!velorinWorkFiles::refusal().isEmpty()) {
+        critical(velorinWorkFiles::refusal());
+        return false;
+    }
     const QString baseName = QFileInfo(d->epexFileName).baseName();
     const QString spotFile = velorinWorkFiles::path(baseName + QStringLiteral(".txt"));
     const QString hourFile = velorinWorkFiles::path(baseName + QStringLiteral("_hours.txt"));

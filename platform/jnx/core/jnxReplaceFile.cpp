@@ -1,5 +1,7 @@
 #include "jnxReplaceFile.h"
 
+#include "jnxOwnFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,6 +85,44 @@ int groupUnderList(const QByteArray &value)
     return group < 0 ? -1 : group & limit;
 }
 
+// What is known of the access control list of a file.
+enum class List { None, Read, Unknown };
+
+// The access control list into *value, as get (a call of the system's
+// that reads it into a buffer of a size) gives it.
+template <typename Get>
+List listBy(const Get &get, QByteArray *value)
+{
+    const ssize_t length = get(nullptr, 0);
+    if (length < 0)
+        return errno == ENODATA || errno == ENOTSUP ? List::None : List::Unknown;
+    value->resize(int(length));
+    return get(value->data(), size_t(value->size())) == length ? List::Read : List::Unknown;
+}
+
+// The access control list of the file status into *value: from its open
+// descriptor from when there is one, else from earlier in folder, its
+// content not opened (an owner who may not read the file may read its list).
+List listOf(int from, int folder, const QByteArray &earlier, const struct stat &status, QByteArray *value)
+{
+    if (from >= 0)
+        return listBy([from](char *buffer, size_t size) { return ::fgetxattr(from, accessList, buffer, size); },
+                      value);
+    const int fd = ::openat(folder, earlier.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened;
+    List known = List::Unknown;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && sameFile(opened, status)) {
+        const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+        const auto get = [&path](char *buffer, size_t size) {
+            return ::getxattr(path.constData(), accessList, buffer, size);
+        };
+        known = listBy(get, value);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return known;
+}
+
 // What the program recorded of a temporary file it made: the folder it lies
 // in, the name of the file it stands for, its own name, and the file by
 // device, inode, birth (when the file system keeps one) and the token it
@@ -101,29 +142,23 @@ struct Record
 };
 
 // The folder of records of the program's temporary files, in the user's data
-// folder of it, created when make; -1 when there is none that only the user
-// may write.
+// folder of it, created when make; -1 when there is none of the user's own
+// (jnxOwnFolder): then nothing is recorded, and nothing removed.
 int recordsFolder(bool make)
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (data.isEmpty())
-        return -1;
-    const QByteArray path = QFile::encodeName(data + QStringLiteral("/temporaries"));
-    if (make && QDir().mkpath(data))
-        ::mkdir(path.constData(), 0700);
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    struct stat status;
-    if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && !(status.st_mode & 022))
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
+    return data.isEmpty() ? -1 : jnxOwnFolder::open(data + QStringLiteral("/temporaries"), make);
 }
 
-// The name of the record of the file status: its device and inode.
+// The name of the record of the file on device, of inode.
+QByteArray recordName(dev_t device, ino_t inode)
+{
+    return QByteArray::number(qulonglong(device), 16) + '-' + QByteArray::number(qulonglong(inode), 16);
+}
+
 QByteArray recordName(const struct stat &status)
 {
-    return QByteArray::number(qulonglong(status.st_dev), 16) + '-' + QByteArray::number(qulonglong(status.st_ino), 16);
+    return recordName(status.st_dev, status.st_ino);
 }
 
 // When the open file fd was made, "-" when its file system keeps no birth.
@@ -144,35 +179,17 @@ QByteArray markOf(int fd)
     return token.left(length > 0 ? int(length) : 0);
 }
 
-// Records the new file fd, named name in folder, as a temporary file of of.
-// None is made without a mark no other file carries: a birth, or a token.
-void record(int fd, int folder, const QString &of, const QByteArray &name)
+// Gives the unnamed open file fd the name name in folder; false, with errno
+// set, when it cannot (EEXIST: the name is taken).
+bool linkInto(int fd, int folder, const QByteArray &name)
 {
-    struct stat file, in;
-    if (::fstat(fd, &file) != 0 || ::fstat(folder, &in) != 0)
-        return;
-    QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
-                       + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    if (::fsetxattr(fd, markAttribute, token.constData(), size_t(token.size()), XATTR_CREATE) != 0)
-        token.clear();
-    const QByteArray born = birthOf(fd);
-    const int records = born == "-" && token.isEmpty() ? -1 : recordsFolder(true);
-    if (records < 0)
-        return;
-    const QByteArray line = QByteArray::number(qulonglong(in.st_dev)) + ' ' + QByteArray::number(qulonglong(in.st_ino))
-                            + ' ' + QFile::encodeName(of).toHex() + ' ' + name.toHex() + ' '
-                            + QByteArray::number(qulonglong(file.st_dev)) + ' '
-                            + QByteArray::number(qulonglong(file.st_ino)) + ' ' + born + ' '
-                            + (token.isEmpty() ? QByteArray("-") : token) + '\n';
-    const int out = ::openat(records, recordName(file).constData(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out >= 0) {
-        // A record cut short is read as none.
-        if (::write(out, line.constData(), size_t(line.size())) != line.size())
-            ::unlinkat(records, recordName(file).constData(), 0);
-        ::close(out);
-    }
-    ::close(records);
+    if (::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // Without the privilege of the call above, through the process's own view of fd.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, path.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // The record entry of the open records folder; false when it is none the
@@ -202,8 +219,57 @@ bool readRecord(int records, const QByteArray &entry, Record *record)
     record->inode = ino_t(fields.at(5).toULongLong(&ok[3]));
     record->born = fields.at(6);
     record->token = fields.at(7) == "-" ? QByteArray() : fields.at(7);
-    return ok[0] && ok[1] && ok[2] && ok[3] && !record->name.isEmpty() && !record->name.contains('/')
+    // Named after the file it records, as the program names its records.
+    return ok[0] && ok[1] && ok[2] && ok[3] && entry == recordName(record->device, record->inode)
+           && !record->name.isEmpty() && !record->name.contains('/')
            && (record->born != "-" || !record->token.isEmpty());
+}
+
+// Records the new file fd, to be named name in folder, as a temporary file
+// of of; the record is written whole or not at all. None is made without a
+// mark no other file carries: a birth, or a token.
+void record(int fd, int folder, const QString &of, const QByteArray &name)
+{
+    struct stat file, in;
+    if (::fstat(fd, &file) != 0 || ::fstat(folder, &in) != 0)
+        return;
+    QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
+                       + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    if (::fsetxattr(fd, markAttribute, token.constData(), size_t(token.size()), XATTR_CREATE) != 0)
+        token.clear();
+    const QByteArray born = birthOf(fd);
+    const int records = born == "-" && token.isEmpty() ? -1 : recordsFolder(true);
+    if (records < 0)
+        return;
+    const QByteArray line = QByteArray::number(qulonglong(in.st_dev)) + ' ' + QByteArray::number(qulonglong(in.st_ino))
+                            + ' ' + QFile::encodeName(of).toHex() + ' ' + name.toHex() + ' '
+                            + QByteArray::number(qulonglong(file.st_dev)) + ' '
+                            + QByteArray::number(qulonglong(file.st_ino)) + ' ' + born + ' '
+                            + (token.isEmpty() ? QByteArray("-") : token) + '\n';
+    // Written unnamed, then named, in place of an earlier record of a file
+    // that had the same inode.
+    const QByteArray entry = recordName(file);
+    const int out = ::openat(records, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (out >= 0 && ::write(out, line.constData(), size_t(line.size())) == line.size()) {
+        Record earlier;
+        if (readRecord(records, entry, &earlier))
+            ::unlinkat(records, entry.constData(), 0);
+        linkInto(out, records, entry);
+    }
+    if (out >= 0)
+        ::close(out);
+    ::close(records);
+}
+
+// Six characters drawn from letters by the system's generator: a forked
+// process draws names of its own.
+QByteArray randomLetters(const char *letters)
+{
+    const int count = int(std::strlen(letters));
+    QByteArray drawn;
+    for (int i = 0; i < 6; ++i)
+        drawn += letters[QRandomGenerator::system()->bounded(count)];
+    return drawn;
 }
 
 bool recordedIn(const Record &record, const struct stat &folder)
@@ -263,11 +329,36 @@ int jnxReplaceFile::create(int folder, const QString &prefix, const QString &of,
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QByteArray start = prefix.toLocal8Bit();
+    // Made without a name, held, recorded, then named: a process ended at any
+    // point leaves no file, or one its record names.
+    int unnamed = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (unnamed >= 0 && ::flock(unnamed, LOCK_EX | LOCK_NB) != 0) {
+        ::close(unnamed);
+        unnamed = -1;
+    }
+    for (int attempt = 0; unnamed >= 0 && attempt < 100; ++attempt) {
+        const QByteArray candidate = start + randomLetters(letters);
+        record(unnamed, folder, of, candidate);
+        if (linkInto(unnamed, folder, candidate)) {
+            *name = candidate;
+            return unnamed;
+        }
+        if (errno != EEXIST) {
+            forget(unnamed);
+            ::close(unnamed);
+            unnamed = -1;
+        }
+    }
+    if (unnamed >= 0) {
+        forget(unnamed);
+        ::close(unnamed);
+        errno = EEXIST;
+        return -1;
+    }
+    // A file system that makes no unnamed file: the file is named first,
+    // never recorded.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = start;
-        // The system's generator: a forked process draws names of its own.
-        for (int i = 0; i < 6; ++i)
-            candidate += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+        const QByteArray candidate = start + randomLetters(letters);
         const int fd =
             ::openat(folder, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
@@ -275,9 +366,8 @@ int jnxReplaceFile::create(int folder, const QString &prefix, const QString &of,
                 return -1;
             continue;
         }
-        // Held while it is open; recorded once held.
+        // Held while it is open.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, folder, candidate)) {
-            record(fd, folder, of, candidate);
             *name = candidate;
             return fd;
         }
@@ -327,9 +417,8 @@ void jnxReplaceFile::removeAbandoned(int folder, const QString &name)
     const QByteArray of = QFile::encodeName(name);
     for (const QByteArray &entry : qAsConst(all)) {
         Record recorded;
-        if (!readRecord(records, entry, &recorded))
-            ::unlinkat(records, entry.constData(), 0);
-        else if (recordedIn(recorded, in) && recorded.of == of)
+        // An entry that is no record of the program's stays.
+        if (readRecord(records, entry, &recorded) && recordedIn(recorded, in) && recorded.of == of)
             removeRecorded(records, entry, recorded, folder);
     }
     ::close(records);
@@ -382,13 +471,15 @@ bool jnxReplaceFile::takeOver(int fd, int folder, const QByteArray &earlier, con
     const bool readable = from >= 0 && ::fstat(from, &opened) == 0 && sameFile(opened, status);
     const QList<QByteArray> earlierAttributes = readable ? attributes(from) : QList<QByteArray>();
     QByteArray list;
-    const bool listed = readable && attribute(from, accessList, &list);
+    const List known = listOf(readable ? from : -1, folder, earlier, status, &list);
+    const bool listed = readable && known == List::Read;
+    bool listTaken = false;
 
     // What the new file took from its folder (a default access control
     // list) and the earlier file lacks goes; from another user's file
     // nothing of the kind is taken.
     for (const QByteArray &name : attributes(fd)) {
-        if (name.startsWith("security.") || (own && earlierAttributes.contains(name)))
+        if (name.startsWith("security.") || name == markAttribute || (own && earlierAttributes.contains(name)))
             continue;
         if (::fremovexattr(fd, name.constData()) != 0 && name == accessList) {
             *reason = QStringLiteral("the access control list it took from its folder could not be removed (%1)")
@@ -401,10 +492,13 @@ bool jnxReplaceFile::takeOver(int fd, int folder, const QByteArray &earlier, con
     if (own) {
         for (const QByteArray &name : earlierAttributes) {
             QByteArray value;
-            if (name.startsWith("security."))
+            if (name.startsWith("security.") || name == markAttribute)
                 continue;
-            if (!attribute(from, name, &value)
-                || ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            const bool taken = attribute(from, name, &value)
+                               && ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0;
+            if (name == accessList)
+                listTaken = taken;
+            if (!taken)
                 *untaken << (name == accessList ? QStringLiteral("its access control list")
                                                 : QStringLiteral("its attribute %1").arg(QString::fromLatin1(name)));
         }
@@ -418,6 +512,12 @@ bool jnxReplaceFile::takeOver(int fd, int folder, const QByteArray &earlier, con
     // group has what the earlier list let it have, the bits of a file
     // whose list could not be read none.
     mode_t mode = status.st_mode & 07777;
+    // The group bits of a file with a list are the list's mask: without the
+    // list, the owning group has what its own entry let it have, no more.
+    if (own && !listTaken && known != List::None) {
+        const int group = known == List::Read ? groupUnderList(list) : -1;
+        mode = (mode & ~mode_t(070)) | (group > 0 ? mode_t(group << 3) : 0);
+    }
     if (!own) {
         const int group = listed ? groupUnderList(list) : -1;
         mode &= 0777;
@@ -448,12 +548,13 @@ bool jnxReplaceFile::putInPlace(int fd, int folder, const QByteArray &temporary,
     if (::fstatat(folder, target.constData(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(earlier.st_mode)
         && !takeOver(fd, folder, target, earlier, reason, &untaken))
         return false;
-    // The mark of a temporary file never stays on the file put in place.
-    ::fremovexattr(fd, markAttribute);
     if (::fsync(fd) != 0 || ::renameat(folder, temporary.constData(), folder, target.constData()) != 0) {
         *reason = qt_error_string(errno);
         return false;
     }
+    // Marked and recorded until it has the name; its mark never stays on it
+    // (nor is it taken over from it).
+    ::fremovexattr(fd, markAttribute);
     forget(fd);
     QStringList left;
     if (!untaken.isEmpty())

@@ -19,7 +19,8 @@
 // default and the earlier file lacked is removed. From the user's own file
 // it takes the permissions, set-id bits included, the group (where the user
 // may give it), the extended attributes and with them the access control
-// list. From another user's file it takes the permissions without set-id
+// list; where that list is not taken over, the owning group has what the
+// list's entry for it let it have (never the list's mask). From another user's file it takes the permissions without set-id
 // bits, the owning group's limited by that file's access control list, and
 // neither its list nor its other attributes. Its owner stays the user's.
 // Where the earlier file's group cannot be given to it, its group and
@@ -34,12 +35,14 @@ namespace jnxReplaceFile {
 // file is left by a failed attempt. mode is 0600 for a file that
 // replaces another (it takes that file's mode at the end), 0666 for a new
 // one. The file is recorded as a temporary file of the file named of in
-// that folder, in the program's own records (a folder of the user's data
-// folder of the program that only the user may write; removeAbandoned()),
-// until it is put in place or removed (putInPlace(), removeIfStill(),
-// forget()). Where neither a birth time nor an attribute can mark it, or
-// there is no such folder, it is not recorded, and never removed as
-// abandoned.
+// that folder, in the program's own records (the folder "temporaries" of
+// the user's data folder of the program, of the user's own: jnxOwnFolder;
+// removeAbandoned()), until it is put in place or removed (putInPlace(),
+// removeIfStill(), forget()). It is made without a name, held and recorded
+// before it takes one: a process ended at any point leaves no file, or one
+// that is recorded. Where neither a birth time nor an attribute can mark it,
+// there is no such folder, or its file system makes no file without a name,
+// it is not recorded, and never removed as abandoned.
 int create(int folder, const QString &prefix, const QString &of, mode_t mode, QByteArray *name);
 
 // The kinds of temporary files: of saves and of runs.
@@ -59,7 +62,8 @@ QString temporaryPrefix(const QString &name, const QString &kind);
 // carry as an attribute where the file system takes one), still of one
 // link, the user's, held open or locked by no process anywhere. A record
 // whose file is gone or is another is dropped, never acted on; a file no
-// record names is never removed, whatever its name.
+// record names is never removed, whatever its name, nor is an entry of the
+// records folder that is no record the program wrote.
 void removeAbandoned(int folder, const QString &name);
 
 // Whether the entry of status in the open folder is another user's that
@@ -83,7 +87,8 @@ bool takeOver(int fd, int folder, const QByteArray &earlier, const struct stat &
 
 // Puts the file fd, named temporary in folder, in place of target: what the
 // earlier file had taken over (when there is one), its data on the disk
-// before it takes the name, the folder's entries after, its record dropped. False, with why in
+// before it takes the name, the folder's entries after, its record dropped
+// once it has the name. False, with why in
 // *reason, when it stays where it is; once in place, what was not done
 // (attributes not taken over, the folder not synced) in *notes, empty when
 // all was.
