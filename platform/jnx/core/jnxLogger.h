@@ -35,6 +35,32 @@ private:
     class jnxLoggerPrivate *d;
 };
 
+// Keeps the messages written in the thread that made it, while it lives,
+// instead of writing them: no subscriber and no message handler sees them.
+// Messages of other threads are written as ever. A caller that runs code
+// for its result alone, not as a run the user sees, keeps its log quiet so.
+// Diversions nest: the innermost one of a thread keeps the messages.
+class jnxLogDiversion
+{
+public:
+    jnxLogDiversion();
+    ~jnxLogDiversion();
+
+    jnxLogDiversion(const jnxLogDiversion &) = delete;
+    jnxLogDiversion &operator=(const jnxLogDiversion &) = delete;
+
+    // The last message kept that was written by jnxLogWarning(); null when
+    // none was.
+    QString lastWarning() const;
+
+private:
+    friend class jnxLogEngine;
+    void keep(const QString &message);
+
+    jnxLogDiversion *m_outer;
+    QString m_lastWarning;
+};
+
 // One message: jnxLogEngine(17).stream() << "Unable to read file" << name;
 // Items are joined by single blanks and never quoted. The message is written
 // when the engine is destroyed, if the logger's level allows it.
