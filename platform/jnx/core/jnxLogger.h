@@ -9,7 +9,7 @@
 // Messages go through Qt's message handler (debug, warning and critical
 // messages for the three ranges), so an installed handler captures them,
 // and to every subscriber (a log view, a test), called in the thread that
-// logs. Thread-safe.
+// logs, unless a jnxLogDiversion of that thread keeps them. Thread-safe.
 class jnxLogger
 {
 public:
