@@ -181,15 +181,22 @@ int velorinHJB2DNeumannBoundaryConditions::update()
         d->boundaryConditions->initialize();
     }
 
-    // Near the upper emission end the value keeps the form of the terminal
-    // exp(gamma tau e): its derivative there is gamma tau V (0 when the grid
-    // ends at or below 0, where the terminal value is flat). Every other end
-    // has a zero derivative.
+    // Emissions only grow, so the upper emission row sees the value just
+    // beyond the grid's upper end e. From e at or above 0 every emission
+    // ends taxed, where the terminal exp(gamma tau e+) gives the value the
+    // form exp(gamma tau e) Phi(t, s): its derivative is gamma tau V. Below
+    // 0, the tax is out of reach when the plants at full capacity cannot
+    // carry e past 0 within the run, and the value is flat in e there;
+    // otherwise the row takes the derivative the value has once taxed.
+    // Every other end has a zero derivative.
     const double gamma = d->data->utility()->getElasticity();
     const double tau = d->data->tax()->getTaxRate();
     const double k = gamma * tau;
     const double e = grid->coordinate(0, grid->numberOfPoints(0) - 1);
-    const double delta = e > 0.0 ? 1.0 : 0.0;
+    const double hours = d->time;
+    const bool horizonKnown = hours > 0.0 && std::isfinite(hours);
+    const bool taxReached = e >= 0.0 || !horizonKnown || e + largestEmissionRate(*d->data) * hours > 0.0;
+    const double delta = taxReached ? 1.0 : 0.0;
 
     velorinStructuredGridBoundary *boundary = d->boundaryConditions;
     for (int axis = 0; axis < 2; ++axis) {

@@ -704,3 +704,37 @@ TEST_F(HJBEndToEnd, ValuesOutOfTheRangeOfADoubleAreToldOnceARun)
     }
     EXPECT_EQ(steps.size(), 1) << QStringList(steps.values()).join(' ').toStdString();
 }
+
+// A contract of 200 MWh/h sold at 20 and elasticity 0.003 over a day on
+// 5 x 5 points: the value function grows where the spot price is high and
+// shrinks where it is low, and its slice spreads wider than the linear solver
+// carries, more than 1e323 from its largest to its smallest values, though
+// each lies within the range of a double. The failure names that spread,
+// not the range of a double.
+TEST_F(HJBEndToEnd, ARefusalForASpreadTheSolverCannotCarryNamesIt)
+{
+    setMarket(0.05);
+    setPortfolio();
+    portfolio->setUtility(0.003);
+    portfolio->setOtcElectricityProduction(200);
+    portfolio->setOtcPrice(20);
+    setGrid(5);
+    hjb->setEmissionMaxValue(100);
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+    setHourlyPeriod(spot, start, start.addSecs(3600 * 24));
+    choosePage(hjb);
+    const QStringList messages = click(hjb, "Solver", "Simulate");
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    const QString box = messages.first();
+    EXPECT_TRUE(box.startsWith("A node failed during the run:\n")) << box.toStdString();
+    EXPECT_FALSE(box.contains("fell below the range of a double")) << box.toStdString();
+    const QRegularExpressionMatch spread =
+        QRegularExpression("Its values spread wider than the linear solver carries: it takes the values far below "
+                           "the largest one, ([0-9.e+-]+), at that one's scale, so values below ([0-9.e+-]+) come "
+                           "out zero")
+            .match(box);
+    ASSERT_TRUE(spread.hasMatch()) << box.toStdString();
+    const double largest = spread.captured(1).toDouble(), rounded = spread.captured(2).toDouble();
+    EXPECT_GT(largest, 1e100);
+    EXPECT_NEAR(rounded / (largest * 4.94e-324), 1.0, 0.1);
+}

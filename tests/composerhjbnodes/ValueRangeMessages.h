@@ -83,6 +83,17 @@ public:
         return QStringLiteral("Its values fell below the range of a double: shorten the horizon, or lower the "
                               "utility's elasticity");
     }
+    // Zeros beside a largest value so far above them that the linear solver
+    // rounds values below `rounded`, normal doubles, to zero.
+    static QString spread(const QString &largest, const QString &rounded)
+    {
+        return QStringLiteral("Its values spread wider than the linear solver carries: it takes the values far "
+                              "below the largest one, %1, at that one's scale, so values below %2 come out zero, "
+                              "though a double holds values down to 2.2e-308. Narrow the spread: take more time "
+                              "steps where the run warns that its steps overstate a growth, shorten the horizon, or "
+                              "lower the utility's elasticity, the OTC production or the upper spot price")
+            .arg(largest, rounded);
+    }
 
     // A slice given at a time step, and what the node tells of it (nothing
     // when empty): a warning, or a failure.

@@ -400,6 +400,37 @@ TEST(ValueFunctionRange, TheCauseOfNegativeValuesIsReadFromWhereTheyLie)
     }
 }
 
+// Zeros beside positive values: the linear solvers take the values far below
+// a slice's largest at that one's scale, so they round to zero the values
+// below largest x 4.9e-324 (2^-1074). Up to a largest of 2^52 those are below
+// the smallest normal double, 2^-1022, and the double's range is the cause;
+// beyond, normal doubles are lost and the spread is.
+TEST(ValueFunctionRange, ZerosBesideLargeValuesNameTheSpreadTheSolverCannotCarry)
+{
+    const struct
+    {
+        double largest;
+        QString said;
+    } cases[] = {
+        {2.0, ValueRangeMessages::underflow()},
+        {1e15, ValueRangeMessages::underflow()},
+        {std::ldexp(1.0, 51), ValueRangeMessages::underflow()},
+        {std::ldexp(1.0, 52), ValueRangeMessages::spread("4.5e+15", "2.2e-308")},
+        {1e16, ValueRangeMessages::spread("1e+16", "4.9e-308")},
+        {1.04028e237, ValueRangeMessages::spread("1.04e+237", "5.1e-87")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.largest);
+        jnxContainerVector<double> values;
+        for (double v : {0.0, 0.0, 4.02153e-87, c.largest / 8.0, c.largest})
+            values.append(v);
+        QString text;
+        EXPECT_EQ(velorinValueFunctionRange::check(values, 5, 2707, nullptr, "Node", &text),
+                  velorinValueFunctionRange::NotCarried);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("no result. ") + c.said + " (Node node).")) << text.toStdString();
+    }
+}
+
 // Given a relative name, the run takes it against its folder; a ".." in it
 // is left for the system to resolve (after a link, it leads on from where
 // the link leads).

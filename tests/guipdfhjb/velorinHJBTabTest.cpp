@@ -14,6 +14,7 @@
 #include "velorinSpotTab.h"
 
 #include <jnxContainerVector.h>
+#include <jnxLogger.h>
 #include <velorinStructuredGrid.h>
 #include <velorinValueFunctionFile.h>
 #include <velorinWallClock.h>
@@ -818,6 +819,34 @@ TEST_F(HJBTabTest, aRefusedCountUnderAContractNamesItsTimeError)
     ASSERT_TRUE(within.hasMatch()) << message.toStdString();
     EXPECT_GT(within.captured(1).toLongLong(), defaultSteps());
     EXPECT_EQ(spy.count(), 0);
+}
+
+// Under the same contract every count of the steps the form shows finds the
+// time error, which the run tells: typing into the eight fields the count
+// follows logs nothing, while the count still follows them.
+TEST_F(HJBTabTest, theStepsShownUnderAContractLogNothing)
+{
+    validGrid();
+    portfolio->setOtcElectricityProduction(100);
+    portfolio->setOtcPrice(0);
+    auto *shown = qobject_cast<QLabel *>(formField(tab.get(), "Parameters", "Time steps of the run"));
+    ASSERT_TRUE(shown);
+    QStringList logged;
+    const int key = jnxLogger::instance()->subscribe(
+        [&logged](int, const QString &message) { logged << message; });
+    type(field("Emission interval", "Minimum value"), "0");
+    type(field("Emission interval", "Maximum value"), "100");
+    type(field("Emission interval", "Number of values"), "11");
+    type(field("Spot price interval", "Minimum value"), "10");
+    type(field("Spot price interval", "Maximum value"), "90");
+    type(field("Spot price interval", "Number of values"), "9");
+    EXPECT_EQ(shown->text(), QString::number(defaultSteps()));
+    choose(combo("Parameters", "Scheme"), 1);
+    type(field("Parameters", "Theta"), "0.5");
+    type(field("Parameters", "CFL number"), "0.35");
+    jnxLogger::instance()->unsubscribe(key);
+    EXPECT_EQ(logged, QStringList());
+    EXPECT_GT(shown->text().toLongLong(), defaultSteps()) << shown->text().toStdString();
 }
 
 // Times are held as unsigned 32-bit seconds: a period starting earlier or

@@ -28,7 +28,7 @@ struct ConditionsCase
     const char *name;
     double e0, e1;
     std::vector<double> initialByEmission; // exp(k e+) at each emission
-    double upperEmissionRate;               // k when e_max > 0, else 0: dV/de = k V there
+    double upperEmissionRate;               // dV/de = rate V there: k from e_max >= 0, 0 out of the tax's reach
 };
 
 void PrintTo(const ConditionsCase &c, std::ostream *os)
@@ -84,12 +84,38 @@ INSTANTIATE_TEST_SUITE_P(HJBExpUtility, Conditions,
                              ConditionsCase{"positive_emissions", 0.0, 200.0, {1.0, std::exp(1.0), std::exp(2.0)},
                                             0.01},
                              ConditionsCase{"negative_emissions", -200.0, -100.0, {1.0, 1.0, 1.0}, 0.0},
-                             ConditionsCase{"largest_emission_zero", -2.0, 0.0, {1.0, 1.0, 1.0}, 0.0},
+                             ConditionsCase{"largest_emission_zero", -2.0, 0.0, {1.0, 1.0, 1.0}, 0.01},
                              ConditionsCase{"emissions_across_zero", -100.0, 100.0, {1.0, 1.0, std::exp(1.0)},
                                             0.01}),
                          [](const ::testing::TestParamInfo<ConditionsCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// A grid ending below 0 under a plant emitting 3 an hour at full capacity:
+// the upper row takes the tax's derivative k V when the plant can carry the
+// largest emission past 0 within the run's hours, or when the hours are not
+// known, and 0 when the tax is out of its reach.
+TEST(HJBNeumannBoundaryConditions, BelowZeroTheUpperRateFollowsWhetherTheTaxIsInReach)
+{
+    MarketSettings m = exponentialMarket();
+    m.plant = true; // capacity 2, emission factor 1.5
+    Market market(m);
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, -300.0, -100.0, 2, 0.0, 1.0);
+    const struct
+    {
+        double hours, rate;
+    } cases[] = {{20.0, 0.0}, {33.0, 0.0}, {34.0, 0.01}, {1000.0, 0.01}, {0.0, 0.01}};
+    for (const auto &c : cases) {
+        std::unique_ptr<velorinHJBAbstractBoundaryConditions> bc =
+            createProcess<velorinHJBAbstractBoundaryConditions>(neumann);
+        ASSERT_TRUE(bc);
+        bc->setStructuredGrid(grid.get());
+        bc->setData(&market.data);
+        bc->setTime(c.hours);
+        ASSERT_EQ(bc->update(), 0);
+        EXPECT_DOUBLE_EQ(bc->boundaryConditions()->maximumRate(0), c.rate) << c.hours << " hours";
+    }
+}
 
 TEST(HJBNeumannBoundaryConditions, RunsReuseTheBoundaryAndFollowTheTaxRate)
 {

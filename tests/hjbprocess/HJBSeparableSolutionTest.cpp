@@ -52,6 +52,7 @@ struct HJBRun
     double sHigh = 150.0;
     double cost = 30.0;
     double userStep = 1.0;
+    double eMin = 0.0;
 };
 
 // The values of a run: V at the last time step, dt and n, and the figures
@@ -146,7 +147,7 @@ Result programRun(const HJBRun &r)
     Result out;
     Market market(settingsOf(r));
     const int nx = r.nx, ny = r.ny, points = nx * ny;
-    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(nx, 0.0, r.eMax, ny, sLow, r.sHigh);
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(nx, r.eMin, r.eMax, ny, sLow, r.sHigh);
     velorinReferencePeriod period;
     setPeriod(period, r.hours);
 
@@ -664,4 +665,50 @@ TEST(HJBSeparableSolution, AContractAndATaxTogetherKeepTheSeparableSolution)
             EXPECT_LE(c.upperRow, 1e-9);
             EXPECT_LE(c.interior, 1.5 * resolutionError(r) + 1e-9) << "resolution error " << resolutionError(r);
         }
+}
+
+// Emission ranges that end at 0 or below, in a market whose plant runs at
+// every spot price of the grid 0 .. 10, so that it emits 0.9 an hour all
+// along and the terminal exp(gamma tau e+) gives the value in closed form:
+// exp(gamma tau (e + 0.9 T)+) Phi0(s), Phi0 the factor without the tax.
+// Where e + 0.9 T >= 0 that is exp(gamma tau e) Phi(s), the separable
+// solution; where e + 0.9 T <= 0 it is Phi0(s), flat in e, its prices 0.
+// The upper row holds the closed form to rounding, and the prices drawn
+// between the two upper rows are the model's, tau or 0, within what the
+// interior's forward difference makes of them.
+TEST(HJBSeparableSolution, ARangeEndingAtOrBelowZeroKeepsTheTerminalsForm)
+{
+    struct Range
+    {
+        double eMin, eMax;
+        int nx;
+        bool taxed; // whether the plant's emissions reach 0 within the run
+    };
+    const double gamma = 1e-3, hours = 24.0;
+    for (const Range &range : {Range{-10.0, 0.0, 21, true}, Range{-1000.0, 0.0, 1001, true},
+                               Range{-1000.0, -100.0, 21, false}, Range{-40.0, -30.0, 21, false}})
+        for (double tau : {10.0, 30.0})
+            for (double theta : {0.0, 0.5}) {
+                HJBRun r{gamma, tau, theta, hours, range.nx, 6, range.eMax};
+                r.eMin = range.eMin;
+                r.sHigh = 10.0;
+                r.cost = -tau * emissionRate * std::exp(1.0) - 1.0;
+                SCOPED_TRACE(describe(r) + ", e from " + std::to_string(r.eMin));
+                const Result result = programRun(r);
+                ASSERT_TRUE(result.finished && result.structure);
+                HJBRun untaxed = r;
+                untaxed.tau = 0.0;
+                const std::vector<double> phi = separableFactor(range.taxed ? r : untaxed, result.dt, result.n);
+                const double k = gamma * tau, dx = (r.eMax - r.eMin) / (r.nx - 1);
+                const double modelPrice = range.taxed ? tau : 0.0;
+                for (int j = 0; j < r.ny; ++j) {
+                    const double top = result.v[size_t(r.nx * j + r.nx - 1)];
+                    const double below = result.v[size_t(r.nx * j + r.nx - 2)];
+                    const double exact = (range.taxed ? std::exp(k * r.eMax) : 1.0) * phi[size_t(j)];
+                    EXPECT_NEAR(top / exact, 1.0, 1e-9) << "spot row " << j;
+                    const double price = std::log(top / below) / (gamma * dx);
+                    const double within = range.taxed ? 0.01 * tau + k * dx * tau : 1e-9;
+                    EXPECT_NEAR(price, modelPrice, within) << "spot row " << j;
+                }
+            }
 }

@@ -136,15 +136,12 @@ double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolio
     timeSteps->setCFL(cfl);
     timeSteps->setElasticityOfTheUtilityFunction(written(portfolioTab.utility()));
     // With every input valid, the process refuses only a count beyond what a
-    // run can take. What it warns of is the time error of the steps.
-    const int key = timeError ? jnxLogger::instance()->subscribe([timeError](int, const QString &message) {
-        if (jnxLogger::publishingWarning())
-            *timeError = message;
-    })
-                              : -1;
+    // run can take. What it warns of is the time error of the steps, which
+    // the run itself tells: the count keeps its messages out of the log.
+    const jnxLogDiversion quiet;
     const int refused = timeSteps->update();
     if (timeError)
-        jnxLogger::instance()->unsubscribe(key);
+        *timeError = quiet.lastWarning();
     if (refused != 0)
         return std::numeric_limits<double>::infinity();
     return double(timeSteps->numberOfTimeSteps());

@@ -20,6 +20,7 @@ double hours(const velorinSpotTab &spotTab);
 // when it would take more than velorinHJBTimeSteps::mostSteps, NaN when the tabs give no such
 // number or the process is not available. Given timeError, it receives what
 // the process warns of the time error those steps leave, if anything.
+// Nothing the process writes reaches the log.
 double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab,
              QString *timeError = nullptr);
 

@@ -11,6 +11,8 @@ namespace {
 QAtomicInt loggerLevel(17);
 // Set while jnxLogWarning() writes its message in this thread.
 thread_local bool writingWarning = false;
+// The diversion that keeps this thread's messages, if any.
+thread_local jnxLogDiversion *diversion = nullptr;
 
 int defaultLevel()
 {
@@ -83,6 +85,27 @@ bool jnxLogger::publishingWarning()
     return writingWarning;
 }
 
+jnxLogDiversion::jnxLogDiversion() : m_outer(diversion)
+{
+    diversion = this;
+}
+
+jnxLogDiversion::~jnxLogDiversion()
+{
+    diversion = m_outer;
+}
+
+QString jnxLogDiversion::lastWarning() const
+{
+    return m_lastWarning;
+}
+
+void jnxLogDiversion::keep(const QString &message)
+{
+    if (writingWarning)
+        m_lastWarning = message;
+}
+
 jnxLogEngine::jnxLogEngine(int level) : m_level(level), m_stream(&m_text)
 {
     m_stream.noquote();
@@ -94,6 +117,10 @@ jnxLogEngine::~jnxLogEngine()
         return;
     // A line of the log is bounded, whatever text it was given.
     const QString text = jnxMessage(m_text.trimmed());
+    if (diversion) {
+        diversion->keep(text);
+        return;
+    }
     jnxLogger::instance()->publish(m_level, text);
     QMessageLogger logger;
     if (m_level >= 256)

@@ -9,7 +9,7 @@
 // Messages go through Qt's message handler (debug, warning and critical
 // messages for the three ranges), so an installed handler captures them,
 // and to every subscriber (a log view, a test), called in the thread that
-// logs. Thread-safe.
+// logs, unless a jnxLogDiversion of that thread keeps them. Thread-safe.
 class jnxLogger
 {
 public:
@@ -33,6 +33,32 @@ private:
     jnxLogger();
     ~jnxLogger();
     class jnxLoggerPrivate *d;
+};
+
+// Keeps the messages written in the thread that made it, while it lives,
+// instead of writing them: no subscriber and no message handler sees them.
+// Messages of other threads are written as ever. A caller that runs code
+// for its result alone, not as a run the user sees, keeps its log quiet so.
+// Diversions nest: the innermost one of a thread keeps the messages.
+class jnxLogDiversion
+{
+public:
+    jnxLogDiversion();
+    ~jnxLogDiversion();
+
+    jnxLogDiversion(const jnxLogDiversion &) = delete;
+    jnxLogDiversion &operator=(const jnxLogDiversion &) = delete;
+
+    // The last message kept that was written by jnxLogWarning(); null when
+    // none was.
+    QString lastWarning() const;
+
+private:
+    friend class jnxLogEngine;
+    void keep(const QString &message);
+
+    jnxLogDiversion *m_outer;
+    QString m_lastWarning;
 };
 
 // One message: jnxLogEngine(17).stream() << "Unable to read file" << name;

@@ -95,15 +95,37 @@ QString negativeCause(const jnxContainerVector<double> &values, long long points
            + shorter;
 }
 
+// Why a slice holds zeros beside positive values up to `largest`. The
+// linear solvers take the values far below a slice's largest at the scale of
+// that largest one, so they round to zero those below largest x 4.9e-324,
+// the smallest double: from a largest of 2^52 on, that drops normal doubles,
+// and the spread of the values, not the range of a double, ends the run.
+QString zeroCause(double largest)
+{
+    const double rounded = largest * std::numeric_limits<double>::denorm_min();
+    if (!(rounded >= std::numeric_limits<double>::min()))
+        return QStringLiteral("Its values fell below the range of a double: shorten the horizon, or lower the "
+                              "utility's elasticity");
+    return QStringLiteral("Its values spread wider than the linear solver carries: it takes the values far below "
+                          "the largest one, %1, at that one's scale, so values below %2 come out zero, though a "
+                          "double holds values down to 2.2e-308. Narrow the spread: take more time steps where the "
+                          "run warns that its steps overstate a growth, shorten the horizon, or lower the utility's "
+                          "elasticity, the OTC production or the upper spot price")
+        .arg(largest, 0, 'g', 3)
+        .arg(rounded, 0, 'g', 2);
+}
+
 } // namespace
 
 Finding check(const jnxContainerVector<double> &values, long long points, long long time,
               const long long *maximumTime, const QString &node, QString *text, const velorinStructuredGrid *grid)
 {
     long long below = 0, negative = 0, zero = 0, beyond = 0;
-    double lowest = 0.0;
+    double lowest = 0.0, largest = 0.0;
     for (long long i = 0; i < points; ++i) {
         const double v = values.at(i);
+        if (std::isfinite(v))
+            largest = std::max(largest, v);
         if (!std::isfinite(v)) {
             ++beyond;
         } else if (v < 0.0) {
@@ -119,13 +141,13 @@ Finding check(const jnxContainerVector<double> &values, long long points, long l
                                       : QStringLiteral("at time step %1").arg(time);
     if (negative > 0 || zero > 0 || beyond > 0) {
         // The first kind present names the cause: a step that flips the sign,
-        // a sum beyond the largest double, or values gone below the smallest.
+        // a sum beyond the largest double, or zeros, of values gone below the
+        // smallest double or spread wider than the solver carries.
         const QString cause =
             negative > 0 ? negativeCause(values, points, grid)
             : beyond > 0 ? QStringLiteral("Its sums grew beyond the largest double (1.8e308): lower the utility's "
                                           "elasticity, the tax rate or the largest emission, or shorten the horizon")
-                         : QStringLiteral("Its values fell below the range of a double: shorten the horizon, or "
-                                          "lower the utility's elasticity");
+                         : zeroCause(largest);
         const QString least =
             negative > 0 ? QStringLiteral(" (the lowest %1)").arg(lowest, 0, 'g', 3) : QString();
         *text = QStringLiteral("The value function holds values the scheme cannot carry %1: %2 of its %3 values are "
