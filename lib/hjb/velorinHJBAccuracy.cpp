@@ -5,75 +5,129 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+namespace {
+
+// A positive number rounded to three significant figures, without an
+// exponent up to 10^15.
+QString threeFigures(double value)
+{
+    if (!(value > 0.0) || !std::isfinite(value) || value >= 1e15)
+        return QString::number(value, 'g', 3);
+    const int digits = int(std::floor(std::log10(value)));
+    const double unit = std::pow(10.0, digits - 2);
+    const double rounded = std::round(value / unit) * unit;
+    const int decimals = std::max(0, 2 - int(std::floor(std::log10(rounded))));
+    return QString::number(rounded, 'f', decimals);
+}
+
+// ln V at the emission e of a row of the surface, linear between points;
+// not a number where a value is not positive and finite.
+double logAt(const velorinHJBAccuracy::Surface &s, int j, double e)
+{
+    const double *row = s.values + static_cast<long long>(s.nx) * j;
+    const double *end = s.emissions + s.nx;
+    const long long above = std::lower_bound(s.emissions, end, e) - s.emissions;
+    const long long i = std::min<long long>(std::max<long long>(above, 1), s.nx - 1);
+    const double low = row[i - 1], high = row[i];
+    if (!(low > 0.0 && high > 0.0 && std::isfinite(low) && std::isfinite(high)))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double w = (e - s.emissions[i - 1]) / (s.emissions[i] - s.emissions[i - 1]);
+    return (1.0 - w) * std::log(low) + w * std::log(high);
+}
+
+// Keeps the error of larger size with its place; one not a number counts
+// as infinite.
+void keepLarger(double error, double e, double s, double &kept, double &keptE, double &keptS)
+{
+    if (std::isnan(error))
+        error = std::numeric_limits<double>::infinity();
+    if (std::fabs(error) > std::fabs(kept)) {
+        kept = error;
+        keptE = e;
+        keptS = s;
+    }
+}
+
+} // namespace
 
 QString velorinHJBAccuracy::percent(double error)
 {
-    const double value = 100.0 * error;
-    return QStringLiteral("%1 %").arg(value, 0, value < 10.0 ? 'g' : 'f', value < 10.0 ? 2 : 0);
+    const double value = std::fabs(100.0 * error);
+    return (value == 0.0 ? QStringLiteral("0") : threeFigures(value)) + QStringLiteral(" %");
 }
 
 QString velorinHJBAccuracy::ofValue(double logError)
 {
     const double size = std::fabs(logError);
-    if (size > std::log(2.0))
-        return QStringLiteral("%1 times").arg(std::exp(size), 0, 'g', 3);
+    if (!std::isfinite(size))
+        return QStringLiteral("more than %1 times").arg(largestFactor);
+    if (size > std::log(2.0)) {
+        const double factor = std::exp(size);
+        return std::isfinite(factor) ? threeFigures(factor) + QStringLiteral(" times")
+                                     : QStringLiteral("e^%1 times").arg(threeFigures(size));
+    }
     return percent(std::expm1(size));
 }
 
-double velorinHJBAccuracy::overstatement(double x)
+velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, const Surface &companion,
+                                                         double divisor)
 {
-    return x > 0.0 && std::isfinite(x) ? std::expm1(x) / x - 1.0 : 0.0;
-}
-
-double velorinHJBAccuracy::settledOverstatement(double x)
-{
-    return x > 0.0 && std::isfinite(x) ? 1.0 - std::log1p(x) / x : 0.0;
-}
-
-double velorinHJBAccuracy::emissionLogError(double k, double dx, double emissionRate, double hours, double low,
-                                            double high)
-{
-    const double positive = high - std::max(low, 0.0);
-    const double x = k * dx;
-    if (!(positive > 0.0 && emissionRate > 0.0 && x > 0.0))
-        return 0.0;
-    const double settled = k * positive * settledOverstatement(x);
-    if (!(hours > 0.0 && std::isfinite(hours)))
-        return settled;
-    return std::min(k * overstatement(x) * emissionRate * hours, settled);
-}
-
-double velorinHJBAccuracy::emissionPriceError(double k, double dx, double emissionRate, double hours)
-{
-    const double x = k * dx;
-    if (!(emissionRate > 0.0 && x > 0.0))
-        return 0.0;
-    const double settled = settledOverstatement(x);
-    if (!(hours > 0.0 && std::isfinite(hours)))
-        return settled;
-    return std::min(overstatement(x) * emissionRate * hours / dx, settled);
-}
-
-double velorinHJBAccuracy::emissionPointsWithin(double k, double low, double high, double emissionRate,
-                                                double hours)
-{
-    // Both errors grow with the step: the longest that keeps them within the
-    // bound, by bisection on k dx.
-    const auto within = [&](double x) {
-        const double dx = x / k;
-        return emissionPriceError(k, dx, emissionRate, hours) <= bound
-               && std::expm1(emissionLogError(k, dx, emissionRate, hours, low, high)) <= bound;
-    };
-    double shortest = 1.0, longest = 1.0;
-    for (int halving = 0; halving < 1100 && !within(shortest); ++halving)
-        shortest /= 2.0;
-    while (within(longest) && longest < 1e6)
-        longest *= 2.0;
-    for (int step = 0; step < 200 && longest - shortest > 1e-12 * longest; ++step) {
-        const double middle = 0.5 * (shortest + longest);
-        (within(middle) ? shortest : longest) = middle;
+    Measured m;
+    const int ny = std::min(run.ny, companion.ny);
+    const int nx = companion.nx;
+    std::vector<double> runLog(static_cast<size_t>(nx)), companionLog(static_cast<size_t>(nx));
+    // The run's prices, scaled by gamma: the slopes of its ln V.
+    std::vector<double> runSlope(static_cast<size_t>(nx) * ny), companionSlope(runSlope.size());
+    double largestSlope = 0.0;
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const double e = companion.emissions[i];
+            runLog[size_t(i)] = logAt(run, j, e);
+            companionLog[size_t(i)] = logAt(companion, j, e);
+            keepLarger((companionLog[size_t(i)] - runLog[size_t(i)]) / divisor, e, companion.spots[j], m.logError,
+                       m.logEmission, m.logSpot);
+        }
+        for (int i = 0; i + 1 < nx; ++i) {
+            const double width = companion.emissions[i + 1] - companion.emissions[i];
+            const size_t k = size_t(nx) * size_t(j) + size_t(i);
+            runSlope[k] = (runLog[size_t(i) + 1] - runLog[size_t(i)]) / width;
+            companionSlope[k] = (companionLog[size_t(i) + 1] - companionLog[size_t(i)]) / width;
+            if (std::isfinite(runSlope[k]))
+                largestSlope = std::max(largestSlope, std::fabs(runSlope[k]));
+        }
     }
-    return std::ceil((high - low) * k / shortest * (1.0 - 1e-12)) + 1.0;
+    const double floor = 1e-3 * largestSlope;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            const size_t k = size_t(nx) * size_t(j) + size_t(i);
+            const double scale = std::max(std::fabs(runSlope[k]), floor);
+            const double difference = companionSlope[k] - runSlope[k];
+            // With no price anywhere only a companion price not finite is off.
+            const double error = scale > 0.0 ? difference / scale / divisor
+                                             : (std::isfinite(difference) ? 0.0 : difference);
+            keepLarger(error, 0.5 * (companion.emissions[i] + companion.emissions[i + 1]), companion.spots[j],
+                       m.priceError, m.priceEmission, m.priceSpot);
+        }
+    return m;
+}
+
+double velorinHJBAccuracy::richardsonDivisor(double spaceRatio, double timeRatio, double theta)
+{
+    const double space = spaceRatio - 1.0;
+    if (!(timeRatio > 1.0))
+        return space;
+    return std::min(space, std::pow(timeRatio, theta == 0.5 ? 2.0 : 1.0) - 1.0);
+}
+
+double velorinHJBAccuracy::refinement(const Measured &measured)
+{
+    // Aimed at 70 % of the bound, a margin for the estimate's own error.
+    const double aim = 0.7 * bound;
+    const double needed = std::max(std::fabs(measured.logError) / std::log1p(aim),
+                                   std::fabs(measured.priceError) / aim);
+    return std::max(needed, 1.0);
 }
 
 double velorinHJBAccuracy::growthLogError(double theta, double step, double growth, double steps)
