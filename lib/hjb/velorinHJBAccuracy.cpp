@@ -72,7 +72,7 @@ QString velorinHJBAccuracy::ofValue(double logError)
 }
 
 velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, const Surface &companion,
-                                                         double divisor)
+                                                         double divisor, double slopeFloor)
 {
     Measured m;
     const int ny = std::min(run.ny, companion.ny);
@@ -98,7 +98,7 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
                 largestSlope = std::max(largestSlope, std::fabs(runSlope[k]));
         }
     }
-    const double floor = 1e-3 * largestSlope;
+    const double floor = std::max(1e-3 * largestSlope, slopeFloor);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i + 1 < nx; ++i) {
             const size_t k = size_t(nx) * size_t(j) + size_t(i);

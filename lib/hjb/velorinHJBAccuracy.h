@@ -53,10 +53,10 @@ public:
     // emission grid over the same range: ln V compared at the companion's
     // emissions (the run's ln V linear between its points), the prices (the
     // slope of ln V along the emission) over each interval of the
-    // companion's grid, relative to the larger of the run's price and a
-    // thousandth of its largest price. Each difference, companion less run,
-    // is divided by divisor.
-    static Measured measured(const Surface &run, const Surface &companion, double divisor);
+    // companion's grid, relative to the largest of the run's price, a
+    // thousandth of its largest price and slopeFloor. Each difference,
+    // companion less run, is divided by divisor.
+    static Measured measured(const Surface &run, const Surface &companion, double divisor, double slopeFloor);
     // What the companion's error stands above the run's, as a multiple of the
     // run's: with errors a dx + b dt^q, the emission step spaceRatio times and
     // the time step timeRatio times the run's, the smaller of spaceRatio - 1

@@ -3,11 +3,14 @@
 #include "velorinComposerNodeCommon.h"
 #include "velorinHJBSolve.h"
 
+#include <Tax.h>
+#include <Utility.h>
 #include <jnxLogger.h>
 #include <velorinData.h>
 #include <velorinHJBAccuracy.h>
 #include <velorinStructuredGrid.h>
 
+#include <algorithm>
 #include <cmath>
 
 class velorinComposerNodeHJBAccuracyEstimatePrivate
@@ -86,7 +89,7 @@ void velorinComposerNodeHJBAccuracyEstimate::run()
     const double *timeStep = d->timeStep.readOnlyData();
     const long long *steps = d->numberOfTimeSteps.readOnlyData();
     const QString *solver = d->solver.readOnlyData();
-    if (!grid || !data || !values || !timeStep || !steps || !solver) {
+    if (!grid || !data || !data->utility() || !data->tax() || !values || !timeStep || !steps || !solver) {
         velorinComposerNodeCommon::log(velorinComposerNodeCommon::Notice,
                                        "no run to measure in HJB Accuracy Estimate node");
         return;
@@ -125,7 +128,10 @@ void velorinComposerNodeHJBAccuracyEstimate::run()
     const double spaceRatio = double(nx - 1) / double(mx - 1);
     const double timeRatio = double(*steps) / double(settings.steps);
     const double divisor = velorinHJBAccuracy::richardsonDivisor(spaceRatio, timeRatio, settings.theta);
-    const velorinHJBAccuracy::Measured m = velorinHJBAccuracy::measured(run, measure, divisor);
+    // A price of a thousandth of the tax rate, and of a currency unit, tells
+    // no error: below it a price holds little more than the solver's noise.
+    const double slopeFloor = 1e-3 * data->utility()->getElasticity() * std::max(data->tax()->getTaxRate(), 1.0);
+    const velorinHJBAccuracy::Measured m = velorinHJBAccuracy::measured(run, measure, divisor, slopeFloor);
 
     const double bound = velorinHJBAccuracy::bound;
     const bool valueOff = !(std::expm1(std::fabs(m.logError)) <= bound);

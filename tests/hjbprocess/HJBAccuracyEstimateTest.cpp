@@ -1,0 +1,215 @@
+#include "HJBProcessSupport.h"
+
+#include <velorinHJBAccuracy.h>
+#include <velorinHJBSolve.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+// The measured error of a run against the truth of a separable case: with
+// no contract the plant runs where s > c + tau eps, whatever the emission,
+// so V = exp(gamma tau e) Phi(t, s), Phi solving a problem in s alone. Phi
+// is solved here apart from the program on the same spot grid (the
+// companion refines the emission and the time, not the spot), by implicit
+// steps at two counts extrapolated to a converged time. The run's error in
+// ln V and in the prices (the slope of ln V, gamma tau exactly) is then
+// known, and the estimate must stand within a factor 2 of it.
+namespace {
+
+const double kappa = 0.05, mu = 40.0, sigma = 3.0;
+const double sLow = 0.0, sHigh = 150.0;
+const double capacity = 1.0, cost = 30.0, emissionRate = 0.9;
+const int ny = 11;
+const char *const solver = "velorinSparseSystemSolverSparskitBGSTAB";
+
+struct Case
+{
+    double gamma, tau, dx, hours, step, theta;
+    int nx;
+    // A contract of this production at this price, 0 for none.
+    double otcProduction = 0.0, otcPrice = 0.0;
+};
+
+std::string describe(const Case &c)
+{
+    std::ostringstream text;
+    text << "gamma " << c.gamma << ", tau " << c.tau << ", gamma tau dx " << c.gamma * c.tau * c.dx << ", "
+         << c.hours << " h in steps of " << c.step << " h, theta " << c.theta << ", " << c.nx << " emissions, contract "
+         << c.otcProduction << " at " << c.otcPrice;
+    return text.str();
+}
+
+MarketSettings settingsOf(const Case &c)
+{
+    MarketSettings m;
+    m.kappa = kappa;
+    m.mu = mu;
+    m.sigma = sigma;
+    m.plant = true;
+    m.capacity = capacity;
+    m.cost = cost;
+    m.emissionFactor = emissionRate;
+    m.elasticity = c.gamma;
+    m.taxRate = c.tau;
+    m.otcProduction = c.otcProduction;
+    m.otcPrice = c.otcPrice;
+    return m;
+}
+
+// Phi at the end of the period on the spot grid, n implicit steps.
+std::vector<double> implicitFactor(const Case &c, long long n)
+{
+    const double dy = (sHigh - sLow) / (ny - 1), dt = c.hours / double(n);
+    std::vector<double> lower(ny), diagonal(ny), upper(ny), phi(ny, 1.0);
+    for (int j = 0; j < ny; ++j) {
+        const double s = sLow + j * dy;
+        const double m = kappa * (mu - s), d = sigma * sigma / 2.0 / (dy * dy);
+        double south = d - m / (2.0 * dy), north = d + m / (2.0 * dy);
+        if (south < 0.0) {
+            south = d;
+            north = d + m / dy;
+        } else if (north < 0.0) {
+            south = d - m / dy;
+            north = d;
+        }
+        const double q = s > cost + c.tau * emissionRate ? capacity : 0.0;
+        const double wealthRate = q * (s - cost) + c.otcProduction * (c.otcPrice - s);
+        const double reaction = c.gamma * (q * emissionRate * c.tau - wealthRate);
+        // Mirrored beyond both ends.
+        const double below = j == 0 ? 0.0 : south + (j == ny - 1 ? north : 0.0);
+        const double above = j == ny - 1 ? 0.0 : north + (j == 0 ? south : 0.0);
+        lower[j] = -dt * below;
+        upper[j] = -dt * above;
+        diagonal[j] = 1.0 + dt * (south + north - reaction);
+    }
+    for (int j = 1; j < ny; ++j) {
+        const double f = lower[j] / diagonal[j - 1];
+        diagonal[j] -= f * upper[j - 1];
+        lower[j] = f;
+    }
+    for (long long t = 0; t < n; ++t) {
+        for (int j = 1; j < ny; ++j)
+            phi[j] -= lower[j] * phi[j - 1];
+        phi[ny - 1] /= diagonal[ny - 1];
+        for (int j = ny - 2; j >= 0; --j)
+            phi[j] = (phi[j] - upper[j] * phi[j + 1]) / diagonal[j];
+    }
+    return phi;
+}
+
+// ln Phi converged in time: two implicit counts, Richardson-extrapolated.
+std::vector<double> logFactor(const Case &c)
+{
+    const long long n = std::max(4000LL, static_cast<long long>(c.hours * 200.0));
+    const std::vector<double> coarse = implicitFactor(c, n), fine = implicitFactor(c, 2 * n);
+    std::vector<double> out(ny);
+    for (int j = 0; j < ny; ++j)
+        out[j] = 2.0 * std::log(fine[j]) - std::log(coarse[j]);
+    return out;
+}
+
+struct Errors
+{
+    double log = 0.0;
+    double price = 0.0;
+};
+
+// The truth: the run's largest error in ln V at the companion's emissions,
+// and of its prices over the companion's intervals, relative to gamma tau.
+Errors trueErrors(const Case &c, const std::vector<double> &v)
+{
+    Errors e;
+    const std::vector<double> logPhi = logFactor(c);
+    const double k = c.gamma * c.tau;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < c.nx; i += 2) {
+            const double logV = std::log(v[size_t(c.nx * j + i)]);
+            e.log = std::max(e.log, std::fabs(logV - (k * i * c.dx + logPhi[j])));
+            if (i + 2 < c.nx) {
+                const double slope = (std::log(v[size_t(c.nx * j + i + 2)]) - logV) / (2.0 * c.dx);
+                e.price = std::max(e.price, std::fabs(slope / k - 1.0));
+            }
+        }
+    return e;
+}
+
+struct Estimate
+{
+    std::vector<double> v;
+    velorinHJBAccuracy::Measured measured;
+    bool ran = false;
+};
+
+// The run and its estimate, as the accuracy estimate node makes it.
+Estimate estimate(const Case &c)
+{
+    Estimate out;
+    Market market(settingsOf(c));
+    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(c.nx, 0.0, c.dx * (c.nx - 1), ny, sLow, sHigh);
+    std::unique_ptr<velorinStructuredGrid> coarse = velorinHJBSolve::coarseGrid(*grid);
+    velorinHJBSolve::Settings settings;
+    settings.data = &market.data;
+    settings.theta = c.theta;
+    settings.duration = c.hours;
+    settings.steps = static_cast<long long>(std::ceil(c.hours / c.step - 1e-9));
+    settings.tolerance = 1e-12;
+    settings.policyIterations = 50;
+    settings.solver = solver;
+    velorinHJBSolve run, companion;
+    if (!coarse || !run.run(settings, *grid).isEmpty())
+        return out;
+    const long long steps = settings.steps;
+    settings.steps = velorinHJBSolve::coarseSteps(steps);
+    if (!companion.run(settings, *coarse).isEmpty())
+        return out;
+    long long count = 0;
+    const int mx = int(coarse->numberOfPoints(0));
+    const velorinHJBAccuracy::Surface fine{run.values().data(), grid->coordinates(0).toArray(count), c.nx,
+                                           grid->coordinates(1).toArray(count), ny};
+    const velorinHJBAccuracy::Surface rough{companion.values().data(), coarse->coordinates(0).toArray(count), mx,
+                                            coarse->coordinates(1).toArray(count), ny};
+    const double divisor = velorinHJBAccuracy::richardsonDivisor(
+        double(c.nx - 1) / double(mx - 1), double(steps) / double(settings.steps), c.theta);
+    out.measured = velorinHJBAccuracy::measured(fine, rough, divisor, 0.0);
+    out.v = run.values();
+    out.ran = true;
+    return out;
+}
+
+TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
+{
+    // gamma tau dx from 1e-3 to 1, horizons from an hour to a week, both
+    // thetas; errors from a few thousandths to far beyond the bound.
+    const Case cases[] = {
+        {1e-3, 10.0, 0.1, 24.0, 1.0, 0.0, 21},   {1e-3, 10.0, 1.0, 24.0, 1.0, 0.0, 21},
+        {1e-3, 10.0, 10.0, 24.0, 1.0, 0.0, 21},  {1e-3, 10.0, 100.0, 24.0, 1.0, 0.0, 21},
+        {1e-3, 10.0, 10.0, 1.0, 0.25, 0.0, 21},  {1e-3, 10.0, 30.0, 168.0, 1.0, 0.0, 21},
+        {1e-4, 30.0, 100.0, 168.0, 1.0, 0.5, 21}, {1e-3, 10.0, 10.0, 24.0, 1.0, 0.5, 21},
+        {1e-2, 10.0, 1.0, 24.0, 1.0, 0.5, 21},   {1e-5, 100.0, 50.0, 168.0, 1.0, 0.0, 21},
+        // A contract paying less than the spot price where no plant runs:
+        // the value grows there, which the time step follows poorly.
+        {1e-3, 10.0, 10.0, 24.0, 1.0, 0.0, 21, 2.0, 20.0},
+        {1e-3, 10.0, 10.0, 24.0, 1.0, 0.5, 21, 2.0, 20.0},
+        {1e-3, 10.0, 1.0, 72.0, 2.0, 0.0, 21, 1.0, 60.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(describe(c));
+        const Estimate e = estimate(c);
+        ASSERT_TRUE(e.ran);
+        const Errors truth = trueErrors(c, e.v);
+        const double told = std::fabs(e.measured.logError), toldPrice = std::fabs(e.measured.priceError);
+        std::cout << describe(c) << ": ln V " << told << " / " << truth.log << ", prices " << toldPrice << " / "
+                  << truth.price << "\n";
+        EXPECT_GE(told, 0.5 * truth.log);
+        EXPECT_LE(told, 2.0 * truth.log);
+        EXPECT_GE(toldPrice, 0.5 * truth.price);
+        EXPECT_LE(toldPrice, 2.0 * truth.price);
+    }
+}
+
+} // namespace
