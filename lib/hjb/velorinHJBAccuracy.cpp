@@ -10,7 +10,7 @@
 namespace {
 
 // A positive number rounded to three significant figures, without an
-// exponent up to 10^15.
+// exponent up to 10^15 nor zeros after the point.
 QString threeFigures(double value)
 {
     if (!(value > 0.0) || !std::isfinite(value) || value >= 1e15)
@@ -19,7 +19,15 @@ QString threeFigures(double value)
     const double unit = std::pow(10.0, digits - 2);
     const double rounded = std::round(value / unit) * unit;
     const int decimals = std::max(0, 2 - int(std::floor(std::log10(rounded))));
-    return QString::number(rounded, 'f', decimals);
+    QString text = QString::number(rounded, 'f', decimals);
+    // Trailing zeros after the point are no figures.
+    if (decimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }
 
 // ln V at the emission e of a row of the surface, linear between points;
@@ -71,54 +79,98 @@ QString velorinHJBAccuracy::ofValue(double logError)
     return percent(std::expm1(size));
 }
 
+double velorinHJBAccuracy::stepLogError(double theta, double change, double steps)
+{
+    if (!(steps > 0.0))
+        return 0.0;
+    const double y = change / steps;
+    // a(z) = y solved for z: (1 + theta z) = e^y (1 - (1 - theta) z).
+    const double z = std::expm1(y) / (theta + (1.0 - theta) * std::exp(y));
+    return steps * (y - z);
+}
+
+double velorinHJBAccuracy::stepLogErrorAt(double theta, double change, double steps, double ratio, double companionSteps)
+{
+    if (!(steps > 0.0))
+        return 0.0;
+    const double y = change / steps;
+    const double z = ratio * std::expm1(y) / (theta + (1.0 - theta) * std::exp(y));
+    const double held = 1.0 - (1.0 - theta) * z;
+    const double explicitPart = 1.0 + theta * z;
+    if (!(held > 0.0 && explicitPart > 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    return companionSteps * (std::log(explicitPart) - std::log(held) - z);
+}
+
 velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, const Surface &companion,
-                                                         double divisor, double slopeFloor)
+                                                         const Steps &steps, double slopeFloor)
 {
     Measured m;
     const int ny = std::min(run.ny, companion.ny);
     const int nx = companion.nx;
-    std::vector<double> runLog(static_cast<size_t>(nx)), companionLog(static_cast<size_t>(nx));
-    // The run's prices, scaled by gamma: the slopes of its ln V.
-    std::vector<double> runSlope(static_cast<size_t>(nx) * ny), companionSlope(runSlope.size());
+    const double n = double(steps.run), nc = double(steps.companion);
+    const double ratio = nc > 0.0 ? n / nc : 1.0;
+    const double spaceDivisor = steps.spaceRatio - 1.0;
+    // Both errors of order 1 in the emission step and q in the time step
+    // (2 at theta 1/2), the smaller of the companion's excesses.
+    const double divisor =
+        ratio > 1.0 ? std::min(spaceDivisor, std::pow(ratio, steps.theta == 0.5 ? 2.0 : 1.0) - 1.0) : spaceDivisor;
+    // The run's error in ln V at the companion's emissions, and the run's
+    // ln V, row by row.
+    std::vector<double> error(static_cast<size_t>(nx) * ny), runLog(error.size()), withRate(error.size()),
+        richardson(error.size());
+    std::vector<char> holds(error.size());
     double largestSlope = 0.0;
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
             const double e = companion.emissions[i];
-            runLog[size_t(i)] = logAt(run, j, e);
-            companionLog[size_t(i)] = logAt(companion, j, e);
-            keepLarger((companionLog[size_t(i)] - runLog[size_t(i)]) / divisor, e, companion.spots[j], m.logError,
-                       m.logEmission, m.logSpot);
-        }
-        for (int i = 0; i + 1 < nx; ++i) {
-            const double width = companion.emissions[i + 1] - companion.emissions[i];
-            const size_t k = size_t(nx) * size_t(j) + size_t(i);
-            runSlope[k] = (runLog[size_t(i) + 1] - runLog[size_t(i)]) / width;
-            companionSlope[k] = (companionLog[size_t(i) + 1] - companionLog[size_t(i)]) / width;
-            if (std::isfinite(runSlope[k]))
-                largestSlope = std::max(largestSlope, std::fabs(runSlope[k]));
+            const size_t p = size_t(nx) * size_t(j) + size_t(i);
+            const double fine = logAt(run, j, e);
+            const double coarse = logAt(companion, j, e);
+            const double change = fine - steps.k * std::max(e, 0.0);
+            // The time steps' part, as a constant rate of ln V would make
+            // it, at the run's steps and predicted at the companion's: the
+            // rest of the difference is the emission step's.
+            const double timeError = stepLogError(steps.theta, change, n);
+            const double predicted = stepLogErrorAt(steps.theta, change, n, ratio, nc) - timeError;
+            const double difference = coarse - fine;
+            // That rate holds where the companion differs from the run at
+            // least half as much as it predicts, the same way (or the steps
+            // are the same); elsewhere the rows' mixing sets the time error,
+            // and both parts take Richardson's rule together.
+            const bool rateHolds = predicted == 0.0
+                                   || (difference * predicted > 0.0
+                                       && std::fabs(difference) >= 0.5 * std::fabs(predicted));
+            withRate[p] = (difference - predicted) / spaceDivisor + timeError;
+            richardson[p] = difference / divisor;
+            holds[p] = rateHolds;
+            error[p] = rateHolds ? withRate[p] : richardson[p];
+            runLog[p] = fine;
+            keepLarger(error[p], e, companion.spots[j], m.logError, m.logEmission, m.logSpot);
+            if (i > 0) {
+                const double slope = (fine - runLog[p - 1]) / (e - companion.emissions[i - 1]);
+                if (std::isfinite(slope))
+                    largestSlope = std::max(largestSlope, std::fabs(slope));
+            }
         }
     }
+    // The prices, ln V's slopes over the companion's intervals.
     const double floor = std::max(1e-3 * largestSlope, slopeFloor);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i + 1 < nx; ++i) {
-            const size_t k = size_t(nx) * size_t(j) + size_t(i);
-            const double scale = std::max(std::fabs(runSlope[k]), floor);
-            const double difference = companionSlope[k] - runSlope[k];
-            // With no price anywhere only a companion price not finite is off.
-            const double error = scale > 0.0 ? difference / scale / divisor
-                                             : (std::isfinite(difference) ? 0.0 : difference);
-            keepLarger(error, 0.5 * (companion.emissions[i] + companion.emissions[i + 1]), companion.spots[j],
+            const size_t p = size_t(nx) * size_t(j) + size_t(i);
+            const double width = companion.emissions[i + 1] - companion.emissions[i];
+            const double scale = std::max(std::fabs(runLog[p + 1] - runLog[p]) / width, floor);
+            // Of one reading at both ends, lest a change of reading make a
+            // slope.
+            const std::vector<double> &reading = holds[p] && holds[p + 1] ? withRate : richardson;
+            const double difference = (reading[p + 1] - reading[p]) / width;
+            // With no price anywhere only an error not finite is off.
+            const double price = scale > 0.0 ? difference / scale : (std::isfinite(difference) ? 0.0 : difference);
+            keepLarger(price, 0.5 * (companion.emissions[i] + companion.emissions[i + 1]), companion.spots[j],
                        m.priceError, m.priceEmission, m.priceSpot);
         }
     return m;
-}
-
-double velorinHJBAccuracy::richardsonDivisor(double spaceRatio, double timeRatio, double theta)
-{
-    const double space = spaceRatio - 1.0;
-    if (!(timeRatio > 1.0))
-        return space;
-    return std::min(space, std::pow(timeRatio, theta == 0.5 ? 2.0 : 1.0) - 1.0);
 }
 
 double velorinHJBAccuracy::refinement(const Measured &measured)

@@ -5,9 +5,7 @@
 // How far the figures of an HJB run stand from the model's.
 //
 // Measured after the run: a companion run on a coarser grid and fewer steps
-// is compared with it (measured()), the difference scaled by Richardson's
-// rule for the orders of the scheme (richardsonDivisor()). This is what a
-// run is told of.
+// is compared with it (measured()). This is what a run is told of.
 //
 // Estimated from the run's inputs before it, to advise a count of time
 // steps: the time step's error where a growth of the rows sets it.
@@ -49,20 +47,42 @@ public:
         double priceEmission = 0.0;
         double priceSpot = 0.0;
     };
+    // How the companion was run beside the run: theta, the numbers of time
+    // steps over the same period, the companion's emission step over the
+    // run's, and k of the terminal value exp(k e+) both start from.
+    struct Steps
+    {
+        double theta;
+        long long run;
+        long long companion;
+        double spaceRatio;
+        double k;
+    };
     // The run against its companion on the same spot grid and a coarser
-    // emission grid over the same range: ln V compared at the companion's
-    // emissions (the run's ln V linear between its points), the prices (the
-    // slope of ln V along the emission) over each interval of the
-    // companion's grid, relative to the largest of the run's price, a
-    // thousandth of its largest price and slopeFloor. Each difference,
-    // companion less run, is divided by divisor.
-    static Measured measured(const Surface &run, const Surface &companion, double divisor, double slopeFloor);
-    // What the companion's error stands above the run's, as a multiple of the
-    // run's: with errors a dx + b dt^q, the emission step spaceRatio times and
-    // the time step timeRatio times the run's, the smaller of spaceRatio - 1
-    // and timeRatio^q - 1, q = 2 at theta 1/2 and 1 at any other theta;
-    // spaceRatio - 1 alone when the time step is the run's.
-    static double richardsonDivisor(double spaceRatio, double timeRatio, double theta);
+    // emission grid over the same range, at the companion's emissions (the
+    // run's ln V linear between its points). The difference of ln V,
+    // companion less run, is the sum of the emission step's part, which
+    // grows with the step (order 1), and the time step's. The time step's
+    // is taken as a constant rate of ln V would make it over the run's
+    // change of ln V (stepLogError(), the companion's by stepLogErrorAt())
+    // where the difference bears that out (at least half the companion's
+    // predicted excess, of its sign), the rest divided by spaceRatio - 1
+    // (Richardson); the run's error is the sum of both parts. Elsewhere the
+    // whole difference is divided by the smaller excess of the companion's
+    // steps, spaceRatio - 1 or (run / companion steps)^q - 1, q = 2 at
+    // theta 1/2 and 1 otherwise. Its prices' error is the slope of that error
+    // over each interval of the companion's grid, relative to the largest of
+    // the run's price there, a thousandth of its largest price and
+    // slopeFloor (prices as slopes of ln V).
+    static Measured measured(const Surface &run, const Surface &companion, const Steps &steps, double slopeFloor);
+    // The error in ln V that n theta steps leave where ln V changes by change
+    // over them at a constant rate g: each step multiplies V by (1 + theta
+    // z) / (1 - (1 - theta) z), z = g h, where e^z is exact; positive when
+    // V comes out too high.
+    static double stepLogError(double theta, double change, double steps);
+    // The same error at companionSteps steps of ratio times the step;
+    // not a number where those steps do not hold the rate.
+    static double stepLogErrorAt(double theta, double change, double steps, double ratio, double companionSteps);
     // The factor by which the emission and time steps would have to shrink
     // (to the power of their order) to bring the measured errors to 70 % of
     // the bound; 1 when they are within it.

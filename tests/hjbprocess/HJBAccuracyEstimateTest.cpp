@@ -173,9 +173,9 @@ Estimate estimate(const Case &c)
                                            grid->coordinates(1).toArray(count), ny};
     const velorinHJBAccuracy::Surface rough{companion.values().data(), coarse->coordinates(0).toArray(count), mx,
                                             coarse->coordinates(1).toArray(count), ny};
-    const double divisor = velorinHJBAccuracy::richardsonDivisor(
-        double(c.nx - 1) / double(mx - 1), double(steps) / double(settings.steps), c.theta);
-    out.measured = velorinHJBAccuracy::measured(fine, rough, divisor, 0.0);
+    const velorinHJBAccuracy::Steps measuredSteps{c.theta, steps, settings.steps, double(c.nx - 1) / double(mx - 1),
+                                                  c.gamma * c.tau};
+    out.measured = velorinHJBAccuracy::measured(fine, rough, measuredSteps, 0.0);
     out.v = run.values();
     out.ran = true;
     return out;
@@ -196,6 +196,10 @@ TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
         {1e-3, 10.0, 10.0, 24.0, 1.0, 0.0, 21, 2.0, 20.0},
         {1e-3, 10.0, 10.0, 24.0, 1.0, 0.5, 21, 2.0, 20.0},
         {1e-3, 10.0, 1.0, 72.0, 2.0, 0.0, 21, 1.0, 60.0},
+        // Rows decaying by over 1 an hour where the plant earns most, at
+        // hourly implicit steps: far from the first order's asymptote.
+        {1e-2, 10.0, 1.0, 24.0, 1.0, 0.0, 21},  {1e-2, 10.0, 1.0, 1.0, 1.0, 0.0, 21},
+        {1e-2, 10.0, 1.0, 6.0, 1.0, 0.0, 21},   {3e-3, 10.0, 3.0, 168.0, 1.0, 0.0, 21},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(describe(c));

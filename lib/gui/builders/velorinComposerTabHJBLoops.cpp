@@ -42,7 +42,7 @@ void addHJBAccuracyEstimate(velorinCompositionRecord &r, unsigned int &id, const
     r.addNode(id, estimate, root, "velorinHJBAccuracyEstimate", QString(), x + 200, y);
     r.addEdge(root, "hjbStructuredGridBuilder", 0, estimate, 0);
     r.addEdge(root, "data", 0, estimate, 1);
-    r.addEdgeIds(root, r.id(loop), 3, r.id(estimate), 2);
+    r.addEdgeIds(root, r.bodyId(loop), 3, r.id(estimate), 2);
     r.addEdge(root, "theta", 0, estimate, 3);
     r.addEdge(root, "hjbTimeStepCalculation", 0, estimate, 4);
     r.addEdge(root, "hjbTimeStepCalculation", 1, estimate, 5);

@@ -125,13 +125,14 @@ void velorinComposerNodeHJBAccuracyEstimate::run()
     const int mx = int(coarse->numberOfPoints(0));
     const velorinHJBAccuracy::Surface measure{companion.values().data(), coarse->coordinates(0).toArray(count), mx,
                                               coarse->coordinates(1).toArray(count), ny};
-    const double spaceRatio = double(nx - 1) / double(mx - 1);
-    const double timeRatio = double(*steps) / double(settings.steps);
-    const double divisor = velorinHJBAccuracy::richardsonDivisor(spaceRatio, timeRatio, settings.theta);
+    const double gamma = data->utility()->getElasticity();
+    const double tax = data->tax()->getTaxRate();
+    const velorinHJBAccuracy::Steps measuredSteps{settings.theta, *steps, settings.steps,
+                                                  double(nx - 1) / double(mx - 1), gamma * tax};
     // A price of a thousandth of the tax rate, and of a currency unit, tells
     // no error: below it a price holds little more than the solver's noise.
-    const double slopeFloor = 1e-3 * data->utility()->getElasticity() * std::max(data->tax()->getTaxRate(), 1.0);
-    const velorinHJBAccuracy::Measured m = velorinHJBAccuracy::measured(run, measure, divisor, slopeFloor);
+    const double slopeFloor = 1e-3 * gamma * std::max(tax, 1.0);
+    const velorinHJBAccuracy::Measured m = velorinHJBAccuracy::measured(run, measure, measuredSteps, slopeFloor);
 
     const double bound = velorinHJBAccuracy::bound;
     const bool valueOff = !(std::expm1(std::fabs(m.logError)) <= bound);
