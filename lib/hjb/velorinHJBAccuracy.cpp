@@ -115,13 +115,13 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
     // (2 at theta 1/2), the smaller of the companion's excesses.
     const double divisor =
         ratio > 1.0 ? std::min(spaceDivisor, std::pow(ratio, steps.theta == 0.5 ? 2.0 : 1.0) - 1.0) : spaceDivisor;
-    // The run's error in ln V at the companion's emissions, and the run's
-    // ln V, row by row.
-    std::vector<double> error(static_cast<size_t>(nx) * ny), runLog(error.size()), withRate(error.size()),
-        richardson(error.size());
-    std::vector<char> holds(error.size());
-    double largestSlope = 0.0;
-    for (int j = 0; j < ny; ++j) {
+    // At the companion's emissions, row by row: the companion's ln V, the
+    // time steps' part of the run's error and of the difference, and
+    // whether a constant rate bears them out.
+    const size_t size = static_cast<size_t>(nx) * ny;
+    std::vector<double> companionLog(size), timeErrors(size), predictions(size);
+    std::vector<char> holds(size);
+    for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             const double e = companion.emissions[i];
             const size_t p = size_t(nx) * size_t(j) + size_t(i);
@@ -138,48 +138,71 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
             // least half as much as it predicts, the same way (or the steps
             // are the same); elsewhere the rows' mixing sets the time error,
             // and both parts take Richardson's rule together.
-            const bool rateHolds = predicted == 0.0
-                                   || (difference * predicted > 0.0
-                                       && std::fabs(difference) >= 0.5 * std::fabs(predicted));
-            withRate[p] = (difference - predicted) / spaceDivisor + timeError;
-            richardson[p] = difference / divisor;
-            holds[p] = rateHolds;
-            error[p] = rateHolds ? withRate[p] : richardson[p];
-            runLog[p] = fine;
-            keepLarger(error[p], e, companion.spots[j], m.logError, m.logEmission, m.logSpot);
-            if (i > 0) {
-                const double slope = (fine - runLog[p - 1]) / (e - companion.emissions[i - 1]);
-                if (std::isfinite(slope))
-                    largestSlope = std::max(largestSlope, std::fabs(slope));
-            }
+            holds[p] = predicted == 0.0
+                       || (difference * predicted > 0.0 && std::fabs(difference) >= 0.5 * std::fabs(predicted));
+            companionLog[p] = coarse;
+            timeErrors[p] = timeError;
+            predictions[p] = predicted;
+            keepLarger(holds[p] ? (difference - predicted) / spaceDivisor + timeError : difference / divisor, e,
+                       companion.spots[j], m.logError, m.logEmission, m.logSpot);
+        }
+
+    // The prices, ln V's slopes over each interval of the run's grid, against
+    // the companion's over its interval holding that one's middle. The time
+    // part of a reading taken at both ends of the companion's interval, lest
+    // a change of reading make a slope.
+    std::vector<double> runSlopes(static_cast<size_t>(run.nx - 1) * ny);
+    double largestSlope = 0.0;
+    for (int j = 0; j < ny; ++j) {
+        const double *row = run.values + static_cast<long long>(run.nx) * j;
+        for (int i = 0; i + 1 < run.nx; ++i) {
+            const double slope = std::log(row[i + 1] / row[i]) / (run.emissions[i + 1] - run.emissions[i]);
+            runSlopes[size_t(run.nx - 1) * size_t(j) + size_t(i)] = slope;
+            if (std::isfinite(slope))
+                largestSlope = std::max(largestSlope, std::fabs(slope));
         }
     }
-    // The prices, ln V's slopes over the companion's intervals.
     const double floor = std::max(1e-3 * largestSlope, slopeFloor);
+    const double *coarseEnd = companion.emissions + nx;
     for (int j = 0; j < ny; ++j)
-        for (int i = 0; i + 1 < nx; ++i) {
-            const size_t p = size_t(nx) * size_t(j) + size_t(i);
-            const double width = companion.emissions[i + 1] - companion.emissions[i];
-            const double scale = std::max(std::fabs(runLog[p + 1] - runLog[p]) / width, floor);
-            // Of one reading at both ends, lest a change of reading make a
-            // slope.
-            const std::vector<double> &reading = holds[p] && holds[p + 1] ? withRate : richardson;
-            const double difference = (reading[p + 1] - reading[p]) / width;
+        for (int i = 0; i + 1 < run.nx; ++i) {
+            const double middle = 0.5 * (run.emissions[i] + run.emissions[i + 1]);
+            const long long above = std::upper_bound(companion.emissions, coarseEnd, middle) - companion.emissions;
+            const size_t k = size_t(std::min<long long>(std::max<long long>(above, 1), nx - 1) - 1);
+            const size_t p = size_t(nx) * size_t(j) + k;
+            const double width = companion.emissions[k + 1] - companion.emissions[k];
+            const double runSlope = runSlopes[size_t(run.nx - 1) * size_t(j) + size_t(i)];
+            const double difference = (companionLog[p + 1] - companionLog[p]) / width - runSlope;
+            const double error =
+                holds[p] && holds[p + 1]
+                    ? (difference - (predictions[p + 1] - predictions[p]) / width) / spaceDivisor
+                          + (timeErrors[p + 1] - timeErrors[p]) / width
+                    : difference / divisor;
+            const double scale = std::max(std::fabs(runSlope), floor);
             // With no price anywhere only an error not finite is off.
-            const double price = scale > 0.0 ? difference / scale : (std::isfinite(difference) ? 0.0 : difference);
-            keepLarger(price, 0.5 * (companion.emissions[i] + companion.emissions[i + 1]), companion.spots[j],
-                       m.priceError, m.priceEmission, m.priceSpot);
+            const double price = scale > 0.0 ? error / scale : (std::isfinite(error) ? 0.0 : error);
+            keepLarger(price, middle, companion.spots[j], m.priceError, m.priceEmission, m.priceSpot);
         }
     return m;
 }
 
 double velorinHJBAccuracy::refinement(const Measured &measured)
 {
-    // Aimed at 70 % of the bound, a margin for the estimate's own error.
-    const double aim = 0.7 * bound;
+    // Aimed at 60 % of the bound, a margin for the estimate's own error.
+    const double aim = 0.6 * bound;
     const double needed = std::max(std::fabs(measured.logError) / std::log1p(aim),
                                    std::fabs(measured.priceError) / aim);
     return std::max(needed, 1.0);
+}
+
+double velorinHJBAccuracy::advisedPoints(long long points, const Measured &measured)
+{
+    return std::ceil(double(points - 1) * refinement(measured)) + 1.0;
+}
+
+double velorinHJBAccuracy::advisedSteps(long long steps, double theta, const Measured &measured)
+{
+    return std::ceil(double(steps) * std::pow(refinement(measured), theta == 0.5 ? 0.5 : 1.0));
 }
 
 double velorinHJBAccuracy::growthLogError(double theta, double step, double growth, double steps)

@@ -84,9 +84,15 @@ public:
     // not a number where those steps do not hold the rate.
     static double stepLogErrorAt(double theta, double change, double steps, double ratio, double companionSteps);
     // The factor by which the emission and time steps would have to shrink
-    // (to the power of their order) to bring the measured errors to 70 % of
+    // (to the power of their order) to bring the measured errors to 60 % of
     // the bound; 1 when they are within it.
     static double refinement(const Measured &measured);
+    // The emission points and time steps that refinement() asks of a run of
+    // points and steps: each step shrunk by the factor to the power of one
+    // over its order (the time step's 2 at theta 1/2); infinite where the
+    // error is not finite.
+    static double advisedPoints(long long points, const Measured &measured);
+    static double advisedSteps(long long steps, double theta, const Measured &measured);
 
     // The error in ln V that n steps of h leave where the rows grow by G an
     // hour: a theta step multiplies by (1 + theta h G) / (1 - (1 - theta) h G)

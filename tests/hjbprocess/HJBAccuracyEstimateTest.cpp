@@ -119,20 +119,23 @@ struct Errors
     double price = 0.0;
 };
 
-// The truth: the run's largest error in ln V at the companion's emissions,
-// and of its prices over the companion's intervals, relative to gamma tau.
-Errors trueErrors(const Case &c, const std::vector<double> &v)
+// The truth: the run's largest error in ln V at every stride-th emission,
+// and of its prices over the intervals between them, relative to gamma tau;
+// infinite where a value is not positive and finite.
+Errors trueErrors(const Case &c, const std::vector<double> &v, int stride)
 {
     Errors e;
     const std::vector<double> logPhi = logFactor(c);
     const double k = c.gamma * c.tau;
     for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < c.nx; i += 2) {
+        for (int i = 0; i < c.nx; i += stride) {
             const double logV = std::log(v[size_t(c.nx * j + i)]);
-            e.log = std::max(e.log, std::fabs(logV - (k * i * c.dx + logPhi[j])));
-            if (i + 2 < c.nx) {
-                const double slope = (std::log(v[size_t(c.nx * j + i + 2)]) - logV) / (2.0 * c.dx);
-                e.price = std::max(e.price, std::fabs(slope / k - 1.0));
+            const double logError = std::fabs(logV - (k * i * c.dx + logPhi[j]));
+            e.log = std::isnan(logError) ? HUGE_VAL : std::max(e.log, logError);
+            if (i + stride < c.nx) {
+                const double slope = (std::log(v[size_t(c.nx * j + i + stride)]) - logV) / (stride * c.dx);
+                const double priceError = std::fabs(slope / k - 1.0);
+                e.price = std::isnan(priceError) ? HUGE_VAL : std::max(e.price, priceError);
             }
         }
     return e;
@@ -205,7 +208,7 @@ TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
         SCOPED_TRACE(describe(c));
         const Estimate e = estimate(c);
         ASSERT_TRUE(e.ran);
-        const Errors truth = trueErrors(c, e.v);
+        const Errors truth = trueErrors(c, e.v, 1);
         const double told = std::fabs(e.measured.logError), toldPrice = std::fabs(e.measured.priceError);
         std::cout << describe(c) << ": ln V " << told << " / " << truth.log << ", prices " << toldPrice << " / "
                   << truth.price << "\n";
@@ -214,6 +217,56 @@ TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
         EXPECT_GE(toldPrice, 0.5 * truth.price);
         EXPECT_LE(toldPrice, 2.0 * truth.price);
     }
+}
+
+// The run is told exactly where the separable solution finds it off: a
+// silent run has ln V and the prices within 5 % at every grid point, a told
+// one has either beyond 2.5 %, and the emission points and time steps it is
+// advised bring it within 5 %. Over an hour, a day and a week, gamma tau dx
+// from 1e-3 to 1, both thetas.
+TEST(HJBAccuracyEstimate, TellsTheRunsTheSeparableSolutionFindsOffAndWhatHoldsThem)
+{
+    const double bound = 0.05;
+    int silent = 0, told = 0, advised = 0;
+    for (double hours : {1.0, 24.0, 168.0})
+        for (double x : {1e-3, 1e-2, 0.05, 0.1, 0.3, 1.0})
+            for (double theta : {0.0, 0.5}) {
+                Case c{1e-3, 10.0, x / 1e-2, hours, 1.0, theta, 11};
+                SCOPED_TRACE(describe(c));
+                const Estimate e = estimate(c);
+                ASSERT_TRUE(e.ran);
+                const Errors truth = trueErrors(c, e.v, 1);
+                const velorinHJBAccuracy::Measured &m = e.measured;
+                const bool isTold =
+                    !(std::expm1(std::fabs(m.logError)) <= bound && std::fabs(m.priceError) <= bound);
+                if (!isTold) {
+                    ++silent;
+                    EXPECT_LE(std::expm1(truth.log), bound);
+                    EXPECT_LE(truth.price, bound);
+                    continue;
+                }
+                ++told;
+                EXPECT_TRUE(std::expm1(truth.log) > bound / 2.0 || truth.price > bound / 2.0)
+                    << truth.log << ", " << truth.price;
+                Case held = c;
+                held.nx = int(velorinHJBAccuracy::advisedPoints(c.nx, m));
+                const double steps = velorinHJBAccuracy::advisedSteps(
+                    static_cast<long long>(std::ceil(c.hours / c.step - 1e-9)), theta, m);
+                held.step = c.hours / steps;
+                held.dx = c.dx * (c.nx - 1) / (held.nx - 1);
+                if (held.nx > 401 || steps > 4000)
+                    continue;
+                ++advised;
+                SCOPED_TRACE(describe(held));
+                const Estimate refined = estimate(held);
+                ASSERT_TRUE(refined.ran);
+                const Errors within = trueErrors(held, refined.v, 1);
+                EXPECT_LE(std::expm1(within.log), bound);
+                EXPECT_LE(within.price, bound);
+            }
+    EXPECT_GT(silent, 0);
+    EXPECT_GT(told, 0);
+    EXPECT_GT(advised, 0);
 }
 
 } // namespace

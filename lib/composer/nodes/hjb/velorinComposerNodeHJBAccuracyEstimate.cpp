@@ -151,13 +151,9 @@ void velorinComposerNodeHJBAccuracyEstimate::run()
                                            + offBy(priceSize, m.priceError, m.priceEmission, m.priceSpot)
                                      : QStringLiteral("the indifference prices stay ") + within;
 
-    // The advice: both steps shrunk by what the measured error asks, each
-    // to the power of its order.
-    const double factor = velorinHJBAccuracy::refinement(m);
-    const double timeOrder = settings.theta == 0.5 ? 2.0 : 1.0;
-    const bool finite = std::isfinite(factor);
-    const double points = std::ceil(double(nx - 1) * factor) + 1.0;
-    const double advisedSteps = std::ceil(double(*steps) * std::pow(factor, 1.0 / timeOrder));
+    const double points = velorinHJBAccuracy::advisedPoints(nx, m);
+    const double advisedSteps = velorinHJBAccuracy::advisedSteps(*steps, settings.theta, m);
+    const bool finite = std::isfinite(points) && std::isfinite(advisedSteps);
     QString advice;
     if (!finite)
         advice = QStringLiteral("Take more emission points and time steps, or a theta of 0.5, and run again.");
