@@ -269,4 +269,33 @@ TEST(HJBAccuracyEstimate, TellsTheRunsTheSeparableSolutionFindsOffAndWhatHoldsTh
     EXPECT_GT(advised, 0);
 }
 
+// The figures told: percentages of at most three significant figures, a
+// factor once V is twice what it should be, "more than 10 times" where the
+// estimate is not finite.
+TEST(HJBAccuracyEstimate, FiguresAreToldWithAtMostThreeSignificantFigures)
+{
+    const struct
+    {
+        double error;
+        const char *percent;
+    } percents[] = {{0.0727, "7.27 %"},  {0.05, "5 %"},         {0.123456, "12.3 %"},
+                    {1.23456e-4, "0.0123 %"}, {477539.2, "47800000 %"}, {9.996, "1000 %"},
+                    {-0.031, "3.1 %"}};
+    for (const auto &c : percents)
+        EXPECT_EQ(velorinHJBAccuracy::percent(c.error).toStdString(), c.percent) << c.error;
+    const struct
+    {
+        double logError;
+        const char *told;
+    } values[] = {{std::log(1.0727), "7.27 %"},
+                  {-std::log(1.0727), "7.27 %"},
+                  {std::log(2.08), "2.08 times"},
+                  {std::log(1.4e9), "1400000000 times"},
+                  {800.0, "e^800 times"},
+                  {HUGE_VAL, "more than 10 times"},
+                  {std::nan(""), "more than 10 times"}};
+    for (const auto &c : values)
+        EXPECT_EQ(velorinHJBAccuracy::ofValue(c.logError).toStdString(), c.told) << c.logError;
+}
+
 } // namespace
