@@ -40,6 +40,25 @@ QString offBy(const QString &size, double error, double e, double s)
         .arg(s);
 }
 
+// At theta 0 the run takes one step per spot time step, a whole number of
+// hours from 1: how to reach the steps advised over the duration, by that
+// step or, beyond what an hour gives, by a theta above 0.
+QString thetaZeroAdvice(double spotStep, double duration, double steps)
+{
+    const double hours = std::floor(duration / steps);
+    if (hours >= 1.0)
+        return QStringLiteral("With theta 0 the run takes one time step per \"Simulation time step\" (%1 hours now): "
+                              "one of %2 hours takes %3 steps.")
+            .arg(spotStep)
+            .arg(hours)
+            .arg(std::ceil(duration / hours), 0, 'f', 0);
+    return QStringLiteral("With theta 0 the run takes one time step per \"Simulation time step\", %1 steps at the "
+                          "least step of 1 hour: take a theta above 0 and lower the CFL number until the run takes "
+                          "%2 steps or more.")
+        .arg(std::ceil(duration), 0, 'f', 0)
+        .arg(steps, 0, 'f', 0);
+}
+
 } // namespace
 
 velorinComposerNodeHJBAccuracyEstimate::velorinComposerNodeHJBAccuracyEstimate()
@@ -162,14 +181,9 @@ void velorinComposerNodeHJBAccuracyEstimate::run()
                      .arg(points, 0, 'f', 0)
                      .arg(advisedSteps, 0, 'f', 0)
                      .arg(within);
-    const double spotStep = velorinComposerNodeCommon::value(d->spotTimeStep, 0.0);
     if (finite && advisedSteps > double(*steps) && settings.theta == 0.0)
-        advice += QStringLiteral(" With theta 0 the run takes one time step per spot time step (%1 hours): a spot "
-                                 "time step of at most %2 hours on the market tab gives %3 steps, or a theta of "
-                                 "0.5 takes fewer.")
-                      .arg(spotStep)
-                      .arg(settings.duration / advisedSteps, 0, 'g', 3)
-                      .arg(advisedSteps, 0, 'f', 0);
+        advice += QLatin1Char(' ') + thetaZeroAdvice(velorinComposerNodeCommon::value(d->spotTimeStep, 0.0),
+                                                     settings.duration, advisedSteps);
     jnxLogWarning(17, QStringLiteral("As measured against a companion run on every other emission point and half the "
                                      "time steps, %1, and %2. %3")
                           .arg(value, prices, advice));
