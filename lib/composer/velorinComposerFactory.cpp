@@ -10,6 +10,7 @@
 #include "velorinComposerNodeHJBDiscreteScheme.h"
 #include "velorinComposerNodeHJBIndifferencePrice.h"
 #include "velorinComposerNodeHJBInitialConditions.h"
+#include "velorinComposerNodeHJBAccuracyEstimate.h"
 #include "velorinComposerNodeHJBPolicyIterationStopCriterium.h"
 #include "velorinComposerNodeHJBSparseMatrixBuilderSolver.h"
 #include "velorinComposerNodeHJBTimeStepCalculation.h"
@@ -210,6 +211,8 @@ const QList<Kind> &catalogue()
          make<velorinComposerNodeHJBIndifferencePrice>, nullptr},
         {"HJB Write Value Function", "velorinHJBWriteValueFunction", {"hjb", "file", "value", "function", "register", "save", "grid"},
          make<velorinComposerNodeHJBWriteValueFunction>, nullptr},
+        {"HJB Accuracy Estimate", "velorinHJBAccuracyEstimate", {"hjb", "accuracy", "error", "estimate", "companion", "richardson"},
+         make<velorinComposerNodeHJBAccuracyEstimate>, nullptr},
     };
     return kinds;
 }

@@ -5,75 +5,204 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+namespace {
+
+// A positive number rounded to three significant figures, without an
+// exponent up to 10^15 nor zeros after the point.
+QString threeFigures(double value)
+{
+    if (!(value > 0.0) || !std::isfinite(value) || value >= 1e15)
+        return QString::number(value, 'g', 3);
+    const int digits = int(std::floor(std::log10(value)));
+    const double unit = std::pow(10.0, digits - 2);
+    const double rounded = std::round(value / unit) * unit;
+    const int decimals = std::max(0, 2 - int(std::floor(std::log10(rounded))));
+    QString text = QString::number(rounded, 'f', decimals);
+    // Trailing zeros after the point are no figures.
+    if (decimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+// ln V at the emission e of a row of the surface, linear between points;
+// not a number where a value is not positive and finite.
+double logAt(const velorinHJBAccuracy::Surface &s, int j, double e)
+{
+    const double *row = s.values + static_cast<long long>(s.nx) * j;
+    const double *end = s.emissions + s.nx;
+    const long long above = std::lower_bound(s.emissions, end, e) - s.emissions;
+    const long long i = std::min<long long>(std::max<long long>(above, 1), s.nx - 1);
+    const double low = row[i - 1], high = row[i];
+    if (!(low > 0.0 && high > 0.0 && std::isfinite(low) && std::isfinite(high)))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double w = (e - s.emissions[i - 1]) / (s.emissions[i] - s.emissions[i - 1]);
+    return (1.0 - w) * std::log(low) + w * std::log(high);
+}
+
+// Keeps the error of larger size with its place; one not a number counts
+// as infinite.
+void keepLarger(double error, double e, double s, double &kept, double &keptE, double &keptS)
+{
+    if (std::isnan(error))
+        error = std::numeric_limits<double>::infinity();
+    if (std::fabs(error) > std::fabs(kept)) {
+        kept = error;
+        keptE = e;
+        keptS = s;
+    }
+}
+
+} // namespace
 
 QString velorinHJBAccuracy::percent(double error)
 {
-    const double value = 100.0 * error;
-    return QStringLiteral("%1 %").arg(value, 0, value < 10.0 ? 'g' : 'f', value < 10.0 ? 2 : 0);
+    const double value = std::fabs(100.0 * error);
+    return (value == 0.0 ? QStringLiteral("0") : threeFigures(value)) + QStringLiteral(" %");
 }
 
 QString velorinHJBAccuracy::ofValue(double logError)
 {
     const double size = std::fabs(logError);
-    if (size > std::log(2.0))
-        return QStringLiteral("%1 times").arg(std::exp(size), 0, 'g', 3);
+    if (!std::isfinite(size))
+        return QStringLiteral("more than %1 times").arg(largestFactor);
+    if (size > std::log(2.0)) {
+        const double factor = std::exp(size);
+        return std::isfinite(factor) ? threeFigures(factor) + QStringLiteral(" times")
+                                     : QStringLiteral("e^%1 times").arg(threeFigures(size));
+    }
     return percent(std::expm1(size));
 }
 
-double velorinHJBAccuracy::overstatement(double x)
+double velorinHJBAccuracy::stepLogError(double theta, double change, double steps)
 {
-    return x > 0.0 && std::isfinite(x) ? std::expm1(x) / x - 1.0 : 0.0;
-}
-
-double velorinHJBAccuracy::settledOverstatement(double x)
-{
-    return x > 0.0 && std::isfinite(x) ? 1.0 - std::log1p(x) / x : 0.0;
-}
-
-double velorinHJBAccuracy::emissionLogError(double k, double dx, double emissionRate, double hours, double low,
-                                            double high)
-{
-    const double positive = high - std::max(low, 0.0);
-    const double x = k * dx;
-    if (!(positive > 0.0 && emissionRate > 0.0 && x > 0.0))
+    if (!(steps > 0.0))
         return 0.0;
-    const double settled = k * positive * settledOverstatement(x);
-    if (!(hours > 0.0 && std::isfinite(hours)))
-        return settled;
-    return std::min(k * overstatement(x) * emissionRate * hours, settled);
+    const double y = change / steps;
+    // a(z) = y solved for z: (1 + theta z) = e^y (1 - (1 - theta) z).
+    const double z = std::expm1(y) / (theta + (1.0 - theta) * std::exp(y));
+    return steps * (y - z);
 }
 
-double velorinHJBAccuracy::emissionPriceError(double k, double dx, double emissionRate, double hours)
+double velorinHJBAccuracy::stepLogErrorAt(double theta, double change, double steps, double ratio, double companionSteps)
 {
-    const double x = k * dx;
-    if (!(emissionRate > 0.0 && x > 0.0))
+    if (!(steps > 0.0))
         return 0.0;
-    const double settled = settledOverstatement(x);
-    if (!(hours > 0.0 && std::isfinite(hours)))
-        return settled;
-    return std::min(overstatement(x) * emissionRate * hours / dx, settled);
+    const double y = change / steps;
+    const double z = ratio * std::expm1(y) / (theta + (1.0 - theta) * std::exp(y));
+    const double held = 1.0 - (1.0 - theta) * z;
+    const double explicitPart = 1.0 + theta * z;
+    if (!(held > 0.0 && explicitPart > 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    return companionSteps * (std::log(explicitPart) - std::log(held) - z);
 }
 
-double velorinHJBAccuracy::emissionPointsWithin(double k, double low, double high, double emissionRate,
-                                                double hours)
+velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, const Surface &companion,
+                                                         const Steps &steps, double slopeFloor)
 {
-    // Both errors grow with the step: the longest that keeps them within the
-    // bound, by bisection on k dx.
-    const auto within = [&](double x) {
-        const double dx = x / k;
-        return emissionPriceError(k, dx, emissionRate, hours) <= bound
-               && std::expm1(emissionLogError(k, dx, emissionRate, hours, low, high)) <= bound;
-    };
-    double shortest = 1.0, longest = 1.0;
-    for (int halving = 0; halving < 1100 && !within(shortest); ++halving)
-        shortest /= 2.0;
-    while (within(longest) && longest < 1e6)
-        longest *= 2.0;
-    for (int step = 0; step < 200 && longest - shortest > 1e-12 * longest; ++step) {
-        const double middle = 0.5 * (shortest + longest);
-        (within(middle) ? shortest : longest) = middle;
+    Measured m;
+    const int ny = std::min(run.ny, companion.ny);
+    const int nx = companion.nx;
+    const double n = double(steps.run), nc = double(steps.companion);
+    const double ratio = nc > 0.0 ? n / nc : 1.0;
+    const double spaceDivisor = steps.spaceRatio - 1.0;
+    // Both errors of order 1 in the emission step and q in the time step
+    // (2 at theta 1/2), the smaller of the companion's excesses.
+    const double divisor =
+        ratio > 1.0 ? std::min(spaceDivisor, std::pow(ratio, steps.theta == 0.5 ? 2.0 : 1.0) - 1.0) : spaceDivisor;
+    // At the companion's emissions, row by row: the companion's ln V, the
+    // time steps' part of the run's error and of the difference, and
+    // whether a constant rate bears them out.
+    const size_t size = static_cast<size_t>(nx) * ny;
+    std::vector<double> companionLog(size), timeErrors(size), predictions(size);
+    std::vector<char> holds(size);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const double e = companion.emissions[i];
+            const size_t p = size_t(nx) * size_t(j) + size_t(i);
+            const double fine = logAt(run, j, e);
+            const double coarse = logAt(companion, j, e);
+            const double change = fine - steps.k * std::max(e, 0.0);
+            // The time steps' part, as a constant rate of ln V would make
+            // it, at the run's steps and predicted at the companion's: the
+            // rest of the difference is the emission step's.
+            const double timeError = stepLogError(steps.theta, change, n);
+            const double predicted = stepLogErrorAt(steps.theta, change, n, ratio, nc) - timeError;
+            const double difference = coarse - fine;
+            // That rate holds where the companion differs from the run at
+            // least half as much as it predicts, the same way (or the steps
+            // are the same); elsewhere the rows' mixing sets the time error,
+            // and both parts take Richardson's rule together.
+            holds[p] = predicted == 0.0
+                       || (difference * predicted > 0.0 && std::fabs(difference) >= 0.5 * std::fabs(predicted));
+            companionLog[p] = coarse;
+            timeErrors[p] = timeError;
+            predictions[p] = predicted;
+            keepLarger(holds[p] ? (difference - predicted) / spaceDivisor + timeError : difference / divisor, e,
+                       companion.spots[j], m.logError, m.logEmission, m.logSpot);
+        }
+
+    // The prices, ln V's slopes over each interval of the run's grid, against
+    // the companion's over its interval holding that one's middle. The time
+    // part of a reading taken at both ends of the companion's interval, lest
+    // a change of reading make a slope.
+    std::vector<double> runSlopes(static_cast<size_t>(run.nx - 1) * ny);
+    double largestSlope = 0.0;
+    for (int j = 0; j < ny; ++j) {
+        const double *row = run.values + static_cast<long long>(run.nx) * j;
+        for (int i = 0; i + 1 < run.nx; ++i) {
+            const double slope = std::log(row[i + 1] / row[i]) / (run.emissions[i + 1] - run.emissions[i]);
+            runSlopes[size_t(run.nx - 1) * size_t(j) + size_t(i)] = slope;
+            if (std::isfinite(slope))
+                largestSlope = std::max(largestSlope, std::fabs(slope));
+        }
     }
-    return std::ceil((high - low) * k / shortest * (1.0 - 1e-12)) + 1.0;
+    const double floor = std::max(1e-3 * largestSlope, slopeFloor);
+    const double *coarseEnd = companion.emissions + nx;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i + 1 < run.nx; ++i) {
+            const double middle = 0.5 * (run.emissions[i] + run.emissions[i + 1]);
+            const long long above = std::upper_bound(companion.emissions, coarseEnd, middle) - companion.emissions;
+            const size_t k = size_t(std::min<long long>(std::max<long long>(above, 1), nx - 1) - 1);
+            const size_t p = size_t(nx) * size_t(j) + k;
+            const double width = companion.emissions[k + 1] - companion.emissions[k];
+            const double runSlope = runSlopes[size_t(run.nx - 1) * size_t(j) + size_t(i)];
+            const double difference = (companionLog[p + 1] - companionLog[p]) / width - runSlope;
+            const double error =
+                holds[p] && holds[p + 1]
+                    ? (difference - (predictions[p + 1] - predictions[p]) / width) / spaceDivisor
+                          + (timeErrors[p + 1] - timeErrors[p]) / width
+                    : difference / divisor;
+            const double scale = std::max(std::fabs(runSlope), floor);
+            // With no price anywhere only an error not finite is off.
+            const double price = scale > 0.0 ? error / scale : (std::isfinite(error) ? 0.0 : error);
+            keepLarger(price, middle, companion.spots[j], m.priceError, m.priceEmission, m.priceSpot);
+        }
+    return m;
+}
+
+double velorinHJBAccuracy::refinement(const Measured &measured)
+{
+    // Aimed at 60 % of the bound, a margin for the estimate's own error.
+    const double aim = 0.6 * bound;
+    const double needed = std::max(std::fabs(measured.logError) / std::log1p(aim),
+                                   std::fabs(measured.priceError) / aim);
+    return std::max(needed, 1.0);
+}
+
+double velorinHJBAccuracy::advisedPoints(long long points, const Measured &measured)
+{
+    return std::ceil(double(points - 1) * refinement(measured)) + 1.0;
+}
+
+double velorinHJBAccuracy::advisedSteps(long long steps, double theta, const Measured &measured)
+{
+    return std::ceil(double(steps) * std::pow(refinement(measured), theta == 0.5 ? 0.5 : 1.0));
 }
 
 double velorinHJBAccuracy::growthLogError(double theta, double step, double growth, double steps)

@@ -2,50 +2,97 @@
 
 #include <QString>
 
-// How far the figures of an HJB run may stand from the model's, estimated
-// from the run's inputs before it: the emission step's error, which adds up
-// along the emissions of the run, and the time step's where a growth of the
-// rows sets it. k = gamma tau is the exponent of the terminal value
-// exp(k e+), x = k dx.
+// How far the figures of an HJB run stand from the model's.
+//
+// Measured after the run: a companion run on a coarser grid and fewer steps
+// is compared with it (measured()). This is what a run is told of.
+//
+// Estimated from the run's inputs before it, to advise a count of time
+// steps: the time step's error where a growth of the rows sets it.
 class velorinHJBAccuracy
 {
 public:
     // The relative error a run is told of beyond.
     static constexpr double bound = 0.05;
+    // The factor beyond which an error not finite is told: "more than" it.
+    static constexpr double largestFactor = 10.0;
 
-    // A relative error as a percentage: two digits, none after the point
-    // from 10 % on.
+    // A relative error as a percentage of at most three significant figures.
     static QString percent(double error);
     // How far an error of ln V puts V: a percentage, or a factor once V is
-    // twice what it should be (or half).
+    // twice what it should be (or half); "more than 10 times" for an error
+    // not finite.
     static QString ofValue(double logError);
 
-    // How far the forward difference of exp(k e) over the step stands above
-    // its derivative: (e^x - 1) / x - 1; 0 for x not positive.
-    static double overstatement(double x);
-
-    // How far the interior rows lower the slope of ln V along the emission
-    // once settled next to the upper row, which keeps the exact derivative:
-    // each row then stands e^x / (1 + x) above the next one's share, the
-    // slope being ln(1 + x) / dx for k; 1 - ln(1 + x) / x.
-    static double settledOverstatement(double x);
-
-    // The error in ln V the interior rows leave at the emissions' lower end
-    // over a horizon in hours: it grows by k E times the overstatement an
-    // hour, E the plants' largest emission rate, and settles at k times the
-    // positive part of the grid times the settled overstatement, which it
-    // stays within (the whole of it for a horizon not positive, which stands
-    // for one not known). 0 when the grid ends at or below 0 or no plant
-    // emits.
-    static double emissionLogError(double k, double dx, double emissionRate, double hours, double low,
-                                   double high);
-    // The relative error of an indifference price, the understated slope of
-    // ln V: growing by E / dx times the overstatement an hour, settling at
-    // the settled overstatement. 0 when no plant emits.
-    static double emissionPriceError(double k, double dx, double emissionRate, double hours);
-    // The fewest emission points over [low, high] that keep both errors
-    // within the bound.
-    static double emissionPointsWithin(double k, double low, double high, double emissionRate, double hours);
+    // Values of a run at its end on an emission x spot grid, point (i, j) at
+    // nx j + i; the emissions increasing.
+    struct Surface
+    {
+        const double *values;
+        const double *emissions;
+        int nx;
+        const double *spots;
+        int ny;
+    };
+    // The error a run is estimated to have, signed: positive where its
+    // figure is too high; infinite where the companion holds no figure to
+    // compare. Each comes with the grid point where it is largest, and of
+    // the prices, the middle of the emission interval.
+    struct Measured
+    {
+        double logError = 0.0;
+        double logEmission = 0.0;
+        double logSpot = 0.0;
+        double priceError = 0.0;
+        double priceEmission = 0.0;
+        double priceSpot = 0.0;
+    };
+    // How the companion was run beside the run: theta, the numbers of time
+    // steps over the same period, the companion's emission step over the
+    // run's, and k of the terminal value exp(k e+) both start from.
+    struct Steps
+    {
+        double theta;
+        long long run;
+        long long companion;
+        double spaceRatio;
+        double k;
+    };
+    // The run against its companion on the same spot grid and a coarser
+    // emission grid over the same range, at the companion's emissions (the
+    // run's ln V linear between its points). The difference of ln V,
+    // companion less run, is the sum of the emission step's part, which
+    // grows with the step (order 1), and the time step's. The time step's
+    // is taken as a constant rate of ln V would make it over the run's
+    // change of ln V (stepLogError(), the companion's by stepLogErrorAt())
+    // where the difference bears that out (at least half the companion's
+    // predicted excess, of its sign), the rest divided by spaceRatio - 1
+    // (Richardson); the run's error is the sum of both parts. Elsewhere the
+    // whole difference is divided by the smaller excess of the companion's
+    // steps, spaceRatio - 1 or (run / companion steps)^q - 1, q = 2 at
+    // theta 1/2 and 1 otherwise. Its prices' error is the slope of that error
+    // over each interval of the companion's grid, relative to the largest of
+    // the run's price there, a thousandth of its largest price and
+    // slopeFloor (prices as slopes of ln V).
+    static Measured measured(const Surface &run, const Surface &companion, const Steps &steps, double slopeFloor);
+    // The error in ln V that n theta steps leave where ln V changes by change
+    // over them at a constant rate g: each step multiplies V by (1 + theta
+    // z) / (1 - (1 - theta) z), z = g h, where e^z is exact; positive when
+    // V comes out too high.
+    static double stepLogError(double theta, double change, double steps);
+    // The same error at companionSteps steps of ratio times the step;
+    // not a number where those steps do not hold the rate.
+    static double stepLogErrorAt(double theta, double change, double steps, double ratio, double companionSteps);
+    // The factor by which the emission and time steps would have to shrink
+    // (to the power of their order) to bring the measured errors to 60 % of
+    // the bound; 1 when they are within it.
+    static double refinement(const Measured &measured);
+    // The emission points and time steps that refinement() asks of a run of
+    // points and steps: each step shrunk by the factor to the power of one
+    // over its order (the time step's 2 at theta 1/2); infinite where the
+    // error is not finite.
+    static double advisedPoints(long long points, const Measured &measured);
+    static double advisedSteps(long long steps, double theta, const Measured &measured);
 
     // The error in ln V that n steps of h leave where the rows grow by G an
     // hour: a theta step multiplies by (1 + theta h G) / (1 - (1 - theta) h G)

@@ -32,63 +32,24 @@ double largestEmissionRate(const velorinData &data)
     return std::max(emission.totalEmission(), 0.0);
 }
 
-// Tells, as a warning, an emission step too coarse for the exponential
-// exp(k e) of the terminal value, k = gamma tau: the interior rows' forward
-// difference overstates its derivative by (e^{k dx} - 1) / (k dx), which
-// raises ln V by k (e^x - 1 - x) / x for every tonne the plants emit before
-// they reach the grid's upper end, and lowers the slope of ln V along the
-// emission, so the indifference prices, by as much.
-void tellUnresolvedEmissionStep(const velorinStructuredGrid &grid, double gamma, double tau, double emissionRate,
-                                double hours)
+// Tells a grid ending at e below 0 that the plants can carry past 0: its
+// upper row takes the slope k V the value has once taxed, above the true
+// one, which puts V up to e^{k |e|} too high near that end.
+void tellUpperEndBelowTheTax(double k, double e)
 {
-    const double k = gamma * tau;
-    const long long nx = grid.numberOfPoints(0);
-    if (nx < 2)
+    const double logError = k * -e;
+    if (!(std::expm1(logError) > velorinHJBAccuracy::bound))
         return;
-    const double low = grid.coordinate(0, 0);
-    const double high = grid.coordinate(0, nx - 1);
-    const double dx = grid.coordinate(0, 1) - low;
-    const double x = k * dx;
-    if (!(high > 0.0 && x > 0.0 && std::isfinite(x)))
-        return;
-    const double logError = velorinHJBAccuracy::emissionLogError(k, dx, emissionRate, hours, low, high);
-    const double priceError = velorinHJBAccuracy::emissionPriceError(k, dx, emissionRate, hours);
-    const double bound = velorinHJBAccuracy::bound;
-    const bool valueOff = std::expm1(logError) > bound;
-    const bool pricesOff = priceError > bound;
-    if (!valueOff && !pricesOff)
-        return;
-    const QString within = QStringLiteral("within ") + velorinHJBAccuracy::percent(bound);
-    const QString over = hours > 0.0 && std::isfinite(hours)
-                             ? QStringLiteral("over the %1 hours of the run").arg(hours)
-                             : QStringLiteral("once the emissions reach the grid's upper end");
-    const QString value = valueOff ? QStringLiteral("the value function comes out up to %1 too high")
-                                         .arg(velorinHJBAccuracy::ofValue(logError))
-                                   : QStringLiteral("the value function stays ") + within;
-    const QString prices = pricesOff ? QStringLiteral("the indifference prices up to %1 too low")
-                                           .arg(velorinHJBAccuracy::percent(priceError))
-                                     : QStringLiteral("the indifference prices stay ") + within;
-    const double points = velorinHJBAccuracy::emissionPointsWithin(k, low, high, emissionRate, hours);
-    jnxLogWarning(17, QStringLiteral("The emission grid is too coarse for the value function's growth "
-                                     "exp(elasticity x tax rate x emission): with the utility's elasticity %1, the "
-                                     "tax rate %2 and an emission step of %3, their product is %4, and the forward "
-                                     "difference of the emission derivative stands %5 above the derivative. "
-                                     "With the plants emitting up to %6 an hour, %7 %8, %9. %10 emission points "
-                                     "over %11 to %12 would keep both %13.")
-                          .arg(gamma)
-                          .arg(tau)
-                          .arg(dx)
-                          .arg(x, 0, 'g', 3)
-                          .arg(velorinHJBAccuracy::percent(velorinHJBAccuracy::overstatement(x)))
-                          .arg(emissionRate)
-                          .arg(over, value, prices)
-                          .arg(points, 0, 'f', 0)
-                          .arg(low)
-                          .arg(high)
-                          .arg(within));
+    jnxLogWarning(17, QStringLiteral("The emission grid ends at %1, below 0, and the plants can carry the emissions "
+                                     "past 0 within the run: its upper row takes the slope the value function has "
+                                     "once taxed, so the values may stand up to %2 too high near that end. Extend "
+                                     "the emission grid to 0 or above.")
+                          .arg(e)
+                          .arg(velorinHJBAccuracy::ofValue(logError)));
 }
 
 } // namespace
+
 
 velorinHJB2DNeumannBoundaryConditionsPrivate::velorinHJB2DNeumannBoundaryConditionsPrivate(
     velorinHJB2DNeumannBoundaryConditions *q)
@@ -206,7 +167,8 @@ int velorinHJB2DNeumannBoundaryConditions::update()
         boundary->setMaximumRate(axis, 0.0);
     }
     boundary->setMaximumRate(0, delta * k);
-    tellUnresolvedEmissionStep(*grid, gamma, tau, largestEmissionRate(*d->data), d->time);
+    if (taxReached && e < 0.0)
+        tellUpperEndBelowTheTax(k, e);
     return 0;
 }
 

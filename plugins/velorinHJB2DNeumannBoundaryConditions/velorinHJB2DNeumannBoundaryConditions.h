@@ -27,16 +27,7 @@ public:
 // first run and reused afterwards.
 //
 // The time is the span of the run in hours; the values do not depend on it.
-// An emission step dx whose error would put the value function or the
-// indifference prices off by more than velorinHJBAccuracy::bound is told as
-// a warning: the interior rows' forward difference stands (e^x - 1) / x
-// above the derivative of exp(k e), x = k dx, which raises ln V as the
-// plants, at full capacity, emit over that span and lowers the slope of
-// ln V along the emission, until both settle next to the upper row
-// (velorinHJBAccuracy; a span not positive stands for one not known, the
-// errors then taken settled). The warning says which
-// figure is off by about how much, and the number of emission points that
-// keeps both within the bound. Missing inputs are logged at level 17 and
+// Missing inputs are logged at level 17 and
 // update() then returns 1 and changes nothing.
 class velorinHJB2DNeumannBoundaryConditions : public velorinHJBAbstractBoundaryConditions
 {
@@ -52,8 +43,7 @@ public:
 
     QString identifier() const override;
 
-    // The span of the run in hours, which the emission step's warning
-    // reads; the values do not depend on it.
+    // The span of the run in hours; the values do not depend on it.
     void setTime(const double &time) override;
     void setStructuredGrid(const velorinStructuredGrid *grid) override;
     void setData(const velorinData *data) override;

@@ -244,9 +244,6 @@ int velorinHJB2DTimeStepCalculation::update()
 
     d->timeStepRun = dt;
     d->numberOfTimeSteps = n;
-    const QString told = timeError(growthRate, growthSpot, dt, n);
-    if (!told.isEmpty())
-        jnxLogWarning(17, told.trimmed());
     return 0;
 }
 

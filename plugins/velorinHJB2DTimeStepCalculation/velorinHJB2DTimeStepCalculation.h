@@ -53,9 +53,9 @@ public:
 // The growth held is not followed accurately: n steps of dt overstate it
 // (theta < 0.5) or understate it by up to n ln((1 + theta dt G) /
 // (1 - (1 - theta) dt G)) - n dt G in ln V. When that puts the value
-// function off by more than velorinHJBAccuracy::bound, a run is told so as a
-// warning, and a refused count as part of its message, with the number of
-// steps that would keep it within the bound.
+// function off by more than velorinHJBAccuracy::bound, a refused count says
+// so as part of its message, with the number of steps that would keep it
+// within the bound. A run's own error is measured after it, not here.
 //
 // A user step that is not positive and finite, with theta not 0 a CFL number
 // outside (0, 1], or missing inputs, are logged at level 17; the results

@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,53 @@ TEST_F(HJBEndToEnd, ProgramDefaultsAskForAGridBeforeRunning)
     const QStringList messages = click(hjb, "Solver", "Simulate");
     EXPECT_EQ(messages, QStringList{"\"Minimum value\" in \"Emission interval\" must hold a number."});
     EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsX(), 0);
+}
+
+// The error in ln V a run's warning tells, from "the value function about X
+// times" or "about X %"; not a number without such a figure.
+double toldLogError(const QString &message)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression("the value function about ([0-9.]+)( times| %) too").match(message);
+    if (!m.hasMatch())
+        return std::numeric_limits<double>::quiet_NaN();
+    const double figure = m.captured(1).toDouble();
+    return m.captured(2) == " times" ? std::log(figure) : std::log1p(figure / 100.0);
+}
+
+// The example as it opens runs silent. At elasticity 1e-3 and theta 0 its
+// value function comes out about 2.08 times the model's everywhere (a
+// time-converged solve of the same grid): the run is told so, within a
+// factor 2 in ln V. At a tax of 100 it is some 3.3 % off and its prices
+// 3.2 %: no factor is told.
+TEST_F(HJBEndToEnd, TheExampleIsToldWhereItsFiguresStandOffAndOnlyThere)
+{
+    const QString example = QDir(QString::fromLocal8Bit(qgetenv("VELORIN_SOURCE_DIR"))).filePath("examples/example.vmq");
+    ASSERT_EQ(openProject(example), QStringList());
+    choosePage(hjb);
+    EXPECT_EQ(click(hjb, "Solver", "Simulate"), QStringList());
+
+    choosePage(portfolio);
+    portfolio->setUtility(1e-3);
+    choosePage(hjb);
+    hjb->setTheta(0.0);
+    const QStringList told = click(hjb, "Solver", "Simulate");
+    ASSERT_TRUE(warnsOfTheCoarseGridAlone(told)) << told.join('\n').toStdString();
+    const double logError = toldLogError(told.first());
+    EXPECT_GE(logError, 0.5 * std::log(2.08)) << told.first().toStdString();
+    EXPECT_LE(logError, 2.0 * std::log(2.08)) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains("too high")) << told.first().toStdString();
+
+    // Back to the example's elasticity and theta.
+    choosePage(portfolio);
+    portfolio->setUtility(1e-5);
+    portfolio->setTaxRate(100);
+    choosePage(hjb);
+    hjb->setTheta(0.75);
+    const QStringList taxed = click(hjb, "Solver", "Simulate");
+    EXPECT_TRUE(taxed.isEmpty() || warnsOfTheCoarseGridAlone(taxed)) << taxed.join('\n').toStdString();
+    for (const QString &message : taxed)
+        EXPECT_FALSE(message.contains("times")) << message.toStdString();
 }
 
 TEST_F(HJBEndToEnd, HJBThenIndifferencePriceThenIsolinesFillTheirPlots)
@@ -380,7 +428,10 @@ void expectDrawn(velorinPlot3DView *view, const char *name)
 TEST_F(HJBEndToEnd, GridsOf101PointsConvergeWithBGSTABAndGMRES)
 {
     // Six hours hourly, the time step from the CFL number: every solve of
-    // both preconditioned solvers converges within the default limit.
+    // both preconditioned solvers converges within the default limit. At
+    // theta 0 the rows of the highest prices decay by some 1.6 an hour
+    // (elasticity 1e-4 times the plants' margin), which hourly implicit
+    // steps follow far from closely: the run is told so, and of nothing else.
     setMarket(0.05);
     spot->setEndDate(velorinWallClock::dateText(QDate(2025, 1, 1)));
     spot->setEndHour(velorinWallClock::hourText(QTime(6, 0)));
@@ -390,7 +441,7 @@ TEST_F(HJBEndToEnd, GridsOf101PointsConvergeWithBGSTABAndGMRES)
         SCOPED_TRACE(solver == 0 ? "BGSTAB" : "GMRES");
         hjb->setLinearSolver(solver);
         const QStringList messages = click(hjb, "Solver", "Simulate");
-        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_TRUE(warnsOfTheCoarseGridAlone(messages)) << messages.join('\n').toStdString();
         for (const char *name :
              {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface", "HJBIndifferencePriceSurface"}) {
             expectDrawn(surface(name), name);

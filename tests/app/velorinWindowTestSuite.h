@@ -32,13 +32,13 @@
 #include <functional>
 #include <memory>
 
-// Whether the boxes of a run are the warning alone of an emission grid too
-// coarse for exp(elasticity x tax x e), which such runs end with.
+// Whether the boxes of a run are the warning alone of its measured error,
+// which runs on grids too coarse for exp(elasticity x tax x e) end with.
 inline bool warnsOfTheCoarseGridAlone(const QStringList &messages)
 {
     return messages.size() == 1
            && messages.first().startsWith(
-               QStringLiteral("The run ended with these warnings:\nThe emission grid is too coarse"))
+               QStringLiteral("The run ended with these warnings:\nAs measured against a companion run"))
            && messages.first().count(QLatin1Char('\n')) == 1;
 }
 

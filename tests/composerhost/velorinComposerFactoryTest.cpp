@@ -19,7 +19,7 @@
 
 namespace {
 
-const int programKinds = 50;
+const int programKinds = 51;
 
 TEST(velorinComposerFactory, NodesListTheProgramKindsThenTheBaseKinds)
 {
@@ -30,7 +30,8 @@ TEST(velorinComposerFactory, NodesListTheProgramKindsThenTheBaseKinds)
     EXPECT_EQ(nodes.first(), "Data");
     EXPECT_EQ(nodes.at(1), "Reference Period");
     EXPECT_EQ(nodes.at(27), "Sparse Matrix Product Vector");
-    EXPECT_EQ(nodes.at(programKinds - 1), "HJB Write Value Function");
+    EXPECT_EQ(nodes.at(programKinds - 2), "HJB Write Value Function");
+    EXPECT_EQ(nodes.at(programKinds - 1), "HJB Accuracy Estimate");
     EXPECT_EQ(nodes.mid(programKinds), base.nodes());
     const QList<QString> program = nodes.mid(0, programKinds);
     EXPECT_EQ(QSet<QString>(program.begin(), program.end()).size(), programKinds);

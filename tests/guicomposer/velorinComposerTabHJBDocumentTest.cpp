@@ -464,10 +464,10 @@ TEST_F(HJBComposition, NodeAndEdgeCountsPerScope)
 
         const int n = c.plants;
         const int w = c.writing ? 1 : 0;
-        EXPECT_EQ(record.compositionNodes().size(), 107 + 4 * w + 5 * n) << c.writing << " " << n;
+        EXPECT_EQ(record.compositionNodes().size(), 109 + 4 * w + 5 * n) << c.writing << " " << n;
         // The maximum number of time steps, not imposed, links nothing; with
         // no writer, the slices and their grid go to the time condition too.
-        EXPECT_EQ(view.edgeCount(), 189 + 9 * w + 5 * n + (1 - w)) << c.writing << " " << n;
+        EXPECT_EQ(view.edgeCount(), 199 + 9 * w + 5 * n + (1 - w)) << c.writing << " " << n;
         EXPECT_EQ(view.titles(timeLoop + "Conditional").size(), 1);
         EXPECT_EQ(view.titles(timeLoop + "Body").size(), 11 + 2 * w);
         EXPECT_EQ(view.titles(policyLoop + "Conditional").size(), 6);

@@ -72,6 +72,18 @@ bool allFinite(const jnxContainerVector<double> *values)
     return true;
 }
 
+// Whether a run showed nothing but the warning of its measured error, which
+// these cases' hourly implicit steps earn: their rows decay fast where the
+// plants earn most.
+bool atMostItsMeasuredError(const QStringList &messages)
+{
+    return messages.isEmpty()
+           || (messages.size() == 1
+               && messages.first().startsWith(
+                   "The run ended with these warnings:\nAs measured against a companion run")
+               && messages.first().count(QLatin1Char('\n')) == 1);
+}
+
 // A rendering of the widget that is not one flat colour.
 bool isDrawn(QWidget *widget, const QString &name)
 {
@@ -89,7 +101,7 @@ bool isDrawn(QWidget *widget, const QString &name)
 TEST_F(HJBRun, FillsTheSurfacesAndWritesOneSlicePerStep)
 {
     const QStringList messages = run(&velorinComposerTab::onHJBClicked);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_TRUE(atMostItsMeasuredError(messages)) << messages.join("\n").toStdString();
     for (const char *name : {"HJBInitialValueFunctionSurface", "HJBValueFunctionSurface"}) {
         ASSERT_TRUE(surface(name)) << name;
         EXPECT_EQ(surface(name)->numberOfPointsX(), 21) << name;
@@ -129,7 +141,7 @@ TEST_F(HJBRun, PolicyIterationRunsMoreThanOnePass)
     tabs.hjb->setEmissionMaxValue(2000);
     tabs.hjb->setSpotMaxValue(62);
     tabs.hjb->setNumberOfPolicyIterations(1);
-    ASSERT_TRUE(run(&velorinComposerTab::onHJBClicked).isEmpty());
+    ASSERT_TRUE(atMostItsMeasuredError(run(&velorinComposerTab::onHJBClicked)));
     velorinValueFunctionFile onePass;
     ASSERT_TRUE(onePass.readHeader(tabs.hjb->valueFunctionHJBFileName()));
     std::vector<double> single;
@@ -138,7 +150,7 @@ TEST_F(HJBRun, PolicyIterationRunsMoreThanOnePass)
 
     tabs.hjb->setValueFunctionHJBFileName(directory.filePath("tenPasses.hjb"));
     tabs.hjb->setNumberOfPolicyIterations(10);
-    ASSERT_TRUE(run(&velorinComposerTab::onHJBClicked).isEmpty());
+    ASSERT_TRUE(atMostItsMeasuredError(run(&velorinComposerTab::onHJBClicked)));
     velorinValueFunctionFile tenPasses;
     ASSERT_TRUE(tenPasses.readHeader(tabs.hjb->valueFunctionHJBFileName()));
     ASSERT_EQ(tenPasses.numberOfSlices(), onePass.numberOfSlices());
@@ -154,7 +166,7 @@ TEST_F(HJBRun, PolicyIterationRunsMoreThanOnePass)
 TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxWithoutAValueFunction)
 {
     // A run that succeeds first: its surfaces are no result of the next one.
-    ASSERT_TRUE(run(&velorinComposerTab::onHJBClicked).isEmpty());
+    ASSERT_TRUE(atMostItsMeasuredError(run(&velorinComposerTab::onHJBClicked)));
     ASSERT_GT(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
     ASSERT_GT(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
 
@@ -169,11 +181,8 @@ TEST_F(HJBRun, FailedSolvesEndInTheFailureBoxWithoutAValueFunction)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(failure)) << messages.join("\n").toStdString();
     EXPECT_TRUE(messages.last().contains("linear solver CG")) << messages.last().toStdString();
-    // Before it, the run warned of its emission step over the two days the
-    // composition hands the boundary conditions.
-    EXPECT_TRUE(messages.last().contains("the run warned:\nThe emission grid is too coarse")
-                && messages.last().contains("over the 48 hours of the run"))
-        << messages.last().toStdString();
+    // A run that fails in its time loop has no error measured.
+    EXPECT_FALSE(messages.last().contains("As measured")) << messages.last().toStdString();
     ASSERT_TRUE(surface("HJBValueFunctionSurface"));
     EXPECT_EQ(surface("HJBValueFunctionSurface")->numberOfPointsZ(), 0);
     EXPECT_EQ(surface("HJBIndifferencePriceSurface")->numberOfPointsZ(), 0);
@@ -214,7 +223,7 @@ TEST_F(HJBRun, TheStepsTheFormShowsAreThoseOfTheRun)
 
 TEST_F(HJBRun, IndifferencePriceAndIsolinesFromTheValueFunction)
 {
-    ASSERT_TRUE(run(&velorinComposerTab::onHJBClicked).isEmpty());
+    ASSERT_TRUE(atMostItsMeasuredError(run(&velorinComposerTab::onHJBClicked)));
     // Only the value-function surface feeds the indifference-price run.
     const jnxContainerVector<double> empty;
     surface("HJBIndifferencePriceSurface")->setData(&empty, &empty, &empty);
@@ -278,7 +287,7 @@ protected:
         tabs.hjb->setEmissionNumberOfValues(nx);
         tabs.hjb->setValueFunctionHJBFileName(directory.filePath(QString("zero%1.hjb").arg(nx)));
         const QStringList messages = run(&velorinComposerTab::onHJBClicked);
-        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+        EXPECT_TRUE(atMostItsMeasuredError(messages)) << messages.join("\n").toStdString();
         return file.readHeader(tabs.hjb->valueFunctionHJBFileName()) && file.nx() == nx && file.ny() == 21;
     }
 };

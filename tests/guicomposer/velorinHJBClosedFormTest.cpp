@@ -39,6 +39,18 @@
 // elasticity). The plant runs where g (s - c) V > eps dV/de.
 namespace {
 
+// Whether a run showed nothing but the warning of its measured error: these
+// cases check the scheme against its own discrete solution, whose hourly
+// steps may stand more than 5 % from the model's.
+bool atMostItsMeasuredError(const QStringList &messages)
+{
+    return messages.isEmpty()
+           || (messages.size() == 1
+               && messages.first().startsWith(
+                   "The run ended with these warnings:\nAs measured against a companion run")
+               && messages.first().count(QLatin1Char('\n')) == 1);
+}
+
 const int points = 41;
 const double capacity = 100.0, cost = 30.0, emissionRate = 0.9;
 const double emissionMax = 4000.0, spotMax = 100.0;
@@ -149,7 +161,7 @@ TEST_P(HJBFrozenSpot, SmallestValueWithoutTaxIsTheThetaStepToThe24th)
 {
     const SchemeCase &c = GetParam();
     const QStringList messages = run();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_TRUE(atMostItsMeasuredError(messages)) << messages.join("\n").toStdString();
     const double rho = 0.07;
     const double expected = std::pow((1.0 - c.theta * rho) / (1.0 + (1.0 - c.theta) * rho), 24);
     EXPECT_NEAR(smallestValue(), expected, 1e-4 * expected);
@@ -166,7 +178,7 @@ TEST_P(HJBFrozenSpot, IndifferencePriceWithATaxIsTheTaxRate)
 {
     tabs.portfolio->setTaxRate(5);
     const QStringList messages = run();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_TRUE(atMostItsMeasuredError(messages)) << messages.join("\n").toStdString();
     const double k = 1e-5 * 5.0;
     const double expected = -std::log(0.99 + 0.01 * std::exp(-k * dx)) / 1e-5;
     ASSERT_NEAR(expected, 4.9876, 1e-4);
@@ -196,7 +208,7 @@ TEST_F(HJBClosedForm, ExplicitRunCoversTheWholeWeekInSteps)
     tabs.hjb->setValueFunctionHJBFileName(directory.filePath("week.hjb"));
     tabs.hjb->setWriteValueFunctionHJBFile(0);
     const QStringList messages = run();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_TRUE(atMostItsMeasuredError(messages)) << messages.join("\n").toStdString();
 
     const double lambda = capacity * emissionRate / dx + 0.07;
     const int n = int(std::ceil(168.0 * lambda / 0.7));
@@ -262,7 +274,7 @@ TEST_F(HJBOrnsteinUhlenbeck, PriceWithoutTaxVanishesOnALargeGrid)
         SCOPED_TRACE(solver);
         tabs.hjb->setLinearSolver(solver);
         const QStringList messages = run();
-        EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+        EXPECT_TRUE(atMostItsMeasuredError(messages)) << messages.join("\n").toStdString();
         const std::vector<double> price = values("HJBIndifferencePriceSurface");
         ASSERT_EQ(price.size(), size_t(100 * 101));
         double largest = 0.0;
@@ -279,10 +291,10 @@ TEST_F(HJBOrnsteinUhlenbeck, ExplicitAndImplicitAgreeOverTheWeek)
 {
     tabs.spot->setVolatility(0.02);
     tabs.hjb->setTheta(0);
-    ASSERT_TRUE(run().isEmpty());
+    ASSERT_TRUE(atMostItsMeasuredError(run()));
     const double implicit = smallestValue();
     tabs.hjb->setTheta(1);
-    ASSERT_TRUE(run().isEmpty());
+    ASSERT_TRUE(atMostItsMeasuredError(run()));
     const double explicitValue = smallestValue();
     ASSERT_GT(implicit, 0.0);
     std::printf("smallest value over the week: implicit %.6g, explicit %.6g\n", implicit, explicitValue);

@@ -794,11 +794,10 @@ TEST_F(HJBTabTest, imposedStepsAreCheckedAgainstTheStepsTheRunTakes)
 }
 
 // Under a contract of 100 MWh/h paid 0, the value function grows by up to
-// 1e-5 x 100 x 90 an hour where no plant runs: hourly steps over the year
-// overstate that growth. An imposed maximum below the steps the run takes is
-// refused with that time error too, and with the steps that keep it within
-// 5 %, more than the run takes.
-TEST_F(HJBTabTest, aRefusedCountUnderAContractNamesItsTimeError)
+// 1e-5 x 100 x 90 an hour where no plant runs. An imposed maximum below the
+// steps the run takes is refused with the steps it needs; the time error of
+// those steps is measured by the run itself, not told before it.
+TEST_F(HJBTabTest, aRefusedCountUnderAContractNamesTheStepsItNeeds)
 {
     validGrid();
     portfolio->setOtcElectricityProduction(100);
@@ -809,15 +808,8 @@ TEST_F(HJBTabTest, aRefusedCountUnderAContractNamesItsTimeError)
     const QStringList messages = click(button("Solver", "Simulate"));
     ASSERT_EQ(messages.size(), 1);
     const QString message = messages.first();
-    EXPECT_TRUE(message.contains(QString("impose at least %1, or change those. Where no plant runs, the OTC contract "
-                                         "makes the value function grow by up to 0.09 per hour (at the spot price "
-                                         "90), and %1 time steps of 1 hours with theta 0 overstate that growth")
-                                     .arg(defaultSteps())))
+    EXPECT_TRUE(message.endsWith(QString("impose at least %1, or change those.").arg(defaultSteps())))
         << message.toStdString();
-    const QRegularExpressionMatch within =
-        QRegularExpression("(\\d+) time steps would keep it within 5 %").match(message);
-    ASSERT_TRUE(within.hasMatch()) << message.toStdString();
-    EXPECT_GT(within.captured(1).toLongLong(), defaultSteps());
     EXPECT_EQ(spy.count(), 0);
 }
 

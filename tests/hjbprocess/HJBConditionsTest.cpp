@@ -1,5 +1,6 @@
 #include "HJBProcessSupport.h"
 
+#include <jnxLogger.h>
 #include <velorinHJBAbstractBoundaryConditions.h>
 #include <velorinHJBAbstractInitialConditions.h>
 #include <velorinStructuredGridBoundary.h>
@@ -94,26 +95,35 @@ INSTANTIATE_TEST_SUITE_P(HJBExpUtility, Conditions,
 // A grid ending below 0 under a plant emitting 3 an hour at full capacity:
 // the upper row takes the tax's derivative k V when the plant can carry the
 // largest emission past 0 within the run's hours, or when the hours are not
-// known, and 0 when the tax is out of its reach.
+// known, and 0 when the tax is out of its reach. Taking k V there overstates
+// V by up to e^{k |e|} near the upper end, which the run is told of beyond
+// 5 %.
 TEST(HJBNeumannBoundaryConditions, BelowZeroTheUpperRateFollowsWhetherTheTaxIsInReach)
 {
     MarketSettings m = exponentialMarket();
     m.plant = true; // capacity 2, emission factor 1.5
     Market market(m);
-    std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, -300.0, -100.0, 2, 0.0, 1.0);
     const struct
     {
-        double hours, rate;
-    } cases[] = {{20.0, 0.0}, {33.0, 0.0}, {34.0, 0.01}, {1000.0, 0.01}, {0.0, 0.01}};
+        double high, hours, rate;
+        bool told;
+    } cases[] = {{-100.0, 20.0, 0.0, false}, {-100.0, 33.0, 0.0, false}, {-100.0, 34.0, 0.01, true},
+                 {-100.0, 1000.0, 0.01, true}, {-100.0, 0.0, 0.01, true},  {-2.0, 1000.0, 0.01, false}};
     for (const auto &c : cases) {
+        std::unique_ptr<velorinStructuredGrid> grid = makeGrid(3, c.high - 200.0, c.high, 2, 0.0, 1.0);
         std::unique_ptr<velorinHJBAbstractBoundaryConditions> bc =
             createProcess<velorinHJBAbstractBoundaryConditions>(neumann);
         ASSERT_TRUE(bc);
         bc->setStructuredGrid(grid.get());
         bc->setData(&market.data);
         bc->setTime(c.hours);
+        const jnxLogDiversion log;
         ASSERT_EQ(bc->update(), 0);
-        EXPECT_DOUBLE_EQ(bc->boundaryConditions()->maximumRate(0), c.rate) << c.hours << " hours";
+        EXPECT_DOUBLE_EQ(bc->boundaryConditions()->maximumRate(0), c.rate) << c.high << ", " << c.hours << " hours";
+        const QString warning = log.lastWarning();
+        EXPECT_EQ(!warning.isEmpty(), c.told) << c.high << ", " << c.hours << " hours: " << warning.toStdString();
+        if (c.told)
+            EXPECT_TRUE(warning.contains(QStringLiteral("2.72 times too high"))) << warning.toStdString();
     }
 }
 
@@ -142,14 +152,11 @@ TEST(HJBNeumannBoundaryConditions, RunsReuseTheBoundaryAndFollowTheTaxRate)
     EXPECT_EQ(typed->boundaryConditions(), nullptr);
 }
 
-// The emission step's warning, for a plant of 100 MW emitting 1.1 t/MWh
-// (110 t an hour at full capacity) over the run's span in hours (0: not
-// known). With x = k dx, c = (e^x - 1) / x - 1 and s = 1 - ln(1 + x) / x,
-// the figures are those of the closed forms k min(c E T, span s) for ln V
-// and min(c E T / dx, s) for the prices; a warned run names what is beyond
-// 5 % and the emission points that, scanned one by one, first keep both
-// within it.
-TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheRunsFiguresIsTold)
+// The boundary conditions tell nothing of a run's accuracy, however coarse
+// its emission step for exp(k e) (the run measures its own error after its
+// time loop): for a plant of 100 MW emitting 1.1 t/MWh, steps from settled
+// to far too coarse, over spans from an hour to a year or not known.
+TEST(HJBNeumannBoundaryConditions, TellNothingOfTheRunsAccuracy)
 {
     struct Case
     {
@@ -158,52 +165,16 @@ TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheRunsFiguresIsTol
         int nx;
         double hours;
         bool plant;
-        const char *figures[5]; // none when the run is silent
     };
     const Case cases[] = {
-        {"the example's defaults: no tax", 1e-5, 0.0, 0.0, 20000.0, 21, 168.0, true, {}},
-        {"the example with a tax of 30 over a week",
-         1e-5,
-         30.0,
-         0.0,
-         20000.0,
-         21,
-         168.0,
-         true,
-         {"product is 0.3,", "17 % above", "value function comes out up to 2.12 times too high",
-          "indifference prices up to 13 % too low", "344 emission points over 0 to 20000 would keep both within 5 %"}},
-        {"k dx = 0.19 over a day, settled",
-         1e-3,
-         30.0,
-         0.0,
-         1000.0,
-         161,
-         24.0,
-         true,
-         {"over the 24 hours of the run", "up to 12.2 times too high", "prices up to 8.3 % too low",
-          "9205 emission points", ""}},
-        {"the same, the span not known",
-         1e-3,
-         30.0,
-         0.0,
-         1000.0,
-         161,
-         0.0,
-         true,
-         {"once the emissions reach the grid's upper end", "up to 12.2 times too high", "9205 emission points", "",
-          ""}},
-        {"k dx = 0.18 over a year",
-         1e-3,
-         1.0,
-         0.0,
-         1800.0,
-         11,
-         8760.0,
-         true,
-         {"up to 16 % too high", "prices up to 8 % too low", "34 emission points", "", ""}},
-        {"k dx = 0.2, an hour: the plant crosses a twentieth of a step", 1e-3, 0.1, 0.0, 20000.0, 11, 1.0, true, {}},
-        {"k dx = 1, no plant", 0.5, 0.02, 0.0, 200.0, 3, 24.0, false, {}},
-        {"emissions at or below 0", 0.5, 0.02, -200.0, 0.0, 3, 24.0, true, {}},
+        {"the example's defaults: no tax", 1e-5, 0.0, 0.0, 20000.0, 21, 168.0, true},
+        {"the example with a tax of 30 over a week", 1e-5, 30.0, 0.0, 20000.0, 21, 168.0, true},
+        {"k dx = 0.19 over a day, settled", 1e-3, 30.0, 0.0, 1000.0, 161, 24.0, true},
+        {"the same, the span not known", 1e-3, 30.0, 0.0, 1000.0, 161, 0.0, true},
+        {"k dx = 0.18 over a year", 1e-3, 1.0, 0.0, 1800.0, 11, 8760.0, true},
+        {"k dx = 0.2, an hour: the plant crosses a twentieth of a step", 1e-3, 0.1, 0.0, 20000.0, 11, 1.0, true},
+        {"k dx = 1, no plant", 0.5, 0.02, 0.0, 200.0, 3, 24.0, false},
+        {"emissions at or below 0", 0.5, 0.02, -200.0, 0.0, 3, 24.0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,17 +194,7 @@ TEST(HJBNeumannBoundaryConditions, AnEmissionStepTooCoarseForTheRunsFiguresIsTol
         bc->setData(&market.data);
         MessageCapture capture;
         EXPECT_EQ(bc->update(), 0);
-        if (!c.figures[0]) {
-            EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
-            continue;
-        }
-        ASSERT_EQ(capture.messages().size(), 1);
-        const QString told = capture.messages().first();
-        EXPECT_TRUE(told.startsWith("The emission grid is too coarse")) << told.toStdString();
-        for (const char *figure : c.figures) {
-            if (figure && *figure)
-                EXPECT_TRUE(told.contains(figure)) << figure << " in " << told.toStdString();
-        }
+        EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
     }
 }
 

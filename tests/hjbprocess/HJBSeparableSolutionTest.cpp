@@ -53,6 +53,8 @@ struct HJBRun
     double cost = 30.0;
     double userStep = 1.0;
     double eMin = 0.0;
+    // A cap on the number of time steps, 0 for none.
+    long long maximumSteps = 0;
 };
 
 // The values of a run: V at the last time step, dt and n, and the figures
@@ -175,6 +177,7 @@ Result programRun(const HJBRun &r)
     steps->setTimeStepUser(r.userStep);
     steps->setTheta(r.theta);
     steps->setCFL(1.0);
+    steps->setMaximumNumberOfTimeSteps(r.maximumSteps);
     steps->setElasticityOfTheUtilityFunction(r.gamma);
     {
         MessageCapture capture;
@@ -477,120 +480,15 @@ TEST(HJBSeparableSolution, AContractsGrowthIsHeldByTheStep)
 
 } // namespace
 
-namespace {
-
-// The relative errors of a run against exp(gamma tau e) Phi: of V, the
-// largest |V / exact - 1|, and of the indifference price ln(V(e_i) /
-// V(e_i-1)) / (gamma dx) against the model's tau, at every grid point.
-struct DrawnErrors
-{
-    double value = 0.0;
-    double price = 0.0;
-};
-
-DrawnErrors drawnErrors(const HJBRun &r, const Result &result)
-{
-    DrawnErrors errors;
-    const std::vector<double> phi = separableFactor(r, result.dt, result.n);
-    const double dx = r.eMax / (r.nx - 1);
-    for (int j = 0; j < r.ny; ++j)
-        for (int i = 0; i < r.nx; ++i) {
-            const double v = result.v[size_t(r.nx * j + i)];
-            const double exact = std::exp(r.gamma * r.tau * i * dx) * phi[size_t(j)];
-            errors.value = std::max(errors.value, std::fabs(v / exact - 1.0));
-            if (i > 0) {
-                const double price = std::log(v / result.v[size_t(r.nx * j + i - 1)]) / (r.gamma * dx);
-                errors.price = std::max(errors.price, std::fabs(price / r.tau - 1.0));
-            }
-        }
-    return errors;
-}
-
-// The coarse emission grid's warning among the messages of a run; empty
-// when there is none.
-QString emissionWarning(const Result &result)
-{
-    for (const QString &message : result.told)
-        if (message.startsWith("The emission grid is too coarse"))
-            return message;
-    return QString();
-}
-
-} // namespace
-
-// The emission step's warning against the separable solution, in a market
-// whose plant runs at every spot price of the grid 0 .. 10 (its cost below
-// minus the tax on its emissions, also as the interior rows overstate it up
-// to gamma tau dx = 1), so that the plant emits at its largest rate all
-// along: gamma tau dx from 1e-3 to 10 and horizons from an hour to a year.
-// A silent run draws the value function and the prices within the 5 % the
-// warning names; a warned run where the plant runs everywhere has the figure
-// it names beyond them (beyond gamma tau dx = 1 the overstated tax switches
-// it off in the interior rows, which the warning, taking the plants at full
-// capacity, may overstate); a run at the emission points the warning advises
-// is silent and within them.
-TEST(HJBSeparableSolution, TheEmissionWarningToldExactlyTheRunsTheSeparableSolutionFindsOff)
-{
-    const double gamma = 1e-3, tau = 10.0, bound = 0.05;
-    const QRegularExpression advised("(\\d+) emission points over");
-    int silent = 0, warned = 0;
-    for (double hours : {1.0, 24.0, 168.0, 8760.0})
-        for (double x : {1e-3, 1e-2, 0.05, 0.1, 0.3, 1.0, 3.0, 10.0})
-            for (double theta : {0.0, 0.5}) {
-                if (hours > 168.0 && theta != 0.0)
-                    continue;
-                HJBRun r{gamma, tau, theta, hours, 11, 6, 10.0 * x / (gamma * tau)};
-                r.sHigh = 10.0;
-                r.cost = -tau * emissionRate * std::exp(1.0) - 1.0;
-                SCOPED_TRACE(describe(r));
-                const Result result = programRun(r);
-                ASSERT_TRUE(result.finished && result.structure);
-                const DrawnErrors errors = drawnErrors(r, result);
-                const QString told = emissionWarning(result);
-                if (told.isEmpty()) {
-                    ++silent;
-                    EXPECT_LE(errors.value, bound);
-                    EXPECT_LE(errors.price, bound);
-                    continue;
-                }
-                ++warned;
-                SCOPED_TRACE(told.toStdString());
-                const bool valueOff = told.contains("the value function comes out up to");
-                const bool pricesOff = told.contains("the indifference prices up to");
-                EXPECT_TRUE(valueOff || pricesOff);
-                if (valueOff && x <= 1.0) {
-                    EXPECT_GT(errors.value, bound);
-                }
-                if (pricesOff && x <= 1.0) {
-                    EXPECT_GT(errors.price, bound);
-                }
-                const QRegularExpressionMatch match = advised.match(told);
-                ASSERT_TRUE(match.hasMatch());
-                const int points = match.captured(1).toInt();
-                EXPECT_GT(points, r.nx);
-                if (points > 2001 || hours > 168.0)
-                    continue;
-                HJBRun fine = r;
-                fine.nx = points;
-                const Result refined = programRun(fine);
-                ASSERT_TRUE(refined.finished && refined.structure);
-                EXPECT_TRUE(emissionWarning(refined).isEmpty()) << emissionWarning(refined).toStdString();
-                const DrawnErrors within = drawnErrors(fine, refined);
-                EXPECT_LE(within.value, bound) << points << " points";
-                EXPECT_LE(within.price, bound) << points << " points";
-            }
-    EXPECT_GT(silent, 0);
-    EXPECT_GT(warned, 0);
-}
-
 // The time error a contract's growth leaves, against a time-converged solve:
 // the contract of 200 MWh/h at 20, no tax (V = Phi), 5 x 5 points over half
-// a day (over a day ln V passes 700 at theta 0 in this market). The run
-// tells the error it estimates in ln V, which bounds the one the program's
+// a day (over a day ln V passes 700 at theta 0 in this market). A count
+// refused below the run's tells the error the time-step process estimates
+// before a run in ln V, which bounds the one the program's
 // values have against Phi extrapolated from 2^22 and 2^23 steps of the
 // independent scheme; at the number of steps it advises, that scheme, which
 // the program's rows match step for step, is within 5 %.
-TEST(HJBSeparableSolution, AContractsTimeErrorIsToldAndBoundsTheConvergedSolve)
+TEST(HJBSeparableSolution, AContractsTimeErrorToldBeforeARunBoundsTheConvergedSolve)
 {
     const QRegularExpression estimate("by up to ([0-9.e+-]+) in the logarithm");
     const QRegularExpression advised("(\\d+) time steps would keep it within 5 %");
@@ -601,8 +499,11 @@ TEST(HJBSeparableSolution, AContractsTimeErrorIsToldAndBoundsTheConvergedSolve)
         ASSERT_TRUE(result.finished && result.structure);
         for (double v : result.v)
             ASSERT_TRUE(std::isfinite(v));
+        // The count refused below the run's tells the estimate.
+        HJBRun capped = r;
+        capped.maximumSteps = result.n - 1;
         QString told;
-        for (const QString &message : result.told)
+        for (const QString &message : programRun(capped).told)
             if (message.contains("OTC contract"))
                 told = message;
         SCOPED_TRACE(told.toStdString());

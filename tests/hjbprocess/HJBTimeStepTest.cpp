@@ -255,14 +255,15 @@ TEST(HJBTimeStep, ACountRefusedWhileAContractsGrowthHoldsTheStepNamesIt)
     EXPECT_FALSE(other.messages().first().contains("OTC")) << other.messages().first().toStdString();
 }
 
-// A run whose step a contract's growth of 3 an hour sets is told, as a
-// warning, the error it leaves in ln V over 10 hours with the steps that
+// A count refused while a contract's growth of 3 an hour sets the step
+// tells the error it would leave in ln V over 10 hours with the steps that
 // keep it within 5 % (the fewest n with |n ln((1 + theta g) / (1 - (1 -
 // theta) g)) - n g| <= ln 1.05, g = 30 / n): at theta 0, 60 steps of 1/6
 // hour, 60 (ln 2 - 1/2) = 11.6, and 9244 steps; at theta 0.5, 30 steps,
-// 2.96, and 216. A run of 20000 steps is within it and silent, and so is
-// one without the contract.
-TEST(HJBTimeStep, AContractsTimeErrorIsToldWithTheStepsThatKeepItWithinTheBound)
+// 2.96, and 216. A run it takes says nothing: its error is measured after
+// it (the cases of 20000 steps, within it, and of no contract are runs
+// alone).
+TEST(HJBTimeStep, ARefusedCountTellsAContractsTimeErrorWithTheStepsThatKeepItWithinTheBound)
 {
     MarketSettings settings;
     settings.otcProduction = 1.0;
@@ -290,17 +291,22 @@ TEST(HJBTimeStep, AContractsTimeErrorIsToldWithTheStepsThatKeepItWithinTheBound)
         market.wealth.setOtcProduction(c.contract ? 1.0 : 0.0);
         process->setTheta(c.theta);
         process->setTimeStepUser(c.step);
-        MessageCapture capture;
-        EXPECT_EQ(process->update(), 0);
-        EXPECT_EQ(process->numberOfTimeSteps(), c.steps);
-        if (!c.error) {
+        process->setMaximumNumberOfTimeSteps(0);
+        {
+            MessageCapture capture;
+            EXPECT_EQ(process->update(), 0);
+            EXPECT_EQ(process->numberOfTimeSteps(), c.steps);
             EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join('\n').toStdString();
-            continue;
         }
+        if (!c.error)
+            continue;
+        process->setMaximumNumberOfTimeSteps(c.steps - 1);
+        MessageCapture capture;
+        EXPECT_EQ(process->update(), 1);
         ASSERT_EQ(capture.messages().size(), 1);
         const QString message = capture.messages().first();
-        EXPECT_TRUE(message.startsWith("Where no plant runs, the OTC contract makes the value function grow by up to 3 "
-                                       "per hour")
+        EXPECT_TRUE(message.contains(" Where no plant runs, the OTC contract makes the value function grow by up to "
+                                     "3 per hour")
                     && message.contains(c.error) && message.contains(c.within))
             << message.toStdString();
     }

@@ -233,8 +233,7 @@ void velorinComposerTab::addHJBToComposition(unsigned int &id)
         r.addEdge(root, "data", 0, s, 4);
     }
 
-    // The run's span in hours, over which the boundary conditions estimate
-    // what a coarse emission step does to the figures drawn.
+    // The run's span in hours, which the boundary conditions are given.
     r.addNode(id, "hjbRunHours", root, "real", V::real(velorinComposerTabHJBTimeSteps::hours(*d->spotTab)), X + 1000,
               1150);
     r.addEdge(root, "hjbRunHours", 0, "hjbBoundaryConditions", 0);

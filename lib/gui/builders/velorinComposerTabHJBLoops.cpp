@@ -31,6 +31,27 @@ QString sparseSystemSolver(int linearSolver)
     }
 }
 
+// The measure of the run's error, after the time loop: a companion run
+// compared with the loop's last value function.
+void addHJBAccuracyEstimate(velorinCompositionRecord &r, unsigned int &id, const QString &loop, int solver, int x,
+                            int y)
+{
+    const QString root = QStringLiteral("root");
+    const QString estimate = QStringLiteral("hjbAccuracyEstimate");
+    r.addNode(id, "hjbAccuracySolver", root, "string", sparseSystemSolver(solver), x, y);
+    r.addNode(id, estimate, root, "velorinHJBAccuracyEstimate", QString(), x + 200, y);
+    r.addEdge(root, "hjbStructuredGridBuilder", 0, estimate, 0);
+    r.addEdge(root, "data", 0, estimate, 1);
+    r.addEdgeIds(root, r.bodyId(loop), 3, r.id(estimate), 2);
+    r.addEdge(root, "theta", 0, estimate, 3);
+    r.addEdge(root, "hjbTimeStepCalculation", 0, estimate, 4);
+    r.addEdge(root, "hjbTimeStepCalculation", 1, estimate, 5);
+    r.addEdge(root, "tolerance", 0, estimate, 6);
+    r.addEdge(root, "numberOfPolicyIterations", 0, estimate, 7);
+    r.addEdge(root, "hjbAccuracySolver", 0, estimate, 8);
+    r.addEdge(root, "simulationTimeStep", 0, estimate, 9);
+}
+
 } // namespace
 
 void velorinComposerTab::addHJBTimeDiscretisationToComposition(unsigned int &id, int &x, int &y,
@@ -140,6 +161,8 @@ void velorinComposerTab::addHJBTimeDiscretisationToComposition(unsigned int &id,
     // The policy loop's A, F and U become the next turn's.
     for (int port = 1; port <= 3; ++port)
         r.addEdgeIds(body, policyBody, port + 1, loopBody, port, output, output);
+
+    addHJBAccuracyEstimate(r, id, title, d->hjbTab->linearSolver(), X + w + 200, Y);
 
     if (writing) {
         const QString writerInit = QStringLiteral("hjbWriteValueFunctionInit");
