@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <ostream>
 
 #include <poll.h>
 #include <pwd.h>
@@ -23,6 +24,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Messages shown as text when a check fails.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -162,7 +169,7 @@ TEST(ValueFunctionFileUnderOtherPrograms, FileCutShortIsRefusedWithoutASignal)
                         QStringLiteral("slice of the cut file: ") + file.error());
         return findings.lines;
     });
-    EXPECT_EQ(found, QString());
+    EXPECT_EQ(found.toStdString(), "");
 }
 
 // A header asks for what the file's size allows, in a file that is mostly a
@@ -212,7 +219,7 @@ TEST(ValueFunctionFileUnderOtherPrograms, HeadersAreWeighedBeforeAnythingIsAlloc
                                 QStringLiteral("header: %1 x %2, %3 slices").arg(file.nx()).arg(file.ny()).arg(file.numberOfSlices()));
             return findings.lines;
         });
-        EXPECT_EQ(found, QString()) << c.name;
+        EXPECT_EQ(found.toStdString(), "") << c.name;
         QFile::remove(name);
     }
 }
