@@ -11,6 +11,8 @@
 #include "velorinPlotView.h"
 #include "velorinPluginTestSuite.h"
 #include "velorinPortfolioTab.h"
+#include "velorinRunFiles.h"
+#include "velorinRunTarget.h"
 #include "velorinSpotTab.h"
 
 #include <jnxContainerVector.h>
@@ -547,14 +549,69 @@ TEST_F(HJBTabTest, aFileRemovedSinceItWasChosenIsCreatedOnlyWhenTheUserAgrees)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
-    // A link put there since, even one that leads nowhere, is something the
-    // run would replace: asked about as such.
+    // A link put there since, even one that leads nowhere, is asked about
+    // as such: the run would create the file it leads to.
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), path));
     EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No),
-              QStringList("The value function file \"" + path
-                          + "\" is not a value function file written by a run: the run would overwrite it. "
-                            "Overwrite it?"));
+              QStringList("The value function file \"" + path + "\" was replaced by a link since it was chosen: \""
+                          + path + "\" is a link of yours to \"" + dir.filePath("nowhere") + "\". The run would write \""
+                          + QDir(QFileInfo(dir.path()).canonicalFilePath()).filePath("nowhere")
+                          + "\" through the link, which does not exist: the run would create it. Write through the "
+                            "link?"));
     EXPECT_EQ(spy.count(), 1);
+}
+
+// The file chosen became a link of the user's since (an editor or a sync
+// tool put it there): the question names the link and what the run would
+// write through it, and what it asks is what the run's write then does.
+TEST_F(HJBTabTest, aLinkOfTheUsersPutInPlaceOfTheFileIsAskedAboutAsALink)
+{
+    QTemporaryDir dir;
+    const QDir folder(QFileInfo(dir.path()).canonicalFilePath());
+    const QString path = folder.filePath("vf.txt");
+    const QString run = folder.filePath("vf_run.txt");
+    velorinStructuredGrid grid;
+    grid.setNumberOfDimensions(2);
+    for (int dimension : {0, 1}) {
+        grid.setNumberOfPoints(dimension, 2);
+        jnxContainerVector<double> coordinates;
+        coordinates << 0.0 << 1.0;
+        grid.setCoordinates(dimension, coordinates);
+    }
+    for (const QString &name : {path, run}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(velorinValueFunctionFile::writeHeader(file, grid, 4));
+    }
+    validGrid();
+    tab->setWriteValueFunctionHJBFile(0);
+    tab->setValueFunctionHJBFileName(path);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(QStringLiteral("vf_run.txt"), path));
+
+    const QString question = "The value function file \"" + path + "\" was replaced by a link since it was chosen: \""
+                             + path + "\" is a link of yours to \"vf_run.txt\". The run would write \"" + run
+                             + "\" through the link. Write through the link?";
+    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No), QStringList(question));
+    EXPECT_EQ(spy.count(), 0);
+
+    // Agreed, the run's write goes through the link to the file it leads to.
+    QString granted = QStringLiteral("no run");
+    QString landing;
+    QObject::connect(tab.get(), &velorinHJBTab::hjbClicked, tab.get(), [&] {
+        velorinRunFiles files(folder.path());
+        const velorinRunTarget target = tab->valueFunctionHJBTarget();
+        landing = target.landing();
+        QString error;
+        granted = files.grant(target, &error) ? QString() : error;
+        files.discard();
+    });
+    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::Yes), QStringList(question));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(granted, QString());
+    EXPECT_EQ(landing, run);
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), run);
 }
 
 // An empty file is a file of the user's (an empty authorized_keys, say): it

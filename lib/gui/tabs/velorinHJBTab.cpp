@@ -43,6 +43,7 @@
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "velorinTabForm.h"
 
@@ -95,13 +96,49 @@ bool liesThere(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// Whether a link of the user's now lies where the file chosen lay, put
+// there since.
+bool ownLinkPutInPlace(const velorinRunTarget &file)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(file.landing()).constData(), &status) == 0 && S_ISLNK(status.st_mode)
+           && status.st_uid == ::geteuid() && !file.changedSince().isEmpty();
+}
+
+// Whether the run may write through the link of the user's put in the place
+// of the file chosen, as the name leads now (taken into *file): the
+// question names the link and what the run would write through it.
+bool writableThroughLinkPutInPlace(velorinRunTarget *file)
+{
+    const velorinRunTarget now = velorinRunTarget::resolve(QString(), file->name());
+    if (!now.refusal().isEmpty())
+        return acceptLinks(QStringLiteral("value function file"), now);
+    const QString landing = velorinShownPath::quoted(now.landing());
+    const QString what = !liesThere(now.landing())
+                             ? QStringLiteral(", which does not exist: the run would create it")
+                         : velorinValueFunctionFile::isValueFunctionFile(now.landing())
+                             ? QString()
+                             : QStringLiteral(", which is not a value function file written by a run: the run would "
+                                              "overwrite it");
+    if (!ask(QStringLiteral("The value function file %1 was replaced by a link since it was chosen: %2. The run "
+                            "would write %3 through the link%4. Write through the link?")
+                 .arg(velorinShownPath::quoted(file->name()), now.shownLinks(), landing, what)))
+        return false;
+    *file = now.withLinksAccepted();
+    return true;
+}
+
 // Whether a run may replace the file with its value function: its links
 // agreed to (taken into *file), then a missing one, one of a run, or
 // another one (an empty one too: a file of the user's) the user agrees to
 // replace. What lies there is looked at now, not when the file was chosen
-// or opened: one that went since is created only when the user agrees.
+// or opened: one that went since is created only when the user agrees,
+// and a link of the user's put in its place is written through only when
+// the user agrees to that.
 bool replaceableValueFunctionFile(velorinRunTarget *file)
 {
+    if (ownLinkPutInPlace(*file))
+        return writableThroughLinkPutInPlace(file);
     if (!acceptLinks(QStringLiteral("value function file"), *file))
         return false;
     *file = file->withLinksAccepted();
