@@ -292,10 +292,10 @@ bool velorinValueFunctionFile::wasReplaced() const
     return m_replaced;
 }
 
-bool velorinValueFunctionFile::refuse(const QString &why, bool replaced)
+bool velorinValueFunctionFile::refuse(const QString &why)
 {
     m_error = why;
-    m_replaced = replaced;
+    m_replaced = false;
     m_nx = m_ny = m_numberOfSlices = 0;
     jnxLog(17, QStringLiteral("Unable to read the value function file %1: it %2").arg(m_fileName, why));
     return false;
@@ -303,17 +303,17 @@ bool velorinValueFunctionFile::refuse(const QString &why, bool replaced)
 
 bool velorinValueFunctionFile::failToOpen(const QString &why, bool replaced)
 {
-    if (replaced)
-        return refuse(QStringLiteral("was replaced by another program since it was chosen (%1): choose it again to "
-                                   "read the file that lies under its name now")
-                        .arg(why),
-                    true);
-    if (!why.isEmpty())
-        return refuse(QStringLiteral("is refused: %1").arg(why));
     const int error = errno;
-    jnxLog(17, QStringLiteral("Unable to read file %1: %2").arg(m_fileName, QString::fromLocal8Bit(std::strerror(error))));
-    m_error.clear();
-    m_replaced = false;
+    jnxLog(17, why.isEmpty() ? QStringLiteral("Unable to read file %1").arg(m_fileName)
+                             : QStringLiteral("Unable to read file %1: %2").arg(m_fileName, why));
+    m_nx = m_ny = m_numberOfSlices = 0;
+    m_replaced = replaced;
+    if (replaced)
+        m_error = QStringLiteral("was replaced by another program since it was chosen (%1): choose it again to "
+                                 "read the file that lies under its name now")
+                      .arg(why);
+    else
+        m_error = why.isEmpty() ? QString() : QStringLiteral("is refused: ") + why;
     errno = error;
     return false;
 }

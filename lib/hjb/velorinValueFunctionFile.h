@@ -80,7 +80,7 @@ public:
 
 private:
     // Fails with why, logged.
-    bool refuse(const QString &why, bool replaced = false);
+    bool refuse(const QString &why);
     // Fails for a file that did not open (openHeld()).
     bool failToOpen(const QString &why, bool replaced);
 
