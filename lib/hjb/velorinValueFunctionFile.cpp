@@ -252,12 +252,12 @@ bool velorinValueFunctionFile::readHeader(const QString &fileName, Content conte
     const qint64 values = content == HeaderAndValues ? rest / 8 : 0;
     const qint64 bytes = 8 * (coordinates + values);
     if (bytes > mostBytes)
-        return refuse(QStringLiteral("is not read: it asks for %1 bytes (%2 coordinates and %3 values), more than "
-                                   "the %4 bytes a read may take")
-                        .arg(bytes)
-                        .arg(coordinates)
-                        .arg(values)
-                        .arg(mostBytes));
+        return refuse(QStringLiteral("is not read: it asks for %1 bytes (%2 coordinates and %3 values), more "
+                                     "than the %4 bytes a read may take")
+                          .arg(bytes)
+                          .arg(coordinates)
+                          .arg(values)
+                          .arg(mostBytes));
     jnxContainerVector<double> x, y;
     std::shared_ptr<std::vector<double>> copy;
     try {
@@ -296,7 +296,6 @@ bool velorinValueFunctionFile::refuse(const QString &why)
 {
     m_error = why;
     m_replaced = false;
-    m_nx = m_ny = m_numberOfSlices = 0;
     jnxLog(17, QStringLiteral("Unable to read the value function file %1: it %2").arg(m_fileName, why));
     return false;
 }
@@ -306,7 +305,6 @@ bool velorinValueFunctionFile::failToOpen(const QString &why, bool replaced)
     const int error = errno;
     jnxLog(17, why.isEmpty() ? QStringLiteral("Unable to read file %1").arg(m_fileName)
                              : QStringLiteral("Unable to read file %1: %2").arg(m_fileName, why));
-    m_nx = m_ny = m_numberOfSlices = 0;
     m_replaced = replaced;
     if (replaced)
         m_error = QStringLiteral("was replaced by another program since it was chosen (%1): choose it again to "
@@ -360,10 +358,10 @@ bool velorinValueFunctionFile::readSlice(qint32 k, jnxContainerVector<double> &v
         return failToOpen(why, replaced);
     // The slices lie where the header read told only in a file of the size it had.
     if (qint64(status.st_size) != m_size)
-        return refuse(QStringLiteral("was changed by another program since its header was read: it holds %1 bytes, "
-                                   "%2 then")
-                        .arg(qint64(status.st_size))
-                        .arg(m_size));
+        return refuse(QStringLiteral("was changed by another program since its header was read: it holds %1 "
+                                     "bytes, %2 then")
+                          .arg(qint64(status.st_size))
+                          .arg(m_size));
     const qint64 count = qint64(m_nx) * m_ny;
     values.resize(count);
     if (!readAt(file.handle(), status, headerSize(m_nx, m_ny) + 8 * count * k, values.array(), 8 * count, &why))

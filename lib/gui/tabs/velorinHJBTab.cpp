@@ -96,33 +96,44 @@ bool liesThere(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-// Whether a link of the user's now lies where the file chosen lay, put
-// there since.
-bool ownLinkPutInPlace(const velorinRunTarget &file)
+// What lies where the file chosen lay when another program put it there
+// since: a link of the user's, another file; None otherwise.
+enum class PutInPlace { None, OwnLink, File };
+PutInPlace putInPlace(const velorinRunTarget &file)
 {
     struct stat status;
-    return ::lstat(QFile::encodeName(file.landing()).constData(), &status) == 0 && S_ISLNK(status.st_mode)
-           && status.st_uid == ::geteuid() && !file.changedSince().isEmpty();
+    if (!file.exists() || ::lstat(QFile::encodeName(file.landing()).constData(), &status) != 0
+        || file.changedSince().isEmpty())
+        return PutInPlace::None;
+    if (S_ISLNK(status.st_mode) && status.st_uid == ::geteuid())
+        return PutInPlace::OwnLink;
+    return S_ISREG(status.st_mode) ? PutInPlace::File : PutInPlace::None;
 }
 
-// Whether the run may write through the link of the user's put in the place
-// of the file chosen, as the name leads now (taken into *file): the
-// question names the link and what the run would write through it.
-bool writableThroughLinkPutInPlace(velorinRunTarget *file)
+// Whether the run may write what the name leads to now, a link of the
+// user's or another file put in the place of the file chosen (taken into
+// *file): the question names what was put there and what the run would
+// write.
+bool writableAsTheNameLeadsNow(velorinRunTarget *file, PutInPlace put)
 {
     const velorinRunTarget now = velorinRunTarget::resolve(QString(), file->name());
     if (!now.refusal().isEmpty())
         return acceptLinks(QStringLiteral("value function file"), now);
-    const QString landing = velorinShownPath::quoted(now.landing());
+    const QString name = velorinShownPath::quoted(file->name());
     const QString what = !liesThere(now.landing())
                              ? QStringLiteral(", which does not exist: the run would create it")
                          : velorinValueFunctionFile::isValueFunctionFile(now.landing())
                              ? QString()
-                             : QStringLiteral(", which is not a value function file written by a run: the run would "
-                                              "overwrite it");
-    if (!ask(QStringLiteral("The value function file %1 was replaced by a link since it was chosen: %2. The run "
-                            "would write %3 through the link%4. Write through the link?")
-                 .arg(velorinShownPath::quoted(file->name()), now.shownLinks(), landing, what)))
+                             : QStringLiteral(", which is not a value function file written by a run");
+    const QString question =
+        put == PutInPlace::OwnLink
+            ? QStringLiteral("The value function file %1 was replaced by a link since it was chosen: %2. The run "
+                             "would write %3 through the link%4. Write through the link?")
+                  .arg(name, now.shownLinks(), velorinShownPath::quoted(now.landing()), what)
+            : QStringLiteral("The value function file %1 was replaced by another program since it was chosen: the "
+                             "run would overwrite the file now under its name%2. Overwrite it?")
+                  .arg(name, what);
+    if (!ask(question))
         return false;
     *file = now.withLinksAccepted();
     return true;
@@ -133,12 +144,12 @@ bool writableThroughLinkPutInPlace(velorinRunTarget *file)
 // another one (an empty one too: a file of the user's) the user agrees to
 // replace. What lies there is looked at now, not when the file was chosen
 // or opened: one that went since is created only when the user agrees,
-// and a link of the user's put in its place is written through only when
-// the user agrees to that.
+// as is what another program put in its place.
 bool replaceableValueFunctionFile(velorinRunTarget *file)
 {
-    if (ownLinkPutInPlace(*file))
-        return writableThroughLinkPutInPlace(file);
+    const PutInPlace put = putInPlace(*file);
+    if (put != PutInPlace::None)
+        return writableAsTheNameLeadsNow(file, put);
     if (!acceptLinks(QStringLiteral("value function file"), *file))
         return false;
     *file = file->withLinksAccepted();
