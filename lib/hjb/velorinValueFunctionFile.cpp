@@ -248,8 +248,9 @@ bool velorinValueFunctionFile::readHeader(const QString &fileName, Content conte
         return refuse(invalid);
 
     // What the read is to hold, weighed before any of it is had.
-    const qint64 coordinates = qint64(nx) + ny;
-    const qint64 values = content == HeaderAndValues ? rest / 8 : 0;
+    const bool whole = content == HeaderAndValues;
+    const qint64 coordinates = whole ? qint64(nx) + ny : 0;
+    const qint64 values = whole ? rest / 8 : 0;
     const qint64 bytes = 8 * (coordinates + values);
     if (bytes > mostBytes)
         return refuse(QStringLiteral("is not read: it asks for %1 bytes (%2 coordinates and %3 values), more "
@@ -261,14 +262,14 @@ bool velorinValueFunctionFile::readHeader(const QString &fileName, Content conte
     jnxContainerVector<double> x, y;
     std::shared_ptr<std::vector<double>> copy;
     try {
-        x.resize(nx);
-        y.resize(ny);
+        x.resize(whole ? nx : 0);
+        y.resize(whole ? ny : 0);
         copy = std::make_shared<std::vector<double>>(size_t(values));
     } catch (const std::bad_alloc &) {
         return refuse(QStringLiteral("is not read: the %1 bytes it asks for could not be had").arg(bytes));
     }
-    if (!readAt(fd, status, 4, x.array(), 8 * qint64(nx), &why)
-        || !readAt(fd, status, 8 + 8 * qint64(nx), y.array(), 8 * qint64(ny), &why)
+    if (!readAt(fd, status, 4, x.array(), 8 * x.count(), &why)
+        || !readAt(fd, status, 8 + 8 * qint64(nx), y.array(), 8 * y.count(), &why)
         || !readAt(fd, status, headerSize(nx, ny), copy->data(), 8 * values, &why))
         return refuse(why);
     m_nx = nx;

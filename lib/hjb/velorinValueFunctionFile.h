@@ -23,8 +23,9 @@ class velorinStructuredGrid;
 // heldForReading()), every byte read with pread() through the descriptor
 // checked to be that file: a file cut short or changed meanwhile is refused,
 // never read past its end. readHeader() validates the header (nx, ny >= 1,
-// nT >= 0 and a size of exactly expectedFileSize()) and copies the values of
-// every slice into memory of its own, shared by copies of the object;
+// nT >= 0 and a size of exactly expectedFileSize()) and copies the
+// coordinates and the values of every slice into memory of its own, the
+// values shared by copies of the object;
 // value() then reads single values from that copy, and readSlice() reads a
 // whole slice k from the file. What a header asks to hold is checked against
 // the file's size and mostBytes before anything is allocated. Failures are
@@ -32,8 +33,9 @@ class velorinStructuredGrid;
 class velorinValueFunctionFile
 {
 public:
-    // What readHeader() reads.
-    enum Content { HeaderAndValues, HeaderOnly };
+    // What readHeader() reads: everything, or only the three counts (no
+    // coordinates, no values).
+    enum Content { HeaderAndValues, CountsOnly };
 
     // The most the coordinates and values read from one file may hold, in bytes.
     static constexpr qint64 mostBytes = qint64(1) << 30;
@@ -55,7 +57,7 @@ public:
     // than nT when nT is not 0 (a run stopped early writes fewer).
     static bool isValueFunctionFile(const QString &fileName);
 
-    // Reads the file afresh, its values too unless content is HeaderOnly.
+    // Reads the file afresh, as much as content tells.
     bool readHeader(const QString &fileName, Content content = HeaderAndValues);
     // Why the last readHeader() or readSlice() failed, as it ends a sentence
     // that begins with the file's name ("was replaced by another program

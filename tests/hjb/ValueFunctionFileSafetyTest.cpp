@@ -157,7 +157,7 @@ TEST(ValueFunctionFileUnderOtherPrograms, FileCutShortIsRefusedWithoutASignal)
                         QStringLiteral("read of the empty file: ") + file.error());
 
         // The header read, the file cut to one slice of three before a slice is read.
-        if (!writeFile(name, runFile(3)) || !file.readHeader(name, velorinValueFunctionFile::HeaderOnly))
+        if (!writeFile(name, runFile(3)) || !file.readHeader(name, velorinValueFunctionFile::CountsOnly))
             return findings.lines + QStringLiteral("the header does not read");
         if (::truncate(QFile::encodeName(name).constData(), 52 + 48) != 0)
             return findings.lines + QStringLiteral("truncate: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -196,7 +196,8 @@ TEST(ValueFunctionFileUnderOtherPrograms, HeadersAreWeighedBeforeAnythingIsAlloc
         {"valuesBeyondTheBudget", 8192, 8192, 3, velorinValueFunctionFile::HeaderAndValues, 3 * GiB,
          "is not read: it asks for 1610743808 bytes (16384 coordinates and 201326592 values), more than the "
          "1073741824 bytes a read may take"},
-        {"headerOfValuesBeyondTheBudget", 8192, 8192, 3, velorinValueFunctionFile::HeaderOnly, GiB / 4, ""},
+        {"countsOfValuesBeyondTheBudget", 8192, 8192, 3, velorinValueFunctionFile::CountsOnly, GiB / 4, ""},
+        {"countsOfThreeTimesTenToTheEightPoints", 300000000, 1, 0, velorinValueFunctionFile::CountsOnly, GiB / 4, ""},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -215,7 +216,8 @@ TEST(ValueFunctionFileUnderOtherPrograms, HeadersAreWeighedBeforeAnythingIsAlloc
             findings.expect(file.error() == c.error, QStringLiteral("error: ") + file.error());
             if (read)
                 findings.expect(file.nx() == c.nx && file.ny() == c.ny && file.numberOfSlices() == c.slices
-                                    && file.xCoordinates().count() == c.nx,
+                                    && file.xCoordinates().count()
+                                           == (c.content == velorinValueFunctionFile::HeaderAndValues ? c.nx : 0),
                                 QStringLiteral("header: %1 x %2, %3 slices").arg(file.nx()).arg(file.ny()).arg(file.numberOfSlices()));
             return findings.lines;
         });

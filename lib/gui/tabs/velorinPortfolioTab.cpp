@@ -485,11 +485,11 @@ bool velorinPortfolioTab::checkData()
         return critical(QStringLiteral("Value function file name must be specified."));
 
     const quint32 spots = spotCount(d->spotFileName());
-    // Only the header, of the file held under the name, through the
+    // Only the counts, of the file held under the name, through the
     // descriptor checked to be it: a pipe put there never holds the window
     // up, and a file that is not the one chosen is told why.
     velorinValueFunctionFile valueFunction;
-    if (!valueFunction.readHeader(d->valueFunctionFileName, velorinValueFunctionFile::HeaderOnly))
+    if (!valueFunction.readHeader(d->valueFunctionFileName, velorinValueFunctionFile::CountsOnly))
         return critical(valueFunction.error().isEmpty()
                             ? QStringLiteral("Wrong value function file name")
                             : QStringLiteral("Wrong value function file name: %1 %2")
