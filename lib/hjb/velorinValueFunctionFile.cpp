@@ -8,11 +8,14 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -83,45 +86,63 @@ bool acceptHeader(const velorinStructuredGrid &grid, qint32 numberOfSlices, cons
 }
 
 // Opens the file held under fileName (jnxWriteTarget::heldForReading()) into
-// file, every byte read through the descriptor checked to be that file;
-// false, logged, otherwise.
-bool openHeld(const QString &fileName, QFile &file)
+// file, its status at the open into status: false otherwise, with why (empty
+// when the system refused to open it; errno tells why) and whether the file
+// held was replaced by another since it was chosen.
+bool openHeld(const QString &fileName, QFile &file, struct stat &status, QString *why, bool *replaced)
 {
-    QString refusal;
-    if (jnxWriteTarget::heldForReading(fileName).openToRead(file, &refusal))
+    const jnxWriteTarget target = jnxWriteTarget::heldForReading(fileName);
+    *replaced = false;
+    if (!target.openToRead(file, why)) {
+        const int error = errno;
+        *replaced = !why->isEmpty() && target.exists() && !target.changedSince().isEmpty();
+        errno = error;
+        return false;
+    }
+    if (::fstat(file.handle(), &status) == 0)
         return true;
-    if (refusal.isEmpty())
-        return fail("Unable to read file", fileName);
-    jnxLog(17, QStringLiteral("Unable to read file %1: %2").arg(fileName, refusal));
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// Bytes [offset, offset + count) of the open file fd, whose status at the
+// open was opened, into out: false, with why, when the file ends before them
+// or was changed meanwhile.
+bool readAt(int fd, const struct stat &opened, qint64 offset, void *out, qint64 count, QString *why)
+{
+    char *to = static_cast<char *>(out);
+    for (qint64 done = 0; done < count;) {
+        const ssize_t n = ::pread(fd, to + done, size_t(std::min<qint64>(count - done, qint64(1) << 30)),
+                                  off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            struct stat now;
+            if (n < 0 || ::fstat(fd, &now) != 0)
+                *why = QStringLiteral("could not be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            else
+                *why = QStringLiteral("was cut short by another program while it was read: it holds %1 bytes, "
+                                      "%2 when it was opened")
+                           .arg(qint64(now.st_size))
+                           .arg(qint64(opened.st_size));
+            return false;
+        }
+        done += n;
+    }
+    struct stat now;
+    if (::fstat(fd, &now) == 0 && now.st_size == opened.st_size && now.st_mtim.tv_sec == opened.st_mtim.tv_sec
+        && now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec)
+        return true;
+    *why = QStringLiteral("was changed by another program while it was read");
     return false;
 }
 
 } // namespace
 
-// A whole file mapped read-only (nothing for an empty file), with the size
-// and modification time it had; unmapped when the last copy goes.
-class velorinValueFunctionFile::Mapping
+velorinValueFunctionFile::velorinValueFunctionFile()
+    : m_replaced(false), m_nx(0), m_ny(0), m_numberOfSlices(0), m_size(0), m_slices(nullptr)
 {
-public:
-    QString fileName;
-    dev_t device = 0;
-    ino_t inode = 0;
-    qint64 size = 0;
-    qint64 modified = 0;
-    QFile file;
-    const uchar *data = nullptr;
-
-    // Bytes [offset, offset + count) into out; false beyond the file.
-    bool read(qint64 offset, void *out, qint64 count) const
-    {
-        if (offset < 0 || count < 0 || offset > size - count)
-            return false;
-        std::memcpy(out, data + offset, size_t(count));
-        return true;
-    }
-};
-
-velorinValueFunctionFile::velorinValueFunctionFile() : m_nx(0), m_ny(0), m_numberOfSlices(0), m_slices(nullptr) {}
+}
 
 qint64 velorinValueFunctionFile::headerSize(qint64 nx, qint64 ny)
 {
@@ -190,66 +211,110 @@ bool velorinValueFunctionFile::isValueFunctionFile(const QString &fileName)
     return finiteDoubles(file, 4, nx) && finiteDoubles(file, 8 + 8 * qint64(nx), ny);
 }
 
-bool velorinValueFunctionFile::readHeader(const QString &fileName)
+bool velorinValueFunctionFile::readHeader(const QString &fileName, Content content)
 {
-    // The file read is the one held under the name, its status and its
-    // bytes of one descriptor.
-    const std::shared_ptr<Mapping> fresh = std::make_shared<Mapping>();
-    struct stat status;
-    if (!openHeld(fileName, fresh->file) || ::fstat(fresh->file.handle(), &status) != 0) {
-        *this = velorinValueFunctionFile();
-        return false;
-    }
-    fresh->fileName = fileName;
-    fresh->device = status.st_dev;
-    fresh->inode = status.st_ino;
-    fresh->size = qint64(status.st_size);
-    fresh->modified = qint64(status.st_mtim.tv_sec) * 1000000000 + qint64(status.st_mtim.tv_nsec);
-    std::shared_ptr<const Mapping> mapping = m_mapping;
-    const bool unchanged = mapping && mapping->fileName == fileName && mapping->device == fresh->device
-                           && mapping->inode == fresh->inode && mapping->size == fresh->size
-                           && mapping->modified == fresh->modified;
-    // The header read from an unchanged mapping holds.
-    if (unchanged && m_fileName == fileName)
-        return true;
     *this = velorinValueFunctionFile();
-    if (!unchanged) {
-        fresh->data = fresh->size > 0 ? fresh->file.map(0, fresh->size) : nullptr;
-        fresh->file.close();
-        if (fresh->size > 0 && !fresh->data)
-            return fail("Unable to map file", fileName);
-        mapping = fresh;
-    }
-
-    const qint64 size = mapping->size;
-    qint32 nx = 0, ny = 0, slices = 0;
-    jnxContainerVector<double> x, y;
-    bool valid = mapping->read(0, &nx, 4) && nx >= 1 && 4 + 8 * qint64(nx) + 4 <= size
-                 && mapping->read(4 + 8 * qint64(nx), &ny, 4) && ny >= 1 && headerSize(nx, ny) <= size;
-    if (valid) {
-        x.resize(nx);
-        y.resize(ny);
-        valid = mapping->read(4, x.array(), 8 * qint64(nx)) && mapping->read(8 + 8 * qint64(nx), y.array(), 8 * qint64(ny))
-                && mapping->read(8 + 8 * (qint64(nx) + ny), &slices, 4) && slices >= 0;
-    }
-    if (valid) {
-        // Compared without overflow: the slices must fill the rest exactly.
-        const qint64 rest = size - headerSize(nx, ny);
-        const qint64 slice = qint64(nx) * ny;
-        valid = slice <= std::numeric_limits<int>::max() // a slice must fit one container
-                && (slices == 0 ? rest == 0 : (slice <= rest / 8 / slices && rest == 8 * slice * slices));
-    }
-    if (!valid)
-        return fail("Invalid value function file, size does not match its header:", fileName);
     m_fileName = fileName;
+    QFile file;
+    struct stat status;
+    QString why;
+    bool replaced = false;
+    if (!openHeld(fileName, file, status, &why, &replaced))
+        return failToOpen(why, replaced);
+    const int fd = file.handle();
+    const qint64 size = qint64(status.st_size);
+    const QString invalid = QStringLiteral("is truncated or is not a value function file");
+
+    // Each count is read only where the file holds it, and checked against
+    // the size before the next is read.
+    qint32 nx = 0, ny = 0, slices = 0;
+    if (size < 8)
+        return refuse(invalid);
+    if (!readAt(fd, status, 0, &nx, 4, &why))
+        return refuse(why);
+    if (nx < 1 || 4 + 8 * qint64(nx) + 4 > size)
+        return refuse(invalid);
+    if (!readAt(fd, status, 4 + 8 * qint64(nx), &ny, 4, &why))
+        return refuse(why);
+    if (ny < 1 || headerSize(nx, ny) > size)
+        return refuse(invalid);
+    if (!readAt(fd, status, headerSize(nx, ny) - 4, &slices, 4, &why))
+        return refuse(why);
+    // Compared without overflow: the slices must fill the rest exactly.
+    const qint64 rest = size - headerSize(nx, ny);
+    const qint64 slice = qint64(nx) * ny;
+    if (slices < 0 || slice > std::numeric_limits<int>::max() // a slice must fit one container
+        || (slices == 0 ? rest != 0 : (slice > rest / 8 / slices || rest != 8 * slice * slices)))
+        return refuse(invalid);
+
+    // What the read is to hold, weighed before any of it is had.
+    const bool whole = content == HeaderAndValues;
+    const qint64 coordinates = whole ? qint64(nx) + ny : 0;
+    const qint64 values = whole ? rest / 8 : 0;
+    const qint64 bytes = 8 * (coordinates + values);
+    if (bytes > mostBytes)
+        return refuse(QStringLiteral("is not read: it asks for %1 bytes (%2 coordinates and %3 values), more "
+                                     "than the %4 bytes a read may take")
+                          .arg(bytes)
+                          .arg(coordinates)
+                          .arg(values)
+                          .arg(mostBytes));
+    jnxContainerVector<double> x, y;
+    std::shared_ptr<std::vector<double>> copy;
+    try {
+        x.resize(whole ? nx : 0);
+        y.resize(whole ? ny : 0);
+        copy = std::make_shared<std::vector<double>>(size_t(values));
+    } catch (const std::bad_alloc &) {
+        return refuse(QStringLiteral("is not read: the %1 bytes it asks for could not be had").arg(bytes));
+    }
+    if (!readAt(fd, status, 4, x.array(), 8 * x.count(), &why)
+        || !readAt(fd, status, 8 + 8 * qint64(nx), y.array(), 8 * y.count(), &why)
+        || !readAt(fd, status, headerSize(nx, ny), copy->data(), 8 * values, &why))
+        return refuse(why);
     m_nx = nx;
     m_ny = ny;
     m_numberOfSlices = slices;
+    m_size = size;
     m_x = x;
     m_y = y;
-    m_mapping = mapping;
-    m_slices = mapping->data + headerSize(nx, ny);
+    m_values = copy;
+    m_slices = copy->data();
     return true;
+}
+
+const QString &velorinValueFunctionFile::error() const
+{
+    return m_error;
+}
+
+bool velorinValueFunctionFile::wasReplaced() const
+{
+    return m_replaced;
+}
+
+bool velorinValueFunctionFile::refuse(const QString &why)
+{
+    m_error = why;
+    m_replaced = false;
+    jnxLog(17, QStringLiteral("Unable to read the value function file %1: it %2").arg(m_fileName, why));
+    return false;
+}
+
+bool velorinValueFunctionFile::failToOpen(const QString &why, bool replaced)
+{
+    const int error = errno;
+    jnxLog(17, why.isEmpty() ? QStringLiteral("Unable to read file %1").arg(m_fileName)
+                             : QStringLiteral("Unable to read file %1: %2").arg(m_fileName, why));
+    m_replaced = replaced;
+    if (replaced)
+        m_error = QStringLiteral("was replaced by another program since it was chosen (%1): choose it again to "
+                                 "read the file that lies under its name now")
+                      .arg(why);
+    else
+        m_error = why.isEmpty() ? QString() : QStringLiteral("is refused: ") + why;
+    errno = error;
+    return false;
 }
 
 const QString &velorinValueFunctionFile::fileName() const
@@ -282,20 +347,26 @@ const jnxContainerVector<double> &velorinValueFunctionFile::yCoordinates() const
     return m_y;
 }
 
-bool velorinValueFunctionFile::readSlice(qint32 k, jnxContainerVector<double> &values) const
+bool velorinValueFunctionFile::readSlice(qint32 k, jnxContainerVector<double> &values)
 {
-    if (k < 0 || k >= m_numberOfSlices) {
-        if (jnxLogger::instance()->level() <= 17)
-            jnxLogEngine(17).stream() << "Value function slice" << k << "out of range 0 to" << m_numberOfSlices - 1
-                                      << "in file" << m_fileName;
-        return false;
-    }
+    if (k < 0 || k >= m_numberOfSlices)
+        return refuse(QStringLiteral("has no slice %1: its slices are 0 to %2").arg(k).arg(m_numberOfSlices - 1));
     QFile file;
-    if (!openHeld(m_fileName, file))
-        return false;
+    struct stat status;
+    QString why;
+    bool replaced = false;
+    if (!openHeld(m_fileName, file, status, &why, &replaced))
+        return failToOpen(why, replaced);
+    // The slices lie where the header read told only in a file of the size it had.
+    if (qint64(status.st_size) != m_size)
+        return refuse(QStringLiteral("was changed by another program since its header was read: it holds %1 "
+                                     "bytes, %2 then")
+                          .arg(qint64(status.st_size))
+                          .arg(m_size));
     const qint64 count = qint64(m_nx) * m_ny;
     values.resize(count);
-    if (!file.seek(headerSize(m_nx, m_ny) + 8 * count * k) || !readDoubles(file, values.array(), count))
-        return fail("Unable to read file", m_fileName);
+    if (!readAt(file.handle(), status, headerSize(m_nx, m_ny) + 8 * count * k, values.array(), 8 * count, &why))
+        return refuse(why);
+    m_error.clear();
     return true;
 }

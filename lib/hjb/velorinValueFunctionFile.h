@@ -5,8 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <cstring>
 #include <memory>
+#include <vector>
 
 class QFile;
 class velorinStructuredGrid;
@@ -20,15 +20,26 @@ class velorinStructuredGrid;
 // Writing: writeHeader() once (truncating), then appendSlice() per time step,
 // on a file the caller opened by the rules its writes go by (a run's file).
 // Reading goes by the file held under the name (jnxWriteTarget::
-// heldForReading()), every byte through the descriptor checked to be that
-// file. readHeader() maps the file into memory and validates it (nx,
-// ny >= 1, nT >= 0 and a size of exactly expectedFileSize()); value() then
-// reads single values of any slice from the mapping, and readSlice() reads a
-// whole slice k from the file. Failures are logged at level 17 and reported
-// by a false result.
+// heldForReading()), every byte read with pread() through the descriptor
+// checked to be that file: a file cut short or changed meanwhile is refused,
+// never read past its end. readHeader() validates the header (nx, ny >= 1,
+// nT >= 0 and a size of exactly expectedFileSize()) and copies the
+// coordinates and the values of every slice into memory of its own, the
+// values shared by copies of the object;
+// value() then reads single values from that copy, and readSlice() reads a
+// whole slice k from the file. What a header asks to hold is checked against
+// the file's size and mostBytes before anything is allocated. Failures are
+// logged at level 17, reported by a false result and told by error().
 class velorinValueFunctionFile
 {
 public:
+    // What readHeader() reads: everything, or only the three counts (no
+    // coordinates, no values).
+    enum Content { HeaderAndValues, CountsOnly };
+
+    // The most the coordinates and values read from one file may hold, in bytes.
+    static constexpr qint64 mostBytes = qint64(1) << 30;
+
     velorinValueFunctionFile();
 
     static qint64 headerSize(qint64 nx, qint64 ny);
@@ -46,10 +57,16 @@ public:
     // than nT when nT is not 0 (a run stopped early writes fewer).
     static bool isValueFunctionFile(const QString &fileName);
 
-    // The mapping of a file that has not changed since the last call (same
-    // name, same file, size and modification time) is kept: repeated reads
-    // of one file map it once.
-    bool readHeader(const QString &fileName);
+    // Reads the file afresh, as much as content tells.
+    bool readHeader(const QString &fileName, Content content = HeaderAndValues);
+    // Why the last readHeader() or readSlice() failed, as it ends a sentence
+    // that begins with the file's name ("was replaced by another program
+    // since it was chosen ..."); empty when it succeeded, or when the system
+    // refused to open the file (errno then tells why).
+    const QString &error() const;
+    // Whether the last failure was that the file held under the name was
+    // replaced by another since it was chosen.
+    bool wasReplaced() const;
     const QString &fileName() const;
     qint32 nx() const;
     qint32 ny() const;
@@ -57,27 +74,29 @@ public:
     const jnxContainerVector<double> &xCoordinates() const;
     const jnxContainerVector<double> &yCoordinates() const;
     // Slice k (0 .. numberOfSlices() - 1 after the header) into values, resized to nx * ny.
-    bool readSlice(qint32 k, jnxContainerVector<double> &values) const;
+    bool readSlice(qint32 k, jnxContainerVector<double> &values);
 
     // Value `index` (point i + nx j) of slice k after a successful
-    // readHeader(); neither is checked.
-    double value(qint32 k, qint64 index) const
-    {
-        double v;
-        std::memcpy(&v, m_slices + 8 * (qint64(k) * m_nx * m_ny + index), sizeof v);
-        return v;
-    }
+    // readHeader() of the values; neither is checked.
+    double value(qint32 k, qint64 index) const { return m_slices[qint64(k) * m_nx * m_ny + index]; }
 
 private:
-    class Mapping;
+    // Fails with why, logged.
+    bool refuse(const QString &why);
+    // Fails for a file that did not open (openHeld()).
+    bool failToOpen(const QString &why, bool replaced);
 
     QString m_fileName;
+    QString m_error;
+    bool m_replaced;
     qint32 m_nx;
     qint32 m_ny;
     qint32 m_numberOfSlices;
     jnxContainerVector<double> m_x;
     jnxContainerVector<double> m_y;
-    // The mapped file, shared by copies, and its first slice.
-    std::shared_ptr<const Mapping> m_mapping;
-    const uchar *m_slices;
+    // The size of the file the header was read from.
+    qint64 m_size;
+    // The values of every slice, shared by copies, and the first of them.
+    std::shared_ptr<const std::vector<double>> m_values;
+    const double *m_slices;
 };

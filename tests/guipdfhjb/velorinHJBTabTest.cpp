@@ -11,6 +11,8 @@
 #include "velorinPlotView.h"
 #include "velorinPluginTestSuite.h"
 #include "velorinPortfolioTab.h"
+#include "velorinRunFiles.h"
+#include "velorinRunTarget.h"
 #include "velorinSpotTab.h"
 
 #include <jnxContainerVector.h>
@@ -548,37 +550,93 @@ TEST_F(HJBTabTest, aFileRemovedSinceItWasChosenIsCreatedOnlyWhenTheUserAgrees)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
-    // A link put there since, even one that leads nowhere, is something the
-    // run would replace: asked about as such.
+    // A link put there since, even one that leads nowhere, is asked about
+    // as such: the run would create the file it leads to.
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), path));
     EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No),
-              QStringList("The value function file \"" + path
-                          + "\" is not a value function file written by a run: the run would overwrite it. "
-                            "Overwrite it?"));
+              QStringList("The value function file \"" + path + "\" was replaced by a link since it was chosen: \""
+                          + path + "\" is a link of yours to \"" + dir.filePath("nowhere") + "\". The run would write \""
+                          + QDir(QFileInfo(dir.path()).canonicalFilePath()).filePath("nowhere")
+                          + "\" through the link, which does not exist: the run would create it. Write through the "
+                            "link?"));
     EXPECT_EQ(spy.count(), 1);
 }
 
-// An empty file is a file of the user's (an empty authorized_keys, say): it
-// is asked about like any other that no run wrote, and "No" leaves it.
-TEST_F(HJBTabTest, anEmptyFileIsAskedAboutLikeAnyOther)
+// Another program put something else in the place of the file chosen (an
+// editor's save, a sync tool, a link of the user's): the question names what
+// was put there and what the run would write, and what it asks is what the
+// run's write then does.
+TEST_F(HJBTabTest, whatAnotherProgramPutInPlaceOfTheFileIsAskedAboutAsSuch)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("authorized_keys");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-
+    const QDir folder(QFileInfo(dir.path()).canonicalFilePath());
+    const QString path = folder.filePath("vf.txt");
+    const QString run = folder.filePath("vf_run.txt");
+    const QString notes = folder.filePath("notes.txt");
+    velorinStructuredGrid grid;
+    grid.setNumberOfDimensions(2);
+    for (int dimension : {0, 1}) {
+        grid.setNumberOfPoints(dimension, 2);
+        jnxContainerVector<double> coordinates;
+        coordinates << 0.0 << 1.0;
+        grid.setCoordinates(dimension, coordinates);
+    }
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> put;
+        QString question;
+        QString landing;
+    };
+    const Case cases[] = {
+        {"linkOfTheUsers", [&] { return QFile::remove(path) && QFile::link(QStringLiteral("vf_run.txt"), path); },
+         "The value function file \"" + path + "\" was replaced by a link since it was chosen: \"" + path
+             + "\" is a link of yours to \"vf_run.txt\". The run would write \"" + run
+             + "\" through the link. Write through the link?",
+         run},
+        {"anotherFile", [&] { return ::rename(QFile::encodeName(notes).constData(), QFile::encodeName(path).constData()) == 0; },
+         "The value function file \"" + path + "\" was replaced by another program since it was chosen: the run "
+             "would overwrite the file now under its name, which is not a value function file written by a run. "
+             "Overwrite it?",
+         path},
+    };
     validGrid();
     tab->setWriteValueFunctionHJBFile(0);
-    tab->setValueFunctionHJBFileName(path);
-    QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
-    EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No),
-              QStringList("The value function file \"" + QFileInfo(path).canonicalFilePath()
-                          + "\" is not a value function file written by a run: the run would overwrite it. "
-                            "Overwrite it?"));
-    EXPECT_EQ(spy.count(), 0);
-    EXPECT_TRUE(QFileInfo(path).isFile());
-    EXPECT_EQ(QFileInfo(path).size(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        for (const QString &name : {path, run}) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(velorinValueFunctionFile::writeHeader(file, grid, 4));
+        }
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("notes\n") == 6);
+        file.close();
+        tab->setValueFunctionHJBFileName(path);
+        ASSERT_TRUE(c.put());
+
+        QSignalSpy spy(tab.get(), &velorinHJBTab::hjbClicked);
+        EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::No), QStringList(c.question));
+        EXPECT_EQ(spy.count(), 0);
+
+        // Agreed, the run's write is granted, where the question said.
+        QString granted = QStringLiteral("no run");
+        QString landing;
+        const QMetaObject::Connection grant = QObject::connect(tab.get(), &velorinHJBTab::hjbClicked, tab.get(), [&] {
+            velorinRunFiles files(folder.path());
+            const velorinRunTarget target = tab->valueFunctionHJBTarget();
+            landing = target.landing();
+            QString error;
+            granted = files.grant(target, &error) ? QString() : error;
+            files.discard();
+        });
+        EXPECT_EQ(click(button("Solver", "Simulate"), QMessageBox::Yes), QStringList(c.question));
+        QObject::disconnect(grant);
+        EXPECT_EQ(spy.count(), 1);
+        EXPECT_EQ(granted, QString());
+        EXPECT_EQ(landing, c.landing);
+    }
 }
 
 TEST_F(HJBTabTest, surfaceRunsNeedTheValueFunctionSurface)

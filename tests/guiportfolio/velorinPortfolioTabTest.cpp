@@ -33,9 +33,17 @@
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -722,5 +730,83 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"lyingHeader", 10, {"A"}, 2, 0, 0, 0, 0, lyingHeader(), "corrupt"},
         RunCase{"fewerSlicesThanDeclared", 10, {"A"}, 2, 2, 2, 10, 4, {}, "corrupt"}),
     [](const ::testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+
+// The run check on "Optimal HJB" with one plant and ten spot prices, the
+// value-function file named path.
+class PortfolioValueFunctionCheckTest : public PortfolioTabTest
+{
+protected:
+    void SetUp() override
+    {
+        PortfolioTabTest::SetUp();
+        tab->clean();
+        tab->powerAdded();
+        tab->setPowerPlantName(0, QStringLiteral("A"));
+        fillPortfolioNumbers(tab.get());
+        setSpotPrices(10);
+        tab->setControlPathType(2);
+    }
+    const QString path = workingDirectory.filePath("valueFunction.txt");
+    const QString shown = QDir::toNativeSeparators(path);
+};
+
+// A pipe put under the file's name is refused at once: the window never
+// waits for a writer. Should the check wait all the same, a writer opened
+// after a generous deadline lets it go on, and the test fails.
+TEST_F(PortfolioValueFunctionCheckTest, aPipeUnderTheNameIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    tab->setValueFunctionHJBFileName(path);
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    bool released = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (answered.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
+            return;
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        released = writer >= 0;
+        if (writer >= 0)
+            ::close(writer);
+    });
+    int runs = -1;
+    const QStringList messages = run(&runs);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    answered.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(released) << "the check waited for a writer of the pipe";
+    EXPECT_EQ(messages,
+              QStringList(QStringLiteral("Wrong value function file name: %1 is refused: it is not a regular file")
+                              .arg(shown)));
+    EXPECT_EQ(runs, 0);
+}
+
+// A file another program put in the place of the one chosen (an editor, a
+// sync tool, mv: another file under the name) is told as replaced, and
+// what to do; chosen again, it is read.
+TEST_F(PortfolioValueFunctionCheckTest, aFileReplacedSinceItWasChosenIsToldSo)
+{
+    ASSERT_TRUE(writeFile(path, valueFunctionFile(2, 3, 10, 10)));
+    tab->setValueFunctionHJBFileName(path);
+    const QString other = workingDirectory.filePath("other.txt");
+    ASSERT_TRUE(writeFile(other, valueFunctionFile(2, 3, 10, 10)));
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+
+    int runs = -1;
+    EXPECT_EQ(run(&runs),
+              QStringList(QStringLiteral("Wrong value function file name: %1 was replaced by another program since it "
+                                         "was chosen (another file took its name): choose it again to read the file "
+                                         "that lies under its name now")
+                              .arg(shown)));
+    EXPECT_EQ(runs, 0);
+
+    tab->setValueFunctionHJBFileName(path);
+    EXPECT_EQ(run(&runs), QStringList());
+    EXPECT_EQ(runs, 1);
+}
 
 } // namespace

@@ -123,8 +123,8 @@ TEST(ValueFunctionFile, RoundTripInTheDocumentedLayout)
     EXPECT_EQ(MessageCapture::messages().count(), 2);
 }
 
-// The values read through the mapping follow the file when it is rewritten in
-// place, replaced by another file or grown.
+// The values read follow the file when it is rewritten in place, replaced
+// by another file or grown.
 TEST(ValueFunctionFile, ValuesFollowTheFileFromOneReadToTheNext)
 {
     QTemporaryDir dir;
@@ -159,9 +159,8 @@ TEST(ValueFunctionFile, ValuesFollowTheFileFromOneReadToTheNext)
     ASSERT_TRUE(QFile::rename(other, name));
     ASSERT_TRUE(file.readHeader(name));
     EXPECT_EQ(file.value(1, 5), slice(9).at(5));
-    // The copy still reads the file it was made from, as rewritten in place
-    // before it was replaced.
-    EXPECT_EQ(copy.value(1, 4), slice(6).at(4));
+    // The copy keeps the values read when it was made.
+    EXPECT_EQ(copy.value(1, 4), slice(1).at(4));
 
     // Grown by a slice.
     ASSERT_TRUE(writeHeader(name, grid, 3));

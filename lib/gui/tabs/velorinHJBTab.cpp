@@ -43,6 +43,7 @@
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "velorinTabForm.h"
 
@@ -95,13 +96,60 @@ bool liesThere(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// What lies where the file chosen lay when another program put it there
+// since: a link of the user's, another file; None otherwise.
+enum class PutInPlace { None, OwnLink, File };
+PutInPlace putInPlace(const velorinRunTarget &file)
+{
+    struct stat status;
+    if (!file.exists() || ::lstat(QFile::encodeName(file.landing()).constData(), &status) != 0
+        || file.changedSince().isEmpty())
+        return PutInPlace::None;
+    if (S_ISLNK(status.st_mode) && status.st_uid == ::geteuid())
+        return PutInPlace::OwnLink;
+    return S_ISREG(status.st_mode) ? PutInPlace::File : PutInPlace::None;
+}
+
+// Whether the run may write what the name leads to now, a link of the
+// user's or another file put in the place of the file chosen (taken into
+// *file): the question names what was put there and what the run would
+// write.
+bool writableAsTheNameLeadsNow(velorinRunTarget *file, PutInPlace put)
+{
+    const velorinRunTarget now = velorinRunTarget::resolve(QString(), file->name());
+    if (!now.refusal().isEmpty())
+        return acceptLinks(QStringLiteral("value function file"), now);
+    const QString name = velorinShownPath::quoted(file->name());
+    const QString what = !liesThere(now.landing())
+                             ? QStringLiteral(", which does not exist: the run would create it")
+                         : velorinValueFunctionFile::isValueFunctionFile(now.landing())
+                             ? QString()
+                             : QStringLiteral(", which is not a value function file written by a run");
+    const QString question =
+        put == PutInPlace::OwnLink
+            ? QStringLiteral("The value function file %1 was replaced by a link since it was chosen: %2. The run "
+                             "would write %3 through the link%4. Write through the link?")
+                  .arg(name, now.shownLinks(), velorinShownPath::quoted(now.landing()), what)
+            : QStringLiteral("The value function file %1 was replaced by another program since it was chosen: the "
+                             "run would overwrite the file now under its name%2. Overwrite it?")
+                  .arg(name, what);
+    if (!ask(question))
+        return false;
+    *file = now.withLinksAccepted();
+    return true;
+}
+
 // Whether a run may replace the file with its value function: its links
 // agreed to (taken into *file), then a missing one, one of a run, or
 // another one (an empty one too: a file of the user's) the user agrees to
 // replace. What lies there is looked at now, not when the file was chosen
-// or opened: one that went since is created only when the user agrees.
+// or opened: one that went since is created only when the user agrees,
+// as is what another program put in its place.
 bool replaceableValueFunctionFile(velorinRunTarget *file)
 {
+    const PutInPlace put = putInPlace(*file);
+    if (put != PutInPlace::None)
+        return writableAsTheNameLeadsNow(file, put);
     if (!acceptLinks(QStringLiteral("value function file"), *file))
         return false;
     *file = file->withLinksAccepted();

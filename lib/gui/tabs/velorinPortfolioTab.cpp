@@ -366,6 +366,10 @@ QString velorinPortfolioTab::valueFunctionHJBFileName() const
 void velorinPortfolioTab::setValueFunctionHJBFileName(const QString &path)
 {
     d->valueFunctionFileName = path;
+    // The file as it was chosen or opened: the check reads it, not one put
+    // under its name since.
+    if (!path.isEmpty())
+        jnxWriteTarget::remember(jnxWriteTarget::resolve(path));
     d->valueFunctionButton->setText(QFileInfo(path).baseName());
 }
 
@@ -483,15 +487,15 @@ bool velorinPortfolioTab::checkData()
         return critical(QStringLiteral("Value function file name must be specified."));
 
     const quint32 spots = spotCount(d->spotFileName());
-    QFile file(d->valueFunctionFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return critical(QStringLiteral("Wrong value function file name"));
-    file.close();
-    // The header is read within the file's bounds; a file shorter than its header promises is refused.
+    // Only the counts, of the file held under the name, through the
+    // descriptor checked to be it: a pipe put there never holds the window
+    // up, and a file that is not the one chosen is told why.
     velorinValueFunctionFile valueFunction;
-    if (!valueFunction.readHeader(d->valueFunctionFileName))
-        return critical(QStringLiteral("Wrong value function file name: %1 is truncated or is not a value function file")
-                            .arg(QDir::toNativeSeparators(d->valueFunctionFileName)));
+    if (!valueFunction.readHeader(d->valueFunctionFileName, velorinValueFunctionFile::CountsOnly))
+        return critical(valueFunction.error().isEmpty()
+                            ? QStringLiteral("Wrong value function file name")
+                            : QStringLiteral("Wrong value function file name: %1 %2")
+                                  .arg(QDir::toNativeSeparators(d->valueFunctionFileName), valueFunction.error()));
     const qint32 slices = valueFunction.numberOfSlices();
     if (quint32(slices) == spots)
         return true;

@@ -1,12 +1,27 @@
 #include "jnxFile.h"
 
+#include "jnxWriteTarget.h"
+
 #include <QDebug>
 #include <QFile>
 
+namespace {
+
+// Opens fileName into file, read-only, as the header tells.
+bool openToRead(const QString &fileName, QFile &file)
+{
+    if (!fileName.startsWith(QLatin1Char(':')))
+        return jnxWriteTarget::heldForReading(fileName).openToRead(file);
+    file.setFileName(fileName);
+    return file.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
 QString jnxReadFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!openToRead(fileName, file)) {
         qDebug().noquote() << "Unable to read file" << fileName;
         return QString();
     }
@@ -15,8 +30,8 @@ QString jnxReadFile(const QString &fileName)
 
 bool jnxIsBinary(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openToRead(fileName, file))
         return false;
     char buffer[65536];
     qint64 n;

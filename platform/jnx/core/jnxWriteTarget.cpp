@@ -265,8 +265,8 @@ QString jnxWriteTarget::refusal(const std::function<QString(const QString &)> &q
         return QStringLiteral("it leads through a loop of links");
     for (const Link &link : d->links) {
         if (link.foreign)
-            return QStringLiteral("%1, in a folder others may write: nothing is written through another user's link "
-                                  "there")
+            return QStringLiteral("%1, in a folder others may write: nothing is read or written through another "
+                                  "user's link there")
                 .arg(linkText(quote));
     }
     return QString();
@@ -338,8 +338,10 @@ bool jnxWriteTarget::openToRead(QFile &file, QString *reason) const
             *reason = why;
         return false;
     };
-    if (!d || d->loop)
-        return refuse(refusal());
+    // Links are read through by the rule they are written through by.
+    const QString refused = refusal();
+    if (!refused.isEmpty())
+        return refuse(refused);
     const int folder =
         ::open(QFile::encodeName(parentOf(d->landing)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)

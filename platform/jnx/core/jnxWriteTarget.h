@@ -19,10 +19,10 @@ class jnxWriteTargetPrivate;
 // goes by this one resolution, links not followed: a name that later stands
 // for something else is refused, never followed.
 //
-// The program never writes through a link another user owns in a folder
-// others may write, kept by its sticky bit, unless the folder is that user's
-// (the rule the system applies when it follows links in such folders),
-// whoever named the file. Another link is written through only once the user
+// The program never reads or writes through a link another user owns in a
+// folder others may write, kept by its sticky bit, unless the folder is that
+// user's (the rule the system applies when it follows links in such
+// folders), whoever named the file. Another link is written through only once the user
 // agreed to it (withLinksAccepted()).
 //
 // A read of a file into a document goes by the same resolution
@@ -82,9 +82,9 @@ public:
     // The links followed from name() to landing(), in order.
     QList<Link> links() const;
 
-    // Why nothing may be written through it whatever the user says (a link
-    // another user owns in a sticky folder, a loop of links), paths given as
-    // in linkText(); empty when there is no such reason.
+    // Why nothing may be read or written through it whatever the user says
+    // (a link another user owns in a sticky folder, a loop of links), paths
+    // given as in linkText(); empty when there is no such reason.
     QString refusal(const std::function<QString(const QString &)> &quote = {}) const;
     // The links in words, "P is a link of U's to T" joined by "; ", each
     // path given by quote (in double quotes by default); empty without links.
@@ -108,7 +108,8 @@ public:
     // folder, a link at the last step not followed, the descriptor checked to
     // be the file resolved and a regular one, so that every byte read comes
     // from it. False otherwise; reason, when given, then tells why the file
-    // found is not one to read (another file, a link, no regular file), or is
+    // found is not one to read (refusal(), another file, a link, no regular
+    // file), or is
     // empty when the system refused to open it (errno tells why).
     bool openToRead(QFile &file, QString *reason = nullptr) const;
     // The question whether to write the file, named what (a project, an

@@ -1,0 +1,308 @@
+#include "velorinValueFunctionFile.h"
+
+#include "MessageCapture.h"
+
+#include <jnxLineReader.h>
+#include <jnxWriteTarget.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <ostream>
+
+#include <poll.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Messages shown as text when a check fails.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+template <typename T>
+QByteArray raw(T value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof(T));
+}
+
+// A file of a run on the 3 x 2 grid emission 0, 5, 10 and spot 20, 40, laid
+// out by hand: slice t holds 100 t + k at point k.
+QByteArray runFile(qint32 slices)
+{
+    QByteArray bytes = raw<qint32>(3) + raw(0.0) + raw(5.0) + raw(10.0) + raw<qint32>(2) + raw(20.0) + raw(40.0)
+                       + raw<qint32>(slices);
+    for (int t = 0; t < slices; ++t)
+        for (int k = 0; k < 6; ++k)
+            bytes += raw(100.0 * t + k);
+    return bytes;
+}
+
+bool writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A file whose header promises nx x ny points and that many slices, of the
+// size it promises but holding only the three counts: the rest is a hole.
+bool writeSparseFile(const QString &fileName, qint64 nx, qint64 ny, qint32 slices)
+{
+    QFile file(fileName);
+    const qint64 header = 12 + 8 * (nx + ny);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(raw(qint32(nx))) == 4
+           && file.seek(4 + 8 * nx) && file.write(raw(qint32(ny))) == 4 && file.seek(header - 4)
+           && file.write(raw(slices)) == 4 && file.resize(header + 8 * nx * ny * slices);
+}
+
+// What check found wrong, run in a forked child: a signal or an abort that
+// ends the child is told, as is a child that takes more than two minutes.
+QString inChild(const std::function<QString()> &check)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        const QByteArray found = check().toUtf8();
+        const bool told = ::write(out[1], found.constData(), size_t(found.size())) == found.size();
+        ::_exit(told ? 0 : 1);
+    }
+    ::close(out[1]);
+    if (pid < 0) {
+        ::close(out[0]);
+        return QStringLiteral("no child");
+    }
+    QByteArray found;
+    const std::time_t deadline = std::time(nullptr) + 120;
+    for (;;) {
+        pollfd wait{out[0], POLLIN, 0};
+        const int left = int(deadline - std::time(nullptr));
+        if (left <= 0 || ::poll(&wait, 1, left * 1000) <= 0) {
+            found += "(no answer within two minutes)";
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        found.append(buffer, int(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        return QString::fromUtf8(found) + QStringLiteral("ended by signal %1 (%2)")
+                                              .arg(WTERMSIG(status))
+                                              .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status))));
+    return QString::fromUtf8(found);
+}
+
+// The address space this process takes now, in bytes; 0 when unknown.
+qint64 addressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+struct Findings
+{
+    QString lines;
+    void expect(bool holds, const QString &what)
+    {
+        if (!holds)
+            lines += what + QLatin1Char('\n');
+    }
+};
+
+} // namespace
+
+// Another program cuts the file short while a page holds it: what was read
+// stays readable, and the next read says why it refuses, never a signal.
+TEST(ValueFunctionFileUnderOtherPrograms, FileCutShortIsRefusedWithoutASignal)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath("value.bin");
+    const QString found = inChild([&name] {
+        Findings findings;
+        velorinValueFunctionFile file;
+        if (!writeFile(name, runFile(3)) || !file.readHeader(name))
+            return QStringLiteral("the file of three slices does not read");
+        if (::truncate(QFile::encodeName(name).constData(), 0) != 0)
+            return QStringLiteral("truncate: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        findings.expect(file.value(2, 5) == 205.0, QStringLiteral("value (2, 5) after the cut: %1").arg(file.value(2, 5)));
+        findings.expect(file.value(0, 1) == 1.0, QStringLiteral("value (0, 1) after the cut: %1").arg(file.value(0, 1)));
+        findings.expect(!file.readHeader(name) && file.error() == QLatin1String("is truncated or is not a value function file"),
+                        QStringLiteral("read of the empty file: ") + file.error());
+
+        // The header read, the file cut to one slice of three before a slice is read.
+        if (!writeFile(name, runFile(3)) || !file.readHeader(name, velorinValueFunctionFile::CountsOnly))
+            return findings.lines + QStringLiteral("the header does not read");
+        if (::truncate(QFile::encodeName(name).constData(), 52 + 48) != 0)
+            return findings.lines + QStringLiteral("truncate: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        jnxContainerVector<double> values;
+        findings.expect(file.readSlice(0, values) == false
+                            && file.error()
+                                   == QLatin1String("was changed by another program since its header was read: it "
+                                                    "holds 100 bytes, 196 then"),
+                        QStringLiteral("slice of the cut file: ") + file.error());
+        return findings.lines;
+    });
+    EXPECT_EQ(found.toStdString(), "");
+}
+
+// A header asks for what the file's size allows, in a file that is mostly a
+// hole: a read within the budget takes what it asks, one beyond it is refused
+// with the figures before anything is had, whatever the process may still
+// take; no bad_alloc ends the process.
+TEST(ValueFunctionFileUnderOtherPrograms, HeadersAreWeighedBeforeAnythingIsAllocated)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 nx, ny;
+        qint32 slices;
+        velorinValueFunctionFile::Content content;
+        qint64 room; // bytes the process may take beyond what it takes
+        QString error;
+    };
+    const qint64 GiB = qint64(1) << 30;
+    const Case cases[] = {
+        {"tenToTheEightPoints", 100000000, 1, 0, velorinValueFunctionFile::HeaderAndValues, GiB + GiB / 4, ""},
+        {"threeTimesTenToTheEightPoints", 300000000, 1, 0, velorinValueFunctionFile::HeaderAndValues, 3 * GiB,
+         "is not read: it asks for 2400000008 bytes (300000001 coordinates and 0 values), more than the 1073741824 "
+         "bytes a read may take"},
+        {"valuesBeyondTheBudget", 8192, 8192, 3, velorinValueFunctionFile::HeaderAndValues, 3 * GiB,
+         "is not read: it asks for 1610743808 bytes (16384 coordinates and 201326592 values), more than the "
+         "1073741824 bytes a read may take"},
+        {"countsOfValuesBeyondTheBudget", 8192, 8192, 3, velorinValueFunctionFile::CountsOnly, GiB / 4, ""},
+        {"countsOfThreeTimesTenToTheEightPoints", 300000000, 1, 0, velorinValueFunctionFile::CountsOnly, GiB / 4, ""},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        const QString name = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeSparseFile(name, c.nx, c.ny, c.slices)) << c.name;
+        const QString found = inChild([&] {
+            const qint64 now = addressSpace();
+            const rlimit limit{rlim_t(now + c.room), rlim_t(now + c.room)};
+            if (now == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                return QStringLiteral("no limit on the address space");
+            Findings findings;
+            velorinValueFunctionFile file;
+            const bool read = file.readHeader(name, c.content);
+            findings.expect(read == c.error.isEmpty(), QStringLiteral("read: %1").arg(read));
+            findings.expect(file.error() == c.error, QStringLiteral("error: ") + file.error());
+            if (read)
+                findings.expect(file.nx() == c.nx && file.ny() == c.ny && file.numberOfSlices() == c.slices
+                                    && file.xCoordinates().count()
+                                           == (c.content == velorinValueFunctionFile::HeaderAndValues ? c.nx : 0),
+                                QStringLiteral("header: %1 x %2, %3 slices").arg(file.nx()).arg(file.ny()).arg(file.numberOfSlices()));
+            return findings.lines;
+        });
+        EXPECT_EQ(found.toStdString(), "") << c.name;
+        QFile::remove(name);
+    }
+}
+
+// A file held under its name that another program replaced (an editor, a
+// sync tool, mv) is refused as replaced, and what to do is said.
+TEST(ValueFunctionFileUnderOtherPrograms, ReplacedFileIsToldAsReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath("value.bin");
+    const QString other = dir.filePath("other.bin");
+    ASSERT_TRUE(writeFile(name, runFile(2)));
+    jnxWriteTarget::choose(name);
+    ASSERT_TRUE(writeFile(other, runFile(3)));
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()), 0);
+
+    MessageCapture capture;
+    velorinValueFunctionFile file;
+    EXPECT_FALSE(file.readHeader(name));
+    EXPECT_TRUE(file.wasReplaced());
+    EXPECT_EQ(file.error(), QStringLiteral("was replaced by another program since it was chosen (another file took "
+                                           "its name): choose it again to read the file that lies under its name now"));
+    EXPECT_EQ(file.numberOfSlices(), 0);
+
+    // Chosen again, the file now there reads.
+    jnxWriteTarget::choose(name);
+    EXPECT_TRUE(file.readHeader(name));
+    EXPECT_FALSE(file.wasReplaced());
+    EXPECT_EQ(file.numberOfSlices(), 3);
+}
+
+// In a sticky folder others may write, a link is read through as the system
+// follows one there: not when another user owns it, unless the folder is
+// theirs. Checked as root, who can give a link away.
+TEST(ValueFunctionFileUnderOtherPrograms, AnotherUsersLinkInAStickyFolderIsNotRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a link of another user's";
+    const passwd *nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "there is no user nobody to own the link";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = QDir(dir.path()).canonicalPath();
+    const QString real = base + QStringLiteral("/real.bin");
+    ASSERT_TRUE(writeFile(real, runFile(2)));
+    struct Case
+    {
+        const char *name;
+        uid_t linkOwner;
+        uid_t folderOwner;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"anotherUsersLink", nobody->pw_uid, 0, true},
+        {"ownLink", 0, 0, false},
+        {"linkOfTheFoldersOwner", nobody->pw_uid, nobody->pw_uid, false},
+    };
+    for (const Case &c : cases) {
+        const QString shared = base + QLatin1Char('/') + QLatin1String(c.name);
+        const QString link = shared + QStringLiteral("/value.bin");
+        ASSERT_TRUE(QDir().mkdir(shared)) << c.name;
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0) << c.name;
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), c.folderOwner, 0), 0) << c.name;
+        ASSERT_TRUE(QFile::link(real, link)) << c.name;
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), c.linkOwner, 0), 0) << c.name;
+
+        const QString refusal =
+            QStringLiteral("\"%1\" is a link of nobody's to \"%2\", in a folder others may write: nothing is read or "
+                           "written through another user's link there")
+                .arg(link, real);
+        MessageCapture capture;
+        velorinValueFunctionFile file;
+        EXPECT_EQ(file.readHeader(link), !c.refused) << c.name;
+        EXPECT_EQ(file.error(), c.refused ? QStringLiteral("is refused: ") + refusal : QString()) << c.name;
+        jnxLineReader lines;
+        EXPECT_EQ(lines.open(link), !c.refused) << c.name;
+        if (c.refused) {
+            EXPECT_TRUE(lines.refused()) << c.name;
+            EXPECT_TRUE(lines.error().contains(refusal)) << lines.error().toStdString();
+        }
+    }
+}
