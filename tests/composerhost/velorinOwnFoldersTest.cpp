@@ -359,6 +359,42 @@ TEST_F(OwnFolders, TheWorkFolderLosesNothingWithoutItsRecord)
     EXPECT_EQ(namesIn(linkedTo + "/work"), lookAlikes);
 }
 
+// A save written in place (the user may write the file, not its folder)
+// stages the new content and a copy of the earlier one in the program's
+// data folder: with the data folder in a shared sticky folder where the
+// other user made the program's folder a link to a folder of theirs, no
+// copy of the user's file goes there, even when the save is killed.
+TEST_F(OwnFolders, AStagedCopyGoesToNoFolderReachedThroughAnotherUsersLink)
+{
+    const QString below = belowVariable(QStandardPaths::AppLocalDataLocation, "XDG_DATA_HOME");
+    ASSERT_FALSE(below.isEmpty());
+    const QString theirs = user.filePath("theirs");
+    ASSERT_TRUE(QDir().mkdir(theirs));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), other, other), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+    ASSERT_TRUE(plantLink(below, theirs));
+    // The user's file in a folder of root's.
+    const QString locked = user.filePath("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    const QString target = locked + "/plan.vmq";
+    ASSERT_TRUE(usersFile(target, "the user's plan\n"));
+
+    for (const KillPoint &point : {KillPoint{"fsync", 0}, KillPoint{}}) {
+        SCOPED_TRACE(point.call ? "killed at fsync" : "saved");
+        const QString failures = user.run([&] {
+            ::setenv("XDG_DATA_HOME", QFile::encodeName(user.filePath("sticky")).constData(), 1);
+            killPoint = point;
+            QString reason;
+            return jnxWholeFile::save(target, "the new plan\n", &reason) ? QString() : "not saved: " + reason;
+        });
+        if (!point.call)
+            EXPECT_EQ(failures, QString());
+        EXPECT_EQ(namesIn(theirs), QStringList());
+    }
+    EXPECT_EQ(velorinBytesOf(target), QByteArray("the new plan\n"));
+}
+
 // A save killed at each call that holds, marks, records, gives access to,
 // syncs or names its temporary file leaves the user's file whole, earlier
 // or new, and the next save of that name leaves only the file and what the

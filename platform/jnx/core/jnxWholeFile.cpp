@@ -1,6 +1,7 @@
 #include "jnxWholeFile.h"
 
 #include "jnxLogger.h"
+#include "jnxOwnFolder.h"
 #include "jnxReplaceFile.h"
 #include "jnxWriteTarget.h"
 
@@ -97,7 +98,7 @@ public:
     {
         const QString prefix = jnxReplaceFile::temporaryPrefix(name, QLatin1String(jnxReplaceFile::saveKind));
         for (const QString &path : folders()) {
-            folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            folder = openFolder(path);
             fd = folder < 0 ? -1 : jnxReplaceFile::create(folder, prefix, of, 0600, &this->name);
             if (fd >= 0) {
                 this->path = path + QLatin1Char('/') + QFile::decodeName(this->name);
@@ -115,7 +116,7 @@ public:
     static void removeAbandoned(const QString &of)
     {
         for (const QString &path : folders()) {
-            const int staged = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int staged = openFolder(path);
             if (staged >= 0) {
                 jnxReplaceFile::removeAbandoned(staged, of);
                 ::close(staged);
@@ -134,9 +135,19 @@ private:
     {
         QStringList all;
         const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        if (!data.isEmpty() && QDir().mkpath(data))
+        if (!data.isEmpty())
             all << data;
         return all << QDir::tempPath();
+    }
+
+    // The program's data folder as a folder of the user's own, never reached
+    // through another user's link; the temporary folder as it is, where a
+    // staged file is made new and the user's alone.
+    static int openFolder(const QString &path)
+    {
+        if (path != QDir::tempPath())
+            return jnxOwnFolder::open(path, true);
+        return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
 };
 
