@@ -10,8 +10,6 @@
 
 #include <QVector>
 
-#include <algorithm>
-
 class velorinComposerNodePlotViewPrivate
 {
 public:
@@ -98,9 +96,9 @@ void velorinComposerNodePlotView::onRun()
             // kind was chosen for its curve (one the document stores), which
             // keeps it.
             QVector<QColor> given;
-            given.reserve(std::min(list->size(), velorinPlotView::maximumCurves));
-            for (int k = 0; k < list->size() && k < velorinPlotView::maximumCurves; ++k)
-                given << (list->at(k) ? list->at(k)->color() : QColor());
+            given.reserve(list->size());
+            for (const velorinPlotCurve *curve : qAsConst(*list))
+                given << (curve ? curve->color() : QColor());
             const int taken = view->addCurves(*list);
             for (int k = 0; k < taken; ++k) {
                 velorinPlotCurve *curve = list->at(k);
