@@ -73,16 +73,24 @@ public:
     // last pass (and the last slice always), so all passes together cost
     // about two passes over all the rows. Meanwhile each row made waits
     // where the layout will put it (velorinGroupBox::setRowsLaidOut()).
+    // The colour rows are laid out a turn after the name rows, by
+    // colorRowsLaidOut: each pass is a slice of work of its own.
     int rowsLaidOut = 0;
     bool layoutHeld = false;
+    QTimer *colorRowsLaidOut = nullptr;
 
     void holdLayout(bool held)
     {
         if (layoutHeld == held)
             return;
         layoutHeld = held;
-        for (velorinGroupBox *box : {curvesName, curvesColor})
-            box->setRowsLaidOut(!held);
+        curvesName->setRowsLaidOut(!held);
+        if (held) {
+            colorRowsLaidOut->stop();
+            curvesColor->setRowsLaidOut(false);
+        } else {
+            colorRowsLaidOut->start();
+        }
     }
 };
 
@@ -131,6 +139,10 @@ velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *pare
     d->alphaCurveAreaColor = new velorinSpinBox(0, 255, 0, QString(), 1);
     d->curvesColor = new velorinGroupBox("Curves color", 2);
     d->curvesColor->addRow("Alpha color area", d->alphaCurveAreaColor, QString(), 0, 0);
+    d->colorRowsLaidOut = new QTimer(this);
+    d->colorRowsLaidOut->setSingleShot(true);
+    d->colorRowsLaidOut->setInterval(0);
+    connect(d->colorRowsLaidOut, &QTimer::timeout, d->curvesColor, [this] { d->curvesColor->setRowsLaidOut(true); });
     d->groupBoxes << d->curvesColor;
 
     d->backgroundColor = new jnxColorButton;
