@@ -424,10 +424,10 @@ TEST_F(PlotInspector, ARefreshDuringTheSlicesShowsWhatTheCurvesTookMeanwhile)
     ASSERT_TRUE(velorinWaitUntil([&] { return curveName(count) && curveName(count)->isVisible(); }));
     for (int i : changed) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(curveName(i + 1)->text(), titleOf(i));
-        EXPECT_EQ(curveColor(i + 1)->color(), colorOf(i));
-        EXPECT_EQ(curves[i]->title(), titleOf(i));
-        EXPECT_EQ(curves[i]->color(), colorOf(i));
+        EXPECT_EQ(curveName(i + 1)->text().toStdString(), titleOf(i).toStdString());
+        EXPECT_EQ(curveColor(i + 1)->color().name().toStdString(), colorOf(i).name().toStdString());
+        EXPECT_EQ(curves[i]->title().toStdString(), titleOf(i).toStdString());
+        EXPECT_EQ(curves[i]->color().name().toStdString(), colorOf(i).name().toStdString());
     }
 }
 
