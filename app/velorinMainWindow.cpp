@@ -140,7 +140,8 @@ public:
     // keeps file, form and changed state): named in the title; a project's
     // file is also first of the recent files.
     void becomeCurrent(Document document, const QString &name);
-    // Shows the name of the current page's document in the title.
+    // Shows the name of the current page's document in the title; while a
+    // file is being opened as that document, the name of that file.
     void showTitle();
     // The document's file, as its object keeps it.
     QString documentFile(Document document) const;
@@ -175,6 +176,10 @@ public:
     QAction *quitAction = nullptr;
     jnxRecentFilesMenu *recentFilesMenu = nullptr;
     velorinComposerTab *composerTab = nullptr;
+    // The file being opened and the document it is opened as: what the
+    // title names while the open runs (the document is emptied meanwhile).
+    QString opening;
+    Document openingDocument = Document::Project;
     QPoint dragPosition;
     velorinMainWindow *q = nullptr;
 };
@@ -362,11 +367,16 @@ void velorinMainWindowPrivate::open(const QString &name)
     const Document document = pageDocument();
     velorinComposerTab::FileResult opened;
     QString reason;
+    opening = name;
+    openingDocument = document;
+    showTitle();
     {
         const jnxFirstError listener;
         opened = object(document)->open(name);
         reason = listener.message();
     }
+    opening.clear();
+    showTitle();
     const velorinComposerTab::FileOutcome outcome = opened.outcome;
     if (!opened) {
         if (outcome != velorinComposerTab::FileCancelled)
@@ -388,7 +398,11 @@ void velorinMainWindowPrivate::becomeCurrent(Document document, const QString &n
 void velorinMainWindowPrivate::showTitle()
 {
     const Document document = pageDocument();
-    titleBar->setDocumentTitle(documentFile(document), document == Document::Composition, isKnownChanged(document));
+    const bool composition = document == Document::Composition;
+    if (!opening.isEmpty() && openingDocument == document)
+        titleBar->setDocumentTitle(opening, composition, false);
+    else
+        titleBar->setDocumentTitle(documentFile(document), composition, isKnownChanged(document));
 }
 
 bool velorinMainWindowPrivate::refuseSave(Document document)

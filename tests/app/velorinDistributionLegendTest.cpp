@@ -54,20 +54,7 @@ protected:
     velorinPlotViewInspectorSettings *openInspector(int place)
     {
         choosePage(pdf);
-        const QList<velorinViewLayout *> layouts = pdf->pdfView()->findChildren<velorinViewLayout *>();
-        auto *pane = layouts.value(place) ? layouts.value(place)->findChild<velorinViewSidePane *>() : nullptr;
-        if (!pane)
-            return nullptr;
-        for (QAction *action : pane->actions())
-            if (action->text() == "Setting...")
-                QTest::mouseClick(pane->widgetForAction(action), Qt::LeftButton);
-        auto *settings = layouts.value(place)->findChild<velorinViewSettings *>();
-        velorinPlotViewInspectorSettings *form = nullptr;
-        const bool open = settings && velorinWaitUntil([&] {
-            form = layouts.value(place)->findChild<velorinPlotViewInspectorSettings *>();
-            return form && form->isVisible() && settings->width() == 25 + form->sizeHint().width() + 10;
-        });
-        return open ? form : nullptr;
+        return openPlotInspector(pdf->pdfView()->findChildren<velorinViewLayout *>().value(place));
     }
 };
 

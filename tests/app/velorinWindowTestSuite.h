@@ -5,8 +5,12 @@
 #include "velorinMainWindow.h"
 #include "velorinPDFTab.h"
 #include "velorinPluginTestSuite.h"
+#include "velorinPlotViewInspectorSettings.h"
 #include "velorinPortfolioTab.h"
 #include "velorinSpotTab.h"
+#include "velorinViewLayout.h"
+#include "velorinViewSettings.h"
+#include "velorinViewSidePane.h"
 #include "velorinWaitUntil.h"
 
 #include <jnxFile.h>
@@ -83,6 +87,26 @@ inline QAction *actionNamed(QObject *owner, const QString &text)
         if (action->text() == text)
             return action;
     return nullptr;
+}
+
+// Opens the settings pane beside the view of the layout by a click on its
+// "Setting..." button; the pane's plot form once it has slid open to its
+// width, or null.
+inline velorinPlotViewInspectorSettings *openPlotInspector(velorinViewLayout *layout)
+{
+    auto *pane = layout ? layout->findChild<velorinViewSidePane *>() : nullptr;
+    if (!pane)
+        return nullptr;
+    for (QAction *action : pane->actions())
+        if (action->text() == "Setting...")
+            QTest::mouseClick(pane->widgetForAction(action), Qt::LeftButton);
+    auto *settings = layout->findChild<velorinViewSettings *>();
+    velorinPlotViewInspectorSettings *form = nullptr;
+    const bool open = settings && velorinWaitUntil([&] {
+        form = layout->findChild<velorinPlotViewInspectorSettings *>();
+        return form && form->isVisible() && settings->width() == 25 + form->sizeHint().width() + 10;
+    });
+    return open ? form : nullptr;
 }
 
 // The program's window with the plug-ins, driven as a user drives it: pages

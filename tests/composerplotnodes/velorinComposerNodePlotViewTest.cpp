@@ -6,12 +6,15 @@
 #include <velorinComposerNodePlotView.h>
 
 #include <jnxAbstractViewFactory.h>
+#include <velorinPlotCurve.h>
 #include <velorinPlotView.h>
 
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -124,6 +127,36 @@ TEST_F(PlotViewNodeTest, CurvesScalesAndNamedView)
     EXPECT_EQ(output<jnxAbstractView>(node), view.get());
     node.run();
     EXPECT_EQ(view->plotCurveList().size(), 4);
+}
+
+// Each curve keeps a colour given that is no panel colour (one a document
+// stores), the same for two curves too; a panel colour is kept while no
+// curve before has it, else the curve takes the first free one (the panel
+// starts blue, red, green).
+TEST_F(PlotViewNodeTest, CurvesKeepTheColoursGivenOutsideThePanel)
+{
+    const struct
+    {
+        const char *given;
+        const char *drawn;
+    } cases[] = {
+        {"#0000ff", "#0000ff"}, {"#0000ff", "#ff0000"}, {"#000000", "#000000"},
+        {"#000061", "#000061"}, {"#0000c2", "#0000c2"}, {"#000061", "#000061"},
+    };
+    std::vector<std::unique_ptr<velorinPlotCurve>> owned;
+    Source<velorinPlotCurves> curves;
+    for (const auto &c : cases) {
+        owned.push_back(std::make_unique<velorinPlotCurve>(QString(c.given)));
+        owned.back()->setColor(QColor(c.given));
+        curves.value << owned.back().get();
+    }
+    link(node, 4, curves);
+    link(node, 5, name);
+    node.run();
+    const QList<velorinPlotCurve *> shown = view->plotCurveList();
+    ASSERT_EQ(shown.size(), int(std::size(cases)));
+    for (int k = 0; k < shown.size(); ++k)
+        EXPECT_EQ(shown.at(k)->color().name().toStdString(), cases[k].drawn) << "curve " << k;
 }
 
 TEST_F(PlotViewNodeTest, UnnamedViewIsClearedAndOnePointSetsNoScale)

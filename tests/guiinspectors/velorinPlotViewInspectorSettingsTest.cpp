@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -399,10 +400,59 @@ TEST_F(PlotInspector, LaterSlicesLeaveTheRowsMadeBeforeThemAlone)
         ASSERT_TRUE(curveName(i + 1)->isModified()) << "row " << i + 1 << " was set again";
 }
 
+// A refresh of as many curves while the rows still come in slices shows the
+// titles and colours the curves took meanwhile: in the rows made already and
+// in those still to come.
+TEST_F(PlotInspector, ARefreshDuringTheSlicesShowsWhatTheCurvesTookMeanwhile)
+{
+    form->setView(view.get());
+    velorinGroupBox *names = groupBox(form, "Curves name");
+    const int count = 600;
+    while (int(curves.size()) < count)
+        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    form->update();
+    const int first = names->numberOfRows();
+    ASSERT_LT(first, count);
+    const auto titleOf = [](int i) { return QString("run %1").arg(i); };
+    const auto colorOf = [](int i) { return QColor(i % 256, 17, 200); };
+    const std::vector<int> changed = {0, 1, first - 1, first, count - 1};
+    for (int i : changed) {
+        curves[i]->setTitle(titleOf(i));
+        curves[i]->setColor(colorOf(i));
+    }
+    form->update();
+    ASSERT_TRUE(velorinWaitUntil([&] { return curveName(count) && curveName(count)->isVisible(); }));
+    for (int i : changed) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(curveName(i + 1)->text().toStdString(), titleOf(i).toStdString());
+        EXPECT_EQ(curveColor(i + 1)->color().name().toStdString(), colorOf(i).name().toStdString());
+        EXPECT_EQ(curves[i]->title().toStdString(), titleOf(i).toStdString());
+        EXPECT_EQ(curves[i]->color().name().toStdString(), colorOf(i).name().toStdString());
+    }
+}
+
+// A colour picked in the form survives a refresh of as many curves: its
+// curve takes it again. The other rows show the colours their curves were
+// given since (a project's stored colours), which the curves keep.
+TEST_F(PlotInspector, AColourPickedSurvivesARefreshAndTheOthersFollowTheirCurves)
+{
+    form->setView(view.get());
+    pickColor(curveColor(2), QColor(200, 0, 200));
+    ASSERT_EQ(curves[1]->color(), QColor(200, 0, 200));
+    curves[1]->setColor(Qt::darkCyan);
+    curves[2]->setColor(QColor(0, 0, 0x61));
+    form->update();
+    EXPECT_EQ(curveColor(2)->color(), QColor(200, 0, 200));
+    EXPECT_EQ(curves[1]->color(), QColor(200, 0, 200));
+    EXPECT_EQ(curveColor(3)->color(), QColor(0, 0, 0x61));
+    EXPECT_EQ(curves[2]->color(), QColor(0, 0, 0x61));
+}
+
 namespace {
 
-// Adds up the rows of the box at each layout request its rows receive: the
-// rows its passes laid out.
+// Adds up the rows of the box at each layout request its rows receive while
+// their layout is on: the rows its passes laid out (a request that comes
+// while it is off lays out nothing).
 class RowsLaidOut : public QObject
 {
 public:
@@ -410,9 +460,10 @@ public:
     int count = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::LayoutRequest)
+        const QLayout *rows = static_cast<QWidget *>(watched)->layout();
+        if (event->type() == QEvent::LayoutRequest && rows && rows->isEnabled())
             count += box->numberOfRows();
         return false;
     }

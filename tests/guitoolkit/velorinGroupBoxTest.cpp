@@ -1,9 +1,11 @@
 #include "guiToolkitTestSupport.h"
 #include "velorinGroupBox.h"
 #include "velorinLineEdit.h"
+#include "velorinWaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -190,6 +192,40 @@ TEST_F(GroupBox, switchesRowsAndTheUserTypesIntoAFieldFoundByItsTag)
     QObject::connect(label, &QPushButton::clicked, [&clicked] { clicked = true; });
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_FALSE(clicked);
+}
+
+// Rows added while the rows are not laid out are laid out once they are
+// again, even when a layout request reached them while they were off (the
+// event loop turned between two slices of rows): every row then lies whole
+// in the box, below the row before.
+TEST_F(GroupBox, rowsAddedWhileNotLaidOutAreLaidOutWholeOnceOnAgain)
+{
+    QList<QWidget *> fields = {addLine("Row 1")};
+    ASSERT_TRUE(showActive(box.get()));
+    QCoreApplication::processEvents();
+    box->setRowsLaidOut(false);
+    const int rows = 40;
+    // Each row shown as it comes, as a form shows the rows of a slice.
+    for (int i = 2; i <= rows; ++i) {
+        fields << addLine(QString("Row %1").arg(i));
+        box->setVisibleRow(fields.last(), true);
+        if (i == 3)
+            QCoreApplication::processEvents();
+    }
+    box->setRowsLaidOut(true);
+    // Where row i is not whole in the box, or not below row i - 1; empty once all are.
+    const auto misplaced = [&] {
+        for (int i = 0; i < rows; ++i) {
+            const QRect here(fields.at(i)->mapTo(box.get(), QPoint(0, 0)), fields.at(i)->size());
+            if (here.height() < fields.at(i)->minimumSizeHint().height() || here.bottom() >= box->height())
+                return QString("row %1 at %2 to %3 in a box %4 high").arg(i + 1).arg(here.top()).arg(here.bottom())
+                    .arg(box->height());
+            if (i > 0 && fields.at(i)->y() <= fields.at(i - 1)->geometry().bottom())
+                return QString("row %1 over row %2").arg(i + 1).arg(i);
+        }
+        return QString();
+    };
+    EXPECT_TRUE(velorinWaitUntil([&] { return misplaced().isEmpty(); }, 20000)) << misplaced().toStdString();
 }
 
 TEST(GroupBoxes, joinStacksThemAtTheTopAndResizeGivesCommonWidths)

@@ -154,11 +154,16 @@ void velorinGroupBox::setVisibleRow(QWidget *field, bool visible)
 
 void velorinGroupBox::setRowsLaidOut(bool on)
 {
-    QLayout *rows = d->grid->viewport()->layout();
+    QWidget *viewport = d->grid->viewport();
+    QLayout *rows = viewport->layout();
     rows->setEnabled(on);
+    if (!on)
+        return;
     // Laid out on the next turn of the event loop, a slice of work of its own.
-    if (on)
-        rows->invalidate();
+    // The layout asks for that turn only when it was laid out last: a request
+    // that came while it was off went unanswered, so it is asked for here.
+    rows->invalidate();
+    QCoreApplication::postEvent(viewport, new QEvent(QEvent::LayoutRequest));
 }
 
 void velorinGroupBox::setLabelsWidth(const unsigned int &width)

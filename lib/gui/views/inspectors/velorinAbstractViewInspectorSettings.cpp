@@ -20,6 +20,8 @@ velorinLineEdit *velorinAbstractViewInspectorSettings::createTextField(const QSt
 {
     auto *field = new velorinLineEdit(text);
     field->setAlignment(Qt::AlignLeft);
+    // A text longer than the field shows its start.
+    field->setCursorPosition(0);
     return field;
 }
 

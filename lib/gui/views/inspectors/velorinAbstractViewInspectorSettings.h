@@ -37,7 +37,7 @@ public slots:
     virtual void update();
 
 protected:
-    // A text field: a line edit holding text, left-aligned.
+    // A text field: a line edit holding text, left-aligned, showing its start.
     static velorinLineEdit *createTextField(const QString &text);
     // Sets the text and shows its beginning.
     static void setFieldText(QLineEdit *field, const QString &text);

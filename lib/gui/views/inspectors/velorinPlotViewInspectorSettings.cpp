@@ -45,9 +45,11 @@ public:
     QPointer<velorinPlotView> view;
     bool applying = false;
     QSignalMapper *curveNameMapper = nullptr;
-    // The rows whose name the user typed: the others follow the titles the
-    // curves are given (a run's legend).
+    // The rows whose name the user typed and those whose colour the user
+    // picked: the others follow the titles and colours the curves are given
+    // (a run's legend, the colours a project stores).
     QSet<int> renamedCurves;
+    QSet<int> recoloredCurves;
     // Curve rows are brought in line a slice at a time, each on a turn of
     // the event loop of its own and touching its own rows only: the window
     // answers while a view of many curves gets its rows (a row costs about a
@@ -71,16 +73,24 @@ public:
     // last pass (and the last slice always), so all passes together cost
     // about two passes over all the rows. Meanwhile each row made waits
     // where the layout will put it (velorinGroupBox::setRowsLaidOut()).
+    // The colour rows are laid out a turn after the name rows, by
+    // colorRowsLaidOut: each pass is a slice of work of its own.
     int rowsLaidOut = 0;
     bool layoutHeld = false;
+    QTimer *colorRowsLaidOut = nullptr;
 
     void holdLayout(bool held)
     {
         if (layoutHeld == held)
             return;
         layoutHeld = held;
-        for (velorinGroupBox *box : {curvesName, curvesColor})
-            box->setRowsLaidOut(!held);
+        curvesName->setRowsLaidOut(!held);
+        if (held) {
+            colorRowsLaidOut->stop();
+            curvesColor->setRowsLaidOut(false);
+        } else {
+            colorRowsLaidOut->start();
+        }
     }
 };
 
@@ -129,6 +139,10 @@ velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *pare
     d->alphaCurveAreaColor = new velorinSpinBox(0, 255, 0, QString(), 1);
     d->curvesColor = new velorinGroupBox("Curves color", 2);
     d->curvesColor->addRow("Alpha color area", d->alphaCurveAreaColor, QString(), 0, 0);
+    d->colorRowsLaidOut = new QTimer(this);
+    d->colorRowsLaidOut->setSingleShot(true);
+    d->colorRowsLaidOut->setInterval(0);
+    connect(d->colorRowsLaidOut, &QTimer::timeout, d->curvesColor, [this] { d->curvesColor->setRowsLaidOut(true); });
     d->groupBoxes << d->curvesColor;
 
     d->backgroundColor = new jnxColorButton;
@@ -169,9 +183,12 @@ velorinPlotViewInspectorSettings::~velorinPlotViewInspectorSettings()
 
 void velorinPlotViewInspectorSettings::setView(jnxAbstractView *view)
 {
-    // Names typed for the curves of one view are not those of another.
-    if (d->view != view)
+    // Names typed and colours picked for the curves of one view are not
+    // those of another.
+    if (d->view != view) {
         d->renamedCurves.clear();
+        d->recoloredCurves.clear();
+    }
     d->view = qobject_cast<velorinPlotView *>(view);
     update();
 }
@@ -224,41 +241,39 @@ void velorinPlotViewInspectorSettings::update()
 void velorinPlotViewInspectorSettings::updateCurves()
 {
     d->nextRows->stop();
-    // Rows that a stopped run of slices left unlaid out are laid out now.
-    d->holdLayout(false);
-    if (!d->view)
+    // Rows that a stopped run of slices left unlaid out are laid out, unless
+    // a slice comes now, which lays them out in its turn.
+    if (!d->view) {
+        d->holdLayout(false);
         return;
+    }
     const QList<velorinPlotCurve *> curves = d->view->plotCurveList();
     const int count = curves.size();
     if (count == 0) {
         d->curvesName->setVisible(false);
         d->curvesColor->setVisible(false);
         d->rowsFor = 0;
+        d->holdLayout(false);
         return;
     }
     d->curvesName->setVisible(true);
     d->curvesColor->setVisible(true);
 
-    // Names typed and colours chosen in the form survive a refresh that keeps
-    // the number of curves, the form shown or not; the other rows take the
-    // curves' titles. Only what differs is set, and the view is drawn once
-    // for all the colours.
-    if (d->rowsFor == count && d->rowsDone == count && d->rowsShown == count) {
+    // A refresh that keeps the number of curves revisits the rows made so
+    // far, the form shown or not, and the slices still to come go on.
+    if (d->rowsFor == count) {
         bool coloured = false;
-        for (int i = 0; i < count; ++i) {
-            if (d->renamedCurves.contains(i))
-                updateCurveName(i);
-            else if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(rowTag(curvePrefix, i))))
-                if (field->text() != curves.at(i)->title())
-                    setFieldText(field, curves.at(i)->title());
-            coloured = applyCurveColor(curves, i) || coloured;
-        }
+        for (int i = 0, done = std::min(d->rowsDone, count); i < done; ++i)
+            coloured = refreshRow(curves, i) || coloured;
         if (coloured)
             d->view->update();
-        return;
-    }
-    if (d->rowsFor != count) {
+        if (d->rowsDone == count && d->rowsShown == count) {
+            d->holdLayout(false);
+            return;
+        }
+    } else {
         d->renamedCurves.clear();
+        d->recoloredCurves.clear();
         d->rowsFor = count;
         d->rowsDone = 0;
     }
@@ -287,6 +302,23 @@ void velorinPlotViewInspectorSettings::updateCurves()
         d->nextRows->start();
 }
 
+bool velorinPlotViewInspectorSettings::refreshRow(const QList<velorinPlotCurve *> &curves, int i)
+{
+    const QString tag = rowTag(curvePrefix, i);
+    const velorinPlotCurve *curve = curves.at(i);
+    if (d->renamedCurves.contains(i))
+        updateCurveName(i);
+    else if (auto *field = qobject_cast<QLineEdit *>(d->curvesName->fieldFromTag(tag)))
+        if (field->text() != curve->title())
+            setFieldText(field, curve->title());
+    if (d->recoloredCurves.contains(i))
+        return applyCurveColor(curves, i);
+    auto *button = qobject_cast<jnxColorButton *>(d->curvesColor->fieldFromTag(tag));
+    if (button && button->color() != curve->color())
+        button->setColor(curve->color());
+    return false;
+}
+
 void velorinPlotViewInspectorSettings::bringRow(const QList<velorinPlotCurve *> &curves, int i)
 {
     const QString tag = rowTag(curvePrefix, i);
@@ -305,7 +337,10 @@ void velorinPlotViewInspectorSettings::bringRow(const QList<velorinPlotCurve *> 
     if (!button) {
         button = new jnxColorButton;
         d->curvesColor->addRow(tag, button, QString(), 0, 0);
-        connect(button, &jnxColorButton::colorChanged, this, &velorinPlotViewInspectorSettings::updateCurvesColor);
+        connect(button, &jnxColorButton::colorChanged, this, [this, i](const QColor &color) {
+            d->recoloredCurves.insert(i);
+            updateCurvesColor(color);
+        });
     }
     d->curvesColor->setVisibleRow(button, true);
     button->setColor(curve->color());

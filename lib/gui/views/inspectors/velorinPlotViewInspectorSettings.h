@@ -23,7 +23,9 @@ public:
 
     // Brings the curve rows in line with the view's curves. Of many rows to
     // make, set or hide, a slice is done at once and the others on the next
-    // turns of the event loop, each row once.
+    // turns of the event loop. With the number of curves kept, the rows made
+    // so far are revisited: each shows its curve's title and colour, but for
+    // a name typed or a colour picked in the form, which its curve takes.
     void updateCurves();
 
     void setMainTitle(const QString &title);
@@ -60,6 +62,11 @@ private:
     // redrawn; false when there is no such curve or row, or the curve has
     // that colour already.
     bool applyCurveColor(const QList<velorinPlotCurve *> &curves, int i);
+    // Row i, made already, shows the title and colour curve i of curves has
+    // now, but for a name the user typed or a colour the user picked there,
+    // which curve i takes instead; true when the curve took a colour (the
+    // view is not redrawn).
+    bool refreshRow(const QList<velorinPlotCurve *> &curves, int i);
     // Row i shows and holds the title and colour of curve i of curves,
     // made when missing.
     void bringRow(const QList<velorinPlotCurve *> &curves, int i);
