@@ -16,7 +16,11 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
+
+#include <qwt_legend_label.h>
+#include <qwt_plot.h>
 
 #include <algorithm>
 
@@ -48,17 +52,52 @@ void turnWheel(QWidget *widget, int delta)
     qApp->notify(widget, &wheel);
 }
 
-// Drags the handle of a scroll bar by the mouse to the bar's far end.
-void dragToTheEnd(QScrollBar *bar)
+// Drags the handle of a scroll bar by the mouse towards one end of the bar,
+// as far as it goes.
+void dragHandle(QScrollBar *bar, bool towardsEnd)
 {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QPoint from =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
     const bool across = bar->orientation() == Qt::Horizontal;
-    // The handle sits at the start of the groove while the value is 0.
-    const QPoint from = across ? QPoint(2, bar->height() / 2) : QPoint(bar->width() / 2, 2);
-    const QPoint to = across ? QPoint(bar->width() - 1, bar->height() / 2) : QPoint(bar->width() / 2, bar->height() - 1);
+    const int far = towardsEnd ? (across ? bar->width() : bar->height()) - 1 : 0;
+    const QPoint to = across ? QPoint(far, from.y()) : QPoint(from.x(), far);
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
     QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// Brings the widget of the scroll area into sight as a user does: the wheel
+// over the area scrolls up or down, the horizontal scroll bar's handle is
+// dragged left or right; until the widget is wholly in sight or the area
+// scrolls no more.
+void scrollIntoSight(QWidget *window, QScrollArea *area, QWidget *widget)
+{
+    for (int step = 0; step < 100 && !wholeInSight(window, widget); ++step) {
+        const QRect place(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        const QRect shown = area->viewport()->rect();
+        QScrollBar *down = area->verticalScrollBar();
+        QScrollBar *across = area->horizontalScrollBar();
+        const int before = down->value() + across->value() * 100000;
+        if (place.top() < shown.top() || place.bottom() > shown.bottom())
+            turnWheel(area->viewport(), place.top() < shown.top() ? 120 : -120);
+        if (down->value() + across->value() * 100000 == before && across->isVisible()
+            && (place.left() < shown.left() || place.right() > shown.right()))
+            dragHandle(across, place.right() > shown.right());
+        if (down->value() + across->value() * 100000 == before)
+            break;
+    }
 }
 
 class SmallWindow : public velorinWindowTestSuite
@@ -94,40 +133,27 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
         ASSERT_EQ(pages->currentIndex(), index);
     }
-
-    // Turns the wheel over the area's viewport, towards its end, until the
-    // widget is wholly in sight or the area scrolls no more.
-    void wheelTo(QScrollArea *area, QWidget *widget)
-    {
-        for (int turns = 0; !wholeInSight(window.get(), widget) && turns < 100; ++turns) {
-            const int before = area->verticalScrollBar()->value();
-            turnWheel(area->viewport(), -120);
-            if (area->verticalScrollBar()->value() == before)
-                break;
-        }
-    }
 };
 
 } // namespace
 
-// At 800 x 600 each page's tab is reached by the tab bar's arrows; on each
-// analysis page the last control of the form comes into sight by the wheel,
-// and the last view of the result grid, with all of its panel, by the wheel
-// and the grid's horizontal scroll bar.
-TEST_F(SmallWindow, EveryPageReachesItsLastControlAt800x600)
+// At 800 x 600, with the example project open (distributions of 200 paths,
+// their legends under the plots), each page's tab is reached by the tab bar's
+// arrows; on each analysis page the last control of the form comes into
+// sight by the wheel, and every view of the result grid, its panel whole, by
+// the wheel and the grid's horizontal scroll bar: a 2-D plot keeps room to
+// draw in and every legend entry reads whole.
+TEST_F(SmallWindow, EveryFormAndViewIsReachedAt800x600)
 {
     window->resize(800, 600);
     ASSERT_TRUE(velorinWaitUntil([&] { return window->size() == QSize(800, 600); }));
+    ASSERT_EQ(openProject(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq")), QStringList());
     QTest::qWait(100);
     const struct
     {
         QWidget *tab;
-        const velorinTabView *view;
         const char *name;
-    } analysisPages[] = {{spot, spot->findChild<velorinTabView *>(), "Market"},
-                         {portfolio, portfolio->findChild<velorinTabView *>(), "Portfolio"},
-                         {pdf, pdf->findChild<velorinTabView *>(), "Distribution"},
-                         {hjb, hjb->findChild<velorinTabView *>(), "HJB"}};
+    } analysisPages[] = {{spot, "Market"}, {portfolio, "Portfolio"}, {pdf, "Distribution"}, {hjb, "HJB"}};
     for (int index = pages->count() - 1; index >= 0; --index) {
         SCOPED_TRACE(pages->tabText(index).toStdString());
         ASSERT_NO_FATAL_FAILURE(reachPage(index));
@@ -135,7 +161,8 @@ TEST_F(SmallWindow, EveryPageReachesItsLastControlAt800x600)
         for (const auto &page : analysisPages) {
             if (page.tab != pages->widget(index))
                 continue;
-            ASSERT_TRUE(page.view);
+            auto *results = page.tab->findChild<velorinTabView *>();
+            ASSERT_TRUE(results);
             // The form's last control: the lowest of its fields and buttons.
             auto *form = page.tab->findChild<QScrollArea *>();
             ASSERT_TRUE(form && form->widget());
@@ -148,38 +175,35 @@ TEST_F(SmallWindow, EveryPageReachesItsLastControlAt800x600)
                     last = field;
             }
             ASSERT_TRUE(last);
-            wheelTo(form, last);
+            scrollIntoSight(window.get(), form, last);
             EXPECT_TRUE(wholeInSight(window.get(), last))
                 << last->metaObject()->className() << " at the form's foot stays out of sight";
 
-            // The grid's last view, in its panel.
-            auto *grid = page.view->findChild<QScrollArea *>();
+            auto *grid = results->findChild<QScrollArea *>();
             ASSERT_TRUE(grid);
-            QWidget *panel = nullptr;
-            QWidget *lastView = nullptr;
-            for (jnxAbstractView *view : page.view->views()) {
-                QWidget *cell = view && view->widget() ? view->widget()->parentWidget() : nullptr;
-                if (!cell || !view->widget()->isVisible())
+            for (jnxAbstractView *view : results->views()) {
+                QWidget *shown = view ? view->widget() : nullptr;
+                if (!shown || !shown->isVisible())
                     continue;
-                const QPoint corner = cell->mapTo(grid->widget(), QPoint(cell->width(), cell->height()));
-                if (!panel || corner.y() > panel->mapTo(grid->widget(), QPoint(0, panel->height())).y()
-                    || (corner.y() == panel->mapTo(grid->widget(), QPoint(0, panel->height())).y()
-                        && corner.x() > panel->mapTo(grid->widget(), QPoint(panel->width(), 0)).x()))
-                {
-                    panel = cell;
-                    lastView = view->widget();
+                SCOPED_TRACE(view->objectName().toStdString());
+                QWidget *panel = shown->parentWidget();
+                scrollIntoSight(window.get(), grid, panel);
+                EXPECT_TRUE(wholeInSight(window.get(), panel)) << "the view's panel stays out of sight";
+                auto *plot = qobject_cast<QwtPlot *>(shown);
+                if (!plot)
+                    continue;
+                EXPECT_GE(plot->canvas()->height(), 40) << "the plot has almost no room to draw";
+                EXPECT_GE(plot->canvas()->width(), 80) << "the plot has almost no room to draw";
+                for (QwtLegendLabel *label : plot->findChildren<QwtLegendLabel *>()) {
+                    if (!label->isVisible())
+                        continue;
+                    const std::string text = label->text().text().toStdString();
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << text << ": cut";
+                    EXPECT_GE(label->height(), label->sizeHint().height()) << text << ": cut";
+                    EXPECT_TRUE(wholeInSight(window.get(), label)) << text << ": cut";
                 }
             }
-            ASSERT_TRUE(panel);
-            wheelTo(grid, panel);
-            if (grid->horizontalScrollBar()->isVisible())
-                dragToTheEnd(grid->horizontalScrollBar());
-            QTest::qWait(50);
-            saveScreenshot(QString("smallWindowEnd%1").arg(page.name));
-            EXPECT_TRUE(wholeInSight(window.get(), panel)) << "the grid's last view stays out of sight";
-            const QRect shown = shownPart(window.get(), lastView);
-            EXPECT_GE(shown.width(), 150) << "the last view has almost no room";
-            EXPECT_GE(shown.height(), 120) << "the last view has almost no room";
+            saveScreenshot(QString("smallWindow%1").arg(page.name));
         }
     }
 }
@@ -232,3 +256,4 @@ TEST_F(SmallWindow, PlotPageShowsTheViewTakenFromItsList)
         saveScreenshot(QString("plotPage%1").arg(g.row));
     }
 }
+
