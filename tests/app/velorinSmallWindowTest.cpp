@@ -19,6 +19,7 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
+#include <qwt_abstract_legend.h>
 #include <qwt_legend_label.h>
 #include <qwt_plot.h>
 
@@ -210,9 +211,11 @@ TEST_F(SmallWindow, EveryFormAndViewIsReachedAt800x600)
 
 // At its first show the "Plot" page gives its view area two thirds of its
 // width; a name of the list, double-clicked or chosen with Return, shows its
-// view in the area, whole and drawn.
+// view in the area, whole and drawn, its legend clear of the area's edges
+// (the example project's plots: a legend beside the canvas, one under it).
 TEST_F(SmallWindow, PlotPageShowsTheViewTakenFromItsList)
 {
+    ASSERT_EQ(openProject(QDir(VELORIN_SOURCE_DIR).filePath("examples/example.vmq")), QStringList());
     const int plotIndex = pages->count() - 1;
     ASSERT_EQ(pages->tabText(plotIndex), "Plot");
     ASSERT_NO_FATAL_FAILURE(reachPage(plotIndex));
@@ -230,11 +233,14 @@ TEST_F(SmallWindow, PlotPageShowsTheViewTakenFromItsList)
     const struct
     {
         const char *gesture;
-        int row;
-    } gestures[] = {{"double click", 0}, {"Return", 1}};
+        const char *name;
+    } gestures[] = {{"double click", "ControlPathPowerPlantsProductionCapacity"},
+                    {"Return", "PDFElectricitySpotPrice"}};
     for (const auto &g : gestures) {
         SCOPED_TRACE(g.gesture);
-        QListWidgetItem *item = list->item(g.row);
+        const QList<QListWidgetItem *> found = list->findItems(g.name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << g.name;
+        QListWidgetItem *item = found.first();
         const QString name = item->text();
         const QPoint at = list->visualItemRect(item).center();
         if (QString(g.gesture) == "Return") {
@@ -253,7 +259,13 @@ TEST_F(SmallWindow, PlotPageShowsTheViewTakenFromItsList)
         QTest::qWait(50);
         EXPECT_TRUE(wholeInSight(window.get(), shown));
         EXPECT_GE(shown->width(), area->width() - 10);
-        saveScreenshot(QString("plotPage%1").arg(g.row));
+        auto *plot = qobject_cast<QwtPlot *>(shown);
+        ASSERT_TRUE(plot && plot->legend() && plot->legend()->isVisible());
+        const QRect legend(plot->legend()->mapTo(area, QPoint(0, 0)), plot->legend()->size());
+        EXPECT_GE(legend.left(), 2);
+        EXPECT_LE(legend.right(), area->width() - 3) << "the legend touches the area's right edge";
+        EXPECT_LE(legend.bottom(), area->height() - 3) << "the legend touches the area's lower edge";
+        saveScreenshot(QString("plotPage%1").arg(g.name));
     }
 }
 

@@ -11,6 +11,11 @@
 #include <QMimeData>
 #include <QPointer>
 
+namespace {
+// The room around the view shown, in pixels.
+const int margin = 4;
+}
+
 class jnxViewLayoutPrivate
 {
 public:
@@ -103,7 +108,8 @@ void jnxViewLayoutPrivate::giveBack()
 jnxViewLayout::jnxViewLayout(QWidget *parent) : QFrame(parent), d(new jnxViewLayoutPrivate)
 {
     d->box = new QVBoxLayout(this);
-    d->box->setContentsMargins(0, 0, 0, 0);
+    // A view shown keeps its legend and edges off the area's border.
+    d->box->setContentsMargins(margin, margin, margin, margin);
     d->box->setSpacing(0);
     setAcceptDrops(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
