@@ -1,5 +1,5 @@
 // The window as a user meets it on a small screen and on the "Plot" page: at
-// 800 x 600 every tab, the last row of each form and the last view of each
+// 800 x 600 every tab, the last control of each form and every view of each
 // result grid are brought into sight by the mouse; the "Plot" page opens
 // with its view area two thirds of its width, and a name taken from its list
 // shows its view there.
@@ -15,8 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QToolButton>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <qwt_abstract_legend.h>
@@ -37,9 +37,14 @@ QRect shownPart(QWidget *window, QWidget *widget)
     return shown & window->rect();
 }
 
+QRect placeIn(QWidget *window, QWidget *widget)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
 bool wholeInSight(QWidget *window, QWidget *widget)
 {
-    return widget->isVisible() && shownPart(window, widget) == QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return widget->isVisible() && shownPart(window, widget) == placeIn(window, widget);
 }
 
 // A turn of the mouse wheel over the widget, as the window system delivers
@@ -85,18 +90,19 @@ void dragHandle(QScrollBar *bar, bool towardsEnd)
 // scrolls no more.
 void scrollIntoSight(QWidget *window, QScrollArea *area, QWidget *widget)
 {
+    QScrollBar *down = area->verticalScrollBar();
+    QScrollBar *across = area->horizontalScrollBar();
+    auto scrolled = [&] { return QPoint(across->value(), down->value()); };
     for (int step = 0; step < 100 && !wholeInSight(window, widget); ++step) {
-        const QRect place(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        const QRect place = placeIn(area->viewport(), widget);
         const QRect shown = area->viewport()->rect();
-        QScrollBar *down = area->verticalScrollBar();
-        QScrollBar *across = area->horizontalScrollBar();
-        const int before = down->value() + across->value() * 100000;
+        const QPoint before = scrolled();
         if (place.top() < shown.top() || place.bottom() > shown.bottom())
             turnWheel(area->viewport(), place.top() < shown.top() ? 120 : -120);
-        if (down->value() + across->value() * 100000 == before && across->isVisible()
+        if (scrolled() == before && across->isVisible()
             && (place.left() < shown.left() || place.right() > shown.right()))
             dragHandle(across, place.right() > shown.right());
-        if (down->value() + across->value() * 100000 == before)
+        if (scrolled() == before)
             break;
     }
 }
@@ -118,15 +124,16 @@ protected:
                     free.setRight(std::min(free.right(), arrow->geometry().left() - 1));
             return QRect(bar->mapTo(window.get(), free.topLeft()), free.size()) & shownPart(window.get(), bar);
         };
-        auto tabPlace = [&] { return QRect(bar->mapTo(window.get(), bar->tabRect(index).topLeft()), bar->tabRect(index).size()); };
+        auto tabPlace = [&] {
+            return QRect(bar->mapTo(window.get(), bar->tabRect(index).topLeft()), bar->tabRect(index).size());
+        };
         for (int clicks = 0; !tabsPart().contains(tabPlace()) && clicks < 20; ++clicks) {
             const Qt::ArrowType towards = tabPlace().left() < tabsPart().left() ? Qt::LeftArrow : Qt::RightArrow;
             QToolButton *arrow = nullptr;
             for (QToolButton *button : bar->findChildren<QToolButton *>())
                 if (button->arrowType() == towards)
                     arrow = button;
-            ASSERT_TRUE(arrow && arrow->isVisible() && arrow->isEnabled()
-                        && wholeInSight(window.get(), arrow))
+            ASSERT_TRUE(arrow && arrow->isEnabled() && wholeInSight(window.get(), arrow))
                 << pages->tabText(index).toStdString() << ": out of sight and no arrow leads to it";
             QTest::mouseClick(arrow, Qt::LeftButton);
         }
@@ -261,11 +268,10 @@ TEST_F(SmallWindow, PlotPageShowsTheViewTakenFromItsList)
         EXPECT_GE(shown->width(), area->width() - 10);
         auto *plot = qobject_cast<QwtPlot *>(shown);
         ASSERT_TRUE(plot && plot->legend() && plot->legend()->isVisible());
-        const QRect legend(plot->legend()->mapTo(area, QPoint(0, 0)), plot->legend()->size());
+        const QRect legend = placeIn(area, plot->legend());
         EXPECT_GE(legend.left(), 2);
         EXPECT_LE(legend.right(), area->width() - 3) << "the legend touches the area's right edge";
         EXPECT_LE(legend.bottom(), area->height() - 3) << "the legend touches the area's lower edge";
         saveScreenshot(QString("plotPage%1").arg(g.name));
     }
 }
-
