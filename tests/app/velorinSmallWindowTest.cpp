@@ -5,12 +5,16 @@
 // shows its view there.
 #include "velorinWindowTestSuite.h"
 
+#include "velorinHJBView.h"
+#include "velorinPlot3DView.h"
 #include "velorinTabView.h"
 
 #include <jnxAbstractView.h>
+#include <jnxContainerVector.h>
 #include <jnxViewLayout.h>
 #include <jnxViewList.h>
 
+#include <QGLWidget>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -274,4 +278,62 @@ TEST_F(SmallWindow, PlotPageShowsTheViewTakenFromItsList)
         EXPECT_LE(legend.bottom(), area->height() - 3) << "the legend touches the area's lower edge";
         saveScreenshot(QString("plotPage%1").arg(g.name));
     }
+}
+
+// At 1024 x 700 a surface in the HJB page's indifference-price view is drawn
+// as large as its room allows: its coloured part, left of the colour bar,
+// spans a quarter of the view's width at least (the box with its numbers and
+// axis titles fills the room between the title and the bar).
+TEST_F(SmallWindow, IndifferencePriceSurfaceFillsItsViewAt1024x700)
+{
+    window->resize(1024, 700);
+    ASSERT_TRUE(velorinWaitUntil([&] { return window->size() == QSize(1024, 700); }));
+    ASSERT_NO_FATAL_FAILURE(reachPage(pages->indexOf(hjb)));
+    auto *surface =
+        qobject_cast<velorinPlot3DView *>(hjb->hjbView()->views().value("HJBIndifferencePriceSurface"));
+    ASSERT_TRUE(surface);
+    // A bowl over an 11 x 11 grid of emissions and spot prices.
+    jnxContainerVector<double> emissions, prices, values;
+    for (int i = 0; i < 11; ++i) {
+        emissions.append(600.0 * i);
+        prices.append(15.0 * i);
+    }
+    for (int j = 0; j < 11; ++j)
+        for (int i = 0; i < 11; ++i)
+            values.append(4.7 + 0.003 * (i - 5) * (i - 5) + 0.002 * j);
+    surface->setData(&emissions, &prices, &values);
+    surface->update();
+    auto *drawing = surface->widget()->findChild<QGLWidget *>();
+    ASSERT_TRUE(drawing);
+    QTest::qWait(200);
+    saveScreenshot("indifferencePriceAt1024x700");
+    const QImage frame = drawing->grabFrameBuffer(false);
+    ASSERT_FALSE(frame.isNull());
+    // A column of the surface or of the colour bar holds a run of coloured
+    // pixels (the fringes of smoothed text hold a few).
+    auto coloured = [](QRgb p) {
+        return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 80;
+    };
+    QVector<bool> colouredColumn(frame.width(), false);
+    for (int x = 0; x < frame.width(); ++x) {
+        int count = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            count += coloured(frame.pixel(x, y));
+        colouredColumn[x] = count >= 10;
+    }
+    // The colour bar: the run of coloured columns furthest right.
+    int bar = frame.width() - 1;
+    while (bar >= 0 && !colouredColumn[bar])
+        --bar;
+    while (bar >= 0 && colouredColumn[bar])
+        --bar;
+    int left = -1, right = -1;
+    for (int x = 0; x <= bar; ++x)
+        if (colouredColumn[x]) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    ASSERT_GE(left, 0) << "no surface drawn";
+    EXPECT_GE(right - left + 1, frame.width() / 4)
+        << "the surface spans " << right - left + 1 << " of " << frame.width() << " pixels";
 }
