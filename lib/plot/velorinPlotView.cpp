@@ -116,8 +116,8 @@ public:
     QSize minimumSizeHint() const override;
     // The title's height at the width the last layout gave it.
     int titleHeight() const;
-    // The height of a legend over or under the canvas at the plot's width; 0
-    // for none or one beside the canvas.
+    // The height of a legend over or under the canvas, its entries as last
+    // fitted to the plot's width; 0 for none or one beside the canvas.
     int legendHeight() const;
     // The minimum height when the plot last asked its parent for room.
     int hintedHeight = -1;
