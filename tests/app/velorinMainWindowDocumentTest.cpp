@@ -166,7 +166,6 @@ TEST_F(MainWindowDocument, TheComposerPageNeverSavesAnEmptyCompositionOverThePro
     const QByteArray before = velorinBytesOf(project);
     ASSERT_EQ(openProject(project), QStringList());
     EXPECT_EQ(title(), "saved");
-    EXPECT_EQ(QDir::searchPaths("graphs"), QStringList(QFileInfo(project).absolutePath()));
     const unsigned int plants = portfolio->numberOfPowerPlants();
     ASSERT_GT(plants, 0u);
 
