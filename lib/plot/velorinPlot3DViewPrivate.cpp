@@ -370,8 +370,9 @@ void velorinPlot3DViewPrivate::drawDocumentSurface()
 void velorinPlot3DViewPrivate::placeTexts()
 {
     // The plot's setters paint at once but for this flag. A zoom changes
-    // the numbers and so their room: after the first zoom the box only
-    // shrinks, lest it swing between two sizes.
+    // the numbers and so their room: the zoom is kept between the largest
+    // seen to fit and the smallest seen not to, lest it swing between two
+    // sizes, and ends on one seen to fit.
     placing = true;
     // Only where things land counts: nothing reaches the frame buffer and
     // the planner renders no text.
@@ -380,17 +381,39 @@ void velorinPlot3DViewPrivate::placeTexts()
     tickPlanner.setMeasuring(true);
     SurfacePlot::paintGL();
     if (tickPlanner.extents() != fitted) {
-        for (int round = 0; round < 8; ++round) {
+        // The largest zoom seen to fit, with its shift, and the smallest seen
+        // not to (0: none yet).
+        double fits = 0.0;
+        QPointF fitsShift;
+        double overflows = 0.0;
+        bool lastFits = true;
+        for (int round = 0; round <= 8; ++round) {
             double factor = 1.0;
             QPointF shift;
             if (!tickPlanner.fit(largestZoom / zoom(), factor, shift))
                 break;
-            if (round > 0)
-                factor = std::min(factor, 1.0);
-            if (std::fabs(factor - 1.0) < 0.01 && std::fabs(shift.x()) < 1.0 && std::fabs(shift.y()) < 1.0)
+            const QPointF centred(xViewportShift() + shift.x() / width(), yViewportShift() - shift.y() / height());
+            lastFits = factor >= 0.99;
+            if (lastFits && zoom() > fits) {
+                fits = zoom();
+                fitsShift = centred;
+            } else if (!lastFits && (overflows == 0.0 || zoom() < overflows)) {
+                overflows = zoom();
+            }
+            double next = std::max(smallestZoom, zoom() * factor);
+            // Growing: no further than halfway to a zoom that overflowed.
+            if (overflows > 0.0 && next >= overflows)
+                next = (zoom() + overflows) / 2.0;
+            if (round == 8 || (std::fabs(next / zoom() - 1.0) < 0.01 && std::fabs(shift.x()) < 1.0
+                               && std::fabs(shift.y()) < 1.0))
                 break;
-            setZoom(std::max(smallestZoom, zoom() * factor));
-            setViewportShift(xViewportShift() + shift.x() / width(), yViewportShift() - shift.y() / height());
+            setZoom(next);
+            setViewportShift(centred.x(), centred.y());
+            SurfacePlot::paintGL();
+        }
+        if (!lastFits && fits > 0.0) {
+            setZoom(fits);
+            setViewportShift(fitsShift.x(), fitsShift.y());
             SurfacePlot::paintGL();
         }
         fitted = tickPlanner.extents();

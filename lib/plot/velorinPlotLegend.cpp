@@ -194,11 +194,14 @@ bool velorinPlotLegend::event(QEvent *event)
 
 void velorinPlotLegend::fitAll() const
 {
+    bool changed = false;
     for (QwtLegendLabel *label : contentsWidget()->findChildren<QwtLegendLabel *>())
-        fit(label);
+        changed = fit(label) || changed;
+    if (changed && parentWidget())
+        parentWidget()->updateGeometry();
 }
 
-void velorinPlotLegend::fit(QwtLegendLabel *label) const
+bool velorinPlotLegend::fit(QwtLegendLabel *label) const
 {
     const QString title = label->property(titleProperty).toString();
     QwtText text = label->text();
@@ -228,7 +231,8 @@ void velorinPlotLegend::fit(QwtLegendLabel *label) const
         lines = broke.join(QLatin1Char('\n'));
     }
     if (lines == text.text())
-        return;
+        return false;
     text.setText(lines);
     label->setText(text);
+    return true;
 }

@@ -54,8 +54,11 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    // Shows the entry's title, broken into lines that fit when entries are broken.
-    void fit(QwtLegendLabel *label) const;
+    // Shows the entry's title, broken into lines that fit when entries are
+    // broken; true when its lines changed.
+    bool fit(QwtLegendLabel *label) const;
+    // Fits every entry; a legend that now takes other lines has the plot ask
+    // its parent for other room.
     void fitAll() const;
 
     // Tell a click or check of an entry's widget as the base legend does.

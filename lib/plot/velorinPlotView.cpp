@@ -32,6 +32,7 @@
 #include <QHash>
 #include <QImageWriter>
 #include <QPalette>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QVector>
 
@@ -58,7 +59,9 @@ public:
     }
 
     QwtPlotZoomer *zoomer;
-    velorinPlotLegend *legend;
+    // Null as soon as the plot deletes it: the layout it then updates asks
+    // for the plot's room, which counts the legend.
+    QPointer<velorinPlotLegend> legend;
     int legendSize;
     QwtPlotGrid *grid;
     int alpha;
@@ -106,13 +109,18 @@ public:
 
     // The height the plot needs at least: its title (the lines it takes at
     // the width the layout gives it, one line before any layout), the bottom
-    // axis and a small canvas. A grid of plots then fits a low page, and a
-    // title that wraps is never covered by the axis below it.
+    // axis, a legend over or under the canvas (its entries broken to that
+    // width) and a small canvas. A grid of plots then fits a low page, and a
+    // title that wraps is never covered by the axis below it, nor the canvas
+    // squeezed away by the legend.
     QSize minimumSizeHint() const override;
     // The title's height at the width the last layout gave it.
     int titleHeight() const;
-    // The title's height when the plot last asked its parent for room.
-    int hintedTitleHeight = -1;
+    // The height of a legend over or under the canvas, its entries as last
+    // fitted to the plot's width; 0 for none or one beside the canvas.
+    int legendHeight() const;
+    // The minimum height when the plot last asked its parent for room.
+    int hintedHeight = -1;
 
     // No taller than the minimum: rows of plots in a grid share its height
     // alike, whatever their plots show.
@@ -171,8 +179,16 @@ QSize velorinPlotViewPrivate::minimumSizeHint() const
     for (int axis : {QwtPlot::xBottom, QwtPlot::xTop})
         if (axisEnabled(axis))
             height += axisWidget(axis)->minimumSizeHint().height() + plotLayout()->spacing();
-    hint.setHeight(std::min(hint.height(), height));
+    hint.setHeight(height + legendHeight());
     return hint;
+}
+
+int velorinPlotViewPrivate::legendHeight() const
+{
+    const QwtPlot::LegendPosition place = plotLayout()->legendPosition();
+    if (!legend || legend->isEmpty() || (place != QwtPlot::TopLegend && place != QwtPlot::BottomLegend))
+        return 0;
+    return legend->sizeHint().height() + plotLayout()->spacing();
 }
 
 int velorinPlotViewPrivate::titleHeight() const
@@ -209,10 +225,10 @@ void velorinPlotViewPrivate::updateLayout()
             break;
     }
     fitTitle();
-    // A title that now takes more or fewer lines asks for other room.
-    const int titleNow = title().isEmpty() ? 0 : titleHeight();
-    if (titleNow != hintedTitleHeight) {
-        hintedTitleHeight = titleNow;
+    // A title or legend that now takes more or fewer lines asks for other room.
+    const int heightNow = minimumSizeHint().height();
+    if (heightNow != hintedHeight) {
+        hintedHeight = heightNow;
         updateGeometry();
     }
 }
@@ -262,8 +278,9 @@ velorinPlotView::velorinPlotView(QWidget *parent) : jnxAbstractView(nullptr)
     QWidget *holder = parent ? nullptr : new QWidget;
     d = new velorinPlotViewPrivate(parent ? parent : holder, holder);
 
-    // Vertically the plot shrinks to its minimum size hint, not its size hint.
-    d->setSizePolicy(d->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    // The plot shrinks to its minimum size hint, not its size hint: a grid of
+    // plots then fits a small window, or scrolls by no more than it must.
+    d->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (QFrame *frame = qobject_cast<QFrame *>(d->canvas()))
         frame->setFrameStyle(QFrame::NoFrame);
     d->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);

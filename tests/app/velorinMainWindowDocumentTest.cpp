@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -166,7 +165,6 @@ TEST_F(MainWindowDocument, TheComposerPageNeverSavesAnEmptyCompositionOverThePro
     const QByteArray before = velorinBytesOf(project);
     ASSERT_EQ(openProject(project), QStringList());
     EXPECT_EQ(title(), "saved");
-    EXPECT_EQ(QDir::searchPaths("graphs"), QStringList(QFileInfo(project).absolutePath()));
     const unsigned int plants = portfolio->numberOfPowerPlants();
     ASSERT_GT(plants, 0u);
 

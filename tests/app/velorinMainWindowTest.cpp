@@ -308,14 +308,10 @@ TEST_F(velorinMainWindowTest, projectThatCannotBeOpenedChangesNothing)
 {
     QTemporaryDir directory;
     const QString project = directory.filePath("a.b.vmq");
-    // Where the graphs data of a project opened before are looked up.
-    const QStringList earlier(QDir::tempPath());
-    QDir::setSearchPaths("graphs", earlier);
     velorinMainWindow window;
     window.openProject(project);
     EXPECT_EQ(window.findChild<velorinMainWindowTitleBar *>()->title(), "untitled");
     EXPECT_TRUE(window.findChild<jnxRecentFilesMenu *>()->recentFiles().isEmpty());
-    EXPECT_EQ(QDir::searchPaths("graphs"), earlier);
 }
 
 TEST_F(velorinMainWindowTest, projectThatIsNotWrittenIsReportedAndKeepsTheTitle)

@@ -543,7 +543,7 @@ TEST_F(OpenWritesNoFile, HJBRunRefusesALinkPutInPlaceWhileItAsks)
     EXPECT_TRUE(shown.first().startsWith("The project names the value function file \"" + file + "\""))
         << shown.first().toStdString();
     EXPECT_EQ(shown.last(), "Unable to write the value function file \"" + file + "\": a link of yours to \"" + victim
-                                + "\" was put in its place");
+                                + "\" was put in its place.");
     EXPECT_EQ(QFileInfo(file).symLinkTarget(), victim);
     QFile kept(victim);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -464,7 +464,7 @@ TEST_F(PortfolioTabTest, anUnwritableSpotFileIsReportedAsSuch)
     ASSERT_TRUE(QDir().mkpath(velorinWorkFiles::path("spotFile.txt")));
     int runs = -1;
     EXPECT_EQ(run(&runs), QStringList("Unable to write the spot price file " +
-                                      QDir::toNativeSeparators(velorinWorkFiles::path("spotFile.txt"))));
+                                      QDir::toNativeSeparators(velorinWorkFiles::path("spotFile.txt")) + "."));
     EXPECT_EQ(runs, 0);
 }
 

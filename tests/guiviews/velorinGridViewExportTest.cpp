@@ -325,7 +325,7 @@ TEST_F(GridWithSurface, EveryExportHoldsThePlotsLegend)
     EXPECT_GT(blueIn(picture), 3);
 
     if (QStandardPaths::findExecutable("gs").isEmpty())
-        return;
+        GTEST_SKIP() << "ghostscript is not installed: the PDF and PostScript legends are unchecked";
     for (const char *suffix : {"pdf", "ps"}) {
         SCOPED_TRACE(suffix);
         const QString path = directory.filePath(QString("legend.") + suffix);

@@ -184,6 +184,25 @@ TEST_F(ShownViewList, DropOfAnUnfiledNameIsRefused)
     EXPECT_EQ(first->widget()->parentWidget(), &home);
 }
 
+// showView() by name: a filed view is shown as a drop shows it; a name that
+// no view is filed under is refused and leaves the view shown.
+TEST_F(ShownViewList, ShowViewByNameShowsFiledViewsOnly)
+{
+    ASSERT_TRUE(area->showView("first"));
+    EXPECT_EQ(area->view(), first.get());
+    EXPECT_EQ(first->widget()->parentWidget(), area);
+    EXPECT_TRUE(area->showView("first"));
+    EXPECT_EQ(area->view(), first.get());
+
+    jnxAbstractViewFactory::instance()->remove("second");
+    for (const char *refused : {"no such view", "", "second"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(area->showView(refused));
+        EXPECT_EQ(area->view(), first.get());
+        EXPECT_EQ(first->widget()->parentWidget(), area);
+    }
+}
+
 // remove() only unfiles: the views, their widgets and the multiple view that
 // holds them are each deleted once, by their owners, in any order.
 TEST(jnxAbstractViewFactoryRemove, NeverDeletesWhatAMultipleViewHolds)

@@ -303,6 +303,7 @@ TEST_F(PlotLegendExportTest, EveryExportDrawsTheLegendEntries)
         const char *widgetFormat; // null: written by the renderer
     } cases[] = {{"plot.svg", nullptr}, {"plot.png", nullptr},  {"plot.pdf", nullptr}, {"plot.ps", nullptr},
                  {"w.svg", "SVG"},      {"w.png", "PNG"},      {"w.pdf", "PDF"}};
+    QStringList unchecked;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = file(c.name);
@@ -326,13 +327,18 @@ TEST_F(PlotLegendExportTest, EveryExportDrawsTheLegendEntries)
             picture = QImage(path);
         else if (ghostscript)
             picture = ghostscriptPage(path);
-        else
+        else {
+            unchecked << c.name;
             continue;
+        }
         ASSERT_FALSE(picture.isNull());
         const QPair<int, int> ink = legendInk(picture);
         EXPECT_GT(ink.first, 3);
         EXPECT_GT(ink.second, 3);
     }
+    if (!unchecked.isEmpty())
+        GTEST_SKIP() << "ghostscript is not installed: the legends of " << unchecked.join(", ").toStdString()
+                     << " are unchecked";
 }
 
 TEST_F(PlotExportTest, RendererNeedsAViewAndASize)

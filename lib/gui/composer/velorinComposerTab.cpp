@@ -1069,7 +1069,7 @@ void velorinComposerTab::runComposition()
         file = file.withLinksAccepted();
     QString error;
     if (!d->composer->allowWrites(files, &error)) {
-        velorinTabForm::critical(QStringLiteral("Unable to write %1").arg(error));
+        velorinTabForm::critical(QStringLiteral("Unable to write %1.").arg(error));
         return;
     }
     QFutureWatcher<void> watcher;
@@ -1382,7 +1382,7 @@ bool velorinComposerTab::grantValueFunctionFile(CompositionType type)
         return false;
     QString error;
     if (!d->composer->allowWrites({file}, &error)) {
-        velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1").arg(error));
+        velorinTabForm::critical(QStringLiteral("Unable to write the value function file %1.").arg(error));
         return false;
     }
     return true;

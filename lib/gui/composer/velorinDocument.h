@@ -20,8 +20,8 @@ public:
     explicit velorinDocument(QObject *parent = nullptr);
 
     // Reads the file as the document; once read whole it is the document's
-    // file, in the form read, and unchanged. Once read, graphs data it names
-    // are looked up beside it.
+    // file, in the form read, and unchanged; the names of files it holds are
+    // taken against its folder.
     FileResult open(const QString &path);
     // Writes the document to the file in that form; once written it is the
     // document's file, in that form, and unchanged.

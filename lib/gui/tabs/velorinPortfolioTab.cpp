@@ -464,7 +464,7 @@ bool velorinPortfolioTab::checkData()
     if (cancelled)
         return false;
     if (!written)
-        return critical(QStringLiteral("Unable to write the spot price file %1")
+        return critical(QStringLiteral("Unable to write the spot price file %1.")
                             .arg(QDir::toNativeSeparators(QFileInfo(d->spotFileName()).absoluteFilePath())));
 
     if (d->plants.isEmpty())

@@ -16,6 +16,12 @@
 #include <QSplitter>
 #include <QTabWidget>
 
+namespace {
+// The list's share of the "Plot" page's width in the sizes given to its
+// splitter; any width above both widgets' minimum widths serves.
+const int plotShare = 10000;
+}
+
 class velorinTabPrivate
 {
 public:
@@ -60,6 +66,13 @@ velorinTab::velorinTab(QWidget *parent) : QFrame(parent), d(new velorinTabPrivat
     plot->addWidget(viewLayout);
     plot->setStretchFactor(0, 1);
     plot->setStretchFactor(1, 2);
+    // The splitter weighs each size hint by its stretch factor, and the empty
+    // area hints no width: sizes in the ratio of the factors share the width
+    // 1 : 2 from the first show on.
+    plot->setSizes({plotShare, 2 * plotShare});
+    // A double click or Return on a name shows its view, as a drop does.
+    connect(viewList, &QListWidget::itemActivated, viewLayout,
+            [viewLayout](QListWidgetItem *item) { viewLayout->showView(item->text()); });
 
     d->tabWidget = new QTabWidget;
     d->tabWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -11,12 +11,14 @@ class velorinTabPrivate;
 
 // The main content of the main window: a tab widget with the market,
 // portfolio, distribution and HJB tabs, the composer tab and a "Plot" page
-// of the framework's view list and view layout. It links the tabs to each
-// other and to the composer tab, routes their run signals to the composer
-// tab, and holds the window's two documents: the project of the four
-// analysis tabs and the composition of the composer tab. Its open and save
-// act on the current page's document: with the "Composer" page current the
-// composer's own composition, otherwise the project.
+// of the framework's view list and view layout (a third and two thirds of its
+// width), where a name dragged onto the layout or activated in the list shows
+// its view. It links the tabs to each other and to the composer tab, routes
+// their run signals to the composer tab, and holds the window's two
+// documents: the project of the four analysis tabs and the composition of
+// the composer tab. Its open and save act on the current page's document:
+// with the "Composer" page current the composer's own composition, otherwise
+// the project.
 class velorinTab : public QFrame
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include <algorithm>
+
 class velorinViewLayoutPrivate
 {
 public:
@@ -74,6 +76,18 @@ void velorinViewLayout::showSettings(bool show)
 bool velorinViewLayout::fullScreenState() const
 {
     return d->settings->fullScreenState();
+}
+
+QSize velorinViewLayout::sizeHint() const
+{
+    QSize hint = QFrame::sizeHint();
+    QWidget *shown = d->view ? d->view->widget() : nullptr;
+    if (!shown || shown->parentWidget() != this)
+        return hint;
+    // The frame's border and padding around the row of pane and view.
+    const int frame = hint.height() - d->box->sizeHint().height();
+    hint.setHeight(frame + std::max(shown->sizeHint().height(), d->settings->minimumSizeHint().height()));
+    return hint;
 }
 
 void velorinViewLayout::onSwitchFullScreen(bool full)

@@ -28,6 +28,11 @@ public:
     void showSettings(bool show);
     bool fullScreenState() const;
 
+    // As high as the view asks, or as the settings pane needs at least: the
+    // pane hints the height it has, which would keep the rows of a grid at
+    // the heights they once had.
+    QSize sizeHint() const override;
+
 signals:
     void switchFullScreen(velorinViewLayout *layout, bool full);
 

@@ -11,11 +11,18 @@
 #include <QMimeData>
 #include <QPointer>
 
+namespace {
+// The room around the view shown, in pixels.
+const int margin = 4;
+}
+
 class jnxViewLayoutPrivate
 {
 public:
-    // The view named by a drag of a view list entry, when it has a widget that
-    // the area can show (not the area itself nor one holding it).
+    // The view filed under name, when it has a widget that the area can show
+    // (not the area itself nor one holding it).
+    static jnxAbstractView *showableView(const QString &name, const QWidget *area);
+    // The view named by a drag of a view list entry, when the area can show it.
     static jnxAbstractView *droppedView(const QMimeData *data, const QWidget *area);
     // The layout, among layout and the layouts nested in it, that holds widget.
     static QLayout *layoutHolding(QLayout *layout, QWidget *widget);
@@ -37,15 +44,19 @@ public:
     bool hidden = true;
 };
 
-jnxAbstractView *jnxViewLayoutPrivate::droppedView(const QMimeData *data, const QWidget *area)
+jnxAbstractView *jnxViewLayoutPrivate::showableView(const QString &name, const QWidget *area)
 {
-    if (!data || !data->hasFormat(jnxViewList::mimeType()))
-        return nullptr;
-    const QString name = QString::fromUtf8(data->data(jnxViewList::mimeType()));
     jnxAbstractView *view = jnxAbstractViewFactory::instance()->view(name);
     if (!view || !view->widget() || view->widget() == area || view->widget()->isAncestorOf(area))
         return nullptr;
     return view;
+}
+
+jnxAbstractView *jnxViewLayoutPrivate::droppedView(const QMimeData *data, const QWidget *area)
+{
+    if (!data || !data->hasFormat(jnxViewList::mimeType()))
+        return nullptr;
+    return showableView(QString::fromUtf8(data->data(jnxViewList::mimeType())), area);
 }
 
 QLayout *jnxViewLayoutPrivate::layoutHolding(QLayout *layout, QWidget *widget)
@@ -97,7 +108,8 @@ void jnxViewLayoutPrivate::giveBack()
 jnxViewLayout::jnxViewLayout(QWidget *parent) : QFrame(parent), d(new jnxViewLayoutPrivate)
 {
     d->box = new QVBoxLayout(this);
-    d->box->setContentsMargins(0, 0, 0, 0);
+    // A view shown keeps its legend and edges off the area's border.
+    d->box->setContentsMargins(margin, margin, margin, margin);
     d->box->setSpacing(0);
     setAcceptDrops(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -128,15 +140,23 @@ void jnxViewLayout::dragMoveEvent(QDragMoveEvent *event)
 
 void jnxViewLayout::dropEvent(QDropEvent *event)
 {
-    jnxAbstractView *view = jnxViewLayoutPrivate::droppedView(event->mimeData(), this);
-    if (!view)
+    if (!jnxViewLayoutPrivate::droppedView(event->mimeData(), this))
         return;
     event->acceptProposedAction();
+    showView(QString::fromUtf8(event->mimeData()->data(jnxViewList::mimeType())));
+}
+
+bool jnxViewLayout::showView(const QString &name)
+{
+    jnxAbstractView *view = jnxViewLayoutPrivate::showableView(name, this);
+    if (!view)
+        return false;
     if (view == d->view)
-        return;
+        return true;
     if (d->view)
         disconnect(d->view, &QObject::destroyed, this, nullptr);
     d->giveBack();
     d->borrow(view);
     connect(view, &QObject::destroyed, this, [this]() { d->giveBack(); });
+    return true;
 }
