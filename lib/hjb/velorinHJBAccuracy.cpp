@@ -113,8 +113,8 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
     const double spaceDivisor = steps.spaceRatio - 1.0;
     // Both errors of order 1 in the emission step and q in the time step
     // (2 at theta 1/2), the smaller of the companion's excesses.
-    const double divisor =
-        ratio > 1.0 ? std::min(spaceDivisor, std::pow(ratio, steps.theta == 0.5 ? 2.0 : 1.0) - 1.0) : spaceDivisor;
+    const double timeExcess = ratio > 1.0 ? std::pow(ratio, steps.theta == 0.5 ? 2.0 : 1.0) - 1.0 : 0.0;
+    const double divisor = ratio > 1.0 ? std::min(spaceDivisor, timeExcess) : spaceDivisor;
     // At the companion's emissions, row by row: the companion's ln V, the
     // time steps' part of the run's error and of the difference, and
     // whether a constant rate bears them out.
@@ -128,11 +128,18 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
             const double fine = logAt(run, j, e);
             const double coarse = logAt(companion, j, e);
             const double change = fine - steps.k * std::max(e, 0.0);
-            // The time steps' part, as a constant rate of ln V would make
-            // it, at the run's steps and predicted at the companion's: the
-            // rest of the difference is the emission step's.
-            const double timeError = stepLogError(steps.theta, change, n);
-            const double predicted = stepLogErrorAt(steps.theta, change, n, ratio, nc) - timeError;
+            // The time steps' part from a constant rate of ln V, at the
+            // run's steps and predicted at the companion's: the rest of the
+            // difference is the emission step's.
+            const double rateError = stepLogError(steps.theta, change, n);
+            const double predicted = stepLogErrorAt(steps.theta, change, n, ratio, nc) - rateError;
+            // The rows' mixing takes the run's own error from the constant
+            // rate's toward Richardson's reading of the predicted excess:
+            // their geometric mean stands within the square root of their
+            // ratio of either.
+            const double timeError = timeExcess > 0.0 && rateError * predicted > 0.0
+                                         ? std::copysign(std::sqrt(rateError * predicted / timeExcess), rateError)
+                                         : rateError;
             const double difference = coarse - fine;
             // That rate holds where the companion differs from the run at
             // least half as much as it predicts, the same way (or the steps

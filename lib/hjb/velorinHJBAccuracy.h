@@ -63,10 +63,12 @@ public:
     // run's ln V linear between its points). The difference of ln V,
     // companion less run, is the sum of the emission step's part, which
     // grows with the step (order 1), and the time step's. The time step's
-    // is taken as a constant rate of ln V would make it over the run's
-    // change of ln V (stepLogError(), the companion's by stepLogErrorAt())
-    // where the difference bears that out (at least half the companion's
-    // predicted excess, of its sign), the rest divided by spaceRatio - 1
+    // is taken from a constant rate of ln V over the run's change of ln V
+    // (stepLogError(), the companion's by stepLogErrorAt()): the geometric
+    // mean of that rate's error and of the companion's predicted excess
+    // divided by the time step's (Richardson), where the difference bears
+    // the rate out (at least half the companion's predicted excess, of its
+    // sign); the rest of the difference divided by spaceRatio - 1
     // (Richardson); the run's error is the sum of both parts. Elsewhere the
     // whole difference is divided by the smaller excess of the companion's
     // steps, spaceRatio - 1 or (run / companion steps)^q - 1, q = 2 at
