@@ -62,20 +62,22 @@ public:
     // emission grid over the same range, at the companion's emissions (the
     // run's ln V linear between its points). The difference of ln V,
     // companion less run, is the sum of the emission step's part, which
-    // grows with the step (order 1), and the time step's. The time step's
-    // is taken from a constant rate of ln V over the run's change of ln V
-    // (stepLogError(), the companion's by stepLogErrorAt()): the geometric
-    // mean of that rate's error and of the companion's predicted excess
-    // divided by the time step's (Richardson), where the difference bears
-    // the rate out (at least half the companion's predicted excess, of its
-    // sign); the rest of the difference divided by spaceRatio - 1
-    // (Richardson); the run's error is the sum of both parts. Elsewhere the
-    // whole difference is divided by the smaller excess of the companion's
-    // steps, spaceRatio - 1 or (run / companion steps)^q - 1, q = 2 at
-    // theta 1/2 and 1 otherwise. Its prices' error is the slope of that error
-    // over each interval of the companion's grid, relative to the largest of
-    // the run's price there, a thousandth of its largest price and
-    // slopeFloor (prices as slopes of ln V).
+    // grows with the step (order 1), and the time step's. At the upper
+    // emission row, which takes the tax's derivative rather than a
+    // difference, it is the time step's alone, and taken as that part along
+    // its row of spots. The run's time error is that part divided by the
+    // excess of the companion's steps, (run / companion steps)^q - 1, q = 2
+    // at theta 1/2 and 1 otherwise (Richardson); where a constant rate of
+    // ln V over the run's change (stepLogError(), the companion's by
+    // stepLogErrorAt()) is borne out (the part at least half the rate's
+    // predicted excess, of its sign), the geometric mean of that and of the
+    // rate's ratio of error to excess times the part; the rate's error
+    // alone at the same steps. The rest of the difference is divided by
+    // spaceRatio - 1 (Richardson); the run's error is the sum of both.
+    // Its prices' error is the slope of the difference over each interval
+    // of the companion's grid, divided by spaceRatio - 1, relative to the
+    // largest of the run's price there, a thousandth of its largest price
+    // and slopeFloor (prices as slopes of ln V).
     static Measured measured(const Surface &run, const Surface &companion, const Steps &steps, double slopeFloor);
     // The error in ln V that n theta steps leave where ln V changes by change
     // over them at a constant rate g: each step multiplies V by (1 + theta

@@ -205,6 +205,12 @@ TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
         // the value grows there, which the time step follows poorly.
         {1e-3, 10.0, 10.0, 24.0, 1.0, 0.0, 21, 2.0, 20.0},
         {1e-3, 10.0, 10.0, 24.0, 1.0, 0.5, 21, 2.0, 20.0},
+        // On a 5 x 5 grid over three days the spot rows mix the contract's
+        // time error alike into every row, far from each row's own rate.
+        {3e-4, 10.0, 10.0, 72.0, 1.0, 0.5, 5, 20.0, 20.0, 5},
+        // Ten times that contract: values no longer positive, both errors
+        // not finite.
+        {3e-3, 10.0, 10.0, 72.0, 1.0, 0.5, 5, 200.0, 20.0, 5},
         {1e-3, 10.0, 1.0, 72.0, 2.0, 0.0, 21, 1.0, 60.0},
         // Rows decaying by over 1 an hour where the plant earns most, at
         // hourly implicit steps: far from the first order's asymptote.
