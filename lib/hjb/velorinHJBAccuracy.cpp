@@ -45,17 +45,18 @@ double logAt(const velorinHJBAccuracy::Surface &s, int j, double e)
     return (1.0 - w) * std::log(low) + w * std::log(high);
 }
 
-// Keeps the error of larger size with its place; one not a number counts
-// as infinite.
-void keepLarger(double error, double e, double s, double &kept, double &keptE, double &keptS)
+// Keeps the error of larger size with its place, and tells whether it did;
+// one not a number counts as infinite.
+bool keepLarger(double error, double e, double s, double &kept, double &keptE, double &keptS)
 {
     if (std::isnan(error))
         error = std::numeric_limits<double>::infinity();
-    if (std::fabs(error) > std::fabs(kept)) {
-        kept = error;
-        keptE = e;
-        keptS = s;
-    }
+    if (!(std::fabs(error) > std::fabs(kept)))
+        return false;
+    kept = error;
+    keptE = e;
+    keptS = s;
+    return true;
 }
 
 } // namespace
@@ -154,8 +155,9 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
             const double fine = logAt(run, j, e);
             companionLog[p] = logAt(companion, j, e);
             const double spaceError = (companionLog[p] - fine - timeDifference[size_t(j)]) / spaceDivisor;
-            keepLarger(spaceError + timeError[size_t(j)], e, companion.spots[j], m.logError, m.logEmission,
-                       m.logSpot);
+            if (keepLarger(spaceError + timeError[size_t(j)], e, companion.spots[j], m.logError, m.logEmission,
+                           m.logSpot))
+                m.logTimeError = timeError[size_t(j)];
         }
 
     // The prices, ln V's slopes over each interval of the run's grid, against
@@ -193,23 +195,44 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
     return m;
 }
 
-double velorinHJBAccuracy::refinement(const Measured &measured)
+namespace {
+
+// Aimed at 60 % of the bound, a margin for the estimate's own error.
+const double aim = 0.6 * velorinHJBAccuracy::bound;
+
+// The factor that brings part of ln V's error within what other leaves of
+// the aim: half of it, or more where other needs less. Infinite where
+// either is not finite.
+double partRefinement(double part, double other)
 {
-    // Aimed at 60 % of the bound, a margin for the estimate's own error.
-    const double aim = 0.6 * bound;
-    const double needed = std::max(std::fabs(measured.logError) / std::log1p(aim),
-                                   std::fabs(measured.priceError) / aim);
-    return std::max(needed, 1.0);
+    const double logAim = std::log1p(aim);
+    if (!std::isfinite(part) || !std::isfinite(other))
+        return std::numeric_limits<double>::infinity();
+    return std::fabs(part) / (logAim - std::min(std::fabs(other), 0.5 * logAim));
+}
+
+} // namespace
+
+double velorinHJBAccuracy::spaceRefinement(const Measured &measured)
+{
+    const double space = measured.logError - measured.logTimeError;
+    return std::max({partRefinement(space, measured.logTimeError), std::fabs(measured.priceError) / aim, 1.0});
+}
+
+double velorinHJBAccuracy::timeRefinement(const Measured &measured)
+{
+    return std::max({partRefinement(measured.logTimeError, measured.logError - measured.logTimeError),
+                     std::fabs(measured.priceError) / aim, 1.0});
 }
 
 double velorinHJBAccuracy::advisedPoints(long long points, const Measured &measured)
 {
-    return std::ceil(double(points - 1) * refinement(measured)) + 1.0;
+    return std::ceil(double(points - 1) * spaceRefinement(measured)) + 1.0;
 }
 
 double velorinHJBAccuracy::advisedSteps(long long steps, double theta, const Measured &measured)
 {
-    return std::ceil(double(steps) * std::pow(refinement(measured), theta == 0.5 ? 0.5 : 1.0));
+    return std::ceil(double(steps) * std::pow(timeRefinement(measured), theta == 0.5 ? 0.5 : 1.0));
 }
 
 double velorinHJBAccuracy::growthLogError(double theta, double step, double growth, double steps)

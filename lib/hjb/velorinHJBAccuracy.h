@@ -41,6 +41,8 @@ public:
     struct Measured
     {
         double logError = 0.0;
+        // The time steps' part of logError.
+        double logTimeError = 0.0;
         double logEmission = 0.0;
         double logSpot = 0.0;
         double priceError = 0.0;
@@ -87,12 +89,16 @@ public:
     // The same error at companionSteps steps of ratio times the step;
     // not a number where those steps do not hold the rate.
     static double stepLogErrorAt(double theta, double change, double steps, double ratio, double companionSteps);
-    // The factor by which the emission and time steps would have to shrink
-    // (to the power of their order) to bring the measured errors to 60 % of
-    // the bound; 1 when they are within it.
-    static double refinement(const Measured &measured);
-    // The emission points and time steps that refinement() asks of a run of
-    // points and steps: each step shrunk by the factor to the power of one
+    // The factors by which the emission step and the time step (to the power
+    // of its order) would have to shrink to bring the measured errors to
+    // 60 % of the bound; 1 for a step that need not. Each part of ln V's
+    // error is given half that aim or, where the other needs less, the rest
+    // of it; the prices' error, of which the time steps may have a share
+    // the slopes cannot tell apart, asks both.
+    static double spaceRefinement(const Measured &measured);
+    static double timeRefinement(const Measured &measured);
+    // The emission points and time steps those factors ask of a run of
+    // points and steps: each step shrunk by its factor to the power of one
     // over its order (the time step's 2 at theta 1/2); infinite where the
     // error is not finite.
     static double advisedPoints(long long points, const Measured &measured);
