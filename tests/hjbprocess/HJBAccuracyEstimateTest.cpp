@@ -286,6 +286,42 @@ TEST(HJBAccuracyEstimate, TellsTheRunsTheSeparableSolutionFindsOffAndWhatHoldsTh
     EXPECT_GT(advised, 0);
 }
 
+// The emission points advised are at most twice the fewest that hold the
+// run within 5 % at the advised steps: where the time steps bear most of
+// the error, the points stay as they are.
+TEST(HJBAccuracyEstimate, AdvisesAtMostTwiceThePointsThatHoldTheRun)
+{
+    const double bound = 0.05;
+    const Case cases[] = {
+        {1e-3, 10.0, 2.0, 12.0, 0.5, 0.0, 21, 0.0, 0.0, 11, 10.0},
+        {1e-4, 10.0, 10.0, 24.0, 1.0, 0.0, 21, 0.0, 0.0, 11, 100.0},
+        {3e-4, 10.0, 10.0, 72.0, 1.0, 0.5, 5, 20.0, 20.0, 5},
+        {2e-4, 30.0, 30.0, 24.0, 1.0, 0.0, 21, 0.0, 0.0, 11, 30.0},
+    };
+    const auto within = [&](const Case &c) {
+        const Estimate e = estimate(c);
+        const Errors truth = trueErrors(c, e.v, 1);
+        return e.ran && std::expm1(truth.log) <= bound && truth.price <= bound;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(describe(c));
+        const Estimate e = estimate(c);
+        ASSERT_TRUE(e.ran);
+        const int points = int(velorinHJBAccuracy::advisedPoints(c.nx, e.measured));
+        const double steps = velorinHJBAccuracy::advisedSteps(
+            static_cast<long long>(std::ceil(c.hours / c.step - 1e-9)), c.theta, e.measured);
+        ASSERT_GT(points, 0);
+        if (points == c.nx)
+            continue;
+        Case half = c;
+        half.step = c.hours / steps;
+        half.nx = std::max(c.nx, (points - 1) / 2 + 1);
+        half.dx = c.dx * (c.nx - 1) / (half.nx - 1);
+        SCOPED_TRACE(describe(half));
+        EXPECT_FALSE(within(half)) << points << " points advised";
+    }
+}
+
 // The figures told: percentages of at most three significant figures, a
 // factor once V is twice what it should be, "more than 10 times" where the
 // estimate is not finite.
