@@ -45,17 +45,18 @@ double logAt(const velorinHJBAccuracy::Surface &s, int j, double e)
     return (1.0 - w) * std::log(low) + w * std::log(high);
 }
 
-// Keeps the error of larger size with its place; one not a number counts
-// as infinite.
-void keepLarger(double error, double e, double s, double &kept, double &keptE, double &keptS)
+// Keeps the error of larger size with its place, and tells whether it did;
+// one not a number counts as infinite.
+bool keepLarger(double error, double e, double s, double &kept, double &keptE, double &keptS)
 {
     if (std::isnan(error))
         error = std::numeric_limits<double>::infinity();
-    if (std::fabs(error) > std::fabs(kept)) {
-        kept = error;
-        keptE = e;
-        keptS = s;
-    }
+    if (!(std::fabs(error) > std::fabs(kept)))
+        return false;
+    kept = error;
+    keptE = e;
+    keptS = s;
+    return true;
 }
 
 } // namespace
@@ -111,52 +112,65 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
     const double n = double(steps.run), nc = double(steps.companion);
     const double ratio = nc > 0.0 ? n / nc : 1.0;
     const double spaceDivisor = steps.spaceRatio - 1.0;
-    // Both errors of order 1 in the emission step and q in the time step
-    // (2 at theta 1/2), the smaller of the companion's excesses.
-    const double divisor =
-        ratio > 1.0 ? std::min(spaceDivisor, std::pow(ratio, steps.theta == 0.5 ? 2.0 : 1.0) - 1.0) : spaceDivisor;
-    // At the companion's emissions, row by row: the companion's ln V, the
-    // time steps' part of the run's error and of the difference, and
-    // whether a constant rate bears them out.
+    // The companion's excess of time error, of order q in the step (2 at
+    // theta 1/2), over the run's; 0 at the same steps.
+    const double timeExcess = ratio > 1.0 ? std::pow(ratio, steps.theta == 0.5 ? 2.0 : 1.0) - 1.0 : 0.0;
+    // The upper emission row takes the tax's derivative rather than a
+    // difference: what the companion differs there is the time steps'
+    // alone. Row by row of spots, that difference and the run's own time
+    // error it tells.
+    const double top = companion.emissions[nx - 1];
+    std::vector<double> timeDifference(size_t(ny), 0.0), timeError(size_t(ny), 0.0);
+    for (int j = 0; j < ny; ++j) {
+        const double fine = logAt(run, j, top);
+        const double difference = logAt(companion, j, top) - fine;
+        // A constant rate of ln V over the run's change: its error at the
+        // run's steps, and the companion's excess over it.
+        const double change = fine - steps.k * std::max(top, 0.0);
+        const double rateError = stepLogError(steps.theta, change, n);
+        const double predicted = stepLogErrorAt(steps.theta, change, n, ratio, nc) - rateError;
+        timeDifference[size_t(j)] = difference;
+        if (!(timeExcess > 0.0))
+            // The same steps tell nothing of them: the rate's error stands.
+            timeError[size_t(j)] = rateError;
+        else if (rateError * predicted > 0.0 && difference * predicted > 0.0
+                 && std::fabs(difference) >= 0.5 * std::fabs(predicted))
+            // Where the difference bears the rate out (at least half its
+            // excess, of its sign), the rows' mixing sets the run's error
+            // between the rate's ratio of error to excess and Richardson's:
+            // their geometric mean stands within the square root of their
+            // ratio of either.
+            timeError[size_t(j)] = difference * std::sqrt(rateError / (predicted * timeExcess));
+        else
+            timeError[size_t(j)] = difference / timeExcess;
+    }
+    // At the companion's emissions: the difference less the time steps'
+    // is the emission step's, of order 1 (Richardson).
     const size_t size = static_cast<size_t>(nx) * ny;
-    std::vector<double> companionLog(size), timeErrors(size), predictions(size);
-    std::vector<char> holds(size);
+    std::vector<double> companionLog(size);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             const double e = companion.emissions[i];
             const size_t p = size_t(nx) * size_t(j) + size_t(i);
             const double fine = logAt(run, j, e);
-            const double coarse = logAt(companion, j, e);
-            const double change = fine - steps.k * std::max(e, 0.0);
-            // The time steps' part, as a constant rate of ln V would make
-            // it, at the run's steps and predicted at the companion's: the
-            // rest of the difference is the emission step's.
-            const double timeError = stepLogError(steps.theta, change, n);
-            const double predicted = stepLogErrorAt(steps.theta, change, n, ratio, nc) - timeError;
-            const double difference = coarse - fine;
-            // That rate holds where the companion differs from the run at
-            // least half as much as it predicts, the same way (or the steps
-            // are the same); elsewhere the rows' mixing sets the time error,
-            // and both parts take Richardson's rule together.
-            holds[p] = predicted == 0.0
-                       || (difference * predicted > 0.0 && std::fabs(difference) >= 0.5 * std::fabs(predicted));
-            companionLog[p] = coarse;
-            timeErrors[p] = timeError;
-            predictions[p] = predicted;
-            keepLarger(holds[p] ? (difference - predicted) / spaceDivisor + timeError : difference / divisor, e,
-                       companion.spots[j], m.logError, m.logEmission, m.logSpot);
+            companionLog[p] = logAt(companion, j, e);
+            const double spaceError = (companionLog[p] - fine - timeDifference[size_t(j)]) / spaceDivisor;
+            if (keepLarger(spaceError + timeError[size_t(j)], e, companion.spots[j], m.logError, m.logEmission,
+                           m.logSpot))
+                m.logTimeError = timeError[size_t(j)];
         }
 
     // The prices, ln V's slopes over each interval of the run's grid, against
-    // the companion's over its interval holding that one's middle. The time
-    // part of a reading taken at both ends of the companion's interval, lest
-    // a change of reading make a slope.
+    // the companion's over its interval holding that one's middle: the time
+    // steps' part, the same along a row of spots, leaves the slopes.
     std::vector<double> runSlopes(static_cast<size_t>(run.nx - 1) * ny);
     double largestSlope = 0.0;
     for (int j = 0; j < ny; ++j) {
         const double *row = run.values + static_cast<long long>(run.nx) * j;
         for (int i = 0; i + 1 < run.nx; ++i) {
-            const double slope = std::log(row[i + 1] / row[i]) / (run.emissions[i + 1] - run.emissions[i]);
+            // Not a number beside a value not positive.
+            const double slope =
+                (std::log(row[i + 1]) - std::log(row[i])) / (run.emissions[i + 1] - run.emissions[i]);
             runSlopes[size_t(run.nx - 1) * size_t(j) + size_t(i)] = slope;
             if (std::isfinite(slope))
                 largestSlope = std::max(largestSlope, std::fabs(slope));
@@ -172,12 +186,7 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
             const size_t p = size_t(nx) * size_t(j) + k;
             const double width = companion.emissions[k + 1] - companion.emissions[k];
             const double runSlope = runSlopes[size_t(run.nx - 1) * size_t(j) + size_t(i)];
-            const double difference = (companionLog[p + 1] - companionLog[p]) / width - runSlope;
-            const double error =
-                holds[p] && holds[p + 1]
-                    ? (difference - (predictions[p + 1] - predictions[p]) / width) / spaceDivisor
-                          + (timeErrors[p + 1] - timeErrors[p]) / width
-                    : difference / divisor;
+            const double error = ((companionLog[p + 1] - companionLog[p]) / width - runSlope) / spaceDivisor;
             const double scale = std::max(std::fabs(runSlope), floor);
             // With no price anywhere only an error not finite is off.
             const double price = scale > 0.0 ? error / scale : (std::isfinite(error) ? 0.0 : error);
@@ -186,23 +195,44 @@ velorinHJBAccuracy::Measured velorinHJBAccuracy::measured(const Surface &run, co
     return m;
 }
 
-double velorinHJBAccuracy::refinement(const Measured &measured)
+namespace {
+
+// Aimed at 60 % of the bound, a margin for the estimate's own error.
+const double aim = 0.6 * velorinHJBAccuracy::bound;
+
+// The factor that brings part of ln V's error within what other leaves of
+// the aim: half of it, or more where other needs less. Infinite where
+// either is not finite.
+double partRefinement(double part, double other)
 {
-    // Aimed at 60 % of the bound, a margin for the estimate's own error.
-    const double aim = 0.6 * bound;
-    const double needed = std::max(std::fabs(measured.logError) / std::log1p(aim),
-                                   std::fabs(measured.priceError) / aim);
-    return std::max(needed, 1.0);
+    const double logAim = std::log1p(aim);
+    if (!std::isfinite(part) || !std::isfinite(other))
+        return std::numeric_limits<double>::infinity();
+    return std::fabs(part) / (logAim - std::min(std::fabs(other), 0.5 * logAim));
+}
+
+} // namespace
+
+double velorinHJBAccuracy::spaceRefinement(const Measured &measured)
+{
+    const double space = measured.logError - measured.logTimeError;
+    return std::max({partRefinement(space, measured.logTimeError), std::fabs(measured.priceError) / aim, 1.0});
+}
+
+double velorinHJBAccuracy::timeRefinement(const Measured &measured)
+{
+    return std::max({partRefinement(measured.logTimeError, measured.logError - measured.logTimeError),
+                     std::fabs(measured.priceError) / aim, 1.0});
 }
 
 double velorinHJBAccuracy::advisedPoints(long long points, const Measured &measured)
 {
-    return std::ceil(double(points - 1) * refinement(measured)) + 1.0;
+    return std::ceil(double(points - 1) * spaceRefinement(measured)) + 1.0;
 }
 
 double velorinHJBAccuracy::advisedSteps(long long steps, double theta, const Measured &measured)
 {
-    return std::ceil(double(steps) * std::pow(refinement(measured), theta == 0.5 ? 0.5 : 1.0));
+    return std::ceil(double(steps) * std::pow(timeRefinement(measured), theta == 0.5 ? 0.5 : 1.0));
 }
 
 double velorinHJBAccuracy::growthLogError(double theta, double step, double growth, double steps)

@@ -41,6 +41,8 @@ public:
     struct Measured
     {
         double logError = 0.0;
+        // The time steps' part of logError.
+        double logTimeError = 0.0;
         double logEmission = 0.0;
         double logSpot = 0.0;
         double priceError = 0.0;
@@ -62,18 +64,22 @@ public:
     // emission grid over the same range, at the companion's emissions (the
     // run's ln V linear between its points). The difference of ln V,
     // companion less run, is the sum of the emission step's part, which
-    // grows with the step (order 1), and the time step's. The time step's
-    // is taken as a constant rate of ln V would make it over the run's
-    // change of ln V (stepLogError(), the companion's by stepLogErrorAt())
-    // where the difference bears that out (at least half the companion's
-    // predicted excess, of its sign), the rest divided by spaceRatio - 1
-    // (Richardson); the run's error is the sum of both parts. Elsewhere the
-    // whole difference is divided by the smaller excess of the companion's
-    // steps, spaceRatio - 1 or (run / companion steps)^q - 1, q = 2 at
-    // theta 1/2 and 1 otherwise. Its prices' error is the slope of that error
-    // over each interval of the companion's grid, relative to the largest of
-    // the run's price there, a thousandth of its largest price and
-    // slopeFloor (prices as slopes of ln V).
+    // grows with the step (order 1), and the time step's. At the upper
+    // emission row, which takes the tax's derivative rather than a
+    // difference, it is the time step's alone, and taken as that part along
+    // its row of spots. The run's time error is that part divided by the
+    // excess of the companion's steps, (run / companion steps)^q - 1, q = 2
+    // at theta 1/2 and 1 otherwise (Richardson); where a constant rate of
+    // ln V over the run's change (stepLogError(), the companion's by
+    // stepLogErrorAt()) is borne out (the part at least half the rate's
+    // predicted excess, of its sign), the geometric mean of that and of the
+    // rate's ratio of error to excess times the part; the rate's error
+    // alone at the same steps. The rest of the difference is divided by
+    // spaceRatio - 1 (Richardson); the run's error is the sum of both.
+    // Its prices' error is the slope of the difference over each interval
+    // of the companion's grid, divided by spaceRatio - 1, relative to the
+    // largest of the run's price there, a thousandth of its largest price
+    // and slopeFloor (prices as slopes of ln V).
     static Measured measured(const Surface &run, const Surface &companion, const Steps &steps, double slopeFloor);
     // The error in ln V that n theta steps leave where ln V changes by change
     // over them at a constant rate g: each step multiplies V by (1 + theta
@@ -83,12 +89,16 @@ public:
     // The same error at companionSteps steps of ratio times the step;
     // not a number where those steps do not hold the rate.
     static double stepLogErrorAt(double theta, double change, double steps, double ratio, double companionSteps);
-    // The factor by which the emission and time steps would have to shrink
-    // (to the power of their order) to bring the measured errors to 60 % of
-    // the bound; 1 when they are within it.
-    static double refinement(const Measured &measured);
-    // The emission points and time steps that refinement() asks of a run of
-    // points and steps: each step shrunk by the factor to the power of one
+    // The factors by which the emission step and the time step (to the power
+    // of its order) would have to shrink to bring the measured errors to
+    // 60 % of the bound; 1 for a step that need not. Each part of ln V's
+    // error is given half that aim or, where the other needs less, the rest
+    // of it; the prices' error, of which the time steps may have a share
+    // the slopes cannot tell apart, asks both.
+    static double spaceRefinement(const Measured &measured);
+    static double timeRefinement(const Measured &measured);
+    // The emission points and time steps those factors ask of a run of
+    // points and steps: each step shrunk by its factor to the power of one
     // over its order (the time step's 2 at theta 1/2); infinite where the
     // error is not finite.
     static double advisedPoints(long long points, const Measured &measured);

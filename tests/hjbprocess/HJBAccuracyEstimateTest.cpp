@@ -23,8 +23,7 @@ namespace {
 
 const double kappa = 0.05, mu = 40.0, sigma = 3.0;
 const double sLow = 0.0, sHigh = 150.0;
-const double capacity = 1.0, cost = 30.0, emissionRate = 0.9;
-const int ny = 11;
+const double cost = 30.0, emissionRate = 0.9;
 const char *const solver = "velorinSparseSystemSolverSparskitBGSTAB";
 
 struct Case
@@ -33,6 +32,10 @@ struct Case
     int nx;
     // A contract of this production at this price, 0 for none.
     double otcProduction = 0.0, otcPrice = 0.0;
+    // Spot prices on the grid.
+    int ny = 11;
+    // The plant's capacity.
+    double capacity = 1.0;
 };
 
 std::string describe(const Case &c)
@@ -40,7 +43,7 @@ std::string describe(const Case &c)
     std::ostringstream text;
     text << "gamma " << c.gamma << ", tau " << c.tau << ", gamma tau dx " << c.gamma * c.tau * c.dx << ", "
          << c.hours << " h in steps of " << c.step << " h, theta " << c.theta << ", " << c.nx << " emissions, contract "
-         << c.otcProduction << " at " << c.otcPrice;
+         << c.otcProduction << " at " << c.otcPrice << ", " << c.ny << " spot prices, capacity " << c.capacity;
     return text.str();
 }
 
@@ -51,7 +54,7 @@ MarketSettings settingsOf(const Case &c)
     m.mu = mu;
     m.sigma = sigma;
     m.plant = true;
-    m.capacity = capacity;
+    m.capacity = c.capacity;
     m.cost = cost;
     m.emissionFactor = emissionRate;
     m.elasticity = c.gamma;
@@ -64,6 +67,7 @@ MarketSettings settingsOf(const Case &c)
 // Phi at the end of the period on the spot grid, n implicit steps.
 std::vector<double> implicitFactor(const Case &c, long long n)
 {
+    const int ny = c.ny;
     const double dy = (sHigh - sLow) / (ny - 1), dt = c.hours / double(n);
     std::vector<double> lower(ny), diagonal(ny), upper(ny), phi(ny, 1.0);
     for (int j = 0; j < ny; ++j) {
@@ -77,7 +81,7 @@ std::vector<double> implicitFactor(const Case &c, long long n)
             south = d - m / dy;
             north = d;
         }
-        const double q = s > cost + c.tau * emissionRate ? capacity : 0.0;
+        const double q = s > cost + c.tau * emissionRate ? c.capacity : 0.0;
         const double wealthRate = q * (s - cost) + c.otcProduction * (c.otcPrice - s);
         const double reaction = c.gamma * (q * emissionRate * c.tau - wealthRate);
         // Mirrored beyond both ends.
@@ -105,6 +109,7 @@ std::vector<double> implicitFactor(const Case &c, long long n)
 // ln Phi converged in time: two implicit counts, Richardson-extrapolated.
 std::vector<double> logFactor(const Case &c)
 {
+    const int ny = c.ny;
     const long long n = std::max(4000LL, static_cast<long long>(c.hours * 200.0));
     const std::vector<double> coarse = implicitFactor(c, n), fine = implicitFactor(c, 2 * n);
     std::vector<double> out(ny);
@@ -124,6 +129,7 @@ struct Errors
 // infinite where a value is not positive and finite.
 Errors trueErrors(const Case &c, const std::vector<double> &v, int stride)
 {
+    const int ny = c.ny;
     Errors e;
     const std::vector<double> logPhi = logFactor(c);
     const double k = c.gamma * c.tau;
@@ -151,6 +157,7 @@ struct Estimate
 // The run and its estimate, as the accuracy estimate node makes it.
 Estimate estimate(const Case &c)
 {
+    const int ny = c.ny;
     Estimate out;
     Market market(settingsOf(c));
     std::unique_ptr<velorinStructuredGrid> grid = makeGrid(c.nx, 0.0, c.dx * (c.nx - 1), ny, sLow, sHigh);
@@ -198,11 +205,21 @@ TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
         // the value grows there, which the time step follows poorly.
         {1e-3, 10.0, 10.0, 24.0, 1.0, 0.0, 21, 2.0, 20.0},
         {1e-3, 10.0, 10.0, 24.0, 1.0, 0.5, 21, 2.0, 20.0},
+        // On a 5 x 5 grid over three days the spot rows mix the contract's
+        // time error alike into every row, far from each row's own rate.
+        {3e-4, 10.0, 10.0, 72.0, 1.0, 0.5, 5, 20.0, 20.0, 5},
+        // Ten times that contract: values no longer positive, both errors
+        // not finite.
+        {3e-3, 10.0, 10.0, 72.0, 1.0, 0.5, 5, 200.0, 20.0, 5},
         {1e-3, 10.0, 1.0, 72.0, 2.0, 0.0, 21, 1.0, 60.0},
         // Rows decaying by over 1 an hour where the plant earns most, at
         // hourly implicit steps: far from the first order's asymptote.
         {1e-2, 10.0, 1.0, 24.0, 1.0, 0.0, 21},  {1e-2, 10.0, 1.0, 1.0, 1.0, 0.0, 21},
         {1e-2, 10.0, 1.0, 6.0, 1.0, 0.0, 21},   {3e-3, 10.0, 3.0, 168.0, 1.0, 0.0, 21},
+        // Half a day of the same: the rows' mixing has taken the error well
+        // below what each row's own rate would make it.
+        {1e-2, 10.0, 1.0, 12.0, 1.0, 0.0, 21},
+        {1e-3, 10.0, 2.0, 12.0, 0.5, 0.0, 21, 0.0, 0.0, 11, 10.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(describe(c));
@@ -267,6 +284,42 @@ TEST(HJBAccuracyEstimate, TellsTheRunsTheSeparableSolutionFindsOffAndWhatHoldsTh
     EXPECT_GT(silent, 0);
     EXPECT_GT(told, 0);
     EXPECT_GT(advised, 0);
+}
+
+// The emission points advised are at most twice the fewest that hold the
+// run within 5 % at the advised steps: where the time steps bear most of
+// the error, the points stay as they are.
+TEST(HJBAccuracyEstimate, AdvisesAtMostTwiceThePointsThatHoldTheRun)
+{
+    const double bound = 0.05;
+    const Case cases[] = {
+        {1e-3, 10.0, 2.0, 12.0, 0.5, 0.0, 21, 0.0, 0.0, 11, 10.0},
+        {1e-4, 10.0, 10.0, 24.0, 1.0, 0.0, 21, 0.0, 0.0, 11, 100.0},
+        {3e-4, 10.0, 10.0, 72.0, 1.0, 0.5, 5, 20.0, 20.0, 5},
+        {2e-4, 30.0, 30.0, 24.0, 1.0, 0.0, 21, 0.0, 0.0, 11, 30.0},
+    };
+    const auto within = [&](const Case &c) {
+        const Estimate e = estimate(c);
+        const Errors truth = trueErrors(c, e.v, 1);
+        return e.ran && std::expm1(truth.log) <= bound && truth.price <= bound;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(describe(c));
+        const Estimate e = estimate(c);
+        ASSERT_TRUE(e.ran);
+        const int points = int(velorinHJBAccuracy::advisedPoints(c.nx, e.measured));
+        const double steps = velorinHJBAccuracy::advisedSteps(
+            static_cast<long long>(std::ceil(c.hours / c.step - 1e-9)), c.theta, e.measured);
+        ASSERT_GT(points, 0);
+        if (points == c.nx)
+            continue;
+        Case half = c;
+        half.step = c.hours / steps;
+        half.nx = std::max(c.nx, (points - 1) / 2 + 1);
+        half.dx = c.dx * (c.nx - 1) / (half.nx - 1);
+        SCOPED_TRACE(describe(half));
+        EXPECT_FALSE(within(half)) << points << " points advised";
+    }
 }
 
 // The figures told: percentages of at most three significant figures, a
