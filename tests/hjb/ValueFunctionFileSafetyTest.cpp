@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <functional>
 #include <ostream>
 
@@ -69,7 +70,8 @@ bool writeSparseFile(const QString &fileName, qint64 nx, qint64 ny, qint32 slice
 }
 
 // What check found wrong, run in a forked child: a signal or an abort that
-// ends the child is told, as is a child that takes more than two minutes.
+// ends the child is told, as is an exception that escapes check (which would
+// end the program) and a child that takes more than two minutes.
 QString inChild(const std::function<QString()> &check)
 {
     int out[2];
@@ -78,7 +80,12 @@ QString inChild(const std::function<QString()> &check)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(out[0]);
-        const QByteArray found = check().toUtf8();
+        QByteArray found;
+        try {
+            found = check().toUtf8();
+        } catch (const std::exception &escaped) {
+            found = QByteArray("exception escaped: ") + escaped.what();
+        }
         const bool told = ::write(out[1], found.constData(), size_t(found.size())) == found.size();
         ::_exit(told ? 0 : 1);
     }
@@ -224,6 +231,59 @@ TEST(ValueFunctionFileUnderOtherPrograms, HeadersAreWeighedBeforeAnythingIsAlloc
         EXPECT_EQ(found.toStdString(), "") << c.name;
         QFile::remove(name);
     }
+}
+
+// A slice read after only the counts of the header asks for what the header
+// tells: beyond the budget it is refused with the figures, within it but
+// beyond what the process may still take it is refused as not had; no
+// bad_alloc ends the process. A slice that fits reads as laid out.
+TEST(ValueFunctionFileUnderOtherPrograms, SlicesAfterTheCountsAreWeighedBeforeAnythingIsAllocated)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 nx, ny;
+        QString error;
+    };
+    const Case cases[] = {
+        {"sliceBeyondTheBudget", 16384, 8193,
+         "is not read: it asks for 1073872896 bytes (0 coordinates and 134234112 values), more than the "
+         "1073741824 bytes a read may take"},
+        {"sliceBeyondTheRoomLeft", 8192, 8192, "is not read: the 536870912 bytes it asks for could not be had"},
+    };
+    const qint64 room = (qint64(1) << 30) / 4;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        const QString name = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeSparseFile(name, c.nx, c.ny, 1)) << c.name;
+        const QString found = inChild([&] {
+            const qint64 now = addressSpace();
+            const rlimit limit{rlim_t(now + room), rlim_t(now + room)};
+            if (now == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                return QStringLiteral("no limit on the address space");
+            Findings findings;
+            velorinValueFunctionFile file;
+            findings.expect(file.readHeader(name, velorinValueFunctionFile::CountsOnly),
+                            QStringLiteral("counts: ") + file.error());
+            jnxContainerVector<double> values;
+            findings.expect(!file.readSlice(0, values), QStringLiteral("slice read"));
+            findings.expect(file.error() == c.error, QStringLiteral("error: ") + file.error());
+            return findings.lines;
+        });
+        EXPECT_EQ(found.toStdString(), "") << c.name;
+        QFile::remove(name);
+    }
+
+    const QString name = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(writeFile(name, runFile(2)));
+    velorinValueFunctionFile file;
+    ASSERT_TRUE(file.readHeader(name, velorinValueFunctionFile::CountsOnly));
+    jnxContainerVector<double> values;
+    ASSERT_TRUE(file.readSlice(1, values)) << file.error().toStdString();
+    ASSERT_EQ(values.count(), 6);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(values.at(k), 100.0 + k) << k;
 }
 
 // A file held under its name that another program replaced (an editor, a
