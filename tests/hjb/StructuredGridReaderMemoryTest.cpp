@@ -63,8 +63,9 @@ TEST(StructuredGridReaderMemory, CoordinatesBeyondTheRoomLeftAreRefused)
             QString wrong;
             if (read != (c.message == nullptr))
                 wrong += QStringLiteral("read: %1\n").arg(read);
-            if (MessageCapture::messages() != (c.message ? QStringList(QString::fromLatin1(c.message)) : QStringList()))
-                wrong += QStringLiteral("messages: ") + MessageCapture::messages().join(QLatin1Char('|')) + QLatin1Char('\n');
+            const QStringList expected = c.message ? QStringList(QString::fromLatin1(c.message)) : QStringList();
+            if (MessageCapture::messages() != expected)
+                wrong += QStringLiteral("messages: %1\n").arg(MessageCapture::messages().join(QLatin1Char('|')));
             if (!read && (grid.numberOfDimensions() != 3 || grid.dimensionName(0) != QLatin1String("old")))
                 wrong += QStringLiteral("the grid changed\n");
             if (read && (grid.numberOfDimensions() != 2 || grid.coordinates(1).count() != 10000
