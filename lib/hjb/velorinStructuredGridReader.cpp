@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <new>
+
 class velorinStructuredGridReaderPrivate : public jnxAbstractDataReaderPrivate
 {
 public:
@@ -160,17 +162,25 @@ bool velorinStructuredGridReader::read(const QString &fileName)
             break;
     }
 
+    // The coordinates are had whole before the grid changes: a few words may
+    // ask for more memory than the process can take.
+    QVector<jnxContainerVector<double>> coordinates;
+    try {
+        for (const Record &r : qAsConst(records)) {
+            const double step = (r.maximum - r.minimum) / double(r.numberOfPoints - 1);
+            coordinates.append(jnxContainerVector<double>(r.numberOfPoints));
+            double *x = coordinates.last().array();
+            for (long long j = 0; j < r.numberOfPoints; ++j)
+                x[j] = double(j) * step + r.minimum;
+        }
+    } catch (const std::bad_alloc &) {
+        return refuse("Not enough memory for the coordinates in file of StructuredGridReader node. Nothing is done");
+    }
     grid->setNumberOfDimensions(records.count());
     for (int i = 0; i < records.count(); ++i) {
-        const Record &r = records.at(i);
-        grid->setDimensionName(i, r.name);
-        grid->setNumberOfPoints(i, r.numberOfPoints);
-        const double step = (r.maximum - r.minimum) / double(r.numberOfPoints - 1);
-        jnxContainerVector<double> coordinates(r.numberOfPoints);
-        double *x = coordinates.array();
-        for (long long j = 0; j < r.numberOfPoints; ++j)
-            x[j] = double(j) * step + r.minimum;
-        grid->setCoordinates(i, coordinates);
+        grid->setDimensionName(i, records.at(i).name);
+        grid->setNumberOfPoints(i, records.at(i).numberOfPoints);
+        grid->setCoordinates(i, coordinates.at(i));
     }
     return true;
 }

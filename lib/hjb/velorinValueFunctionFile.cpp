@@ -137,6 +137,23 @@ bool readAt(int fd, const struct stat &opened, qint64 offset, void *out, qint64 
     return false;
 }
 
+// Why a read that asks for more than mostBytes is refused, with the figures.
+QString beyondBudget(qint64 coordinates, qint64 values)
+{
+    return QStringLiteral("is not read: it asks for %1 bytes (%2 coordinates and %3 values), more than the %4 "
+                          "bytes a read may take")
+        .arg(8 * (coordinates + values))
+        .arg(coordinates)
+        .arg(values)
+        .arg(velorinValueFunctionFile::mostBytes);
+}
+
+// Why a read within mostBytes is refused when the memory it asks for is not had.
+QString notHad(qint64 bytes)
+{
+    return QStringLiteral("is not read: the %1 bytes it asks for could not be had").arg(bytes);
+}
+
 } // namespace
 
 velorinValueFunctionFile::velorinValueFunctionFile()
@@ -253,12 +270,7 @@ bool velorinValueFunctionFile::readHeader(const QString &fileName, Content conte
     const qint64 values = whole ? rest / 8 : 0;
     const qint64 bytes = 8 * (coordinates + values);
     if (bytes > mostBytes)
-        return refuse(QStringLiteral("is not read: it asks for %1 bytes (%2 coordinates and %3 values), more "
-                                     "than the %4 bytes a read may take")
-                          .arg(bytes)
-                          .arg(coordinates)
-                          .arg(values)
-                          .arg(mostBytes));
+        return refuse(beyondBudget(coordinates, values));
     jnxContainerVector<double> x, y;
     std::shared_ptr<std::vector<double>> copy;
     try {
@@ -266,7 +278,7 @@ bool velorinValueFunctionFile::readHeader(const QString &fileName, Content conte
         y.resize(whole ? ny : 0);
         copy = std::make_shared<std::vector<double>>(size_t(values));
     } catch (const std::bad_alloc &) {
-        return refuse(QStringLiteral("is not read: the %1 bytes it asks for could not be had").arg(bytes));
+        return refuse(notHad(bytes));
     }
     if (!readAt(fd, status, 4, x.array(), 8 * x.count(), &why)
         || !readAt(fd, status, 8 + 8 * qint64(nx), y.array(), 8 * y.count(), &why)
@@ -363,8 +375,15 @@ bool velorinValueFunctionFile::readSlice(qint32 k, jnxContainerVector<double> &v
                                      "bytes, %2 then")
                           .arg(qint64(status.st_size))
                           .arg(m_size));
+    // A header read for its counts alone weighed no slice.
     const qint64 count = qint64(m_nx) * m_ny;
-    values.resize(count);
+    if (8 * count > mostBytes)
+        return refuse(beyondBudget(0, count));
+    try {
+        values.resize(count);
+    } catch (const std::bad_alloc &) {
+        return refuse(notHad(8 * count));
+    }
     if (!readAt(file.handle(), status, headerSize(m_nx, m_ny) + 8 * count * k, values.array(), 8 * count, &why))
         return refuse(why);
     m_error.clear();

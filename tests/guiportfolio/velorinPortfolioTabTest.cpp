@@ -33,6 +33,7 @@
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -42,6 +43,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -782,6 +785,50 @@ TEST_F(PortfolioValueFunctionCheckTest, aPipeUnderTheNameIsRefusedWithoutWaiting
     EXPECT_EQ(messages,
               QStringList(QStringLiteral("Wrong value function file name: %1 is refused: it is not a regular file")
                               .arg(shown)));
+    EXPECT_EQ(runs, 0);
+}
+
+// A file the user may not read (another user's, or one of no read bit) is
+// told with the system's reason, not as a wrong name. Run as root, the check
+// meets the file as its mode allows: the thread's capabilities to pass over
+// modes are put aside for as long as the check lasts.
+TEST_F(PortfolioValueFunctionCheckTest, aFileTheUserMayNotReadIsToldWithTheSystemsReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString unreadable = QDir(folder.path()).filePath("valueFunction.txt");
+    ASSERT_TRUE(writeFile(unreadable, valueFunctionFile(2, 3, 10, 10)));
+    ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0), 0);
+    tab->setValueFunctionHJBFileName(unreadable);
+
+    struct ModesObeyed
+    {
+        ModesObeyed()
+        {
+            if (::syscall(SYS_capget, &header, saved) != 0)
+                return;
+            __user_cap_data_struct narrowed[2] = {saved[0], saved[1]};
+            narrowed[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            ok = ::syscall(SYS_capset, &header, narrowed) == 0;
+        }
+        ~ModesObeyed()
+        {
+            if (ok)
+                EXPECT_EQ(::syscall(SYS_capset, &header, saved), 0);
+        }
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct saved[2]{};
+        bool ok = false;
+    };
+    int runs = -1;
+    QStringList messages;
+    {
+        const ModesObeyed obeyed;
+        ASSERT_TRUE(obeyed.ok);
+        messages = run(&runs);
+    }
+    EXPECT_EQ(messages, QStringList(QStringLiteral("Wrong value function file name: %1 could not be opened: %2")
+                                        .arg(QDir::toNativeSeparators(unreadable), qt_error_string(EACCES))));
     EXPECT_EQ(runs, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "velorinValueFunctionFile.h"
 
+#include "InChild.h"
 #include "MessageCapture.h"
 
 #include <jnxLineReader.h>
@@ -12,17 +13,12 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <ctime>
-#include <functional>
 #include <ostream>
 
-#include <poll.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // Messages shown as text when a check fails.
@@ -66,63 +62,6 @@ bool writeSparseFile(const QString &fileName, qint64 nx, qint64 ny, qint32 slice
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(raw(qint32(nx))) == 4
            && file.seek(4 + 8 * nx) && file.write(raw(qint32(ny))) == 4 && file.seek(header - 4)
            && file.write(raw(slices)) == 4 && file.resize(header + 8 * nx * ny * slices);
-}
-
-// What check found wrong, run in a forked child: a signal or an abort that
-// ends the child is told, as is a child that takes more than two minutes.
-QString inChild(const std::function<QString()> &check)
-{
-    int out[2];
-    if (::pipe(out) != 0)
-        return QStringLiteral("no pipe");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        const QByteArray found = check().toUtf8();
-        const bool told = ::write(out[1], found.constData(), size_t(found.size())) == found.size();
-        ::_exit(told ? 0 : 1);
-    }
-    ::close(out[1]);
-    if (pid < 0) {
-        ::close(out[0]);
-        return QStringLiteral("no child");
-    }
-    QByteArray found;
-    const std::time_t deadline = std::time(nullptr) + 120;
-    for (;;) {
-        pollfd wait{out[0], POLLIN, 0};
-        const int left = int(deadline - std::time(nullptr));
-        if (left <= 0 || ::poll(&wait, 1, left * 1000) <= 0) {
-            found += "(no answer within two minutes)";
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        char buffer[4096];
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        found.append(buffer, int(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        return QString::fromUtf8(found) + QStringLiteral("ended by signal %1 (%2)")
-                                              .arg(WTERMSIG(status))
-                                              .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status))));
-    return QString::fromUtf8(found);
-}
-
-// The address space this process takes now, in bytes; 0 when unknown.
-qint64 addressSpace()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
 }
 
 struct Findings
@@ -224,6 +163,59 @@ TEST(ValueFunctionFileUnderOtherPrograms, HeadersAreWeighedBeforeAnythingIsAlloc
         EXPECT_EQ(found.toStdString(), "") << c.name;
         QFile::remove(name);
     }
+}
+
+// A slice read after only the counts of the header asks for what the header
+// tells: beyond the budget it is refused with the figures, within it but
+// beyond what the process may still take it is refused as not had; no
+// bad_alloc ends the process. A slice that fits reads as laid out.
+TEST(ValueFunctionFileUnderOtherPrograms, SlicesAfterTheCountsAreWeighedBeforeAnythingIsAllocated)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 nx, ny;
+        QString error;
+    };
+    const Case cases[] = {
+        {"sliceBeyondTheBudget", 16384, 8193,
+         "is not read: it asks for 1073872896 bytes (0 coordinates and 134234112 values), more than the "
+         "1073741824 bytes a read may take"},
+        {"sliceBeyondTheRoomLeft", 8192, 8192, "is not read: the 536870912 bytes it asks for could not be had"},
+    };
+    const qint64 room = (qint64(1) << 30) / 4;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        const QString name = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeSparseFile(name, c.nx, c.ny, 1)) << c.name;
+        const QString found = inChild([&] {
+            const qint64 now = addressSpace();
+            const rlimit limit{rlim_t(now + room), rlim_t(now + room)};
+            if (now == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                return QStringLiteral("no limit on the address space");
+            Findings findings;
+            velorinValueFunctionFile file;
+            findings.expect(file.readHeader(name, velorinValueFunctionFile::CountsOnly),
+                            QStringLiteral("counts: ") + file.error());
+            jnxContainerVector<double> values;
+            findings.expect(!file.readSlice(0, values), QStringLiteral("slice read"));
+            findings.expect(file.error() == c.error, QStringLiteral("error: ") + file.error());
+            return findings.lines;
+        });
+        EXPECT_EQ(found.toStdString(), "") << c.name;
+        QFile::remove(name);
+    }
+
+    const QString name = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(writeFile(name, runFile(2)));
+    velorinValueFunctionFile file;
+    ASSERT_TRUE(file.readHeader(name, velorinValueFunctionFile::CountsOnly));
+    jnxContainerVector<double> values;
+    ASSERT_TRUE(file.readSlice(1, values)) << file.error().toStdString();
+    ASSERT_EQ(values.count(), 6);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(values.at(k), 100.0 + k) << k;
 }
 
 // A file held under its name that another program replaced (an editor, a

@@ -34,6 +34,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 #include "velorinTabForm.h"
 
 using namespace velorinTabForm;
@@ -491,11 +493,16 @@ bool velorinPortfolioTab::checkData()
     // descriptor checked to be it: a pipe put there never holds the window
     // up, and a file that is not the one chosen is told why.
     velorinValueFunctionFile valueFunction;
-    if (!valueFunction.readHeader(d->valueFunctionFileName, velorinValueFunctionFile::CountsOnly))
-        return critical(valueFunction.error().isEmpty()
-                            ? QStringLiteral("Wrong value function file name")
-                            : QStringLiteral("Wrong value function file name: %1 %2")
-                                  .arg(QDir::toNativeSeparators(d->valueFunctionFileName), valueFunction.error()));
+    if (!valueFunction.readHeader(d->valueFunctionFileName, velorinValueFunctionFile::CountsOnly)) {
+        // The system's refusal is told as it gave it, but for a file that is not there.
+        const int error = errno;
+        QString why = valueFunction.error();
+        if (why.isEmpty() && error != ENOENT)
+            why = QStringLiteral("could not be opened: ") + qt_error_string(error);
+        return critical(why.isEmpty() ? QStringLiteral("Wrong value function file name")
+                                      : QStringLiteral("Wrong value function file name: %1 %2")
+                                            .arg(QDir::toNativeSeparators(d->valueFunctionFileName), why));
+    }
     const qint32 slices = valueFunction.numberOfSlices();
     if (quint32(slices) == spots)
         return true;
