@@ -498,7 +498,7 @@ velorinPlotView &velorinPlotView::operator<<(velorinPlotCurve *curve)
     return *this;
 }
 
-int velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
+int velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves, OtherColors others)
 {
     if (!d)
         return 0;
@@ -532,10 +532,12 @@ int velorinPlotView::addCurves(const QList<velorinPlotCurve *> &curves)
         velorinPlotCurve *sameTitle = d->titlesAlike ? firstOfTitle.value(curve->title()) : nullptr;
         curve->plotItem()->setItemAttribute(QwtPlotItem::Legend, !sameTitle);
         curve->plotItem()->attach(d);
+        const bool ownColor = others == KeepOtherColors && !panel.contains(rgb(curve->color()));
         if (sameTitle) {
-            curve->setColor(sameTitle->color());
+            if (!ownColor)
+                curve->setColor(sameTitle->color());
             curve->plotItem()->setVisible(sameTitle->plotItem()->isVisible());
-        } else if (!panel.contains(rgb(curve->color())) || uses.value(rgb(curve->color())) > 0) {
+        } else if (!ownColor && (!panel.contains(rgb(curve->color())) || uses.value(rgb(curve->color())) > 0)) {
             // The first panel colour no curve uses; once the panel is used
             // up, colours repeat in panel order.
             const auto free = std::find_if(panel.cbegin(), panel.cend(), [&](QRgb c) { return uses.value(c) == 0; });

@@ -57,10 +57,14 @@ public:
     // The most curves a view shows: each one's legend entry costs a time
     // that grows with the entries before it.
     static constexpr int maximumCurves = 2000;
+    // What addCurves() does with a curve coloured by none of the panel's
+    // colours: gives it a panel colour as operator<<() does, or lets it keep
+    // its own (one chosen for it, such as a colour a document stores).
+    enum OtherColors { PanelColorInstead, KeepOtherColors };
     // Each curve as operator<<() attaches it, in time linear in their count,
     // until the view holds maximumCurves: returns how many of them it took
     // (the first ones, null curves counted as taken).
-    int addCurves(const QList<velorinPlotCurve *> &curves);
+    int addCurves(const QList<velorinPlotCurve *> &curves, OtherColors others = PanelColorInstead);
     // Attaches the histogram, whose bars rise from 0 (the y axis then takes
     // in 0); null is ignored.
     velorinPlotView &operator<<(velorinPlotHistogram *histogram);

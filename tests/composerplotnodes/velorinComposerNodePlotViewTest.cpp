@@ -132,7 +132,8 @@ TEST_F(PlotViewNodeTest, CurvesScalesAndNamedView)
 // Each curve keeps a colour given that is no panel colour (one a document
 // stores), the same for two curves too; a panel colour is kept while no
 // curve before has it, else the curve takes the first free one (the panel
-// starts blue, red, green).
+// starts blue, red, green). A curve keeping its own colour takes no panel
+// colour from the curves after it.
 TEST_F(PlotViewNodeTest, CurvesKeepTheColoursGivenOutsideThePanel)
 {
     const struct
@@ -141,7 +142,7 @@ TEST_F(PlotViewNodeTest, CurvesKeepTheColoursGivenOutsideThePanel)
         const char *drawn;
     } cases[] = {
         {"#0000ff", "#0000ff"}, {"#0000ff", "#ff0000"}, {"#000000", "#000000"},
-        {"#000061", "#000061"}, {"#0000c2", "#0000c2"}, {"#000061", "#000061"},
+        {"#000061", "#000061"}, {"#0000c2", "#0000c2"}, {"#000061", "#000061"}, {"#00ff00", "#00ff00"},
     };
     std::vector<std::unique_ptr<velorinPlotCurve>> owned;
     Source<velorinPlotCurves> curves;

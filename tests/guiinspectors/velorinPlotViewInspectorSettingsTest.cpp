@@ -400,6 +400,33 @@ TEST_F(PlotInspector, LaterSlicesLeaveTheRowsMadeBeforeThemAlone)
         ASSERT_TRUE(curveName(i + 1)->isModified()) << "row " << i + 1 << " was set again";
 }
 
+// A slice looks at its own rows only, so the slices together cost one pass
+// over the rows however many there are: a title or colour a curve of an
+// earlier slice's row takes meanwhile, without a refresh, shows once the
+// refresh comes, not before.
+TEST_F(PlotInspector, SlicesLookAtTheirOwnRowsOnlyAndARefreshAtAllOfThem)
+{
+    form->setView(view.get());
+    velorinGroupBox *names = groupBox(form, "Curves name");
+    const int count = 600;
+    while (int(curves.size()) < count)
+        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    form->update();
+    const int first = names->numberOfRows();
+    ASSERT_LT(first, count);
+    const QString before = curves[0]->title();
+    const QColor colorBefore = curves[0]->color();
+    curves[0]->setTitle("Taken meanwhile");
+    curves[0]->setColor(QColor(1, 2, 3));
+    ASSERT_TRUE(velorinWaitUntil([&] { return curveName(count) && curveName(count)->isVisible(); }));
+    EXPECT_EQ(curveName(1)->text().toStdString(), before.toStdString());
+    EXPECT_EQ(curveColor(1)->color().name().toStdString(), colorBefore.name().toStdString());
+
+    form->update();
+    EXPECT_EQ(curveName(1)->text().toStdString(), "Taken meanwhile");
+    EXPECT_EQ(curveColor(1)->color().name().toStdString(), "#010203");
+}
+
 // A refresh of as many curves while the rows still come in slices shows the
 // titles and colours the curves took meanwhile: in the rows made already and
 // in those still to come.

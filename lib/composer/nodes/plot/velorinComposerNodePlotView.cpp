@@ -3,12 +3,9 @@
 #include "velorinComposerNodePlotSupport.h"
 
 #include <jnxLogger.h>
-#include <velorinColorMap.h>
 #include <velorinPlotView.h>
 
 #include <qwt_interval.h>
-
-#include <QVector>
 
 class velorinComposerNodePlotViewPrivate
 {
@@ -84,7 +81,6 @@ void velorinComposerNodePlotView::onRun()
     if (name.isEmpty())
         view->clear();
     if (!d->curves.isEmpty()) {
-        const QStringList panel = velorinColorMap::colorsPanel();
         for (velorinPlotCurves *list : d->curves.allData()) {
             if (!list)
                 continue;
@@ -92,22 +88,14 @@ void velorinComposerNodePlotView::onRun()
                 x |= shown->intervalAxisX();
                 y |= shown->intervalAxisY();
             }
-            // The view gives each curve a panel colour; a colour of another
-            // kind was chosen for its curve (one the document stores), which
-            // keeps it.
-            QVector<QColor> given;
-            given.reserve(list->size());
-            for (const velorinPlotCurve *curve : qAsConst(*list))
-                given << (curve ? curve->color() : QColor());
-            const int taken = view->addCurves(*list);
+            // A colour of none of the panel's was chosen for its curve (one
+            // the document stores), which keeps it.
+            const int taken = view->addCurves(*list, velorinPlotView::KeepOtherColors);
             for (int k = 0; k < taken; ++k) {
-                velorinPlotCurve *curve = list->at(k);
-                if (!curve)
-                    continue;
-                if (!panel.contains(given.at(k).name()) && curve->color() != given.at(k))
-                    curve->setColor(given.at(k));
-                x |= curve->intervalAxisX();
-                y |= curve->intervalAxisY();
+                if (const velorinPlotCurve *curve = list->at(k)) {
+                    x |= curve->intervalAxisX();
+                    y |= curve->intervalAxisY();
+                }
             }
             if (taken < list->size())
                 jnxLogWarning(17, QStringLiteral("%1 of the %2 curves given are not shown: the plot shows the first "

@@ -134,7 +134,7 @@ velorinPlotViewInspectorSettings::velorinPlotViewInspectorSettings(QWidget *pare
     d->nextRows = new QTimer(this);
     d->nextRows->setSingleShot(true);
     d->nextRows->setInterval(0);
-    connect(d->nextRows, &QTimer::timeout, this, &velorinPlotViewInspectorSettings::updateCurves);
+    connect(d->nextRows, &QTimer::timeout, this, &velorinPlotViewInspectorSettings::bringNextRows);
 
     d->alphaCurveAreaColor = new velorinSpinBox(0, 255, 0, QString(), 1);
     d->curvesColor = new velorinGroupBox("Curves color", 2);
@@ -277,7 +277,18 @@ void velorinPlotViewInspectorSettings::updateCurves()
         d->rowsFor = count;
         d->rowsDone = 0;
     }
+    bringNextRows();
+}
 
+void velorinPlotViewInspectorSettings::bringNextRows()
+{
+    // Curves that came or went since the last slice start the rows anew.
+    const QList<velorinPlotCurve *> curves = d->view ? d->view->plotCurveList() : QList<velorinPlotCurve *>();
+    const int count = curves.size();
+    if (count == 0 || count != d->rowsFor) {
+        updateCurves();
+        return;
+    }
     // A slice of the rows still to do; the others come on the next turns of
     // the event loop, unless the rows are brought in line again before.
     const int last = std::max(count, d->rowsShown);

@@ -72,6 +72,11 @@ private:
     void bringRow(const QList<velorinPlotCurve *> &curves, int i);
     // Row i is hidden, its name emptied.
     void hideRow(int i);
+    // A slice of the rows still to make, set or hide, the next one asked for
+    // a later turn of the event loop; rows done before are left as they are.
+    // Curves that came or went since the rows were started bring them in line
+    // anew (updateCurves()).
+    void bringNextRows();
 
     velorinPlotViewInspectorSettingsPrivate *d;
 };
