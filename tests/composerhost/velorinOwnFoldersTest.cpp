@@ -9,6 +9,7 @@
 #include "velorinWorkFiles.h"
 
 #include "jnxComposerTestDocuments.h"
+#include "velorinAccessList.h"
 #include "velorinAsUser.h"
 #include "velorinFileBytes.h"
 
@@ -495,28 +496,6 @@ TEST(RefusedOpen, LeavesTheCompositionAsItWas)
     }
 }
 
-namespace {
-
-// An access control list as the system stores it: entries of tag,
-// permissions and identity, in the order of their tags.
-QByteArray accessList(const QList<std::array<quint32, 3>> &entries)
-{
-    QByteArray value;
-    const auto put = [&value](quint32 number, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            value += char((number >> (8 * i)) & 0xff);
-    };
-    put(2, 4);
-    for (const auto &entry : entries) {
-        put(entry[0], 2);
-        put(entry[1], 2);
-        put(entry[2], 4);
-    }
-    return value;
-}
-
-} // namespace
-
 // An own file whose access control list the save does not take over (its
 // owner may not read the file) keeps, for its group, what the list's entry
 // for the group gave it, never the list's mask.
@@ -526,7 +505,7 @@ TEST_F(OwnFolders, AnOwnFileWhoseListStaysBehindKeepsItsGroupsBits)
     ASSERT_TRUE(usersFile(path, "earlier\n"));
     constexpr quint32 none = 0xffffffff;
     // Owner -w-, another user rw-, the group r--, mask rw-, others ---.
-    const QByteArray list = accessList({{0x01, 2, none}, {0x02, 6, quint32(other)}, {0x04, 4, none},
+    const QByteArray list = velorinAccessList({{0x01, 2, none}, {0x02, 6, quint32(other)}, {0x04, 4, none},
                                         {0x10, 6, none}, {0x20, 0, none}});
     if (::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list.constData(),
                    size_t(list.size()), 0)

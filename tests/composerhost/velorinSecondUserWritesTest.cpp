@@ -11,6 +11,7 @@
 #include "velorinRunTarget.h"
 
 #include "jnxComposerTestDocuments.h"
+#include "velorinAccessList.h"
 #include "velorinAsUser.h"
 #include "velorinFileBytes.h"
 
@@ -369,23 +370,6 @@ QString otherComposition()
     return docWrap(docLeaf(1, "count", "integer", {"4"}));
 }
 
-// An access control list as the system stores it: (tag, permissions, id).
-QByteArray accessList(const QList<std::array<quint32, 3>> &entries)
-{
-    QByteArray value;
-    const auto put = [&value](quint32 number, int size) {
-        for (int i = 0; i < size; ++i)
-            value += char((number >> (8 * i)) & 0xff);
-    };
-    put(2, 4);
-    for (const auto &entry : entries) {
-        put(entry[0], 2);
-        put(entry[1], 2);
-        put(entry[2], 4);
-    }
-    return value;
-}
-
 constexpr quint32 anyone = 0xffffffff;
 enum AccessTag : quint32 { UserObject = 1, NamedUser = 2, GroupObject = 4, Mask = 16, Other = 32 };
 
@@ -625,7 +609,7 @@ TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
     ASSERT_TRUE(QDir().mkpath(team));
     ASSERT_EQ(::chown(QFile::encodeName(team).constData(), user.userId(), user.groupId()), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 0755), 0);
-    const QByteArray folderDefault = accessList({{UserObject, 7, anyone},
+    const QByteArray folderDefault = velorinAccessList({{UserObject, 7, anyone},
                                                  {NamedUser, 6, quint32(other)},
                                                  {GroupObject, 5, anyone},
                                                  {Mask, 7, anyone},
@@ -634,12 +618,12 @@ TEST_F(SecondUser, AReplacedFilesAccessIsNeverWidened)
                    size_t(folderDefault.size()), 0)
         != 0)
         GTEST_SKIP() << "the file system takes no access control list: " << std::strerror(errno);
-    const QByteArray ownList = accessList({{UserObject, 6, anyone},
+    const QByteArray ownList = velorinAccessList({{UserObject, 6, anyone},
                                            {NamedUser, 4, quint32(other)},
                                            {GroupObject, 0, anyone},
                                            {Mask, 4, anyone},
                                            {Other, 0, anyone}});
-    const QByteArray colleaguesList = accessList({{UserObject, 7, anyone},
+    const QByteArray colleaguesList = velorinAccessList({{UserObject, 7, anyone},
                                                   {NamedUser, 7, quint32(other) - 1},
                                                   {GroupObject, 5, anyone},
                                                   {Mask, 7, anyone},
@@ -958,7 +942,7 @@ TEST_F(SecondUser, ASaveThatCannotKeepTheGroupOpensTheFileToNoOne)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, team), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
-    const QByteArray colleaguesList = accessList({{UserObject, 6, anyone},
+    const QByteArray colleaguesList = velorinAccessList({{UserObject, 6, anyone},
                                                   {NamedUser, 6, quint32(user.userId())},
                                                   {GroupObject, 6, anyone},
                                                   {Mask, 6, anyone},

@@ -12,6 +12,8 @@
 #include "velorinSpotView.h"
 #include "velorinWorkFiles.h"
 
+#include "velorinPipeWait.h"
+
 #include <velorinWallClock.h>
 
 #include <gtest/gtest.h>
@@ -760,27 +762,9 @@ TEST_F(PortfolioValueFunctionCheckTest, aPipeUnderTheNameIsRefusedWithoutWaiting
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     tab->setValueFunctionHJBFileName(path);
-    std::mutex mutex;
-    std::condition_variable answered;
-    bool done = false;
-    bool released = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (answered.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
-            return;
-        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        released = writer >= 0;
-        if (writer >= 0)
-            ::close(writer);
-    });
     int runs = -1;
-    const QStringList messages = run(&runs);
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    answered.notify_all();
-    watchdog.join();
+    QStringList messages;
+    const bool released = velorinWaitedForAWriter(path, [&] { messages = run(&runs); });
     EXPECT_FALSE(released) << "the check waited for a writer of the pipe";
     EXPECT_EQ(messages,
               QStringList(QStringLiteral("Wrong value function file name: %1 is refused: it is not a regular file")

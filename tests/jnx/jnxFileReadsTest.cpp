@@ -1,50 +1,15 @@
 #include "jnxFile.h"
 
+#include "velorinPipeWait.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Runs read on the pipe path; should it wait for a writer, a writer opened
-// after a generous deadline lets it go on. Whether that was needed.
-bool waitedForAWriter(const QString &path, const std::function<void()> &read)
-{
-    std::mutex mutex;
-    std::condition_variable answered;
-    bool done = false;
-    bool released = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (answered.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
-            return;
-        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        released = writer >= 0;
-        if (writer >= 0)
-            ::close(writer);
-    });
-    read();
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    answered.notify_all();
-    watchdog.join();
-    return released;
-}
-
-} // namespace
 
 // A pipe under a name the user gave is no file to read: refused at once,
 // where a regular file under it reads.
@@ -64,9 +29,9 @@ TEST(jnxFile, readsRegularFilesAndRefusesAPipeAtOnce)
     EXPECT_EQ(jnxReadFile(text), QString::fromUtf8("plain \xc3\xa9"));
     EXPECT_TRUE(jnxIsBinary(binary));
     QString read = QStringLiteral("not read");
-    EXPECT_FALSE(waitedForAWriter(pipe, [&] { read = jnxReadFile(pipe); }));
+    EXPECT_FALSE(velorinWaitedForAWriter(pipe, [&] { read = jnxReadFile(pipe); }));
     EXPECT_EQ(read, QString());
     bool isBinary = true;
-    EXPECT_FALSE(waitedForAWriter(pipe, [&] { isBinary = jnxIsBinary(pipe); }));
+    EXPECT_FALSE(velorinWaitedForAWriter(pipe, [&] { isBinary = jnxIsBinary(pipe); }));
     EXPECT_FALSE(isBinary);
 }
