@@ -114,9 +114,7 @@ void BM_OpenCurves(benchmark::State &state)
         window.openProject(path);
         // Until the window has nothing left to do: the settings pane's rows
         // come a slice per turn of the event loop.
-        const QDeadlineTimer deadline(60000);
-        while (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents) && !deadline.hasExpired()) {
-        }
+        settle();
         sliceMs = std::max(sliceMs, slice.ms());
     }
     // Beyond the view's bound the run says how many curves it left out.

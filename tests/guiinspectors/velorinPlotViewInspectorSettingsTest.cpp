@@ -62,6 +62,14 @@ protected:
 
     void removeCurve(int i) { curves.erase(curves.begin() + i); }
 
+    // Curves up to count in all, each of a long title: a row costs its share
+    // of a slice.
+    void addLongCurves(int count)
+    {
+        while (int(curves.size()) < count)
+            addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    }
+
     template <typename Field>
     Field *row(const QString &box, const QString &label)
     {
@@ -333,8 +341,7 @@ TEST_F(PlotInspector, ManyCurveRowsComeASliceATimeWithTheirCurves)
     form->setView(view.get());
     velorinGroupBox *names = groupBox(form, "Curves name");
     const int count = 1200;
-    while (int(curves.size()) < count)
-        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    addLongCurves(count);
     form->update();
     const int first = names->numberOfRows();
     EXPECT_GT(first, 3);
@@ -377,8 +384,7 @@ TEST_F(PlotInspector, LaterSlicesLeaveTheRowsMadeBeforeThemAlone)
     form->setView(view.get());
     velorinGroupBox *names = groupBox(form, "Curves name");
     const int count = 600;
-    while (int(curves.size()) < count)
-        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    addLongCurves(count);
     form->update();
     const int first = names->numberOfRows();
     ASSERT_LT(first, count);
@@ -409,8 +415,7 @@ TEST_F(PlotInspector, SlicesLookAtTheirOwnRowsOnlyAndARefreshAtAllOfThem)
     form->setView(view.get());
     velorinGroupBox *names = groupBox(form, "Curves name");
     const int count = 600;
-    while (int(curves.size()) < count)
-        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    addLongCurves(count);
     form->update();
     const int first = names->numberOfRows();
     ASSERT_LT(first, count);
@@ -435,8 +440,7 @@ TEST_F(PlotInspector, ARefreshDuringTheSlicesShowsWhatTheCurvesTookMeanwhile)
     form->setView(view.get());
     velorinGroupBox *names = groupBox(form, "Curves name");
     const int count = 600;
-    while (int(curves.size()) < count)
-        addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
+    addLongCurves(count);
     form->update();
     const int first = names->numberOfRows();
     ASSERT_LT(first, count);

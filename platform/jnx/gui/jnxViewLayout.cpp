@@ -140,10 +140,10 @@ void jnxViewLayout::dragMoveEvent(QDragMoveEvent *event)
 
 void jnxViewLayout::dropEvent(QDropEvent *event)
 {
-    if (!jnxViewLayoutPrivate::droppedView(event->mimeData(), this))
-        return;
-    event->acceptProposedAction();
-    showView(QString::fromUtf8(event->mimeData()->data(jnxViewList::mimeType())));
+    const QMimeData *data = event->mimeData();
+    if (data && data->hasFormat(jnxViewList::mimeType())
+        && showView(QString::fromUtf8(data->data(jnxViewList::mimeType()))))
+        event->acceptProposedAction();
 }
 
 bool jnxViewLayout::showView(const QString &name)
