@@ -50,7 +50,6 @@ void tellUpperEndBelowTheTax(double k, double e)
 
 } // namespace
 
-
 velorinHJB2DNeumannBoundaryConditionsPrivate::velorinHJB2DNeumannBoundaryConditionsPrivate(
     velorinHJB2DNeumannBoundaryConditions *q)
     : velorinHJBAbstractBoundaryConditionsPrivate(q)

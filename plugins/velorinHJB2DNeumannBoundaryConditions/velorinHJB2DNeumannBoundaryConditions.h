@@ -21,13 +21,16 @@ public:
 
 // Boundary derivatives of the emission x spot grid for the exponential-utility
 // value (k = gamma tau, from the data set's utility and tax): at the upper
-// emission end, when that end is positive, the Robin condition dV/de = k V
+// emission end, when the emissions reach 0 there (see the time below), the Robin condition dV/de = k V
 // that the terminal value exp(k e+) and the solution near that end share;
 // a zero derivative at every other end. The boundary object is bound to the grid of the
 // first run and reused afterwards.
 //
-// The time is the span of the run in hours; the values do not depend on it.
-// Missing inputs are logged at level 17 and
+// The time is the span of the run in hours: with the grid's upper emission
+// end below 0, it tells whether the plants can carry the emissions past 0,
+// and so whether that end's derivative is gamma tau V or 0 (taken as reached
+// when the span is not positive and finite). An end below 0 that is reached
+// is told as a warning. Missing inputs are logged at level 17 and
 // update() then returns 1 and changes nothing.
 class velorinHJB2DNeumannBoundaryConditions : public velorinHJBAbstractBoundaryConditions
 {
@@ -43,7 +46,8 @@ public:
 
     QString identifier() const override;
 
-    // The span of the run in hours; the values do not depend on it.
+    // The span of the run in hours, which decides the upper emission end's
+    // derivative when that end lies below 0.
     void setTime(const double &time) override;
     void setStructuredGrid(const velorinStructuredGrid *grid) override;
     void setData(const velorinData *data) override;

@@ -90,7 +90,7 @@ public:
         return QStringLiteral("Its values spread wider than the linear solver carries: it takes the values far "
                               "below the largest one, %1, at that one's scale, so values below %2 come out zero, "
                               "though a double holds values down to 2.2e-308. Narrow the spread: take more time "
-                              "steps where the run warns that its steps overstate a growth, shorten the horizon, or "
+                              "steps, shorten the horizon, or "
                               "lower the utility's elasticity, the OTC production or the upper spot price")
             .arg(largest, rounded);
     }

@@ -303,6 +303,7 @@ TEST(HJBAccuracyEstimate, AdvisesAtMostTwiceThePointsThatHoldTheRun)
         const Errors truth = trueErrors(c, e.v, 1);
         return e.ran && std::expm1(truth.log) <= bound && truth.price <= bound;
     };
+    int refined = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(describe(c));
         const Estimate e = estimate(c);
@@ -313,6 +314,7 @@ TEST(HJBAccuracyEstimate, AdvisesAtMostTwiceThePointsThatHoldTheRun)
         ASSERT_GT(points, 0);
         if (points == c.nx)
             continue;
+        ++refined;
         Case half = c;
         half.step = c.hours / steps;
         half.nx = std::max(c.nx, (points - 1) / 2 + 1);
@@ -320,6 +322,8 @@ TEST(HJBAccuracyEstimate, AdvisesAtMostTwiceThePointsThatHoldTheRun)
         SCOPED_TRACE(describe(half));
         EXPECT_FALSE(within(half)) << points << " points advised";
     }
+    // Some case has more points advised, or the test checks nothing.
+    EXPECT_GT(refined, 0);
 }
 
 // The figures told: percentages of at most three significant figures, a

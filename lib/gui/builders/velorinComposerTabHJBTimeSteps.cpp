@@ -136,8 +136,7 @@ double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolio
     timeSteps->setCFL(cfl);
     timeSteps->setElasticityOfTheUtilityFunction(written(portfolioTab.utility()));
     // With every input valid, the process refuses only a count beyond what a
-    // run can take. What it warns of is the time error of the steps, which
-    // the run itself tells: the count keeps its messages out of the log.
+    // run can take. The count keeps its messages out of the log.
     const jnxLogDiversion quiet;
     const int refused = timeSteps->update();
     if (timeError)

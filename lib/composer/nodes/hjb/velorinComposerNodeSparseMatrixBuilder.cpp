@@ -47,38 +47,25 @@ QString velorinComposerNodeSparseMatrixBuilder::outputLabelHint(int port) const
     return velorinComposerNodeCommon::label(port, {"sparse matrix"}, QStringLiteral("output"));
 }
 
-void velorinComposerNodeSparseMatrixBuilder::run()
+void velorinComposerNodeSparseMatrixBuilder::lay(const velorinStructuredGrid &grid, velorinSparseMatrix &matrix)
 {
-    const velorinStructuredGrid *grid = d->grid.readOnlyData();
-    if (!velorinComposerNodeCommon::required(grid, velorinComposerNodeCommon::Notice,
-                                             "no structured grid specified in SparseMatrixBuilder node"))
-        return;
-
     // Point p couples with p -/+ stride[dim] unless it lies on the lower /
     // upper end of dimension dim: rows of 2 D + 1 entries, fewer at the ends.
-    const int D = grid->numberOfDimensions();
-    QVector<long long> points(D);
-    double total = 1.0;
+    const int D = grid.numberOfDimensions();
+    QVector<long long> points(D), strides(D, 1);
+    long long N = 1;
     for (int dim = 0; dim < D; ++dim) {
-        points[dim] = grid->numberOfPoints(dim);
-        total *= double(qMax(points[dim], 0LL));
+        points[dim] = qMax<long long>(grid.numberOfPoints(dim), 0);
+        N *= points[dim];
+        if (dim > 0)
+            strides[dim] = strides[dim - 1] * points[dim - 1];
     }
-    double entries = total;
-    for (int dim = 0; dim < D && total > 0.0; ++dim)
-        entries += 2.0 * total / double(points[dim]) * double(points[dim] - 1);
-    const double bytes = (total + 1.0) * sizeof(int) + entries * (sizeof(int) + sizeof(double));
-    if (!velorinComposerNodeCommon::fits(this, *grid, bytes, "sparse matrix", "SparseMatrixBuilder"))
-        return;
-    const long long N = static_cast<long long>(total);
-    QVector<long long> strides(D, 1);
-    for (int dim = 1; dim < D; ++dim)
-        strides[dim] = strides[dim - 1] * points[dim - 1];
-
-    if (!d->matrix)
-        d->matrix = new velorinSparseMatrix;
-    d->matrix->initialize(int(N), int(entries));
-    int *starts = d->matrix->pointerLineVector();
-    int *columns = d->matrix->pointerColumnVector();
+    long long entries = N;
+    for (int dim = 0; dim < D && N > 0; ++dim)
+        entries += 2 * (N / points[dim]) * (points[dim] - 1);
+    matrix.initialize(int(N), int(entries));
+    int *starts = matrix.pointerLineVector();
+    int *columns = matrix.pointerColumnVector();
     QVector<long long> k(D, 0);
     int slot = 0;
     for (long long p = 0; p < N; ++p) {
@@ -94,5 +81,31 @@ void velorinComposerNodeSparseMatrixBuilder::run()
         for (int dim = 0; dim < D && ++k[dim] == points[dim]; ++dim)
             k[dim] = 0;
     }
+}
+
+void velorinComposerNodeSparseMatrixBuilder::run()
+{
+    const velorinStructuredGrid *grid = d->grid.readOnlyData();
+    if (!velorinComposerNodeCommon::required(grid, velorinComposerNodeCommon::Notice,
+                                             "no structured grid specified in SparseMatrixBuilder node"))
+        return;
+
+    // The size lay() makes, checked against the budget before it is made.
+    const int D = grid->numberOfDimensions();
+    QVector<long long> points(D);
+    double total = 1.0;
+    for (int dim = 0; dim < D; ++dim) {
+        points[dim] = grid->numberOfPoints(dim);
+        total *= double(qMax(points[dim], 0LL));
+    }
+    double entries = total;
+    for (int dim = 0; dim < D && total > 0.0; ++dim)
+        entries += 2.0 * total / double(points[dim]) * double(points[dim] - 1);
+    const double bytes = (total + 1.0) * sizeof(int) + entries * (sizeof(int) + sizeof(double));
+    if (!velorinComposerNodeCommon::fits(this, *grid, bytes, "sparse matrix", "SparseMatrixBuilder"))
+        return;
+    if (!d->matrix)
+        d->matrix = new velorinSparseMatrix;
+    lay(*grid, *d->matrix);
     d->emitter.setData(d->matrix);
 }

@@ -3,6 +3,8 @@
 #include <jnxComposerNodeLeaf.h>
 
 class velorinComposerNodeSparseMatrixBuilderPrivate;
+class velorinSparseMatrix;
+class velorinStructuredGrid;
 
 // Lays the pattern of the nearest-neighbour stencil of a grid: every point
 // coupled with itself and its two neighbours along each dimension, all
@@ -18,6 +20,9 @@ public:
     QString inputLabelHint(int port) const override;
     QString outputLabelHint(int port) const override;
     void run() override;
+
+    // Lays that pattern of grid into matrix, replacing what it held.
+    static void lay(const velorinStructuredGrid &grid, velorinSparseMatrix &matrix);
 
 private:
     velorinComposerNodeSparseMatrixBuilderPrivate *d;

@@ -1,6 +1,7 @@
 #include "velorinHJBSolve.h"
 
 #include "velorinComposerNodeHJBPolicyIterationStopCriterium.h"
+#include "velorinComposerNodeSparseMatrixBuilder.h"
 
 #include <jnxAbstractProcessFactory.h>
 #include <jnxContainerVector.h>
@@ -23,30 +24,6 @@ std::unique_ptr<I> create(const QString &identifier)
     if (typed)
         process.release();
     return std::unique_ptr<I>(typed);
-}
-
-// The five-point pattern of an nx x ny grid, as the sparse matrix builder
-// lays it: each row's columns in increasing order.
-void fivePoints(velorinSparseMatrix &matrix, int nx, int ny)
-{
-    QVector<qlonglong> counts, columns;
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            const int p = nx * j + i;
-            const int before = columns.size();
-            if (j > 0)
-                columns << p - nx;
-            if (i > 0)
-                columns << p - 1;
-            columns << p;
-            if (i < nx - 1)
-                columns << p + 1;
-            if (j < ny - 1)
-                columns << p + nx;
-            counts << columns.size() - before;
-        }
-    matrix.initialize(nx * ny, columns.size());
-    matrix.setNonZeroCoefficientLineByLine(counts, columns);
 }
 
 } // namespace
@@ -125,7 +102,7 @@ QString velorinHJBSolve::run(const Settings &settings, const velorinStructuredGr
         return QStringLiteral("its initial or boundary conditions failed");
 
     velorinSparseMatrix a;
-    fivePoints(a, nx, ny);
+    velorinComposerNodeSparseMatrixBuilder::lay(grid, a);
     jnxContainerVector<double> f(points, 0.0);
     const jnxContainerVector<QVector<qlonglong> > insidePoints =
         grid.indexes(velorinStructuredGrid::InsideIndexes, -1, -1);
