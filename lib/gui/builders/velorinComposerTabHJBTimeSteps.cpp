@@ -81,8 +81,7 @@ double hours(const velorinSpotTab &spotTab)
     return period.duration();
 }
 
-double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab,
-             QString *timeError)
+double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab)
 {
     const double unknown = std::numeric_limits<double>::quiet_NaN();
     velorinReferencePeriod period;
@@ -138,10 +137,7 @@ double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolio
     // With every input valid, the process refuses only a count beyond what a
     // run can take. The count keeps its messages out of the log.
     const jnxLogDiversion quiet;
-    const int refused = timeSteps->update();
-    if (timeError)
-        *timeError = quiet.lastWarning();
-    if (refused != 0)
+    if (timeSteps->update() != 0)
         return std::numeric_limits<double>::infinity();
     return double(timeSteps->numberOfTimeSteps());
 }

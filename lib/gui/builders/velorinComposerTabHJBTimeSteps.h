@@ -18,11 +18,9 @@ double hours(const velorinSpotTab &spotTab);
 
 // The number of time steps the run takes over the reference period; infinity
 // when it would take more than velorinHJBTimeSteps::mostSteps, NaN when the tabs give no such
-// number or the process is not available. Given timeError, it receives the
-// last warning the process gives, if any; it gives none of the time error
-// the steps leave, which a run measures after its time loop.
-// Nothing the process writes reaches the log.
-double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab,
-             QString *timeError = nullptr);
+// number or the process is not available. Nothing the process writes
+// reaches the log: the time error the steps leave is what a run measures
+// after its time loop.
+double count(const velorinSpotTab &spotTab, const velorinPortfolioTab &portfolioTab, const velorinHJBTab &hjbTab);
 
 } // namespace velorinComposerTabHJBTimeSteps

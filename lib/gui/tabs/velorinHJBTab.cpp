@@ -177,9 +177,7 @@ public:
     bool checkElasticity() const { return !portfolioTab || portfolioTab->checkElasticity(); }
     // The number of time steps the run takes over the reference period, as
     // the run finds it; NaN when the form and the other tabs give no such number.
-    // Given timeError, it receives the time error those steps leave when the
-    // run would warn of it.
-    double runTimeSteps(const velorinHJBTab &tab, QString *timeError = nullptr) const;
+    double runTimeSteps(const velorinHJBTab &tab) const;
 
     velorinSpotTab *spotTab = nullptr;
     velorinPortfolioTab *portfolioTab = nullptr;
@@ -235,11 +233,11 @@ void velorinHJBTabPrivate::applyTimeStepRule(int id)
     maximumNumberOfTimeSteps->setEnabled(false);
 }
 
-double velorinHJBTabPrivate::runTimeSteps(const velorinHJBTab &tab, QString *timeError) const
+double velorinHJBTabPrivate::runTimeSteps(const velorinHJBTab &tab) const
 {
     if (!spotTab || !portfolioTab)
         return std::numeric_limits<double>::quiet_NaN();
-    return velorinComposerTabHJBTimeSteps::count(*spotTab, *portfolioTab, tab, timeError);
+    return velorinComposerTabHJBTimeSteps::count(*spotTab, *portfolioTab, tab);
 }
 
 velorinHJBTab::velorinHJBTab(QWidget *parent) : QFrame(parent), d(new velorinHJBTabPrivate)
@@ -730,8 +728,7 @@ bool velorinHJBTab::checkData()
         return false;
     if (!acceptPositive(d->allowedSize))
         return false;
-    QString timeError;
-    const double steps = d->runTimeSteps(*this, &timeError);
+    const double steps = d->runTimeSteps(*this);
     if (std::isinf(steps))
         return critical(QStringLiteral("The run would take more than %1 time steps over the reference period with "
                                        "this time step, theta, CFL number, grid and spot model, more than a run can "
@@ -740,9 +737,9 @@ bool velorinHJBTab::checkData()
     if (numberOfTimeStepsImposed() == 0 && steps > double(maximumNumberOfTimeSteps()))
         return critical(QStringLiteral("%1 is %2, but the run takes %3 time steps over the reference period with "
                                        "this theta, CFL number, grid and spot model: impose at least %3, or change "
-                                       "those.%4")
+                                       "those.")
                             .arg(fieldName(d->maximumNumberOfTimeSteps), QString::number(maximumNumberOfTimeSteps()),
-                                 stepsText(steps), timeError.isEmpty() ? QString() : QLatin1Char(' ') + timeError));
+                                 stepsText(steps)));
 
     if (writeValueFunctionHJBFile() != 0)
         return true;
