@@ -112,24 +112,25 @@ TEST(jnxLogDiversion, OtherThreadsLogAsEverWhileDiversionsComeAndGo)
 {
     Written written;
     const int messages = 2000;
-    std::atomic<bool> started{false};
+    std::atomic<bool> diverting{false};
+    std::atomic<bool> finished{false};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::thread other([&] {
-        started = true;
+        // Logs only once this thread's diversions have begun, so the two overlap
+        // however the threads are scheduled.
+        while (!diverting && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         for (int i = 0; i < messages; ++i)
             jnxLogWarning(17, QStringLiteral("other %1").arg(i));
+        finished = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!started && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    int diversions = 0;
-    while (written.subscribed().size() < messages && std::chrono::steady_clock::now() < deadline) {
+    do {
         jnxLogDiversion quiet;
+        diverting = true;
         jnxLogWarning(17, "this thread's own");
         EXPECT_EQ(quiet.lastWarning(), "this thread's own");
-        ++diversions;
-    }
+    } while (!finished && std::chrono::steady_clock::now() < deadline);
     other.join();
-    EXPECT_GT(diversions, 0);
     const QStringList subscribed = written.subscribed();
     ASSERT_EQ(subscribed.size(), messages);
     for (int i = 0; i < messages; ++i)
