@@ -303,7 +303,7 @@ TEST_F(MainWindowDocument, TheOpenDialogHasLeftTheScreenWhenTheOpenSpeaks)
     QTest::keySequence(window.get(), QKeySequence::Open);
     QElapsedTimer waited;
     waited.start();
-    while (answerer->messageBoxes.isEmpty() && waited.elapsed() < 30000)
+    while (answerer->messageBoxes.isEmpty() && waited.elapsed() < velorinWaitDeadlineMs)
         QTest::qWait(10);
     QCoreApplication::instance()->removeEventFilter(&watcher);
     ASSERT_EQ(answerer->fileDialogs.size(), 1);

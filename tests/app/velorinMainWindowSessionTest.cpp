@@ -7,6 +7,7 @@
 #include "jnxQuote.h"
 #include "jnxRecentFilesMenu.h"
 #include "velorinCancelRuns.h"
+#include "velorinDisplayManaged.h"
 #include "velorinHJBView.h"
 #include "velorinMainWindowTitleBar.h"
 #include "velorinPDFView.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -363,7 +365,10 @@ protected:
         ASSERT_FALSE(openbox.isEmpty()) << "openbox is not installed (scripts/setup.sh installs it)";
         manager.start(openbox, QStringList());
         ASSERT_TRUE(manager.waitForStarted());
-        QTest::qWait(1000);
+        ASSERT_TRUE(velorinWaitUntil([this] {
+            return velorinDisplayManaged() || manager.state() == QProcess::NotRunning;
+        }) && velorinDisplayManaged())
+            << "openbox did not take the display: " << manager.readAllStandardError().toStdString();
     }
     void TearDown() override
     {
@@ -429,12 +434,20 @@ TEST_F(MainWindowPlace, FiveQuitsAndStartsLeaveTheWindowInPlace)
         EXPECT_TRUE(velorinWaitUntil([&window] { return window.frameGeometry() != window.geometry(); }))
             << "framed by the manager";
         if (cycle == 0) {
-            // Placed by the manager once framed.
-            QTest::qWait(500);
+            // Placed by the manager once framed: the place that holds for half a second.
+            QElapsedTimer held;
+            held.start();
             first = window.frameGeometry();
+            ASSERT_TRUE(velorinWaitUntil([&] {
+                if (window.frameGeometry() != first) {
+                    first = window.frameGeometry();
+                    held.restart();
+                }
+                return held.elapsed() >= 500;
+            }));
         }
         // The check that follows tells which geometry came instead.
-        static_cast<void>(QTest::qWaitFor([&window, &first] { return window.frameGeometry() == first; }, 10000));
+        static_cast<void>(velorinWaitUntil([&window, &first] { return window.frameGeometry() == first; }));
         EXPECT_EQ(window.frameGeometry(), first);
         QAction *quit = actionNamed(&window, "Quit");
         QTimer::singleShot(0, quit, &QAction::trigger);

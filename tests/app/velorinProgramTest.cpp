@@ -1,5 +1,7 @@
 // Starts the program as a process on the X server of the test and looks at
 // its exit code, its messages and its main window.
+#include "velorinDisplayManaged.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -567,9 +569,9 @@ public:
         manager.setProcessEnvironment(environment);
         manager.start(openbox, QStringList());
         // Managing once it names itself on the root window.
-        while (!managed(display) && !deadline.hasExpired() && manager.state() != QProcess::NotRunning)
+        while (!velorinDisplayManaged(display) && !deadline.hasExpired() && manager.state() != QProcess::NotRunning)
             QThread::msleep(50);
-        if (managed(display))
+        if (velorinDisplayManaged(display))
             name = display;
         else
             ADD_FAILURE() << "openbox did not take the display " << display.toStdString() << ": "
@@ -592,26 +594,6 @@ public:
     QString name;
 
 private:
-    static bool managed(const QString &name)
-    {
-        Display *display = XOpenDisplay(name.toLatin1().constData());
-        if (!display)
-            return false;
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, remaining = 0;
-        unsigned char *value = nullptr;
-        const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                              &type, &format, &items, &remaining, &value)
-                == Success
-            && value && items == 1;
-        if (value)
-            XFree(value);
-        XCloseDisplay(display);
-        return named;
-    }
-
     QProcess server;
     QProcess manager;
 };

@@ -302,38 +302,45 @@ TEST_F(SmallWindow, IndifferencePriceSurfaceFillsItsViewAt1024x700)
         for (int i = 0; i < 11; ++i)
             values.append(4.7 + 0.003 * (i - 5) * (i - 5) + 0.002 * j);
     surface->setData(&emissions, &prices, &values);
-    surface->update();
     auto *drawing = surface->widget()->findChild<QGLWidget *>();
     ASSERT_TRUE(drawing);
-    QTest::qWait(200);
-    saveScreenshot("indifferencePriceAt1024x700");
-    const QImage frame = drawing->grabFrameBuffer(false);
-    ASSERT_FALSE(frame.isNull());
+    // Drawn once the view has its context and its place in the page.
+    ASSERT_TRUE(velorinWaitUntil([&] { return drawing->isValid() && drawing->isVisible() && drawing->width() > 100; }));
+    surface->update();
     // A column of the surface or of the colour bar holds a run of coloured
     // pixels (the fringes of smoothed text hold a few).
     auto coloured = [](QRgb p) {
         return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 80;
     };
-    QVector<bool> colouredColumn(frame.width(), false);
-    for (int x = 0; x < frame.width(); ++x) {
-        int count = 0;
-        for (int y = 0; y < frame.height(); ++y)
-            count += coloured(frame.pixel(x, y));
-        colouredColumn[x] = count >= 10;
-    }
-    // The colour bar: the run of coloured columns furthest right.
-    int bar = frame.width() - 1;
-    while (bar >= 0 && !colouredColumn[bar])
-        --bar;
-    while (bar >= 0 && colouredColumn[bar])
-        --bar;
-    int left = -1, right = -1;
-    for (int x = 0; x <= bar; ++x)
-        if (colouredColumn[x]) {
-            left = left < 0 ? x : left;
-            right = x;
+    // The columns of the surface, left of the colour bar: first and last, -1
+    // when none is coloured.
+    int left = -1, right = -1, width = 0;
+    auto measure = [&] {
+        const QImage frame = drawing->grabFrameBuffer(false);
+        width = frame.width();
+        QVector<bool> colouredColumn(frame.width(), false);
+        for (int x = 0; x < frame.width(); ++x) {
+            int count = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                count += coloured(frame.pixel(x, y));
+            colouredColumn[x] = count >= 10;
         }
+        // The colour bar: the run of coloured columns furthest right.
+        int bar = frame.width() - 1;
+        while (bar >= 0 && !colouredColumn[bar])
+            --bar;
+        while (bar >= 0 && colouredColumn[bar])
+            --bar;
+        left = right = -1;
+        for (int x = 0; x <= bar; ++x)
+            if (colouredColumn[x]) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        return width > 0 && right - left + 1 >= width / 4;
+    };
+    const bool spans = velorinWaitUntil(measure);
+    saveScreenshot("indifferencePriceAt1024x700");
     ASSERT_GE(left, 0) << "no surface drawn";
-    EXPECT_GE(right - left + 1, frame.width() / 4)
-        << "the surface spans " << right - left + 1 << " of " << frame.width() << " pixels";
+    EXPECT_TRUE(spans) << "the surface spans " << right - left + 1 << " of " << width << " pixels";
 }

@@ -1049,8 +1049,8 @@ struct Opened
 // written first into a folder of its own) in a child process.
 // On the Composer page when onComposerPage (see openOnComposerPage()).
 // Through the main window when inWindow (see openInWindow()).
-Opened openInChild(const char *file, int timeout = 60000, const char *locale = nullptr, bool onComposerPage = false,
-                   bool inWindow = false)
+Opened openInChild(const char *file, int timeout = velorinWaitDeadlineMs, const char *locale = nullptr,
+                   bool onComposerPage = false, bool inWindow = false)
 {
     QTemporaryDir config;
     QTemporaryDir documents;
@@ -1111,7 +1111,7 @@ TEST_P(DamagedDocumentTest, EndsWithARefusalOrAFailedRunAndSaysWhy)
     // Generous for a loaded machine; each takes a second or two.
     const Opened opened = openInChild(c.file);
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     ASSERT_EQ(opened.code, 0);
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), c.outcome);
@@ -1129,9 +1129,9 @@ class LargeDocumentTest : public ::testing::TestWithParam<Case>
 TEST_P(LargeDocumentTest, IsRefusedSayingWhyOrReadWithinBounds)
 {
     const Case &c = GetParam();
-    const Opened opened = openInChild(c.file, 30000);
+    const Opened opened = openInChild(c.file);
     SCOPED_TRACE(opened.all.left(4000).toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     ASSERT_EQ(opened.code, 0);
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), c.outcome);
@@ -1152,7 +1152,7 @@ class WindowDocumentTest : public ::testing::TestWithParam<WindowCase>
 
 // Opened from an analysis page and on the Composer page (its first node
 // selected and hovered), a project through the shown main window, each ends
-// within 30 s and 1.5 GB, the window answering, refused or failed
+// before the deadline and within 1.5 GB, the window answering, refused or failed
 // saying why, or shown; what it says is a few lines of bounded length,
 // whatever the document repeats.
 TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
@@ -1160,9 +1160,9 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
     const WindowCase &c = GetParam();
     for (const bool onComposerPage : {false, true}) {
         SCOPED_TRACE(onComposerPage ? "on the Composer page" : "from an analysis page");
-        const Opened opened = openInChild(c.file, 30000, nullptr, onComposerPage, c.project);
+        const Opened opened = openInChild(c.file, velorinWaitDeadlineMs, nullptr, onComposerPage, c.project);
         SCOPED_TRACE(opened.all.left(4000).toStdString());
-        ASSERT_TRUE(opened.finished) << "no end within 30 s";
+        ASSERT_TRUE(opened.finished) << "no end before the deadline";
         ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
         ASSERT_EQ(opened.code, 0);
         // The window answered while it ran a project's graphs on an analysis
@@ -1210,9 +1210,9 @@ TEST_P(WindowDocumentTest, EndsWithinBoundsOnEitherPage)
 // A project of plants at the bound restores each one, in order.
 TEST(DamagedDocument, PlantsAtTheBoundAreEachRestored)
 {
-    const Opened opened = openInChild("plants_at_the_bound_compressed.vmq", 30000);
+    const Opened opened = openInChild("plants_at_the_bound_compressed.vmq");
     SCOPED_TRACE(opened.all.left(4000).toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     const QStringList plants = opened.lines.filter(QRegExp("^PLANT "));
     ASSERT_EQ(plants.size(), 1000);
     EXPECT_EQ(plants.first(), "PLANT p1");
@@ -1238,9 +1238,9 @@ TEST_P(ComposerPageDocumentTest, IsShownOrRefusedWithinBounds)
     const ViewDocument document = std::get<0>(GetParam());
     const char *file = document.file;
     const bool onComposerPage = std::get<1>(GetParam());
-    const Opened opened = openInChild(file, 30000, nullptr, onComposerPage);
+    const Opened opened = openInChild(file, velorinWaitDeadlineMs, nullptr, onComposerPage);
     SCOPED_TRACE(opened.all.left(4000).toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     ASSERT_EQ(opened.code, 0);
     const QStringList outcome = opened.lines.filter(QRegExp("^OUTCOME "));
@@ -1280,9 +1280,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, ComposerPageDocumentTest,
 // read that walked the chain again for every loop took minutes).
 TEST(DamagedDocument, AChainOfLoopsOpensAndRunsWithinSeconds)
 {
-    const Opened opened = openInChild("loop_chain_3000.vmq", 30000);
+    const Opened opened = openInChild("loop_chain_3000.vmq");
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 30 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
 }
@@ -1294,7 +1294,7 @@ TEST(DamagedDocument, DocumentsAtTheNodeAndElementBoundsOpenAndRun)
 {
     for (const char *file : {"nodes_32768.vmq", "nodes_at_the_bound.vmq", "elements_at_the_bound.vmq"}) {
         SCOPED_TRACE(file);
-        const Opened opened = openInChild(file, 120000);
+        const Opened opened = openInChild(file);
         SCOPED_TRACE(opened.all.left(4000).toStdString());
         ASSERT_TRUE(opened.finished) << "no end within 120 s";
         ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
@@ -1309,7 +1309,7 @@ TEST(DamagedDocument, AFailureInALoopIsSaidOnce)
 {
     const Opened opened = openInChild("hjb_grid_steps_not_positive_month.vmq");
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     EXPECT_EQ(opened.lines.filter(QRegExp("^LOG .*the grid steps are not positive")).size(), 3);
 }
 
@@ -1322,7 +1322,7 @@ TEST_P(QuietDocumentTest, RunsWithNoMessage)
 {
     const Opened opened = openInChild(GetParam());
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^(LOG|BOX) ")), QStringList());
@@ -1365,7 +1365,7 @@ TEST_P(SavedProjectTest, OpensWithNoMessageAndEveryStoredGraph)
 
     const Opened opened = openInChild(file);
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
@@ -1406,7 +1406,7 @@ TEST(DamagedDocument, APlantNameOfMarkupReopensAsItWasSaved)
     for (const char *file : {"large_70_plants.vmq", "large_70_plants_binary.vmq"}) {
         const Opened opened = openInChild(file);
         SCOPED_TRACE(opened.all.toStdString());
-        ASSERT_TRUE(opened.finished) << "no end within 60 s";
+        ASSERT_TRUE(opened.finished) << "no end before the deadline";
         EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
         QStringList shown;
         for (const QString &line : opened.lines.filter(QRegExp("^PLANT ")))
@@ -1422,7 +1422,7 @@ TEST(DamagedDocument, OneDamagedGraphCostsNoOther)
     ASSERT_TRUE(stored.contains("ControlPathWealth"));
     const Opened opened = openInChild("one_graph_damaged.vmq");
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     const QStringList shown = shownViews(opened);
     EXPECT_FALSE(shown.contains("ControlPathWealth"));
     for (const QString &view : stored) {
@@ -1440,7 +1440,7 @@ TEST(StoredSpotPath, TheExampleOpensWithItsPathOverItsPeriod)
 {
     const Opened opened = openInChild(VELORIN_EXAMPLE);
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
     EXPECT_EQ(opened.lines.filter(QRegExp("^SPOT PATH FROM ")), QStringList(newYear2025));
@@ -1454,7 +1454,7 @@ TEST(StoredSpotPath, APathOfOtherHoursKeepsItsTimesAndIsRefused)
 {
     const Opened opened = openInChild("current_hours_moved.vmq");
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^BOX ")), QStringList());
     EXPECT_EQ(opened.lines.filter(QRegExp("^PERIOD ")),
@@ -1478,9 +1478,9 @@ class EarlierProjectDates : public ::testing::TestWithParam<const char *>
 // locale is the child's environment, as a user's session sets it.
 TEST_P(EarlierProjectDates, OfAGermanDesktopAreReadOnThisOne)
 {
-    const Opened opened = openInChild("german_dates_old.vmq", 60000, GetParam());
+    const Opened opened = openInChild("german_dates_old.vmq", velorinWaitDeadlineMs, GetParam());
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^PERIOD ")),
@@ -1499,9 +1499,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, EarlierProjectDates,
 
 TEST(EarlierProject, DatesOfNoLocaleAreNamedNotReplaced)
 {
-    const Opened opened = openInChild("dates_of_no_locale.vmq", 60000, "en_US.UTF-8");
+    const Opened opened = openInChild("dates_of_no_locale.vmq", velorinWaitDeadlineMs, "en_US.UTF-8");
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(opened.lines.filter(QRegExp("^LOG .*could not be read as a date")),
               QStringList({"LOG Value \"Mi. Jnx. 1 2025\" of startDate could not be read as a date (the month "
@@ -1516,7 +1516,7 @@ TEST(EarlierProject, CurvesCountedOnBerlinTimeKeepTheirTimesAndAreRefused)
 {
     const Opened opened = openInChild("old_example_berlin.vmq");
     SCOPED_TRACE(opened.all.toStdString());
-    ASSERT_TRUE(opened.finished) << "no end within 60 s";
+    ASSERT_TRUE(opened.finished) << "no end before the deadline";
     EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
     EXPECT_EQ(opened.lines.filter(QRegExp("^PERIOD ")),
               QStringList("PERIOD Wed Jan 1 2025 00:00:00 - Wed Jan 8 2025 00:00:00"));

@@ -475,7 +475,7 @@ TEST(RunAsideTest, EachWayOfCancellingStopsTheWork)
         const bool done = velorinRunProgressDialog::runAside(
             QStringLiteral("Writing the file..."),
             [&stopSeen](const std::atomic<bool> &stop) {
-                const QDeadlineTimer deadline(30000);
+                const QDeadlineTimer deadline(velorinWaitDeadlineMs);
                 while (!stop && !deadline.hasExpired())
                     QThread::msleep(1);
                 stopSeen = stop.load();
@@ -517,7 +517,7 @@ TEST(RunAsideTest, TheBarShowsHowFarWorkThatKeepsItsProgressIs)
             QStringLiteral("Reading the file..."),
             [&](const std::atomic<bool> &stop) {
                 progress = 400;
-                const QDeadlineTimer deadline(30000);
+                const QDeadlineTimer deadline(velorinWaitDeadlineMs);
                 while (!seen && !stop && !deadline.hasExpired())
                     QThread::msleep(1);
                 return seen.load();

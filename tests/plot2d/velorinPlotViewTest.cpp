@@ -192,9 +192,10 @@ TEST_F(PlotViewTest, ContentWritesCurvesThatReadBackExactlyInTheCLocale)
     histogram.setData({QwtIntervalSample(2.0, 0.0, 1.0)});
     view << &histogram;
 
+    const QLocale before;
     QLocale::setDefault(QLocale(QLocale::French));
     const QStringList lines = view.content().split('\n');
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(before);
     ASSERT_EQ(lines.size(), samples.size() + 3);
     EXPECT_EQ(lines.first(), QString::number(samples.size()));
     const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };

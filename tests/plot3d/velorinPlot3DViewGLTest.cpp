@@ -533,7 +533,7 @@ TEST_F(ShownSurface, AxisAndLegendTextsFitTheViewApartWhateverItsSize)
     const QSize sizes[2] = {QSize(370, 300), QSize(1400, 1000)};
     for (int n = 0; n < 2; ++n) {
         window.resize(sizes[n]);
-        ASSERT_TRUE(velorinWaitUntil([&] { return view->widget()->size() == sizes[n]; }, 10000));
+        ASSERT_TRUE(velorinWaitUntil([&] { return view->widget()->size() == sizes[n]; }));
         for (const auto &c : cases) {
             // A lying legend takes the height the short spot axis of a small view needs for two numbers.
             if (c.legend == velorinPlot3DView::LegendHorizontal && n == 0)
@@ -693,7 +693,7 @@ TEST_F(ShownSurface, ExportedPdfShowsTheTextsDarkOnLightAndHidesWhatTheSurfaceHi
     view->setAxisTitleY("Price");
     view->setAxisTitleZ("Value");
     view->setLegendTitle("Level");
-    ASSERT_TRUE(velorinWaitUntil([&] { return view->widget()->size() == QSize(600, 450); }, 10000));
+    ASSERT_TRUE(velorinWaitUntil([&] { return view->widget()->size() == QSize(600, 450); }));
 
     jnxContainerVector<double> e, s, wavy;
     for (int i = 0; i <= 120; ++i) {

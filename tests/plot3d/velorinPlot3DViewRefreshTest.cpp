@@ -187,7 +187,7 @@ TEST_F(velorinPlot3DViewRefresh, SurfaceIsPaintedOncePerRefreshUpdateAndResize)
         paints = 0;
         events.paints = 0;
         window.resize(size);
-        ASSERT_TRUE(velorinWaitUntil([&] { return surface->size() == size && events.paints > 0; }, 10000));
+        ASSERT_TRUE(velorinWaitUntil([&] { return surface->size() == size && events.paints > 0; }));
         // Paints the window system asks for a moment later count too.
         QTest::qWait(100);
         EXPECT_EQ(paints, events.paints) << "resize to " << size.width() << " x " << size.height();
