@@ -151,6 +151,7 @@ struct Estimate
 {
     std::vector<double> v;
     velorinHJBAccuracy::Measured measured;
+    long long companionSteps = 0;
     bool ran = false;
 };
 
@@ -174,9 +175,10 @@ Estimate estimate(const Case &c)
     if (!coarse || !run.run(settings, *grid).isEmpty())
         return out;
     const long long steps = settings.steps;
-    settings.steps = velorinHJBSolve::coarseSteps(steps);
-    if (!companion.run(settings, *coarse).isEmpty())
+    if (!companion.runCompanion(settings, *coarse, run.values().data(), static_cast<long long>(run.values().size()))
+             .isEmpty())
         return out;
+    out.companionSteps = settings.steps;
     long long count = 0;
     const int mx = int(coarse->numberOfPoints(0));
     const velorinHJBAccuracy::Surface fine{run.values().data(), grid->coordinates(0).toArray(count), c.nx,
@@ -225,6 +227,30 @@ TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
         SCOPED_TRACE(describe(c));
         const Estimate e = estimate(c);
         ASSERT_TRUE(e.ran);
+        const Errors truth = trueErrors(c, e.v, 1);
+        const double told = std::fabs(e.measured.logError), toldPrice = std::fabs(e.measured.priceError);
+        std::cout << describe(c) << ": ln V " << told << " / " << truth.log << ", prices " << toldPrice << " / "
+                  << truth.price << "\n";
+        EXPECT_GE(told, 0.5 * truth.log);
+        EXPECT_LE(told, 2.0 * truth.log);
+        EXPECT_GE(toldPrice, 0.5 * truth.price);
+        EXPECT_LE(toldPrice, 2.0 * truth.price);
+    }
+}
+
+// Where half the steps turn the companion's values negative (a theta 1/2
+// step's factor is negative beyond a rate of 2 a step, and the plants earn
+// 2 an hour here) while the run's stay positive, the companion takes the
+// run's own steps, and the estimate stands within a factor 2 of the truth
+// rather than telling an error without bound.
+TEST(HJBAccuracyEstimate, TakesTheRunsOwnStepsWhereHalfOfThemDoNotHoldTheValues)
+{
+    for (double dx : {1.0, 3.0, 6.0}) {
+        const Case c{0.0025, 40.0, dx, 24.0, 1.0, 0.5, 21, 0.0, 0.0, 11, 10.0};
+        SCOPED_TRACE(describe(c));
+        const Estimate e = estimate(c);
+        ASSERT_TRUE(e.ran);
+        EXPECT_EQ(e.companionSteps, 24);
         const Errors truth = trueErrors(c, e.v, 1);
         const double told = std::fabs(e.measured.logError), toldPrice = std::fabs(e.measured.priceError);
         std::cout << describe(c) << ": ln V " << told << " / " << truth.log << ", prices " << toldPrice << " / "

@@ -122,22 +122,28 @@ void velorinComposerNodeHJBAccuracyEstimate::run()
     settings.data = data;
     settings.theta = velorinComposerNodeCommon::value(d->theta, 0.0);
     settings.duration = *timeStep * double(*steps);
-    settings.steps = velorinHJBSolve::coarseSteps(*steps);
+    settings.steps = *steps;
     settings.tolerance = velorinComposerNodeCommon::value(d->tolerance, 1e-8);
     settings.policyIterations = velorinComposerNodeCommon::value(d->policyIterations, 20LL);
     settings.solver = *solver;
+    long long count = 0;
     velorinHJBSolve companion;
-    const QString failed = companion.run(settings, *coarse, [this]() { return stopRequested(); });
+    const QString failed = companion.runCompanion(settings, *coarse, values->toArray(count), values->count(),
+                                                  [this]() { return stopRequested(); });
     if (stopRequested())
         return;
+    // Half the steps, or the run's own where those did not hold the values.
+    const bool ownSteps = settings.steps == *steps && velorinHJBSolve::coarseSteps(*steps) < *steps;
+    const QString companionRun =
+        !ownSteps ? QStringLiteral("a companion run on every other emission point and half the time steps")
+                  : QStringLiteral("a companion run on every other emission point and the run's own time steps "
+                                   "(half of them did not hold its values)");
     if (!failed.isEmpty()) {
-        jnxLogWarning(17, QStringLiteral("The run's error could not be measured: the companion run on every other "
-                                         "emission point and half the time steps stopped short, %1.")
-                              .arg(failed));
+        jnxLogWarning(17, QStringLiteral("The run's error could not be measured: %1 stopped short, %2.")
+                              .arg(companionRun, failed));
         return;
     }
 
-    long long count = 0;
     const int ny = int(grid->numberOfPoints(1));
     const velorinHJBAccuracy::Surface run{values->toArray(count), grid->coordinates(0).toArray(count), int(nx),
                                           grid->coordinates(1).toArray(count), ny};
@@ -184,7 +190,5 @@ void velorinComposerNodeHJBAccuracyEstimate::run()
     if (finite && advisedSteps > double(*steps) && settings.theta == 0.0)
         advice += QLatin1Char(' ') + thetaZeroAdvice(velorinComposerNodeCommon::value(d->spotTimeStep, 0.0),
                                                      settings.duration, advisedSteps);
-    jnxLogWarning(17, QStringLiteral("As measured against a companion run on every other emission point and half the "
-                                     "time steps, %1, and %2. %3")
-                          .arg(value, prices, advice));
+    jnxLogWarning(17, QStringLiteral("As measured against %1, %2, and %3. %4").arg(companionRun, value, prices, advice));
 }

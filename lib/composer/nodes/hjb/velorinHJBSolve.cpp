@@ -13,6 +13,9 @@
 #include <velorinSparseMatrix.h>
 #include <velorinStructuredGrid.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A process created by identifier, as interface I; null when there is none.
@@ -24,6 +27,12 @@ std::unique_ptr<I> create(const QString &identifier)
     if (typed)
         process.release();
     return std::unique_ptr<I>(typed);
+}
+
+// Whether every one of the values is positive and finite.
+bool allPositive(const double *values, long long count)
+{
+    return std::all_of(values, values + count, [](double v) { return v > 0.0 && std::isfinite(v); });
 }
 
 } // namespace
@@ -41,6 +50,19 @@ velorinHJBSolve::~velorinHJBSolve() = default;
 const std::vector<double> &velorinHJBSolve::values() const
 {
     return d->values;
+}
+
+QString velorinHJBSolve::runCompanion(Settings &settings, const velorinStructuredGrid &coarse,
+                                      const double *runValues, long long count, const std::function<bool()> &stop)
+{
+    const long long steps = settings.steps;
+    settings.steps = coarseSteps(steps);
+    const QString failed = run(settings, coarse, stop);
+    const bool held = failed.isEmpty() && allPositive(d->values.data(), static_cast<long long>(d->values.size()));
+    if (held || settings.steps == steps || failed == QLatin1String("stopped") || !allPositive(runValues, count))
+        return failed;
+    settings.steps = steps;
+    return run(settings, coarse, stop);
 }
 
 long long velorinHJBSolve::coarseSteps(long long steps)

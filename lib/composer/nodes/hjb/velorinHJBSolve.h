@@ -45,6 +45,16 @@ public:
     // V at the period's end on the grid run over, point (i, j) at nx j + i.
     const std::vector<double> &values() const;
 
+    // Runs as the companion that measures a run of settings.steps whose
+    // values at the end are runValues: on coarse (coarseGrid() of the run's
+    // grid) over coarseSteps(). Where those steps leave a value not positive
+    // and finite while every value of the run is so (a theta step's factor
+    // turns negative at twice a step the run holds), it runs again at the
+    // run's own steps, which then tell the emission step's error alone.
+    // settings.steps becomes the steps taken. As run().
+    QString runCompanion(Settings &settings, const velorinStructuredGrid &coarse, const double *runValues,
+                         long long count, const std::function<bool()> &stop = std::function<bool()>());
+
     // The grid of every other emission point of grid over the same range:
     // (nx + 1) / 2 points, on the grid's own points when nx is odd; the spot
     // axis as it is. Null with fewer than 3 emission points.
