@@ -225,6 +225,10 @@ bool velorinValueFunctionFile::isValueFunctionFile(const QString &fileName)
         return false;
     if (slices > 0 && rest / 8 / points > slices)
         return false;
+    // A grid whose coordinates and one slice no read may take is no run's:
+    // its coordinates are not read, which could hold the caller up for long.
+    if (points > mostBytes / 8 || qint64(nx) + ny + points > mostBytes / 8)
+        return false;
     return finiteDoubles(file, 4, nx) && finiteDoubles(file, 8 + 8 * qint64(nx), ny);
 }
 

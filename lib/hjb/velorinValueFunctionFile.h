@@ -54,7 +54,8 @@ public:
 
     // Whether the file is one an HJB run writes: a header that reads (nx, ny
     // >= 1, finite coordinates, nT >= 0) followed by whole slices, no more
-    // than nT when nT is not 0 (a run stopped early writes fewer).
+    // than nT when nT is not 0 (a run stopped early writes fewer), its
+    // coordinates and a slice within mostBytes.
     static bool isValueFunctionFile(const QString &fileName);
 
     // Reads the file afresh, as much as content tells.

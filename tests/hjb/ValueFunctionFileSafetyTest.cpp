@@ -165,6 +165,47 @@ TEST(ValueFunctionFileUnderOtherPrograms, HeadersAreWeighedBeforeAnythingIsAlloc
     }
 }
 
+namespace {
+
+// The bytes this process has read so far.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// Whether a file is a run's is told of a header whose grid no read may take
+// without reading its coordinates (a window asking would be held up while
+// billions of them are read): it is no run's file. A small grid of the same
+// holes is.
+TEST(ValueFunctionFileUnderOtherPrograms, AGridNoReadMayTakeIsNoRunsFileAndItsCoordinatesAreNotRead)
+{
+    const struct
+    {
+        qint64 nx, ny;
+        bool runs;
+    } cases[] = {{2147483647, 2147483647, false}, {2147483647, 1, false}, {100000000, 2, false}, {21, 21, true}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.nx).arg(c.ny).toStdString());
+        const QString name = dir.filePath(QStringLiteral("grid"));
+        ASSERT_TRUE(writeSparseFile(name, c.nx, c.ny, 0));
+        const qint64 before = bytesRead();
+        ASSERT_GE(before, 0) << "no count of the bytes read";
+        EXPECT_EQ(velorinValueFunctionFile::isValueFunctionFile(name), c.runs);
+        EXPECT_LT(bytesRead() - before, qint64(1) << 20);
+        QFile::remove(name);
+    }
+}
+
 // A slice read after only the counts of the header asks for what the header
 // tells: beyond the budget it is refused with the figures, within it but
 // beyond what the process may still take it is refused as not had; no
