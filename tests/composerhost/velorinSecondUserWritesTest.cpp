@@ -417,11 +417,12 @@ void pauseInRead(velorinComposer &host, const std::function<bool()> &meanwhile)
 // the name (its "replace?" answered) writes it.
 TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
 {
-    enum Case { RenameDuringTheOpen, SaveAsThenAReplacement, AReplacedNameThenSaveAsToIt };
+    enum Case { RenameDuringTheOpen, SaveAsThenAReplacement, AReplacedNameThenSaveAsToIt, TheInodeGivenToAnother };
     const Row<Case> cases[] = {
         {"a rename during the open", RenameDuringTheOpen},
         {"Save As, then another program's replacement", SaveAsThenAReplacement},
         {"a name replaced after the open, then Save As to it", AReplacedNameThenSaveAsToIt},
+        {"the file removed after the open and its inode given to the colleague's new file", TheInodeGivenToAnother},
     };
     int row = 0;
     for (const auto &c : cases) {
@@ -433,8 +434,15 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
             ASSERT_TRUE(usersFile(path, composition().toUtf8()));
         ASSERT_TRUE(velorinWriteBytes(colleagues, otherComposition().toUtf8()));
         ASSERT_EQ(::chown(QFile::encodeName(colleagues).constData(), other, other), 0);
-        // The colleague's save: their file renamed onto the name.
+        // The colleague's save: their file renamed onto the name; or, the
+        // user's file removed, a file the colleague made that the system gave
+        // the same inode, open to all (the file given to them here).
         const auto colleaguesSave = [&] {
+            if (c.kind == TheInodeGivenToAnother) {
+                const QByteArray name = QFile::encodeName(path);
+                static_cast<void>(::chown(name.constData(), other, other) == 0 && ::chmod(name.constData(), 0666) == 0);
+                return;
+            }
             ::rename(QFile::encodeName(colleagues).constData(), QFile::encodeName(path).constData());
         };
         const QString failures = user.run(
@@ -467,6 +475,13 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
                     found.expect(told.contains("another file took its name"), "the save after it, told: " + told);
                     break;
                 }
+                case TheInodeGivenToAnother: {
+                    found.expect(bool(host.openChecked(path, nullptr)), "the open failed");
+                    found.expect(step(), "the other user did not answer");
+                    const QString told = save();
+                    found.expect(told.contains("another file took its name"), "the save, told: " + told);
+                    break;
+                }
                 case AReplacedNameThenSaveAsToIt: {
                     found.expect(bool(host.openChecked(path, nullptr)), "the open failed");
                     found.expect(step(), "the other user did not answer");
@@ -484,6 +499,13 @@ TEST_F(SecondUser, AFileIsHeldFromTheUsersChoiceAndEveryWrite)
         EXPECT_EQ(failures, QString());
         EXPECT_EQ(velorinBytesOf(path),
                   c.kind == SaveAsThenAReplacement ? otherComposition().toUtf8() : composition().toUtf8());
+        if (c.kind == TheInodeGivenToAnother) {
+            // The colleague's file as they made it: theirs, open to all.
+            struct stat status;
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+            EXPECT_EQ(status.st_uid, other);
+            EXPECT_EQ(status.st_mode & 07777, mode_t(0666));
+        }
         const QString name = QFileInfo(path).fileName();
         EXPECT_EQ(othersThan(user.filePath("shared"), name).filter(QStringLiteral("held%1").arg(row)), QStringList());
     }

@@ -49,9 +49,12 @@ heldTargets &allHeld()
     return all;
 }
 
+// The same entry: its device and inode, and, since a removed file's inode
+// may go to the next file made, of the same kind and owner.
 bool sameEntry(const struct stat &a, const struct stat &b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT)
+           && a.st_uid == b.st_uid;
 }
 
 QString parentOf(const QString &path)
