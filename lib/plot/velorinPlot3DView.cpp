@@ -248,6 +248,7 @@ void velorinPlot3DView::setTitle(const QString &title)
     d->title = title;
     d->stand->setToolTip(title);
     d->tickPlanner.setPlotTitle(title, QFont(fontFamily, d->titleSize));
+    d->keepRoomForTexts();
 }
 
 QString velorinPlot3DView::title() const
@@ -261,6 +262,7 @@ void velorinPlot3DView::setTitleSize(const int &size)
         return;
     d->titleSize = size;
     d->tickPlanner.setPlotTitle(d->title, QFont(fontFamily, size));
+    d->keepRoomForTexts();
 }
 
 int velorinPlot3DView::titleSize() const

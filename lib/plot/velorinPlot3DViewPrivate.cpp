@@ -11,6 +11,7 @@
 #include <GL/glu.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
 #include <QGLContext>
@@ -108,6 +109,7 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
       axesUnnumbering([this] { unnumberAxes(); }), axesRenumbering([this] { renumberAxes(); })
 {
     installScales();
+    keepRoomForTexts();
     // The holder, a window apart, goes with the stand: a window inside the
     // stand would lose its native window, and the plot its context, as the
     // stand moves between windows.
@@ -116,6 +118,19 @@ velorinPlot3DViewPrivate::velorinPlot3DViewPrivate(QWidget *parent)
     stand->installEventFilter(this);
     // Once the views are built and the program idles: not at a run's first refresh.
     QTimer::singleShot(0, this, [this] { warmUpOnceShown(); });
+}
+
+void velorinPlot3DViewPrivate::keepRoomForTexts()
+{
+    // The least room a box with its numbers, axis titles and colour bar
+    // is drawn in readably.
+    const QSize boxRoom(260, 200);
+    int titleWidth = 0;
+    if (!title.isEmpty() && titleSize > 0) {
+        const QFontMetrics metrics(QFont(fontFamily, titleSize));
+        titleWidth = metrics.horizontalAdvance(title) + metrics.height();
+    }
+    stand->setMinimumSize(std::max(boxRoom.width(), titleWidth), boxRoom.height());
 }
 
 void velorinPlot3DViewPrivate::settle()

@@ -58,6 +58,10 @@ public:
     // Gives every axis a linear scale, which the tick planner numbers, the
     // z axes showing the values themselves.
     void installScales();
+    // Keeps the stand no smaller than its texts need: the title across with
+    // a margin on either side, and a box with its numbers, axis titles and
+    // the colour bar beside it. A grid of views too small for it scrolls.
+    void keepRoomForTexts();
     // Shows the colour legend when it is visible and a surface is shown,
     // the tick planner numbering its bar. Paints nothing.
     void showLegend();

@@ -51,6 +51,23 @@ bool wholeInSight(QWidget *window, QWidget *widget)
     return widget->isVisible() && shownPart(window, widget) == placeIn(window, widget);
 }
 
+// Whether a 3-D view's frame shows its title: a row of the frame's top
+// sixth holds dark pixels of text (the colour bar's are coloured, the box
+// lies lower).
+bool titleDrawn(const QImage &frame)
+{
+    for (int y = 0; y < frame.height() / 6; ++y) {
+        int dark = 0;
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            dark += std::max({qRed(p), qGreen(p), qBlue(p)}) < 90;
+        }
+        if (dark >= 3)
+            return true;
+    }
+    return false;
+}
+
 // A turn of the mouse wheel over the widget, as the window system delivers
 // it: what the widget ignores goes on to its parents.
 void turnWheel(QWidget *widget, int delta)
@@ -154,7 +171,7 @@ protected:
 // arrows; on each analysis page the last control of the form comes into
 // sight by the wheel, and every view of the result grid, its panel whole, by
 // the wheel and the grid's horizontal scroll bar: a 2-D plot keeps room to
-// draw in and every legend entry reads whole.
+// draw in and every legend entry reads whole, a 3-D view shows its title.
 TEST_F(SmallWindow, EveryFormAndViewIsReachedAt800x600)
 {
     window->resize(800, 600);
@@ -201,6 +218,14 @@ TEST_F(SmallWindow, EveryFormAndViewIsReachedAt800x600)
                 QWidget *panel = shown->parentWidget();
                 scrollIntoSight(window.get(), grid, panel);
                 EXPECT_TRUE(wholeInSight(window.get(), panel)) << "the view's panel stays out of sight";
+                if (dynamic_cast<velorinPlot3DView *>(view)) {
+                    auto *drawing = shown->findChild<QGLWidget *>();
+                    ASSERT_TRUE(drawing);
+                    EXPECT_TRUE(velorinWaitUntil([&] {
+                        return drawing->isValid() && drawing->isVisible() && titleDrawn(drawing->grabFrameBuffer(false));
+                    })) << "the surface's title is not drawn";
+                    continue;
+                }
                 auto *plot = qobject_cast<QwtPlot *>(shown);
                 if (!plot)
                     continue;
