@@ -1007,8 +1007,11 @@ bool velorinComposerTab::runProcess(CompositionType type, const QString &name,
                                                              + warnings.join(QLatin1Char('\n')))
                                  + failedViews + keptFile);
     else if (!warnings.isEmpty())
-        velorinTabForm::warning(
-            QStringLiteral("The run ended with these warnings:\n%1").arg(warnings.join(QLatin1Char('\n'))) + keptFile);
+        // Restored graphs come of an open, not of a run the user started.
+        velorinTabForm::warning((restores ? QStringLiteral("The graphs were restored with these warnings:\n%1")
+                                          : QStringLiteral("The run ended with these warnings:\n%1"))
+                                    .arg(warnings.join(QLatin1Char('\n')))
+                                + keptFile);
     else if (!kept.isEmpty())
         velorinTabForm::warning(QStringLiteral("The run ended.\n%1").arg(kept));
     return !unfinished && !failed;
