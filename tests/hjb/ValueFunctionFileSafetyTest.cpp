@@ -18,7 +18,9 @@
 
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // Messages shown as text when a check fails.
@@ -267,13 +269,34 @@ TEST(ValueFunctionFileUnderOtherPrograms, ReplacedFileIsToldAsReplaced)
     ASSERT_TRUE(dir.isValid());
     const QString name = dir.filePath("value.bin");
     const QString other = dir.filePath("other.bin");
+    MessageCapture capture;
+    velorinValueFunctionFile file;
+
+    // A socket that no read opens, put in the file's place, is told as the
+    // replacement it is, not by what its open failed with.
+    ASSERT_TRUE(writeFile(name, runFile(2)));
+    jnxWriteTarget::choose(name);
+    ASSERT_TRUE(QFile::remove(name));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(name);
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    EXPECT_FALSE(file.readHeader(name));
+    EXPECT_TRUE(file.wasReplaced());
+    EXPECT_TRUE(file.error().startsWith(QStringLiteral("was replaced by another program since it was chosen")))
+        << file.error().toStdString();
+    ::close(socket);
+    ASSERT_TRUE(QFile::remove(name));
+
     ASSERT_TRUE(writeFile(name, runFile(2)));
     jnxWriteTarget::choose(name);
     ASSERT_TRUE(writeFile(other, runFile(3)));
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()), 0);
 
-    MessageCapture capture;
-    velorinValueFunctionFile file;
     EXPECT_FALSE(file.readHeader(name));
     EXPECT_TRUE(file.wasReplaced());
     EXPECT_EQ(file.error(), QStringLiteral("was replaced by another program since it was chosen (another file took "

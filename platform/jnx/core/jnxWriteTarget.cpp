@@ -367,6 +367,9 @@ bool jnxWriteTarget::openToRead(QFile &file, QString *reason) const
             why = QStringLiteral("another file took its name while it was opened");
     } else if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
         why = QStringLiteral("it is not a regular file");
+    } else if (fd < 0 && error != ENOENT) {
+        // What cannot be opened (a socket, a device) may have taken the file's place.
+        why = changed(folder, name);
     }
     ::close(folder);
     if (fd >= 0 && why.isEmpty() && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
