@@ -70,6 +70,16 @@ protected:
             addCurve(QString("curve %1 ").arg(curves.size()) + QString(150, 'c'));
     }
 
+    // The form set to the view of count long curves and refreshed: the rows
+    // of "Curves name" come in slices. Gives the rows the first slice made.
+    int refreshIntoSlices(int count)
+    {
+        form->setView(view.get());
+        addLongCurves(count);
+        form->update();
+        return groupBox(form, "Curves name")->numberOfRows();
+    }
+
     template <typename Field>
     Field *row(const QString &box, const QString &label)
     {
@@ -338,12 +348,9 @@ TEST_F(PlotInspector, CurveRowsGrowWithTheCurvesAndAreHiddenWhenTheyBecomeFewer)
 // fewer curves meanwhile drops the slices still to come.
 TEST_F(PlotInspector, ManyCurveRowsComeASliceATimeWithTheirCurves)
 {
-    form->setView(view.get());
-    velorinGroupBox *names = groupBox(form, "Curves name");
     const int count = 1200;
-    addLongCurves(count);
-    form->update();
-    const int first = names->numberOfRows();
+    const int first = refreshIntoSlices(count);
+    velorinGroupBox *names = groupBox(form, "Curves name");
     EXPECT_GT(first, 3);
     EXPECT_LT(first, count);
     for (int i = 0; i < first; ++i) {
@@ -381,12 +388,9 @@ TEST_F(PlotInspector, ManyCurveRowsComeASliceATimeWithTheirCurves)
 // there and in its curve.
 TEST_F(PlotInspector, LaterSlicesLeaveTheRowsMadeBeforeThemAlone)
 {
-    form->setView(view.get());
-    velorinGroupBox *names = groupBox(form, "Curves name");
     const int count = 600;
-    addLongCurves(count);
-    form->update();
-    const int first = names->numberOfRows();
+    const int first = refreshIntoSlices(count);
+    velorinGroupBox *names = groupBox(form, "Curves name");
     ASSERT_LT(first, count);
     typeText(curveName(2), "Typed meanwhile", true);
     for (int i = 0; i < first; ++i)
@@ -412,12 +416,8 @@ TEST_F(PlotInspector, LaterSlicesLeaveTheRowsMadeBeforeThemAlone)
 // refresh comes, not before.
 TEST_F(PlotInspector, SlicesLookAtTheirOwnRowsOnlyAndARefreshAtAllOfThem)
 {
-    form->setView(view.get());
-    velorinGroupBox *names = groupBox(form, "Curves name");
     const int count = 600;
-    addLongCurves(count);
-    form->update();
-    const int first = names->numberOfRows();
+    const int first = refreshIntoSlices(count);
     ASSERT_LT(first, count);
     const QString before = curves[0]->title();
     const QColor colorBefore = curves[0]->color();
@@ -437,12 +437,8 @@ TEST_F(PlotInspector, SlicesLookAtTheirOwnRowsOnlyAndARefreshAtAllOfThem)
 // in those still to come.
 TEST_F(PlotInspector, ARefreshDuringTheSlicesShowsWhatTheCurvesTookMeanwhile)
 {
-    form->setView(view.get());
-    velorinGroupBox *names = groupBox(form, "Curves name");
     const int count = 600;
-    addLongCurves(count);
-    form->update();
-    const int first = names->numberOfRows();
+    const int first = refreshIntoSlices(count);
     ASSERT_LT(first, count);
     const auto titleOf = [](int i) { return QString("run %1").arg(i); };
     const auto colorOf = [](int i) { return QColor(i % 256, 17, 200); };

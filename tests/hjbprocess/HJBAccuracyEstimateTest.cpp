@@ -193,6 +193,19 @@ Estimate estimate(const Case &c)
     return out;
 }
 
+// The estimate's ln V and prices within a factor 2 of the separable truth.
+void expectWithinAFactorTwo(const Case &c, const Estimate &e)
+{
+    const Errors truth = trueErrors(c, e.v, 1);
+    const double told = std::fabs(e.measured.logError), toldPrice = std::fabs(e.measured.priceError);
+    std::cout << describe(c) << ": ln V " << told << " / " << truth.log << ", prices " << toldPrice << " / "
+              << truth.price << "\n";
+    EXPECT_GE(told, 0.5 * truth.log);
+    EXPECT_LE(told, 2.0 * truth.log);
+    EXPECT_GE(toldPrice, 0.5 * truth.price);
+    EXPECT_LE(toldPrice, 2.0 * truth.price);
+}
+
 TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
 {
     // gamma tau dx from 1e-3 to 1, horizons from an hour to a week, both
@@ -227,14 +240,7 @@ TEST(HJBAccuracyEstimate, StandsWithinAFactorTwoOfTheSeparableTruth)
         SCOPED_TRACE(describe(c));
         const Estimate e = estimate(c);
         ASSERT_TRUE(e.ran);
-        const Errors truth = trueErrors(c, e.v, 1);
-        const double told = std::fabs(e.measured.logError), toldPrice = std::fabs(e.measured.priceError);
-        std::cout << describe(c) << ": ln V " << told << " / " << truth.log << ", prices " << toldPrice << " / "
-                  << truth.price << "\n";
-        EXPECT_GE(told, 0.5 * truth.log);
-        EXPECT_LE(told, 2.0 * truth.log);
-        EXPECT_GE(toldPrice, 0.5 * truth.price);
-        EXPECT_LE(toldPrice, 2.0 * truth.price);
+        expectWithinAFactorTwo(c, e);
     }
 }
 
@@ -251,14 +257,7 @@ TEST(HJBAccuracyEstimate, TakesTheRunsOwnStepsWhereHalfOfThemDoNotHoldTheValues)
         const Estimate e = estimate(c);
         ASSERT_TRUE(e.ran);
         EXPECT_EQ(e.companionSteps, 24);
-        const Errors truth = trueErrors(c, e.v, 1);
-        const double told = std::fabs(e.measured.logError), toldPrice = std::fabs(e.measured.priceError);
-        std::cout << describe(c) << ": ln V " << told << " / " << truth.log << ", prices " << toldPrice << " / "
-                  << truth.price << "\n";
-        EXPECT_GE(told, 0.5 * truth.log);
-        EXPECT_LE(told, 2.0 * truth.log);
-        EXPECT_GE(toldPrice, 0.5 * truth.price);
-        EXPECT_LE(toldPrice, 2.0 * truth.price);
+        expectWithinAFactorTwo(c, e);
     }
 }
 
