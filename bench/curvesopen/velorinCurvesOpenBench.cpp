@@ -117,8 +117,9 @@ void BM_OpenCurves(benchmark::State &state)
         settle();
         sliceMs = std::max(sliceMs, slice.ms());
     }
-    // Beyond the view's bound the run says how many curves it left out.
-    const QStringList said = answerer.messages().filter(QRegularExpression("^(?!The run ended with these warnings)"));
+    // Beyond the view's bound the restored graphs say how many curves they left out.
+    const QStringList said =
+        answerer.messages().filter(QRegularExpression("^(?!The graphs were restored with these warnings)"));
     if (!said.isEmpty())
         state.SkipWithError(qPrintable(said.join(' ')));
     state.counters["curves"] = count;
