@@ -113,11 +113,14 @@ void BM_RunWithEstimate(benchmark::State &state)
     Example &e = example();
     velorinHJBSolve run, companion;
     std::unique_ptr<velorinStructuredGrid> coarse = velorinHJBSolve::coarseGrid(e.grid);
-    velorinHJBSolve::Settings half = e.settings;
-    half.steps = velorinHJBSolve::coarseSteps(e.settings.steps);
     long long count = 0;
     for (auto _ : state) {
-        if (!run.run(e.settings, e.grid).isEmpty() || !companion.run(half, *coarse).isEmpty()) {
+        velorinHJBSolve::Settings companionSettings = e.settings;
+        if (!run.run(e.settings, e.grid).isEmpty()
+            || !companion
+                    .runCompanion(companionSettings, *coarse, run.values().data(),
+                                  static_cast<long long>(run.values().size()))
+                    .isEmpty()) {
             state.SkipWithError("a run failed");
             break;
         }
@@ -125,7 +128,7 @@ void BM_RunWithEstimate(benchmark::State &state)
                                                e.grid.coordinates(1).toArray(count), 21};
         const velorinHJBAccuracy::Surface rough{companion.values().data(), coarse->coordinates(0).toArray(count), 11,
                                                 coarse->coordinates(1).toArray(count), 21};
-        benchmark::DoNotOptimize(velorinHJBAccuracy::measured(fine, rough, {0.75, 168, 84, 2.0, 2e-4}, 0.0));
+        benchmark::DoNotOptimize(velorinHJBAccuracy::measured(fine, rough, {0.75, 168, companionSettings.steps, 2.0, 2e-4}, 0.0));
     }
     state.counters[runs] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }

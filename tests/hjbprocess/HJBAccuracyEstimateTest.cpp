@@ -323,10 +323,14 @@ TEST(HJBAccuracyEstimate, AdvisesAtMostTwiceThePointsThatHoldTheRun)
         {3e-4, 10.0, 10.0, 72.0, 1.0, 0.5, 5, 20.0, 20.0, 5},
         {2e-4, 30.0, 30.0, 24.0, 1.0, 0.0, 21, 0.0, 0.0, 11, 30.0},
     };
+    // A run that failed holds nothing: the check that needs it fails.
     const auto within = [&](const Case &c) {
         const Estimate e = estimate(c);
+        EXPECT_TRUE(e.ran) << describe(c);
+        if (!e.ran)
+            return true;
         const Errors truth = trueErrors(c, e.v, 1);
-        return e.ran && std::expm1(truth.log) <= bound && truth.price <= bound;
+        return std::expm1(truth.log) <= bound && truth.price <= bound;
     };
     int refined = 0;
     for (const Case &c : cases) {

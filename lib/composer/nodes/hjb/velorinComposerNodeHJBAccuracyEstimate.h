@@ -6,8 +6,10 @@ class velorinComposerNodeHJBAccuracyEstimatePrivate;
 
 // Measures how far an HJB run's value function and indifference prices
 // stand from the model's: a companion run (velorinHJBSolve) on every other
-// emission point and half the time steps is compared with the run's value
-// function at its end (velorinHJBAccuracy::measured). Where the estimated
+// emission point and half the time steps (the run's own steps where half
+// of them do not hold its values: velorinHJBSolve::runCompanion) is
+// compared with the run's value function at its end
+// (velorinHJBAccuracy::measured). Where the estimated
 // error of ln V or of the prices exceeds velorinHJBAccuracy::bound, it is
 // told as a warning (level 17): which figure, about how much and where, and
 // the emission points and time steps that would hold both within the bound;

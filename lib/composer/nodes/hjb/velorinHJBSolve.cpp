@@ -58,8 +58,8 @@ QString velorinHJBSolve::runCompanion(Settings &settings, const velorinStructure
     const long long steps = settings.steps;
     settings.steps = coarseSteps(steps);
     const QString failed = run(settings, coarse, stop);
-    const bool held = failed.isEmpty() && allPositive(d->values.data(), static_cast<long long>(d->values.size()));
-    if (held || settings.steps == steps || failed == QLatin1String("stopped") || !allPositive(runValues, count))
+    if (!failed.isEmpty() || settings.steps == steps
+        || allPositive(d->values.data(), static_cast<long long>(d->values.size())) || !allPositive(runValues, count))
         return failed;
     settings.steps = steps;
     return run(settings, coarse, stop);
@@ -124,7 +124,8 @@ QString velorinHJBSolve::run(const Settings &settings, const velorinStructuredGr
         return QStringLiteral("its initial or boundary conditions failed");
 
     velorinSparseMatrix a;
-    velorinComposerNodeSparseMatrixBuilder::lay(grid, a);
+    if (!velorinComposerNodeSparseMatrixBuilder::lay(grid, a))
+        return QStringLiteral("its matrix has more entries than it can count");
     jnxContainerVector<double> f(points, 0.0);
     const jnxContainerVector<QVector<qlonglong> > insidePoints =
         grid.indexes(velorinStructuredGrid::InsideIndexes, -1, -1);

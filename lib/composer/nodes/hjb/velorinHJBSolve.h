@@ -47,10 +47,10 @@ public:
 
     // Runs as the companion that measures a run of settings.steps whose
     // values at the end are runValues: on coarse (coarseGrid() of the run's
-    // grid) over coarseSteps(). Where those steps fail or leave a value not
-    // positive and finite while every value of the run is so (a theta step's
-    // factor turns negative at twice a step the run holds), it runs again at
-    // the run's own steps, which then tell the emission step's error alone.
+    // grid) over coarseSteps(). Where those steps leave a value not positive
+    // and finite while every value of the run is so (a theta step's factor
+    // turns negative at twice a step the run holds), it runs again at the
+    // run's own steps, which then tell the emission step's error alone.
     // settings.steps becomes the steps taken. As run().
     QString runCompanion(Settings &settings, const velorinStructuredGrid &coarse, const double *runValues,
                          long long count, const std::function<bool()> &stop = std::function<bool()>());
