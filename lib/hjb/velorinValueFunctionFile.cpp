@@ -227,7 +227,7 @@ bool velorinValueFunctionFile::isValueFunctionFile(const QString &fileName)
         return false;
     // A grid whose coordinates and one slice no read may take is no run's:
     // its coordinates are not read, which could hold the caller up for long.
-    if (points > mostBytes / 8 || qint64(nx) + ny + points > mostBytes / 8)
+    if (qint64(nx) + ny + points > mostBytes / 8)
         return false;
     return finiteDoubles(file, 4, nx) && finiteDoubles(file, 8 + 8 * qint64(nx), ny);
 }
@@ -383,13 +383,16 @@ bool velorinValueFunctionFile::readSlice(qint32 k, jnxContainerVector<double> &v
     const qint64 count = qint64(m_nx) * m_ny;
     if (8 * count > mostBytes)
         return refuse(beyondBudget(0, count));
+    // Read apart: a refusal leaves the caller's values as they were.
+    jnxContainerVector<double> slice;
     try {
-        values.resize(count);
+        slice.resize(count);
     } catch (const std::bad_alloc &) {
         return refuse(notHad(8 * count));
     }
-    if (!readAt(file.handle(), status, headerSize(m_nx, m_ny) + 8 * count * k, values.array(), 8 * count, &why))
+    if (!readAt(file.handle(), status, headerSize(m_nx, m_ny) + 8 * count * k, slice.array(), 8 * count, &why))
         return refuse(why);
+    values = slice;
     m_error.clear();
     return true;
 }
