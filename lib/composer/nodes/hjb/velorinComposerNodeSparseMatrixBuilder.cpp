@@ -6,6 +6,8 @@
 
 #include <QVector>
 
+#include <limits>
+
 class velorinComposerNodeSparseMatrixBuilderPrivate
 {
 public:
@@ -47,7 +49,7 @@ QString velorinComposerNodeSparseMatrixBuilder::outputLabelHint(int port) const
     return velorinComposerNodeCommon::label(port, {"sparse matrix"}, QStringLiteral("output"));
 }
 
-void velorinComposerNodeSparseMatrixBuilder::lay(const velorinStructuredGrid &grid, velorinSparseMatrix &matrix)
+bool velorinComposerNodeSparseMatrixBuilder::lay(const velorinStructuredGrid &grid, velorinSparseMatrix &matrix)
 {
     // Point p couples with p -/+ stride[dim] unless it lies on the lower /
     // upper end of dimension dim: rows of 2 D + 1 entries, fewer at the ends.
@@ -63,6 +65,8 @@ void velorinComposerNodeSparseMatrixBuilder::lay(const velorinStructuredGrid &gr
     long long entries = N;
     for (int dim = 0; dim < D && N > 0; ++dim)
         entries += 2 * (N / points[dim]) * (points[dim] - 1);
+    if (N > std::numeric_limits<int>::max() || entries > std::numeric_limits<int>::max())
+        return false;
     matrix.initialize(int(N), int(entries));
     int *starts = matrix.pointerLineVector();
     int *columns = matrix.pointerColumnVector();
@@ -81,6 +85,7 @@ void velorinComposerNodeSparseMatrixBuilder::lay(const velorinStructuredGrid &gr
         for (int dim = 0; dim < D && ++k[dim] == points[dim]; ++dim)
             k[dim] = 0;
     }
+    return true;
 }
 
 void velorinComposerNodeSparseMatrixBuilder::run()
@@ -106,6 +111,11 @@ void velorinComposerNodeSparseMatrixBuilder::run()
         return;
     if (!d->matrix)
         d->matrix = new velorinSparseMatrix;
-    lay(*grid, *d->matrix);
+    if (!lay(*grid, *d->matrix)) {
+        velorinComposerNodeCommon::log(velorinComposerNodeCommon::Error,
+                                       "the grid's sparse matrix has more entries than it can count in "
+                                       "SparseMatrixBuilder node");
+        return;
+    }
     d->emitter.setData(d->matrix);
 }

@@ -21,8 +21,9 @@ public:
     QString outputLabelHint(int port) const override;
     void run() override;
 
-    // Lays that pattern of grid into matrix, replacing what it held.
-    static void lay(const velorinStructuredGrid &grid, velorinSparseMatrix &matrix);
+    // Lays that pattern of grid into matrix, replacing what it held; false,
+    // leaving matrix as it was, when its rows or entries pass what an int counts.
+    static bool lay(const velorinStructuredGrid &grid, velorinSparseMatrix &matrix);
 
 private:
     velorinComposerNodeSparseMatrixBuilderPrivate *d;
