@@ -348,9 +348,9 @@ void velorinPlotViewInspectorSettings::bringRow(const QList<velorinPlotCurve *> 
     if (!button) {
         button = new jnxColorButton;
         d->curvesColor->addRow(tag, button, QString(), 0, 0);
-        connect(button, &jnxColorButton::colorChanged, this, [this, i](const QColor &color) {
+        connect(button, &jnxColorButton::colorChanged, this, [this, i](const QColor &) {
             d->recoloredCurves.insert(i);
-            updateCurvesColor(color);
+            updateCurveColor(i);
         });
     }
     d->curvesColor->setVisibleRow(button, true);
