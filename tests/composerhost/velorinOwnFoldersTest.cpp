@@ -387,10 +387,13 @@ TEST_F(OwnFolders, AStagedCopyGoesToNoFolderReachedThroughAnotherUsersLink)
             ::setenv("XDG_DATA_HOME", QFile::encodeName(user.filePath("sticky")).constData(), 1);
             killPoint = point;
             QString reason;
-            return jnxWholeFile::save(target, "the new plan\n", &reason) ? QString() : "not saved: " + reason;
+            const bool saved = jnxWholeFile::save(target, "the new plan\n", &reason);
+            // Killed, the child says nothing.
+            if (point.call)
+                return QStringLiteral("not killed at ") + point.call;
+            return saved ? QString() : "not saved: " + reason;
         });
-        if (!point.call)
-            EXPECT_EQ(failures, QString());
+        EXPECT_EQ(failures, QString());
         EXPECT_EQ(namesIn(theirs), QStringList());
     }
     EXPECT_EQ(velorinBytesOf(target), QByteArray("the new plan\n"));
