@@ -1296,7 +1296,7 @@ TEST(DamagedDocument, DocumentsAtTheNodeAndElementBoundsOpenAndRun)
         SCOPED_TRACE(file);
         const Opened opened = openInChild(file);
         SCOPED_TRACE(opened.all.left(4000).toStdString());
-        ASSERT_TRUE(opened.finished) << "no end within 120 s";
+        ASSERT_TRUE(opened.finished) << "no end before the deadline";
         ASSERT_EQ(opened.status, QProcess::NormalExit) << "ended by a signal";
         EXPECT_EQ(opened.lines.filter(QRegExp("^OUTCOME ")).join('|').toStdString(), ranTag);
         EXPECT_EQ(opened.lines.filter(QRegExp("^(LOG|BOX) ")), QStringList());

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <ostream>
 
 #include <pwd.h>
@@ -277,19 +278,23 @@ TEST(ValueFunctionFileUnderOtherPrograms, ReplacedFileIsToldAsReplaced)
     ASSERT_TRUE(writeFile(name, runFile(2)));
     jnxWriteTarget::choose(name);
     ASSERT_TRUE(QFile::remove(name));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(socket, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray path = QFile::encodeName(name);
-    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        GTEST_SKIP() << "the temporary folder's path is too long for a socket: " << path.constData();
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    const std::unique_ptr<int, void (*)(int *)> socket(new int(::socket(AF_UNIX, SOCK_STREAM, 0)), [](int *fd) {
+        if (*fd >= 0)
+            ::close(*fd);
+        delete fd;
+    });
+    ASSERT_GE(*socket, 0);
+    ASSERT_EQ(::bind(*socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     EXPECT_FALSE(file.readHeader(name));
     EXPECT_TRUE(file.wasReplaced());
     EXPECT_TRUE(file.error().startsWith(QStringLiteral("was replaced by another program since it was chosen")))
         << file.error().toStdString();
-    ::close(socket);
     ASSERT_TRUE(QFile::remove(name));
 
     ASSERT_TRUE(writeFile(name, runFile(2)));
