@@ -98,7 +98,7 @@ public:
     {
         const QString prefix = jnxReplaceFile::temporaryPrefix(name, QLatin1String(jnxReplaceFile::saveKind));
         for (const QString &path : folders()) {
-            folder = openFolder(path);
+            folder = openFolder(path, true);
             fd = folder < 0 ? -1 : jnxReplaceFile::create(folder, prefix, of, 0600, &this->name);
             if (fd >= 0) {
                 this->path = path + QLatin1Char('/') + QFile::decodeName(this->name);
@@ -116,7 +116,7 @@ public:
     static void removeAbandoned(const QString &of)
     {
         for (const QString &path : folders()) {
-            const int staged = openFolder(path);
+            const int staged = openFolder(path, false);
             if (staged >= 0) {
                 jnxReplaceFile::removeAbandoned(staged, of);
                 ::close(staged);
@@ -141,13 +141,20 @@ private:
     }
 
     // The program's data folder as a folder of the user's own, never reached
-    // through another user's link; the temporary folder as it is, where a
-    // staged file is made new and the user's alone.
-    static int openFolder(const QString &path)
+    // through another user's link, made when make is set (a data folder
+    // refused then is said, the temporary folder taking its place); the
+    // temporary folder as it is, where a staged file is made new and the
+    // user's alone.
+    static int openFolder(const QString &path, bool make)
     {
-        if (path != QDir::tempPath())
-            return jnxOwnFolder::open(path, true);
-        return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (path == QDir::tempPath())
+            return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QString reason;
+        const int folder = jnxOwnFolder::open(path, make, &reason);
+        if (folder < 0 && make && !reason.isEmpty())
+            jnxLogWarning(17, QStringLiteral("The folder %1 keeps no staged copy: %2.")
+                                  .arg(QDir::toNativeSeparators(path), reason));
+        return folder;
     }
 };
 
